@@ -1,0 +1,189 @@
+#include "QorConnection.h"
+
+#include "QorExcepcion.h"
+#include "QorFuncionesSQLite.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QString NuevoNombreConexion()
+{
+    static QAtomicInteger<quint64> contador = 0;
+    return QStringLiteral("qor_conexion_%1").arg(++contador);
+}
+} // namespace
+
+TQorConnection::TQorConnection(QObject *owner) : QObject(owner), nombre_(NuevoNombreConexion()) {}
+
+TQorConnection::~TQorConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(nombre_))
+        QSqlDatabase::removeDatabase(nombre_);
+}
+
+QString TQorConnection::Param(const QString &nombre) const
+{
+    const QString prefijo = nombre + QLatin1Char('=');
+    for (const QString &linea : Params)
+        if (linea.startsWith(prefijo, Qt::CaseInsensitive))
+            return linea.mid(prefijo.size());
+    return {};
+}
+
+void TQorConnection::SetParam(const QString &nombre, const QString &valor)
+{
+    const QString prefijo = nombre + QLatin1Char('=');
+    for (QString &linea : Params)
+        if (linea.startsWith(prefijo, Qt::CaseInsensitive)) {
+            linea = prefijo + valor;
+            return;
+        }
+    Params << prefijo + valor;
+}
+
+bool TQorConnection::EsMySQL() const { return DriverName().toUpper().contains(QLatin1String("MYSQL")); }
+bool TQorConnection::EsSQLite() const { return DriverName().toUpper().contains(QLatin1String("SQLITE")); }
+
+bool TQorConnection::Connected() const
+{
+    return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
+}
+
+QSqlDatabase TQorConnection::BaseDatos() const { return QSqlDatabase::database(nombre_, false); }
+
+void TQorConnection::Open()
+{
+    if (Connected())
+        return;
+    if (BeforeConnect)
+        BeforeConnect(*this);
+
+    QString driverQt;
+    if (EsMySQL())
+        driverQt = QStringLiteral("QMYSQL");
+    else if (EsSQLite())
+        driverQt = QStringLiteral("QSQLITE");
+    else
+        throw EQorErrorBaseDatos(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(DriverName()));
+
+    if (QSqlDatabase::contains(nombre_))
+        QSqlDatabase::removeDatabase(nombre_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverQt, nombre_);
+    db.setDatabaseName(Param(QStringLiteral("Database")));
+    if (EsMySQL()) {
+        db.setHostName(Param(QStringLiteral("Server")));
+        db.setUserName(Param(QStringLiteral("User_Name")));
+        db.setPassword(Param(QStringLiteral("Password")));
+        const int puerto = Param(QStringLiteral("Port")).toInt();
+        if (puerto > 0)
+            db.setPort(puerto);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    } else {
+        // Several stations (and threads) may share one SQLite file: wait for
+        // a writer instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombre_);
+        throw EQorErrorBaseDatos(mensaje);
+    }
+    if (EsSQLite())
+        RegistrarFuncionesSQLite(db);
+    nivelTransaccion_ = 0;
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void TQorConnection::Close()
+{
+    if (!QSqlDatabase::contains(nombre_))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombre_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    nivelTransaccion_ = 0;
+}
+
+TQorConnection *TQorConnection::Clonar(QObject *owner) const
+{
+    auto *copia = new TQorConnection(owner);
+    copia->Params = Params;
+    copia->LoginPrompt = LoginPrompt;
+    copia->BeforeConnect = BeforeConnect;
+    copia->AfterConnect = AfterConnect;
+    return copia;
+}
+
+bool TQorConnection::StartTransaction()
+{
+    if (nivelTransaccion_ > 0) {
+        ++nivelTransaccion_;
+        return true;
+    }
+    if (!Connected()) {
+        try {
+            Open();
+        } catch (const EQorExcepcion &) {
+            return false;
+        }
+    }
+    QSqlDatabase db = BaseDatos();
+    if (!db.transaction())
+        return false;
+    nivelTransaccion_ = 1;
+    revertida_ = false;
+    return true;
+}
+
+bool TQorConnection::Commit()
+{
+    if (nivelTransaccion_ <= 0)
+        return false;
+    if (--nivelTransaccion_ > 0)
+        return !revertida_;
+    QSqlDatabase db = BaseDatos();
+    if (revertida_) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+void TQorConnection::Rollback()
+{
+    if (nivelTransaccion_ <= 0)
+        return;
+    revertida_ = true;
+    if (--nivelTransaccion_ == 0)
+        BaseDatos().rollback();
+}
+
+TQorTransaccion::TQorTransaccion(TQorConnection *conexion) : conexion_(conexion)
+{
+    iniciada_ = conexion_ && conexion_->StartTransaction();
+}
+
+TQorTransaccion::~TQorTransaccion()
+{
+    if (iniciada_ && !terminada_)
+        conexion_->Rollback();
+}
+
+bool TQorTransaccion::Confirmar()
+{
+    if (!iniciada_ || terminada_)
+        return false;
+    terminada_ = true;
+    return conexion_->Commit();
+}

@@ -1,0 +1,287 @@
+#include "QorEsquema.h"
+
+#include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+static void InicializarRecursosEsquema() { Q_INIT_RESOURCE(esquema); }
+
+namespace {
+
+const QStringList kTiposSimples = {
+    QStringLiteral("entero"), QStringLiteral("entero_grande"), QStringLiteral("memo"),  QStringLiteral("real"),
+    QStringLiteral("fecha"),  QStringLiteral("fechahora"),     QStringLiteral("hora"),  QStringLiteral("binario"),
+    QStringLiteral("marca_actualizacion")};
+
+QString TipoSQL(const TQorColumnaEsquema &c, bool mysql)
+{
+    const QString &t = c.Tipo;
+    if (t == QLatin1String("entero"))
+        return mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER");
+    if (t == QLatin1String("entero_grande"))
+        return mysql ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+    if (t == QLatin1String("texto"))
+        return QStringLiteral("VARCHAR(%1)").arg(c.Tamanyo);
+    if (t == QLatin1String("memo"))
+        return mysql ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
+    if (t == QLatin1String("decimal"))
+        return mysql ? QStringLiteral("DECIMAL(%1,%2)").arg(c.Tamanyo).arg(c.Escala) : QStringLiteral("REAL");
+    if (t == QLatin1String("real"))
+        return mysql ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
+    if (t == QLatin1String("fecha"))
+        return QStringLiteral("DATE");
+    if (t == QLatin1String("fechahora"))
+        return QStringLiteral("DATETIME");
+    if (t == QLatin1String("hora"))
+        return QStringLiteral("TIME");
+    if (t == QLatin1String("binario"))
+        return mysql ? QStringLiteral("LONGBLOB") : QStringLiteral("BLOB");
+    if (t == QLatin1String("marca_actualizacion"))
+        return mysql ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+    return {};
+}
+
+TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
+{
+    TQorTablaEsquema tabla;
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    static const QRegularExpression tipoConTamanyo(QStringLiteral("^(texto|decimal)\\((\\d+)(?:,(\\d+))?\\)$"));
+    const QStringList lineas = texto.split(QLatin1Char('\n'));
+    for (int n = 0; n < lineas.size(); ++n) {
+        const QString linea = lineas.at(n).section(QLatin1Char('#'), 0, 0).trimmed();
+        if (linea.isEmpty())
+            continue;
+        const auto error = [&](const QString &que) {
+            return EQorExcepcion(QStringLiteral("Esquema %1, línea %2: %3").arg(archivo).arg(n + 1).arg(que));
+        };
+        // Directives end in a colon ("tabla:", "indice:", "unico:"), so a
+        // column may be called "tabla" or "indice".
+        const QString directiva = linea.section(QLatin1Char(':'), 0, 0).trimmed();
+        const QString valor = linea.section(QLatin1Char(':'), 1).trimmed();
+        const bool esDirectiva = linea.contains(QLatin1Char(':')) && !directiva.contains(blancos);
+        const QStringList partes = linea.split(blancos);
+        if (esDirectiva && directiva == QLatin1String("tabla")) {
+            if (valor.isEmpty() || valor.contains(blancos) || !tabla.Nombre.isEmpty())
+                throw error(QStringLiteral("se esperaba una sola línea 'tabla: <nombre>'"));
+            tabla.Nombre = valor;
+        } else if (esDirectiva && (directiva == QLatin1String("indice") || directiva == QLatin1String("unico"))) {
+            QStringList columnas = valor.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (QString &c : columnas)
+                c = c.trimmed();
+            if (columnas.isEmpty())
+                throw error(QStringLiteral("se esperaba '%1: col1,col2'").arg(directiva));
+            tabla.Indices.append({columnas, directiva == QLatin1String("unico")});
+        } else if (esDirectiva) {
+            throw error(QStringLiteral("directiva desconocida '%1'").arg(directiva));
+        } else {
+            if (tabla.Nombre.isEmpty())
+                throw error(QStringLiteral("falta la línea 'tabla: <nombre>'"));
+            if (partes.size() < 2)
+                throw error(QStringLiteral("se esperaba '<columna> <tipo>'"));
+            TQorColumnaEsquema columna;
+            columna.Nombre = partes.at(0);
+            const QString tipo = partes.at(1);
+            const auto m = tipoConTamanyo.match(tipo);
+            if (m.hasMatch()) {
+                columna.Tipo = m.captured(1);
+                columna.Tamanyo = m.captured(2).toInt();
+                columna.Escala = m.captured(3).toInt();
+            } else if (kTiposSimples.contains(tipo)) {
+                columna.Tipo = tipo;
+            } else {
+                throw error(QStringLiteral("tipo desconocido '%1'").arg(tipo));
+            }
+            int i = 2;
+            while (i < partes.size()) {
+                if (partes.at(i) == QLatin1String("autoincremento")) {
+                    columna.Autoincremento = true;
+                    ++i;
+                } else if (partes.at(i) == QLatin1String("defecto")) {
+                    // The rest of the line, so a quoted default may hold blanks.
+                    const int desde = linea.indexOf(QLatin1String(" defecto ")) + 9;
+                    columna.Defecto = linea.mid(desde).trimmed();
+                    columna.TieneDefecto = true;
+                    break;
+                } else {
+                    throw error(QStringLiteral("atributo desconocido '%1'").arg(partes.at(i)));
+                }
+            }
+            tabla.Columnas.append(columna);
+        }
+    }
+    if (tabla.Nombre.isEmpty())
+        throw EQorExcepcion(QStringLiteral("Esquema %1: falta la línea 'tabla: <nombre>'").arg(archivo));
+    return tabla;
+}
+
+QString NombreTrigger(const QString &tabla, const QString &columna)
+{
+    return QStringLiteral("trg_%1_%2").arg(tabla, columna);
+}
+
+QString SentenciaTriggerSQLite(const QString &tabla, const QString &columna)
+{
+    // Recursive triggers are off in SQLite, so the inner UPDATE does not fire it again.
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 IS OLD.%3 "
+                          "BEGIN UPDATE %2 SET %3 = datetime('now','localtime') WHERE rowid = NEW.rowid; END")
+        .arg(NombreTrigger(tabla, columna), tabla, columna);
+}
+
+const QString kFuncionComoFloatMySQL = QStringLiteral(
+    "CREATE FUNCTION comofloat(texto LONGTEXT) RETURNS DECIMAL(30,6) DETERMINISTIC "
+    "RETURN CAST(REPLACE(REPLACE(IF(TRIM(IFNULL(texto,'')) = '', '0', TRIM(texto)), '.', ''), ',', '.') AS DECIMAL(30,6))");
+
+} // namespace
+
+QString TQorIndiceEsquema::Nombre(const QString &tabla) const
+{
+    return (QStringLiteral("idx_") + tabla + QLatin1Char('_') + Columnas.join(QLatin1Char('_'))).left(64);
+}
+
+const TQorColumnaEsquema *TQorTablaEsquema::Columna(const QString &nombre) const
+{
+    for (const auto &c : Columnas)
+        if (c.Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const TQorTablaEsquema *TQorEsquema::Tabla(const QString &nombre) const
+{
+    for (const auto &t : Tablas)
+        if (t.Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+TQorEsquema TQorEsquema::DesdeTextos(const QList<QPair<QString, QString>> &archivos)
+{
+    TQorEsquema esquema;
+    for (const auto &[nombre, texto] : archivos) {
+        TQorTablaEsquema tabla = LeerTabla(nombre, texto);
+        if (esquema.Tabla(tabla.Nombre))
+            throw EQorExcepcion(QStringLiteral("Esquema %1: la tabla '%2' ya está definida").arg(nombre, tabla.Nombre));
+        esquema.Tablas.append(tabla);
+    }
+    return esquema;
+}
+
+const TQorEsquema &TQorEsquema::Principal()
+{
+    static const TQorEsquema esquema = [] {
+        InicializarRecursosEsquema();
+        QList<QPair<QString, QString>> archivos;
+        const QDir carpeta(QStringLiteral(":/esquema"));
+        for (const QString &nombre : carpeta.entryList({QStringLiteral("*.tabla")}, QDir::Files, QDir::Name)) {
+            QFile archivo(carpeta.filePath(nombre));
+            if (archivo.open(QIODevice::ReadOnly))
+                archivos.append({nombre, QString::fromUtf8(archivo.readAll())});
+        }
+        return DesdeTextos(archivos);
+    }();
+    return esquema;
+}
+
+QString TQorEsquema::DefinicionColumna(const TQorColumnaEsquema &c, bool mysql, bool enAlter)
+{
+    QString definicion = c.Nombre + QLatin1Char(' ');
+    if (c.Autoincremento)
+        return definicion + (mysql ? QStringLiteral("INT NOT NULL AUTO_INCREMENT")
+                                   : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    definicion += TipoSQL(c, mysql);
+    if (c.Tipo == QLatin1String("marca_actualizacion")) {
+        if (mysql)
+            return definicion + QStringLiteral(" NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+        // SQLite refuses a non-constant default on ALTER TABLE ADD COLUMN; the
+        // update trigger fills the column from the first change on.
+        return enAlter ? definicion : definicion + QStringLiteral(" DEFAULT (datetime('now','localtime'))");
+    }
+    if (c.TieneDefecto)
+        definicion += QStringLiteral(" DEFAULT ") + c.Defecto;
+    return definicion;
+}
+
+QString TQorEsquema::SentenciaCrearTabla(const TQorTablaEsquema &tabla, bool mysql)
+{
+    QStringList definiciones;
+    QString clave;
+    for (const auto &c : tabla.Columnas) {
+        definiciones << DefinicionColumna(c, mysql, false);
+        if (c.Autoincremento)
+            clave = c.Nombre;
+    }
+    if (mysql && !clave.isEmpty())
+        definiciones << QStringLiteral("PRIMARY KEY (%1)").arg(clave);
+    QString sentencia = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tabla.Nombre, definiciones.join(QStringLiteral(", ")));
+    if (mysql)
+        sentencia += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+    return sentencia;
+}
+
+int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, const TQorEsquema &esquema)
+{
+    if (!conexion)
+        throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos"));
+    if (!conexion->Connected())
+        conexion->Open();
+    const bool mysql = conexion->EsMySQL();
+    TQorQuery q(conexion);
+    int sentencias = 0;
+    const auto ejecutar = [&](const QString &sql) {
+        q.EjecutarConsulta(sql);
+        ++sentencias;
+    };
+
+    const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
+    const auto existe = [&](const QString &nombre) {
+        return existentes.contains(nombre, Qt::CaseInsensitive);
+    };
+
+    for (const TQorTablaEsquema &tabla : esquema.Tablas) {
+        if (!tablas.isEmpty() && !tablas.contains(tabla.Nombre, Qt::CaseInsensitive))
+            continue;
+        if (!existe(tabla.Nombre)) {
+            ejecutar(TQorEsquema::SentenciaCrearTabla(tabla, mysql));
+        } else {
+            const QSqlRecord columnas = conexion->BaseDatos().record(tabla.Nombre);
+            for (const auto &c : tabla.Columnas)
+                if (columnas.indexOf(c.Nombre) < 0)
+                    ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                 .arg(tabla.Nombre, TQorEsquema::DefinicionColumna(c, mysql, true)));
+        }
+
+        for (const TQorIndiceEsquema &indice : tabla.Indices) {
+            const QString nombre = indice.Nombre(tabla.Nombre);
+            const QString crear = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                      .arg(indice.Unico ? QStringLiteral("UNIQUE ") : QString(), nombre, tabla.Nombre,
+                                           indice.Columnas.join(QStringLiteral(", ")));
+            if (mysql) {
+                if (!q.EjecutaOpen(QStringLiteral("SELECT 1 FROM information_schema.statistics WHERE table_schema = "
+                                                  "DATABASE() AND table_name = :tabla AND index_name = :indice"),
+                                   {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
+                    ejecutar(crear);
+            } else if (!q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice"),
+                                      {{QStringLiteral("indice"), nombre}})) {
+                ejecutar(crear);
+            }
+        }
+
+        if (!mysql)
+            for (const auto &c : tabla.Columnas)
+                if (c.Tipo == QLatin1String("marca_actualizacion") &&
+                    !q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :nombre"),
+                                   {{QStringLiteral("nombre"), NombreTrigger(tabla.Nombre, c.Nombre)}}))
+                    ejecutar(SentenciaTriggerSQLite(tabla.Nombre, c.Nombre));
+    }
+
+    // comofloat(): registered on every SQLite connection; a stored function on MySQL.
+    if (mysql && !q.EjecutaOpen(QStringLiteral("SELECT 1 FROM information_schema.routines WHERE routine_schema = "
+                                               "DATABASE() AND routine_name = 'comofloat'")))
+        ejecutar(kFuncionComoFloatMySQL);
+    return sentencias;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's exception classes. Managers catch them and move the text into
+// their Errores list; screens show it through the message service.
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class EQorExcepcion : public std::exception {
+public:
+    explicit EQorExcepcion(QString mensaje) : mensaje_(std::move(mensaje)), utf8_(mensaje_.toStdString()) {}
+    const QString &Message() const { return mensaje_; }
+    const char *what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString mensaje_;
+    std::string utf8_;
+};
+
+// A database error passed on as the database worded it.
+class EQorErrorBaseDatos : public EQorExcepcion {
+public:
+    using EQorExcepcion::EQorExcepcion;
+};

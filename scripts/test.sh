@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a private MariaDB server and runs
+# every test (each database test on SQLite and on MariaDB). Exits non-zero on
+# any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/dependencias.sh
+
+export QT_QPA_PLATFORM=offscreen
+NUCLEOS=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake --build build -j"$NUCLEOS"
+
+# shellcheck source=scripts/mariadb_pruebas.sh
+source scripts/mariadb_pruebas.sh
+trap mariadb_parar EXIT
+mariadb_iniciar
+
+ctest --test-dir build --output-on-failure -j"$NUCLEOS" --timeout 600

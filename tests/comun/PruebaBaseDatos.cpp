@@ -1,0 +1,82 @@
+#include "PruebaBaseDatos.h"
+
+#include "QorEsquema.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+namespace {
+QString Variable(const char *nombre) { return qEnvironmentVariable(nombre); }
+} // namespace
+
+QStringList ParametrosServidorMySQL()
+{
+    const QString servidor = Variable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
+    if (servidor.isEmpty())
+        return {};
+    return {QStringLiteral("Server=") + servidor,
+            QStringLiteral("Port=") + Variable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
+            QStringLiteral("User_Name=") + Variable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
+            QStringLiteral("Password=") + Variable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
+            QStringLiteral("DriverID=MySQL")};
+}
+
+void PruebaBaseDatos::SetUp()
+{
+    ASSERT_TRUE(carpeta_.isValid());
+    if (EsMySQL()) {
+        const QStringList servidor = ParametrosServidorMySQL();
+        if (servidor.isEmpty()) {
+            if (Variable("CI") == QLatin1String("true"))
+                FAIL() << "No hay servidor MariaDB de pruebas (CORVENA_PRUEBAS_MYSQL_SERVIDOR sin definir)";
+            GTEST_SKIP() << "Sin servidor MariaDB de pruebas; ejecute scripts/test.sh";
+        }
+        static int contador = 0;
+        baseMySQL_ = QStringLiteral("corvena_prueba_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
+        TQorConnection administracion;
+        administracion.Params = servidor;
+        administracion.Open();
+        TQorQuery q(&administracion);
+        q.EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + baseMySQL_);
+        q.EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + baseMySQL_ + QStringLiteral(" CHARACTER SET utf8mb4"));
+        parametros_ = QStringList{QStringLiteral("Database=") + baseMySQL_} + servidor;
+    } else {
+        parametros_ = {QStringLiteral("Database=") + carpeta_.filePath(QStringLiteral("prueba.db")),
+                       QStringLiteral("DriverID=SQLite")};
+    }
+    conexion_ = std::make_unique<TQorConnection>();
+    conexion_->Params = parametros_;
+    conexion_->Open();
+}
+
+void PruebaBaseDatos::TearDown()
+{
+    conexion_.reset();
+    if (!baseMySQL_.isEmpty()) {
+        TQorConnection administracion;
+        administracion.Params = ParametrosServidorMySQL();
+        try {
+            administracion.Open();
+            TQorQuery(&administracion).EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + baseMySQL_);
+        } catch (const EQorExcepcion &) {
+        }
+    }
+}
+
+TQorConnection *PruebaBaseDatos::NuevaConexion() const
+{
+    auto *conexion = new TQorConnection();
+    conexion->Params = parametros_;
+    return conexion;
+}
+
+void PruebaBaseDatos::CrearEsquema(const QStringList &tablas)
+{
+    try {
+        CrearTablasQueFaltan(conexion_.get(), tablas);
+    } catch (const EQorExcepcion &e) {
+        FAIL() << e.what();
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Fixture for tests that need a database: each test runs once on SQLite (a
+// file in a temporary folder) and once on MariaDB (a fresh database on the
+// server named by CORVENA_PRUEBAS_MYSQL_* variables, which scripts/test.sh
+// starts). Without a server the MariaDB runs are skipped on a developer's
+// machine and fail under CI.
+//
+//   class MiPrueba : public PruebaBaseDatos {};
+//   TEST_P(MiPrueba, Algo) { CrearEsquema({"logs"}); TQorQuery q(Conexion()); ... }
+//   INSTANCIAR_CON_AMBOS_DRIVERS(MiPrueba);
+
+#include "QorConnection.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class PruebaBaseDatos : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool EsMySQL() const { return GetParam() == "MySQL"; }
+    TQorConnection *Conexion() { return conexion_.get(); }
+    // Another station on the same database (closed; the caller owns it).
+    TQorConnection *NuevaConexion() const;
+    // Parameters of this test's database, as a connection profile writes them.
+    QStringList Parametros() const { return parametros_; }
+    // A folder that lives as long as the test.
+    QString Carpeta() const { return carpeta_.path(); }
+    // Creates the schema's tables (all of them when the list is empty).
+    void CrearEsquema(const QStringList &tablas = {});
+
+private:
+    QTemporaryDir carpeta_;
+    QStringList parametros_;
+    QString baseMySQL_;
+    std::unique_ptr<TQorConnection> conexion_;
+};
+
+// Parameters of a connection to the MariaDB test server without a database,
+// or empty when the variables are not set.
+QStringList ParametrosServidorMySQL();
+
+#define INSTANCIAR_CON_AMBOS_DRIVERS(Fixture)                                                     \
+    INSTANTIATE_TEST_SUITE_P(Drivers, Fixture, ::testing::Values("SQLite", "MySQL"),              \
+                             [](const ::testing::TestParamInfo<std::string> &i) { return i.param; })

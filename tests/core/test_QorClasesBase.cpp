@@ -1,0 +1,148 @@
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct CasoRedondeo {
+    int decimales;
+    double valor;
+    double esperado;
+};
+
+class Redondeo : public ::testing::TestWithParam<CasoRedondeo> {};
+
+TEST_P(Redondeo, RedondeaMitadLejosDeCeroSobreLosDigitosEscritos)
+{
+    const auto c = GetParam();
+    EXPECT_DOUBLE_EQ(RedondearNumero(c.decimales, false, c.valor), c.esperado)
+        << c.valor << " con " << c.decimales << " decimales";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Redondeo,
+                         ::testing::Values(CasoRedondeo{2, 1.005, 1.01}, CasoRedondeo{2, 2.345, 2.35},
+                                           CasoRedondeo{2, -2.345, -2.35}, CasoRedondeo{2, 2.344, 2.34},
+                                           CasoRedondeo{2, 2.3, 2.3}, CasoRedondeo{0, 3.7, 4},
+                                           CasoRedondeo{0, 3.2, 3}, CasoRedondeo{0, -3.5, -4},
+                                           CasoRedondeo{2, 0.125, 0.13}, CasoRedondeo{2, 1234567.891, 1234567.89},
+                                           CasoRedondeo{3, 0.0005, 0.001}));
+
+TEST(Redondeo, ForzarSiempreRedondeaHaciaArriba)
+{
+    EXPECT_DOUBLE_EQ(RedondearNumero(2, true, 2.341), 2.35);
+    EXPECT_DOUBLE_EQ(RedondearNumero(0, true, 3.1), 4);
+}
+
+TEST(FormatearNumero, EscribeElImporteEnFormaDePantalla)
+{
+    const struct {
+        int decimales;
+        double valor;
+        const char *esperado;
+    } casos[] = {
+        {2, 1234567.891, "1.234.567,89"}, {2, 0.5, "0,50"},     {1, 2, "2"},           {1, 2.25, "2,3"},
+        {2, 0, "0,00"},                   {2, -1234.5, "-1.234,50"}, {0, 3.7, "4"},    {2, 999.999, "1.000,00"},
+        {3, 1.2345, "1,235"},             {2, -0.001, "0,00"},   {0, 1234567, "1.234.567"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FormatearNumero(c.decimales, c.valor), QString::fromUtf8(c.esperado)) << c.valor;
+}
+
+TEST(FormatearTextoNumero, ReescribeLoTecleado)
+{
+    EXPECT_EQ(FormatearTextoNumero(QString(), 2), QStringLiteral("0,00"));
+    EXPECT_EQ(FormatearTextoNumero(QStringLiteral("   "), 2), QStringLiteral("0,00"));
+    EXPECT_EQ(FormatearTextoNumero(QStringLiteral("1.234,567"), 2), QStringLiteral("1.234,57"));
+    EXPECT_EQ(FormatearTextoNumero(QStringLiteral("-7"), 2), QStringLiteral("-7,00"));
+    EXPECT_THROW(FormatearTextoNumero(QStringLiteral("abc"), 2), EQorExcepcion);
+}
+
+TEST(Conversiones, TextoANumeroYTextoAEntero)
+{
+    EXPECT_EQ(TextoANumero(QString()), 0);
+    EXPECT_DOUBLE_EQ(TextoANumero(QStringLiteral("1.234,56")), 1234.56);
+    EXPECT_EQ(TextoANumero(QStringLiteral("abc")), 0);
+    EXPECT_DOUBLE_EQ(TextoANumero(QStringLiteral("12.5")), 125); // "." is always a thousands separator
+    EXPECT_DOUBLE_EQ(TextoANumero(QStringLiteral("-0,5")), -0.5);
+
+    EXPECT_EQ(TextoAEntero(QStringLiteral(" 12")), 12);
+    EXPECT_EQ(TextoAEntero(QStringLiteral("12 ")), 0);
+    EXPECT_EQ(TextoAEntero(QStringLiteral("   ")), 0);
+    EXPECT_EQ(TextoAEntero(QStringLiteral("x")), 0);
+    EXPECT_EQ(TextoAEntero(QStringLiteral("-45")), -45);
+    EXPECT_EQ(TextoAEntero(QStringLiteral("2147483648")), 0);
+    EXPECT_EQ(EnteroATexto(-3), QStringLiteral("-3"));
+    EXPECT_NEAR(MilimetrosAPixeles(10), 37.795275, 1e-9);
+}
+
+TEST(Textos, RellenarYParentesis)
+{
+    EXPECT_EQ(RellenarTexto(1, QStringLiteral("7"), QLatin1Char('0'), 2, false), QStringLiteral("07"));
+    EXPECT_EQ(RellenarTexto(1, QStringLiteral("123"), QLatin1Char('0'), 2, false), QStringLiteral("123"));
+    EXPECT_EQ(RellenarTexto(2, QStringLiteral("AB"), QLatin1Char(' '), 5, false), QStringLiteral("AB   "));
+    EXPECT_EQ(RellenarTexto(3, QStringLiteral("ABC"), QLatin1Char('*'), 8, false), QStringLiteral("**ABC***"));
+    EXPECT_EQ(RellenarTexto(2, QStringLiteral("ABCDEF"), QLatin1Char(' '), 3, true), QStringLiteral("ABC"));
+
+    EXPECT_EQ(IdEntreParentesis(QStringLiteral("sin nada")), -1);
+    EXPECT_EQ(IdEntreParentesis(QStringLiteral("Mesa 3 (12)")), 12);
+    EXPECT_EQ(IdEntreParentesis(QStringLiteral("(12) B")), -1);
+    EXPECT_EQ(IdEntreParentesis(QStringLiteral("x (1234567890123)")), 123456789);
+    EXPECT_EQ(TextoAntesDeParentesis(QStringLiteral(" mesa 4 (12)")), QStringLiteral("MESA 4"));
+    EXPECT_EQ(TextoAntesDeParentesis(QStringLiteral("barra")), QStringLiteral("BARRA"));
+
+    EXPECT_TRUE(EsCampoCalculado(QStringLiteral("calc_accion")));
+    EXPECT_TRUE(EsCampoCalculado(QStringLiteral("x_calc_y")));
+    EXPECT_FALSE(EsCampoCalculado(QStringLiteral("CALC_accion")));
+}
+
+TEST(Fechas, TextosDeFechaYHora)
+{
+    const QDate fecha(2017, 3, 5);
+    EXPECT_EQ(FechaATexto(0, fecha), QStringLiteral("2017-03-05"));
+    EXPECT_EQ(FechaATexto(1, fecha), QStringLiteral("17-03-05"));
+    EXPECT_EQ(FechaATexto(2, fecha), QStringLiteral("20170305"));
+    EXPECT_EQ(FechaATexto(7, fecha), QString());
+    EXPECT_EQ(HoraATexto(true, QTime(9, 5, 7)), QStringLiteral("09:05:07"));
+    EXPECT_EQ(HoraATexto(false, QTime(9, 5, 7)), QStringLiteral("09:05"));
+    EXPECT_EQ(FechaHoraATexto(0, true, QDateTime(fecha, QTime(9, 5, 7))), QStringLiteral("2017-03-05 09:05:07"));
+    EXPECT_EQ(NombreMes(QDate(2017, 9, 1)), QStringLiteral("Septiembre"));
+
+    EXPECT_FALSE(EsFechaValida(QStringLiteral("31/02/2017")));
+    EXPECT_TRUE(EsFechaValida(QStringLiteral("05/03/2017")));
+    EXPECT_FALSE(EsFechaValida(QStringLiteral("hoy")));
+}
+
+TEST(Fechas, IncrementarFecha)
+{
+    const QDateTime base(QDate(2017, 3, 5), QTime(10, 30));
+    EXPECT_EQ(IncrementarFecha(-1, 0, 0, base), QDateTime(QDate(2017, 3, 4), QTime(10, 30)));
+    EXPECT_EQ(IncrementarFecha(5, 3, 0, base), base);
+    EXPECT_EQ(IncrementarFecha(1, 1, 0, base), QDateTime(QDate(2017, 4, 5), QTime(10, 30)));
+    EXPECT_EQ(IncrementarFecha(1, 1, 31, QDate(2017, 1, 31)), QDate(2017, 2, 28));
+    EXPECT_EQ(IncrementarFecha(1, 1, 31, QDate(2016, 1, 31)), QDate(2016, 2, 29));
+    EXPECT_EQ(IncrementarFecha(1, 1, 31, QDate(2017, 2, 28)), QDate(2017, 3, 31));
+    // A day set back carries no time of day.
+    EXPECT_EQ(IncrementarFecha(1, 1, 31, QDateTime(QDate(2017, 2, 28), QTime(8, 0))),
+              QDateTime(QDate(2017, 3, 31), QTime(0, 0)));
+    EXPECT_EQ(IncrementarFecha(1, 2, 0, QDate(2016, 2, 29)), QDate(2017, 2, 28));
+}
+
+TEST(Teclas, FiltrosDeEntrada)
+{
+    EXPECT_EQ(FiltrarTeclaEntero(QLatin1Char('5')), QLatin1Char('5'));
+    EXPECT_EQ(FiltrarTeclaEntero(QChar(8)), QChar(8));
+    EXPECT_EQ(FiltrarTeclaEntero(QLatin1Char('a')), QChar(0));
+    EXPECT_EQ(FiltrarTeclaEntero(QLatin1Char('-')), QChar(0));
+
+    EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('.'), QStringLiteral("12")), QLatin1Char(','));
+    EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char(','), QStringLiteral("1,5")), QChar(0));
+    EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('.'), QStringLiteral("1,5")), QChar(0));
+    EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('x'), QStringLiteral("1")), QChar(0));
+    EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('-'), QStringLiteral("-1")), QLatin1Char('-'));
+    EXPECT_EQ(FiltrarTeclaDecimal(QChar(22), QStringLiteral("1")), QChar(22));
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "PruebaBaseDatos.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
+
+#include <QThread>
+
+namespace {
+
+// ---- statement texts (no database) ------------------------------------------
+
+TEST(TextosGenerados, InsertConYSinConexion)
+{
+    TQorConnection conexion;
+    TQorQuery q(&conexion);
+    q.Campos.AddInteger(QStringLiteral("id_registro"), -5);
+    q.Campos.AddString(QStringLiteral("tabla"), QStringLiteral("O'Brien"));
+    q.GeneraInsert(QStringLiteral("logs"));
+    EXPECT_EQ(q.SQL, QStringList{QStringLiteral(" INSERT INTO logs ( id_registro , tabla ) VALUES ( :pid_registro , :ptabla ) ")});
+    EXPECT_EQ(q.ValoresEnlazados().value(QStringLiteral(":pid_registro")).toInt(), -5);
+    EXPECT_EQ(q.ValoresEnlazados().value(QStringLiteral(":ptabla")).toString(), QStringLiteral("O'Brien"));
+    EXPECT_EQ(q.Tabla, QStringLiteral("logs"));
+
+    TQorQuery sinConexion;
+    sinConexion.Campos.AddInteger(QStringLiteral("a"), 1);
+    sinConexion.Campos.AddFloat(QStringLiteral("b"), 2.5);
+    sinConexion.Campos.AddString(QStringLiteral("c"), QStringLiteral("O'Brien"));
+    sinConexion.GeneraInsert(QStringLiteral("t"));
+    EXPECT_EQ(sinConexion.SQL.join(QString()), QStringLiteral(" INSERT INTO t ( a , b , c ) VALUES ( 1 , 2,50 , 'O''Brien' ) "));
+}
+
+TEST(TextosGenerados, UpdateAnyadeLaCondicionEnSegundaLinea)
+{
+    TQorConnection conexion;
+    TQorQuery q(&conexion);
+    q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("x"));
+    q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
+    q.GeneraUpdate(QStringLiteral("t"));
+    q.SQL << QStringLiteral(" ") + QStringLiteral(" AND id = 5");
+    EXPECT_EQ(q.SQL.at(0), QStringLiteral(" UPDATE t SET descripcion = :pdescripcion , inactivo = :pinactivo WHERE 1=1 "));
+    EXPECT_EQ(q.SQL.at(1), QStringLiteral("  AND id = 5")); // two blanks: one added before the given text
+
+    TQorQuery sinConexion;
+    sinConexion.Campos.AddString(QStringLiteral("d"), QStringLiteral("it's"));
+    sinConexion.Campos.AddInteger(QStringLiteral("n"), 3);
+    sinConexion.GeneraUpdate(QStringLiteral("t"));
+    EXPECT_EQ(sinConexion.SQL.at(0), QStringLiteral(" UPDATE t SET d = 'it''s' , n = 3 WHERE 1=1 "));
+}
+
+TEST(ListaDeParametros, FormatosDeCadaTipo)
+{
+    TQorLisParametros l;
+    l.AddFloat(QStringLiteral("a"), -1234.567);
+    l.AddFloat(QStringLiteral("b"), 0.5);
+    l.AddFloat(QStringLiteral("c"), 1234.5);
+    l.AddDate(QStringLiteral("d"), QDate(999, 1, 5));
+    l.AddDateTime(QStringLiteral("e"), QDateTime(QDate(2017, 2, 3), QTime(0, 0)));
+    l.AddDateTime(QStringLiteral("f"), QDateTime(QDate(2017, 2, 3), QTime(9, 5, 3)));
+    l.AddString(QStringLiteral("a"), QStringLiteral("repetida"));
+    ASSERT_EQ(l.Count(), 7);
+    EXPECT_EQ(l.VerDato(0), QStringLiteral("-1.234,57"));
+    EXPECT_EQ(l.VerDato(1), QStringLiteral("0,50"));
+    EXPECT_EQ(l.VerDato(2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(l.VerDato(3), QStringLiteral("999/01/05"));
+    EXPECT_EQ(l.VerDato(4), QStringLiteral("2017/02/03 00:00:00"));
+    EXPECT_EQ(l.VerDato(5), QStringLiteral("2017/02/03 09:05:03"));
+    EXPECT_TRUE(l.EsFloat(0));
+    EXPECT_TRUE(l.EsDate(3));
+    EXPECT_TRUE(l.EsDateTime(4));
+    EXPECT_FALSE(l.EsDate(4));
+    EXPECT_TRUE(l.EsString(6));
+    EXPECT_EQ(l.VerCampo(6), QStringLiteral("a"));
+    EXPECT_EQ(TQorLisParametros::PSQFormatTimeStr(QTime(9, 5, 3), false), QStringLiteral("9:05:03"));
+    EXPECT_EQ(TQorLisParametros::PSQFormatTimeStr(QTime(14, 5, 3), true), QStringLiteral("14:05:03"));
+}
+
+TEST(SinConexion, LasOperacionesDevuelvenSuValorDeFallo)
+{
+    TQorConnection conexion;
+    conexion.Params = {QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=1"),
+                       QStringLiteral("Database=nada"), QStringLiteral("User_Name=nadie")};
+    TQorQuery q(&conexion);
+    EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT 1")));
+    EXPECT_FALSE(q.EjecutarConsulta(QStringLiteral("SELECT 1")));
+    q.Campos.AddInteger(QStringLiteral("a"), 1);
+    EXPECT_EQ(q.EjecutaInsert(QStringLiteral("t")), -1);
+    EXPECT_FALSE(q.EjecutaUpdate(QStringLiteral("t"), QString()));
+    EXPECT_FALSE(q.EjecutaDelete(QStringLiteral("t"), QString()));
+}
+
+// ---- against both databases ----------------------------------------------------
+
+class ConsultasEnBaseDeDatos : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(EsMySQL() ? QStringLiteral("CREATE TABLE prueba (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                                                      "nombre VARCHAR(100), importe DECIMAL(15,2), fecha DATE, "
+                                                      "momento DATETIME, cantidad INT)")
+                                     : QStringLiteral("CREATE TABLE prueba (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                      "nombre VARCHAR(100), importe REAL, fecha DATE, momento DATETIME, "
+                                                      "cantidad INTEGER)"));
+    }
+
+    int Insertar(const QString &nombre, double importe = 0)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("nombre"), nombre);
+        q.Campos.AddFloat(QStringLiteral("importe"), importe);
+        q.Campos.AddDate(QStringLiteral("fecha"), QDate(2017, 2, 3));
+        q.Campos.AddDateTime(QStringLiteral("momento"), QDateTime(QDate(2017, 2, 3), QTime(9, 5, 3)));
+        return q.EjecutaInsert(QStringLiteral("prueba"));
+    }
+};
+
+TEST_P(ConsultasEnBaseDeDatos, InsertDevuelveElIdYVaciaLaLista)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("uno"));
+    const int id1 = q.EjecutaInsert(QStringLiteral("prueba"));
+    EXPECT_GT(id1, 0);
+    EXPECT_EQ(q.Campos.Count(), 0);
+
+    q.Campos.NoVaciarAlEjecutarConsultas = true;
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("dos"));
+    const int id2 = q.EjecutaInsert(QStringLiteral("prueba"));
+    EXPECT_EQ(id2, id1 + 1);
+    EXPECT_EQ(q.Campos.Count(), 1);
+    EXPECT_EQ(q.EjecutaInsert(QStringLiteral("prueba")), id2 + 1); // same pairs run again
+}
+
+TEST_P(ConsultasEnBaseDeDatos, ValoresLleganIntactos)
+{
+    const QString hostil = QStringLiteral("O'Brien \"x\" \\ ; DROP TABLE prueba; -- ñ€");
+    const int id = Insertar(hostil, -1234.567);
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT * FROM prueba WHERE id = %1").arg(id)));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), hostil);
+    EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("importe")).AsFloat(), -1234.57);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2017, 2, 3));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("momento")).AsDateTime(), QDateTime(QDate(2017, 2, 3), QTime(9, 5, 3)));
+    // Dates compare with the "yyyy-mm-dd" texts the program writes into SQL.
+    EXPECT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM prueba WHERE fecha >= '2017-02-03' AND fecha < '2017-02-04'")));
+}
+
+TEST_P(ConsultasEnBaseDeDatos, OpenNavegaYRepiteLaSentencia)
+{
+    Insertar(QStringLiteral("a"));
+    Insertar(QStringLiteral("b"));
+    TQorQuery q(Conexion());
+    EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT * FROM prueba WHERE nombre = 'zzz'")));
+    EXPECT_TRUE(q.Eof());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba ORDER BY nombre")));
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOMBRE")).AsString(), QStringLiteral("b"));
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.FieldByName(QStringLiteral("no_existe")), EQorExcepcion);
+
+    Insertar(QStringLiteral("c"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("   "))); // a blank text runs the statement held
+    EXPECT_EQ(q.RecordCount(), 3);
+
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba WHERE nombre = :n"),
+                              {{QStringLiteral("n"), QStringLiteral("b")}}));
+    EXPECT_EQ(q.RecordCount(), 1);
+}
+
+TEST_P(ConsultasEnBaseDeDatos, UpdateYDeleteConCondicion)
+{
+    const int id = Insertar(QStringLiteral("a"));
+    Insertar(QStringLiteral("b"));
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("cambiado"));
+    q.Campos.AddInteger(QStringLiteral("cantidad"), 7);
+    ASSERT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QStringLiteral(" AND id = %1").arg(id)));
+    EXPECT_EQ(q.Campos.Count(), 0);
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba WHERE nombre = 'cambiado' AND cantidad = 7")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+
+    ASSERT_TRUE(q.EjecutaDelete(QStringLiteral("prueba"), QStringLiteral("AND id = :id"), {{QStringLiteral("id"), id}}));
+    EXPECT_EQ(q.SQL.join(QString()), QStringLiteral(" DELETE FROM prueba WHERE 1 = 1 AND id = :id"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+TEST_P(ConsultasEnBaseDeDatos, ErrorDeSentenciaLlevaElTextoYElMensaje)
+{
+    TQorQuery q(Conexion());
+    try {
+        q.EjecutaOpen(QStringLiteral("SELECT * FROM tabla_que_no_existe"));
+        FAIL() << "se esperaba una excepción";
+    } catch (const EQorErrorBaseDatos &) {
+        FAIL() << "EjecutaOpen no debe pasar el error tal cual";
+    } catch (const EQorExcepcion &e) {
+        const QString esperado = QStringLiteral("Error al ejecutar la consulta: \rSELECT * FROM tabla_que_no_existe\r\n\r");
+        EXPECT_TRUE(e.Message().startsWith(esperado)) << e.what();
+        EXPECT_TRUE(e.Message().contains(QLatin1String("tabla_que_no_existe"), Qt::CaseInsensitive));
+        EXPECT_GT(e.Message().size(), esperado.size());
+    }
+    // A plain statement passes the database's own error on.
+    EXPECT_THROW(q.EjecutarConsulta(QStringLiteral("DELETE FROM tabla_que_no_existe")), EQorErrorBaseDatos);
+    q.Campos.AddString(QStringLiteral("columna_rara"), QStringLiteral("x"));
+    try {
+        q.EjecutaInsert(QStringLiteral("prueba"));
+        FAIL();
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r INSERT INTO prueba ( columna_rara ) VALUES ( :pcolumna_rara ) \r\n\r")));
+    }
+}
+
+TEST_P(ConsultasEnBaseDeDatos, UltimoIdEsElDeEstaConexion)
+{
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    const int mio = Insertar(QStringLiteral("mio"));
+    TQorQuery deOtra(otra.get());
+    deOtra.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("ajeno"));
+    const int ajeno = deOtra.EjecutaInsert(QStringLiteral("prueba"));
+    EXPECT_GT(ajeno, mio);
+    TQorQuery q(Conexion());
+    q.Tabla = QStringLiteral("prueba");
+    EXPECT_EQ(q.UltimoId(), mio);
+}
+
+TEST_P(ConsultasEnBaseDeDatos, TransaccionSinConfirmarSeDeshace)
+{
+    {
+        TQorTransaccion t(Conexion());
+        ASSERT_TRUE(t.Iniciada());
+        Insertar(QStringLiteral("se pierde"));
+        {
+            TQorTransaccion interna(Conexion());
+            Insertar(QStringLiteral("también"));
+            EXPECT_TRUE(interna.Confirmar());
+        }
+    }
+    {
+        TQorTransaccion t(Conexion());
+        Insertar(QStringLiteral("queda"));
+        EXPECT_TRUE(t.Confirmar());
+    }
+    {
+        // An inner part that is not confirmed spoils the outer transaction.
+        TQorTransaccion t(Conexion());
+        Insertar(QStringLiteral("tampoco"));
+        { TQorTransaccion interna(Conexion()); }
+        EXPECT_FALSE(t.Confirmar());
+    }
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("queda"));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
+
+// ---- the lost-connection rule, against the real server ------------------------------
+
+class ConexionPerdida : public ConsultasEnBaseDeDatos {
+protected:
+    void MatarConexionPrincipal()
+    {
+        TQorQuery propia(Conexion());
+        ASSERT_TRUE(propia.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS id")));
+        const int id = propia.FieldByName(QStringLiteral("id")).AsInteger();
+        std::unique_ptr<TQorConnection> otra(NuevaConexion());
+        otra->Open();
+        TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
+        QThread::msleep(100);
+    }
+};
+
+TEST_P(ConexionPerdida, LaSiguienteSentenciaReconectaYFunciona)
+{
+    Insertar(QStringLiteral("a"));
+    MatarConexionPrincipal();
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
+
+    MatarConexionPrincipal();
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("b"));
+    EXPECT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QString()));
+}
+
+TEST_P(ConexionPerdida, UnInsertNoSeRepiteNuncaDosVeces)
+{
+    MatarConexionPrincipal();
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("una vez"));
+    EXPECT_THROW(q.EjecutaInsert(QStringLiteral("prueba")), EQorExcepcion);
+    // The connection is usable again and the row was not stored twice.
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_LE(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+TEST_P(ConexionPerdida, OtroErrorNoReconecta)
+{
+    TQorQuery q(Conexion());
+    try {
+        q.EjecutaOpen(QStringLiteral("SELECT columna_que_no_existe FROM prueba"));
+        FAIL();
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, ConexionPerdida, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+} // namespace
