@@ -1,0 +1,54 @@
+#pragma once
+// Base of every modal dialog opened by name. A derived dialog overrides
+// InicializaForm (its own set-up); the launcher makes it with
+// CrearFormulario<T>, shows it modally and frees it.
+
+#include "QorParametros.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+class QLabel;
+class QToolButton;
+class TQorGestorMensajes;
+class TQorTiraNotificacion;
+
+class TFormularioBase : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTagSimboloMoneda = 1500;
+
+    explicit TFormularioBase(TQorParametros *parametro);
+    ~TFormularioBase() override;
+
+    template <class T>
+    static std::unique_ptr<T> CrearFormulario(TQorParametros *parametro)
+    {
+        std::unique_ptr<T> formulario(new T(parametro));
+        static_cast<TFormularioBase *>(formulario.get())->InicializaForm();
+        return formulario;
+    }
+
+    void MostrarNotificacion(const QString &texto);
+    void OcultarNotificacion();
+    void AsignarSimboloMoneda();
+    QTimer *TimerOcultaNotificacion();
+
+    bool FormInicializado = false;
+    TQorParametros *Parametros = nullptr;
+    bool EjecutaConsulta = false;
+    TQorGestorMensajes *GMensajes = nullptr;
+
+    QWidget *pnSuperior = nullptr;
+    QLabel *AdvSmoothLabel4 = nullptr;
+    TQorTiraNotificacion *lbErrores = nullptr;
+    QToolButton *tbAceptar = nullptr;
+    QToolButton *tbSalir = nullptr;
+    QWidget *pnlBase = nullptr;
+    QTimer tmrConsulta; // dialogs that search as the user types restart it on each change
+
+protected:
+    virtual void InicializaForm() = 0;
+};

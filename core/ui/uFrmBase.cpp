@@ -1,0 +1,254 @@
+#include "uFrmBase.h"
+
+#include "QorExcepcion.h"
+#include "QorGestorMensajes.h"
+#include "QorPaginas.h"
+#include "QorTiraNotificacion.h"
+#include "QorSimboloMoneda.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QEvent::Type WM_LIBERAR_FRAME = static_cast<QEvent::Type>(QEvent::registerEventType(QEvent::User + 0xB021));
+
+namespace {
+
+QString MensajeDe(const std::exception &e)
+{
+    if (const auto *q = dynamic_cast<const EQorExcepcion *>(&e))
+        return q->Message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
+{
+    // The design, built before the frame is placed.
+    scBase = new QWidget;
+    scBase->setObjectName(QStringLiteral("scBase"));
+    scBase->setMinimumSize(kAnchoDiseno, kAltoDiseno);
+    auto *diseno = new QVBoxLayout(scBase);
+    diseno->setContentsMargins(0, 0, 0, 0);
+    diseno->setSpacing(0);
+
+    pnSuperior = new QWidget(scBase);
+    pnSuperior->setObjectName(QStringLiteral("pnSuperior"));
+    pnSuperior->setFixedHeight(42);
+    auto *cabecera = new QHBoxLayout(pnSuperior);
+    cabecera->setContentsMargins(8, 1, 4, 1);
+    AdvSmoothLabel4 = new QLabel(QStringLiteral("CORVENA"), pnSuperior);
+    AdvSmoothLabel4->setObjectName(QStringLiteral("AdvSmoothLabel4"));
+    AdvSmoothLabel4->setStyleSheet(QStringLiteral("color: white; font: bold 24px Verdana;"));
+    tbSalir = new QToolButton(pnSuperior);
+    tbSalir->setObjectName(QStringLiteral("tbSalir"));
+    tbSalir->setToolTip(QStringLiteral("Salir"));
+    tbSalir->setText(QStringLiteral("Salir"));
+    tbSalir->setFixedSize(56, 40);
+    tbSalir->setCursor(Qt::PointingHandCursor);
+    cabecera->addWidget(AdvSmoothLabel4, 1);
+    cabecera->addWidget(tbSalir);
+    pnSuperior->setStyleSheet(QStringLiteral("#pnSuperior { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                                             "stop:0 #00c8ff, stop:1 #3399ff); }"));
+    pnSuperior->setAttribute(Qt::WA_StyledBackground);
+
+    pnCentral = new QWidget(scBase);
+    pnCentral->setObjectName(QStringLiteral("pnCentral"));
+    pnInferior = new QWidget(scBase);
+    pnInferior->setObjectName(QStringLiteral("pnInferior"));
+    pnInferior->setFixedHeight(47);
+    diseno->addWidget(pnSuperior);
+    diseno->addWidget(pnCentral, 1);
+    diseno->addWidget(pnInferior);
+
+    lbErrores = new TQorTiraNotificacion(scBase);
+    lbErrores->setGeometry(149, 42, 700, 3);
+
+    setWidget(scBase);
+    setWidgetResizable(true); // scBase keeps at least its design size: the frame scrolls below it
+    setFrameShape(QFrame::NoFrame);
+    connect(tbSalir, &QToolButton::clicked, this, &TFrFrmBase::CerrarFrame);
+
+    // 1. message service
+    FrameInicializado = false;
+    GMensajes = new TQorGestorMensajes(this, Parametro);
+
+    // 2. the tab: the one offered by the launcher, else a new one
+    QWidget *pagina = nullptr;
+    if (Parametro) {
+        if (auto *ofrecida = qobject_cast<QWidget *>(Parametro->pcPagina); ofrecida && EsPaginaDeControl(ofrecida))
+            pagina = ofrecida;
+        Parametro->pcPagina = nullptr;
+        if (!pagina)
+            if (auto *control = qobject_cast<QTabWidget *>(Parametro->pcBase))
+                pagina = CrearPagina(control);
+
+        // 4. the hand-over record reaches exactly this frame
+        Parametro->CopiarDatosTraspasados(DatosTraspasados);
+
+        // 5. the calling frame waits hidden in the same tab
+        if (auto *anterior = qobject_cast<TFrFrmBase *>(Parametro->FrameAnterior)) {
+            FrameAnterior = anterior;
+            anterior->hide();
+        }
+        Parametro->FrameAnterior = nullptr;
+    }
+
+    // 6. on the tab (without a page control the frame stands alone)
+    if (pagina) {
+        if (!pagina->layout()) {
+            auto *capa = new QVBoxLayout(pagina);
+            capa->setContentsMargins(0, 0, 0, 0);
+        }
+        pagina->layout()->addWidget(this);
+        PaginaContenedora = pagina;
+    }
+}
+
+TFrFrmBase::~TFrFrmBase() = default;
+
+QTimer *TFrFrmBase::TimerOcultaNotificacion() { return lbErrores->TimerOcultaNotificacion(); }
+
+QTabWidget *TFrFrmBase::ControlDePaginas() const
+{
+    return PaginaContenedora ? ControlDePagina(PaginaContenedora) : nullptr;
+}
+
+void TFrFrmBase::AsignarCaptionPestanya(const QString &caption)
+{
+    if (auto *control = ControlDePaginas()) {
+        const int indice = control->indexOf(PaginaContenedora);
+        if (indice >= 0)
+            control->setTabText(indice, caption);
+    }
+}
+
+void TFrFrmBase::Construir()
+{
+    try {
+        InicializaFrame();
+    } catch (...) {
+        Descartar();
+        throw;
+    }
+    AsignarCaptionPestanya(SCaptionPagina + QLatin1Char(' '));
+    if (auto *control = ControlDePaginas()) {
+        const int indice = control->indexOf(PaginaContenedora);
+        control->setTabVisible(indice, true);
+        control->setCurrentIndex(indice);
+    }
+    show();
+    EjecutaOnCreate();
+}
+
+void TFrFrmBase::Descartar()
+{
+    // Construction failed: nothing of this frame may stay on screen.
+    hide();
+    if (FrameAnterior)
+        FrameAnterior->show();
+    else if (auto *control = ControlDePaginas(); control && control->count() > 0) {
+        const int indice = control->indexOf(PaginaContenedora);
+        if (indice >= 0 && PaginaContenedora->findChildren<TFrFrmBase *>(QString(), Qt::FindDirectChildrenOnly).size() <= 1) {
+            control->removeTab(indice);
+            PaginaContenedora->deleteLater();
+        }
+    }
+    setParent(nullptr);
+    deleteLater();
+}
+
+void TFrFrmBase::EjecutaOnCreate()
+{
+    if (OnCreate)
+        OnCreate();
+}
+
+void TFrFrmBase::EjecutaOnDestroy()
+{
+    if (!OnDestroy)
+        return;
+    try {
+        OnDestroy();
+    } catch (const std::exception &e) {
+        GMensajes->ShowError(QStringLiteral("Se ha producido un errror al liberar el Frame ") + objectName() +
+                             QLatin1Char('\r') + MensajeDe(e));
+    }
+}
+
+void TFrFrmBase::MostrarNotificacion(const QString &texto) { lbErrores->Mostrar(texto, false); }
+
+void TFrFrmBase::OcultarNotificacion() { lbErrores->Ocultar(); }
+
+void TFrFrmBase::AsignarSimboloMoneda()
+{
+    if (!Parametro)
+        return;
+    AsignarSimboloMonedaEnEtiquetas(this, Parametro->Simbolo_Moneda);
+}
+
+void TFrFrmBase::CerrarFrame()
+{
+    hide();
+    if (FrameAnterior) {
+        FrameAnterior->show();
+        try {
+            AsignarCaptionPestanya(FrameAnterior->SCaptionPagina + QLatin1Char(' '));
+        } catch (const std::exception &e) {
+            GMensajes->ShowError(QStringLiteral("Se ha producido un errror al intentar asignar el caption de la pestaña en el Frame ") +
+                                 objectName() + QLatin1Char('\r') + MensajeDe(e));
+        }
+        try {
+            FrameAnterior->OnActivateFrame();
+        } catch (...) {
+            return; // the close ends here: the frame stays hidden and is not released
+        }
+    } else if (auto *control = ControlDePaginas()) {
+        const int indice = control->indexOf(PaginaContenedora);
+        if (indice >= 0)
+            control->setTabVisible(indice, false);
+    }
+    Parametro = nullptr;
+    QCoreApplication::postEvent(this, new QEvent(WM_LIBERAR_FRAME));
+}
+
+void TFrFrmBase::CancelarCambios()
+{
+    if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar los cambios realizados?")))
+        CerrarFrame();
+}
+
+QSize TFrFrmBase::TamanyoScBase(const QSize &nuevo)
+{
+    return {std::max(nuevo.width(), kAnchoDiseno), std::max(nuevo.height(), kAltoDiseno)};
+}
+
+bool TFrFrmBase::event(QEvent *evento)
+{
+    if (evento->type() == WM_LIBERAR_FRAME) {
+        Liberar();
+        return true;
+    }
+    return QScrollArea::event(evento);
+}
+
+void TFrFrmBase::Liberar()
+{
+    DestruyeFrame();
+    EjecutaOnDestroy();
+    // A tab left empty and hidden goes with its last frame.
+    QPointer<QWidget> pagina = PaginaContenedora;
+    auto *control = ControlDePaginas();
+    setParent(nullptr);
+    if (pagina && control && !FrameAnterior && pagina->findChildren<TFrFrmBase *>().isEmpty()) {
+        control->removeTab(control->indexOf(pagina));
+        pagina->deleteLater();
+    }
+    deleteLater();
+}

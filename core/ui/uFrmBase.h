@@ -1,0 +1,99 @@
+#pragma once
+// Base of every page frame: a screen shown as a tab of the main window.
+//
+// A derived frame overrides InicializaFrame (set SCaptionPagina, build its
+// managers, load), OnActivateFrame (a frame it opened in its tab has closed)
+// and DestruyeFrame (its own clean-up). Frames are made by the launcher
+// through CrearFrame<T>, which places the frame on its tab and then runs
+// InicializaFrame; a frame frees itself after CerrarFrame, once the event
+// handler that closed it has returned.
+//
+// Frames opened from a frame share its tab: the caller is hidden and comes
+// back, with its tab caption, when the new frame closes.
+
+#include "QorParametros.h"
+
+#include <QPointer>
+#include <QScrollArea>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class TQorGestorMensajes;
+class TQorTiraNotificacion;
+
+class TFrFrmBase : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kAnchoDiseno = 1000;
+    static constexpr int kAltoDiseno = 600;
+    static constexpr int kTagSimboloMoneda = 1500;
+
+    explicit TFrFrmBase(TQorParametros *parametro);
+    ~TFrFrmBase() override;
+
+    // Makes a frame of class T on its tab and runs its set-up. When the
+    // set-up throws, the frame is taken down again (its tab removed, the
+    // calling frame shown) and the exception goes to the caller.
+    template <class T>
+    static T *CrearFrame(TQorParametros *parametro)
+    {
+        auto *frame = new T(parametro);
+        frame->Construir();
+        return frame;
+    }
+
+    void MostrarNotificacion(const QString &texto);
+    void OcultarNotificacion();
+    void AsignarSimboloMoneda();
+    void CerrarFrame();
+    void CancelarCambios();
+
+    // Size of scBase for a frame of the given size: never below the design
+    // size, so the frame scrolls when it is smaller.
+    static QSize TamanyoScBase(const QSize &nuevo);
+
+    std::function<void()> OnCreate;
+    std::function<void()> OnDestroy;
+
+    QPointer<TFrFrmBase> FrameAnterior;
+    QPointer<QWidget> PaginaContenedora;
+    bool FrameInicializado = false;
+    TQorParametros *Parametro = nullptr;
+    TQorDatosTraspasados DatosTraspasados;
+    QString SCaptionPagina;
+    TQorGestorMensajes *GMensajes = nullptr;
+
+    QTimer *TimerOcultaNotificacion();
+
+    // The design: header, content area for the derived screen, bottom bar.
+    QWidget *scBase = nullptr;
+    QWidget *pnSuperior = nullptr;
+    QLabel *AdvSmoothLabel4 = nullptr;
+    TQorTiraNotificacion *lbErrores = nullptr;
+    QToolButton *tbSalir = nullptr;
+    QWidget *pnCentral = nullptr;
+    QWidget *pnInferior = nullptr;
+
+protected:
+    virtual void EjecutaOnCreate();
+    virtual void EjecutaOnDestroy();
+    virtual void InicializaFrame() = 0;
+    virtual void OnActivateFrame() = 0;
+    virtual void DestruyeFrame() = 0;
+
+    bool event(QEvent *evento) override;
+
+private:
+    void Construir();
+    void Descartar();
+    void Liberar();
+    void AsignarCaptionPestanya(const QString &caption);
+    QTabWidget *ControlDePaginas() const;
+};
+
+// The message that asks a closed frame to free itself.
+extern const QEvent::Type WM_LIBERAR_FRAME;
