@@ -205,7 +205,7 @@ void TFConfConexBD::CargarPerfiles(qint64 filaASeleccionar)
     for (q.First(); !q.Eof(); q.Next()) {
         QList<QStandardItem *> celdas;
         for (const QString &columna : kColumnas)
-            celdas << new QStandardItem(q.FieldByName(columna).AsString().trimmed());
+            celdas << new QStandardItem(q.FieldByName(columna).AsString());
         const qint64 fila = q.FieldByName(QStringLiteral("fila")).AsLargeInt();
         celdas.first()->setData(fila, kRolFila);
         if (fila == filaASeleccionar)

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -13,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kRolCampos = Qt::UserRole + 1;
-
 bool MismoTextoSinCaso(const QString &a, const QString &b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
@@ -35,6 +34,7 @@ TQorTreeComboBox::TQorTreeComboBox(QWidget *owner) : QWidget(owner)
     fila->addWidget(texto_, 1);
     fila->addWidget(boton_);
     setFocusProxy(texto_);
+    texto_->installEventFilter(this);
 
     desplegable_ = new QFrame(this, Qt::Popup);
     desplegable_->setFrameShape(QFrame::Box);
@@ -45,6 +45,8 @@ TQorTreeComboBox::TQorTreeComboBox(QWidget *owner) : QWidget(owner)
     auto *columna = new QVBoxLayout(desplegable_);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->addWidget(arbol_);
+
+    arbol_->installEventFilter(this);
 
     connect(boton_, &QToolButton::clicked, this, &TQorTreeComboBox::MostrarDesplegable);
     connect(arbol_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *nodo) {
@@ -248,6 +250,26 @@ void TQorTreeComboBox::Vaciar()
 }
 
 QString TQorTreeComboBox::Text() const { return texto_->text(); }
+
+bool TQorTreeComboBox::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // The keys that open a combo box's list: F4, Alt+Down and Space.
+    if (objeto == texto_ && evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_F4 || tecla->key() == Qt::Key_Space ||
+            (tecla->key() == Qt::Key_Down && tecla->modifiers().testFlag(Qt::AltModifier))) {
+            MostrarDesplegable();
+            return true;
+        }
+    }
+    if (objeto == arbol_ && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
+        OcultarDesplegable();
+        texto_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
 
 void TQorTreeComboBox::ExpandirTodo() { arbol_->expandAll(); }
 

@@ -32,6 +32,9 @@ class TQorTreeComboBox : public QWidget {
     Q_OBJECT
 public:
     using TNodo = QTreeWidgetItem;
+    // Where a node keeps its TQorCamposNodos (column 0), here and in any tree
+    // view a loader fills the same way.
+    static constexpr int kRolCampos = Qt::UserRole + 1;
 
     explicit TQorTreeComboBox(QWidget *owner = nullptr);
     ~TQorTreeComboBox() override;
@@ -87,6 +90,9 @@ public:
 
 signals:
     void SeleccionCambiada();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     TNodo *NodoPorTexto(const QString &texto) const;

@@ -3,6 +3,7 @@
 #include "QorComboBox.h"
 #include "QorTreeComboBox.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
@@ -163,6 +164,26 @@ TEST_F(ArbolCategorias, ElegirUnNodoEnElDesplegable)
     EXPECT_EQ(arbol.GetId(), 111);
     EXPECT_EQ(arbol.Text(), QStringLiteral("Colas"));
     EXPECT_EQ(avisos, 1);
+}
+
+TEST_F(ArbolCategorias, ElTecladoAbreElDesplegableYEligeConIntro)
+{
+    arbol.show();
+    auto *texto = arbol.findChild<QLineEdit *>(QStringLiteral("texto"));
+    ASSERT_NE(texto, nullptr);
+    QTest::keyClick(texto, Qt::Key_F4);
+    ASSERT_TRUE(arbol.Arbol()->isVisible());
+
+    arbol.Arbol()->setCurrentItem(arbol.GetNodo(21));
+    QTest::keyClick(arbol.Arbol(), Qt::Key_Return);
+    EXPECT_EQ(arbol.GetTexto(), QStringLiteral("Postres"));
+    EXPECT_FALSE(arbol.Arbol()->isVisible());
+
+    QTest::keyClick(texto, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(arbol.Arbol()->isVisible());
+    QTest::keyClick(arbol.Arbol(), Qt::Key_Escape);
+    EXPECT_FALSE(arbol.Arbol()->isVisible());
+    EXPECT_EQ(arbol.GetTexto(), QStringLiteral("Postres")) << "Escape leaves the selection";
 }
 
 } // namespace
