@@ -13,6 +13,7 @@
 
 #include "QorParametros.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QScrollArea>
 

@@ -1,0 +1,141 @@
+// The main window: the menu under the feature switches, "Finalizar Sesión",
+// the window state kept in config.ini.
+#include "PruebaBaseDatos.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTabWidget>
+
+namespace {
+
+class VentanaPrincipal : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({QStringLiteral("parametros"), QStringLiteral("usuarios_permisos")});
+        parametros_.Conexion = Conexion();
+        parametros_.Rutas.Local = Carpeta() + QLatin1Char('/');
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *caja = qobject_cast<QMessageBox *>(&d))
+                preguntas_ << caja->text();
+            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+                preguntas_ << propio->TextoHTML();
+            d.done(respuesta_);
+        });
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        PruebaBaseDatos::TearDown();
+    }
+
+    void ActivarSwitch(const QString &nombre)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("parametro"), nombre);
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("parametros")), 0);
+    }
+
+    QStringList Visibles(const TFBase &ventana) const
+    {
+        QStringList textos;
+        for (QAction *a : ventana.EntradasVisibles())
+            textos << a->text();
+        return textos;
+    }
+
+    TQorParametros parametros_;
+    QStringList preguntas_;
+    int respuesta_ = QMessageBox::Yes;
+};
+
+TEST_P(VentanaPrincipal, MenuSinSwitches)
+{
+    TFBase ventana(&parametros_);
+    EXPECT_EQ(ventana.windowTitle(), QStringLiteral("CORVENA 1.170217"));
+    EXPECT_EQ(parametros_.pcBase, ventana.avdpcBase);
+    EXPECT_EQ(Visibles(ventana),
+              (QStringList{QStringLiteral("Mantenimientos"), QStringLiteral("Empresas"), QStringLiteral("Clientes"),
+                           QStringLiteral("Artículos"), QStringLiteral("Proveedores"), QStringLiteral("Ventas"),
+                           QStringLiteral("Presupuestos"), QStringLiteral("Albaranes"),
+                           QStringLiteral("Facturas Periódicas"), QStringLiteral("Facturas"),
+                           QStringLiteral("Facturación Automática"), QStringLiteral("Gastos"),
+                           QStringLiteral("Gastos Periódicos"), QStringLiteral("Facturas Gastos"),
+                           QStringLiteral("Correo Electrónico"), QStringLiteral("Cuentas de Correo"),
+                           QStringLiteral("Plantillas"), QStringLiteral("Enviar Correo"), QStringLiteral("Informes"),
+                           QStringLiteral("Rentabilidad"), QStringLiteral("Diario de Caja "),
+                           QStringLiteral("Administración"), QStringLiteral("Usuarios"),
+                           QStringLiteral("Configuración"), QStringLiteral("Conexión BD"),
+                           QStringLiteral("Copias de Seguridad"), QStringLiteral("Manual de Usuario"),
+                           QStringLiteral("Centro de Soporte"), QStringLiteral("Acerca de...")}));
+    // The hidden rich-text tab is there for the e-mail sender, without a visible tab.
+    EXPECT_FALSE(ventana.avdpcBase->isTabVisible(ventana.avdpcBase->indexOf(ventana.tbsRichview)));
+    EXPECT_TRUE(ventana.pnlEmails->isHidden());
+}
+
+TEST_P(VentanaPrincipal, SwitchesCambianElMenu)
+{
+    ActivarSwitch(QStringLiteral("version_quorvel"));
+    ActivarSwitch(QStringLiteral("control_de_stock_en_articulos"));
+    TFBase ventana(&parametros_);
+    const QStringList visibles = Visibles(ventana);
+    EXPECT_TRUE(visibles.contains(QStringLiteral("Firmas")));
+    EXPECT_FALSE(visibles.contains(QStringLiteral("Proveedores")));
+    EXPECT_EQ(visibles.indexOf(QStringLiteral("Control Stock")), visibles.indexOf(QStringLiteral("Firmas")) + 1);
+    EXPECT_TRUE(visibles.contains(QStringLiteral("Movimiento entre Almacenes")));
+
+    // "Firmas" still opens the supplier list (not built yet: the launcher says so).
+    preguntas_.clear();
+    ventana.EntradaMenu(QStringLiteral("Firmas"))->trigger();
+    EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el frame: FHProveedores")});
+}
+
+TEST_P(VentanaPrincipal, FinalizarSesionPreguntaYCierra)
+{
+    TFBase ventana(&parametros_);
+    ventana.show();
+    respuesta_ = QMessageBox::No;
+    ventana.QorButton1Click();
+    EXPECT_TRUE(ventana.isVisible());
+    ASSERT_EQ(preguntas_.size(), 1);
+    EXPECT_TRUE(preguntas_.at(0).contains(QStringLiteral("¿Desea finalizar la sesión?")));
+
+    ventana.close(); // the title bar cannot end the session
+    EXPECT_TRUE(ventana.isVisible());
+
+    respuesta_ = QMessageBox::Yes;
+    ventana.showMaximized();
+    ventana.QorButton1Click();
+    EXPECT_FALSE(ventana.isVisible());
+    QSettings ini(parametros_.Rutas.Local + QStringLiteral("config.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("CONFIG/MAXIMIZADA")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(ini.value(QStringLiteral("CONFIG/MENU_RESUMEN")).toString(), QStringLiteral("S"));
+
+    TFBase siguiente(&parametros_);
+    EXPECT_TRUE(siguiente.windowState() & Qt::WindowMaximized);
+}
+
+TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddInteger(QStringLiteral("ref_usuario"), parametros_.idUsuario);
+    q.Campos.AddString(QStringLiteral("permiso"), QStringLiteral("FConfConexBD"));
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios_permisos")), 0);
+    TFBase ventana(&parametros_);
+    ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
+    EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")});
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(VentanaPrincipal);
+
+} // namespace

@@ -1,0 +1,274 @@
+// Frames and dialogs opened by name: permissions, unknown names, failing
+// set-ups, frames chained in one tab and the notification strip.
+#include "PruebaBaseDatos.h"
+#include "QorEjecucionModal.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "QorPaginas.h"
+#include "QorTiraNotificacion.h"
+#include "uMuestraFrame.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "QorDialogoMensaje.h"
+
+namespace {
+
+struct Contadores {
+    int inicializa = 0, activa = 0, destruye = 0;
+};
+Contadores g;
+bool gFallarInicializacion = false;
+
+class TFPrueba : public TFrFrmBase {
+public:
+    using TFrFrmBase::TFrFrmBase;
+
+protected:
+    void InicializaFrame() override
+    {
+        ++g.inicializa;
+        if (gFallarInicializacion)
+            throw EQorExcepcion(QStringLiteral("tabla perdida"));
+        SCaptionPagina = QStringLiteral("Prueba %1").arg(g.inicializa);
+        FrameInicializado = true;
+    }
+    void OnActivateFrame() override { ++g.activa; }
+    void DestruyeFrame() override { ++g.destruye; }
+};
+
+bool gDialogoMostrado = false;
+
+class TFDialogoPrueba : public TFormularioBase {
+public:
+    using TFormularioBase::TFormularioBase;
+
+protected:
+    void InicializaForm() override
+    {
+        if (gFallarInicializacion)
+            throw EQorExcepcion(QStringLiteral("sin datos"));
+        FormInicializado = true;
+        QMetaObject::invokeMethod(
+            this, [this] { gDialogoMostrado = true; accept(); }, Qt::QueuedConnection);
+    }
+};
+
+QString TextoDe(QDialog &dialogo)
+{
+    if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
+        return caja->text();
+    if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
+        return propio->TextoHTML();
+    return dialogo.windowTitle();
+}
+
+class Lanzadores : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({QStringLiteral("usuarios_permisos")});
+        parametros_.Conexion = Conexion();
+        parametros_.Rutas.Local = Carpeta() + QLatin1Char('/');
+        parametros_.idUsuario = 7;
+        parametros_.pcBase = &pestanyas_;
+        g = {};
+        gFallarInicializacion = false;
+        gDialogoMostrado = false;
+        mensajes_.clear();
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            mensajes_ << TextoDe(d);
+            d.done(0);
+        });
+        RegistrarFrame<TFPrueba>(QStringLiteral("FPrueba"));
+        RegistrarFormulario<TFDialogoPrueba>(QStringLiteral("FDialogoPrueba"));
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        PruebaBaseDatos::TearDown();
+    }
+
+    void Denegar(const QString &pantalla)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddInteger(QStringLiteral("ref_usuario"), 7);
+        q.Campos.AddString(QStringLiteral("permiso"), pantalla);
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios_permisos")), 0);
+    }
+
+    static void Procesar()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    TFPrueba *FrameDe(int pestanya) { return pestanyas_.widget(pestanya)->findChild<TFPrueba *>(); }
+
+    TQorParametros parametros_;
+    QTabWidget pestanyas_;
+    QStringList mensajes_;
+};
+
+TEST_P(Lanzadores, AbrenLoRegistrado)
+{
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    ASSERT_EQ(pestanyas_.count(), 1);
+    EXPECT_EQ(pestanyas_.tabText(0), QStringLiteral("Prueba 1 "));
+    EXPECT_NE(FrameDe(0), nullptr);
+    EXPECT_TRUE(mensajes_.isEmpty());
+
+    EXPECT_TRUE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba")));
+    EXPECT_TRUE(gDialogoMostrado);
+}
+
+TEST_P(Lanzadores, PermisoDenegadoEnCualquierCaso)
+{
+    Denegar(QStringLiteral("fprueba"));
+    Denegar(QStringLiteral("FDIALOGOPRUEBA"));
+    EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    EXPECT_FALSE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba")));
+    EXPECT_EQ(pestanyas_.count(), 0);
+    EXPECT_FALSE(gDialogoMostrado);
+    EXPECT_EQ(mensajes_, QStringList(2, QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")));
+}
+
+TEST_P(Lanzadores, NombreDesconocidoONoConstruido)
+{
+    EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("fprueba"))); // letter case counts
+    EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("FHClientes"))); // a screen not built yet
+    EXPECT_FALSE(MuestraForm(&parametros_, QStringLiteral("FNoExiste")));
+    EXPECT_EQ(mensajes_, (QStringList{QStringLiteral("No se ha encontrado el frame: fprueba"),
+                                      QStringLiteral("No se ha encontrado el frame: FHClientes"),
+                                      QStringLiteral("No se ha encontrado el formulario: FNoExiste")}));
+    EXPECT_EQ(pestanyas_.count(), 0);
+}
+
+TEST_P(Lanzadores, FalloAlConstruirSeInformaYNoDejaNada)
+{
+    gFallarInicializacion = true;
+    EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    EXPECT_FALSE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba")));
+    Procesar();
+    EXPECT_EQ(mensajes_, (QStringList{QStringLiteral("Se ha producido el error \"tabla perdida\" al cargar el Frame FPrueba"),
+                                      QStringLiteral("Se ha producido el error \"sin datos\" al cargar el Formulario FDialogoPrueba")}));
+    EXPECT_EQ(pestanyas_.count(), 0);
+    EXPECT_FALSE(gDialogoMostrado);
+}
+
+TEST_P(Lanzadores, FramesEncadenadosEnUnaPestanya)
+{
+    parametros_.DatosTraspasados.IdRegistro = 42;
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    QPointer<TFPrueba> lista = FrameDe(0);
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->DatosTraspasados.IdRegistro, 42);
+    EXPECT_EQ(parametros_.DatosTraspasados.IdRegistro, -1); // handed to exactly one frame
+
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba"), lista));
+    ASSERT_EQ(pestanyas_.count(), 1); // same tab
+    QPointer<TFPrueba> ficha;
+    for (auto *f : pestanyas_.widget(0)->findChildren<TFPrueba *>())
+        if (f != lista)
+            ficha = f;
+    ASSERT_TRUE(ficha);
+    EXPECT_TRUE(lista->isHidden());
+    EXPECT_EQ(ficha->FrameAnterior, lista);
+    EXPECT_EQ(pestanyas_.tabText(0), QStringLiteral("Prueba 2 "));
+    EXPECT_EQ(parametros_.FrameAnterior, nullptr);
+    EXPECT_EQ(parametros_.pcPagina, nullptr);
+
+    ficha->CerrarFrame();
+    Procesar();
+    EXPECT_FALSE(ficha); // freed after its handler returned
+    EXPECT_FALSE(lista->isHidden());
+    EXPECT_EQ(pestanyas_.tabText(0), QStringLiteral("Prueba 1 "));
+    EXPECT_EQ(g.activa, 1);
+    EXPECT_EQ(g.destruye, 1);
+
+    lista->CerrarFrame();
+    Procesar();
+    EXPECT_FALSE(lista);
+    EXPECT_EQ(g.destruye, 2);
+    EXPECT_EQ(pestanyas_.count(), 0); // the emptied tab goes too
+}
+
+TEST_P(Lanzadores, FrameAbiertoEnUnaPestanyaDada)
+{
+    QWidget *pagina = CrearPagina(&pestanyas_);
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba"), pagina));
+    EXPECT_EQ(pestanyas_.count(), 1);
+    ASSERT_NE(pagina->findChild<TFPrueba *>(), nullptr);
+    EXPECT_EQ(pagina->findChild<TFPrueba *>()->FrameAnterior, nullptr);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(Lanzadores);
+
+// ---- pieces that need no database -----------------------------------------
+
+class FrameSuelto : public TFPrueba {
+public:
+    FrameSuelto() : TFPrueba(nullptr) {}
+};
+
+TEST(BaseFrame, TamanyoDeScBase)
+{
+    EXPECT_EQ(TFrFrmBase::TamanyoScBase({800, 500}), QSize(1000, 600));
+    EXPECT_EQ(TFrFrmBase::TamanyoScBase({800, 700}), QSize(1000, 700));
+    EXPECT_EQ(TFrFrmBase::TamanyoScBase({1200, 700}), QSize(1200, 700));
+    EXPECT_EQ(TFrFrmBase::TamanyoScBase({1200, 500}), QSize(1200, 600));
+}
+
+TEST(BaseFrame, TiraDeNotificacion)
+{
+    QWidget padre;
+    TQorTiraNotificacion tira(&padre);
+    tira.Mostrar(QStringLiteral("   "), false);
+    EXPECT_TRUE(tira.isHidden());
+    tira.Mostrar(QString(), true); // dialogs show a blank text too
+    EXPECT_FALSE(tira.isHidden());
+    tira.Mostrar(QStringLiteral("Guardado"), false);
+    EXPECT_EQ(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
+    EXPECT_EQ(tira.text(), QStringLiteral("Guardado"));
+    EXPECT_TRUE(tira.TimerOcultaNotificacion()->isActive());
+    EXPECT_EQ(tira.TimerOcultaNotificacion()->interval(), 3000);
+
+    tira.resize(tira.width(), 20); // partly open: closing does nothing
+    tira.Ocultar();
+    EXPECT_FALSE(tira.isHidden());
+    tira.Mostrar(QStringLiteral("Otra"), false);
+    tira.Ocultar();
+    EXPECT_TRUE(tira.isHidden());
+    EXPECT_TRUE(tira.text().isEmpty());
+}
+
+TEST(BaseFrame, SimboloMonedaSoloEnEtiquetasMarcadas)
+{
+    TQorParametros p;
+    p.Simbolo_Moneda = QStringLiteral("€");
+    struct EtiquetaDerivada : QLabel {
+        using QLabel::QLabel;
+    };
+    FrameSuelto frame;
+    frame.Parametro = &p;
+    auto *marcada = new QLabel(QStringLiteral("x"), frame.pnCentral);
+    marcada->setProperty("Tag", 1500);
+    auto *otra = new QLabel(QStringLiteral("x"), frame.pnCentral);
+    auto *derivada = new EtiquetaDerivada(QStringLiteral("x"), frame.pnCentral);
+    derivada->setProperty("Tag", 1500);
+    frame.AsignarSimboloMoneda();
+    EXPECT_EQ(marcada->text(), QStringLiteral("€"));
+    EXPECT_EQ(otra->text(), QStringLiteral("x"));
+    EXPECT_EQ(derivada->text(), QStringLiteral("x"));
+}
+
+} // namespace
