@@ -65,6 +65,8 @@ public:
     // gone or abandoned; give-up mode returns false at the first live one.
     // A failing insert of the own row throws; a failure while checking
     // removes the own row, leaves its text in SMensaje and returns false.
+    // Only the latest own row is remembered: a second call before a release
+    // replaces IdRegistroCola.
     bool GenerarBloqueo(int idRegistro, bool noEjecutarSiBloqueado);
     // Whether a row for the record exists (the current user's, when asked).
     bool Bloqueado(int idRegistro, bool comprobarUsuario);
