@@ -6,8 +6,8 @@
 // auto-increment id: a manager holds the lock once no earlier row for the
 // same company, table and record is left. A row older than the manager's
 // maximum age counts as abandoned and whoever finds it deletes it; with the
-// default maximum of 0 every earlier row from a past second is abandoned, so
-// callers that want a real wait set a maximum first.
+// default maximum of 0 any earlier row dated before the server's current time
+// is abandoned, so callers that want a real wait set a maximum first.
 //
 // Where the rows are written: the manager keeps its own clone of the
 // borrowed connection and works there, outside any transaction the caller
