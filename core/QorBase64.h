@@ -1,0 +1,24 @@
+#pragma once
+// Base64 text of byte buffers and files. Pictures travel this way to the
+// maker's support service and to the online shop, and come back this way.
+//
+// The text uses the standard alphabet with "=" padding and a line break
+// ("\r\n") after every 76 characters (none after the last line).
+
+#include <QByteArray>
+#include <QString>
+
+QByteArray CodificarBase64(const QByteArray &datos);
+QByteArray CodificarBase64(const char *buffer, qsizetype tamano);
+
+// Line breaks are ignored. A text that is not Base64 gives empty bytes and,
+// when asked, ok = false.
+QByteArray DecodificarBase64(const QByteArray &texto, bool *ok = nullptr);
+
+// Throws EQorExcepcion when the file cannot be read.
+QByteArray FicheroABase64(const QString &ruta);
+
+// Replaces the file with the decoded bytes. The old file stays untouched when
+// the text is not Base64 or the new one cannot be written, and the result is
+// then false.
+bool Base64AFichero(const QByteArray &texto, const QString &ruta);

@@ -1,0 +1,165 @@
+#include "QorImagenes.h"
+
+#include "QorExcepcion.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Extension(const QString &ruta)
+{
+    return QFileInfo(ruta).suffix().toLower();
+}
+
+bool EsJpeg(const QString &ruta)
+{
+    const QString ext = Extension(ruta);
+    return ext == QLatin1String("jpg") || ext == QLatin1String("jpeg");
+}
+
+const char *NombreFormato(TQorFormatoImagen formato)
+{
+    switch (formato) {
+    case TQorFormatoImagen::Jpeg: return "JPG";
+    case TQorFormatoImagen::Png: return "PNG";
+    case TQorFormatoImagen::Bmp: break;
+    }
+    return "BMP";
+}
+
+QImage LeerImagen(const QString &ruta, TQorFormatoImagen formato)
+{
+    QImageReader lector(ruta, NombreFormato(formato));
+    QImage imagen = lector.read();
+    if (imagen.isNull())
+        throw EQorExcepcion(QStringLiteral("No se ha podido leer la imagen %1: %2").arg(ruta, lector.errorString()));
+    return imagen;
+}
+
+void ComprobarAplicacionGrafica()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr)
+        throw EQorExcepcion(QStringLiteral("No se puede escribir texto en una imagen sin la aplicación gráfica"));
+}
+
+} // namespace
+
+TQorFormatoImagen FormatoImagenPorExtension(const QString &ruta)
+{
+    if (EsJpeg(ruta))
+        return TQorFormatoImagen::Jpeg;
+    if (Extension(ruta) == QLatin1String("png"))
+        return TQorFormatoImagen::Png;
+    return TQorFormatoImagen::Bmp;
+}
+
+bool GuardarImagen(const QImage &imagen, const QString &ruta, TQorFormatoImagen formato)
+{
+    QSaveFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter escritor(&fichero, NombreFormato(formato));
+    if (!escritor.write(imagen)) {
+        fichero.cancelWriting();
+        return false;
+    }
+    return fichero.commit();
+}
+
+void RedimensionarImagen(const QString &origen, const QString &destino, int maxAncho, int maxAlto)
+{
+    const QString ext = Extension(origen);
+    if (!EsJpeg(origen) && ext != QLatin1String("bmp"))
+        return;
+    const TQorFormatoImagen formatoOrigen = EsJpeg(origen) ? TQorFormatoImagen::Jpeg : TQorFormatoImagen::Bmp;
+    const TQorFormatoImagen formatoDestino = EsJpeg(destino) ? TQorFormatoImagen::Jpeg : TQorFormatoImagen::Bmp;
+
+    QImage imagen = LeerImagen(origen, formatoOrigen);
+    const int ancho = imagen.width();
+    const int alto = imagen.height();
+    if ((ancho > maxAncho || alto > maxAlto) && maxAncho > 0 && maxAlto > 0) {
+        const double factor = std::min(double(maxAncho) / ancho, double(maxAlto) / alto);
+        const int nuevoAncho = std::max(1, int(std::lround(ancho * factor)));
+        const int nuevoAlto = std::max(1, int(std::lround(alto * factor)));
+        imagen = imagen.scaled(nuevoAncho, nuevoAlto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (!GuardarImagen(imagen, destino, formatoDestino))
+        throw EQorExcepcion(QStringLiteral("No se ha podido guardar la imagen %1").arg(destino));
+}
+
+TQorMedidasEstampado MedidasEstampado(int anchoImagen, int tamanoGrande)
+{
+    if (anchoImagen <= 200)
+        return {10, 2};
+    if (anchoImagen <= 400)
+        return {16, 4};
+    if (anchoImagen <= 600)
+        return {20, 8};
+    if (anchoImagen <= 800)
+        return {25, 10};
+    return {tamanoGrande, 10};
+}
+
+void SuperponerTexto(QImage &imagen, const QString &texto, int tamanoGrande, float opacidad)
+{
+    ComprobarAplicacionGrafica();
+    if (imagen.isNull())
+        return;
+    if (imagen.format() != QImage::Format_RGB888)
+        imagen = imagen.convertToFormat(QImage::Format_RGB888);
+
+    const TQorMedidasEstampado medidas = MedidasEstampado(imagen.width(), tamanoGrande);
+    QFont fuente(QStringLiteral("Courier New"));
+    fuente.setStyleHint(QFont::TypeWriter);
+    fuente.setBold(true);
+    // Sizes are points on a 96 dpi screen, whatever the picture's resolution.
+    fuente.setPixelSize(std::max(1, int(std::lround(medidas.TamanoFuente * 96.0 / 72.0))));
+    const QFontMetrics metricas(fuente);
+
+    QImage caja(metricas.horizontalAdvance(texto) + 20, metricas.height() + 5, QImage::Format_RGB888);
+    caja.fill(Qt::white);
+    {
+        QPainter pintor(&caja);
+        pintor.setFont(fuente);
+        pintor.setPen(Qt::black);
+        pintor.drawText(10, 5 + metricas.ascent(), texto);
+    }
+
+    const int origenX = imagen.width() - caja.width() - medidas.Margen;
+    const int origenY = medidas.Margen;
+    const float peso = 1.0f - opacidad;
+    for (int r = 0; r < caja.height(); ++r) {
+        const int y = origenY + r;
+        if (y < 0 || y >= imagen.height())
+            continue;
+        uchar *filaImagen = imagen.scanLine(y);
+        const uchar *filaCaja = caja.constScanLine(r);
+        for (int c = 0; c < caja.width(); ++c) {
+            const int x = origenX + c;
+            if (x < 0 || x >= imagen.width())
+                continue;
+            for (int canal = 0; canal < 3; ++canal) {
+                uchar &valor = filaImagen[x * 3 + canal];
+                valor = uchar(std::trunc(peso * valor + opacidad * filaCaja[c * 3 + canal]));
+            }
+        }
+    }
+}
+
+void EstamparTextoEnImagen(const QString &ruta, const QString &texto)
+{
+    const TQorFormatoImagen formato = FormatoImagenPorExtension(ruta);
+    QImage imagen = LeerImagen(ruta, formato);
+    SuperponerTexto(imagen, texto, 27, 0.5f);
+    if (!GuardarImagen(imagen, ruta, formato))
+        throw EQorExcepcion(QStringLiteral("No se ha podido guardar la imagen %1").arg(ruta));
+}
