@@ -39,9 +39,6 @@ bool ServicioSoporteConfigurado();
 // when it is blank.
 std::unique_ptr<IQorServicioSoporte> ObtenerServicioSoporte(const QString &direccion, const TQorDatosApp &cabecera);
 
-// Key of the requests and reports sent to the service.
-constexpr quint16 kClaveServicioWeb = 58437;
-
 // The report text, before it is enciphered: application name (trimmed, upper
 // case); an empty field; the server's date and time ("dd/mm/yyyy H:mm:ss",
 // the time left out at exactly midnight); the message, trimmed and without

@@ -1,20 +1,34 @@
 #include "QorPaginas.h"
 
 #include <QDateTime>
-#include <QStackedWidget>
 #include <QTabWidget>
+#include <QWidget>
 
-QWidget *CrearPagina(QTabWidget *control)
+namespace {
+
+// The date and time as a day count from 30/12/1899 with the time as its
+// fraction, written under the program's fixed formats (decimal comma).
+QString FechaHoraComoNumero(const QDateTime &momento)
 {
-    auto *pagina = new QWidget;
-    // Unique per page control: its page count and the moment it was made.
-    const double momento = QDateTime::currentDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
-    QString marca = QString::number(momento, 'f', 10);
-    marca.replace(QLatin1Char('.'), QLatin1Char('_')).replace(QLatin1Char(','), QLatin1Char('_'));
-    pagina->setObjectName(QStringLiteral("Pagina_%1_%2").arg(control->count() + 1).arg(marca));
-    const int indice = control->addTab(pagina, QString());
-    control->setTabVisible(indice, true);
-    control->setCurrentIndex(indice);
+    const double dias = QDate(1899, 12, 30).daysTo(momento.date()) + momento.time().msecsSinceStartOfDay() / 86400000.0;
+    return QString::number(dias, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+QWidget *CrearPagina(QTabWidget *controlPaginas)
+{
+    if (!controlPaginas)
+        return nullptr;
+    auto *pagina = new QWidget(controlPaginas);
+    QString nombre = QStringLiteral("Pagina_%1_%2")
+                         .arg(controlPaginas->count() + 1)
+                         .arg(FechaHoraComoNumero(QDateTime::currentDateTime()));
+    nombre.replace(QLatin1Char(','), QLatin1Char('_')).replace(QLatin1Char('.'), QLatin1Char('_'));
+    pagina->setObjectName(nombre);
+    const int indice = controlPaginas->addTab(pagina, QString());
+    controlPaginas->setTabVisible(indice, true);
+    controlPaginas->setCurrentIndex(indice);
     return pagina;
 }
 
@@ -22,7 +36,8 @@ QTabWidget *ControlDePagina(QWidget *pagina)
 {
     if (!pagina)
         return nullptr;
-    auto *pila = qobject_cast<QStackedWidget *>(pagina->parentWidget());
+    // A page sits in the tab widget's stack.
+    QWidget *pila = pagina->parentWidget();
     auto *control = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
     return control && control->indexOf(pagina) >= 0 ? control : nullptr;
 }

@@ -1,13 +1,15 @@
 #pragma once
-// Pages (tab sheets) of the main window's page control, where frames open.
-
-#include <QString>
+// Pages of the main window's page control, in which frames open as tabs.
 
 class QTabWidget;
 class QWidget;
 
-// Adds a page to the page control, names it, makes it current and returns it.
-QWidget *CrearPagina(QTabWidget *control);
+// Adds a page (owned by the page control) with an empty caption, makes it the
+// current page and returns it. Its object name is "Pagina_" + the page count
+// (the new page included) + "_" + the current date and time as a day number,
+// with "," and "." replaced by "_": unique among the pages.
+QWidget *CrearPagina(QTabWidget *controlPaginas);
+
 // The page control a page belongs to, or nullptr.
 QTabWidget *ControlDePagina(QWidget *pagina);
 bool EsPaginaDeControl(QWidget *pagina);

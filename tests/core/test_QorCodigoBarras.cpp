@@ -45,10 +45,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEAN{"123456789012", true, ""}));
 
 // Every digit code is 7 modules in two bars and two spaces; the left-hand
-// sets start with a space, the right-hand set with a bar. L and R codes have
-// odd and even numbers of dark modules respectively, G codes even.
-void ComprobarSimbolo(const QString &simbolo, bool izquierda)
+// sets start with a space, the right-hand set with a bar. L codes have an odd
+// number of dark modules, G and R codes an even number.
+void ComprobarSimbolo(const QString &simbolo, bool izquierda, bool soloL)
 {
+    const auto oscuros = simbolo.count(QLatin1Char('1'));
+    if (!izquierda) {
+        EXPECT_EQ(oscuros % 2, 0) << simbolo.toStdString();
+    } else if (soloL) {
+        EXPECT_EQ(oscuros % 2, 1) << simbolo.toStdString();
+    }
     ASSERT_EQ(simbolo.size(), 7);
     int cambios = 0;
     for (int i = 1; i < 7; ++i)
@@ -69,8 +75,8 @@ TEST(PatronCodigoBarras, GuardasYSimbolosDeCadaDigito)
         EXPECT_TRUE(patron.endsWith(QLatin1String("x0x")));
         EXPECT_EQ(patron.mid(3 + 7 * digitosPorLado, 5), QLatin1String("0x0x0"));
         for (int d = 0; d < digitosPorLado; ++d) {
-            ComprobarSimbolo(patron.mid(3 + 7 * d, 7), true);
-            ComprobarSimbolo(patron.mid(3 + 7 * digitosPorLado + 5 + 7 * d, 7), false);
+            ComprobarSimbolo(patron.mid(3 + 7 * d, 7), true, codigo.size() == 8);
+            ComprobarSimbolo(patron.mid(3 + 7 * digitosPorLado + 5 + 7 * d, 7), false, false);
         }
     }
 }

@@ -1,0 +1,173 @@
+#include "QorGestorMensajes.h"
+
+#include "QorBase64.h"
+#include "QorCapturaPantalla.h"
+#include "QorCifrado.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorExcepcion.h"
+#include "QorImagenes.h"
+#include "QorParametros.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Only the program's own dialog class is taken, as it is: a look-alike would
+// not answer with the buttons the service expects.
+TQorDialogoMensaje *DialogoPropio(QObject *objeto)
+{
+    if (objeto && objeto->metaObject() == &TQorDialogoMensaje::staticMetaObject)
+        return static_cast<TQorDialogoMensaje *>(objeto);
+    return nullptr;
+}
+
+int MostrarCajaSimple(QMessageBox::Icon icono, const QString &titulo, const QString &texto,
+                      QMessageBox::StandardButtons botones,
+                      std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> nombres,
+                      QMessageBox::StandardButton porDefecto)
+{
+    QMessageBox caja(icono, titulo, texto, botones, QApplication::activeWindow());
+    caja.setTextFormat(Qt::PlainText);
+    for (const auto &[boton, nombre] : nombres)
+        caja.button(boton)->setText(nombre);
+    caja.setDefaultButton(porDefecto);
+    caja.setEscapeButton(porDefecto);
+    return EjecutarDialogoModal(caja);
+}
+
+} // namespace
+
+TQorGestorMensajes::TQorGestorMensajes(QObject *owner, TQorParametros *parametros)
+    : QObject(owner), Parametro(parametros)
+{
+    if (!Parametro)
+        return;
+    URLwsQtsoft = Parametro->URLwsQtsoft;
+    Mensaje = DialogoPropio(Parametro->Mensajes);
+    MensajeError = DialogoPropio(Parametro->Errores);
+    MensajeDLG = DialogoPropio(Parametro->MensajesDLG);
+}
+
+TQorGestorMensajes::~TQorGestorMensajes() = default;
+
+QString TQorGestorMensajes::TextoHTML(const QString &mensaje)
+{
+    QString texto = mensaje.toHtmlEscaped();
+    texto.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    texto.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    texto.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return QStringLiteral("<P align=\"center\">  ") + texto + QStringLiteral("  </P>");
+}
+
+const QString &TQorGestorMensajes::TextoServicioNoConfigurado()
+{
+    static const QString texto = QStringLiteral(
+        "El servicio de soporte no está configurado: no se ha podido enviar el informe de la incidencia.");
+    return texto;
+}
+
+void TQorGestorMensajes::ShowMensaje(const QString &textoMensaje)
+{
+    if (Mensaje) {
+        Mensaje->SetTextoHTML(TextoHTML(textoMensaje));
+        Mensaje->Execute();
+        return;
+    }
+    MostrarCajaSimple(QMessageBox::Information, NombreAplicacion(), textoMensaje, QMessageBox::Ok,
+                      {{QMessageBox::Ok, QStringLiteral("Aceptar")}}, QMessageBox::Ok);
+}
+
+bool TQorGestorMensajes::ShowMensajeDLG(const QString &textoMensaje)
+{
+    if (MensajeDLG) {
+        MensajeDLG->SetTextoHTML(TextoHTML(textoMensaje));
+        return MensajeDLG->Execute() == QMessageBox::Ok;
+    }
+    return MostrarCajaSimple(QMessageBox::Question, QStringLiteral("Confirmación"), textoMensaje,
+                             QMessageBox::Yes | QMessageBox::No,
+                             {{QMessageBox::Yes, QStringLiteral("Sí")}, {QMessageBox::No, QStringLiteral("No")}},
+                             QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void TQorGestorMensajes::ShowError(const QString &textoMensaje)
+{
+    bool informe = false;
+    if (MensajeError) {
+        MensajeError->SetTextoHTML(TextoHTML(textoMensaje.left(kMaxCaracteresError)));
+        informe = MensajeError->Execute() == QMessageBox::Yes;
+    } else {
+        informe = MostrarCajaSimple(QMessageBox::Critical, QStringLiteral("Error"), textoMensaje,
+                                    QMessageBox::Yes | QMessageBox::Ok,
+                                    {{QMessageBox::Yes, QStringLiteral("Enviar incidencia")},
+                                     {QMessageBox::Ok, QStringLiteral("Aceptar")}},
+                                    QMessageBox::Ok)
+                  == QMessageBox::Yes;
+    }
+    if (informe)
+        EnviarIncidencia(textoMensaje);
+}
+
+std::unique_ptr<IQorServicioSoporte> TQorGestorMensajes::ObtenerServicioWeb() const
+{
+    TQorDatosApp cabecera;
+    if (Parametro) {
+        cabecera.Nombre = Parametro->NombreAplicacion;
+        cabecera.Version = Parametro->VersionAplicacion;
+    }
+    return ObtenerServicioSoporte(URLwsQtsoft, cabecera);
+}
+
+void TQorGestorMensajes::EnviarIncidencia(const QString &mensaje)
+{
+    const std::unique_ptr<IQorServicioSoporte> servicio = ObtenerServicioWeb();
+    if (!servicio) {
+        ShowMensaje(TextoServicioNoConfigurado());
+        return;
+    }
+
+    // A capture left from an earlier report must never travel with this one.
+    const QString carpeta = Parametro ? Parametro->Rutas.TMP : QString();
+    if (!carpeta.isEmpty())
+        QDir().mkpath(carpeta);
+    const QString ruta = carpeta + QStringLiteral("error.jpg");
+    QFile::remove(ruta);
+    QString captura;
+    try {
+        if (CapturarPantalla(ruta)) {
+            RedimensionarImagen(ruta, ruta, 1200, 1200);
+            captura = QString::fromLatin1(FicheroABase64(ruta));
+        }
+    } catch (const EQorExcepcion &) {
+        captura.clear(); // the report goes without a picture
+    }
+
+    const QString texto = TextoIncidencia(NombreAplicacion(), FechaHoraServidor(), mensaje, captura);
+    // The report is a courtesy to the maker: a failure to send it must not
+    // trouble the user, who is already dealing with an error.
+    try {
+        servicio->SetIncidencia(CifrarTexto(texto, kClaveCifradoServicioWeb));
+    } catch (...) {
+    }
+}
+
+QString TQorGestorMensajes::NombreAplicacion() const
+{
+    return Parametro ? Parametro->NombreAplicacion : QString();
+}
+
+QDateTime TQorGestorMensajes::FechaHoraServidor() const
+{
+    QDateTime fechaHora;
+    try {
+        fechaHora = RelojServidor ? RelojServidor() : (Parametro ? Parametro->GetFechaHoraServer() : QDateTime());
+    } catch (const std::exception &) {
+        fechaHora = QDateTime();
+    }
+    return fechaHora.isValid() ? fechaHora : QDateTime::currentDateTime();
+}
