@@ -26,7 +26,7 @@ namespace {
 
 enum class Accion { Frame, Formulario, ConexionBD, Manual, Soporte, Ninguna };
 
-struct EntradaMenu {
+struct EntradaDelMenu {
     const char *superior;
     const char *caption; // nullptr: the top entry itself
     Accion accion;
@@ -36,7 +36,7 @@ struct EntradaMenu {
 };
 
 // The program's menu, in order.
-const EntradaMenu kMenu[] = {
+const EntradaDelMenu kMenu[] = {
     {"Mantenimientos", nullptr, Accion::Ninguna, nullptr, false, false},
     {"Mantenimientos", "Empresas", Accion::Frame, "FHEmpresas", false, false},
     {"Mantenimientos", "Clientes", Accion::Frame, "FHClientes", false, false},
@@ -212,7 +212,7 @@ void TFBase::ConstruirMenu()
     gmbPreviewMenu = new QMenu(this);
     gmbPreviewMenu->setObjectName(QStringLiteral("gmbPreviewMenu"));
     QMenu *actual = nullptr;
-    for (const EntradaMenu &e : kMenu) {
+    for (const EntradaDelMenu &e : kMenu) {
         if (!e.caption) {
             actual = gmbPreviewMenu->addMenu(QString::fromUtf8(e.superior));
             actual->menuAction()->setVisible(!e.oculta);

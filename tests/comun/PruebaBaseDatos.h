@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString &texto, std::ostream *salida) { *salida << '"' << texto.toStdString() << '"'; }
 
 class PruebaBaseDatos : public ::testing::TestWithParam<std::string> {
 protected:

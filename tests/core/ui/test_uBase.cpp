@@ -96,6 +96,7 @@ TEST_P(VentanaPrincipal, SwitchesCambianElMenu)
 
     // "Firmas" still opens the supplier list (not built yet: the launcher says so).
     preguntas_.clear();
+    respuesta_ = QMessageBox::Ok; // no incident report
     ventana.EntradaMenu(QStringLiteral("Firmas"))->trigger();
     EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el frame: FHProveedores")});
 }
