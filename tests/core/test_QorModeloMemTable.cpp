@@ -188,6 +188,19 @@ TEST_F(ModeloMemTable, ConLosControlesDesactivadosSoloHayUnReinicioAlFinal)
     EXPECT_EQ(reinicios.count(), 1);
 }
 
+TEST_F(ModeloMemTable, SigueLosCambiosDeColumnas)
+{
+    Fila(1, "Bravo");
+    TLista2 campos(2);
+    campos[0].SCampo = QStringLiteral("id");
+    campos[1].SCampo = QStringLiteral("nombre");
+    campos[1].TTipoCampo = TQorTipoCampo::wvString;
+    t.DefinirColumnas(campos);
+    EXPECT_EQ(modelo->columnCount(), 2);
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_EQ(modelo->headerData(1, Qt::Horizontal).toString(), QStringLiteral("nombre"));
+}
+
 TEST_F(ModeloMemTable, SigueLaFilaActual)
 {
     Fila(1, "Bravo");
