@@ -130,6 +130,12 @@ TEST_F(MemTable, EdicionGuardadoCancelacionYBorrado)
     t.First();
     EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("Y"));
 
+    // A new row left untouched is dropped when the cursor moves.
+    t.Append();
+    t.First();
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Navegacion);
+
     t.Delete();
     EXPECT_EQ(Ids(), QList<int>{2});
     EXPECT_EQ(Id(), 2);   // the next row takes its place
