@@ -1066,6 +1066,8 @@ void TQorMemTable::SetFiltered(bool filtrado)
     AsegurarNavegacion();
     if (filtrado == filtrado_)
         return;
+    if (filtrado && !filtro_)
+        CompilarFiltro();   // a text given before the columns is checked now
     IniciarCambioGlobal();
     filtrado_ = filtrado;
     RecalcularVista();
@@ -1370,11 +1372,13 @@ void TQorMemTable::AvisarInsercionAntes(int pos)
     else
         emit AntesDeInsertarFila(pos);
 }
+
 void TQorMemTable::AvisarInsercion(int pos)
 {
     if (!Silenciado())
         emit FilaInsertada(pos);
 }
+
 void TQorMemTable::AvisarEliminacionAntes(int pos)
 {
     if (Silenciado())
@@ -1382,11 +1386,13 @@ void TQorMemTable::AvisarEliminacionAntes(int pos)
     else
         emit AntesDeEliminarFila(pos);
 }
+
 void TQorMemTable::AvisarEliminacion(int pos)
 {
     if (!Silenciado())
         emit FilaEliminada(pos);
 }
+
 void TQorMemTable::AvisarModificacion(int pos)
 {
     if (Silenciado())
@@ -1394,6 +1400,7 @@ void TQorMemTable::AvisarModificacion(int pos)
     else
         emit FilaModificada(pos);
 }
+
 void TQorMemTable::AvisarFilaActual()
 {
     if (!Silenciado())
