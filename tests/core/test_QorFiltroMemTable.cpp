@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 // A detail table and a list's rows share these columns.
@@ -64,6 +67,13 @@ struct CasoFiltro {
     const char *filtro;
     QList<int> ids;
 };
+void PrintTo(const CasoFiltro &c, std::ostream *os) { *os << '"' << c.filtro << '"'; }
+
+// Stable test names: the case's position.
+template <typename T> std::string NumeroDeCaso(const ::testing::TestParamInfo<T> &info)
+{
+    return "caso" + std::to_string(info.index);
+}
 
 class FiltrosDeLasListas : public FiltroMemTable, public ::testing::WithParamInterface<CasoFiltro> {};
 
@@ -100,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"activo = 1", {1, 3, 5}},
         CasoFiltro{"codigo LIKE 'FA0_1'", {1}},
         CasoFiltro{"upper(codigo) LIKE 'FA01%'", {4, 5}},
-        CasoFiltro{"CALC_ACCION <> 'E' and Cobrado = 0", {1, 5}}));
+        CasoFiltro{"CALC_ACCION <> 'E' and Cobrado = 0", {1, 5}}),
+    NumeroDeCaso<CasoFiltro>);
 
 TEST_F(FiltroMemTable, UnaFechaNulaNoCumpleNingunaComparacion)
 {
@@ -116,6 +127,7 @@ struct CasoRechazo {
     const char *filtro;
     const char *motivo;   // part of the message that names the problem
 };
+void PrintTo(const CasoRechazo &c, std::ostream *os) { *os << '"' << c.filtro << '"'; }
 
 class FiltrosNoAdmitidos : public FiltroMemTable, public ::testing::WithParamInterface<CasoRechazo> {};
 
@@ -152,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"fecha >= 'ayer'", "no es una fecha válida"},
                       CasoRechazo{"fecha = 5", "una fecha solo se compara"},
                       CasoRechazo{"cobrado = 'uno'", "no es un número"},
-                      CasoRechazo{"cobrado = 0 cobrado = 1", "no se esperaba «cobrado»"}));
+                      CasoRechazo{"cobrado = 0 cobrado = 1", "no se esperaba «cobrado»"}),
+    NumeroDeCaso<CasoRechazo>);
 
 TEST_F(FiltroMemTable, UnFiltroDadoAntesDeLasColumnasSeCompruebaAlAbrir)
 {
