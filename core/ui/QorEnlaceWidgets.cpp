@@ -1,0 +1,224 @@
+#include "QorEnlaceWidgets.h"
+
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+#include "QorMemTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace {
+
+enum class Clase { Ninguna, Edit, Memo, Etiqueta, Check, Combo, Fecha };
+
+Clase ClaseDe(QWidget *control)
+{
+    if (dynamic_cast<IQorComboEnlazable *>(control))
+        return Clase::Combo;
+    if (qobject_cast<QLineEdit *>(control))
+        return Clase::Edit;
+    if (qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control))
+        return Clase::Memo;
+    if (qobject_cast<QLabel *>(control))
+        return Clase::Etiqueta;
+    if (qobject_cast<QCheckBox *>(control))
+        return Clase::Check;
+    if (qobject_cast<QDateTimeEdit *>(control))
+        return Clase::Fecha;
+    return Clase::Ninguna;
+}
+
+QString Texto(QWidget *control)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *memo = qobject_cast<QTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *etiqueta = qobject_cast<QLabel *>(control))
+        return etiqueta->text();
+    return {};
+}
+
+void PonerTexto(QWidget *control, const QString &texto)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(texto);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->setPlainText(texto);
+    else if (auto *memo = qobject_cast<QTextEdit *>(control))
+        memo->setPlainText(texto);
+    else if (auto *etiqueta = qobject_cast<QLabel *>(control))
+        etiqueta->setText(texto);
+}
+
+// Strict: the whole text must be a whole number (an empty box included).
+int TextoAEnteroEstricto(const QString &texto, const QString &nombre)
+{
+    static const QRegularExpression patron(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    bool ok = false;
+    const int valor = patron.match(texto).hasMatch() ? texto.trimmed().toInt(&ok) : 0;
+    if (!ok)
+        throw EQorExcepcion(QStringLiteral("'%1' no es un número entero válido (%2)").arg(texto, nombre));
+    return valor;
+}
+
+QDate TextoAFechaEstricto(const QString &texto, const QString &nombre)
+{
+    const QDate fecha = TextoAFecha(texto.trimmed());
+    if (!fecha.isValid())
+        throw EQorExcepcion(QStringLiteral("'%1' no es una fecha válida (%2)").arg(texto, nombre));
+    return fecha;
+}
+
+void Mostrar(QWidget *control, Clase clase, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen)
+{
+    switch (clase) {
+    case Clase::Edit:
+    case Clase::Memo:
+    case Clase::Etiqueta:
+        switch (tipo) {
+        case TQorTipoCampo::wvInteger: PonerTexto(control, QString::number(valor.toInt())); break;
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText: PonerTexto(control, valor.toString()); break;
+        case TQorTipoCampo::wvDate: PonerTexto(control, FechaCortaATexto(valor.toDate())); break;
+        case TQorTipoCampo::wvFloat:
+            // A label shows a float column of a detail row but never a float field.
+            if (clase != Clase::Etiqueta || origen == TQorOrigenEnlace::Columna)
+                PonerTexto(control, FormatearNumero(2, valor.toDouble()));
+            break;
+        default: break;
+        }
+        break;
+    case Clase::Check:
+        if (tipo == TQorTipoCampo::wvInteger)
+            static_cast<QCheckBox *>(control)->setChecked(valor.toInt() == 1);
+        else if (tipo == TQorTipoCampo::wvBoolean)
+            static_cast<QCheckBox *>(control)->setChecked(valor.toBool());
+        break;
+    case Clase::Combo: {
+        auto *combo = dynamic_cast<IQorComboEnlazable *>(control);
+        if (tipo == TQorTipoCampo::wvInteger)
+            combo->PosicionaEnRegistro(valor.toInt());
+        else if (tipo == TQorTipoCampo::wvString || tipo == TQorTipoCampo::wvLongText)
+            combo->PosicionaEnRegistro(valor.toString());
+        else if (tipo == TQorTipoCampo::wvDate)
+            combo->PosicionaEnRegistro(FechaCortaATexto(valor.toDate()));
+        break;
+    }
+    case Clase::Fecha:
+        if (tipo == TQorTipoCampo::wvDate)
+            static_cast<QDateTimeEdit *>(control)->setDate(valor.toDate());
+        break;
+    case Clase::Ninguna: break;
+    }
+}
+
+// Text of a combo box as a field reads it (what it shows) or as a column
+// reads it (the selected item's text).
+QString TextoCombo(QWidget *control, TQorOrigenEnlace origen)
+{
+    auto *combo = dynamic_cast<IQorComboEnlazable *>(control);
+    if (origen == TQorOrigenEnlace::Campo)
+        if (auto *qcombo = qobject_cast<QComboBox *>(control))
+            return qcombo->currentText();
+    return combo->GetTexto();
+}
+
+void Leer(QWidget *control, Clase clase, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen,
+          const QString &nombre)
+{
+    switch (clase) {
+    case Clase::Edit:
+    case Clase::Memo:
+    case Clase::Etiqueta:
+        switch (tipo) {
+        case TQorTipoCampo::wvInteger: valor = TextoAEnteroEstricto(Texto(control), nombre); break;
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText: valor = Texto(control); break;
+        case TQorTipoCampo::wvDate: valor = TextoAFechaEstricto(Texto(control), nombre); break;
+        case TQorTipoCampo::wvFloat: valor = TextoANumero(Texto(control)); break;
+        default: break;
+        }
+        break;
+    case Clase::Check:
+        if (tipo == TQorTipoCampo::wvInteger)
+            valor = static_cast<QCheckBox *>(control)->isChecked() ? 1 : 0;
+        else if (tipo == TQorTipoCampo::wvBoolean)
+            valor = static_cast<QCheckBox *>(control)->isChecked();
+        break;
+    case Clase::Combo: {
+        auto *combo = dynamic_cast<IQorComboEnlazable *>(control);
+        if (tipo == TQorTipoCampo::wvInteger)
+            valor = combo->GetId(origen == TQorOrigenEnlace::Campo ? TextoCombo(control, origen) : QString());
+        else if (tipo == TQorTipoCampo::wvString || tipo == TQorTipoCampo::wvLongText)
+            valor = TextoCombo(control, origen);
+        else if (tipo == TQorTipoCampo::wvDate)
+            valor = TextoAFechaEstricto(TextoCombo(control, origen), nombre);
+        break;
+    }
+    case Clase::Fecha:
+        if (tipo == TQorTipoCampo::wvDate)
+            valor = static_cast<QDateTimeEdit *>(control)->date();
+        break;
+    case Clase::Ninguna: break;
+    }
+}
+
+} // namespace
+
+TQorEnlaceWidgets::TQorEnlaceWidgets(QWidget *raiz) : raiz_(raiz) {}
+
+void TQorEnlaceWidgets::MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor,
+                                     TQorOrigenEnlace origen)
+{
+    if (!raiz_ || nombre.isEmpty())
+        return;
+    for (QWidget *control : raiz_->findChildren<QWidget *>(nombre))
+        Mostrar(control, ClaseDe(control), tipo, valor, origen);
+}
+
+void TQorEnlaceWidgets::LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen)
+{
+    if (!raiz_ || nombre.isEmpty())
+        return;
+    for (QWidget *control : raiz_->findChildren<QWidget *>(nombre))
+        Leer(control, ClaseDe(control), tipo, valor, origen, nombre);
+}
+
+void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto)
+{
+    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, QString());
+}
+
+void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto,
+                      const QString &columnaCantidad)
+{
+    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, columnaCantidad);
+}
+
+void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaId,
+                      const QString &columnaTexto, const QString &columnaCantidad)
+{
+    if (tabla->IsEmpty())
+        return;
+    const TQorBookmark marca = tabla->GetBookmark();
+    tabla->DisableControls();
+    for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+        const QString texto = tabla->FieldByName(columnaTexto).AsString();
+        const int id = tabla->FieldByName(columnaId.isEmpty() ? QStringLiteral("id") : columnaId).AsInteger();
+        if (columnaCantidad.isEmpty())
+            combo->AddRegistro(texto, id, true);
+        else
+            combo->AddRegistro(texto, id, true, tabla->FieldByName(columnaCantidad).AsString());
+    }
+    tabla->GotoBookmark(marca);
+    tabla->EnableControls();
+}
