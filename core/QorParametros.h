@@ -10,10 +10,20 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class TQorQuery;
+
+// Built-in super user: the login "admin" whose enciphered password equals the
+// setting PASSWORD_SUPERUSUARIO of section CONFIG in the local folder's
+// config.ini (this default when the key is missing; an empty value turns the
+// super user off).
+inline const QString kSeccionConfigIni = QStringLiteral("CONFIG");
+inline const QString kClavePasswordSuperUsuario = QStringLiteral("PASSWORD_SUPERUSUARIO");
+inline const QString kPasswordSuperUsuarioPorDefecto = QStringLiteral("travunel4829");
+constexpr int kIdSuperUsuario = 100000;
 
 // Record handed from one screen to the next (and back from a picker).
 struct TQorDatosTraspasados {
@@ -58,7 +68,10 @@ public:
 
     bool LiberarConnexion = false;        // the context made Conexion and frees it
     QStringList ListaErrores;             // lines of the last connection problem
-    TQorConnection *ConnectionLocal = nullptr; // config.db; owned by the main data module
+    // config.db; owned by the main data module. When nobody set it, the
+    // context makes its own on Rutas.Local the first time it reads profiles.
+    TQorConnection *ConnectionLocal = nullptr;
+    std::unique_ptr<TQorQuery> cdsConexion; // the profiles of config.db, made on first use
     QObject *FormularioModalBase = nullptr;
     QObject *pcBase = nullptr;            // the main window's page control
     QObject *pcPagina = nullptr;          // the tab the next frame opens in
@@ -89,7 +102,8 @@ public:
     TQorDatosImpresoras DatosImpresoras;
     QString URLwsQtsoft;
 
-    // Frees the connection when the context made it, then the context.
+    // Frees the connection when the context made it, then the context (which
+    // must have been made with new).
     void Liberar();
 
     // Connection set-up from the profiles of config.db.
@@ -100,6 +114,10 @@ public:
 
     // Login check; pass is the enciphered password as the login form passes it.
     bool CargarDatosUsuario(const QString &usuario, const QString &pass, bool asignaRef_EmpPorDefecto);
+    // The enciphered super-user password from config.ini (see above); empty: none.
+    QString PasswordSuperUsuario() const;
+    // The local folder's config.ini.
+    QString RutaConfigIni() const;
 
     QDateTime GetFechaHoraServer();
     QTime GetHoraServer();
@@ -118,6 +136,7 @@ public:
     QDateTime ObtenerValorFechaDeTabla(int idRegistro, const QString &nomTabla, const QString &nomCampo);
     double ObtenerValorDoubleDeTabla(int idRegistro, const QString &nomTabla, const QString &nomCampo);
 
+    // False (denied) also when the lookup cannot run: no connection, database error.
     bool TienePermiso(const QString &nombreFrame);
     bool TieneAccesoAEmpresa(int ref_Emp);
     void CopiarDatosTraspasados(TQorDatosTraspasados &destino);
