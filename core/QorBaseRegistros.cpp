@@ -27,10 +27,20 @@ QString TextoAGuardar(const QString &valor, int tamanyo)
     return tamanyo > 0 ? texto.left(tamanyo) : texto;
 }
 
+// A null date stands for the zero date of the stored formats.
+const QDate kFechaCero(1899, 12, 30);
+
+QString FechaAGuardar(const QDate &valor)
+{
+    return (valor.isValid() ? valor : kFechaCero).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
 // Date-time texts as they are stored: "yyyy-mm-dd H:mm:ss".
 QString FechaHoraAGuardar(const QDateTime &valor)
 {
-    return valor.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + HoraLargaATexto(valor.time());
+    if (!valor.isValid())
+        return FechaAGuardar(kFechaCero) + QLatin1Char(' ') + HoraLargaATexto(QTime(0, 0));
+    return FechaAGuardar(valor.date()) + QLatin1Char(' ') + HoraLargaATexto(valor.time());
 }
 
 } // namespace
@@ -137,7 +147,7 @@ bool TPSBaseRegistros::GuardarCampos()
         switch (campo->TTipoCampo) {
         case TQorTipoCampo::wvInteger: campos.AddInteger(campo->SCampo, campo->IValor); break;
         case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo)); break;
-        case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, campo->DValor.toString(QStringLiteral("yyyy-MM-dd"))); break;
+        case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, FechaAGuardar(campo->DValor)); break;
         case TQorTipoCampo::wvBoolean: campos.AddInteger(campo->SCampo, campo->BValor ? 1 : 0); break;
         case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor); break;
         case TQorTipoCampo::wvLongText: campos.AddString(campo->SCampo, campo->SValor.trimmed()); break;
@@ -354,9 +364,6 @@ void AsignarValorDeCampo(TQorCampo &campo, const QVariant &valor)
     }
 }
 
-// The zero date of the stored formats, for a date cell that holds none.
-const QDate kFechaCero(1899, 12, 30);
-
 // Adds a cell of the current row to the statement's column list.
 void AnyadirColumnaAGuardar(TQorLisParametros &campos, TQorCampoMem celda)
 {
@@ -367,8 +374,7 @@ void AnyadirColumnaAGuardar(TQorLisParametros &campos, TQorCampoMem celda)
     case TQorTipoCampo::wvString:
     case TQorTipoCampo::wvLongText: campos.AddString(nombre, celda.AsString().trimmed()); break;
     case TQorTipoCampo::wvDate: {
-        const QDate fecha = celda.IsNull() ? kFechaCero : celda.AsDate();
-        campos.AddString(nombre, fecha.toString(QStringLiteral("yyyy-MM-dd")));
+        campos.AddString(nombre, FechaAGuardar(celda.IsNull() ? QDate() : celda.AsDate()));
         break;
     }
     case TQorTipoCampo::wvDateTime:
@@ -432,6 +438,22 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
     {
         RecorridoCompleto recorrido(tabla);
         TQorQuery &q = *QueryTempBase;
+        // Where each column of the table comes from in the query (-1: a calc_
+        // column, never copied). A column the query lacks raises, as reading it would.
+        std::vector<int> origen(tabla->FieldCount(), -1);
+        if (!q.IsEmpty()) {
+            const QStringList nombres = q.NombresCampos();
+            for (int i = 0; i < tabla->FieldCount(); ++i) {
+                const QString &nombre = tabla->Columna(i).Nombre;
+                if (EsCampoCalculado(nombre))
+                    continue;
+                for (int j = 0; j < nombres.size() && origen[i] < 0; ++j)
+                    if (nombres.at(j).compare(nombre, Qt::CaseInsensitive) == 0)
+                        origen[i] = j;
+                if (origen[i] < 0)
+                    q.FieldByName(nombre);
+            }
+        }
         for (q.First(); !q.Eof(); q.Next()) {
             if (ComprobarSiExisteRegistroEnTablaEnMemoria &&
                 tabla->Locate(QStringLiteral("id"), q.FieldByName(QStringLiteral("id")).AsInteger()))
@@ -439,10 +461,10 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
             tabla->Append();
             try {
                 for (int i = 0; i < tabla->FieldCount(); ++i) {
-                    TQorCampoMem celda = tabla->Fields(i);
-                    if (EsCampoCalculado(celda.FieldName()))
+                    if (origen[i] < 0)
                         continue;
-                    const TQorValor valor = q.FieldByName(celda.FieldName());
+                    TQorCampoMem celda = tabla->Fields(i);
+                    const TQorValor valor = q.Campo(origen[i]);
                     if (valor.IsNull())
                         continue;
                     switch (celda.DataType()) {

@@ -149,8 +149,8 @@ TEST_P(TablasEnMemoria, SinMarcarQuedanPendientesHastaMarcarLaTabla)
     EXPECT_GT(r.Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0);
     r.Lineas->Last();
     r.MarcarTablaEnMemoriaComoGuardada(r.Lineas);
-    EXPECT_EQ(Estados(r.Lineas), (QStringList{QStringLiteral("N1:C"), QStringLiteral("N2:C")}));
     EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("N2")); // current row kept
+    EXPECT_EQ(Estados(r.Lineas), (QStringList{QStringLiteral("N1:C"), QStringLiteral("N2:C")}));
 }
 
 TEST_P(TablasEnMemoria, CondicionExtraEnUpdateYDelete)
