@@ -156,22 +156,34 @@ bool TPSBaseRegistros::GuardarCampos()
         }
     }
 
-    if (IId.IValor <= 0) {
-        const int idAnterior = IId.IValor;
-        const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
-        IId.IValor = nuevoId;
-        AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
-        // No id: nothing was stored, so there is nothing to log.
-        if (nuevoId <= 0)
+    // The row and its log row go together (inside a whole record's save
+    // this joins its transaction).
+    TQorTransaccion transaccion(Conexion);
+    const int idAnterior = IId.IValor;
+    try {
+        if (IId.IValor <= 0) {
+            const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
+            IId.IValor = nuevoId;
+            // No id: nothing was stored, so there is nothing to log.
+            if (nuevoId <= 0)
+                return false;
+            ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
+        } else {
+            const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
+            if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
+                return false;
+            ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
+        }
+        if (transaccion.Iniciada() && !transaccion.Confirmar()) {
+            IId.IValor = idAnterior;
             return false;
-        ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
-        return true;
+        }
+    } catch (...) {
+        IId.IValor = idAnterior; // the INSERT, if any, is rolled back
+        throw;
     }
-
-    const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
-    if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
-        return false;
-    ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
+    if (IId.IValor != idAnterior)
+        AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
     return true;
 }
 

@@ -125,6 +125,17 @@ TEST_P(BaseRegistros, UpdateQueLanzaNoEscribeLogYElGestorDevuelveFalso)
     EXPECT_EQ(AccionesLog(), QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id)});
 }
 
+TEST_P(BaseRegistros, SinLogNoQuedaLaFila)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE logs"));
+    TQorGPrueba r(&Parametros);
+    EXPECT_THROW(r.GuardarCampos(), EQorExcepcion);
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+}
+
 // ---- values: clear, defaults, load -------------------------------------------
 
 TEST_P(BaseRegistros, VaciarEInicializarPorTipo)
