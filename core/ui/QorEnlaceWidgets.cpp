@@ -2,7 +2,6 @@
 
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
-#include "QorMemTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,32 +192,3 @@ void TQorEnlaceWidgets::LeerValor(const QString &nombre, TQorTipoCampo tipo, QVa
         Leer(control, ClaseDe(control), tipo, valor, origen, nombre);
 }
 
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto)
-{
-    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, QString());
-}
-
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto,
-                      const QString &columnaCantidad)
-{
-    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, columnaCantidad);
-}
-
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaId,
-                      const QString &columnaTexto, const QString &columnaCantidad)
-{
-    if (tabla->IsEmpty())
-        return;
-    const TQorBookmark marca = tabla->GetBookmark();
-    tabla->DisableControls();
-    for (tabla->First(); !tabla->Eof(); tabla->Next()) {
-        const QString texto = tabla->FieldByName(columnaTexto).AsString();
-        const int id = tabla->FieldByName(columnaId.isEmpty() ? QStringLiteral("id") : columnaId).AsInteger();
-        if (columnaCantidad.isEmpty())
-            combo->AddRegistro(texto, id, true);
-        else
-            combo->AddRegistro(texto, id, true, tabla->FieldByName(columnaCantidad).AsString());
-    }
-    tabla->GotoBookmark(marca);
-    tabla->EnableControls();
-}

@@ -11,30 +11,27 @@
 // Date-time values are never exchanged with controls.
 
 #include "QorEnlaceControles.h"
+#include "QorMemTable.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class TQorMemTable;
-
-// The part of an id-carrying combo box (TQorComboBox) that the binding and
-// CargarPSComboBox use. The names and meanings are those of the combo box:
+// The part of an id-carrying combo box (TQorComboBox) that the binding uses,
+// with the combo box's own names and signatures, so that the combo box joins
+// by naming this interface among its bases:
 //  GetId(texto): with a blank text the selected item's id, else the id of the
 //    item with that caption (any case); -1 when there is none.
 //  GetTexto: the selected item's text, empty when nothing is selected.
 //  PosicionaEnRegistro(id): selects the item with that id (the first item
 //    when none has it); PosicionaEnRegistro(texto): the item with that text.
-//  AddRegistro: appends an item.
 class IQorComboEnlazable {
 public:
     virtual ~IQorComboEnlazable() = default;
-    virtual int GetId(const QString &texto) = 0;
-    virtual QString GetTexto() = 0;
-    virtual bool PosicionaEnRegistro(int id) = 0;
-    virtual bool PosicionaEnRegistro(const QString &texto) = 0;
-    virtual void AddRegistro(const QString &texto, int id, bool filtrar) = 0;
-    virtual void AddRegistro(const QString &texto, int id, bool filtrar, const QString &cantidad) = 0;
+    virtual int GetId(const QString &GTexto) const = 0;
+    virtual QString GetTexto() const = 0;
+    virtual bool PosicionaEnRegistro(const QString &GTexto) = 0;
+    virtual bool PosicionaEnRegistro(int Gid) = 0;
 };
 
 class TQorEnlaceWidgets : public IQorEnlaceControles {
@@ -54,9 +51,35 @@ private:
 // Fills a combo box with one item per row of a memory table, from its first
 // row, keeping the table's current row. The combo box is not emptied first.
 // The id column is "id" unless one is named; the quantity column's text is
-// given to the item only when a quantity column is named.
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto);
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaTexto,
-                      const QString &columnaCantidad);
-void CargarPSComboBox(TQorMemTable *tabla, IQorComboEnlazable *combo, const QString &columnaId,
-                      const QString &columnaTexto, const QString &columnaCantidad);
+// given to the item only when a quantity column is named. Any combo box with
+// the AddRegistro(texto, id, filtrar[, cantidad]) of TQorComboBox serves.
+template <class Combo>
+void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaId, const QString &columnaTexto,
+                      const QString &columnaCantidad)
+{
+    if (tabla->IsEmpty())
+        return;
+    const TQorBookmark marca = tabla->GetBookmark();
+    tabla->DisableControls();
+    for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+        const QString texto = tabla->FieldByName(columnaTexto).AsString();
+        const int id = tabla->FieldByName(columnaId.isEmpty() ? QStringLiteral("id") : columnaId).AsInteger();
+        if (columnaCantidad.isEmpty())
+            combo->AddRegistro(texto, id, true);
+        else
+            combo->AddRegistro(texto, id, true, tabla->FieldByName(columnaCantidad).AsString());
+    }
+    tabla->GotoBookmark(marca);
+    tabla->EnableControls();
+}
+
+template <class Combo> void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaTexto)
+{
+    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, QString());
+}
+
+template <class Combo>
+void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaTexto, const QString &columnaCantidad)
+{
+    CargarPSComboBox(tabla, combo, QStringLiteral("id"), columnaTexto, columnaCantidad);
+}

@@ -243,6 +243,33 @@ TEST_P(TablasEnMemoria, CabeceraYDetalleSeGuardanJuntosONada)
     EXPECT_EQ(Estados(r.Lineas), (QStringList{QStringLiteral("L1:C"), QStringLiteral("L2:C")}));
 }
 
+TEST_P(TablasEnMemoria, UnPasoPosteriorQueFallaDeshaceTablasYaGuardadas)
+{
+    TQorGPrueba r(&Parametros);
+    r.NuevaLinea(QStringLiteral("L1"));
+    const bool correcto = r.GuardarEnTransaccion([&r] {
+        EXPECT_TRUE(r.GuardarCampos());
+        r.AsignarValorColumna(r.Lineas, QStringLiteral("ref_cabecera"), r.IId.IValor);
+        EXPECT_TRUE(r.GuardarTablaEnMemoria(r.Lineas, QStringLiteral("prueba_lineas"), true, QString()));
+        throw EQorExcepcion(QStringLiteral("Paso posterior fallido"));
+        return true;
+    });
+    EXPECT_FALSE(correcto);
+    EXPECT_EQ(r.Errores, (QStringList{QStringLiteral("Paso posterior fallido"), QString()}));
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Estados(r.Lineas), QStringList{QStringLiteral("L1:I")});
+    r.Lineas->First();
+    EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
+    // A step that reports false without raising rolls back the same way.
+    EXPECT_FALSE(r.GuardarEnTransaccion([&r] { return r.GuardarCampos() && false; }));
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+}
+
 // ---- helpers ----------------------------------------------------------------------
 
 TEST_P(TablasEnMemoria, IdsDeLasFilasQueNoEstanBorradas)

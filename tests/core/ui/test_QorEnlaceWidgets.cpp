@@ -18,7 +18,7 @@ class ComboDePrueba : public QComboBox, public IQorComboEnlazable {
 public:
     explicit ComboDePrueba(const QString &nombre, QWidget *padre) : QComboBox(padre) { setObjectName(nombre); }
 
-    int GetId(const QString &texto) override
+    int GetId(const QString &texto) const override
     {
         if (count() == 0)
             return -1;
@@ -31,7 +31,7 @@ public:
                 return itemData(i).toInt();
         return -1;
     }
-    QString GetTexto() override { return currentIndex() < 0 ? QString() : currentText(); }
+    QString GetTexto() const override { return currentIndex() < 0 ? QString() : currentText(); }
     bool PosicionaEnRegistro(int id) override
     {
         bool hay = false;
@@ -54,8 +54,8 @@ public:
             }
         return hay;
     }
-    void AddRegistro(const QString &texto, int id, bool) override { addItem(texto, id); }
-    void AddRegistro(const QString &texto, int id, bool, const QString &cantidad) override
+    void AddRegistro(const QString &texto, int id, bool) { addItem(texto, id); }
+    void AddRegistro(const QString &texto, int id, bool, const QString &cantidad)
     {
         addItem(texto, id);
         Cantidades << cantidad;
