@@ -4,8 +4,10 @@
 #include "QorCampos.h"
 #include "QorClasesBase.h"
 #include "QorMemTable.h"
+#include "QorQuery.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -112,6 +114,44 @@ int main(int argc, char **argv)
     tabla.SetIndexFieldNames(QStringLiteral("cliente_nombre; id"));
     const qint64 msOrdenTexto = reloj.restart();
 
+
+    // The same rows read from a database into a fresh table, as a list loads them.
+    QTemporaryDir carpeta;
+    TQorConnection conexion;
+    conexion.Params << QStringLiteral("DriverID=SQLite")
+                    << QStringLiteral("Database=") + carpeta.filePath(QStringLiteral("bench.db"));
+    conexion.Open();
+    TQorQuery q(&conexion);
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE facturas (id INTEGER, codigo VARCHAR(50), fecha DATE, "
+                                      "cliente_nombre VARCHAR(150), cobrado INTEGER, importe_neto VARCHAR(20), "
+                                      "importe_neto_dec DOUBLE)"));
+    conexion.StartTransaction();
+    tabla.SetIndexFieldNames(QString());
+    for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO facturas VALUES (:id, :codigo, :fecha, :nombre, :cobrado, :neto, :netodec)"),
+                           {{QStringLiteral("id"), tabla.FieldByName(QStringLiteral("id")).AsInteger()},
+                            {QStringLiteral("codigo"), tabla.FieldByName(QStringLiteral("codigo")).AsString()},
+                            {QStringLiteral("fecha"), tabla.FieldByName(QStringLiteral("fecha")).AsDate().toString(Qt::ISODate)},
+                            {QStringLiteral("nombre"), tabla.FieldByName(QStringLiteral("cliente_nombre")).AsString()},
+                            {QStringLiteral("cobrado"), tabla.FieldByName(QStringLiteral("cobrado")).AsInteger()},
+                            {QStringLiteral("neto"), tabla.FieldByName(QStringLiteral("importe_neto")).AsString()},
+                            {QStringLiteral("netodec"), tabla.FieldByName(QStringLiteral("importe_neto_dec")).AsFloat()}});
+    }
+    conexion.Commit();
+    reloj.restart();
+    q.EjecutaOpen(QStringLiteral("SELECT * FROM facturas"));
+    const qint64 msConsulta = reloj.restart();
+    TQorMemTable deConsulta;
+    deConsulta.DefinirColumnas(ColumnasDeListado());
+    deConsulta.CargarDesdeConsulta(q);
+    const qint64 msDesdeConsulta = reloj.restart();
+    TQorMemTable copia;
+    copia.DefinirColumnas(ColumnasDeListado());
+    copia.CopiarFilasDe(tabla);
+    const qint64 msCopia = reloj.restart();
+
+    tabla.SetIndexFieldNames(QStringLiteral("fecha:D; id:D"));
+    reloj.restart();
     const bool encontrado = tabla.Locate(QStringLiteral("id"), numFilas - 7);
     const qint64 usLocate = reloj.nsecsElapsed() / 1000;
 
@@ -120,6 +160,9 @@ int main(int argc, char **argv)
     out << "Orden por fecha descendente:    " << msOrden << " ms (sobre las filas filtradas y todas)\n";
     out << "Quitar el filtro:               " << msQuitarFiltro << " ms\n";
     out << "Orden por nombre de cliente:    " << msOrdenTexto << " ms\n";
+    out << "Consulta SQLite (fuera de la tabla): " << msConsulta << " ms\n";
+    out << "Carga desde la consulta:        " << msDesdeConsulta << " ms (" << deConsulta.RecordCount() << " filas)\n";
+    out << "Copia desde otra tabla:         " << msCopia << " ms\n";
     out << "Locate de un id:                " << usLocate << " us (" << (encontrado ? "encontrado" : "NO encontrado")
         << ")\n";
     return encontrado ? 0 : 1;

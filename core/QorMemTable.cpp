@@ -77,8 +77,13 @@ int Digitos(QStringView s, qsizetype desde, qsizetype n, bool &ok)
     return v;
 }
 
+struct FechaYHora {
+    QDate fecha;
+    QTime hora;
+};
+
 // "yyyy-mm-dd[ hh:mm:ss]" as databases give dates in text, without a regex.
-std::optional<QDateTime> FechaIsoRapida(QStringView s)
+std::optional<FechaYHora> FechaIsoRapida(QStringView s)
 {
     if (s.size() != 10 && s.size() != 19)
         return std::nullopt;
@@ -94,16 +99,31 @@ std::optional<QDateTime> FechaIsoRapida(QStringView s)
     }
     if (!ok || !fecha.isValid() || !hora.isValid())
         return std::nullopt;
-    return QDateTime(fecha, hora);
+    return FechaYHora{fecha, hora};
 }
 
-QDateTime LeerFechaHora(const QVariant &valor)
+// A date and a time from whatever a caller or a driver gives. QDateTime is
+// avoided where it can be: building one consults the time zone.
+std::optional<FechaYHora> LeerFechaHora(const QVariant &valor)
 {
-    if (valor.typeId() == QMetaType::QString) {
-        if (auto rapida = FechaIsoRapida(QStringView(valor.toString()).trimmed()))
-            return *rapida;
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        return FechaYHora{valor.toDate(), QTime(0, 0)};
+    case QMetaType::QDateTime: {
+        const QDateTime dt = valor.toDateTime();
+        return FechaYHora{dt.date(), dt.time()};
     }
-    return TQorValor::ComoFechaHora(valor);
+    case QMetaType::QString:
+        if (auto rapida = FechaIsoRapida(QStringView(valor.toString()).trimmed()))
+            return rapida;
+        break;
+    default:
+        break;
+    }
+    const QDateTime dt = TQorValor::ComoFechaHora(valor);
+    if (!dt.isValid() || !dt.date().isValid())
+        return std::nullopt;
+    return FechaYHora{dt.date(), dt.time()};
 }
 
 qint64 MsDe(const QDateTime &dt) { return dt.date().toJulianDay() * kMsDia + dt.time().msecsSinceStartOfDay(); }
@@ -134,6 +154,18 @@ struct TQorMemTable::Almacen {
             columnas[i].clase = ClaseDe(definicion[i].Tipo);
     }
     int Filas() const { return static_cast<int>(vivas.size()); }
+    void Reservar(size_t filas)
+    {
+        for (auto &col : columnas) {
+            switch (col.clase) {
+            case Clase::Entero: col.enteros.reserve(filas); break;
+            case Clase::Real: col.reales.reserve(filas); break;
+            case Clase::Texto: col.textos.reserve(filas); break;
+            }
+            col.nulos.reserve(filas);
+        }
+        vivas.reserve(filas);
+    }
 };
 
 // ------------------------------------------------------------ TQorCampoMem ---
@@ -175,6 +207,7 @@ void TQorMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int
         throw EQorExcepcion(QStringLiteral("La columna «%1» no puede tener el tipo wvField en una tabla en memoria").arg(limpio));
     Close();
     columnas_.push_back(TQorColumnaMem{limpio, tipo, ClaseDe(tipo) == Clase::Texto ? std::max(0, tamanyo) : 0, requerida});
+    indicePorNombre_.insert(limpio.toLower(), FieldCount() - 1);
     almacen_ = std::make_unique<Almacen>(columnas_);
     filtro_.reset();
     claves_.clear();
@@ -239,6 +272,7 @@ void TQorMemTable::BorrarColumnas()
 {
     Close();
     columnas_.clear();
+    indicePorNombre_.clear();
     almacen_ = std::make_unique<Almacen>(std::vector<TQorColumnaMem>{});
     filtro_.reset();
     claves_.clear();
@@ -253,12 +287,8 @@ const TQorColumnaMem &TQorMemTable::Columna(int indice) const
 
 int TQorMemTable::IndiceColumna(const QString &nombre) const
 {
-    const QString buscado = nombre.trimmed();
-    for (size_t i = 0; i < columnas_.size(); ++i) {
-        if (columnas_[i].Nombre.compare(buscado, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
+    const auto it = indicePorNombre_.constFind(nombre.trimmed().toLower());
+    return it == indicePorNombre_.cend() ? -1 : *it;
 }
 
 QStringList TQorMemTable::NombresCampos() const
@@ -467,12 +497,12 @@ QVariant TQorMemTable::ConvertirValor(int columna, const QVariant &valor) const
     case TQorTipoCampo::wvDateTime: {
         if (esTexto && valor.toString().trimmed().isEmpty())
             return QVariant();
-        const QDateTime dt = LeerFechaHora(valor);
-        if (!dt.isValid() || !dt.date().isValid())
+        const auto fh = LeerFechaHora(valor);
+        if (!fh || !fh->fecha.isValid())
             throw error();
         if (col.Tipo == TQorTipoCampo::wvDate)
-            return QVariant(dt.date());
-        return QVariant(dt);
+            return QVariant(fh->fecha);
+        return QVariant(QDateTime(fh->fecha, fh->hora.isValid() ? fh->hora : QTime(0, 0)));
     }
     default:
         throw error();
@@ -503,6 +533,14 @@ void TQorMemTable::ComprobarEdicion() const
 }
 
 // --- rows and order -------------------------------------------------------------
+
+void TQorMemTable::Reservar(size_t filasNuevas)
+{
+    const size_t total = almacen_->vivas.size() + filasNuevas;
+    almacen_->Reservar(total);
+    enVista_.reserve(total);
+    natural_.reserve(total);
+}
 
 int TQorMemTable::NuevaFila()
 {
@@ -1142,6 +1180,7 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
         if (!anyadir)
             EmptyDataSet();
         const auto &filas = consulta.Filas();
+        Reservar(static_cast<size_t>(filas.size()));
         for (const auto &datos : filas) {
             const int fila = NuevaFila();
             natural_.push_back(fila);
@@ -1175,6 +1214,7 @@ void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)
     IniciarCambioGlobal();
     if (!anyadir)
         EmptyDataSet();
+    Reservar(origen.vista_.size());
     for (int filaOrigen : origen.vista_) {
         const int fila = NuevaFila();
         natural_.push_back(fila);

@@ -24,6 +24,7 @@
 
 #include "QorCampos.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlRecord>
 #include <QStringList>
@@ -220,6 +221,7 @@ private:
     QVariant ValorCampo(int columna) const;
     void AsignarValorCampo(int columna, const QVariant &valor);
 
+    void Reservar(size_t filasNuevas);
     int NuevaFila();
     void LiberarFila(int fila);
     bool Visible(int fila) const;
@@ -250,6 +252,7 @@ private:
     void MoverA(int pos, bool eof, bool bof);
 
     std::vector<TQorColumnaMem> columnas_;
+    QHash<QString, int> indicePorNombre_;   // lower-case name -> column
     std::unique_ptr<Almacen> almacen_;
     std::vector<int> natural_; // live rows in the order they were added
     std::vector<int> orden_;   // live rows in index order
