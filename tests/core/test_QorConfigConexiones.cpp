@@ -318,6 +318,26 @@ TEST(PerfilesConexionSQLite, SinPasswordNoHayLineaPasswordYElServidorSeIgnora)
     EXPECT_EQ(contexto.Conexion->Param(QStringLiteral("Database")), QStringLiteral("./empresa.db"));
 }
 
+TEST(PerfilesConexionSQLite, UnDriverDesconocidoEsUnaConexionFallida)
+{
+    QTemporaryDir carpeta;
+    CarpetaActual actual(carpeta.path());
+    {
+        TQorConnection config;
+        PrepararConexionConfig(config, carpeta.path());
+        config.Open();
+        TQorQuery(&config).EjecutarConsulta(QStringLiteral(
+            "INSERT INTO conexiones (id, server, puerto, db, driver, usuario, password) "
+            "VALUES ('1', 'srv', 1521, 'empresa', 'Oracle', 'yo', '')"));
+    }
+    TQorParametros contexto;
+    EXPECT_FALSE(contexto.GenerarConexionDB(false));
+    const QString ruta = QStringLiteral("Ruta: ") + QDir::currentPath() + QLatin1Char('/');
+    EXPECT_EQ(contexto.ListaErrores,
+              (QStringList{kM1, ruta, QStringLiteral("Controlador de base de datos desconocido: 'Oracle'"), kM1, ruta,
+                           QStringLiteral("No se ha encontrado ninguna conexión con el parametro: 1")}));
+}
+
 TEST(PerfilesConexionSQLite, UnaCarpetaSinConfigDbLoCreaVacioYNoConecta)
 {
     QTemporaryDir carpeta;
