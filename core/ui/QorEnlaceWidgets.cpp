@@ -173,22 +173,51 @@ void Leer(QWidget *control, Clase clase, TQorTipoCampo tipo, QVariant &valor, TQ
 
 } // namespace
 
-TQorEnlaceWidgets::TQorEnlaceWidgets(QWidget *raiz) : raiz_(raiz) {}
+namespace {
+
+// Marks a widget whose controls belong to its own binding.
+const char *const kRaizEnlace = "qorRaizEnlace";
+
+// The controls named so among the descendants of `padre`, in tree order,
+// leaving out those of an embedded frame or page that binds its own controls.
+void BuscarControles(const QWidget *padre, const QString &nombre, QList<QWidget *> &encontrados)
+{
+    for (QObject *hijo : padre->children()) {
+        auto *control = qobject_cast<QWidget *>(hijo);
+        if (!control || control->property(kRaizEnlace).toBool())
+            continue;
+        if (control->objectName() == nombre)
+            encontrados << control;
+        BuscarControles(control, nombre, encontrados);
+    }
+}
+
+} // namespace
+
+TQorEnlaceWidgets::TQorEnlaceWidgets(QWidget *raiz) : raiz_(raiz)
+{
+    if (raiz_)
+        raiz_->setProperty(kRaizEnlace, true);
+}
+
+QList<QWidget *> TQorEnlaceWidgets::Controles(const QString &nombre) const
+{
+    QList<QWidget *> encontrados;
+    if (raiz_ && !nombre.isEmpty())
+        BuscarControles(raiz_, nombre, encontrados);
+    return encontrados;
+}
 
 void TQorEnlaceWidgets::MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor,
                                      TQorOrigenEnlace origen)
 {
-    if (!raiz_ || nombre.isEmpty())
-        return;
-    for (QWidget *control : raiz_->findChildren<QWidget *>(nombre))
+    for (QWidget *control : Controles(nombre))
         Mostrar(control, ClaseDe(control), tipo, valor, origen);
 }
 
 void TQorEnlaceWidgets::LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen)
 {
-    if (!raiz_ || nombre.isEmpty())
-        return;
-    for (QWidget *control : raiz_->findChildren<QWidget *>(nombre))
+    for (QWidget *control : Controles(nombre))
         Leer(control, ClaseDe(control), tipo, valor, origen, nombre);
 }
 

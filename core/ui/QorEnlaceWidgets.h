@@ -13,6 +13,7 @@
 #include "QorEnlaceControles.h"
 #include "QorMemTable.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -36,10 +37,14 @@ public:
 
 class TQorEnlaceWidgets : public IQorEnlaceControles {
 public:
-    // The controls are looked for among the descendants of `raiz`.
+    // The controls are looked for among the descendants of `raiz`, except
+    // those inside an embedded widget that is itself the root of another
+    // binding: an embedded frame's controls are its own.
     explicit TQorEnlaceWidgets(QWidget *raiz);
 
     QWidget *Raiz() const { return raiz_; }
+    // The controls bound to a name, in the order of the widget tree.
+    QList<QWidget *> Controles(const QString &nombre) const;
 
     void MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen) override;
     void LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen) override;

@@ -239,6 +239,31 @@ TEST_P(ControlesEnlazados, SinFormularioNoSeHaceNada)
     EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("C"));
 }
 
+TEST_P(ControlesEnlazados, VariosControlesConElMismoNombreYFramesIncrustados)
+{
+    auto *uno = Control<QLineEdit>(&formulario, QStringLiteral("nombre"));
+    auto *grupo = Control<QWidget>(&formulario, QStringLiteral("grupo"));
+    grupo->setLayout(new QVBoxLayout);
+    auto *dos = Control<QLineEdit>(grupo, QStringLiteral("nombre")); // nested, same frame: served too
+    auto *incrustado = Control<QWidget>(&formulario, QStringLiteral("selector"));
+    incrustado->setLayout(new QVBoxLayout);
+    auto *ajeno = Control<QLineEdit>(incrustado, QStringLiteral("nombre"));
+    TQorEnlaceWidgets enlaceIncrustado(incrustado); // the embedded frame binds its own controls
+    ajeno->setText(QStringLiteral("del selector"));
+
+    TQorGPrueba r(&Parametros, &enlace);
+    r.SNombre.SValor = QStringLiteral("Ana");
+    r.CargarDatosEnFormulario();
+    EXPECT_EQ(uno->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(dos->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(ajeno->text(), QStringLiteral("del selector"));
+
+    uno->setText(QStringLiteral("primero"));
+    dos->setText(QStringLiteral("último"));
+    r.ObtenerDatosDesdeFrame();
+    EXPECT_EQ(r.SNombre.SValor, QStringLiteral("último")); // the last control in the tree wins
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ControlesEnlazados);
 
 } // namespace
