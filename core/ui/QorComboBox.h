@@ -1,4 +1,5 @@
 #pragma once
+#include "QorComboEnlazable.h"
 // The combo box of almost every form. Each item carries a TQorCamposComboBox
 // with the record's id and other data, so screens select and read records by
 // id. The record base and the browse base find these controls by object name;
@@ -52,7 +53,7 @@ public:
     QObject *Objeto = nullptr; // not owned
 };
 
-class TQorComboBox : public QComboBox {
+class TQorComboBox : public QComboBox, public IQorComboEnlazable {
     Q_OBJECT
 public:
     explicit TQorComboBox(QWidget *owner = nullptr);
@@ -72,11 +73,11 @@ public:
     // when its caption matches (case aside), else the first item whose
     // caption matches. -1 for an empty list or no match. Never moves the
     // selection.
-    int GetId(const QString &GTexto = QString()) const;
+    int GetId(const QString &GTexto = QString()) const override;
     QObject *GetObjeto() const;
     int GetRef_Emp() const;
     int GetRef_TipoPorcen() const;
-    QString GetTexto() const;
+    QString GetTexto() const override;
     QString GetCodigo() const;
     QString GetCantidad() const; // "0,00" when nothing is selected
 
@@ -84,9 +85,9 @@ public:
     // By text and by quantity the match is exact (case counts) and a miss
     // leaves the selection as it was. By id a miss selects the first item
     // and returns false; kIdMantenerSeleccion leaves the selection alone.
-    bool PosicionaEnRegistro(const QString &GTexto);
+    bool PosicionaEnRegistro(const QString &GTexto) override;
     bool PosicionaEnRegistroCantidad(const QString &GCantidad);
-    bool PosicionaEnRegistro(int Gid);
+    bool PosicionaEnRegistro(int Gid) override;
 
     // Removes every item (their objects stay with the combo box until it is
     // destroyed) and clears the selection.
