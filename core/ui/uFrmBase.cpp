@@ -18,11 +18,6 @@
 
 const QEvent::Type WM_LIBERAR_FRAME = static_cast<QEvent::Type>(QEvent::registerEventType(QEvent::User + 0xB021));
 
-namespace {
-
-
-} // namespace
-
 TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
 {
     // The design, built before the frame is placed.
