@@ -1,16 +1,24 @@
+// corvena: the desktop program.
+#include "QorArgumentosPrograma.h"
 #include "QorClasesBase.h"
+#include "QorParametros.h"
+#include "uDMNuvo.h"
+#include "uLogin.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     AsignarFormatoRegional();
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));
-    QMainWindow ventana;
-    ventana.setWindowTitle(QStringLiteral("CORVENA 1.170217"));
-    ventana.resize(800, 600);
-    ventana.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Corvena"));
+
+    // The data module owns the context the login form works with.
+    TDMNuvo datos;
+    TFLogin login(&datos);
+    AsignarArgumentosPrograma(QApplication::arguments().mid(1), *datos.Parametros);
+
+    login.show();
     return QApplication::exec();
 }

@@ -22,3 +22,11 @@ class EQorErrorBaseDatos : public EQorExcepcion {
 public:
     using EQorExcepcion::EQorExcepcion;
 };
+
+// The text of any exception, as the program shows it.
+inline QString MensajeDeExcepcion(const std::exception &e)
+{
+    if (const auto *propia = dynamic_cast<const EQorExcepcion *>(&e))
+        return propia->Message();
+    return QString::fromUtf8(e.what());
+}

@@ -20,5 +20,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   export QT_QPA_PLATFORM=offscreen
 fi
 
+# First start: config.db, the business database and the user "admin".
+"$RAIZ/build-release/app/corvena-preparar" "$CARPETA"
+
 echo "Carpeta local de Corvena: $CARPETA"
 exec "$RAIZ/build-release/app/corvena" "$@"

@@ -1,5 +1,6 @@
 #include "uFormularioBase.h"
 
+#include "QorCabecera.h"
 #include "QorGestorMensajes.h"
 #include "QorTiraNotificacion.h"
 #include "QorSimboloMoneda.h"
@@ -17,30 +18,11 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
     auto *capa = new QVBoxLayout(this);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->setSpacing(0);
-    pnSuperior = new QWidget(this);
-    pnSuperior->setObjectName(QStringLiteral("pnSuperior"));
-    pnSuperior->setFixedHeight(44);
-    pnSuperior->setAttribute(Qt::WA_StyledBackground);
-    pnSuperior->setStyleSheet(QStringLiteral("#pnSuperior { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                             "stop:0 #00c8ff, stop:1 #3399ff); }"));
-    auto *cabecera = new QHBoxLayout(pnSuperior);
-    cabecera->setContentsMargins(8, 2, 4, 2);
-    AdvSmoothLabel4 = new QLabel(QStringLiteral("CORVENA"), pnSuperior);
-    AdvSmoothLabel4->setObjectName(QStringLiteral("AdvSmoothLabel4"));
-    AdvSmoothLabel4->setStyleSheet(QStringLiteral("color: white; font: bold 24px Verdana;"));
-    tbAceptar = new QToolButton(pnSuperior);
-    tbAceptar->setObjectName(QStringLiteral("tbAceptar"));
-    tbAceptar->setToolTip(QStringLiteral("Aceptar"));
-    tbAceptar->setText(QStringLiteral("Aceptar"));
-    tbAceptar->setFixedSize(56, 40);
-    tbSalir = new QToolButton(pnSuperior);
-    tbSalir->setObjectName(QStringLiteral("tbSalir"));
-    tbSalir->setToolTip(QStringLiteral("Salir"));
-    tbSalir->setText(QStringLiteral("Salir"));
-    tbSalir->setFixedSize(56, 40);
-    cabecera->addWidget(AdvSmoothLabel4, 1);
-    cabecera->addWidget(tbAceptar);
-    cabecera->addWidget(tbSalir);
+    TQorCabecera cabecera = CrearCabecera(this, 44);
+    pnSuperior = cabecera.Panel;
+    AdvSmoothLabel4 = cabecera.Titulo;
+    tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Aceptar"));
+    tbSalir = cabecera.AgregarBoton("tbSalir", QStringLiteral("Salir"));
     pnlBase = new QWidget(this);
     pnlBase->setObjectName(QStringLiteral("pnlBase"));
     capa->addWidget(pnSuperior);

@@ -1,5 +1,6 @@
 #include "uFrmBase.h"
 
+#include "QorCabecera.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorPaginas.h"
@@ -17,17 +18,6 @@
 
 const QEvent::Type WM_LIBERAR_FRAME = static_cast<QEvent::Type>(QEvent::registerEventType(QEvent::User + 0xB021));
 
-namespace {
-
-QString MensajeDe(const std::exception &e)
-{
-    if (const auto *q = dynamic_cast<const EQorExcepcion *>(&e))
-        return q->Message();
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
-
 TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
 {
     // The design, built before the frame is placed.
@@ -38,25 +28,10 @@ TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
     diseno->setContentsMargins(0, 0, 0, 0);
     diseno->setSpacing(0);
 
-    pnSuperior = new QWidget(scBase);
-    pnSuperior->setObjectName(QStringLiteral("pnSuperior"));
-    pnSuperior->setFixedHeight(42);
-    auto *cabecera = new QHBoxLayout(pnSuperior);
-    cabecera->setContentsMargins(8, 1, 4, 1);
-    AdvSmoothLabel4 = new QLabel(QStringLiteral("CORVENA"), pnSuperior);
-    AdvSmoothLabel4->setObjectName(QStringLiteral("AdvSmoothLabel4"));
-    AdvSmoothLabel4->setStyleSheet(QStringLiteral("color: white; font: bold 24px Verdana;"));
-    tbSalir = new QToolButton(pnSuperior);
-    tbSalir->setObjectName(QStringLiteral("tbSalir"));
-    tbSalir->setToolTip(QStringLiteral("Salir"));
-    tbSalir->setText(QStringLiteral("Salir"));
-    tbSalir->setFixedSize(56, 40);
-    tbSalir->setCursor(Qt::PointingHandCursor);
-    cabecera->addWidget(AdvSmoothLabel4, 1);
-    cabecera->addWidget(tbSalir);
-    pnSuperior->setStyleSheet(QStringLiteral("#pnSuperior { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                             "stop:0 #00c8ff, stop:1 #3399ff); }"));
-    pnSuperior->setAttribute(Qt::WA_StyledBackground);
+    TQorCabecera cabecera = CrearCabecera(scBase, 42);
+    pnSuperior = cabecera.Panel;
+    AdvSmoothLabel4 = cabecera.Titulo;
+    tbSalir = cabecera.AgregarBoton("tbSalir", QStringLiteral("Salir"));
 
     pnCentral = new QWidget(scBase);
     pnCentral->setObjectName(QStringLiteral("pnCentral"));
@@ -178,7 +153,7 @@ void TFrFrmBase::EjecutaOnDestroy()
         OnDestroy();
     } catch (const std::exception &e) {
         GMensajes->ShowError(QStringLiteral("Se ha producido un errror al liberar el Frame ") + objectName() +
-                             QLatin1Char('\r') + MensajeDe(e));
+                             QLatin1Char('\r') + MensajeDeExcepcion(e));
     }
 }
 
@@ -202,7 +177,7 @@ void TFrFrmBase::CerrarFrame()
             AsignarCaptionPestanya(FrameAnterior->SCaptionPagina + QLatin1Char(' '));
         } catch (const std::exception &e) {
             GMensajes->ShowError(QStringLiteral("Se ha producido un errror al intentar asignar el caption de la pestaña en el Frame ") +
-                                 objectName() + QLatin1Char('\r') + MensajeDe(e));
+                                 objectName() + QLatin1Char('\r') + MensajeDeExcepcion(e));
         }
         try {
             FrameAnterior->OnActivateFrame();

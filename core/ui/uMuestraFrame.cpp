@@ -8,12 +8,6 @@ namespace {
 
 const QString kSinPermiso = QStringLiteral("No dispone de permisos para acceder al modulo seleccionado");
 
-QString MensajeDe(const std::exception &e)
-{
-    if (const auto *q = dynamic_cast<const EQorExcepcion *>(&e))
-        return q->Message();
-    return QString::fromUtf8(e.what());
-}
 
 template <class Fabrica>
 Fabrica Buscar(const QList<QPair<QString, Fabrica>> &tabla, const QString &nombre)
@@ -155,7 +149,7 @@ bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObjec
     } catch (const std::exception &e) {
         parametros->pcPagina = nullptr;
         parametros->FrameAnterior = nullptr;
-        mensajes.ShowError(QStringLiteral("Se ha producido el error \"") + MensajeDe(e) +
+        mensajes.ShowError(QStringLiteral("Se ha producido el error \"") + MensajeDeExcepcion(e) +
                            QStringLiteral("\" al cargar el Frame ") + nombreFrame);
         return false;
     }
@@ -175,7 +169,7 @@ bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario)
         mensajes.ShowError(QStringLiteral("No se ha encontrado el formulario: ") + nombreFormulario);
         return false;
     } catch (const std::exception &e) {
-        mensajes.ShowError(QStringLiteral("Se ha producido el error \"") + MensajeDe(e) +
+        mensajes.ShowError(QStringLiteral("Se ha producido el error \"") + MensajeDeExcepcion(e) +
                            QStringLiteral("\" al cargar el Formulario ") + nombreFormulario);
         return false;
     }

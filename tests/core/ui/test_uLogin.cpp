@@ -1,0 +1,215 @@
+// Program start and login: first activation, the login itself, and the
+// start-up check that only one station makes at a time.
+#include "PruebaBaseDatos.h"
+#include "QorCifrado.h"
+#include "QorConfigConexiones.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorGestorBloqueos.h"
+#include "QorGestorMensajes.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uBase.h"
+#include "uDMNuvo.h"
+#include "uLogin.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+namespace {
+
+// An updater whose check can run code of the test while it "asks the service".
+class ActualizadorDePrueba : public IQorActualizadorApp {
+public:
+    static inline int consultas = 0;
+    static inline std::function<void()> durante;
+    bool ActualizacionDisponible() override
+    {
+        ++consultas;
+        if (durante)
+            durante();
+        return false;
+    }
+    bool ActualizacionLocalDisponible() override { return false; }
+};
+
+QString Valor(const QStringList &lineas, const QString &nombre)
+{
+    for (const QString &l : lineas)
+        if (l.startsWith(nombre + QLatin1Char('=')))
+            return l.mid(nombre.size() + 1);
+    return {};
+}
+
+class Inicio : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema();
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(Carpeta());
+        EscribirPerfil(QStringLiteral("1"));
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
+        q.Campos.AddString(QStringLiteral("password"), CifrarTexto(QStringLiteral("clave"), kClaveCifradoPasswords));
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios")), 0);
+
+        ActualizadorDePrueba::consultas = 0;
+        ActualizadorDePrueba::durante = nullptr;
+        TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+                mensajes_ << propio->TextoHTML();
+            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
+                mensajes_ << caja->text();
+            d.done(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        TDMNuvo::FabricaActualizador = nullptr;
+        if (!anterior_.isEmpty())
+            QDir::setCurrent(anterior_);
+        PruebaBaseDatos::TearDown();
+    }
+
+    void EscribirPerfil(const QString &id)
+    {
+        const QStringList p = Parametros();
+        TQorConnection config;
+        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
+        config.Open();
+        TQorQuery q(&config);
+        q.Campos.AddString(QStringLiteral("id"), id);
+        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
+        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
+        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
+        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
+        q.Campos.AddString(QStringLiteral("password"),
+                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
+    }
+
+    QString anterior_;
+    QStringList mensajes_;
+};
+
+TEST_P(Inicio, PrimeraActivacionConPerfilBueno)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    EXPECT_EQ(datos.Parametros->Errores, datos.ErrorBase);
+    login.FormActivate();
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("CORVENA 1.170217"));
+    EXPECT_TRUE(datos.Parametros->Conexion->Connected());
+    EXPECT_TRUE(login.tmInicio.isActive());
+    EXPECT_EQ(login.tmInicio.interval(), 100);
+    EXPECT_FALSE(login.tmGestorConexiones.isActive());
+    ASSERT_NE(datos.GMensajes, nullptr);
+    ASSERT_NE(datos.GestorBloqueos, nullptr);
+
+    // A second activation neither reconnects nor makes the services again.
+    TQorConnection *conexion = datos.Parametros->Conexion;
+    TQorGestorMensajes *mensajes = datos.GMensajes;
+    login.tmInicio.stop();
+    login.FormActivate();
+    EXPECT_EQ(datos.Parametros->Conexion, conexion);
+    EXPECT_EQ(datos.GMensajes, mensajes);
+    EXPECT_FALSE(login.tmInicio.isActive());
+}
+
+TEST_P(Inicio, PrimeraActivacionConPerfilMalo)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("9"); // no such profile
+    TFLogin login(&datos);
+    login.FormActivate();
+    EXPECT_FALSE(login.tmInicio.isActive());
+    EXPECT_TRUE(login.tmGestorConexiones.isActive());
+    EXPECT_EQ(login.tmGestorConexiones.interval(), 500);
+    EXPECT_NE(datos.GMensajes, nullptr); // services are made whatever the outcome
+    EXPECT_TRUE(mensajes_.isEmpty());    // no message at activation
+
+    // The profile dialog, then the start-up timer all the same.
+    bool dialogo = false;
+    login.MostrarDialogoConexiones = [&] { dialogo = true; };
+    QTest::qWait(700);
+    EXPECT_TRUE(dialogo);
+    EXPECT_FALSE(login.tmGestorConexiones.isActive());
+
+    // Logging in then says there is no connection.
+    login.edUsuario->setText(QStringLiteral("ana"));
+    login.edPassword->setText(QStringLiteral("clave"));
+    login.ValidarAcceso();
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("No se ha podido establecer conexion con la base de datos")));
+}
+
+TEST_P(Inicio, LoginCorrectoEIncorrecto)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    login.FormActivate();
+    QString usuarioMostrado;
+    int ventanas = 0;
+    login.MostrarVentanaPrincipal = [&](TFBase &ventana) {
+        ++ventanas;
+        usuarioMostrado = ventana.lbUsuarioActivo->text();
+    };
+
+    login.edUsuario->setText(QStringLiteral("ana"));
+    login.edPassword->setText(QStringLiteral("mala"));
+    login.ValidarAcceso();
+    EXPECT_FALSE(login.lbErrorLogin->isHidden());
+    EXPECT_EQ(login.lbErrorLogin->text(), QStringLiteral("Usuario o Contraseña incorrectos"));
+    EXPECT_EQ(login.edPassword->text(), QStringLiteral("mala")); // the boxes keep their text
+    EXPECT_EQ(ventanas, 0);
+
+    // Enter in the password box logs in.
+    login.edPassword->setText(QStringLiteral("clave"));
+    QTest::keyClick(login.edPassword, Qt::Key_Return);
+    EXPECT_EQ(ventanas, 1);
+    EXPECT_EQ(usuarioMostrado, QStringLiteral("ana"));
+    EXPECT_TRUE(login.lbErrorLogin->isHidden());
+    EXPECT_EQ(datos.Parametros->nomUsuario, QStringLiteral("ana"));
+}
+
+TEST_P(Inicio, SoloUnPuestoComprueba)
+{
+    TDMNuvo datosA, datosB;
+    datosA.Parametros->ParamProg1 = datosB.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin loginA(&datosA), loginB(&datosB);
+    loginA.FormActivate();
+    loginB.FormActivate();
+    loginA.tmInicio.stop();
+    loginB.tmInicio.stop();
+
+    // Station B starts while A is asking the update service.
+    ActualizadorDePrueba::durante = [&] {
+        ActualizadorDePrueba::durante = nullptr;
+        loginB.ComprobarActualizaciones();
+    };
+    loginA.ComprobarActualizaciones();
+    EXPECT_TRUE(loginA.UltimaComprobacionConBloqueo());
+    EXPECT_FALSE(loginB.UltimaComprobacionConBloqueo());
+    EXPECT_EQ(ActualizadorDePrueba::consultas, 1);
+
+    // Once A has released it, the next check takes the lock again.
+    loginB.ComprobarActualizaciones();
+    EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
+    EXPECT_EQ(ActualizadorDePrueba::consultas, 2);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
+
+} // namespace
