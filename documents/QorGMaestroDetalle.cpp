@@ -286,13 +286,16 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
 
 TQorGMaestroDetalle::~TQorGMaestroDetalle()
 {
-    // The tables' events point at this object: no event may run while it goes.
+    // The tables' events point at this object: no event may run while it
+    // goes. The grids' models go before the tables they show.
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas}) {
         if (tabla) {
             tabla->BeforePost = nullptr;
             tabla->AfterPost = nullptr;
         }
     }
+    for (TQorModeloMemTable *modelo : {dsLineas, dsRecibos, dsProvisiones, dsMesas})
+        delete modelo;
 }
 
 void TQorGMaestroDetalle::InicializarMaestroDetalle()

@@ -670,3 +670,47 @@ TEST_P(PruebaDocumentos, TotalesEnPantallaYGemelosNumericos)
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaDocumentos);
 
 } // namespace
+
+namespace {
+
+// Every column the document reads or writes exists in its tables.
+TEST_P(PruebaDocumentos, LasTablasDeCadaTipoTienenTodasSusColumnas)
+{
+    for (const auto &datos : TablaTiposMaestroDetalle) {
+        const QString tabla = QString::fromLatin1(datos.Tabla);
+        if (tabla.isEmpty())
+            continue;
+        SCOPED_TRACE(tabla.toStdString());
+        CrearEsquema({tabla, tabla + "_lineas", tabla + "_recibos", tabla + "_provisiones", tabla + "_mesas"});
+        TQorGMaestroDetalle doc(nullptr, &Parametros, datos.Tipo);
+        const auto columnas = [this](const QString &t) {
+            TQorQuery q(Conexion());
+            q.EjecutaOpen(QStringLiteral("SELECT * FROM ") + t + QStringLiteral(" WHERE 1 = 0"));
+            QStringList nombres;
+            for (const QString &n : q.NombresCampos())
+                nombres << n.toLower();
+            return nombres;
+        };
+        const QStringList cabecera = columnas(tabla);
+        EXPECT_TRUE(cabecera.contains(QStringLiteral("fecha_actualizacion")));
+        for (const TQorCampo *c : doc.ListaCampos)
+            if (!c->SCampo.contains(QLatin1String("calc_"))) {
+                EXPECT_TRUE(cabecera.contains(c->SCampo)) << c->SCampo.toStdString();
+            }
+        const std::pair<QString, TQorMemTable *> detalles[] = {
+            {QStringLiteral("_lineas"), doc.Lineas},
+            {QStringLiteral("_recibos"), doc.Recibos},
+            {QStringLiteral("_provisiones"), doc.Provisiones},
+            {QStringLiteral("_mesas"), doc.Mesas},
+        };
+        for (const auto &[sufijo, memoria] : detalles) {
+            const QStringList enBD = columnas(tabla + sufijo);
+            for (const QString &n : memoria->NombresCampos())
+                if (!n.contains(QLatin1String("calc_"))) {
+                    EXPECT_TRUE(enBD.contains(n)) << (sufijo + " " + n).toStdString();
+                }
+        }
+    }
+}
+
+} // namespace
