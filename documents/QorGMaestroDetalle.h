@@ -13,27 +13,16 @@
 
 #include "QorBaseRegistros.h"
 #include "QorCobrosDocumento.h"
+#include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDate>
-#include <QList>
 
 #include <array>
 #include <memory>
 
 class TQorModeloMemTable;
-
-// A pending update of an origin line, built by the save from the lines.
-struct TQorDatosActEstadoExportacionLineas {
-    int Origen = -1;              // stored type code of the origin document
-    int Ref_Cabecera_Origen = -1;
-    int Ref_Linea_Origen = -1;
-    int Destino = -1;
-    int Ref_Cabecera_Destino = -1;
-    int Ref_Linea_Destino = -1;
-};
-using TQorListaDatosActEstadoExportacionLineas = QList<TQorDatosActEstadoExportacionLineas>;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "PruebaBaseDatos.h"
 #include "QorCobrosDocumento.h"
+#include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -379,6 +380,22 @@ TEST_P(PruebaDocumentos, UnaLineaCargadaNoQuedaModificada)
     t.Post();
     EXPECT_EQ(Col(*doc, "calc_accion"), QStringLiteral("A"));
     EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("7,26"));
+}
+
+TEST_P(PruebaDocumentos, UnNumeroMalTecleadoDejaLaLineaEnEdicion)
+{
+    ImpuestosHabituales();
+    auto doc = Documento();
+    TQorMemTable &t = *doc->Lineas;
+    t.Append();
+    t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("dos"));
+    EXPECT_THROW(t.Post(), EQorExcepcion);
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Insercion);
+    t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("2"));
+    t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("5"));
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("12,10"));
 }
 
 // ---- switches ------------------------------------------------------------------
