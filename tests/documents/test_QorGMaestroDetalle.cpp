@@ -731,3 +731,49 @@ TEST_P(PruebaDocumentos, LasTablasDeCadaTipoTienenTodasSusColumnas)
 }
 
 } // namespace
+
+namespace {
+
+// The header and the lines go into their tables and read back as they were.
+TEST_P(PruebaDocumentos, CabeceraYLineasCabenEnSusTablas)
+{
+    ImpuestosHabituales();
+    CrearEsquema({QStringLiteral("logs"), QStringLiteral("facturas"), QStringLiteral("facturas_lineas")});
+    auto doc = Documento();
+    doc->SCliente_Nombre.SValor = QStringLiteral("Ferretería Núñez");
+    doc->SDescripcion_Pie.SValor = QString(3000, QLatin1Char('x'));
+    AnyadirLinea(*doc, {"1.000", "1.234,56", "5", "21", "900"});
+    doc->AsignarImportesDecimales();
+    ASSERT_TRUE(doc->GuardarCampos());
+    const int id = doc->IId.IValor;
+    ASSERT_GT(id, 0);
+    doc->AsignarValorColumna(doc->Lineas, QStringLiteral("ref_cabecera"), id);
+    ASSERT_TRUE(doc->GuardarTablaEnMemoria(doc->Lineas, doc->STablaLineas, true, QString()));
+
+    auto leido = Documento();
+    leido->SConsulta = QStringLiteral(" SELECT * FROM facturas WHERE id = :id ");
+    leido->ValoresConsulta = {{QStringLiteral("id"), id}};
+    ASSERT_TRUE(leido->CargarCamposDesdeConsulta());
+    EXPECT_EQ(leido->SCliente_Nombre.SValor, QStringLiteral("Ferretería Núñez"));
+    EXPECT_EQ(leido->SDescripcion_Pie.SValor.size(), 3000);
+    EXPECT_EQ(leido->DFecha.DValor, kFecha);
+    EXPECT_EQ(leido->SImporte_Neto.SValor, doc->SImporte_Neto.SValor);
+    EXPECT_EQ(leido->SImporte_Neto.SValor, QStringLiteral("1.419.126,72"));
+    EXPECT_DOUBLE_EQ(leido->FImporte_Neto_Dec.FValor, 1419126.72);
+    EXPECT_DOUBLE_EQ(leido->FImporte_Neto_Dec_Orig.FValor, 1419126.72);
+    EXPECT_EQ(leido->IRef_Impuesto3.IValor, id21);
+
+    leido->CargandoRegistro = true;
+    leido->BRecalcularTotales = false;
+    leido->CargarTablaEnMemoriaDesdeConsulta(leido->Lineas,
+                                             QStringLiteral(" SELECT * FROM facturas_lineas WHERE ref_cabecera = :id "),
+                                             -1, {{QStringLiteral("id"), id}});
+    leido->CargandoRegistro = false;
+    ASSERT_EQ(leido->Lineas->RecordCount(), 1);
+    EXPECT_EQ(Col(*leido, "calc_accion"), QStringLiteral("C"));
+    EXPECT_EQ(Col(*leido, "cantidad"), QStringLiteral("1.000,00"));
+    EXPECT_EQ(Col(*leido, "importe_base"), QStringLiteral("1.172.832,00"));
+    EXPECT_EQ(Col(*leido, "importe_beneficio"), QStringLiteral("272.832,00"));
+}
+
+} // namespace
