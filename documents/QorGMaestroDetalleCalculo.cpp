@@ -1,0 +1,546 @@
+// Line calculation and document totals of TQorGMaestroDetalle.
+//
+// Every amount is a Double rounded with RedondearNumero and written with
+// FormatearNumero (two decimals, "." thousands, decimal comma). The order in
+// which the steps round is part of the result: a slot's tax is taken once on
+// the slot's rounded base, never summed line by line.
+
+#include "QorGMaestroDetalle.h"
+
+#include "QorClasesBase.h"
+#include "QorParametros.h"
+
+namespace {
+
+double R2(double valor) { return RedondearNumero(2, false, valor); }
+QString Fmt2(double valor) { return FormatearNumero(2, valor); }
+double Num(const QString &texto) { return TextoANumero(texto); }
+double Num(const TQorCampo &campo) { return TextoANumero(campo.SValor); }
+
+QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
+int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
+double Real(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsFloat(); }
+bool Vacio(TQorMemTable &t, const char *columna)
+{
+    const TQorCampoMem campo = t.FieldByName(QLatin1String(columna));
+    return campo.IsNull() || campo.AsString().isEmpty();
+}
+bool EnBlanco(TQorMemTable &t, const char *columna)
+{
+    return t.FieldByName(QLatin1String(columna)).AsString().trimmed().isEmpty();
+}
+void Poner(TQorMemTable &t, const char *columna, const QVariant &valor)
+{
+    t.FieldByName(QLatin1String(columna)).SetValue(valor);
+}
+
+// Walks the rows the table shows and comes back to the current one.
+template <typename Paso>
+void RecorrerVisibles(TQorMemTable &tabla, Paso paso)
+{
+    if (!tabla.Active() || tabla.IsEmpty())
+        return;
+    const TQorBookmark actual = tabla.GetBookmark();
+    for (tabla.First(); !tabla.Eof(); tabla.Next())
+        paso();
+    if (tabla.BookmarkValid(actual))
+        tabla.GotoBookmark(actual);
+}
+
+const QString kTiposValidosEnFecha = QStringLiteral(
+    " SELECT id, ref_tipoporcen, cantidad    FROM tipo_impuestos "
+    "    WHERE desdefecha <= :fecha     AND hastafecha >= :fecha ");
+
+} // namespace
+
+// ---- line calculation -------------------------------------------------------
+
+void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
+{
+    if (!BCalcularBeforePost)
+        return;
+    const int decCantidad = IDecimales_Cantidad.IValor;
+
+    FijarEstadoLinea(linea);
+    RellenarVaciosLinea(linea);
+
+    // Cost from the texts as typed, before they are re-formatted.
+    const double coste = R2(Num(Texto(linea, "coste")) * Num(Texto(linea, "cantidad")));
+    Poner(linea, "cantidad_importada_dec", RedondearNumero(decCantidad, false, Real(linea, "cantidad_importada_dec")));
+
+    Poner(linea, "importe_coste", FormatearTextoNumero(Texto(linea, "importe_coste"), 2));
+    Poner(linea, "importe_unidad", FormatearTextoNumero(Texto(linea, "importe_unidad"), IDecimales_Precio.IValor));
+    Poner(linea, "cantidad", FormatearTextoNumero(Texto(linea, "cantidad"), decCantidad));
+    Poner(linea, "descuento", FormatearTextoNumero(Texto(linea, "descuento"), 2));
+    Poner(linea, "ref_cabecera", IId.IValor);
+
+    BuscarImpuestoLinea(linea);
+    BuscarAlmacenLinea(linea);
+
+    const double bruto = R2(Num(Texto(linea, "importe_unidad")) * Num(Texto(linea, "cantidad")));
+    const double descuento = R2((Num(Texto(linea, "descuento")) / 100) * bruto);
+    const double base = bruto - descuento;
+    const double iva = (Num(Texto(linea, "porcentaje_impuesto")) / 100) * base;
+    const double beneficio = base - coste;
+    const double movimiento = MovimientoStockLinea(linea);
+
+    Poner(linea, "importe_bruto_dec", bruto);
+    Poner(linea, "importe_descuento_dec", descuento);
+    Poner(linea, "importe_base_dec", base);
+    Poner(linea, "importe_iva_dec", iva);
+    Poner(linea, "importe_neto_dec", base + iva);
+    Poner(linea, "importe_coste_dec", coste);
+    Poner(linea, "importe_beneficio_dec", beneficio);
+    Poner(linea, "importe_coste", Fmt2(coste));
+    Poner(linea, "importe_bruto", Fmt2(bruto));
+    Poner(linea, "importe_descuento", Fmt2(descuento));
+    Poner(linea, "importe_base", Fmt2(base));
+    Poner(linea, "importe_iva", Fmt2(iva));
+    Poner(linea, "importe_neto", Fmt2(base + iva));
+    Poner(linea, "importe_beneficio", Fmt2(beneficio));
+    Poner(linea, "movimiento_stock_dec", movimiento);
+    Poner(linea, "calc_descalmacen", QString());
+    Poner(linea, "calc_descalmacen_original", QString());
+}
+
+void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
+{
+    if (Vacio(linea, "id")) {
+        Poner(linea, "id", 0);
+        Poner(linea, "calc_accion", QStringLiteral("I"));
+        if (Vacio(linea, "facturar"))
+            Poner(linea, "facturar", 1);
+        if (Vacio(linea, "calc_ref_impuesto_ant"))
+            Poner(linea, "calc_ref_impuesto_ant", -1);
+        return;
+    }
+    if (Texto(linea, "calc_accion") != QLatin1String("C"))
+        return;
+    // A loaded row stays clean while the document is being loaded.
+    if (!CargandoRegistro)
+        Poner(linea, "calc_accion", QStringLiteral("A"));
+    if (Vacio(linea, "calc_cantidad_original"))
+        Poner(linea, "calc_cantidad_original",
+              FormatearTextoNumero(Texto(linea, "cantidad"), IDecimales_Cantidad.IValor));
+    if (Vacio(linea, "calc_movimiento_stock_dec_original"))
+        Poner(linea, "calc_movimiento_stock_dec_original", Real(linea, "movimiento_stock_dec"));
+    if (Vacio(linea, "calc_porcentaje_impuesto_ant"))
+        Poner(linea, "calc_porcentaje_impuesto_ant", Texto(linea, "porcentaje_impuesto"));
+    if (Vacio(linea, "calc_ref_impuesto_ant"))
+        Poner(linea, "calc_ref_impuesto_ant", Entero(linea, "ref_impuesto"));
+}
+
+void TQorGMaestroDetalle::RellenarVaciosLinea(TQorMemTable &linea)
+{
+    if (Vacio(linea, "facturar"))
+        Poner(linea, "facturar", 0);
+    for (const char *columna : {"destino", "ref_cabecera_destino", "ref_linea_destino", "origen", "ref_cabecera_origen",
+                                "ref_linea_origen", "ref_talla", "ref_color"})
+        if (Vacio(linea, columna))
+            Poner(linea, columna, -1);
+    if (EnBlanco(linea, "numero_linea"))
+        Poner(linea, "numero_linea", 0);
+    for (const char *columna : {"codigo", "descripcion"})
+        if (linea.FieldByName(QLatin1String(columna)).IsNull())
+            Poner(linea, columna, QString());
+    if (linea.FieldByName(QStringLiteral("fecha")).IsNull())
+        Poner(linea, "fecha", QDate::currentDate());
+    for (const char *columna : {"ref_articulo", "ref_almacen"})
+        if (EnBlanco(linea, columna))
+            Poner(linea, columna, -1);
+}
+
+void TQorGMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
+{
+    const QString porcentaje = Texto(linea, "porcentaje_impuesto");
+    if (!porcentaje.isEmpty() && porcentaje == Texto(linea, "calc_porcentaje_impuesto_ant"))
+        return;
+
+    TQorQuery &q = *QueryCamposCalculados;
+    const QVariantMap fecha{{QStringLiteral("fecha"), DFecha.DValor}};
+    if (!porcentaje.isEmpty()) {
+        const QString formateado = FormatearTextoNumero(porcentaje, 2);
+        Poner(linea, "porcentaje_impuesto", formateado);
+        QVariantMap valores = fecha;
+        valores.insert(QStringLiteral("cantidad"), formateado);
+        q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen     FROM tipo_impuestos "
+                                     "       WHERE cantidad = :cantidad     AND desdefecha <= :fecha "
+                                     "    AND hastafecha >= :fecha "),
+                      valores);
+        if (!q.IsEmpty()) {
+            q.First();
+            Poner(linea, "ref_tipoporcen", q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger());
+            Poner(linea, "ref_impuesto", q.FieldByName(QStringLiteral("id")).AsInteger());
+            Poner(linea, "calc_porcentaje_impuesto_ant", formateado);
+            return;
+        }
+    }
+
+    // No percentage, or none valid on the date: the default tax.
+    q.EjecutaOpen(kTiposValidosEnFecha + QStringLiteral("    AND predeterminado = 1     AND inactivo = 0"), fecha);
+    if (!q.IsEmpty()) {
+        q.First();
+        const QString cantidad = q.FieldByName(QStringLiteral("cantidad")).AsString();
+        Poner(linea, "porcentaje_impuesto", cantidad);
+        Poner(linea, "ref_tipoporcen", q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger());
+        Poner(linea, "ref_impuesto", q.FieldByName(QStringLiteral("id")).AsInteger());
+        Poner(linea, "calc_porcentaje_impuesto_ant", cantidad);
+    } else {
+        Poner(linea, "porcentaje_impuesto", QStringLiteral("0,00"));
+        Poner(linea, "ref_tipoporcen", 0);
+        Poner(linea, "ref_impuesto", 0);
+        Poner(linea, "calc_porcentaje_impuesto_ant", QStringLiteral("0,00"));
+    }
+}
+
+void TQorGMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
+{
+    if (Entero(linea, "ref_articulo") < 1) {
+        Poner(linea, "almacen_descripcion", QString());
+        Poner(linea, "ref_almacen", -1);
+        return;
+    }
+    TQorQuery &q = *QueryAlmacenes;
+    const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
+    if (!descripcion.isEmpty()) {
+        Poner(linea, "ref_almacen", -1);
+        q.EjecutaOpen(QStringLiteral(" SELECT id FROM almacenes   WHERE UPPER(descripcion) = :descripcion "),
+                      {{QStringLiteral("descripcion"), descripcion.toUpper()}});
+        if (!q.IsEmpty()) {
+            q.First();
+            Poner(linea, "ref_almacen", q.FieldByName(QStringLiteral("id")).AsInteger());
+        }
+    } else if (Entero(linea, "ref_almacen") > 0) {
+        q.EjecutaOpen(QStringLiteral(" SELECT descripcion FROM almacenes   WHERE id = :id "),
+                      {{QStringLiteral("id"), Entero(linea, "ref_almacen")}});
+        if (!q.IsEmpty()) {
+            q.First();
+            Poner(linea, "almacen_descripcion", q.FieldByName(QStringLiteral("descripcion")).AsString());
+        }
+    }
+}
+
+double TQorGMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
+{
+    const double movimiento = Real(linea, "movimiento_stock_dec");
+    const TQorSentidoStock sentido = DatosTipoMaestroDetalle(TTipoMaestroDetalle).SentidoStock;
+    if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_almacen") <= 0 ||
+        Texto(linea, "cantidad") == Texto(linea, "calc_cantidad_original"))
+        return movimiento;
+    const double cantidad = Num(Texto(linea, "cantidad")) - Real(linea, "cantidad_importada_dec");
+    return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
+}
+
+void TQorGMaestroDetalle::LineasAfterPost(TQorMemTable &)
+{
+    if (BRecalcularTotales)
+        CalcularTotales();
+}
+
+// ---- header tax rows ----------------------------------------------------------
+
+void TQorGMaestroDetalle::AsignarImpuestosCabecera()
+{
+    for (int k = 0; k < 4; ++k)
+        RefImpuestoSlot(k).IValor = -1;
+    std::array<bool *, 4> fuera{nullptr, &BRefImpuesto1FueraDeIntervalo, &BRefImpuesto2FueraDeIntervalo,
+                                &BRefImpuesto3FueraDeIntervalo};
+    std::array<bool *, 4> mezclados{nullptr, &BRefImpuesto1Mezclados, &BRefImpuesto2Mezclados,
+                                    &BRefImpuesto3Mezclados};
+    for (int k = 1; k < 4; ++k)
+        *fuera[k] = *mezclados[k] = false;
+
+    std::array<int, 4> valido{-1, -1, -1, -1};
+    QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT *    FROM tipo_impuestos   WHERE desdefecha <= :fecha "
+                                              "    AND hastafecha >= :fecha "),
+                               {{QStringLiteral("fecha"), DFecha.DValor}});
+    for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
+        const int k = QueryTempBase->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
+        if (k < 0 || k > 3)
+            continue;
+        const int id = QueryTempBase->FieldByName(QStringLiteral("id")).AsInteger();
+        RefImpuestoSlot(k).IValor = id;
+        valido[k] = id;
+    }
+
+    std::array<int, 4> primero{-1, -1, -1, -1};
+    bool impuestoCambiado = false;
+    RecorrerVisibles(*Lineas, [&] {
+        const int k = Entero(*Lineas, "ref_tipoporcen");
+        if (k < 1 || k > 3)
+            return;
+        const int ref = Entero(*Lineas, "ref_impuesto");
+        RefImpuestoSlot(k).IValor = ref;
+        if (ref != valido[k])
+            *fuera[k] = true;
+        if (primero[k] == -1)
+            primero[k] = ref;
+        else if (primero[k] != ref)
+            *mezclados[k] = true;
+        if (Entero(*Lineas, "calc_ref_impuesto_ant") != ref)
+            impuestoCambiado = true;
+    });
+    if (!impuestoCambiado)
+        for (int k = 1; k < 4; ++k)
+            *fuera[k] = false;
+}
+
+// ---- totals -------------------------------------------------------------------
+
+void TQorGMaestroDetalle::Sumas::Reducir(double porcentaje)
+{
+    const auto reducir = [porcentaje](double &s) { s = s - (porcentaje / 100) * s; };
+    // The profit loses what the base loses: the cost is not discounted.
+    beneficio -= (porcentaje / 100) * baseTotal;
+    reducir(baseTotal);
+    for (int k = 0; k < 4; ++k) {
+        reducir(base[k]);
+        reducir(aConvertir[k]);
+        reducir(convertido[k]);
+    }
+    reducir(convertidoTotal);
+}
+
+TQorGMaestroDetalle::Sumas TQorGMaestroDetalle::SumarLineas()
+{
+    Sumas s;
+    RecorrerVisibles(*Lineas, [&] {
+        if (Texto(*Lineas, "calc_accion") == QLatin1String("E"))
+            return;
+        const double b = R2(Real(*Lineas, "importe_base_dec"));
+        const int k = Entero(*Lineas, "ref_tipoporcen");
+        const bool facturar = Entero(*Lineas, "facturar") == 1;
+        const bool convertida = facturar && Entero(*Lineas, "destino") > 0;
+        if (k >= 0 && k < 4) {
+            s.base[k] += b;
+            if (facturar)
+                s.aConvertir[k] += b;
+            if (convertida)
+                s.convertido[k] += b;
+            if (s.porcentajeLineas[k].isEmpty())
+                s.porcentajeLineas[k] = Texto(*Lineas, "porcentaje_impuesto");
+        }
+        s.baseTotal += b;
+        s.coste += R2(Real(*Lineas, "importe_coste_dec"));
+        if (convertida)
+            s.convertidoTotal += b;
+        s.beneficio += R2(Real(*Lineas, "importe_beneficio_dec"));
+    });
+    return s;
+}
+
+void TQorGMaestroDetalle::AsignarBases(const Sumas &s)
+{
+    SImporte_Bruto.SValor = Fmt2(s.baseTotal);
+    for (int k = 0; k < 4; ++k)
+        ImporteBrutoSlot(k).SValor = Fmt2(s.base[k]);
+}
+
+bool TQorGMaestroDetalle::AbrirTiposValidos(TQorQuery &tipos)
+{
+    tipos.EjecutaOpen(kTiposValidosEnFecha, {{QStringLiteral("fecha"), DFecha.DValor}});
+    return !tipos.IsEmpty();
+}
+
+void TQorGMaestroDetalle::AsignarImpuestos(Sumas &s, TQorQuery &tipos)
+{
+    for (int k = 1; k < 4; ++k) {
+        // The rate of the slot's tax row. A row no longer valid on the date
+        // still taxes the lines that use it, at the rate those lines carry.
+        double tasa = Num(s.porcentajeLineas[k]);
+        for (tipos.First(); !tipos.Eof(); tipos.Next()) {
+            if (tipos.FieldByName(QStringLiteral("id")).AsInteger() == RefImpuestoSlot(k).IValor) {
+                tasa = Num(tipos.FieldByName(QStringLiteral("cantidad")).AsString());
+                break;
+            }
+        }
+        ImporteIvaSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) * (tasa / 100));
+        s.ivaAConvertir[k] = R2((tasa / 100) * s.aConvertir[k]);
+        s.ivaConvertido[k] = R2((tasa / 100) * s.convertido[k]);
+    }
+    SImporte_Iva.SValor = Fmt2(Num(SImporte_Iva1) + Num(SImporte_Iva2) + Num(SImporte_Iva3));
+    s.aConvertirTotal = s.aConvertir[0] + s.aConvertir[1] + s.aConvertir[2] + s.aConvertir[3];
+    s.ivaAConvertirTotal = s.ivaAConvertir[1] + s.ivaAConvertir[2] + s.ivaAConvertir[3];
+    s.ivaConvertidoTotal = s.ivaConvertido[1] + s.ivaConvertido[2] + s.ivaConvertido[3];
+}
+
+void TQorGMaestroDetalle::CalcularTotales()
+{
+    Sumas s = SumarLineas();
+    const bool sobreNeto = IDescuento_Sobre_Importe_Neto.IValor == 1;
+    const bool conDescuento = IDescuento.IValor == 1;
+    const bool enPorcentaje = ITipo_Descuento.IValor == 0;
+    const bool enImporte = ITipo_Descuento.IValor == 1;
+    double porcentaje = 0;
+    double importe = 0;
+
+    // Global discount before tax.
+    if (!sobreNeto) {
+        if (conDescuento) {
+            if (enPorcentaje) {
+                porcentaje = Num(SPorcentaje_Descuento);
+                if (porcentaje != 0)
+                    importe = (porcentaje / 100) * s.baseTotal;
+            } else if (enImporte) {
+                importe = Num(SImporte_Descuento);
+                if (s.baseTotal != 0)
+                    porcentaje = importe * 100 / s.baseTotal;
+            }
+            s.Reducir(porcentaje);
+        }
+        SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
+        SImporte_Descuento.SValor = Fmt2(importe);
+    }
+
+    AsignarBases(s);
+    AsignarImpuestosCabecera();
+    TQorQuery &tipos = *QueryCamposCalculados;
+    AbrirTiposValidos(tipos);
+    AsignarImpuestos(s, tipos);
+
+    // Global discount after tax: bases and taxes fall by the same proportion.
+    if (sobreNeto) {
+        if (conDescuento) {
+            for (int k = 0; k < 4; ++k)
+                ImporteNetoSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) + Num(ImporteIvaSlot(k)));
+            SImporte_Neto.SValor = Fmt2(Num(SImporte_Bruto) + Num(SImporte_Iva));
+            const double neto = Num(SImporte_Neto);
+            if (enPorcentaje) {
+                porcentaje = Num(SPorcentaje_Descuento);
+                if (porcentaje != 0)
+                    importe = neto * (porcentaje / 100);
+            } else if (enImporte) {
+                importe = Num(SImporte_Descuento);
+                if (neto != 0)
+                    porcentaje = importe * 100 / neto;
+            }
+            if (porcentaje != 0) {
+                s.Reducir(porcentaje);
+                AsignarBases(s);
+                AsignarImpuestos(s, tipos);
+            }
+        }
+        SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
+        SImporte_Descuento.SValor = Fmt2(importe);
+    }
+
+    AplicarRetencionYNetos(s);
+
+    SImporte_Coste.SValor = Fmt2(s.coste);
+    SImporte_Beneficio.SValor = Fmt2(s.beneficio);
+    const double bruto = Num(SImporte_Bruto);
+    SPorcentaje_Beneficio.SValor =
+        (bruto != 0 && s.beneficio != 0) ? Fmt2(s.beneficio * 100 / bruto) : QStringLiteral("0,00");
+
+    GenerarProvisiones();
+    CalcularImporteCobrado(false);
+    AsignarTotales();
+}
+
+void TQorGMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
+{
+    const double r = Num(SPorcentaje_Retencion);
+    std::array<double, 4> retenido{};
+    double retenidoTotal = 0;
+    double exportable = s.aConvertirTotal + s.ivaAConvertirTotal;
+    double exportado = s.convertidoTotal + s.ivaConvertidoTotal;
+    if (IRetencion.IValor == 1 && r != 0) {
+        exportable = (s.aConvertirTotal - R2((r / 100) * s.aConvertirTotal)) + s.ivaAConvertirTotal;
+        exportado = (s.convertidoTotal - R2((r / 100) * s.convertidoTotal)) + s.ivaConvertidoTotal;
+        for (int k = 0; k < 4; ++k) {
+            retenido[k] = Num(ImporteBrutoSlot(k)) * (r / 100);
+            retenidoTotal += retenido[k];
+        }
+    }
+    SPorcentaje_Retencion.SValor = FormatearTextoNumero(SPorcentaje_Retencion.SValor, 2);
+    SImporte_Retencion.SValor = Fmt2(retenidoTotal);
+
+    for (int k = 0; k < 4; ++k)
+        ImporteNetoSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) + Num(ImporteIvaSlot(k)) - retenido[k]);
+    SImporte_Neto.SValor = Fmt2(Num(SImporte_Bruto) + Num(SImporte_Iva) - R2(retenidoTotal));
+
+    FImporte_Exportable_Dec.FValor = exportable;
+    SImporte_Exportable.SValor = Fmt2(exportable);
+    FImporte_Exportado_Dec.FValor = exportado;
+    SImporte_Exportado.SValor = Fmt2(exportado);
+    FImporte_Pendiente_Exportar_Dec.FValor = exportable - exportado;
+    SImporte_Pendiente_Exportar.SValor = Fmt2(exportable - exportado);
+}
+
+// ---- collected amount, twins, screen ---------------------------------------------
+
+void TQorGMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
+{
+    double cobrado = 0;
+    RecorrerVisibles(*Recibos, [&] { cobrado += Num(Texto(*Recibos, "importe")); });
+    SImporte_Cobrado.SValor = Fmt2(cobrado);
+    FImporte_Cobrado_Dec.FValor = Num(SImporte_Cobrado);
+    SImporte_Pendiente_Cobrar.SValor = Fmt2(Num(SImporte_Neto) - cobrado);
+    FImporte_Pendiente_Cobrar_Dec.FValor = Num(SImporte_Pendiente_Cobrar);
+    CalcularEstadoCobro();
+    RepartirCobradoEnProvisiones();
+    if (actualizarFormulario)
+        AsignarTotales();
+}
+
+void TQorGMaestroDetalle::AsignarImportesDecimales()
+{
+    const std::pair<TQorCampo *, TQorCampo *> gemelos[] = {
+        {&FImporte_Bruto_Dec, &SImporte_Bruto},
+        {&FImporte_Bruto0_Dec, &SImporte_Bruto0},
+        {&FImporte_Bruto1_Dec, &SImporte_Bruto1},
+        {&FImporte_Bruto2_Dec, &SImporte_Bruto2},
+        {&FImporte_Bruto3_Dec, &SImporte_Bruto3},
+        {&FImporte_Iva_Dec, &SImporte_Iva},
+        {&FImporte_Iva0_Dec, &SImporte_Iva0},
+        {&FImporte_Iva1_Dec, &SImporte_Iva1},
+        {&FImporte_Iva2_Dec, &SImporte_Iva2},
+        {&FImporte_Iva3_Dec, &SImporte_Iva3},
+        {&FImporte_Retencion_Dec, &SImporte_Retencion},
+        {&FImporte_Beneficio_Dec, &SImporte_Beneficio},
+        {&FImporte_Exportado_Dec, &SImporte_Exportado},
+        {&FImporte_Pendiente_Exportar_Dec, &SImporte_Pendiente_Exportar},
+        {&FImporte_Coste_Dec, &SImporte_Coste},
+        {&FImporte_Cobrado_Dec, &SImporte_Cobrado},
+        {&FImporte_Neto_Dec, &SImporte_Neto},
+        {&FImporte_Neto0_Dec, &SImporte_Neto0},
+        {&FImporte_Neto1_Dec, &SImporte_Neto1},
+        {&FImporte_Neto2_Dec, &SImporte_Neto2},
+        {&FImporte_Neto3_Dec, &SImporte_Neto3},
+    };
+    for (const auto &[numero, texto] : gemelos)
+        numero->FValor = Num(*texto);
+}
+
+void TQorGMaestroDetalle::AsignarTotales()
+{
+    if (!Frame)
+        return;
+    const std::pair<const char *, const TQorCampo *> totales[] = {
+        {"EdImporte_Bruto", &SImporte_Bruto},
+        {"EdImporte_Iva", &SImporte_Iva},
+        {"EdImporte_Neto", &SImporte_Neto},
+        {"EdImporte_Cobrado", &SImporte_Cobrado},
+        {"EdImporte_Pendiente_Cobrar", &SImporte_Pendiente_Cobrar},
+        {"EdImporte_Coste", &SImporte_Coste},
+        {"EdImporte_Beneficio", &SImporte_Beneficio},
+        {"EdPorcentaje_Beneficio", &SPorcentaje_Beneficio},
+        {"EdImporte_Retencion", &SImporte_Retencion},
+        {"importe_descuento", &SImporte_Descuento},
+        {"porcentaje_descuento", &SPorcentaje_Descuento},
+    };
+    for (const auto &[control, campo] : totales)
+        Frame->MostrarValor(QString::fromLatin1(control), TQorTipoCampo::wvString, campo->SValor,
+                            TQorOrigenEnlace::Campo);
+}
+
+QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha)
+{
+    QDate ultima = fecha;
+    RecorrerVisibles(*Recibos, [&] {
+        const QDate f = Recibos->FieldByName(QStringLiteral("fecha")).AsDate();
+        if (f > ultima)
+            ultima = f;
+    });
+    return ultima;
+}
