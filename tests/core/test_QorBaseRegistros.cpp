@@ -1,0 +1,250 @@
+#include "RegistroDePrueba.h"
+
+#include "QorExcepcion.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class BaseRegistros : public PruebaRegistros {
+protected:
+    QString Valor(const QString &columna, int id)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT * FROM prueba_registros WHERE id = ") + QString::number(id));
+        return q.FieldByName(columna).AsString();
+    }
+    QStringList AccionesLog()
+    {
+        TQorQuery q(Conexion());
+        QStringList acciones;
+        q.EjecutaOpen(QStringLiteral("SELECT * FROM logs ORDER BY id"));
+        for (q.First(); !q.Eof(); q.Next())
+            acciones << QStringLiteral("%1 %2 %3 %4")
+                            .arg(q.FieldByName(QStringLiteral("accion")).AsString(),
+                                 q.FieldByName(QStringLiteral("tabla")).AsString())
+                            .arg(q.FieldByName(QStringLiteral("id_registro")).AsInteger())
+                            .arg(q.FieldByName(QStringLiteral("ref_usuario")).AsInteger());
+        return acciones;
+    }
+};
+
+// ---- save: INSERT then UPDATE, each with its log row ------------------------
+
+TEST_P(BaseRegistros, PrimerGuardadoInsertaYElSegundoModifica)
+{
+    TQorGPrueba r(&Parametros);
+    EXPECT_EQ(r.IId.IValor, -1);
+    r.SNombre.SValor = QStringLiteral("  ABCDEFGHIJKL  ");
+    r.SNotas.SValor = QStringLiteral("  un texto largo que no se corta nunca  ");
+    r.DFecha.DValor = QDate(2024, 2, 29);
+    r.DTAlta.DTValor = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3));
+    r.BActivo.BValor = true;
+    r.FImporte.FValor = 12.5;
+    r.IRef_Cliente.IValor = 44;
+    r.IVersion.IValor = 99;                    // large integers are never written
+    r.SCalc_Total.SValor = QStringLiteral("x"); // nor calc_ columns (the table has none)
+    r.SObservacion.SValor = QStringLiteral("cambiada"); // nor unsaved fields
+
+    ASSERT_TRUE(r.GuardarCampos());
+    const int id = r.IId.IValor;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ABCDEFGHIJ"));
+    EXPECT_EQ(Valor(QStringLiteral("notas"), id), QStringLiteral("un texto largo que no se corta nunca"));
+    EXPECT_EQ(Valor(QStringLiteral("activo"), id), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("ref_cliente"), id), QStringLiteral("44"));
+    EXPECT_EQ(Valor(QStringLiteral("version"), id), QStringLiteral("0"));
+    EXPECT_EQ(Valor(QStringLiteral("observacion"), id), QStringLiteral("sin cambios"));
+    EXPECT_EQ(AccionesLog(), QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id)});
+
+    r.SNombre.SValor = QStringLiteral("Otro");
+    r.BActivo.BValor = false;
+    ASSERT_TRUE(r.GuardarCampos());
+    EXPECT_EQ(r.IId.IValor, id);
+    EXPECT_EQ(r.QueryTempBase->SQL.value(1), QStringLiteral("  AND id = %1 ").arg(id));
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("Otro"));
+    EXPECT_EQ(Valor(QStringLiteral("activo"), id), QStringLiteral("0"));
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
+    EXPECT_EQ(AccionesLog(), (QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id),
+                                          QStringLiteral("Modifica prueba_registros %1 3").arg(id)}));
+
+    // The stored row reads back into the same values.
+    TQorGPrueba leido(&Parametros);
+    leido.CargarRegistro(id);
+    EXPECT_TRUE(leido.Errores.isEmpty());
+    EXPECT_EQ(leido.SNombre.SValor, QStringLiteral("Otro"));
+    EXPECT_EQ(leido.DFecha.DValor, QDate(2024, 2, 29));
+    EXPECT_EQ(leido.DTAlta.DTValor, QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
+    EXPECT_FALSE(leido.BActivo.BValor);
+    EXPECT_DOUBLE_EQ(leido.FImporte.FValor, 12.5);
+    EXPECT_EQ(leido.IVersion.IValor, 0);
+}
+
+TEST_P(BaseRegistros, CondicionExtraDelUpdate)
+{
+    TQorGPrueba r(&Parametros);
+    ASSERT_TRUE(r.GuardarCampos());
+    const int id = r.IId.IValor;
+    r.SWhereUpdate = QStringLiteral(" AND activo = 1"); // the row has activo 0: nothing changes
+    r.SNombre.SValor = QStringLiteral("nuevo");
+    ASSERT_TRUE(r.GuardarCampos());
+    EXPECT_EQ(r.QueryTempBase->SQL.value(1), QStringLiteral("  AND id = %1  AND activo = 1").arg(id));
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QString());
+    r.InicializarValores();
+    EXPECT_TRUE(r.SWhereUpdate.isEmpty());
+}
+
+// A connection that cannot be opened: the query layer reports failure without raising.
+TEST_P(BaseRegistros, SinIdOUpdateFallidoNoHayLogYDevuelveFalso)
+{
+    TQorConnection rota;
+    rota.Params = QStringList{QStringLiteral("DriverID=SQLite"),
+                              QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    TQorGPrueba r(&Parametros);
+    r.QueryTempBase->Connection = &rota; // the log still goes to the good connection
+    EXPECT_FALSE(r.GuardarCampos());
+    EXPECT_LE(r.IId.IValor, 0);
+    r.IId.IValor = 5;
+    EXPECT_FALSE(r.GuardarCampos());
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+}
+
+TEST_P(BaseRegistros, UpdateQueLanzaNoEscribeLogYElGestorDevuelveFalso)
+{
+    TQorGPrueba r(&Parametros);
+    ASSERT_TRUE(r.GuardarRegistro());
+    const int id = r.IId.IValor;
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE prueba_registros"));
+    r.SNombre.SValor = QStringLiteral("nunca");
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(r.IId.IValor, id);
+    ASSERT_EQ(r.Errores.size(), 2);
+    EXPECT_TRUE(r.Errores.at(0).startsWith(QStringLiteral("Error al ejecutar la consulta: "))) << r.Errores.at(0).toStdString();
+    EXPECT_EQ(r.Errores.at(1), QString());
+    EXPECT_EQ(AccionesLog(), QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id)});
+}
+
+TEST_P(BaseRegistros, SinLogNoQuedaLaFila)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE logs"));
+    TQorGPrueba r(&Parametros);
+    EXPECT_THROW(r.GuardarCampos(), EQorExcepcion);
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+}
+
+// ---- values: clear, defaults, load -------------------------------------------
+
+TEST_P(BaseRegistros, VaciarEInicializarPorTipo)
+{
+    TQorGPrueba r(&Parametros);
+    EXPECT_EQ(r.DFecha.DValor, QDate(2021, 3, 4));
+    EXPECT_FALSE(r.BActivo.BValor);
+    EXPECT_DOUBLE_EQ(r.FImporte.FValor, 1.5);
+    EXPECT_EQ(r.IRef_Cliente.IValor, -1);
+    EXPECT_EQ(r.SObservacion.SValor, QStringLiteral("no se guarda"));
+
+    r.IId.IValor = 8;
+    r.SNombre.SValor = QStringLiteral("x");
+    r.IVersion.IValor = 77;
+    r.DTAlta.DTValor = QDateTime(QDate(2000, 1, 1), QTime(10, 0));
+    r.VaciarCampos();
+    EXPECT_EQ(r.IId.IValor, 0);
+    EXPECT_TRUE(r.SNombre.SValor.isEmpty());
+    EXPECT_TRUE(r.BActivo.BValor); // cleared Booleans are true
+    EXPECT_EQ(r.DFecha.DValor, QDate::currentDate());
+    EXPECT_EQ(r.DTAlta.DTValor, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(r.IVersion.IValor, 77);
+    EXPECT_DOUBLE_EQ(r.FImporte.FValor, 0);
+
+    r.DTAlta.DTValor = QDateTime(QDate(2000, 1, 1), QTime(10, 0));
+    r.InicializarValores();
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_FALSE(r.BActivo.BValor);
+    EXPECT_EQ(r.DTAlta.DTValor, QDateTime(QDate(2000, 1, 1), QTime(10, 0))); // defaults never touch date-times
+    EXPECT_EQ(r.IVersion.IValor, 77);
+}
+
+TEST_P(BaseRegistros, CargarSinFilaDejaLosValoresYConFilaLeePorTipo)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(
+        QStringLiteral("INSERT INTO prueba_registros (nombre, notas, fecha, fecha_alta, activo, importe, ref_cliente, version)"
+                       " VALUES ('Ana', ' nota ', '2023-07-08', '2023-07-08 13:14:15', 1, 3.25, 9, 123456)"));
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("sin tocar");
+    r.SConsulta = QStringLiteral("SELECT * FROM prueba_registros WHERE id = -7");
+    EXPECT_FALSE(r.CargarCamposDesdeConsulta());
+    EXPECT_EQ(r.SNombre.SValor, QStringLiteral("sin tocar"));
+
+    // calc_total is not a column of the row: it is never read.
+    r.SConsulta = QStringLiteral("SELECT * FROM prueba_registros");
+    ASSERT_TRUE(r.CargarCamposDesdeConsulta());
+    EXPECT_GT(r.IId.IValor, 0);
+    EXPECT_EQ(r.SNombre.SValor, QStringLiteral("Ana"));
+    EXPECT_EQ(r.SNotas.SValor, QStringLiteral(" nota "));
+    EXPECT_EQ(r.DFecha.DValor, QDate(2023, 7, 8));
+    EXPECT_EQ(r.DTAlta.DTValor, QDateTime(QDate(2023, 7, 8), QTime(13, 14, 15)));
+    EXPECT_TRUE(r.BActivo.BValor);
+    EXPECT_DOUBLE_EQ(r.FImporte.FValor, 3.25);
+    EXPECT_EQ(r.IRef_Cliente.IValor, 9);
+    EXPECT_EQ(r.IVersion.IValor, 123456);
+
+    // A field whose column the row lacks raises.
+    r.SConsulta = QStringLiteral("SELECT id FROM prueba_registros");
+    EXPECT_THROW(r.CargarCamposDesdeConsulta(), EQorExcepcion);
+
+    TQorGPrueba otro(&Parametros);
+    otro.CargarRegistro(999);
+    EXPECT_EQ(otro.Errores, (QStringList{QStringLiteral("El identificador no corresponde con el de ningún registro"), QString()}));
+    EXPECT_EQ(otro.IId.IValor, 0);
+}
+
+TEST_P(BaseRegistros, CargarListaCamposCopiaLosValoresPorPosicion)
+{
+    TQorGPrueba origen(&Parametros), destino(&Parametros);
+    origen.IId.IValor = 12;
+    origen.SNombre.SValor = QStringLiteral("copiado");
+    origen.BActivo.BValor = true;
+    origen.DTAlta.DTValor = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+    destino.CargarListaCampos(origen.ListaCampos);
+    EXPECT_EQ(destino.IId.IValor, 12);
+    EXPECT_EQ(destino.SNombre.SValor, QStringLiteral("copiado"));
+    EXPECT_TRUE(destino.BActivo.BValor);
+    EXPECT_EQ(destino.DTAlta.DTValor, origen.DTAlta.DTValor);
+    EXPECT_THROW(destino.CargarListaCampos(TLista{&origen.IId}), EQorExcepcion);
+}
+
+// ---- delete, exists, errors ---------------------------------------------------
+
+TEST_P(BaseRegistros, EliminarYExiste)
+{
+    TQorGPrueba r(&Parametros);
+    r.IRef_Cliente.IValor = 31;
+    ASSERT_TRUE(r.GuardarCampos());
+    const int id = r.IId.IValor;
+    EXPECT_TRUE(r.ExisteRegistroEnTabla(31, QStringLiteral("prueba_registros"), QStringLiteral("ref_cliente")));
+    EXPECT_FALSE(r.ExisteRegistroEnTabla(32, QStringLiteral("prueba_registros"), QStringLiteral("ref_cliente")));
+    EXPECT_TRUE(r.EliminarRegistro());
+    EXPECT_EQ(r.IId.IValor, 0);
+    EXPECT_FALSE(r.ExisteRegistroEnTabla(id, QStringLiteral("prueba_registros"), QStringLiteral("id")));
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 1); // the insertion only: deleting writes no log row
+}
+
+TEST_P(BaseRegistros, InsertarErrorAnyadeLineaVaciaYGuardaElArchivoSiSePide)
+{
+    Parametros.Rutas.TMP = Carpeta() + QDir::separator();
+    TQorGPrueba r(&Parametros);
+    r.InsertarError(QStringLiteral("primero"));
+    r.InsertarError(QStringLiteral("segundo"), true);
+    EXPECT_EQ(r.Errores, (QStringList{QStringLiteral("primero"), QString(), QStringLiteral("segundo"), QString()}));
+    QFile archivo(Parametros.Rutas.TMP + QString::fromLatin1(r.metaObject()->className()) + QStringLiteral(".txt"));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(archivo.readAll()), QStringLiteral("primero\n\nsegundo\n\n"));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(BaseRegistros);
+
+} // namespace
