@@ -43,6 +43,24 @@ QString FechaHoraAGuardar(const QDateTime &valor)
     return FechaAGuardar(valor.date()) + QLatin1Char(' ') + HoraLargaATexto(valor.time());
 }
 
+// Begins the transaction of a save. Outside any transaction, when the
+// server has dropped the connection (an idle desktop overnight), it is
+// reopened once: nothing of this save has been sent yet.
+std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion)
+{
+    auto transaccion = std::make_unique<TQorTransaccion>(conexion);
+    if (transaccion->Iniciada() || !conexion || conexion->InTransaction())
+        return transaccion;
+    transaccion.reset();
+    try {
+        conexion->Close();
+        conexion->Open();
+    } catch (const EQorExcepcion &) {
+        return std::make_unique<TQorTransaccion>(nullptr);
+    }
+    return std::make_unique<TQorTransaccion>(conexion);
+}
+
 } // namespace
 
 TPSBaseRegistros::TPSBaseRegistros(QObject *owner, TQorParametros *paramForm, IQorEnlaceControles *frame)
@@ -158,7 +176,7 @@ bool TPSBaseRegistros::GuardarCampos()
 
     // The row and its log row go together (inside a whole record's save
     // this joins its transaction).
-    TQorTransaccion transaccion(Conexion);
+    const auto transaccion = IniciarTransaccion(Conexion);
     const int idAnterior = IId.IValor;
     try {
         if (IId.IValor <= 0) {
@@ -174,7 +192,7 @@ bool TPSBaseRegistros::GuardarCampos()
                 return false;
             ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
         }
-        if (transaccion.Iniciada() && !transaccion.Confirmar()) {
+        if (transaccion->Iniciada() && !transaccion->Confirmar()) {
             IId.IValor = idAnterior;
             return false;
         }
@@ -245,12 +263,12 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
     deshacer_ = &deshacer;
     bool correcto = false;
     {
-        TQorTransaccion transaccion(Conexion);
+        const auto transaccion = IniciarTransaccion(Conexion);
         try {
-            if (!transaccion.Iniciada())
+            if (!transaccion->Iniciada())
                 throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             correcto = pasos();
-            if (correcto && !transaccion.Confirmar())
+            if (correcto && !transaccion->Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
         } catch (const EQorExcepcion &error) {
             InsertarError(error.Message());
@@ -517,9 +535,9 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
         RecorridoCompleto recorrido(tabla);
         // The rows of one table are stored all or none; inside a whole
         // record's save this joins its transaction.
-        TQorTransaccion transaccion(Conexion);
+        const auto transaccion = IniciarTransaccion(Conexion);
         try {
-            if (!transaccion.Iniciada())
+            if (!transaccion->Iniciada())
                 throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             TQorLisParametros &campos = QueryTempBase->Campos;
             for (tabla->First(); !tabla->Eof(); tabla->Next()) {
@@ -557,7 +575,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
                 tabla->Post();
             }
-            if (!transaccion.Confirmar())
+            if (!transaccion->Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
         } catch (const EQorExcepcion &error) {
             InsertarError(error.Message());

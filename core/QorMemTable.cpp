@@ -205,12 +205,14 @@ void TQorMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int
         throw EQorExcepcion(QStringLiteral("La columna «%1» ya existe en la tabla en memoria").arg(limpio));
     if (tipo == TQorTipoCampo::wvField)
         throw EQorExcepcion(QStringLiteral("La columna «%1» no puede tener el tipo wvField en una tabla en memoria").arg(limpio));
+    IniciarCambioGlobal();   // views learn the new column count when it ends
     Close();
     columnas_.push_back(TQorColumnaMem{limpio, tipo, ClaseDe(tipo) == Clase::Texto ? std::max(0, tamanyo) : 0, requerida});
     indicePorNombre_.insert(limpio.toLower(), FieldCount() - 1);
     almacen_ = std::make_unique<Almacen>(columnas_);
     filtro_.reset();
     claves_.clear();
+    TerminarCambioGlobal();
 }
 
 void TQorMemTable::DefinirColumnas(const TLista2 &campos)
@@ -270,12 +272,14 @@ void TQorMemTable::DefinirColumnas(const QSqlRecord &estructura)
 
 void TQorMemTable::BorrarColumnas()
 {
+    IniciarCambioGlobal();
     Close();
     columnas_.clear();
     indicePorNombre_.clear();
     almacen_ = std::make_unique<Almacen>(std::vector<TQorColumnaMem>{});
     filtro_.reset();
     claves_.clear();
+    TerminarCambioGlobal();
 }
 
 const TQorColumnaMem &TQorMemTable::Columna(int indice) const

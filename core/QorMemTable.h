@@ -17,10 +17,17 @@
 //   exception leaves Post, nothing is stored and the table stays in edit.
 //   AfterPost runs with the table browsing and the posted row current (when
 //   the filter still shows it).
+// - Moving (First, Next, Locate, GotoBookmark...), Append, Insert and filter
+//   or index changes post a changed pending row first, or cancel an
+//   untouched one.
 // - DisableControls/EnableControls nest. While disabled no change is
 //   signalled row by row: views get one reset when the last EnableControls
 //   runs. Events still fire; callers switch their own handlers off.
-// - A null cell compares as an empty text or zero in filters, and sorts first.
+// - A null cell sorts first; how filters read nulls is told in
+//   QorFiltroMemTable.h. A column's Required mark says it is saved; posting a
+//   null into it is allowed (the save decides what a null becomes).
+// - AfterPost runs after the row is stored: an exception it throws leaves
+//   Post, but the row stays posted.
 
 #include "QorCampos.h"
 

@@ -84,16 +84,17 @@ QVariant TQorModeloMemTable::headerData(int section, Qt::Orientation orientation
         return section + 1;
     if (section < 0 || section >= columnas_)
         return {};
-    const auto it = titulos_.constFind(section);
-    return it != titulos_.cend() ? *it : tabla_->Columna(section).Nombre;
+    const QString &nombre = tabla_->Columna(section).Nombre;
+    const auto it = titulos_.constFind(nombre.toLower());
+    return it != titulos_.cend() ? *it : nombre;
 }
 
 bool TQorModeloMemTable::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnas_ ||
+    if (!tabla_ || orientation != Qt::Horizontal || section < 0 || section >= columnas_ ||
         (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
-    titulos_.insert(section, value.toString());
+    titulos_.insert(tabla_->Columna(section).Nombre.toLower(), value.toString());
     emit headerDataChanged(orientation, section, section);
     return true;
 }

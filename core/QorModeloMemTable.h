@@ -5,6 +5,7 @@
 // titles default to the column names.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 class TQorMemTable;
@@ -35,7 +36,7 @@ signals:
 
 private:
     QPointer<TQorMemTable> tabla_;
-    QHash<int, QString> titulos_;
+    QHash<QString, QString> titulos_;   // by lower-case column name: they survive a redefinition
     bool reiniciando_ = false;
     int columnas_ = 0;
 };

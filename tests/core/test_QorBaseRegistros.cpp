@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace {
 
@@ -246,5 +247,40 @@ TEST_P(BaseRegistros, InsertarErrorAnyadeLineaVaciaYGuardaElArchivoSiSePide)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(BaseRegistros);
+
+// ---- a connection the server dropped (MySQL) -----------------------------------
+
+class ConexionCaida : public BaseRegistros {
+protected:
+    void MatarConexionPrincipal()
+    {
+        TQorQuery propia(Conexion());
+        ASSERT_TRUE(propia.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS id")));
+        const int id = propia.FieldByName(QStringLiteral("id")).AsInteger();
+        std::unique_ptr<TQorConnection> otra(NuevaConexion());
+        otra->Open();
+        TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
+        QThread::msleep(100);
+    }
+};
+
+TEST_P(ConexionCaida, ElGuardadoReabreLaConexionAntesDeEmpezar)
+{
+    TQorGPrueba r(&Parametros);
+    r.NuevaLinea(QStringLiteral("L1"));
+    MatarConexionPrincipal();
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 1);
+    EXPECT_EQ(AccionesLog().size(), 1);
+
+    MatarConexionPrincipal();
+    r.NuevaLinea(QStringLiteral("L2"));
+    ASSERT_TRUE(r.GuardarTablaEnMemoria(r.Lineas, QStringLiteral("prueba_lineas"), true, QString()));
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, ConexionCaida, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

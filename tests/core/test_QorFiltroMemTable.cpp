@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"importe_neto_dec >= 100.00 AND importe_neto_dec <= 1234.50", {1, 2}},
         CasoFiltro{"fecha >= '2024-01-10' AND fecha <= '2024-02-01'", {1, 2, 5}},
         CasoFiltro{"fecha = '2024-01-10'", {1, 5}},
+        CasoFiltro{"fecha LIKE  '%2024-01%' ", {1, 5}},
+        CasoFiltro{"NOT fecha LIKE  '%2024-01%' ", {2, 3, 4}},
         CasoFiltro{"hora >= '2024-02-01 11:30:00'", {2, 3}},
         CasoFiltro{"lower(cliente_nombre) = ''", {4}},   // "!" in a text filter: rows with the column empty
         CasoFiltro{"lower(cliente_nombre) LIKE '%o''neill%'", {2}},
