@@ -1,0 +1,78 @@
+#include "QorCampos.h"
+
+bool TieneColumnaEnMemoria(TQorTipoCampo tipo)
+{
+    switch (tipo) {
+    case TQorTipoCampo::wvInteger:
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvDate:
+    case TQorTipoCampo::wvBoolean:
+    case TQorTipoCampo::wvFloat:
+    case TQorTipoCampo::wvLongText:
+    case TQorTipoCampo::wvDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VaciarValorCampo(TQorCampo &campo)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger:
+        campo.IValor = 0;
+        break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText:
+        campo.SValor.clear();
+        break;
+    case TQorTipoCampo::wvDate:
+        campo.DValor = QDate::currentDate();
+        break;
+    case TQorTipoCampo::wvBoolean:
+        // A cleared flag is off: a cleared record must not come back with
+        // every switch turned on.
+        campo.BValor = false;
+        break;
+    case TQorTipoCampo::wvFloat:
+        campo.FValor = 0;
+        break;
+    case TQorTipoCampo::wvDateTime:
+        campo.DTValor = QDateTime(QDate::currentDate(), QTime(0, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void AsignarValorDefectoCampo(TQorCampo &campo)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger:
+        campo.IValor = campo.IValorDefault;
+        break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText:
+        campo.SValor = campo.SValorDefault;
+        break;
+    case TQorTipoCampo::wvDate:
+        campo.DValor = campo.DValorDefault;
+        break;
+    case TQorTipoCampo::wvBoolean:
+        campo.BValor = campo.BValorDefault;
+        break;
+    case TQorTipoCampo::wvFloat:
+        campo.FValor = campo.FValorDefault;
+        break;
+    default:
+        break;
+    }
+}
+
+void CompletarNombresCampo(TQorCampo &campo)
+{
+    if (campo.SAlias.trimmed().isEmpty())
+        campo.SAlias = campo.SCampo;
+    if (campo.SAliasCalculo.trimmed().isEmpty())
+        campo.SAliasCalculo = campo.SAlias;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Column descriptors: one record describes a field of a record manager, a
+// column of an in-memory detail table and a column of a browse list. The
+// descriptors carry no behaviour; the record base, the catalogue manager, the
+// browse base and the document engine read and write their fields.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
+// Type of a column (the ordinal is part of the contract: keep the order).
+enum class TQorTipoCampo : int {
+    wvInteger,
+    wvString,
+    wvDate,
+    wvBoolean,
+    wvFloat,
+    wvLongText,
+    wvDateTime,
+    wvLargeInt,
+    wvField,
+    wvWideString,
+};
+
+// Alignment of a printed column or total.
+enum class TQorAlineado : int { wvAutoAli, wvIzquierda, wvDerecha, wvCentro };
+
+// Aggregate of a total: SUM, AVG, COUNT, MAX, MIN, none.
+enum class TQorTipoCalculo : int { wvSumatorio, wvMedia, wvContador, wvMaximo, wvMinimo, wvNinguno };
+
+// Every member starts empty, zero or false, as a field of a freshly created
+// object does; a null QDate / QDateTime stands for the zero date.
+struct TQorCampo {
+    QString SValor;
+    QString SValorDefault;
+    int IValor = 0;
+    int IValorDefault = 0;          // -1 means no id or no referenced row
+    double FValor = 0;
+    double FValorDefault = 0;
+    QDate DValor;
+    QDate DValorDefault;
+    bool BValor = false;
+    bool BValorDefault = false;
+    QDateTime DTValor;
+    QDateTime DTValorDefault;
+    QString SPrefijo;               // SQL written before the column in a list's SELECT
+    QString SSufijo;                // SQL written after it; also printed after the column's total
+    QString SAlias;                 // name in the rows held; blank means SCampo
+    QString SCampo;                 // database column, memory-table column and bound control name
+    QString STabla;                 // table or alias that qualifies the column in SQL
+    bool BGuardar = false;          // saved; a required column of a memory table
+    TQorTipoCampo TTipoCampo = TQorTipoCampo::wvInteger;
+    int ITamanyo = 0;
+    bool BEsKey = false;
+    bool BAutoInc = false;
+    bool BImprimir = false;
+    int IColumna = 0;
+    TQorAlineado TAlineado = TQorAlineado::wvAutoAli;
+    QString SDescCol;
+    double IAnchoCol = 0;           // a width, not an integer despite its prefix
+    bool BAnchoFijo = false;
+    bool BRealizarSumatorio = false;
+    TQorTipoCampo TTipoCampoSumatorio = TQorTipoCampo::wvInteger;
+    QString SComponente;
+    QString SComponenteVisualizaSumatorio;
+    TQorTipoCalculo TTipoCalculo = TQorTipoCalculo::wvSumatorio;
+    QString SAliasCalculo;          // blank means SAlias
+    bool BAgruparSumatorioPorCampo = false;
+    bool BImprimirSumatorio = false;
+    int IColumnaSumatorio = 0;
+    TQorAlineado TAlineadoSumatorio = TQorAlineado::wvAutoAli;
+    QString SDescColSumatorio;
+    double IAnchoColSumatorio = 0;
+    bool BAnchoFijoSumatorio = false;
+};
+
+using PQorCampo = TQorCampo *;
+
+// A manager's field list or a list's column list: it points at descriptors
+// that its owner declares and never owns them.
+using TLista = QVector<PQorCampo>;
+
+// The columns of one in-memory detail table, held by value. Pass it by
+// reference: what the receiver fills in (SAlias) must reach the caller.
+using TLista2 = QVector<TQorCampo>;
+
+// Whether a memory-table column exists for the type (integer, text, memo,
+// date, date-time, Boolean, float); the other types are never held in rows.
+bool TieneColumnaEnMemoria(TQorTipoCampo tipo);
+
+// Clears the value by type: integers and floats 0, texts empty, dates today,
+// date-times today at 00:00, Booleans false. Large integers and the types
+// without a value are left alone.
+void VaciarValorCampo(TQorCampo &campo);
+
+// Gives the value its default by type; date-times, large integers and the
+// types without a value keep theirs.
+void AsignarValorDefectoCampo(TQorCampo &campo);
+
+// A blank SAlias takes SCampo; a blank SAliasCalculo takes SAlias.
+void CompletarNombresCampo(TQorCampo &campo);

@@ -1,0 +1,684 @@
+#include "QorFiltroMemTable.h"
+
+#include "QorExcepcion.h"
+#include "QorMemTable.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMsDia = 86400000;
+
+enum class Dominio { Entero, Real, Texto, FechaHora };
+enum class Comparacion { Igual, Distinto, Menor, Mayor, MenorIgual, MayorIgual };
+
+bool EsNumerico(TQorTipoCampo t)
+{
+    return t == TQorTipoCampo::wvInteger || t == TQorTipoCampo::wvLargeInt || t == TQorTipoCampo::wvBoolean ||
+           t == TQorTipoCampo::wvFloat;
+}
+bool EsFecha(TQorTipoCampo t) { return t == TQorTipoCampo::wvDate || t == TQorTipoCampo::wvDateTime; }
+
+// Reads "yyyy-mm-dd[ hh:mm[:ss]]" or "dd/mm/yyyy" as the table keeps dates.
+bool LeerFechaHora(const QString &texto, qint64 &ms)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    static const QRegularExpression corta(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+    QDate fecha;
+    QTime hora(0, 0);
+    if (const auto m = iso.match(texto); m.hasMatch()) {
+        fecha = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        if (!m.captured(4).isEmpty())
+            hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    } else if (const auto c = corta.match(texto); c.hasMatch()) {
+        fecha = QDate(c.captured(3).toInt(), c.captured(2).toInt(), c.captured(1).toInt());
+    }
+    if (!fecha.isValid() || !hora.isValid())
+        return false;
+    ms = fecha.toJulianDay() * kMsDia + hora.msecsSinceStartOfDay();
+    return true;
+}
+
+QString ErrorFiltro(const QString &texto, const QString &motivo)
+{
+    return QStringLiteral("El filtro «%1» no es válido: %2.").arg(texto.trimmed(), motivo);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ tree ---
+
+struct TQorFiltroMemTable::Nodo {
+    virtual ~Nodo() = default;
+    virtual bool Evaluar(const TQorMemTable &t, int fila) const = 0;
+};
+
+namespace {
+
+// What an operand gives for one row, in each domain it can be read in.
+struct Operando {
+    virtual ~Operando() = default;
+    virtual bool EsConstante() const { return false; }
+    virtual TQorTipoCampo Tipo() const = 0;
+    virtual bool Nulo(const TQorMemTable &t, int fila) const = 0;
+    virtual qint64 Entero(const TQorMemTable &t, int fila) const = 0;
+    virtual double Real(const TQorMemTable &t, int fila) const = 0;
+    virtual QString Texto(const TQorMemTable &t, int fila) const = 0;
+    virtual qint64 FechaHora(const TQorMemTable &t, int fila) const = 0;   // ms, local day count based
+};
+
+} // namespace
+
+// Column access for the operands (the table lets its filter read its cells).
+struct AccesoCeldas {
+    static bool Nula(const TQorMemTable &t, int c, int f) { return t.CeldaNula(c, f); }
+    static qint64 Entero(const TQorMemTable &t, int c, int f) { return t.EnteroCelda(c, f); }
+    static double Real(const TQorMemTable &t, int c, int f) { return t.RealCelda(c, f); }
+    static const QString &Texto(const TQorMemTable &t, int c, int f) { return t.TextoCelda(c, f); }
+    static QString ComoTexto(const TQorMemTable &t, int c, int f)
+    {
+        if (t.CeldaNula(c, f))
+            return {};
+        switch (t.Columna(c).Tipo) {
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText:
+        case TQorTipoCampo::wvWideString:
+            return t.TextoCelda(c, f);
+        case TQorTipoCampo::wvFloat:
+            return QString::number(t.RealCelda(c, f), 'f', -1);
+        case TQorTipoCampo::wvDate:
+            return QDate::fromJulianDay(t.EnteroCelda(c, f) / kMsDia).toString(QStringLiteral("yyyy-MM-dd"));
+        case TQorTipoCampo::wvDateTime: {
+            const qint64 ms = t.EnteroCelda(c, f);
+            return QDate::fromJulianDay(ms / kMsDia).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                   QTime::fromMSecsSinceStartOfDay(int(ms % kMsDia)).toString(QStringLiteral("HH:mm:ss"));
+        }
+        default:
+            return QString::number(t.EnteroCelda(c, f));
+        }
+    }
+};
+
+namespace {
+
+struct OpColumna : Operando {
+    int columna;
+    TQorTipoCampo tipo;
+    OpColumna(int c, TQorTipoCampo t) : columna(c), tipo(t) {}
+    TQorTipoCampo Tipo() const override { return tipo; }
+    bool Nulo(const TQorMemTable &t, int f) const override { return AccesoCeldas::Nula(t, columna, f); }
+    qint64 Entero(const TQorMemTable &t, int f) const override
+    {
+        if (AccesoCeldas::Nula(t, columna, f))
+            return 0;
+        if (tipo == TQorTipoCampo::wvFloat)
+            return qRound64(AccesoCeldas::Real(t, columna, f));
+        return AccesoCeldas::Entero(t, columna, f);
+    }
+    double Real(const TQorMemTable &t, int f) const override
+    {
+        if (AccesoCeldas::Nula(t, columna, f))
+            return 0;
+        if (tipo == TQorTipoCampo::wvFloat)
+            return AccesoCeldas::Real(t, columna, f);
+        return double(AccesoCeldas::Entero(t, columna, f));
+    }
+    QString Texto(const TQorMemTable &t, int f) const override { return AccesoCeldas::ComoTexto(t, columna, f); }
+    qint64 FechaHora(const TQorMemTable &t, int f) const override { return AccesoCeldas::Entero(t, columna, f); }
+};
+
+struct OpConstante : Operando {
+    TQorTipoCampo tipo;   // wvInteger, wvFloat or wvString
+    qint64 entero = 0;
+    double real = 0;
+    QString texto;
+    bool EsConstante() const override { return true; }
+    TQorTipoCampo Tipo() const override { return tipo; }
+    bool Nulo(const TQorMemTable &, int) const override { return false; }
+    qint64 Entero(const TQorMemTable &, int) const override { return entero; }
+    double Real(const TQorMemTable &, int) const override { return real; }
+    QString Texto(const TQorMemTable &, int) const override { return texto; }
+    qint64 FechaHora(const TQorMemTable &, int) const override { return entero; }
+};
+
+struct OpMayusMinus : Operando {
+    std::unique_ptr<Operando> dentro;
+    bool mayusculas;
+    OpMayusMinus(std::unique_ptr<Operando> d, bool m) : dentro(std::move(d)), mayusculas(m) {}
+    TQorTipoCampo Tipo() const override { return TQorTipoCampo::wvString; }
+    bool Nulo(const TQorMemTable &t, int f) const override { return dentro->Nulo(t, f); }
+    qint64 Entero(const TQorMemTable &t, int f) const override { return Texto(t, f).toLongLong(); }
+    double Real(const TQorMemTable &t, int f) const override { return Texto(t, f).toDouble(); }
+    QString Texto(const TQorMemTable &t, int f) const override
+    {
+        const QString s = dentro->Texto(t, f);
+        return mayusculas ? s.toUpper() : s.toLower();
+    }
+    qint64 FechaHora(const TQorMemTable &, int) const override { return 0; }
+};
+
+template <typename T> bool Aplicar(Comparacion op, const T &a, const T &b)
+{
+    switch (op) {
+    case Comparacion::Igual: return a == b;
+    case Comparacion::Distinto: return a != b;
+    case Comparacion::Menor: return a < b;
+    case Comparacion::Mayor: return a > b;
+    case Comparacion::MenorIgual: return a <= b;
+    case Comparacion::MayorIgual: return a >= b;
+    }
+    return false;
+}
+
+bool AplicarOrden(Comparacion op, int cmp) { return Aplicar(op, cmp, 0); }
+
+using Nodo = TQorFiltroMemTable::Nodo;
+
+struct NodoConstante : Nodo {
+    bool valor;
+    explicit NodoConstante(bool v) : valor(v) {}
+    bool Evaluar(const TQorMemTable &, int) const override { return valor; }
+};
+
+struct NodoY : Nodo {
+    std::unique_ptr<Nodo> a, b;
+    bool Evaluar(const TQorMemTable &t, int f) const override { return a->Evaluar(t, f) && b->Evaluar(t, f); }
+};
+struct NodoO : Nodo {
+    std::unique_ptr<Nodo> a, b;
+    bool Evaluar(const TQorMemTable &t, int f) const override { return a->Evaluar(t, f) || b->Evaluar(t, f); }
+};
+struct NodoNo : Nodo {
+    std::unique_ptr<Nodo> a;
+    bool Evaluar(const TQorMemTable &t, int f) const override { return !a->Evaluar(t, f); }
+};
+
+// Column of integers against a constant: the common "estado = 1" case.
+struct NodoEnteroColumnaConstante : Nodo {
+    int columna;
+    qint64 valor;
+    Comparacion op;
+    bool Evaluar(const TQorMemTable &t, int f) const override
+    {
+        const qint64 v = AccesoCeldas::Nula(t, columna, f) ? 0 : AccesoCeldas::Entero(t, columna, f);
+        return Aplicar(op, v, valor);
+    }
+};
+
+// Text column against a constant, without copying the cell.
+struct NodoTextoColumnaConstante : Nodo {
+    int columna;
+    QString valor;
+    Comparacion op;
+    bool Evaluar(const TQorMemTable &t, int f) const override
+    {
+        const QString &v = AccesoCeldas::Texto(t, columna, f);   // a null text cell is empty
+        return AplicarOrden(op, QString::compare(v, valor, Qt::CaseSensitive));
+    }
+};
+
+struct NodoComparacion : Nodo {
+    std::unique_ptr<Operando> a, b;
+    Dominio dominio;
+    Comparacion op;
+    bool Evaluar(const TQorMemTable &t, int f) const override
+    {
+        switch (dominio) {
+        case Dominio::Entero: return Aplicar(op, a->Entero(t, f), b->Entero(t, f));
+        case Dominio::Real: return Aplicar(op, a->Real(t, f), b->Real(t, f));
+        case Dominio::Texto: return AplicarOrden(op, QString::compare(a->Texto(t, f), b->Texto(t, f)));
+        case Dominio::FechaHora:
+            if (a->Nulo(t, f) || b->Nulo(t, f))
+                return false;
+            return Aplicar(op, a->FechaHora(t, f), b->FechaHora(t, f));
+        }
+        return false;
+    }
+};
+
+// LIKE with % (any text) and _ (one character), case-sensitive.
+class Patron {
+public:
+    explicit Patron(const QString &p) : patron_(p)
+    {
+        const bool sinGuion = !p.contains(QLatin1Char('_'));
+        const int n = int(p.count(QLatin1Char('%')));
+        if (sinGuion && n == 0) {
+            forma_ = Forma::Exacto;
+            nucleo_ = p;
+        } else if (sinGuion && n == 2 && p.size() >= 2 && p.startsWith(QLatin1Char('%')) && p.endsWith(QLatin1Char('%'))) {
+            forma_ = Forma::Contiene;
+            nucleo_ = p.mid(1, p.size() - 2);
+        } else if (sinGuion && n == 1 && p.endsWith(QLatin1Char('%'))) {
+            forma_ = Forma::Empieza;
+            nucleo_ = p.left(p.size() - 1);
+        } else if (sinGuion && n == 1 && p.startsWith(QLatin1Char('%'))) {
+            forma_ = Forma::Termina;
+            nucleo_ = p.mid(1);
+        }
+    }
+    bool Coincide(QStringView s) const
+    {
+        switch (forma_) {
+        case Forma::Exacto: return s == nucleo_;
+        case Forma::Contiene: return s.contains(nucleo_);
+        case Forma::Empieza: return s.startsWith(nucleo_);
+        case Forma::Termina: return s.endsWith(nucleo_);
+        case Forma::General: break;
+        }
+        // Glob matching with backtracking to the last %.
+        qsizetype i = 0, j = 0, estrella = -1, marca = 0;
+        const QStringView p(patron_);
+        while (i < s.size()) {
+            if (j < p.size() && (p[j] == QLatin1Char('_') || (p[j] != QLatin1Char('%') && p[j] == s[i]))) {
+                ++i;
+                ++j;
+            } else if (j < p.size() && p[j] == QLatin1Char('%')) {
+                estrella = j++;
+                marca = i;
+            } else if (estrella >= 0) {
+                j = estrella + 1;
+                i = ++marca;
+            } else {
+                return false;
+            }
+        }
+        while (j < p.size() && p[j] == QLatin1Char('%'))
+            ++j;
+        return j == p.size();
+    }
+
+private:
+    enum class Forma { General, Exacto, Contiene, Empieza, Termina };
+    QString patron_;
+    QString nucleo_;
+    Forma forma_ = Forma::General;
+};
+
+struct NodoLike : Nodo {
+    std::unique_ptr<Operando> a;
+    int columnaTexto = -1;   // a plain text column: matched without a copy
+    Patron patron;
+    explicit NodoLike(const QString &p) : patron(p) {}
+    bool Evaluar(const TQorMemTable &t, int f) const override
+    {
+        if (columnaTexto >= 0)
+            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f));
+        return patron.Coincide(a->Texto(t, f));
+    }
+};
+
+// ---------------------------------------------------------------- parser ---
+
+enum class Tok { Fin, Ident, Numero, Texto, AbreP, CierraP, Op };
+
+struct Token {
+    Tok tipo = Tok::Fin;
+    QString texto;   // identifier, number, unquoted text or operator
+    int pos = 0;
+};
+
+class Analizador {
+public:
+    Analizador(const QString &texto, const TQorMemTable &tabla) : texto_(texto), tabla_(tabla) { Leer(); }
+
+    std::unique_ptr<Nodo> Condicion()
+    {
+        auto izq = Termino();
+        while (EsPalabra(QStringLiteral("OR"))) {
+            Leer();
+            auto n = std::make_unique<NodoO>();
+            n->a = std::move(izq);
+            n->b = Termino();
+            izq = std::move(n);
+        }
+        return izq;
+    }
+
+    void ComprobarFin()
+    {
+        if (actual_.tipo == Tok::CierraP)
+            Fallo(QStringLiteral("sobra un paréntesis de cierre en la posición %1").arg(actual_.pos + 1));
+        if (actual_.tipo != Tok::Fin)
+            Fallo(QStringLiteral("no se esperaba «%1» en la posición %2").arg(actual_.texto).arg(actual_.pos + 1));
+    }
+
+private:
+    [[noreturn]] void Fallo(const QString &motivo) const { throw EQorExcepcion(ErrorFiltro(texto_, motivo)); }
+
+    bool EsPalabra(const QString &palabra) const
+    {
+        return actual_.tipo == Tok::Ident && actual_.texto.compare(palabra, Qt::CaseInsensitive) == 0;
+    }
+
+    void Leer()
+    {
+        int i = siguiente_;
+        while (i < texto_.size() && texto_[i].isSpace())
+            ++i;
+        actual_ = Token{};
+        actual_.pos = i;
+        if (i >= texto_.size()) {
+            siguiente_ = i;
+            return;
+        }
+        const QChar c = texto_[i];
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < texto_.size() && (texto_[j].isLetterOrNumber() || texto_[j] == QLatin1Char('_')))
+                ++j;
+            actual_.tipo = Tok::Ident;
+            actual_.texto = texto_.mid(i, j - i);
+            siguiente_ = j;
+        } else if (c.isDigit() || ((c == QLatin1Char('.') || c == QLatin1Char('-')) && i + 1 < texto_.size() &&
+                                    texto_[i + 1].isDigit())) {
+            int j = c == QLatin1Char('-') ? i + 1 : i;
+            bool punto = false;
+            while (j < texto_.size() && (texto_[j].isDigit() || (texto_[j] == QLatin1Char('.') && !punto))) {
+                punto = punto || texto_[j] == QLatin1Char('.');
+                ++j;
+            }
+            actual_.tipo = Tok::Numero;
+            actual_.texto = texto_.mid(i, j - i);
+            siguiente_ = j;
+        } else if (c == QLatin1Char('\'')) {
+            QString valor;
+            int j = i + 1;
+            for (;;) {
+                if (j >= texto_.size())
+                    Fallo(QStringLiteral("falta la comilla de cierre del texto que empieza en la posición %1").arg(i + 1));
+                if (texto_[j] == QLatin1Char('\'')) {
+                    if (j + 1 < texto_.size() && texto_[j + 1] == QLatin1Char('\'')) {
+                        valor += QLatin1Char('\'');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                valor += texto_[j++];
+            }
+            actual_.tipo = Tok::Texto;
+            actual_.texto = valor;
+            siguiente_ = j;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            actual_.tipo = c == QLatin1Char('(') ? Tok::AbreP : Tok::CierraP;
+            actual_.texto = c;
+            siguiente_ = i + 1;
+        } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
+            QString op = c;
+            if (i + 1 < texto_.size() && c != QLatin1Char('=') &&
+                (texto_[i + 1] == QLatin1Char('=') || (c == QLatin1Char('<') && texto_[i + 1] == QLatin1Char('>'))))
+                op += texto_[i + 1];
+            actual_.tipo = Tok::Op;
+            actual_.texto = op;
+            siguiente_ = i + op.size();
+        } else if (c == QLatin1Char('"')) {
+            Fallo(QStringLiteral("los textos se escriben entre comillas simples (posición %1)").arg(i + 1));
+        } else {
+            Fallo(QStringLiteral("el carácter «%1» de la posición %2 no está admitido").arg(c).arg(i + 1));
+        }
+    }
+
+    std::unique_ptr<Nodo> Termino()
+    {
+        auto izq = Factor();
+        while (EsPalabra(QStringLiteral("AND"))) {
+            Leer();
+            auto n = std::make_unique<NodoY>();
+            n->a = std::move(izq);
+            n->b = Factor();
+            izq = std::move(n);
+        }
+        return izq;
+    }
+
+    std::unique_ptr<Nodo> Factor()
+    {
+        if (EsPalabra(QStringLiteral("NOT"))) {
+            Leer();
+            auto n = std::make_unique<NodoNo>();
+            n->a = Factor();
+            return n;
+        }
+        if (actual_.tipo == Tok::AbreP) {
+            const int abre = actual_.pos;
+            Leer();
+            auto dentro = Condicion();
+            if (actual_.tipo != Tok::CierraP)
+                Fallo(QStringLiteral("falta cerrar el paréntesis abierto en la posición %1").arg(abre + 1));
+            Leer();
+            return dentro;
+        }
+        return Comparar();
+    }
+
+    std::unique_ptr<Operando> Operand()
+    {
+        const Token t = actual_;
+        switch (t.tipo) {
+        case Tok::Numero: {
+            Leer();
+            auto c = std::make_unique<OpConstante>();
+            bool ok = false;
+            c->entero = t.texto.toLongLong(&ok);
+            c->tipo = ok ? TQorTipoCampo::wvInteger : TQorTipoCampo::wvFloat;
+            c->real = t.texto.toDouble();
+            c->texto = t.texto;
+            return c;
+        }
+        case Tok::Texto: {
+            Leer();
+            auto c = std::make_unique<OpConstante>();
+            c->tipo = TQorTipoCampo::wvString;
+            c->texto = t.texto;
+            return c;
+        }
+        case Tok::Ident: {
+            const QString nombre = t.texto;
+            static const QStringList reservadas = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+                                                   QStringLiteral("LIKE")};
+            if (reservadas.contains(nombre, Qt::CaseInsensitive))
+                Fallo(QStringLiteral("se esperaba una columna o un valor antes de «%1» (posición %2)")
+                          .arg(nombre)
+                          .arg(t.pos + 1));
+            Leer();
+            if (actual_.tipo == Tok::AbreP) {
+                const bool minus = nombre.compare(QLatin1String("lower"), Qt::CaseInsensitive) == 0;
+                const bool mayus = nombre.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0;
+                if (!minus && !mayus)
+                    Fallo(QStringLiteral("la función «%1» no está admitida (solo lower y upper)").arg(nombre));
+                Leer();
+                auto dentro = Operand();
+                if (actual_.tipo != Tok::CierraP)
+                    Fallo(QStringLiteral("falta cerrar el paréntesis de %1 (posición %2)").arg(nombre).arg(actual_.pos + 1));
+                Leer();
+                return std::make_unique<OpMayusMinus>(std::move(dentro), mayus);
+            }
+            const int columna = tabla_.IndiceColumna(nombre);
+            if (columna < 0)
+                Fallo(QStringLiteral("la columna «%1» no existe en la tabla").arg(nombre));
+            return std::make_unique<OpColumna>(columna, tabla_.Columna(columna).Tipo);
+        }
+        case Tok::Fin:
+            Fallo(QStringLiteral("la condición está incompleta"));
+        default:
+            Fallo(QStringLiteral("se esperaba una columna o un valor en la posición %1").arg(t.pos + 1));
+        }
+        Fallo(QStringLiteral("se esperaba una columna o un valor en la posición %1").arg(t.pos + 1));
+    }
+
+    std::unique_ptr<Nodo> Comparar()
+    {
+        const int inicio = actual_.pos;
+        auto izq = Operand();
+        bool negar = false;
+        if (EsPalabra(QStringLiteral("NOT"))) {
+            negar = true;
+            Leer();
+            if (!EsPalabra(QStringLiteral("LIKE")))
+                Fallo(QStringLiteral("después de NOT se esperaba LIKE (posición %1)").arg(actual_.pos + 1));
+        }
+        if (EsPalabra(QStringLiteral("LIKE"))) {
+            Leer();
+            if (actual_.tipo != Tok::Texto)
+                Fallo(QStringLiteral("LIKE se compara con un texto entre comillas (posición %1)").arg(actual_.pos + 1));
+            auto n = std::make_unique<NodoLike>(actual_.texto);
+            Leer();
+            if (auto *col = dynamic_cast<OpColumna *>(izq.get());
+                col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
+                        col->tipo == TQorTipoCampo::wvWideString))
+                n->columnaTexto = col->columna;
+            n->a = std::move(izq);
+            if (!negar)
+                return n;
+            auto no = std::make_unique<NodoNo>();
+            no->a = std::move(n);
+            return no;
+        }
+        if (actual_.tipo != Tok::Op) {
+            if (actual_.tipo == Tok::Fin || actual_.tipo == Tok::CierraP || EsPalabra(QStringLiteral("AND")) ||
+                EsPalabra(QStringLiteral("OR")))
+                Fallo(QStringLiteral("falta la comparación de «%1»")
+                          .arg(texto_.mid(inicio, actual_.pos - inicio).trimmed()));
+            Fallo(QStringLiteral("se esperaba un operador de comparación en la posición %1").arg(actual_.pos + 1));
+        }
+        Comparacion op;
+        const QString s = actual_.texto;
+        if (s == QLatin1String("="))
+            op = Comparacion::Igual;
+        else if (s == QLatin1String("<>"))
+            op = Comparacion::Distinto;
+        else if (s == QLatin1String("<"))
+            op = Comparacion::Menor;
+        else if (s == QLatin1String(">"))
+            op = Comparacion::Mayor;
+        else if (s == QLatin1String("<="))
+            op = Comparacion::MenorIgual;
+        else if (s == QLatin1String(">="))
+            op = Comparacion::MayorIgual;
+        else
+            Fallo(QStringLiteral("el operador «%1» no está admitido").arg(s));
+        Leer();
+        auto der = Operand();
+        return Construir(std::move(izq), op, std::move(der));
+    }
+
+    // Converts a constant to the domain of the column it is compared with.
+    void AjustarConstante(OpConstante &c, TQorTipoCampo tipoOtro, Dominio dominio)
+    {
+        if (dominio == Dominio::FechaHora) {
+            if (c.tipo != TQorTipoCampo::wvString || !LeerFechaHora(c.texto, c.entero))
+                Fallo(QStringLiteral("«%1» no es una fecha válida (se espera 'aaaa-mm-dd')").arg(c.texto));
+            return;
+        }
+        if (c.tipo == TQorTipoCampo::wvString && (dominio == Dominio::Entero || dominio == Dominio::Real)) {
+            bool ok = false;
+            const QString t = c.texto.trimmed();
+            c.real = t.toDouble(&ok);
+            if (!ok)
+                c.real = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok && tipoOtro == TQorTipoCampo::wvBoolean) {
+                const QString m = t.toUpper();
+                ok = m == QLatin1String("TRUE") || m == QLatin1String("FALSE");
+                c.real = m == QLatin1String("TRUE") ? 1 : 0;
+            }
+            if (!ok)
+                Fallo(QStringLiteral("«%1» no es un número").arg(c.texto));
+            c.entero = qRound64(c.real);
+            if (dominio == Dominio::Entero && double(c.entero) != c.real)
+                Fallo(QStringLiteral("«%1» no es un número entero").arg(c.texto));
+        }
+    }
+
+    std::unique_ptr<Nodo> Construir(std::unique_ptr<Operando> a, Comparacion op, std::unique_ptr<Operando> b)
+    {
+        const TQorTipoCampo ta = a->Tipo(), tb = b->Tipo();
+        Dominio dominio;
+        if (EsFecha(ta) || EsFecha(tb)) {
+            const TQorTipoCampo otro = EsFecha(ta) ? tb : ta;
+            const bool otroEsConstante = EsFecha(ta) ? b->EsConstante() : a->EsConstante();
+            if (!EsFecha(otro) && !(otro == TQorTipoCampo::wvString && otroEsConstante))
+                Fallo(QStringLiteral("una fecha solo se compara con otra fecha o con un texto 'aaaa-mm-dd'"));
+            dominio = Dominio::FechaHora;
+        } else if (EsNumerico(ta) && EsNumerico(tb)) {
+            dominio = (ta == TQorTipoCampo::wvFloat || tb == TQorTipoCampo::wvFloat) ? Dominio::Real : Dominio::Entero;
+        } else if ((EsNumerico(ta) && b->EsConstante()) || (EsNumerico(tb) && a->EsConstante())) {
+            // A number column with a quoted number: compared as numbers.
+            dominio = (ta == TQorTipoCampo::wvFloat || tb == TQorTipoCampo::wvFloat) ? Dominio::Real : Dominio::Entero;
+            auto *c = static_cast<OpConstante *>(a->EsConstante() ? a.get() : b.get());
+            const bool decimal = c->texto.contains(QLatin1Char('.')) || c->texto.contains(QLatin1Char(','));
+            if (dominio == Dominio::Entero && decimal)
+                dominio = Dominio::Real;
+        } else {
+            dominio = Dominio::Texto;
+        }
+        if (auto *c = dynamic_cast<OpConstante *>(a.get()))
+            AjustarConstante(*c, tb, dominio);
+        if (auto *c = dynamic_cast<OpConstante *>(b.get()))
+            AjustarConstante(*c, ta, dominio);
+
+        if (a->EsConstante() && b->EsConstante()) {
+            NodoComparacion n;
+            n.a = std::move(a);
+            n.b = std::move(b);
+            n.dominio = dominio;
+            n.op = op;
+            return std::make_unique<NodoConstante>(n.Evaluar(tabla_, -1));
+        }
+        // Fast forms for a column against a constant.
+        auto *colA = dynamic_cast<OpColumna *>(a.get());
+        auto *constB = dynamic_cast<OpConstante *>(b.get());
+        if (colA && constB) {
+            const TQorTipoCampo t = colA->tipo;
+            if (dominio == Dominio::Entero && t != TQorTipoCampo::wvFloat) {
+                auto n = std::make_unique<NodoEnteroColumnaConstante>();
+                n->columna = colA->columna;
+                n->valor = constB->entero;
+                n->op = op;
+                return n;
+            }
+            if (dominio == Dominio::Texto &&
+                (t == TQorTipoCampo::wvString || t == TQorTipoCampo::wvLongText || t == TQorTipoCampo::wvWideString)) {
+                auto n = std::make_unique<NodoTextoColumnaConstante>();
+                n->columna = colA->columna;
+                n->valor = constB->texto;
+                n->op = op;
+                return n;
+            }
+        }
+        auto n = std::make_unique<NodoComparacion>();
+        n->a = std::move(a);
+        n->b = std::move(b);
+        n->dominio = dominio;
+        n->op = op;
+        return n;
+    }
+
+    const QString &texto_;
+    const TQorMemTable &tabla_;
+    Token actual_;
+    int siguiente_ = 0;
+};
+
+} // namespace
+
+TQorFiltroMemTable::TQorFiltroMemTable(std::unique_ptr<Nodo> raiz) : raiz_(std::move(raiz)) {}
+TQorFiltroMemTable::~TQorFiltroMemTable() = default;
+
+std::unique_ptr<TQorFiltroMemTable> TQorFiltroMemTable::Compilar(const QString &texto, const TQorMemTable &tabla)
+{
+    if (texto.trimmed().isEmpty())
+        return nullptr;
+    Analizador analizador(texto, tabla);
+    auto raiz = analizador.Condicion();
+    analizador.ComprobarFin();
+    return std::unique_ptr<TQorFiltroMemTable>(new TQorFiltroMemTable(std::move(raiz)));
+}
+
+bool TQorFiltroMemTable::Evaluar(const TQorMemTable &tabla, int fila) const { return raiz_->Evaluar(tabla, fila); }

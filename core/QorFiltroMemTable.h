@@ -1,0 +1,38 @@
+#pragma once
+// The filter of a TQorMemTable: its text is parsed once into a tree that is
+// then evaluated row by row.
+//
+// Understood (keywords and column names in any letter case):
+//   condition  := term { OR term }
+//   term       := factor { AND factor }
+//   factor     := NOT factor | "(" condition ")" | comparison
+//   comparison := operand ( "=" | "<>" | "<" | ">" | "<=" | ">=" ) operand
+//               | operand [NOT] LIKE 'pattern'          (% any text, _ one character)
+//   operand    := column | lower(operand) | upper(operand) | number | 'text'
+// Texts are quoted with ' and a quote inside is written ''. A text compared
+// with a date or date-time column is read as "yyyy-mm-dd[ hh:mm[:ss]]" (or
+// "dd/mm/yyyy"). Texts compare case-sensitively, as the values are written.
+// A null text or number counts as empty or zero; a null date matches no
+// comparison. Anything else is refused with a Spanish message.
+
+#include <QString>
+
+#include <memory>
+
+class TQorMemTable;
+
+class TQorFiltroMemTable {
+public:
+    struct Nodo;
+    ~TQorFiltroMemTable();
+
+    // Null for a blank text (every row passes). Throws EQorExcepcion when
+    // the text is not understood or names a column the table lacks.
+    static std::unique_ptr<TQorFiltroMemTable> Compilar(const QString &texto, const TQorMemTable &tabla);
+
+    bool Evaluar(const TQorMemTable &tabla, int fila) const;
+
+private:
+    explicit TQorFiltroMemTable(std::unique_ptr<Nodo> raiz);
+    std::unique_ptr<Nodo> raiz_;
+};

@@ -1,0 +1,517 @@
+#include "PruebaBaseDatos.h"
+#include "QorExcepcion.h"
+#include "QorMemTable.h"
+#include "QorQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A detail table as the record base defines it: id, a few columns and the
+// row state last.
+TLista2 ColumnasLineas()
+{
+    TLista2 campos;
+    auto anyadir = [&](const char *nombre, TQorTipoCampo tipo, int tamanyo, bool guardar) {
+        TQorCampo c;
+        c.SCampo = QString::fromLatin1(nombre);
+        c.TTipoCampo = tipo;
+        c.ITamanyo = tamanyo;
+        c.BGuardar = guardar;
+        campos.append(c);
+    };
+    using T = TQorTipoCampo;
+    anyadir("id", T::wvInteger, 0, false);
+    anyadir("codigo", T::wvString, 10, true);
+    anyadir("descripcion", T::wvLongText, 500, true);
+    anyadir("fecha", T::wvDate, 0, true);
+    anyadir("importe_dec", T::wvFloat, 0, true);
+    anyadir("facturar", T::wvBoolean, 0, true);
+    anyadir("hora", T::wvDateTime, 0, true);
+    anyadir("ref_grande", T::wvLargeInt, 0, true);   // no memory column
+    anyadir("calc_accion", T::wvString, 1, false);
+    return campos;
+}
+
+class MemTable : public ::testing::Test {
+protected:
+    void SetUp() override { t.DefinirColumnas(ColumnasLineas()); }
+
+    void Fila(int id, const QString &codigo, const QString &accion = QStringLiteral("C"), const QDate &fecha = {})
+    {
+        t.Append();
+        t.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        t.FieldByName(QStringLiteral("codigo")).SetAsString(codigo);
+        if (fecha.isValid())
+            t.FieldByName(QStringLiteral("fecha")).SetAsDate(fecha);
+        t.FieldByName(QStringLiteral("calc_accion")).SetAsString(accion);
+        t.Post();
+    }
+
+    QList<int> Ids()
+    {
+        QList<int> ids;
+        const TQorBookmark marca = t.GetBookmark();
+        for (t.First(); !t.Eof(); t.Next())
+            ids << t.FieldByName(QStringLiteral("id")).AsInteger();
+        t.GotoBookmark(marca);
+        return ids;
+    }
+
+    int Id() { return t.FieldByName(QStringLiteral("id")).AsInteger(); }
+
+    TQorMemTable t;
+};
+
+TEST_F(MemTable, LasColumnasSalenDeLosDescriptores)
+{
+    EXPECT_TRUE(t.Active());
+    EXPECT_EQ(t.NombresCampos(), (QStringList{"id", "codigo", "descripcion", "fecha", "importe_dec", "facturar", "hora",
+                                              "calc_accion"}));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).Size(), 10);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).Size(), 0);   // a memo is never cut
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("CODIGO")).Required());
+    EXPECT_FALSE(t.FieldByName(QStringLiteral("calc_accion")).Required());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).DataType(), TQorTipoCampo::wvDateTime);
+    EXPECT_THROW(t.FieldByName(QStringLiteral("ref_grande")), EQorExcepcion);
+}
+
+TEST_F(MemTable, NavegacionComoLosDataSets)
+{
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Eof());
+    EXPECT_TRUE(t.Bof());
+    EXPECT_EQ(t.RecNo(), 0);
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("id")).IsNull());   // no row: null values
+    Fila(1, "A");
+    Fila(2, "B");
+    Fila(3, "C");
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_EQ(t.RecNo(), 3);   // an appended row becomes current
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_FALSE(t.Eof());
+    t.Next();
+    t.Next();
+    EXPECT_EQ(Id(), 3);
+    EXPECT_FALSE(t.Eof());
+    t.Next();   // past the last row: stays on it
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(Id(), 3);
+    t.Prior();
+    EXPECT_EQ(Id(), 2);
+    t.Last();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(Id(), 3);
+    t.SetRecNo(1);
+    EXPECT_EQ(Id(), 1);
+    t.Prior();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_EQ(Id(), 1);
+}
+
+TEST_F(MemTable, EdicionGuardadoCancelacionYBorrado)
+{
+    Fila(1, "A");
+    Fila(2, "B");
+    t.First();
+    t.Edit();
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Edicion);
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("X"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("X"));
+    t.Cancel();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A"));
+
+    // Moving away posts a changed row, as the data sets did.
+    t.Edit();
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("Y"));
+    t.Next();
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Navegacion);
+    t.First();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("Y"));
+
+    t.Delete();
+    EXPECT_EQ(Ids(), QList<int>{2});
+    EXPECT_EQ(Id(), 2);   // the next row takes its place
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_THROW(t.Delete(), EQorExcepcion);
+
+    // Edit on an empty table starts a new row.
+    t.Edit();
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Insercion);
+    t.FieldByName(QStringLiteral("id")).SetAsInteger(9);
+    t.Post();
+    EXPECT_EQ(Ids(), QList<int>{9});
+}
+
+TEST_F(MemTable, InsertColocaLaFilaAntesDeLaActual)
+{
+    Fila(1, "A");
+    Fila(3, "C");
+    t.Last();
+    t.Insert();
+    t.FieldByName(QStringLiteral("id")).SetAsInteger(2);
+    t.Post();
+    EXPECT_EQ(Id(), 2);
+    EXPECT_EQ(Ids(), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(MemTable, ValoresSeConviertenAlTipoDeLaColumna)
+{
+    t.Append();
+    EXPECT_THROW(t.FieldByName(QStringLiteral("id")).SetAsString(QStringLiteral("doce")), EQorExcepcion);
+    EXPECT_THROW(t.FieldByName(QStringLiteral("fecha")).SetAsString(QStringLiteral("31/02/2024")), EQorExcepcion);
+    t.FieldByName(QStringLiteral("id")).SetAsString(QStringLiteral(" 12 "));
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ABCDEFGHIJKLMN"));
+    t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("  linea  "));
+    t.FieldByName(QStringLiteral("fecha")).SetAsString(QStringLiteral("05/03/2024"));
+    t.FieldByName(QStringLiteral("importe_dec")).SetAsString(QStringLiteral("1.234,50"));
+    t.FieldByName(QStringLiteral("facturar")).SetAsInteger(1);
+    t.FieldByName(QStringLiteral("hora")).SetAsString(QStringLiteral("2024-03-05 10:20:30"));
+    t.Post();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("id")).AsInteger(), 12);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("ABCDEFGHIJ"));   // cut to its size
+    EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("  linea  "));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).DisplayText(), QStringLiteral("linea"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsString(), QStringLiteral("05/03/2024"));
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("importe_dec")).AsFloat(), 1234.5);
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("facturar")).AsBoolean());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("calc_accion")).IsNull());
+
+    // An empty text leaves a number null; values change only in edit.
+    EXPECT_THROW(t.FieldByName(QStringLiteral("id")).SetAsInteger(1), EQorExcepcion);
+    t.Edit();
+    t.FieldByName(QStringLiteral("importe_dec")).SetAsString(QString());
+    t.Post();
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("importe_dec")).IsNull());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("importe_dec")).AsFloat(), 0);
+}
+
+// ----------------------------------------------------------- events ---
+
+TEST_F(MemTable, BeforePostPuedeCompletarLaFila)
+{
+    // As a line calculation: a blank id is a new row.
+    t.BeforePost = [](TQorMemTable &tabla) {
+        if (tabla.FieldByName(QStringLiteral("id")).IsNull()) {
+            tabla.FieldByName(QStringLiteral("id")).SetAsInteger(0);
+            tabla.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
+        } else if (tabla.FieldByName(QStringLiteral("calc_accion")).AsString() == QLatin1String("C")) {
+            tabla.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+        }
+    };
+    t.Append();
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("N"));
+    t.Post();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("id")).AsInteger(), 0);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
+
+    Fila(5, "C5");   // posted "C", the handler makes it "A"
+    EXPECT_EQ(t.FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("A"));
+}
+
+TEST_F(MemTable, BeforePostRechazaLanzandoYNadaSeGuarda)
+{
+    Fila(1, "A");
+    t.BeforePost = [](TQorMemTable &tabla) {
+        if (tabla.FieldByName(QStringLiteral("codigo")).AsString().isEmpty())
+            throw EQorExcepcion(QStringLiteral("Debe indicar un código"));
+    };
+    int despues = 0;
+    t.AfterPost = [&](TQorMemTable &) { ++despues; };
+    t.Append();
+    try {
+        t.Post();
+        FAIL() << "la fila sin código se guardó";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Debe indicar un código"));
+    }
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Insercion);   // still editable: the user can fix it
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(despues, 0);
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("B"));
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(despues, 1);
+
+    // A refused edit leaves the stored row as it was.
+    t.First();
+    t.Edit();
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QString());
+    EXPECT_THROW(t.Post(), EQorExcepcion);
+    t.Cancel();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A"));
+}
+
+TEST_F(MemTable, AfterPostVeLaFilaGuardadaYPuedeRecorrerLaTabla)
+{
+    Fila(1, "A");
+    Fila(2, "B");
+    QString vista;
+    int recorridas = 0;
+    // As the totals of a document: walk every line, then come back.
+    t.AfterPost = [&](TQorMemTable &tabla) {
+        EXPECT_EQ(tabla.State(), TQorEstadoMemTable::Navegacion);
+        vista = tabla.FieldByName(QStringLiteral("codigo")).AsString();
+        const TQorBookmark marca = tabla.GetBookmark();
+        tabla.DisableControls();
+        recorridas = 0;
+        for (tabla.First(); !tabla.Eof(); tabla.Next())
+            ++recorridas;
+        tabla.GotoBookmark(marca);
+        tabla.EnableControls();
+    };
+    t.First();
+    t.Edit();
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("Z"));
+    t.Post();
+    EXPECT_EQ(vista, QStringLiteral("Z"));
+    EXPECT_EQ(recorridas, 2);
+    EXPECT_EQ(Id(), 1);
+}
+
+// ----------------------------------------------------- row states ---
+
+TEST_F(MemTable, UnaFilaMarcadaComoBorradaDesapareceDeLaVista)
+{
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    for (int i = 1; i <= 5; ++i)
+        Fila(i, QStringLiteral("L%1").arg(i));
+    t.SetRecNo(2);
+    t.Edit();
+    t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    t.Post();
+    EXPECT_EQ(Ids(), (QList<int>{1, 3, 4, 5}));
+    EXPECT_EQ(Id(), 3);   // the next row took its place
+
+    // Marking every visible row ends with an empty view: the loop finishes.
+    int vueltas = 0;
+    t.First();
+    while (!t.Eof() && vueltas++ < 10) {
+        t.Edit();
+        t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+        t.Post();
+    }
+    EXPECT_EQ(vueltas, 4);
+    EXPECT_TRUE(t.IsEmpty());
+
+    // The rows are still there for the save pass.
+    t.SetFiltered(false);
+    EXPECT_EQ(t.RecordCount(), 5);
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 0);
+}
+
+TEST_F(MemTable, MarcarSoloAlgunasFilasTerminaEnLaUltimaVisible)
+{
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    for (int i = 1; i <= 4; ++i)
+        Fila(i, QStringLiteral("L%1").arg(i));
+    int vueltas = 0;
+    for (t.First(); !t.Eof() && vueltas < 10; ++vueltas) {
+        if (Id() % 2 == 0) {
+            t.Edit();
+            t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+            t.Post();
+        } else {
+            t.Next();
+        }
+    }
+    EXPECT_EQ(Ids(), (QList<int>{1, 3}));
+    EXPECT_LT(vueltas, 10);
+}
+
+// ----------------------------------------------------------- index ---
+
+TEST_F(MemTable, IndicePorVariasColumnasAscendenteYDescendente)
+{
+    Fila(1, "B", "C", QDate(2024, 1, 2));
+    Fila(2, "A", "C", QDate(2024, 1, 3));
+    Fila(3, "C", "C", QDate(2024, 1, 2));
+    Fila(4, "D", "C");   // no date
+    Fila(5, "E", "C", QDate(2024, 1, 3));
+    t.SetIndexFieldNames(QStringLiteral("fecha:D; id:D"));
+    EXPECT_EQ(Ids(), (QList<int>{5, 2, 3, 1, 4}));
+    t.SetIndexFieldNames(QStringLiteral("fecha;id"));
+    EXPECT_EQ(Ids(), (QList<int>{4, 1, 3, 2, 5}));   // a null sorts first
+    t.SetIndexFieldNames(QStringLiteral("codigo:A"));
+    EXPECT_EQ(Ids(), (QList<int>{2, 1, 3, 4, 5}));
+    t.SetIndexFieldNames(QString());
+    EXPECT_EQ(Ids(), (QList<int>{1, 2, 3, 4, 5}));   // back to the order of arrival
+}
+
+TEST_F(MemTable, ElIndiceSigueALasFilasNuevasYCambiadas)
+{
+    t.SetIndexFieldNames(QStringLiteral("codigo:D; id:D"));
+    Fila(1, "B");
+    Fila(2, "D");
+    Fila(3, "B");
+    EXPECT_EQ(Ids(), (QList<int>{2, 3, 1}));
+    t.Locate(QStringLiteral("id"), 1);
+    t.Edit();
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("Z"));
+    t.Post();
+    EXPECT_EQ(Ids(), (QList<int>{1, 2, 3}));
+    EXPECT_EQ(Id(), 1);   // the moved row stays current
+    t.First();
+    t.Insert();           // the index places it, not the cursor
+    t.FieldByName(QStringLiteral("id")).SetAsInteger(4);
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("C"));
+    t.Post();
+    EXPECT_EQ(Ids(), (QList<int>{1, 2, 4, 3}));
+}
+
+TEST_F(MemTable, LosTextosSeOrdenanComoLosLeeUnaPersona)
+{
+    Fila(1, "alonso");
+    Fila(2, "Benito");
+    Fila(3, "Álvarez");
+    Fila(4, "Zapata");
+    t.SetIndexFieldNames(QStringLiteral("codigo"));
+    EXPECT_EQ(Ids(), (QList<int>{1, 3, 2, 4}));
+}
+
+TEST_F(MemTable, UnIndiceNoValidoSeRechaza)
+{
+    Fila(1, "A");
+    t.SetIndexFieldNames(QStringLiteral("id:D"));
+    EXPECT_THROW(t.SetIndexFieldNames(QStringLiteral("no_existe:D")), EQorExcepcion);
+    try {
+        t.SetIndexFieldNames(QStringLiteral("id:X"));
+        FAIL();
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("use :A o :D"))) << e.what();
+    }
+    EXPECT_EQ(t.IndexFieldNames(), QStringLiteral("id:D"));
+}
+
+// --------------------------------------------- locate and bookmarks ---
+
+TEST_F(MemTable, LocateBuscaEnLasFilasVisibles)
+{
+    Fila(1, "A", "C");
+    Fila(2, "B", "E");
+    Fila(3, "B", "C");
+    t.First();
+    EXPECT_TRUE(t.Locate(QStringLiteral("codigo"), QStringLiteral("B")));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_TRUE(t.Locate(QStringLiteral("codigo;calc_accion"), QVariantList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(Id(), 3);
+    EXPECT_FALSE(t.Locate(QStringLiteral("id"), 7));
+    EXPECT_EQ(Id(), 3);   // not found: the row stays
+    EXPECT_FALSE(t.Locate(QStringLiteral("id"), QStringLiteral("siete")));
+    EXPECT_TRUE(t.Locate(QStringLiteral("id"), QStringLiteral("1")));
+    EXPECT_TRUE(t.Locate(QStringLiteral("fecha"), QVariant()));   // a null finds a null
+    EXPECT_THROW(t.Locate(QStringLiteral("no_existe"), 1), EQorExcepcion);
+
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    EXPECT_FALSE(t.Locate(QStringLiteral("id"), 2));
+}
+
+TEST_F(MemTable, BookmarksVuelvenALaMismaFila)
+{
+    Fila(1, "C");
+    Fila(2, "A");
+    Fila(3, "B");
+    t.SetRecNo(2);
+    const TQorBookmark marca = t.GetBookmark();
+    t.SetIndexFieldNames(QStringLiteral("codigo"));
+    t.Last();
+    EXPECT_TRUE(t.GotoBookmark(marca));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_EQ(t.RecNo(), 1);
+
+    // Hidden by the filter, then deleted, then emptied: no longer reachable.
+    t.Edit();
+    t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    t.Post();
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    EXPECT_TRUE(t.BookmarkValid(marca));
+    EXPECT_FALSE(t.GotoBookmark(marca));
+    t.SetFiltered(false);
+    ASSERT_TRUE(t.GotoBookmark(marca));
+    t.Delete();
+    EXPECT_FALSE(t.BookmarkValid(marca));
+    Fila(9, "Z");
+    const TQorBookmark otra = t.GetBookmark();
+    t.EmptyDataSet();
+    Fila(10, "Y");
+    EXPECT_FALSE(t.GotoBookmark(otra));
+}
+
+// ------------------------------------------------------------ bulk ---
+
+TEST_F(MemTable, CopiarFilasDeOtraTablaPorNombreDeColumna)
+{
+    Fila(1, "A", "C", QDate(2024, 5, 1));
+    Fila(2, "B", "E");
+    Fila(3, "C", "C");
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+
+    TQorMemTable destino;
+    destino.AnyadirColumna(QStringLiteral("ID"), TQorTipoCampo::wvLargeInt);
+    destino.AnyadirColumna(QStringLiteral("codigo"), TQorTipoCampo::wvString, 20);
+    destino.AnyadirColumna(QStringLiteral("fecha"), TQorTipoCampo::wvString, 20);   // another type: converted
+    destino.AnyadirColumna(QStringLiteral("solo_destino"), TQorTipoCampo::wvInteger);
+    destino.Open();
+    destino.CopiarFilasDe(t);
+    ASSERT_EQ(destino.RecordCount(), 2);   // only the rows the source shows
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("id")).AsLargeInt(), 1);
+    EXPECT_EQ(destino.FieldByName(QStringLiteral("fecha")).AsString(), QStringLiteral("01/05/2024"));
+    EXPECT_TRUE(destino.FieldByName(QStringLiteral("solo_destino")).IsNull());
+    destino.CopiarFilasDe(t, true);
+    EXPECT_EQ(destino.RecordCount(), 4);
+}
+
+class MemTableDesdeConsulta : public PruebaBaseDatos {};
+
+TEST_P(MemTableDesdeConsulta, CargaLasFilasConvertidasAlTipoDeCadaColumna)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE lineas (id INTEGER, codigo VARCHAR(50), descripcion TEXT, "
+                                      "fecha DATE, importe_dec DOUBLE, facturar INTEGER, hora DATETIME)"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (1, 'A1', '  texto  ', '2024-02-29', 10.25, 1, "
+                                      "'2024-02-29 13:14:15')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (2, 'A2', NULL, NULL, NULL, 0, NULL)"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT * FROM lineas ORDER BY id")));
+
+    TQorMemTable t;
+    t.DefinirColumnas(ColumnasLineas());
+    t.Append();   // a pending row is posted before the load
+    t.FieldByName(QStringLiteral("id")).SetAsInteger(99);
+    t.CargarDesdeConsulta(q);
+    ASSERT_EQ(t.RecordCount(), 2);   // the load replaces the rows
+    t.First();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("  texto  "));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("importe_dec")).AsFloat(), 10.25);
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("facturar")).AsBoolean());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15)));
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("calc_accion")).IsNull());   // not in the query
+    t.Next();
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("fecha")).IsNull());
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("importe_dec")).IsNull());
+
+    t.CargarDesdeConsulta(q, true);
+    EXPECT_EQ(t.RecordCount(), 4);
+
+    // Without columns the table takes those of the query.
+    TQorMemTable libre;
+    libre.CargarDesdeConsulta(q);
+    EXPECT_EQ(libre.FieldCount(), 7);
+    EXPECT_EQ(libre.RecordCount(), 2);
+    EXPECT_EQ(libre.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(MemTableDesdeConsulta);
+
+} // namespace
