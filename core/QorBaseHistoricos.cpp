@@ -249,8 +249,14 @@ void TQorBaseHistoricos::UltimaPagina()
 
 void TQorBaseHistoricos::ObtenerPeriodoUltimoAnyo(QDateTime &fechaDesde, QDateTime &fechaHasta)
 {
-    fechaDesde = QDateTime::currentDateTime();
-    fechaHasta = fechaDesde;
+    PeriodoUltimoAnyoDesde(QDateTime::currentDateTime(), fechaDesde, fechaHasta);
+}
+
+void TQorBaseHistoricos::PeriodoUltimoAnyoDesde(const QDateTime &ahora, QDateTime &fechaDesde, QDateTime &fechaHasta)
+{
+    // Twelve times back by the length of the month the start falls in.
+    fechaDesde = ahora;
+    fechaHasta = ahora;
     for (int i = 0; i < 12; ++i)
         fechaDesde = fechaDesde.addDays(-fechaDesde.date().daysInMonth());
 }

@@ -125,6 +125,8 @@ public:
     void SiguientePagina();
     void UltimaPagina();
     static void ObtenerPeriodoUltimoAnyo(QDateTime &fechaDesde, QDateTime &fechaHasta);
+    // The same period counted back from the moment given.
+    static void PeriodoUltimoAnyoDesde(const QDateTime &ahora, QDateTime &fechaDesde, QDateTime &fechaHasta);
     void ActivarTimerCargaCamposLinea(int intervalo);
     void DetenerTimerCargaCamposLinea();
     void AsignarTextoAComponente(const QString &nombreComponente, const QString &texto);
