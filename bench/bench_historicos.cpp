@@ -91,6 +91,8 @@ void CrearDocumentos(TQorConnection &conexion, int filas)
                                             "fecha DATE, cliente_nombre VARCHAR(150), cobrado INT, base DOUBLE, total DOUBLE)")
                            : QStringLiteral("CREATE TABLE documentos_bench (id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, "
                                             "fecha TEXT, cliente_nombre TEXT, cobrado INTEGER, base REAL, total REAL)"));
+    // Document tables are indexed by date, the order of their lists.
+    q.EjecutarConsulta(QStringLiteral("CREATE INDEX documentos_bench_fecha ON documentos_bench (fecha)"));
     const QStringList clientes = {QStringLiteral("Mesa García"), QStringLiteral("Bar O'Neill"), QStringLiteral("Ferretería Mesón"),
                                   QStringLiteral("Panadería Sol"), QStringLiteral("Talleres Norte")};
     TQorTransaccion transaccion(&conexion);
