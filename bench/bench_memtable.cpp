@@ -157,7 +157,7 @@ int main(int argc, char **argv)
 
     out << "Filas cargadas:                 " << numFilas << " en " << msCarga << " ms (Append/Post fila a fila)\n";
     out << "Filtro de texto:                " << msFiltro << " ms (" << filtradas << " filas visibles)\n";
-    out << "Orden por fecha descendente:    " << msOrden << " ms (sobre las filas filtradas y todas)\n";
+    out << "Orden por fecha descendente:    " << msOrden << " ms (todas las filas, vista filtrada al día)\n";
     out << "Quitar el filtro:               " << msQuitarFiltro << " ms\n";
     out << "Orden por nombre de cliente:    " << msOrdenTexto << " ms\n";
     out << "Consulta SQLite (fuera de la tabla): " << msConsulta << " ms\n";

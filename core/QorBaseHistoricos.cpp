@@ -568,8 +568,11 @@ void TQorBaseHistoricos::AcumularTotalesDesdeConsulta(const TQorQuery &consulta)
             throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(t.SAlias));
         double total = TextoANumero(t.SValor);
         for (const auto &fila : filas) {
-            double v = 0;
-            if (NumeroDeCelda(fila.at(columna), v))
+            // A database gives numbers, or texts with a decimal point (never display amounts).
+            const QVariant &celda = fila.at(columna);
+            bool ok = false;
+            const double v = celda.isNull() ? 0 : celda.toDouble(&ok);
+            if (ok)
                 total += v;
         }
         t.SValor = FormatearTotal(t, total);

@@ -132,7 +132,8 @@ public:
     void AsignarTextoAComponente(const QString &nombreComponente, const QString &texto);
 
     // Runs the list query and loads its rows into Registros keeping the
-    // current row; then the internal filters and the totals timer (300 ms).
+    // current row (computed columns come from Registros->OnCalcFields); then
+    // the internal filters and the totals timer (300 ms).
     void AbrirRegistros(const QString &sql, const QVariantMap &valores);
     // Applies the in-memory filter text keeping the current row.
     void AplicarFiltroEnMemoria(const QString &filtro);

@@ -515,6 +515,8 @@ QVariant TQorMemTable::ConvertirValor(int columna, const QVariant &valor) const
 
 QVariant TQorMemTable::ValorCampo(int columna) const
 {
+    if (estado_ == TQorEstadoMemTable::Calculo)
+        return LeerCelda(columna, filaCalculo_);
     if (estado_ == TQorEstadoMemTable::Edicion || estado_ == TQorEstadoMemTable::Insercion)
         return buffer_[columna];
     const int fila = FilaActual();
@@ -523,6 +525,13 @@ QVariant TQorMemTable::ValorCampo(int columna) const
 
 void TQorMemTable::AsignarValorCampo(int columna, const QVariant &valor)
 {
+    if (estado_ == TQorEstadoMemTable::Calculo) {
+        if (!columnas_[columna].Nombre.contains(QLatin1String("calc_")))
+            throw EQorExcepcion(QStringLiteral("Al calcular una fila solo se pueden escribir columnas calculadas (calc_), no «%1»")
+                                    .arg(columnas_[columna].Nombre));
+        EscribirCelda(columna, filaCalculo_, ConvertirValor(columna, valor));
+        return;
+    }
     ComprobarEdicion();
     buffer_[columna] = ConvertirValor(columna, valor);
     modificado_ = true;
@@ -537,6 +546,24 @@ void TQorMemTable::ComprobarEdicion() const
 }
 
 // --- rows and order -------------------------------------------------------------
+
+void TQorMemTable::CalcularFila(int fila)
+{
+    if (!OnCalcFields)
+        return;
+    const TQorEstadoMemTable anterior = estado_;
+    estado_ = TQorEstadoMemTable::Calculo;
+    filaCalculo_ = fila;
+    try {
+        OnCalcFields(*this);
+    } catch (...) {
+        estado_ = anterior;
+        filaCalculo_ = -1;
+        throw;
+    }
+    estado_ = anterior;
+    filaCalculo_ = -1;
+}
 
 void TQorMemTable::Reservar(size_t filasNuevas)
 {
@@ -912,14 +939,25 @@ void TQorMemTable::Post()
         estado_ = TQorEstadoMemTable::Navegacion;
         buffer_.clear();
         modificado_ = false;
+        try {
+            CalcularFila(fila);
+        } catch (...) {
+            ColocarFilaNueva(fila, antesDe_);   // the row is stored: keep it reachable
+            throw;
+        }
         ColocarFilaNueva(fila, antesDe_);
     } else {
         const int fila = filaEditada_;
-        bool claveCambiada = false;
-        for (const auto &clave : claves_) {
-            if (LeerCelda(clave.columna, fila) != buffer_[clave.columna])
-                claveCambiada = true;
-        }
+        std::vector<QVariant> clavesAntes;
+        for (const auto &clave : claves_)
+            clavesAntes.push_back(LeerCelda(clave.columna, fila));
+        auto claveCambiada = [&]() {
+            for (size_t k = 0; k < claves_.size(); ++k) {
+                if (LeerCelda(claves_[k].columna, fila) != clavesAntes[k])
+                    return true;
+            }
+            return false;
+        };
         const bool visibleAntes = enVista_[fila] != 0;
         for (int c = 0; c < FieldCount(); ++c)
             EscribirCelda(c, fila, buffer_[c]);
@@ -927,7 +965,13 @@ void TQorMemTable::Post()
         buffer_.clear();
         modificado_ = false;
         filaEditada_ = -1;
-        RecolocarFila(fila, claveCambiada, visibleAntes);
+        try {
+            CalcularFila(fila);
+        } catch (...) {
+            RecolocarFila(fila, claveCambiada(), visibleAntes);   // the row is stored: keep the view right
+            throw;
+        }
+        RecolocarFila(fila, claveCambiada(), visibleAntes);
     }
     if (AfterPost)
         AfterPost(*this);
@@ -1022,6 +1066,8 @@ void TQorMemTable::SetFiltered(bool filtrado)
     AsegurarNavegacion();
     if (filtrado == filtrado_)
         return;
+    if (filtrado && !filtro_)
+        CompilarFiltro();   // a text given before the columns is checked now
     IniciarCambioGlobal();
     filtrado_ = filtrado;
     RecalcularVista();
@@ -1192,11 +1238,15 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
                 if (origen[c] >= 0)
                     EscribirCelda(c, fila, ConvertirValor(c, datos.at(origen[c])));
             }
+            CalcularFila(fila);
         }
     } catch (...) {
+        // What was read stays, in order and filtered; the caller gets the error.
         Reordenar();
         RecalcularVista();
         pos_ = vista_.empty() ? -1 : 0;
+        eof_ = vista_.empty();
+        bof_ = true;
         TerminarCambioGlobal();
         throw;
     }
@@ -1210,42 +1260,53 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
 
 void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)
 {
+    if (&origen == this)
+        throw EQorExcepcion(QStringLiteral("Una tabla en memoria no puede copiar sus filas sobre sí misma"));
     RequerirActiva();
     AsegurarNavegacion();
     std::vector<int> desde(columnas_.size(), -1);
     for (int c = 0; c < FieldCount(); ++c)
         desde[c] = origen.IndiceColumna(columnas_[c].Nombre);
     IniciarCambioGlobal();
-    if (!anyadir)
-        EmptyDataSet();
-    Reservar(origen.vista_.size());
-    for (int filaOrigen : origen.vista_) {
-        const int fila = NuevaFila();
-        natural_.push_back(fila);
-        for (int c = 0; c < FieldCount(); ++c) {
-            const int o = desde[c];
-            if (o < 0)
-                continue;
-            if (origen.columnas_[o].Tipo == columnas_[c].Tipo && columnas_[c].Tamanyo == 0) {
-                const auto &src = origen.almacen_->columnas[o];
-                auto &dst = almacen_->columnas[c];
-                dst.nulos[fila] = src.nulos[filaOrigen];
-                switch (dst.clase) {
-                case Clase::Entero: dst.enteros[fila] = src.enteros[filaOrigen]; break;
-                case Clase::Real: dst.reales[fila] = src.reales[filaOrigen]; break;
-                case Clase::Texto: dst.textos[fila] = src.textos[filaOrigen]; break;
+    auto terminar = [&]() {
+        Reordenar();
+        RecalcularVista();
+        pos_ = vista_.empty() ? -1 : 0;
+        eof_ = vista_.empty();
+        bof_ = true;
+        TerminarCambioGlobal();
+    };
+    try {
+        if (!anyadir)
+            EmptyDataSet();
+        Reservar(origen.vista_.size());
+        for (int filaOrigen : origen.vista_) {
+            const int fila = NuevaFila();
+            natural_.push_back(fila);
+            for (int c = 0; c < FieldCount(); ++c) {
+                const int o = desde[c];
+                if (o < 0)
+                    continue;
+                if (origen.columnas_[o].Tipo == columnas_[c].Tipo && columnas_[c].Tamanyo == 0) {
+                    const auto &src = origen.almacen_->columnas[o];
+                    auto &dst = almacen_->columnas[c];
+                    dst.nulos[fila] = src.nulos[filaOrigen];
+                    switch (dst.clase) {
+                    case Clase::Entero: dst.enteros[fila] = src.enteros[filaOrigen]; break;
+                    case Clase::Real: dst.reales[fila] = src.reales[filaOrigen]; break;
+                    case Clase::Texto: dst.textos[fila] = src.textos[filaOrigen]; break;
+                    }
+                } else {
+                    EscribirCelda(c, fila, ConvertirValor(c, origen.LeerCelda(o, filaOrigen)));
                 }
-            } else {
-                EscribirCelda(c, fila, ConvertirValor(c, origen.LeerCelda(o, filaOrigen)));
             }
+            CalcularFila(fila);
         }
+    } catch (...) {
+        terminar();   // what was copied stays, in order and filtered
+        throw;
     }
-    Reordenar();
-    RecalcularVista();
-    pos_ = vista_.empty() ? -1 : 0;
-    eof_ = vista_.empty();
-    bof_ = true;
-    TerminarCambioGlobal();
+    terminar();
 }
 
 QVariant TQorMemTable::ValorEnFila(int filaVista, int columna) const
@@ -1311,11 +1372,13 @@ void TQorMemTable::AvisarInsercionAntes(int pos)
     else
         emit AntesDeInsertarFila(pos);
 }
+
 void TQorMemTable::AvisarInsercion(int pos)
 {
     if (!Silenciado())
         emit FilaInsertada(pos);
 }
+
 void TQorMemTable::AvisarEliminacionAntes(int pos)
 {
     if (Silenciado())
@@ -1323,11 +1386,13 @@ void TQorMemTable::AvisarEliminacionAntes(int pos)
     else
         emit AntesDeEliminarFila(pos);
 }
+
 void TQorMemTable::AvisarEliminacion(int pos)
 {
     if (!Silenciado())
         emit FilaEliminada(pos);
 }
+
 void TQorMemTable::AvisarModificacion(int pos)
 {
     if (Silenciado())
@@ -1335,6 +1400,7 @@ void TQorMemTable::AvisarModificacion(int pos)
     else
         emit FilaModificada(pos);
 }
+
 void TQorMemTable::AvisarFilaActual()
 {
     if (!Silenciado())

@@ -17,10 +17,17 @@
 //   exception leaves Post, nothing is stored and the table stays in edit.
 //   AfterPost runs with the table browsing and the posted row current (when
 //   the filter still shows it).
+// - Moving (First, Next, Locate, GotoBookmark...), Append, Insert and filter
+//   or index changes post a changed pending row first, or cancel an
+//   untouched one.
 // - DisableControls/EnableControls nest. While disabled no change is
 //   signalled row by row: views get one reset when the last EnableControls
 //   runs. Events still fire; callers switch their own handlers off.
-// - A null cell compares as an empty text or zero in filters, and sorts first.
+// - A null cell sorts first; how filters read nulls is told in
+//   QorFiltroMemTable.h. A column's Required mark says it is saved; posting a
+//   null into it is allowed (the save decides what a null becomes).
+// - AfterPost runs after the row is stored: an exception it throws leaves
+//   Post, but the row stays posted.
 
 #include "QorCampos.h"
 
@@ -46,7 +53,8 @@ struct TQorColumnaMem {
     bool Requerida = false;   // the column is saved (it is not enforced on post)
 };
 
-enum class TQorEstadoMemTable { Inactiva, Navegacion, Edicion, Insercion };
+// Calculo: inside OnCalcFields, on the row being computed.
+enum class TQorEstadoMemTable { Inactiva, Navegacion, Edicion, Insercion, Calculo };
 
 // Keeps a row so that the table can come back to it.
 struct TQorBookmark {
@@ -148,6 +156,11 @@ public:
     void EmptyDataSet();
     std::function<void(TQorMemTable &)> BeforePost;
     std::function<void(TQorMemTable &)> AfterPost;
+    // Fills the computed columns (names holding "calc_") of one row: runs for
+    // every row a bulk load brings and for every posted row, before the
+    // filter and the index place it. Inside it FieldByName reads that row and
+    // may write only its computed columns; no other event runs.
+    std::function<void(TQorMemTable &)> OnCalcFields;
 
     void DisableControls();
     void EnableControls();
@@ -222,6 +235,7 @@ private:
     void AsignarValorCampo(int columna, const QVariant &valor);
 
     void Reservar(size_t filasNuevas);
+    void CalcularFila(int fila);
     int NuevaFila();
     void LiberarFila(int fila);
     bool Visible(int fila) const;
@@ -267,6 +281,7 @@ private:
     std::vector<QVariant> buffer_;
     int filaEditada_ = -1;
     int antesDe_ = -1;         // Insert: the row the new one goes before
+    int filaCalculo_ = -1;     // OnCalcFields: the row being computed
     bool modificado_ = false;
 
     QString filtroTexto_;

@@ -171,8 +171,9 @@ TEST_P(BaseHistoricos, TextoHostilSeBuscaTalCualEnSQLYEnMemoria)
             QStringList obtenidos = Nombres(lista);
             EXPECT_EQ(obtenidos, c.esperados) << (enSQL ? "SQL: " : "memoria: ") << c.texto;
             // The typed text travels as a bound value, never inside the statement.
-            if (std::strlen(c.texto) > 2)
+            if (std::strlen(c.texto) > 2) {
                 EXPECT_FALSE(lista.QueryRegistros->TextoSQL().contains(QString::fromUtf8(c.texto).toLower())) << c.texto;
+            }
             EXPECT_EQ(lista.QueryRegistros->TextoSQL().contains(QStringLiteral(":flt_1_0")), enSQL) << c.texto;
             lista.RecalcularTotales();
             EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("id")), QString::number(c.esperados.size())) << c.texto;

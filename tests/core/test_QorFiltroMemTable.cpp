@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 // A detail table and a list's rows share these columns.
@@ -64,6 +67,13 @@ struct CasoFiltro {
     const char *filtro;
     QList<int> ids;
 };
+void PrintTo(const CasoFiltro &c, std::ostream *os) { *os << '"' << c.filtro << '"'; }
+
+// Stable test names: the case's position.
+template <typename T> std::string NumeroDeCaso(const ::testing::TestParamInfo<T> &info)
+{
+    return "caso" + std::to_string(info.index);
+}
 
 class FiltrosDeLasListas : public FiltroMemTable, public ::testing::WithParamInterface<CasoFiltro> {};
 
@@ -92,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"importe_neto_dec >= 100.00 AND importe_neto_dec <= 1234.50", {1, 2}},
         CasoFiltro{"fecha >= '2024-01-10' AND fecha <= '2024-02-01'", {1, 2, 5}},
         CasoFiltro{"fecha = '2024-01-10'", {1, 5}},
+        CasoFiltro{"fecha LIKE  '%2024-01%' ", {1, 5}},
+        CasoFiltro{"NOT fecha LIKE  '%2024-01%' ", {2, 3, 4}},
         CasoFiltro{"hora >= '2024-02-01 11:30:00'", {2, 3}},
         CasoFiltro{"lower(cliente_nombre) = ''", {4}},   // "!" in a text filter: rows with the column empty
         CasoFiltro{"lower(cliente_nombre) LIKE '%o''neill%'", {2}},
@@ -103,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"codigo LIKE 'FA0!_1' ESCAPE '!'", {}},
         CasoFiltro{"codigo LIKE 'FA0_1' ESCAPE '!'", {1}},
         CasoFiltro{"lower(codigo) LIKE '%a0!%%' ESCAPE '!'", {}},
-        CasoFiltro{"lower(cliente_nombre) NOT LIKE '%o''neill%' ESCAPE '!'", {1, 3, 4, 5}}));
+        CasoFiltro{"lower(cliente_nombre) NOT LIKE '%o''neill%' ESCAPE '!'", {1, 3, 4, 5}}),
+    NumeroDeCaso<CasoFiltro>);
 
 TEST_F(FiltroMemTable, UnaFechaNulaNoCumpleNingunaComparacion)
 {
@@ -119,6 +132,7 @@ struct CasoRechazo {
     const char *filtro;
     const char *motivo;   // part of the message that names the problem
 };
+void PrintTo(const CasoRechazo &c, std::ostream *os) { *os << '"' << c.filtro << '"'; }
 
 class FiltrosNoAdmitidos : public FiltroMemTable, public ::testing::WithParamInterface<CasoRechazo> {};
 
@@ -155,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"fecha >= 'ayer'", "no es una fecha válida"},
                       CasoRechazo{"fecha = 5", "una fecha solo se compara"},
                       CasoRechazo{"cobrado = 'uno'", "no es un número"},
-                      CasoRechazo{"cobrado = 0 cobrado = 1", "no se esperaba «cobrado»"}));
+                      CasoRechazo{"cobrado = 0 cobrado = 1", "no se esperaba «cobrado»"}),
+    NumeroDeCaso<CasoRechazo>);
 
 TEST_F(FiltroMemTable, UnFiltroDadoAntesDeLasColumnasSeCompruebaAlAbrir)
 {

@@ -4,14 +4,14 @@
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
 
+#include "PruebaBaseDatos.h"   // readable QString in failures
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using T = TQorTipoCampo;
 using F = TQorTipoFiltro;
-
-void PrintTo(const QString &s, std::ostream *o) { *o << '"' << s.toStdString() << '"'; }
 
 TQorCampoFiltros Filtro(const char *campo, T tipo, F comparacion, bool interno = false)
 {

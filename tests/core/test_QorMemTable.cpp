@@ -130,6 +130,12 @@ TEST_F(MemTable, EdicionGuardadoCancelacionYBorrado)
     t.First();
     EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("Y"));
 
+    // A new row left untouched is dropped when the cursor moves.
+    t.Append();
+    t.First();
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Navegacion);
+
     t.Delete();
     EXPECT_EQ(Ids(), QList<int>{2});
     EXPECT_EQ(Id(), 2);   // the next row takes its place
@@ -469,6 +475,60 @@ TEST_F(MemTable, CopiarFilasDeOtraTablaPorNombreDeColumna)
     EXPECT_TRUE(destino.FieldByName(QStringLiteral("solo_destino")).IsNull());
     destino.CopiarFilasDe(t, true);
     EXPECT_EQ(destino.RecordCount(), 4);
+}
+
+TEST_F(MemTable, LasColumnasCalculadasSeRellenanAlCargarYAlGuardar)
+{
+    TQorMemTable listado;
+    listado.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
+    listado.AnyadirColumna(QStringLiteral("exportado"), TQorTipoCampo::wvInteger);
+    listado.AnyadirColumna(QStringLiteral("calc_descripcion_exportado"), TQorTipoCampo::wvString, 20);
+    listado.Open();
+    int antesDePost = 0;
+    listado.BeforePost = [&](TQorMemTable &) { ++antesDePost; };
+    listado.OnCalcFields = [](TQorMemTable &tabla) {
+        EXPECT_EQ(tabla.State(), TQorEstadoMemTable::Calculo);
+        static const QStringList textos = {QStringLiteral("NO EXPORTABLE"), QStringLiteral("PENDIENTE"),
+                                           QStringLiteral("PARCIAL"), QStringLiteral("SI")};
+        const int exportado = tabla.FieldByName(QStringLiteral("exportado")).AsInteger();
+        tabla.FieldByName(QStringLiteral("calc_descripcion_exportado"))
+            .SetAsString(exportado >= -1 && exportado <= 2 ? textos.at(exportado + 1) : QString());
+    };
+
+    TQorMemTable origen;
+    origen.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
+    origen.AnyadirColumna(QStringLiteral("exportado"), TQorTipoCampo::wvInteger);
+    origen.Open();
+    for (int i = 0; i < 4; ++i) {
+        origen.Append();
+        origen.FieldByName(QStringLiteral("id")).SetAsInteger(i + 1);
+        origen.FieldByName(QStringLiteral("exportado")).SetAsInteger(i - 1);
+        origen.Post();
+    }
+    listado.CopiarFilasDe(origen);
+    EXPECT_EQ(antesDePost, 0);   // a bulk load runs no post event
+    listado.SetIndexFieldNames(QStringLiteral("calc_descripcion_exportado"));
+    QStringList vistos;
+    for (listado.First(); !listado.Eof(); listado.Next())
+        vistos << listado.FieldByName(QStringLiteral("calc_descripcion_exportado")).AsString();
+    EXPECT_EQ(vistos, (QStringList{"NO EXPORTABLE", "PARCIAL", "PENDIENTE", "SI"}));
+
+    // A posted change computes again, and the index follows the new text.
+    ASSERT_TRUE(listado.Locate(QStringLiteral("id"), 4));
+    listado.Edit();
+    listado.FieldByName(QStringLiteral("exportado")).SetAsInteger(-1);
+    listado.Post();
+    EXPECT_EQ(listado.FieldByName(QStringLiteral("calc_descripcion_exportado")).AsString(), QStringLiteral("NO EXPORTABLE"));
+    EXPECT_EQ(listado.RecNo(), 2);
+
+    // Only computed columns may be written while computing.
+    listado.OnCalcFields = [](TQorMemTable &tabla) { tabla.FieldByName(QStringLiteral("exportado")).SetAsInteger(7); };
+    listado.Edit();
+    listado.FieldByName(QStringLiteral("exportado")).SetAsInteger(2);
+    EXPECT_THROW(listado.Post(), EQorExcepcion);
+    EXPECT_EQ(listado.State(), TQorEstadoMemTable::Navegacion);
+    EXPECT_EQ(listado.FieldByName(QStringLiteral("exportado")).AsInteger(), 2);   // the row itself was stored
+    EXPECT_THROW(listado.CopiarFilasDe(listado), EQorExcepcion);
 }
 
 class MemTableDesdeConsulta : public PruebaBaseDatos {};

@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include "PruebaBaseDatos.h"   // readable QString in failures
+
 #include <gtest/gtest.h>
 
 namespace {
-
-void PrintTo(const QString &s, std::ostream *o) { *o << '"' << s.toStdString() << '"'; }
 
 template <typename W>
 W *Control(QWidget *padre, const char *nombre)
