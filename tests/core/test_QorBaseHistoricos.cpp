@@ -182,6 +182,22 @@ TEST_P(BaseHistoricos, TextoHostilSeBuscaTalCualEnSQLYEnMemoria)
     EXPECT_EQ(FilasEnEmpresas(), nombres.size());
 }
 
+TEST_P(BaseHistoricos, MayusculasAcentuadasSeEncuentranEnSQLYEnMemoria)
+{
+    Empresa(QStringLiteral("ÁLVAREZ E HIJOS"));
+    Empresa(QStringLiteral("Alvarado"));
+    for (bool enSQL : {false, true}) {
+        TQorHEmpresa lista(nullptr, &contexto, &frame);
+        if (enSQL)
+            lista.Filtros->AsignarComoFiltroInterno(false, QStringLiteral("nombre"));
+        frame.AsignarTexto(QStringLiteral("nombre"), QStringLiteral("álvarez"));
+        lista.EjecutaConsulta(1);
+        EXPECT_EQ(Nombres(lista), QStringList{"ÁLVAREZ E HIJOS"}) << (enSQL ? "SQL" : "memoria");
+        lista.RecalcularTotales();
+        EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("id")), QStringLiteral("1"));
+    }
+}
+
 TEST_P(BaseHistoricos, RestriccionDeEmpresasDelUsuario)
 {
     const int a = Empresa(QStringLiteral("B empresa"));
