@@ -241,25 +241,50 @@ struct NodoComparacion : Nodo {
     }
 };
 
-// LIKE with % (any text) and _ (one character), case-sensitive.
+// LIKE with % (any text) and _ (one character), case-sensitive. With an
+// ESCAPE character, that character makes the next one (%, _ or itself)
+// match literally, so a typed text can be searched for as it is.
 class Patron {
 public:
-    explicit Patron(const QString &p) : patron_(p)
+    explicit Patron(const QString &p, QChar escape = QChar())
     {
-        const bool sinGuion = !p.contains(QLatin1Char('_'));
-        const int n = int(p.count(QLatin1Char('%')));
-        if (sinGuion && n == 0) {
+        // The pattern as literal characters and wildcards.
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            QChar c = p[i];
+            if (!escape.isNull() && c == escape && i + 1 < p.size()) {
+                texto_ += p[++i];
+                tipos_.push_back(Literal);
+            } else if (c == QLatin1Char('%')) {
+                texto_ += c;
+                tipos_.push_back(Varios);
+            } else if (c == QLatin1Char('_')) {
+                texto_ += c;
+                tipos_.push_back(Uno);
+            } else {
+                texto_ += c;
+                tipos_.push_back(Literal);
+            }
+        }
+        const auto n = tipos_.size();
+        qsizetype varios = 0, uno = 0;
+        for (char t : tipos_) {
+            varios += t == Varios;
+            uno += t == Uno;
+        }
+        const bool primero = n > 0 && tipos_.front() == Varios;
+        const bool ultimo = n > 0 && tipos_.back() == Varios;
+        if (uno == 0 && varios == 0) {
             forma_ = Forma::Exacto;
-            nucleo_ = p;
-        } else if (sinGuion && n == 2 && p.size() >= 2 && p.startsWith(QLatin1Char('%')) && p.endsWith(QLatin1Char('%'))) {
+            nucleo_ = texto_;
+        } else if (uno == 0 && varios == 2 && n >= 2 && primero && ultimo) {
             forma_ = Forma::Contiene;
-            nucleo_ = p.mid(1, p.size() - 2);
-        } else if (sinGuion && n == 1 && p.endsWith(QLatin1Char('%'))) {
+            nucleo_ = texto_.mid(1, n - 2);
+        } else if (uno == 0 && varios == 1 && ultimo) {
             forma_ = Forma::Empieza;
-            nucleo_ = p.left(p.size() - 1);
-        } else if (sinGuion && n == 1 && p.startsWith(QLatin1Char('%'))) {
+            nucleo_ = texto_.left(n - 1);
+        } else if (uno == 0 && varios == 1 && primero) {
             forma_ = Forma::Termina;
-            nucleo_ = p.mid(1);
+            nucleo_ = texto_.mid(1);
         }
     }
     bool Coincide(QStringView s) const
@@ -273,12 +298,13 @@ public:
         }
         // Glob matching with backtracking to the last %.
         qsizetype i = 0, j = 0, estrella = -1, marca = 0;
-        const QStringView p(patron_);
+        const QStringView p(texto_);
+        const auto n = p.size();
         while (i < s.size()) {
-            if (j < p.size() && (p[j] == QLatin1Char('_') || (p[j] != QLatin1Char('%') && p[j] == s[i]))) {
+            if (j < n && (tipos_[j] == Uno || (tipos_[j] == Literal && p[j] == s[i]))) {
                 ++i;
                 ++j;
-            } else if (j < p.size() && p[j] == QLatin1Char('%')) {
+            } else if (j < n && tipos_[j] == Varios) {
                 estrella = j++;
                 marca = i;
             } else if (estrella >= 0) {
@@ -288,14 +314,16 @@ public:
                 return false;
             }
         }
-        while (j < p.size() && p[j] == QLatin1Char('%'))
+        while (j < n && tipos_[j] == Varios)
             ++j;
-        return j == p.size();
+        return j == n;
     }
 
 private:
+    enum Tipo : char { Literal, Uno, Varios };
     enum class Forma { General, Exacto, Contiene, Empieza, Termina };
-    QString patron_;
+    QString texto_;
+    std::vector<char> tipos_;
     QString nucleo_;
     Forma forma_ = Forma::General;
 };
@@ -304,7 +332,7 @@ struct NodoLike : Nodo {
     std::unique_ptr<Operando> a;
     int columnaTexto = -1;   // a plain text column: matched without a copy
     Patron patron;
-    explicit NodoLike(const QString &p) : patron(p) {}
+    NodoLike(const QString &p, QChar escape) : patron(p, escape) {}
     bool Evaluar(const TQorMemTable &t, int f) const override
     {
         if (columnaTexto >= 0)
@@ -482,7 +510,7 @@ private:
         case Tok::Ident: {
             const QString nombre = t.texto;
             static const QStringList reservadas = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-                                                   QStringLiteral("LIKE")};
+                                                   QStringLiteral("LIKE"), QStringLiteral("ESCAPE")};
             if (reservadas.contains(nombre, Qt::CaseInsensitive))
                 Fallo(QStringLiteral("se esperaba una columna o un valor antes de «%1» (posición %2)")
                           .arg(nombre)
@@ -528,8 +556,17 @@ private:
             Leer();
             if (actual_.tipo != Tok::Texto)
                 Fallo(QStringLiteral("LIKE se compara con un texto entre comillas (posición %1)").arg(actual_.pos + 1));
-            auto n = std::make_unique<NodoLike>(actual_.texto);
+            const QString patron = actual_.texto;
             Leer();
+            QChar escape;
+            if (EsPalabra(QStringLiteral("ESCAPE"))) {
+                Leer();
+                if (actual_.tipo != Tok::Texto || actual_.texto.size() != 1)
+                    Fallo(QStringLiteral("ESCAPE lleva un solo carácter entre comillas (posición %1)").arg(actual_.pos + 1));
+                escape = actual_.texto.at(0);
+                Leer();
+            }
+            auto n = std::make_unique<NodoLike>(patron, escape);
             if (auto *col = dynamic_cast<OpColumna *>(izq.get());
                 col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
                         col->tipo == TQorTipoCampo::wvWideString))

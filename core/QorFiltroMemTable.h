@@ -7,7 +7,8 @@
 //   term       := factor { AND factor }
 //   factor     := NOT factor | "(" condition ")" | comparison
 //   comparison := operand ( "=" | "<>" | "<" | ">" | "<=" | ">=" ) operand
-//               | operand [NOT] LIKE 'pattern'          (% any text, _ one character)
+//               | operand [NOT] LIKE 'pattern' [ESCAPE 'c']   (% any text, _ one character;
+//                                        c before %, _ or c makes it match itself)
 //   operand    := column | lower(operand) | upper(operand) | number | 'text'
 // Texts are quoted with ' and a quote inside is written ''. A text compared
 // with a date or date-time column is read as "yyyy-mm-dd[ hh:mm[:ss]]" (or

@@ -25,6 +25,32 @@ void ComoFloat(sqlite3_context *contexto, int argc, sqlite3_value **argv)
     sqlite3_result_double(contexto, TextoANumero(QString::fromUtf8(texto ? texto : "")));
 }
 
+// lower(text) over the whole of Unicode, as MySQL's: SQLite's own lowers only
+// A-Z, so "ÁLVAREZ" would not match a filter typed "álvarez".
+void Minusculas(sqlite3_context *contexto, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(contexto);
+        return;
+    }
+    const auto *texto = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    if (!texto) {
+        sqlite3_result_null(contexto);
+        return;
+    }
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = static_cast<unsigned char>(texto[i]) < 0x80;
+    QByteArray resultado;
+    if (ascii) {
+        resultado = QByteArray(texto, bytes).toLower();
+    } else {
+        resultado = QString::fromUtf8(texto, bytes).toLower().toUtf8();
+    }
+    sqlite3_result_text(contexto, resultado.constData(), int(resultado.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 void RegistrarFuncionesSQLite(QSqlDatabase &db)
@@ -36,5 +62,7 @@ void RegistrarFuncionesSQLite(QSqlDatabase &db)
     if (!base)
         return;
     sqlite3_create_function_v2(base, "comofloat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ComoFloat, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(base, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Minusculas, nullptr,
                                nullptr, nullptr);
 }

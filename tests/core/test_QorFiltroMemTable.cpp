@@ -110,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"activo = 1", {1, 3, 5}},
         CasoFiltro{"codigo LIKE 'FA0_1'", {1}},
         CasoFiltro{"upper(codigo) LIKE 'FA01%'", {4, 5}},
-        CasoFiltro{"CALC_ACCION <> 'E' and Cobrado = 0", {1, 5}}),
+        CasoFiltro{"CALC_ACCION <> 'E' and Cobrado = 0", {1, 5}},
+        // ESCAPE: the marked % and _ match themselves, not any text
+        CasoFiltro{"codigo LIKE 'FA0!_1' ESCAPE '!'", {}},
+        CasoFiltro{"codigo LIKE 'FA0_1' ESCAPE '!'", {1}},
+        CasoFiltro{"lower(codigo) LIKE '%a0!%%' ESCAPE '!'", {}},
+        CasoFiltro{"lower(cliente_nombre) NOT LIKE '%o''neill%' ESCAPE '!'", {1, 3, 4, 5}}),
     NumeroDeCaso<CasoFiltro>);
 
 TEST_F(FiltroMemTable, UnaFechaNulaNoCumpleNingunaComparacion)

@@ -1,0 +1,43 @@
+#pragma once
+// The company list: every row of table empresas, filtered in memory by the
+// controls of the list's frame (inactivo, nombre, dni, the address fields,
+// web, email, telefono), sorted by name, with the record count as its total.
+
+#include "QorBaseHistoricos.h"
+
+class TFiltrosConsultaEmpresa : public TFiltrosConsultaBase {
+    Q_OBJECT
+public:
+    using TFiltrosConsultaBase::TFiltrosConsultaBase;
+    void DefinirTipoCampos() override;
+
+    TQorCampoFiltros inactivo, nombre, dni, direccion, poblacion, provincia, cp, web, email, telefono;
+};
+
+class TCamposConsultaEmpresa : public TCamposConsultaBase {
+    Q_OBJECT
+public:
+    using TCamposConsultaBase::TCamposConsultaBase;
+    void DefinirTipoCampos() override;
+
+    TQorCampo id, inactivo, nombre, dni, direccion, poblacion, provincia, cp, web, email, telefono;
+};
+
+class TQorHEmpresa : public TQorBaseHistoricos {
+    Q_OBJECT
+public:
+    TQorHEmpresa(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame);
+
+    TFiltrosConsultaEmpresa *Filtros = nullptr;
+    TCamposConsultaEmpresa *Campos = nullptr;
+
+    void EjecutaConsulta(int numeroDePagina) override;
+    void EjecutaFiltros(bool cargarDatosDesdeFrame) override;
+    // "ErrNoEmp" when no company is current; otherwise deletes it and re-reads.
+    QString EliminarRegistro() override;
+    void VerTodos() override;
+    void Liberar() override;
+
+private:
+    void PrepararTotales();
+};
