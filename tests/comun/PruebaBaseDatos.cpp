@@ -5,6 +5,7 @@
 #include "QorQuery.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QProcessEnvironment>
 
 namespace {
@@ -79,4 +80,15 @@ void PruebaBaseDatos::CrearEsquema(const QStringList &tablas)
     } catch (const EQorExcepcion &e) {
         FAIL() << e.what();
     }
+}
+
+void PruebaBaseDatos::MatarConexionPrincipal()
+{
+    TQorQuery propia(Conexion());
+    ASSERT_TRUE(propia.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS id")));
+    const int id = propia.FieldByName(QStringLiteral("id")).AsInteger();
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
+    QThread::msleep(100);
 }

@@ -37,6 +37,9 @@ protected:
     QString Carpeta() const { return carpeta_.path(); }
     // Creates the schema's tables (all of them when the list is empty).
     void CrearEsquema(const QStringList &tablas = {});
+    // MySQL: the server drops this test's main connection, as a KILL from
+    // another station (or a server restart) would.
+    void MatarConexionPrincipal();
 
 private:
     QTemporaryDir carpeta_;

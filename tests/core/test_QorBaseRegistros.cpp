@@ -250,19 +250,7 @@ INSTANCIAR_CON_AMBOS_DRIVERS(BaseRegistros);
 
 // ---- a connection the server dropped (MySQL) -----------------------------------
 
-class ConexionCaida : public BaseRegistros {
-protected:
-    void MatarConexionPrincipal()
-    {
-        TQorQuery propia(Conexion());
-        ASSERT_TRUE(propia.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS id")));
-        const int id = propia.FieldByName(QStringLiteral("id")).AsInteger();
-        std::unique_ptr<TQorConnection> otra(NuevaConexion());
-        otra->Open();
-        TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
-        QThread::msleep(100);
-    }
-};
+class ConexionCaida : public BaseRegistros {};
 
 TEST_P(ConexionCaida, ElGuardadoReabreLaConexionAntesDeEmpezar)
 {

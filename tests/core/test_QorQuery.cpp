@@ -262,19 +262,7 @@ INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
 
 // ---- the lost-connection rule, against the real server ------------------------------
 
-class ConexionPerdida : public ConsultasEnBaseDeDatos {
-protected:
-    void MatarConexionPrincipal()
-    {
-        TQorQuery propia(Conexion());
-        ASSERT_TRUE(propia.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS id")));
-        const int id = propia.FieldByName(QStringLiteral("id")).AsInteger();
-        std::unique_ptr<TQorConnection> otra(NuevaConexion());
-        otra->Open();
-        TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
-        QThread::msleep(100);
-    }
-};
+class ConexionPerdida : public ConsultasEnBaseDeDatos {};
 
 TEST_P(ConexionPerdida, LaSiguienteSentenciaReconectaYFunciona)
 {
