@@ -12,7 +12,6 @@ int main(int argc, char *argv[])
     AsignarFormatoRegional();
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvena"));
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;
