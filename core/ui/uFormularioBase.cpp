@@ -1,6 +1,8 @@
 #include "uFormularioBase.h"
 
 #include "QorCabecera.h"
+#include "QorEnlaceWidgets.h"
+#include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
 #include "QorTiraNotificacion.h"
 #include "QorSimboloMoneda.h"
@@ -54,4 +56,18 @@ void TFormularioBase::AsignarSimboloMoneda()
     if (!Parametros)
         return;
     AsignarSimboloMonedaEnEtiquetas(this, Parametros->Simbolo_Moneda);
+}
+
+TQorEnlaceWidgets *TFormularioBase::EnlaceControles()
+{
+    if (!enlace_)
+        enlace_ = std::make_unique<TQorEnlaceWidgets>(this);
+    return enlace_.get();
+}
+
+TQorFrameListadoWidgets *TFormularioBase::FrameListado()
+{
+    if (!frameListado_)
+        frameListado_ = std::make_unique<TQorFrameListadoWidgets>(this);
+    return frameListado_.get();
 }

@@ -13,6 +13,8 @@
 class QLabel;
 class QToolButton;
 class TQorGestorMensajes;
+class TQorEnlaceWidgets;
+class TQorFrameListadoWidgets;
 class TQorTiraNotificacion;
 
 class TFormularioBase : public QDialog {
@@ -36,6 +38,11 @@ public:
     void AsignarSimboloMoneda();
     QTimer *TimerOcultaNotificacion();
 
+    // The screen's controls, by objectName, for the managers (record fields)
+    // and the lists (filters and totals) the screen creates.
+    TQorEnlaceWidgets *EnlaceControles();
+    TQorFrameListadoWidgets *FrameListado();
+
     bool FormInicializado = false;
     TQorParametros *Parametros = nullptr;
     bool EjecutaConsulta = false;
@@ -51,4 +58,8 @@ public:
 
 protected:
     virtual void InicializaForm() = 0;
+
+private:
+    std::unique_ptr<TQorEnlaceWidgets> enlace_;
+    std::unique_ptr<TQorFrameListadoWidgets> frameListado_;
 };

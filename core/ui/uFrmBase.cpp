@@ -1,6 +1,8 @@
 #include "uFrmBase.h"
 
 #include "QorCabecera.h"
+#include "QorEnlaceWidgets.h"
+#include "QorFrameListadoWidgets.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorPaginas.h"
@@ -226,4 +228,18 @@ void TFrFrmBase::Liberar()
         pagina->deleteLater();
     }
     deleteLater();
+}
+
+TQorEnlaceWidgets *TFrFrmBase::EnlaceControles()
+{
+    if (!enlace_)
+        enlace_ = std::make_unique<TQorEnlaceWidgets>(this);
+    return enlace_.get();
+}
+
+TQorFrameListadoWidgets *TFrFrmBase::FrameListado()
+{
+    if (!frameListado_)
+        frameListado_ = std::make_unique<TQorFrameListadoWidgets>(this);
+    return frameListado_.get();
 }

@@ -24,6 +24,8 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class TQorGestorMensajes;
+class TQorEnlaceWidgets;
+class TQorFrameListadoWidgets;
 class TQorTiraNotificacion;
 
 class TFrFrmBase : public QScrollArea {
@@ -57,6 +59,11 @@ public:
     // size, so the frame scrolls when it is smaller.
     static QSize TamanyoScBase(const QSize &nuevo);
 
+    // The screen's controls, by objectName, for the managers (record fields)
+    // and the lists (filters and totals) the screen creates.
+    TQorEnlaceWidgets *EnlaceControles();
+    TQorFrameListadoWidgets *FrameListado();
+
     std::function<void()> OnCreate;
     std::function<void()> OnDestroy;
 
@@ -89,6 +96,8 @@ protected:
     bool event(QEvent *evento) override;
 
 private:
+    std::unique_ptr<TQorEnlaceWidgets> enlace_;
+    std::unique_ptr<TQorFrameListadoWidgets> frameListado_;
     void Construir();
     void Descartar();
     void Liberar();
