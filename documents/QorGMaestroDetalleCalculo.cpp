@@ -10,6 +10,8 @@
 #include "QorClasesBase.h"
 #include "QorParametros.h"
 
+#include <optional>
+
 namespace {
 
 double R2(double valor) { return RedondearNumero(2, false, valor); }
@@ -263,7 +265,8 @@ void TQorGMaestroDetalle::AsignarImpuestosCabecera()
         valido[k] = id;
     }
 
-    std::array<int, 4> primero{-1, -1, -1, -1};
+    // The first line's row of each slot; any row, -1 included, can come first.
+    std::array<std::optional<int>, 4> primero;
     bool impuestoCambiado = false;
     RecorrerVisibles(*Lineas, [&] {
         const int k = Entero(*Lineas, "ref_tipoporcen");
@@ -273,7 +276,7 @@ void TQorGMaestroDetalle::AsignarImpuestosCabecera()
         RefImpuestoSlot(k).IValor = ref;
         if (ref != valido[k])
             *fuera[k] = true;
-        if (primero[k] == -1)
+        if (!primero[k])
             primero[k] = ref;
         else if (primero[k] != ref)
             *mezclados[k] = true;

@@ -557,6 +557,37 @@ TEST_P(PruebaDocumentos, DosFilasEnUnTramoQuedanMezcladas)
     EXPECT_EQ(doc->IRef_Impuesto3.IValor, id20);   // the last line's row
 }
 
+// A stored line of the slot that refers to no tax row (-1) and a new one
+// that refers to the slot's row: two rows in one slot, whatever their order.
+TEST_P(PruebaDocumentos, UnaLineaSinFilaYOtraConFilaQuedanMezcladas)
+{
+    ImpuestosHabituales();
+    for (const bool sinFilaPrimero : {true, false}) {
+        SCOPED_TRACE(sinFilaPrimero);
+        auto doc = Documento();
+        const auto lineaGuardadaSinFila = [&] {
+            TQorMemTable &t = *doc->Lineas;
+            doc->CargandoRegistro = true;
+            t.Append();
+            t.FieldByName(QStringLiteral("id")).SetAsInteger(12);
+            t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("C"));
+            t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
+            t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("100,00"));
+            t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
+            t.FieldByName(QStringLiteral("ref_tipoporcen")).SetAsInteger(3);
+            t.FieldByName(QStringLiteral("ref_impuesto")).SetAsInteger(-1);
+            t.Post();
+            doc->CargandoRegistro = false;
+        };
+        if (sinFilaPrimero)
+            lineaGuardadaSinFila();
+        AnyadirLinea(*doc, {"1", "100", "", "21"});
+        if (!sinFilaPrimero)
+            lineaGuardadaSinFila();
+        EXPECT_TRUE(doc->BRefImpuesto3Mezclados);
+    }
+}
+
 TEST_P(PruebaDocumentos, UnTramoConFilaFueraDeFechaSigueASusLineas)
 {
     const int antiguo = InsertarImpuesto({3, "21,00", QDate(2020, 1, 1), QDate(2024, 12, 31), 1});
