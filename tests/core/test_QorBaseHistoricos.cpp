@@ -123,6 +123,31 @@ TEST_P(BaseHistoricos, ListaDeEmpresasDeExtremoAExtremo)
     lista->Liberar();
 }
 
+// Every column of the company list holds the whole stored value: nothing
+// shown is cut, and a filter on the end of a long value still finds it.
+TEST_P(BaseHistoricos, LaListaDeEmpresasMuestraLosValoresEnteros)
+{
+    const QString dni = QStringLiteral("ESB1234567890123456Z");          // 20, the column's size
+    const QString web = QStringLiteral("https://") + QString(138, QLatin1Char('w')) + QStringLiteral(".es/"); // 150
+    const QString email = QString(140, QLatin1Char('e')) + QStringLiteral("@correo.es");                     // 150
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("Larga"));
+    q.Campos.AddString(QStringLiteral("dni"), dni);
+    q.Campos.AddString(QStringLiteral("web"), web);
+    q.Campos.AddString(QStringLiteral("email"), email);
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("empresas")), 0);
+    auto *lista = new TQorHEmpresa(nullptr, &contexto, &frame);
+    lista->EjecutaConsulta(1);
+    ASSERT_EQ(lista->Registros->RecordCount(), 1);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("dni")).AsString(), dni);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("web")).AsString(), web);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("email")).AsString(), email);
+    frame.AsignarTexto(QStringLiteral("dni"), QStringLiteral("456z"));
+    lista->EjecutaFiltros(true);
+    EXPECT_EQ(lista->Registros->RecordCount(), 1);
+    lista->Liberar();
+}
+
 TEST_P(BaseHistoricos, ElTimerDeTotalesRecalculaTrasLaConsulta)
 {
     Empresa(QStringLiteral("Uno"));
