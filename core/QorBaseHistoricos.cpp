@@ -518,7 +518,9 @@ void TQorBaseHistoricos::CalcularTotales(TQorMemTable &tabla)
         case TQorTipoCalculo::wvMinimo: resultado = cuenta ? minimo : 0; break;
         case TQorTipoCalculo::wvNinguno: break;
         }
-        t.SValor = FormatearTotal(t, resultado);
+        // Over the rows in memory integers are written in plain digits (the
+        // aggregate query writes them with thousands dots).
+        t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
     }
     CalcularNumeroDePaginas();
     MostrarTotalesEnFrame(nullptr);

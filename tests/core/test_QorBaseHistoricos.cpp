@@ -323,6 +323,10 @@ TEST_P(BaseHistoricos, TotalesAgrupadosSumanTodosLosGrupos)
     lista.SQL_CONSULTA_Sumatorios = lista.SQL_SELECT_Sumatorios + ListaConTotales::kDesde;
     lista.CalcularTotales(QString(), {}, QString());
     EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("suma")), QStringLiteral("25"));
+    // By query an integer total carries thousands dots.
+    Empresa(QStringLiteral("c"), 0, {}, 990);
+    lista.CalcularTotales(QString(), {}, QString());
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("suma")), QStringLiteral("1.015"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(BaseHistoricos);
@@ -374,6 +378,16 @@ TEST(TotalesEnMemoria, EjemplosDeSumaYTablaVacia)
     EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("importe")), QStringLiteral("1.235,00"));
     EXPECT_EQ(frame.Texto(QStringLiteral("  edimporte ")), QStringLiteral("1.235,00"));
     EXPECT_EQ(frame.Texto(QStringLiteral("EdTotalRegistros")), QStringLiteral("2"));
+
+    // Over the rows in memory an integer total is written in plain digits;
+    // amounts and the record count keep their thousands dots.
+    lista.Registros->Append();
+    lista.Registros->FieldByName(QStringLiteral("unidades")).SetAsInteger(1222);
+    lista.Registros->FieldByName(QStringLiteral("importe")).SetAsString(QStringLiteral("2.000"));
+    lista.Registros->Post();
+    lista.CalcularTotales(*lista.Registros);
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("unidades")), QStringLiteral("1234"));
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("importe")), QStringLiteral("3.235,00"));
 }
 
 TEST(PeriodoUltimoAnyo, DoceMesesHaciaAtrasPorLaDuracionDeCadaMes)
