@@ -163,6 +163,27 @@ TEST_P(BaseHistoricos, ElTimerDeTotalesRecalculaTrasLaConsulta)
     EXPECT_EQ(frame.Texto(QStringLiteral("EdTotalRegistros")), QStringLiteral("2"));
 }
 
+// The totals run from the timer, outside any caller: a failing totals query
+// becomes an error line of the list instead of escaping the event loop.
+TEST_P(BaseHistoricos, UnFalloDeLosTotalesDelTimerQuedaEnErrores)
+{
+    Empresa(QStringLiteral("Uno"));
+    TQorHEmpresa lista(nullptr, &contexto, &frame);
+    lista.EjecutaConsulta(1);
+    ASSERT_TRUE(lista.TimerCargaCamposLinea->isActive());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE empresas"));
+    const auto esperarAlTimer = [&] {
+        for (int i = 0; i < 100 && lista.TimerCargaCamposLinea->isActive(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    };
+    EXPECT_NO_THROW(esperarAlTimer());
+    EXPECT_FALSE(lista.TimerCargaCamposLinea->isActive());
+    ASSERT_FALSE(lista.Errores.isEmpty());
+    EXPECT_TRUE(lista.Errores.first().startsWith(QStringLiteral("No se han podido calcular los totales")));
+}
+
 TEST_P(BaseHistoricos, TextoHostilSeBuscaTalCualEnSQLYEnMemoria)
 {
     const QStringList nombres = {QStringLiteral("50% dto"), QStringLiteral("500 dto"), QStringLiteral("a_b"),
