@@ -143,6 +143,8 @@ TEST_P(ControlesEnlazados, UnFormularioCargaElRegistroYLoDevuelveAlGuardar)
 TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
 {
     auto *fecha = Control<QLineEdit>(&formulario, QStringLiteral("fecha"));
+    auto *selector = Control<QDateEdit>(&formulario, QStringLiteral("fecha"));
+    selector->setDate(QDate(2020, 1, 1)); // what an earlier record left there
     TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("INSERT INTO prueba_registros (nombre) VALUES ('sin fecha')"));
     TQorQuery q(Conexion());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM prueba_registros")));
@@ -152,6 +154,7 @@ TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
     r.CargarRegistro(id);
     ASSERT_TRUE(r.Errores.isEmpty());
     EXPECT_EQ(fecha->text(), QStringLiteral("30/12/1899"));
+    EXPECT_EQ(selector->date(), QDate(1899, 12, 30));
     ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
 
     // A detail row with no date shows the same in its control.
