@@ -105,10 +105,19 @@ TQorBaseHistoricos::TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm
     TimerCargaCamposLinea->setInterval(100);
     AlVencerTimerTotales = [this] { DetenerTimerCargaCamposLinea(); };
     connect(TimerCargaCamposLinea, &QTimer::timeout, this, [this] {
-        if (AlVencerTimerTotales)
-            AlVencerTimerTotales();
-        else
+        // Nobody called this but the event loop: a failure (the totals query
+        // on a dropped connection) is kept for the screen instead of escaping.
+        try {
+            if (AlVencerTimerTotales)
+                AlVencerTimerTotales();
+            else
+                DetenerTimerCargaCamposLinea();
+        } catch (const std::exception &error) {
             DetenerTimerCargaCamposLinea();
+            const auto *propia = dynamic_cast<const EQorExcepcion *>(&error);
+            Errores << QStringLiteral("No se han podido calcular los totales: ") +
+                           (propia ? propia->Message() : QString::fromLocal8Bit(error.what()));
+        }
     });
     CrearTablaImpresoListados();
 }
@@ -518,7 +527,9 @@ void TQorBaseHistoricos::CalcularTotales(TQorMemTable &tabla)
         case TQorTipoCalculo::wvMinimo: resultado = cuenta ? minimo : 0; break;
         case TQorTipoCalculo::wvNinguno: break;
         }
-        t.SValor = FormatearTotal(t, resultado);
+        // Over the rows in memory integers are written in plain digits (the
+        // aggregate query writes them with thousands dots).
+        t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
     }
     CalcularNumeroDePaginas();
     MostrarTotalesEnFrame(nullptr);

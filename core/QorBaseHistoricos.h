@@ -78,7 +78,8 @@ public:
     bool BOrdenAscendente = true;
     bool BBloquearConsulta = false;
     QTimer *TimerCargaCamposLinea = nullptr;
-    // What the totals timer does; by default it only stops the timer.
+    // What the totals timer does; by default it only stops the timer. An
+    // exception it raises stops the timer and becomes a line of Errores.
     std::function<void()> AlVencerTimerTotales;
     int INumeroDePaginas = 1;
     int IPaginaActual = 1;

@@ -336,6 +336,18 @@ private:
     TQorBookmark marca_;
 };
 
+// The rows the table shows now, in order. A pass that changes a column the
+// table is ordered by (the id an INSERT gives, a reference) moves rows while
+// it walks them: going by these marks every row is visited exactly once.
+QVector<TQorBookmark> MarcasDeFilas(TQorMemTable *tabla)
+{
+    QVector<TQorBookmark> marcas;
+    marcas.reserve(tabla->RecordCount());
+    for (tabla->First(); !tabla->Eof(); tabla->Next())
+        marcas << tabla->GetBookmark();
+    return marcas;
+}
+
 bool EstaEditando(const TQorMemTable *tabla)
 {
     return tabla->State() == TQorEstadoMemTable::Edicion || tabla->State() == TQorEstadoMemTable::Insercion;
@@ -540,7 +552,9 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
             if (!transaccion->Iniciada())
                 throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             TQorLisParametros &campos = QueryTempBase->Campos;
-            for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+            for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+                if (!tabla->GotoBookmark(marca))
+                    continue;
                 const QString accion = tabla->FieldByName(kAccion).AsString();
                 const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
                 const QString condicion = CondicionId(id) + extra;
@@ -599,7 +613,9 @@ void TPSBaseRegistros::MarcarTablaEnMemoriaComoGuardada(TQorMemTable *tabla)
     if (tabla->IsEmpty())
         return;
     RecorridoVisible recorrido(tabla);
-    for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+    for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+        if (!tabla->GotoBookmark(marca))
+            continue;
         const QString accion = tabla->FieldByName(kAccion).AsString();
         if (accion == QLatin1String("I") || accion == QLatin1String("A")) {
             tabla->Edit();
@@ -627,7 +643,9 @@ void TPSBaseRegistros::AsignarValorColumna(TQorMemTable *tabla, const QString &c
     if (tabla->IsEmpty())
         return;
     RecorridoVisible recorrido(tabla);
-    for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+    for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+        if (!tabla->GotoBookmark(marca))
+            continue;
         tabla->Edit();
         tabla->FieldByName(columna).SetAsInteger(valor);
         tabla->Post();

@@ -56,16 +56,17 @@ void TFiltrosConsultaEmpresa::DefinirTipoCampos()
 
 void TCamposConsultaEmpresa::DefinirTipoCampos()
 {
+    // Text sizes are those of table empresas: the rows in memory never cut a stored value.
     using T = TQorTipoCampo;
     Columna(id, "id", T::wvInteger);
     Columna(inactivo, "inactivo", T::wvInteger);
-    Columna(nombre, "nombre", T::wvString, 150, "Nombre", 2, 30);
-    Columna(dni, "dni", T::wvString, 10, "N.I.F.", 1, 10);
+    Columna(nombre, "nombre", T::wvString, 100, "Nombre", 2, 30);
+    Columna(dni, "dni", T::wvString, 20, "N.I.F.", 1, 10);
     Columna(direccion, "direccion", T::wvString, 200, "Dirección", 3, 40);
     Columna(poblacion, "poblacion", T::wvString, 200, "Población", 4, 30);
     Columna(provincia, "provincia", T::wvString, 200, "Provincia", 6, 20);
-    Columna(cp, "cp", T::wvString, 10, "C.P.", 5, 5);
-    Columna(web, "web", T::wvString, 100);
+    Columna(cp, "cp", T::wvString, 5, "C.P.", 5, 5);
+    Columna(web, "web", T::wvString, 150);
     Columna(email, "email", T::wvString, 150);
     Columna(telefono, "telefono", T::wvString, 20);
     ListaCampos = {&id, &inactivo, &nombre, &dni, &direccion, &poblacion, &provincia, &cp, &web, &email, &telefono};

@@ -77,6 +77,14 @@ QDate TextoAFechaEstricto(const QString &texto, const QString &nombre)
     return fecha;
 }
 
+// An empty date is the zero date of the stored formats: it is shown as such,
+// so that reading the control back gives a date and not a conversion error.
+QDate FechaAMostrar(const QVariant &valor)
+{
+    const QDate fecha = valor.toDate();
+    return fecha.isValid() ? fecha : QDate(1899, 12, 30);
+}
+
 void Mostrar(QWidget *control, Clase clase, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen)
 {
     switch (clase) {
@@ -87,7 +95,7 @@ void Mostrar(QWidget *control, Clase clase, TQorTipoCampo tipo, const QVariant &
         case TQorTipoCampo::wvInteger: PonerTexto(control, QString::number(valor.toInt())); break;
         case TQorTipoCampo::wvString:
         case TQorTipoCampo::wvLongText: PonerTexto(control, valor.toString()); break;
-        case TQorTipoCampo::wvDate: PonerTexto(control, FechaCortaATexto(valor.toDate())); break;
+        case TQorTipoCampo::wvDate: PonerTexto(control, FechaCortaATexto(FechaAMostrar(valor))); break;
         case TQorTipoCampo::wvFloat:
             // A label shows a float column of a detail row but never a float field.
             if (clase != Clase::Etiqueta || origen == TQorOrigenEnlace::Columna)
@@ -109,12 +117,12 @@ void Mostrar(QWidget *control, Clase clase, TQorTipoCampo tipo, const QVariant &
         else if (tipo == TQorTipoCampo::wvString || tipo == TQorTipoCampo::wvLongText)
             combo->PosicionaEnRegistro(valor.toString());
         else if (tipo == TQorTipoCampo::wvDate)
-            combo->PosicionaEnRegistro(FechaCortaATexto(valor.toDate()));
+            combo->PosicionaEnRegistro(FechaCortaATexto(FechaAMostrar(valor)));
         break;
     }
     case Clase::Fecha:
         if (tipo == TQorTipoCampo::wvDate)
-            static_cast<QDateTimeEdit *>(control)->setDate(valor.toDate());
+            static_cast<QDateTimeEdit *>(control)->setDate(FechaAMostrar(valor));
         break;
     case Clase::Ninguna: break;
     }

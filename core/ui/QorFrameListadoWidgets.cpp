@@ -128,6 +128,9 @@ void AsignarPanelNavegador(TQorBaseHistoricos &lista, QWidget *navegador, const 
 {
     lista.AsignarPanelNavegador(sufijo);
     if (!navegador)
+        if (const auto *frame = dynamic_cast<const TQorFrameListadoWidgets *>(lista.Frame))
+            navegador = frame->Widget();
+    if (!navegador)
         return;
     const auto conectar = [&](const QString &nombre, void (TQorBaseHistoricos::*accion)()) {
         for (auto *b : navegador->findChildren<QAbstractButton *>(nombre + sufijo))

@@ -15,6 +15,7 @@ class TQorComboBox;
 class TQorFrameListadoWidgets : public TQorFrameListado {
 public:
     explicit TQorFrameListadoWidgets(QWidget *frame) : frame_(frame) {}
+    QWidget *Widget() const { return frame_; }
 
     QVector<TQorControlFiltro> ControlesConNombre(const QString &nombre) const override;
     void VaciarControles(const QString &nombre) override;
@@ -27,6 +28,7 @@ private:
 
 // "gbPrimera", "gbAnterior", "gbSiguiente", "gbUltima" (+ suffix) move the
 // list's page; "lbDesPosicionPagina" (+ suffix) shows its position text.
+// Without a panel the buttons are looked for in the list's own frame.
 void AsignarPanelNavegador(TQorBaseHistoricos &lista, QWidget *navegador, const QString &sufijo);
 
 // One item per row of the list (from the first): the text of one column

@@ -123,6 +123,31 @@ TEST_P(BaseHistoricos, ListaDeEmpresasDeExtremoAExtremo)
     lista->Liberar();
 }
 
+// Every column of the company list holds the whole stored value: nothing
+// shown is cut, and a filter on the end of a long value still finds it.
+TEST_P(BaseHistoricos, LaListaDeEmpresasMuestraLosValoresEnteros)
+{
+    const QString dni = QStringLiteral("ESB1234567890123456Z");          // 20, the column's size
+    const QString web = QStringLiteral("https://") + QString(138, QLatin1Char('w')) + QStringLiteral(".es/"); // 150
+    const QString email = QString(140, QLatin1Char('e')) + QStringLiteral("@correo.es");                     // 150
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("Larga"));
+    q.Campos.AddString(QStringLiteral("dni"), dni);
+    q.Campos.AddString(QStringLiteral("web"), web);
+    q.Campos.AddString(QStringLiteral("email"), email);
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("empresas")), 0);
+    auto *lista = new TQorHEmpresa(nullptr, &contexto, &frame);
+    lista->EjecutaConsulta(1);
+    ASSERT_EQ(lista->Registros->RecordCount(), 1);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("dni")).AsString(), dni);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("web")).AsString(), web);
+    EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("email")).AsString(), email);
+    frame.AsignarTexto(QStringLiteral("dni"), QStringLiteral("456z"));
+    lista->EjecutaFiltros(true);
+    EXPECT_EQ(lista->Registros->RecordCount(), 1);
+    lista->Liberar();
+}
+
 TEST_P(BaseHistoricos, ElTimerDeTotalesRecalculaTrasLaConsulta)
 {
     Empresa(QStringLiteral("Uno"));
@@ -136,6 +161,27 @@ TEST_P(BaseHistoricos, ElTimerDeTotalesRecalculaTrasLaConsulta)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20), QThread::msleep(10);
     EXPECT_FALSE(lista.TimerCargaCamposLinea->isActive());
     EXPECT_EQ(frame.Texto(QStringLiteral("EdTotalRegistros")), QStringLiteral("2"));
+}
+
+// The totals run from the timer, outside any caller: a failing totals query
+// becomes an error line of the list instead of escaping the event loop.
+TEST_P(BaseHistoricos, UnFalloDeLosTotalesDelTimerQuedaEnErrores)
+{
+    Empresa(QStringLiteral("Uno"));
+    TQorHEmpresa lista(nullptr, &contexto, &frame);
+    lista.EjecutaConsulta(1);
+    ASSERT_TRUE(lista.TimerCargaCamposLinea->isActive());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE empresas"));
+    const auto esperarAlTimer = [&] {
+        for (int i = 0; i < 100 && lista.TimerCargaCamposLinea->isActive(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+    };
+    EXPECT_NO_THROW(esperarAlTimer());
+    EXPECT_FALSE(lista.TimerCargaCamposLinea->isActive());
+    ASSERT_FALSE(lista.Errores.isEmpty());
+    EXPECT_TRUE(lista.Errores.first().startsWith(QStringLiteral("No se han podido calcular los totales")));
 }
 
 TEST_P(BaseHistoricos, TextoHostilSeBuscaTalCualEnSQLYEnMemoria)
@@ -298,6 +344,10 @@ TEST_P(BaseHistoricos, TotalesAgrupadosSumanTodosLosGrupos)
     lista.SQL_CONSULTA_Sumatorios = lista.SQL_SELECT_Sumatorios + ListaConTotales::kDesde;
     lista.CalcularTotales(QString(), {}, QString());
     EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("suma")), QStringLiteral("25"));
+    // By query an integer total carries thousands dots.
+    Empresa(QStringLiteral("c"), 0, {}, 990);
+    lista.CalcularTotales(QString(), {}, QString());
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("suma")), QStringLiteral("1.015"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(BaseHistoricos);
@@ -349,6 +399,16 @@ TEST(TotalesEnMemoria, EjemplosDeSumaYTablaVacia)
     EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("importe")), QStringLiteral("1.235,00"));
     EXPECT_EQ(frame.Texto(QStringLiteral("  edimporte ")), QStringLiteral("1.235,00"));
     EXPECT_EQ(frame.Texto(QStringLiteral("EdTotalRegistros")), QStringLiteral("2"));
+
+    // Over the rows in memory an integer total is written in plain digits;
+    // amounts and the record count keep their thousands dots.
+    lista.Registros->Append();
+    lista.Registros->FieldByName(QStringLiteral("unidades")).SetAsInteger(1222);
+    lista.Registros->FieldByName(QStringLiteral("importe")).SetAsString(QStringLiteral("2.000"));
+    lista.Registros->Post();
+    lista.CalcularTotales(*lista.Registros);
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("unidades")), QStringLiteral("1234"));
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("importe")), QStringLiteral("3.235,00"));
 }
 
 TEST(PeriodoUltimoAnyo, DoceMesesHaciaAtrasPorLaDuracionDeCadaMes)

@@ -153,6 +153,43 @@ TEST_P(TablasEnMemoria, SinMarcarQuedanPendientesHastaMarcarLaTabla)
     EXPECT_EQ(Estados(r.Lineas), (QStringList{QStringLiteral("N1:C"), QStringLiteral("N2:C")}));
 }
 
+// A table ordered by id: an inserted row takes its new id and moves to the
+// end of the order, yet every pending row is still written exactly once.
+TEST_P(TablasEnMemoria, OrdenadaPorIdCadaFilaPendienteSeEscribeUnaVez)
+{
+    for (const bool marcar : {true, false}) {
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM prueba_lineas"));
+        const int idA = InsertarFilaBD(QStringLiteral("A"), QStringLiteral("a"));
+        TQorGPrueba r(&Parametros);
+        r.CargarTablaEnMemoriaDesdeConsulta(r.Lineas, QStringLiteral("SELECT * FROM prueba_lineas ORDER BY id"), -1);
+        r.Lineas->SetIndexFieldNames(QStringLiteral("id"));
+        r.NuevaLinea(QStringLiteral("N1"));
+        r.NuevaLinea(QStringLiteral("N2"));
+        ASSERT_TRUE(r.Lineas->Locate(QStringLiteral("id"), idA));
+        r.Lineas->Edit();
+        r.Lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("cambiada"));
+        r.Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+        r.Lineas->Post();
+
+        ASSERT_TRUE(r.GuardarTablaEnMemoria(r.Lineas, QStringLiteral("prueba_lineas"), marcar, QString())) << marcar;
+        EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 3) << marcar;
+        EXPECT_EQ(DescripcionBD(QStringLiteral("N1")), QStringLiteral("línea N1")) << marcar;
+        EXPECT_EQ(DescripcionBD(QStringLiteral("N2")), QStringLiteral("línea N2")) << marcar;
+        EXPECT_EQ(DescripcionBD(QStringLiteral("A")), QStringLiteral("cambiada")) << marcar;
+        for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next())
+            EXPECT_GT(r.Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0) << marcar;
+    }
+
+    // The same when the column written to every row is the one of the order.
+    TQorGPrueba r(&Parametros);
+    for (const char *codigo : {"X1", "X2", "X3"})
+        r.NuevaLinea(QString::fromLatin1(codigo));
+    r.Lineas->SetIndexFieldNames(QStringLiteral("ref_cabecera"));
+    r.AsignarValorColumna(r.Lineas, QStringLiteral("ref_cabecera"), 9);
+    for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next())
+        EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger(), 9);
+}
+
 TEST_P(TablasEnMemoria, CondicionExtraEnUpdateYDelete)
 {
     const int idA = InsertarFilaBD(QStringLiteral("A"), QStringLiteral("a"), 1);

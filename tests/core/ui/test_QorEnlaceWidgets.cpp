@@ -138,6 +138,35 @@ TEST_P(ControlesEnlazados, UnFormularioCargaElRegistroYLoDevuelveAlGuardar)
     EXPECT_EQ(leido.IRef_Cliente.IValor, 9);
 }
 
+// A record whose date is empty in the database is shown and saved again
+// untouched: the zero date goes to the edit box as a date it can read back.
+TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
+{
+    auto *fecha = Control<QLineEdit>(&formulario, QStringLiteral("fecha"));
+    auto *selector = Control<QDateEdit>(&formulario, QStringLiteral("fecha"));
+    selector->setDate(QDate(2020, 1, 1)); // what an earlier record left there
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("INSERT INTO prueba_registros (nombre) VALUES ('sin fecha')"));
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM prueba_registros")));
+    const int id = q.FieldByName(QStringLiteral("id")).AsInteger();
+
+    TQorGPrueba r(&Parametros, &enlace);
+    r.CargarRegistro(id);
+    ASSERT_TRUE(r.Errores.isEmpty());
+    EXPECT_EQ(fecha->text(), QStringLiteral("30/12/1899"));
+    EXPECT_EQ(selector->date(), QDate(1899, 12, 30));
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+
+    // A detail row with no date shows the same in its control.
+    r.NuevaLinea(QStringLiteral("L"));
+    r.Lineas->Edit();
+    r.Lineas->FieldByName(QStringLiteral("fecha")).SetValue(QVariant());
+    r.Lineas->Post();
+    fecha->setText(QStringLiteral("antes"));
+    r.CargarFrameConDatosDeTablaEnMemoria(r.Lineas, 0);
+    EXPECT_EQ(fecha->text(), QStringLiteral("30/12/1899"));
+}
+
 TEST_P(ControlesEnlazados, UnaEtiquetaNoMuestraUnCampoDecimalYUnEnteroIlegibleLanza)
 {
     auto *etiqueta = Control<QLabel>(&formulario, QStringLiteral("importe"));

@@ -137,6 +137,15 @@ TEST_F(FrameWidgets, ElNavegadorMueveLasPaginasYCargaUnCombo)
     lista.AsignarTextoAComponente(lista.DesPosicionPagina, QStringLiteral("1 de 3"));
     EXPECT_EQ(posicion->text(), QStringLiteral("1 de 3"));
 
+    // Without a panel of its own the navigator is the list's frame.
+    ListaPaginada otra(nullptr, nullptr, &adaptador);
+    auto *siguiente3 = Control<QPushButton>(&frame, "gbSiguiente3");
+    AsignarPanelNavegador(otra, nullptr, QStringLiteral("3"));
+    otra.INumeroDePaginas = 3;
+    siguiente3->click();
+    EXPECT_EQ(otra.paginas, QList<int>{2});
+    EXPECT_EQ(otra.DesPosicionPagina, QStringLiteral("lbDesPosicionPagina3"));
+
     lista.Registros->AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
     lista.Registros->AnyadirColumna(QStringLiteral("descripcion"), TQorTipoCampo::wvString, 50);
     lista.Registros->Open();
