@@ -7,6 +7,8 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kAccion = QStringLiteral("calc_accion");
@@ -325,9 +327,16 @@ void TQorGRegistrosBasicos::RegistrosBeforePost(TQorMemTable &t)
     case T::wvRB_Cuentas_Correo: {
         // The password is stored under the text cipher; the box for it holds it in clear.
         const QString clara = campo("calc_password").AsString();
-        if (!clara.trimmed().isEmpty())
-            campo("password").SetAsString(CifrarTexto(clara, kClaveCifradoPasswords));
-        else
+        if (!clara.trimmed().isEmpty()) {
+            // The cipher writes four characters for every three: a text cut to
+            // fit the column would no longer decipher to the password.
+            const QString cifrada = CifrarTexto(clara, kClaveCifradoPasswords);
+            const int cabe = campo("password").Size();
+            if (cabe > 0 && cifrada.size() > cabe)
+                throw EQorExcepcion(QStringLiteral("La contraseña es demasiado larga: admite como máximo %1 caracteres")
+                                        .arg(cabe / 4 * 3 + std::max(0, cabe % 4 - 1)));
+            campo("password").SetAsString(cifrada);
+        } else
             campo("calc_password").SetAsString(DescifrarTexto(campo("password").AsString(), kClaveCifradoPasswords));
         break; // a blank soporte took its default, 0
     }
@@ -382,6 +391,18 @@ bool TQorGRegistrosBasicos::GuardarCambios()
     return false;
 }
 
+bool TQorGRegistrosBasicos::DatosDeFrameEnFila(int id)
+{
+    try {
+        CargarTablaEnMemoriaConDatosDeFrame(Registros, id);
+        return true;
+    } catch (const EQorExcepcion &error) {
+        // A value the row refuses: the dialog shows why, nothing is written.
+        InsertarError(error.Message());
+        return false;
+    }
+}
+
 void TQorGRegistrosBasicos::InsertarRegistro(const QString &GDescripcion)
 {
     Errores.clear();
@@ -390,8 +411,8 @@ void TQorGRegistrosBasicos::InsertarRegistro(const QString &GDescripcion)
         InsertarError(kTextoDescripcionRepetida);
         return;
     }
-    CargarTablaEnMemoriaConDatosDeFrame(Registros, -1);
-    GuardarCambios();
+    if (DatosDeFrameEnFila(-1))
+        GuardarCambios();
 }
 
 void TQorGRegistrosBasicos::ModificarRegistro(const QString &GDescripcion)
@@ -405,7 +426,8 @@ void TQorGRegistrosBasicos::ModificarRegistro(const QString &GDescripcion)
         InsertarError(kTextoDescripcionRepetida);
         return;
     }
-    CargarTablaEnMemoriaConDatosDeFrame(Registros, id > 0 ? id : 0);
+    if (!DatosDeFrameEnFila(id > 0 ? id : 0))
+        return;
     GuardarCambios();
     if (id > 0)
         Registros->Locate(kId, id);

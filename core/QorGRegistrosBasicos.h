@@ -101,6 +101,9 @@ private:
     void ReconstruirRutasSistemaSQLite();
     void RegistrosBeforePost(TQorMemTable &tabla);
     bool ExisteDescripcion(int id, const QString &descripcion);
+    // The dialog's controls into the row (-1: a new one); a refused value goes
+    // to Errores and gives false.
+    bool DatosDeFrameEnFila(int id);
     // Stores the pending rows; when that fails, Registros is read again so
     // that it shows what the database holds.
     bool GuardarCambios();

@@ -197,8 +197,9 @@ void TQorCargaComboBox::CargarCuentasCorreo()
 
 void TQorCargaComboBox::CargarMesasLocales()
 {
+    // Every table, also one not yet placed in a room (its room part is empty).
     if (!Abrir(QStringLiteral(" SELECT m.id id, m.descripcion descripcion, l.id id_local, l.descripcion descripcion_local "
-                              "   FROM locales_mesas m      INNER JOIN locales l    ON l.id = m.ref_local "
+                              "   FROM locales_mesas m      LEFT JOIN locales l    ON l.id = m.ref_local "
                               "  ORDER BY l.descripcion, m.descripcion ")))
         return;
     for (QueryConsultas->First(); !QueryConsultas->Eof(); QueryConsultas->Next())

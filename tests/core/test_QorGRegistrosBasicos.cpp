@@ -353,6 +353,44 @@ TEST_P(RegistrosBasicos, LaContrasenaSeGuardaCifradaYNuncaSeMuestra)
     EXPECT_EQ(Valor("SELECT soporte FROM cuentas_correo").toInt(), 0);
 }
 
+// The enciphered text is a third longer than the password: one that would not
+// fit the stored column is refused, never cut (it would no longer decipher).
+TEST_P(RegistrosBasicos, UnaContrasenaQueNoCabeCifradaSeRechazaSinGuardarNada)
+{
+    const QString kTexto = QStringLiteral("La contraseña es demasiado larga: admite como máximo 75 caracteres");
+    struct Caso {
+        int longitud;
+        bool cabe;
+    };
+    for (const Caso &caso : {Caso{75, true}, Caso{76, false}, Caso{100, false}}) {
+        SCOPED_TRACE(caso.longitud);
+        Ejecutar("DELETE FROM cuentas_correo");
+        const QString clara(caso.longitud, QLatin1Char('k'));
+        auto g = Gestor(T::wvRB_Cuentas_Correo);
+
+        Insertar(*g, "NUEVA", {{"calc_password", clara}});
+        if (caso.cabe) {
+            EXPECT_TRUE(g->Errores.isEmpty()) << g->Errores.join('\n').toStdString();
+            EXPECT_EQ(DescifrarTexto(Valor("SELECT password FROM cuentas_correo").toString(), kClaveCifradoPasswords),
+                      clara);
+            continue;
+        }
+        EXPECT_EQ(g->Errores.value(0), kTexto);
+        EXPECT_EQ(Contar("cuentas_correo"), 0);
+        EXPECT_TRUE(g->Registros->IsEmpty());
+
+        // Changing an account: the stored password stays as it was.
+        Insertar(*g, "VENTAS", {{"calc_password", "corta"}});
+        ASSERT_TRUE(g->Errores.isEmpty());
+        frame.Tecleado = {{"descripcion", "VENTAS"}, {"calc_password", clara}};
+        g->ModificarRegistro("VENTAS");
+        EXPECT_EQ(g->Errores.value(0), kTexto);
+        EXPECT_EQ(Valor("SELECT password FROM cuentas_correo").toString(),
+                  CifrarTexto(QStringLiteral("corta"), kClaveCifradoPasswords));
+        EXPECT_EQ(g->Registros->FieldByName("calc_password").AsString(), QStringLiteral("corta"));
+    }
+}
+
 TEST_P(RegistrosBasicos, LasRutasSinIdSeReconstruyenEnSQLiteConservandoSusFilas)
 {
     Ejecutar("DROP TABLE rutas_sistema");

@@ -182,9 +182,11 @@ TEST_P(CargaComboBox, CadaFuenteDaSusFilasEnSuOrdenConSuSQL)
              Insertar("locales_mesas", {{"id", 1}, {"descripcion", "MESA 2"}, {"ref_local", 10}});
              Insertar("locales_mesas", {{"id", 2}, {"descripcion", "MESA 1"}, {"ref_local", 10}});
              Insertar("locales_mesas", {{"id", 3}, {"descripcion", "MESA 1"}, {"ref_local", 11}});
+             // Not yet in a room: still a table the user must be able to pick.
+             Insertar("locales_mesas", {{"id", 4}, {"descripcion", "BARRA"}, {"ref_local", -1}});
          },
          {},
-         {{"MESA 1 - COMEDOR", 3}, {"MESA 1 - TERRAZA", 2}, {"MESA 2 - TERRAZA", 1}}},
+         {{"BARRA - ", 4}, {"MESA 1 - COMEDOR", 3}, {"MESA 1 - TERRAZA", 2}, {"MESA 2 - TERRAZA", 1}}},
         {"impresoras de tickets", wvCBB_Impresoras_Tickets, [&] { TresFilas("impresoras_tickets"); },
          " SELECT id, descripcion       FROM impresoras_tickets   ORDER BY descripcion     ", kAscendente},
         {"formatos de etiqueta", wvCBB_Formato_Impreso_Etiquetas, [&] { TresFilas("formato_etiquetas"); },
