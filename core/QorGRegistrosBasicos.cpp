@@ -328,8 +328,12 @@ void TQorGRegistrosBasicos::RegistrosBeforePost(TQorMemTable &t)
         // The password is stored under the text cipher; the box for it holds it in clear.
         const QString clara = campo("calc_password").AsString();
         if (!clara.trimmed().isEmpty()) {
-            // The cipher writes four characters for every three: a text cut to
-            // fit the column would no longer decipher to the password.
+            // The cipher keeps one Windows code page byte per character; one
+            // the page lacks would come back as '?'.
+            if (AnsiATexto(TextoAAnsi(clara)) != clara)
+                throw EQorExcepcion(QStringLiteral("La contraseña contiene caracteres que no se pueden guardar"));
+            // It writes four characters for every three: a text cut to fit the
+            // column would no longer decipher to the password.
             const QString cifrada = CifrarTexto(clara, kClaveCifradoPasswords);
             const int cabe = campo("password").Size();
             if (cabe > 0 && cifrada.size() > cabe)

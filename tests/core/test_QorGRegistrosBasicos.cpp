@@ -353,38 +353,47 @@ TEST_P(RegistrosBasicos, LaContrasenaSeGuardaCifradaYNuncaSeMuestra)
     EXPECT_EQ(Valor("SELECT soporte FROM cuentas_correo").toInt(), 0);
 }
 
-// The enciphered text is a third longer than the password: one that would not
-// fit the stored column is refused, never cut (it would no longer decipher).
-TEST_P(RegistrosBasicos, UnaContrasenaQueNoCabeCifradaSeRechazaSinGuardarNada)
+// The enciphered text is a third longer than the password and holds one byte
+// of the Windows code page per character: a password that would not come back
+// from what is stored (cut to fit the column, or with characters the code page
+// lacks) is refused, never stored.
+TEST_P(RegistrosBasicos, UnaContrasenaQueNoSePuedeGuardarCifradaSeRechazaSinGuardarNada)
 {
-    const QString kTexto = QStringLiteral("La contraseña es demasiado larga: admite como máximo 75 caracteres");
+    const QString kLarga = QStringLiteral("La contraseña es demasiado larga: admite como máximo 75 caracteres");
+    const QString kCaracteres = QStringLiteral("La contraseña contiene caracteres que no se pueden guardar");
     struct Caso {
-        int longitud;
-        bool cabe;
+        QString clara;
+        QString error; // empty: stored
     };
-    for (const Caso &caso : {Caso{75, true}, Caso{76, false}, Caso{100, false}}) {
-        SCOPED_TRACE(caso.longitud);
+    const QList<Caso> casos = {
+        {QString(75, QLatin1Char('k')), {}},
+        {QString(76, QLatin1Char('k')), kLarga},
+        {QString(100, QLatin1Char('k')), kLarga},
+        {QStringLiteral("ñandú€"), {}},
+        {QStringLiteral("clave✓"), kCaracteres},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.clara.toStdString());
         Ejecutar("DELETE FROM cuentas_correo");
-        const QString clara(caso.longitud, QLatin1Char('k'));
         auto g = Gestor(T::wvRB_Cuentas_Correo);
 
-        Insertar(*g, "NUEVA", {{"calc_password", clara}});
-        if (caso.cabe) {
+        Insertar(*g, "NUEVA", {{"calc_password", caso.clara}});
+        if (caso.error.isEmpty()) {
             EXPECT_TRUE(g->Errores.isEmpty()) << g->Errores.join('\n').toStdString();
             EXPECT_EQ(DescifrarTexto(Valor("SELECT password FROM cuentas_correo").toString(), kClaveCifradoPasswords),
-                      clara);
+                      caso.clara);
             continue;
         }
-        EXPECT_EQ(g->Errores.value(0), kTexto);
+        EXPECT_EQ(g->Errores.value(0), caso.error);
         EXPECT_EQ(Contar("cuentas_correo"), 0);
         EXPECT_TRUE(g->Registros->IsEmpty());
 
         // Changing an account: the stored password stays as it was.
         Insertar(*g, "VENTAS", {{"calc_password", "corta"}});
         ASSERT_TRUE(g->Errores.isEmpty());
-        frame.Tecleado = {{"descripcion", "VENTAS"}, {"calc_password", clara}};
+        frame.Tecleado = {{"descripcion", "VENTAS"}, {"calc_password", caso.clara}};
         g->ModificarRegistro("VENTAS");
-        EXPECT_EQ(g->Errores.value(0), kTexto);
+        EXPECT_EQ(g->Errores.value(0), caso.error);
         EXPECT_EQ(Valor("SELECT password FROM cuentas_correo").toString(),
                   CifrarTexto(QStringLiteral("corta"), kClaveCifradoPasswords));
         EXPECT_EQ(g->Registros->FieldByName("calc_password").AsString(), QStringLiteral("corta"));
