@@ -5,6 +5,7 @@
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
+#include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
@@ -26,11 +27,14 @@ class ActualizadorDePrueba : public IQorActualizadorApp {
 public:
     static inline int consultas = 0;
     static inline std::function<void()> durante;
+    static inline bool falla = false;
     bool ActualizacionDisponible() override
     {
         ++consultas;
         if (durante)
             durante();
+        if (falla)
+            throw EQorExcepcion(QStringLiteral("Servicio de actualizaciones no disponible"));
         return false;
     }
     bool ActualizacionLocalDisponible() override { return false; }
@@ -62,6 +66,7 @@ protected:
 
         ActualizadorDePrueba::consultas = 0;
         ActualizadorDePrueba::durante = nullptr;
+        ActualizadorDePrueba::falla = false;
         TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
         AsignarRespondedorDialogos([this](QDialog &d) {
             if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
@@ -208,6 +213,45 @@ TEST_P(Inicio, SoloUnPuestoComprueba)
     loginB.ComprobarActualizaciones();
     EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
     EXPECT_EQ(ActualizadorDePrueba::consultas, 2);
+}
+
+// The check runs from a timer: an error must not escape into the event loop,
+// and the lock must be released so that another station can check later.
+TEST_P(Inicio, ErrorDeLaComprobacionSeMuestraYLiberaElBloqueo)
+{
+    TDMNuvo datosA, datosB;
+    datosA.Parametros->ParamProg1 = datosB.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin loginA(&datosA), loginB(&datosB);
+    loginA.FormActivate();
+    loginB.FormActivate();
+    loginA.tmInicio.stop();
+    loginB.tmInicio.stop();
+
+    ActualizadorDePrueba::falla = true;
+    EXPECT_NO_THROW(loginA.ComprobarActualizaciones());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Servicio de actualizaciones no disponible")));
+
+    ActualizadorDePrueba::falla = false;
+    loginB.ComprobarActualizaciones();
+    EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
+}
+
+// A profile that connects to a database whose tables cannot be read: the
+// activation shows the error instead of letting it escape, and still makes
+// the shared services.
+TEST_P(Inicio, ErrorDeLaBaseAlActivarSeMuestraYCreaLosServicios)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE impuestos"));
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    EXPECT_NO_THROW(login.FormActivate());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("impuestos")));
+    EXPECT_NE(datos.GMensajes, nullptr);
+    EXPECT_NE(datos.GestorBloqueos, nullptr);
+    EXPECT_FALSE(login.EsPrimero);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
