@@ -79,6 +79,9 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
     });
 
     MostrarVentanaPrincipal = [](TFBase &ventana) { ventana.exec(); };
+    ReiniciarPrograma = [](const QString &programa, const QString &carpeta, const QStringList &argumentos) {
+        EjecutarArchivo(nullptr, programa, carpeta, false, false, argumentos);
+    };
     MostrarDialogoConexiones = [this] {
         TFConfConexBD dialogo(datos_->Parametros);
         dialogo.exec();
@@ -221,8 +224,8 @@ void TFLogin::ComprobarCopiaLocal(bool forzar)
     if (!MostrarCopiaActualizacion || MostrarCopiaActualizacion() != QDialog::Accepted)
         return;
     // Start again from the local folder; the kept arguments go as separate arguments.
-    EjecutarArchivo(nullptr, QCoreApplication::applicationFilePath(), p->Rutas.Local, false, false,
-                    {p->ParamProg1, p->ParamProg2, p->ParamProg3});
+    ReiniciarPrograma(QCoreApplication::applicationFilePath(), p->Rutas.Local,
+                      {p->ParamProg1, p->ParamProg2, p->ParamProg3});
     qorbSalir->click();
 }
 

@@ -28,6 +28,7 @@ public:
     static inline int consultas = 0;
     static inline std::function<void()> durante;
     static inline bool falla = false;
+    static inline bool copiaLocal = false;
     bool ActualizacionDisponible() override
     {
         ++consultas;
@@ -37,7 +38,7 @@ public:
             throw EQorExcepcion(QStringLiteral("Servicio de actualizaciones no disponible"));
         return false;
     }
-    bool ActualizacionLocalDisponible() override { return false; }
+    bool ActualizacionLocalDisponible() override { return copiaLocal; }
 };
 
 QString Valor(const QStringList &lineas, const QString &nombre)
@@ -67,6 +68,7 @@ protected:
         ActualizadorDePrueba::consultas = 0;
         ActualizadorDePrueba::durante = nullptr;
         ActualizadorDePrueba::falla = false;
+        ActualizadorDePrueba::copiaLocal = false;
         TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
         AsignarRespondedorDialogos([this](QDialog &d) {
             if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
@@ -252,6 +254,40 @@ TEST_P(Inicio, ErrorDeLaBaseAlActivarSeMuestraYCreaLosServicios)
     EXPECT_NE(datos.GMensajes, nullptr);
     EXPECT_NE(datos.GestorBloqueos, nullptr);
     EXPECT_FALSE(login.EsPrimero);
+}
+
+// A local update copy the user accepts restarts the program with the three
+// arguments it was started with, each one apart, and ends this run.
+TEST_P(Inicio, CopiaLocalAceptadaReiniciaConLosMismosArgumentos)
+{
+    TDMNuvo datos;
+    TFLogin login(&datos);
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    datos.Parametros->ParamProg2 = QStringLiteral("x y");
+    datos.Parametros->ParamProg3 = QStringLiteral("z");
+    login.FormActivate();
+    login.tmInicio.stop();
+    login.show();
+
+    ActualizadorDePrueba::copiaLocal = true;
+    int copias = 0;
+    login.MostrarCopiaActualizacion = [&] {
+        ++copias;
+        return int(QDialog::Accepted);
+    };
+    QStringList argumentos;
+    QString carpeta;
+    login.ReiniciarPrograma = [&](const QString &, const QString &enCarpeta, const QStringList &args) {
+        carpeta = enCarpeta;
+        argumentos = args;
+    };
+    login.ComprobarActualizaciones();
+    ASSERT_FALSE(mensajes_.isEmpty());
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Se ha encontrado una nueva versión disponible en su servidor")));
+    EXPECT_EQ(copias, 1);
+    EXPECT_EQ(argumentos, (QStringList{QStringLiteral("1"), QStringLiteral("x y"), QStringLiteral("z")}));
+    EXPECT_EQ(carpeta, datos.Parametros->Rutas.Local);
+    EXPECT_FALSE(login.isVisible()); // the run ends
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
