@@ -360,16 +360,16 @@ void TFConfConexBD::ComprobarConexion()
 {
     conexionPrueba_.Close();
     conexionPrueba_.Params.clear();
-    // On a change an empty box stands for the stored password.
-    QString password = edPassword->text();
-    if (password.isEmpty() && Modificando())
-        password = PasswordGuardado(filaEditada_);
-    else if (password.trimmed().isEmpty())
-        password.clear();
-    conexionPrueba_.Params = ParametrosConexionDePerfil(qorcbDriver->currentText(), edBaseDatos->text(),
-                                                        edServidor->text(), edUsuario->text(), password,
-                                                        edPuerto->text());
     try {
+        // On a change an empty box stands for the stored password.
+        QString password = edPassword->text();
+        if (password.isEmpty() && Modificando())
+            password = PasswordGuardado(filaEditada_);
+        else if (password.trimmed().isEmpty())
+            password.clear();
+        conexionPrueba_.Params = ParametrosConexionDePerfil(qorcbDriver->currentText(), edBaseDatos->text(),
+                                                            edServidor->text(), edUsuario->text(), password,
+                                                            edPuerto->text());
         conexionPrueba_.Open();
     } catch (const EQorExcepcion &e) {
         MostrarMensaje(QStringLiteral("Se ha producido un error al conectar con la Base de Datos\r") + e.Message());

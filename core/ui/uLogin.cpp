@@ -79,6 +79,9 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
     });
 
     MostrarVentanaPrincipal = [](TFBase &ventana) { ventana.exec(); };
+    ReiniciarPrograma = [](const QString &programa, const QString &carpeta, const QStringList &argumentos) {
+        EjecutarArchivo(nullptr, programa, carpeta, false, false, argumentos);
+    };
     MostrarDialogoConexiones = [this] {
         TFConfConexBD dialogo(datos_->Parametros);
         dialogo.exec();
@@ -116,7 +119,16 @@ void TFLogin::FormActivate()
     EsPrimero = false;
     TQorParametros *p = datos_->Parametros;
     setWindowTitle(p->NombreAplicacion + QLatin1Char(' ') + p->VersionAplicacion);
-    if (p->GenerarConexionDB(false))
+    bool conectada = false;
+    try {
+        conectada = p->GenerarConexionDB(false);
+    } catch (const EQorExcepcion &e) {
+        // The profile connected but the database could not be read: say so
+        // now rather than let the error escape the event loop.
+        TQorGestorMensajes(nullptr, p).ShowError(e.Message());
+        conectada = p->Conexion && p->Conexion->Connected();
+    }
+    if (conectada)
         tmInicio.start();
     else
         tmGestorConexiones.start();
@@ -150,26 +162,47 @@ void TFLogin::ComprobarActualizaciones()
     TQorParametros *p = datos_->Parametros;
     if (!p->Conexion || !p->Conexion->Connected())
         return;
-    ComprobarCopiaLocal(false);
-
-    TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos;
-    bloqueos->AsignarTiempoMaximoDeBloqueo(0, 15, 0);
-    bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
-    if (bloqueos->GenerarBloqueo(-1, true)) {
-        comproboConBloqueo_ = true;
+    const auto buscarVersionNueva = [this, p] {
         DarDatosAlActualizador();
-        if (datos_->Actualizador->ActualizacionDisponible()) {
-            hide();
-            bool aceptado = false;
-            if (const auto fabrica = TQorRegistroPantallas::Instancia().Formulario(QStringLiteral("FActualizador"))) {
-                std::unique_ptr<TFormularioBase> dialogo = fabrica(p);
-                aceptado = dialogo->exec() == QDialog::Accepted;
-            }
-            show();
-            if (aceptado)
-                ComprobarCopiaLocal(true);
+        if (!datos_->Actualizador->ActualizacionDisponible())
+            return;
+        hide();
+        bool aceptado = false;
+        if (const auto fabrica = TQorRegistroPantallas::Instancia().Formulario(QStringLiteral("FActualizador"))) {
+            std::unique_ptr<TFormularioBase> dialogo = fabrica(p);
+            aceptado = dialogo->exec() == QDialog::Accepted;
         }
-        bloqueos->Desbloquear(-1);
+        show();
+        if (aceptado)
+            ComprobarCopiaLocal(true);
+    };
+
+    // Runs from a timer: no error may escape into the event loop, and a
+    // failed check must not keep the other stations from checking.
+    try {
+        ComprobarCopiaLocal(false);
+
+        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos;
+        bloqueos->AsignarTiempoMaximoDeBloqueo(0, 15, 0);
+        bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
+        if (bloqueos->GenerarBloqueo(-1, true)) {
+            comproboConBloqueo_ = true;
+            try {
+                buscarVersionNueva();
+            } catch (...) {
+                try {
+                    bloqueos->Desbloquear(-1);
+                } catch (...) {
+                    // the first error is the one worth telling
+                }
+                throw;
+            }
+            bloqueos->Desbloquear(-1);
+        }
+    } catch (const EQorExcepcion &e) {
+        TQorGestorMensajes(nullptr, p).ShowError(e.Message());
+    } catch (const std::exception &e) {
+        TQorGestorMensajes(nullptr, p).ShowError(QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -191,8 +224,8 @@ void TFLogin::ComprobarCopiaLocal(bool forzar)
     if (!MostrarCopiaActualizacion || MostrarCopiaActualizacion() != QDialog::Accepted)
         return;
     // Start again from the local folder; the kept arguments go as separate arguments.
-    EjecutarArchivo(nullptr, QCoreApplication::applicationFilePath(), p->Rutas.Local, false, false,
-                    {p->ParamProg1, p->ParamProg2, p->ParamProg3});
+    ReiniciarPrograma(QCoreApplication::applicationFilePath(), p->Rutas.Local,
+                      {p->ParamProg1, p->ParamProg2, p->ParamProg3});
     qorbSalir->click();
 }
 

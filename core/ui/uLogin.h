@@ -40,6 +40,9 @@ public:
     // The local update copy dialog (built with the updater); without it a
     // local copy cannot be made.
     std::function<int()> MostrarCopiaActualizacion;
+    // Starts this program again after a local update copy; tests replace it.
+    std::function<void(const QString &programa, const QString &carpeta, const QStringList &argumentos)>
+        ReiniciarPrograma;
 
     void FormActivate();
     void ValidarAcceso();

@@ -352,4 +352,20 @@ TEST_F(DialogoConexiones, ComprobarUnPerfilMySQL)
     EXPECT_EQ(mensajes, QStringList{"Conexión realizada con exito"});
 }
 
+// Testing a profile being changed reads its stored password; when config.db
+// cannot give it, the dialog says so instead of letting the error escape.
+TEST_F(DialogoConexiones, ComprobarSinPoderLeerLaContrasenaGuardadaLoDice)
+{
+    Anadir(kLocal);
+    ElegirFila(0);
+    dialogo->findChild<QAction *>("actModificar")->trigger();
+    ASSERT_TRUE(dialogo->Modificando());
+    TQorQuery(&config).EjecutarConsulta("DROP TABLE conexiones");
+    mensajes.clear();
+    EXPECT_NO_THROW(Pulsar("qorbComprobar"));
+    ASSERT_EQ(mensajes.size(), 1);
+    EXPECT_TRUE(mensajes.at(0).startsWith(QStringLiteral("Se ha producido un error al conectar con la Base de Datos\r")))
+        << mensajes.at(0).toStdString();
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
+#include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
@@ -26,14 +27,18 @@ class ActualizadorDePrueba : public IQorActualizadorApp {
 public:
     static inline int consultas = 0;
     static inline std::function<void()> durante;
+    static inline bool falla = false;
+    static inline bool copiaLocal = false;
     bool ActualizacionDisponible() override
     {
         ++consultas;
         if (durante)
             durante();
+        if (falla)
+            throw EQorExcepcion(QStringLiteral("Servicio de actualizaciones no disponible"));
         return false;
     }
-    bool ActualizacionLocalDisponible() override { return false; }
+    bool ActualizacionLocalDisponible() override { return copiaLocal; }
 };
 
 QString Valor(const QStringList &lineas, const QString &nombre)
@@ -62,6 +67,8 @@ protected:
 
         ActualizadorDePrueba::consultas = 0;
         ActualizadorDePrueba::durante = nullptr;
+        ActualizadorDePrueba::falla = false;
+        ActualizadorDePrueba::copiaLocal = false;
         TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
         AsignarRespondedorDialogos([this](QDialog &d) {
             if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
@@ -208,6 +215,79 @@ TEST_P(Inicio, SoloUnPuestoComprueba)
     loginB.ComprobarActualizaciones();
     EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
     EXPECT_EQ(ActualizadorDePrueba::consultas, 2);
+}
+
+// The check runs from a timer: an error must not escape into the event loop,
+// and the lock must be released so that another station can check later.
+TEST_P(Inicio, ErrorDeLaComprobacionSeMuestraYLiberaElBloqueo)
+{
+    TDMNuvo datosA, datosB;
+    datosA.Parametros->ParamProg1 = datosB.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin loginA(&datosA), loginB(&datosB);
+    loginA.FormActivate();
+    loginB.FormActivate();
+    loginA.tmInicio.stop();
+    loginB.tmInicio.stop();
+
+    ActualizadorDePrueba::falla = true;
+    EXPECT_NO_THROW(loginA.ComprobarActualizaciones());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Servicio de actualizaciones no disponible")));
+
+    ActualizadorDePrueba::falla = false;
+    loginB.ComprobarActualizaciones();
+    EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
+}
+
+// A profile that connects to a database whose tables cannot be read: the
+// activation shows the error instead of letting it escape, and still makes
+// the shared services.
+TEST_P(Inicio, ErrorDeLaBaseAlActivarSeMuestraYCreaLosServicios)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE impuestos"));
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    EXPECT_NO_THROW(login.FormActivate());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("impuestos")));
+    EXPECT_NE(datos.GMensajes, nullptr);
+    EXPECT_NE(datos.GestorBloqueos, nullptr);
+    EXPECT_FALSE(login.EsPrimero);
+}
+
+// A local update copy the user accepts restarts the program with the three
+// arguments it was started with, each one apart, and ends this run.
+TEST_P(Inicio, CopiaLocalAceptadaReiniciaConLosMismosArgumentos)
+{
+    TDMNuvo datos;
+    TFLogin login(&datos);
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    datos.Parametros->ParamProg2 = QStringLiteral("x y");
+    datos.Parametros->ParamProg3 = QStringLiteral("z");
+    login.FormActivate();
+    login.tmInicio.stop();
+    login.show();
+
+    ActualizadorDePrueba::copiaLocal = true;
+    int copias = 0;
+    login.MostrarCopiaActualizacion = [&] {
+        ++copias;
+        return int(QDialog::Accepted);
+    };
+    QStringList argumentos;
+    QString carpeta;
+    login.ReiniciarPrograma = [&](const QString &, const QString &enCarpeta, const QStringList &args) {
+        carpeta = enCarpeta;
+        argumentos = args;
+    };
+    login.ComprobarActualizaciones();
+    ASSERT_FALSE(mensajes_.isEmpty());
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Se ha encontrado una nueva versión disponible en su servidor")));
+    EXPECT_EQ(copias, 1);
+    EXPECT_EQ(argumentos, (QStringList{QStringLiteral("1"), QStringLiteral("x y"), QStringLiteral("z")}));
+    EXPECT_EQ(carpeta, datos.Parametros->Rutas.Local);
+    EXPECT_FALSE(login.isVisible()); // the run ends
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
