@@ -6,14 +6,38 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "uBase.h"
+#include "QorExcepcion.h"
+#include "QorGestorCorreosElectronicos.h"
+#include "uMuestraFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
+
+int gFramesLimpiados = 0;
+
+class TFAbierto : public TFrFrmBase {
+public:
+    using TFrFrmBase::TFrFrmBase;
+
+protected:
+    void InicializaFrame() override { SCaptionPagina = QStringLiteral("Abierto"); }
+    void OnActivateFrame() override {}
+    void DestruyeFrame() override { ++gFramesLimpiados; }
+};
+
+class CorreoQueFalla : public QObject, public IQorGestorCorreosElectronicos {
+public:
+    void AsignarComponentesStatusBar(QWidget *, QLabel *, QProgressBar *, QWidget *) override {}
+    void AsignarRichEditor(QTextEdit *) override {}
+    void EnviarRecibirCorreosElectronicos() override { throw EQorExcepcion(QStringLiteral("servidor SMTP caído")); }
+    QStringList SErrores() const override { return {}; }
+};
 
 class VentanaPrincipal : public PruebaBaseDatos {
 protected:
@@ -135,6 +159,38 @@ TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
     TFBase ventana(&parametros_);
     ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
     EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")});
+}
+
+TEST_P(VentanaPrincipal, UnFalloEnUnaAccionSeMuestraSinEscapar)
+{
+    CorreoQueFalla correo;
+    parametros_.GestorCorreosElectronicos = &correo;
+    TFBase ventana(&parametros_);
+    respuesta_ = QMessageBox::Ok; // no incident report
+    EXPECT_NO_THROW(ventana.imgSincronizar->click());
+    EXPECT_NO_THROW(ventana.Button1->click());
+    EXPECT_EQ(preguntas_, QStringList(2, QStringLiteral("servidor SMTP caído")));
+    parametros_.GestorCorreosElectronicos = nullptr;
+}
+
+TEST_P(VentanaPrincipal, AlCerrarLaVentanaSeLimpianSusFrames)
+{
+    RegistrarFrame<TFAbierto>(QStringLiteral("FAbierto"));
+    gFramesLimpiados = 0;
+    {
+        TFBase ventana(&parametros_);
+        ventana.show();
+        ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FAbierto")));
+        auto *lista = ventana.avdpcBase->findChild<TFAbierto *>();
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FAbierto"), lista)); // over it, same tab
+        ventana.QorButton1Click();
+        EXPECT_FALSE(ventana.isVisible());
+        EXPECT_EQ(gFramesLimpiados, 2);
+    }
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(gFramesLimpiados, 2);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(VentanaPrincipal);
