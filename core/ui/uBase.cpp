@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -141,6 +142,14 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
     (new QVBoxLayout(tbsRichview))->addWidget(advREEmail);
     avdpcBase->addTab(tbsRichview, QString());
     avdpcBase->setTabsClosable(false);
+    // Only the news tab can be closed from its tab; frames close through "Salir".
+    auto *cerrarNoticias = Boton(avdpcBase, "btnCerrarNoticias", QStringLiteral("×"), QStringLiteral("Cerrar"));
+    cerrarNoticias->setAutoRaise(true);
+    avdpcBase->tabBar()->setTabButton(avdpcBase->indexOf(tbsNoticias), QTabBar::RightSide, cerrarNoticias);
+    connect(cerrarNoticias, &QToolButton::clicked, this, [this] {
+        // The page stays alive: a news download still running writes into it.
+        avdpcBase->removeTab(avdpcBase->indexOf(tbsNoticias));
+    });
     capaCentro->addWidget(pnlMenuRapido);
     capaCentro->addWidget(avdpcBase, 1);
 

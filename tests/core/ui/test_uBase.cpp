@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -159,6 +160,59 @@ TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
     TFBase ventana(&parametros_);
     ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
     EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")});
+}
+
+TEST_P(VentanaPrincipal, CadaEntradaAbreSuPantalla)
+{
+    // No screen is registered here: the launcher's message names what each entry opens.
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("Empresas"), QStringLiteral("frame: FHEmpresas")},
+        {QStringLiteral("Clientes"), QStringLiteral("frame: FHClientes")},
+        {QStringLiteral("Artículos"), QStringLiteral("frame: FHArticulos")},
+        {QStringLiteral("Proveedores"), QStringLiteral("frame: FHProveedores")},
+        {QStringLiteral("Movimiento entre Almacenes"), QStringLiteral("frame: FHMovimientoAlmacenes")},
+        {QStringLiteral("Presupuestos"), QStringLiteral("frame: FHPresupuestos")},
+        {QStringLiteral("Albaranes"), QStringLiteral("frame: FHAlbaranes")},
+        {QStringLiteral("Facturas Periódicas"), QStringLiteral("frame: FHFacturasPeriodicas")},
+        {QStringLiteral("Facturas"), QStringLiteral("frame: FHFacturas")},
+        {QStringLiteral("Facturación Automática"), QStringLiteral("frame: FHFacturacionAutomatica")},
+        {QStringLiteral("Gastos Periódicos"), QStringLiteral("frame: FHGastosPeriodicos")},
+        {QStringLiteral("Facturas Gastos"), QStringLiteral("frame: FHFacturasGastos")},
+        {QStringLiteral("Cuentas de Correo"), QStringLiteral("formulario: FGCuentasCorreo")},
+        {QStringLiteral("Plantillas"), QStringLiteral("frame: FHPlantillasEMails")},
+        {QStringLiteral("Enviar Correo"), QStringLiteral("frame: FEnvioEmails")},
+        {QStringLiteral("Rentabilidad"), QStringLiteral("frame: FIRentabilidad")},
+        {QStringLiteral("Diario de Caja "), QStringLiteral("frame: FrICajasDiarias")},
+        {QStringLiteral("Usuarios"), QStringLiteral("frame: FHUsuarios")},
+        {QStringLiteral("Configuración"), QStringLiteral("frame: FConfiguracion")},
+        {QStringLiteral("Copias de Seguridad"), QStringLiteral("formulario: FGCopiaSeguridad")},
+        {QStringLiteral("Acerca de..."), QStringLiteral("formulario: FAcercaDe")},
+    };
+    TFBase ventana(&parametros_);
+    respuesta_ = QMessageBox::Ok; // no incident report
+    for (const auto &[entrada, pantalla] : casos) {
+        preguntas_.clear();
+        QAction *accion = ventana.EntradaMenu(entrada);
+        ASSERT_NE(accion, nullptr) << entrada.toStdString();
+        accion->trigger();
+        EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el ") + pantalla}) << entrada.toStdString();
+    }
+    preguntas_.clear();
+    ventana.imgSoporte->click();
+    EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el formulario: FEnvioIncidencias")});
+}
+
+TEST_P(VentanaPrincipal, LaPestanyaDeNoticiasSeCierra)
+{
+    TFBase ventana(&parametros_);
+    const int indice = ventana.avdpcBase->indexOf(ventana.tbsNoticias);
+    ASSERT_GE(indice, 0);
+    EXPECT_EQ(ventana.avdpcBase->tabText(indice), QStringLiteral("Noticias "));
+    auto *cerrar = qobject_cast<QAbstractButton *>(ventana.avdpcBase->tabBar()->tabButton(indice, QTabBar::RightSide));
+    ASSERT_NE(cerrar, nullptr);
+    cerrar->click();
+    EXPECT_EQ(ventana.avdpcBase->indexOf(ventana.tbsNoticias), -1);
+    EXPECT_GE(ventana.avdpcBase->indexOf(ventana.tbsRichview), 0); // the e-mail sender's editor stays
 }
 
 TEST_P(VentanaPrincipal, UnFalloEnUnaAccionSeMuestraSinEscapar)

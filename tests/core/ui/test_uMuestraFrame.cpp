@@ -263,6 +263,22 @@ TEST(BaseFrame, CerradoDosVecesSeLiberaUnaVez)
     EXPECT_FALSE(lista->isHidden());
 }
 
+TEST(BaseFrame, UnFrameQueNoSeInicializaSobreOtroLoDevuelve)
+{
+    PestanyasSinBase t;
+    QPointer<TFPrueba> lista = t.Abrir<TFPrueba>();
+    gFallarInicializacion = true;
+    EXPECT_THROW(t.Abrir<TFPrueba>(lista), EQorExcepcion);
+    ProcesarEventos();
+    ASSERT_TRUE(lista);
+    EXPECT_FALSE(lista->isHidden());
+    EXPECT_EQ(t.pestanyas.count(), 1);
+    EXPECT_EQ(t.pestanyas.tabText(0), QStringLiteral("Prueba 1 "));
+    EXPECT_EQ(t.pestanyas.widget(0)->findChildren<TFPrueba *>().size(), 1);
+    EXPECT_EQ(t.p.FrameAnterior, nullptr);
+    EXPECT_EQ(t.p.pcPagina, nullptr);
+}
+
 class TFLimpiezaFallida : public TFPrueba {
 public:
     using TFPrueba::TFPrueba;
