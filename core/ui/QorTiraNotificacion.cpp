@@ -28,12 +28,17 @@ bool TQorTiraNotificacion::FijarAltura(int altura)
     repaint();
     // Other events of the screen may run while the strip moves.
     QPointer<TQorTiraNotificacion> viva(this);
-    ++animando_;
+    struct Paso {
+        QPointer<TQorTiraNotificacion> &tira;
+        explicit Paso(QPointer<TQorTiraNotificacion> &t) : tira(t) { ++tira->animando_; }
+        ~Paso()
+        {
+            if (tira)
+                --tira->animando_;
+        }
+    } paso(viva);
     QApplication::processEvents();
-    if (!viva)
-        return false;
-    --animando_;
-    return true;
+    return !viva.isNull();
 }
 
 void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
