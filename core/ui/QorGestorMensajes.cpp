@@ -125,7 +125,15 @@ std::unique_ptr<IQorServicioSoporte> TQorGestorMensajes::ObtenerServicioWeb() co
 
 void TQorGestorMensajes::EnviarIncidencia(const QString &mensaje)
 {
-    const std::unique_ptr<IQorServicioSoporte> servicio = ObtenerServicioWeb();
+    // The report is a courtesy to the maker: a failure to send it, even to
+    // build the service's proxy, must not trouble the user, who is already
+    // dealing with an error.
+    std::unique_ptr<IQorServicioSoporte> servicio;
+    try {
+        servicio = ObtenerServicioWeb();
+    } catch (...) {
+        return;
+    }
     if (!servicio) {
         ShowMensaje(TextoServicioNoConfigurado());
         return;
@@ -148,8 +156,6 @@ void TQorGestorMensajes::EnviarIncidencia(const QString &mensaje)
     }
 
     const QString texto = TextoIncidencia(NombreAplicacion(), FechaHoraServidor(), mensaje, captura);
-    // The report is a courtesy to the maker: a failure to send it must not
-    // trouble the user, who is already dealing with an error.
     try {
         servicio->SetIncidencia(CifrarTexto(texto, kClaveCifradoServicioWeb));
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "QorTiraNotificacion.h"
 
 #include <QApplication>
+#include <QPointer>
 
 TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
 {
@@ -19,13 +20,25 @@ TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
     });
 }
 
-void TQorTiraNotificacion::FijarAltura(int altura)
+// False when the strip was destroyed meanwhile: the caller must stop at once.
+bool TQorTiraNotificacion::FijarAltura(int altura)
 {
     repaint();
     resize(width(), altura);
     repaint();
     // Other events of the screen may run while the strip moves.
+    QPointer<TQorTiraNotificacion> viva(this);
+    struct Paso {
+        QPointer<TQorTiraNotificacion> &tira;
+        explicit Paso(QPointer<TQorTiraNotificacion> &t) : tira(t) { ++tira->animando_; }
+        ~Paso()
+        {
+            if (tira)
+                --tira->animando_;
+        }
+    } paso(viva);
     QApplication::processEvents();
+    return !viva.isNull();
 }
 
 void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
@@ -39,7 +52,8 @@ void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
     raise();
     repaint();
     for (int altura = 1; altura <= kAlturaAbierta; ++altura)
-        FijarAltura(altura);
+        if (!FijarAltura(altura))
+            return;
     timer_.start();
 }
 
@@ -49,7 +63,8 @@ void TQorTiraNotificacion::Ocultar()
     if (height() != kAlturaAbierta)
         return;
     for (int altura = kAlturaAbierta - 1; altura >= 0; --altura)
-        FijarAltura(altura);
+        if (!FijarAltura(altura))
+            return;
     hide();
     clear();
     repaint();

@@ -19,11 +19,14 @@ public:
     void Ocultar();
 
     QTimer *TimerOcultaNotificacion() { return &timer_; }
+    // True while the strip slides open or closed.
+    bool Animando() const { return animando_ > 0; }
 
 protected:
     void mousePressEvent(QMouseEvent *evento) override;
 
 private:
-    void FijarAltura(int altura);
+    bool FijarAltura(int altura);
     QTimer timer_;
+    int animando_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "QorGestorCorreosElectronicos.h"
 #include "QorGestorMensajes.h"
 #include "ConfConexBD.h"
+#include "QorExcepcion.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -13,8 +14,10 @@
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -139,6 +142,14 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
     (new QVBoxLayout(tbsRichview))->addWidget(advREEmail);
     avdpcBase->addTab(tbsRichview, QString());
     avdpcBase->setTabsClosable(false);
+    // Only the news tab can be closed from its tab; frames close through "Salir".
+    auto *cerrarNoticias = Boton(avdpcBase, "btnCerrarNoticias", QStringLiteral("×"), QStringLiteral("Cerrar"));
+    cerrarNoticias->setAutoRaise(true);
+    avdpcBase->tabBar()->setTabButton(avdpcBase->indexOf(tbsNoticias), QTabBar::RightSide, cerrarNoticias);
+    connect(cerrarNoticias, &QToolButton::clicked, this, [this] {
+        // The page stays alive: a news download still running writes into it.
+        avdpcBase->removeTab(avdpcBase->indexOf(tbsNoticias));
+    });
     capaCentro->addWidget(pnlMenuRapido);
     capaCentro->addWidget(avdpcBase, 1);
 
@@ -151,11 +162,12 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
     capa->addWidget(barraInferior);
 
     ConstruirMenu();
-    connect(QorButton1, &QToolButton::clicked, this, &TFBase::QorButton1Click);
-    connect(Button1, &QToolButton::clicked, this, &TFBase::imgSincronizarClick);
-    connect(imgSincronizar, &QToolButton::clicked, this, &TFBase::imgSincronizarClick);
-    connect(imgWarningEmails, &QToolButton::clicked, this, &TFBase::imgWarningEmailsClick);
-    connect(imgSoporte, &QToolButton::clicked, this, [this] { MuestraForm(parametros_, QStringLiteral("FEnvioIncidencias")); });
+    connect(QorButton1, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { QorButton1Click(); }); });
+    connect(Button1, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { imgSincronizarClick(); }); });
+    connect(imgSincronizar, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { imgSincronizarClick(); }); });
+    connect(imgWarningEmails, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { imgWarningEmailsClick(); }); });
+    connect(imgSoporte, &QToolButton::clicked, this,
+            [this] { EjecutarAccion([this] { MuestraForm(parametros_, QStringLiteral("FEnvioIncidencias")); }); });
 
     FormCreate();
 }
@@ -225,28 +237,32 @@ void TFBase::ConstruirMenu()
         const QString pantalla = QString::fromLatin1(e.pantalla);
         switch (e.accion) {
         case Accion::Frame:
-            connect(accion, &QAction::triggered, this, [this, pantalla] { MuestraFrame(parametros_, pantalla); });
+            connect(accion, &QAction::triggered, this,
+                    [this, pantalla] { EjecutarAccion([this, pantalla] { MuestraFrame(parametros_, pantalla); }); });
             break;
         case Accion::Formulario:
-            connect(accion, &QAction::triggered, this, [this, pantalla] { MuestraForm(parametros_, pantalla); });
+            connect(accion, &QAction::triggered, this,
+                    [this, pantalla] { EjecutarAccion([this, pantalla] { MuestraForm(parametros_, pantalla); }); });
             break;
         case Accion::ConexionBD:
             connect(accion, &QAction::triggered, this, [this] {
-                // Unlike the original entry, the profile dialog is a screen
-                // like the others: it needs the user's permission.
-                if (!ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD")))
-                    return;
-                TFConfConexBD dialogo(parametros_);
-                dialogo.exec();
+                EjecutarAccion([this] {
+                    // Unlike the original entry, the profile dialog is a screen
+                    // like the others: it needs the user's permission.
+                    if (!ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD")))
+                        return;
+                    TFConfConexBD dialogo(parametros_);
+                    dialogo.exec();
+                });
             });
             break;
         case Accion::Manual:
             connect(accion, &QAction::triggered, this,
-                    [this] { AbrirDireccion(QStringLiteral("URL_MANUAL"), QStringLiteral("del manual de usuario")); });
+                    [this] { EjecutarAccion([this] { AbrirDireccion(QStringLiteral("URL_MANUAL"), QStringLiteral("del manual de usuario")); }); });
             break;
         case Accion::Soporte:
             connect(accion, &QAction::triggered, this,
-                    [this] { AbrirDireccion(QStringLiteral("URL_SOPORTE"), QStringLiteral("del centro de soporte")); });
+                    [this] { EjecutarAccion([this] { AbrirDireccion(QStringLiteral("URL_SOPORTE"), QStringLiteral("del centro de soporte")); }); });
             break;
         case Accion::Ninguna:
             break;
@@ -379,6 +395,28 @@ void TFBase::FormClose()
     }
     if (parametros_->pcBase == avdpcBase)
         parametros_->pcBase = nullptr;
+    LiberarFramesAbiertos();
+}
+
+void TFBase::LiberarFramesAbiertos()
+{
+    // Frames still open clean up as if closed (an edit frame releases its
+    // locks), the newest first so that a frame goes before the one it hides.
+    QList<QPointer<TFrFrmBase>> abiertos;
+    for (TFrFrmBase *frame : avdpcBase->findChildren<TFrFrmBase *>())
+        abiertos.prepend(frame);
+    for (const QPointer<TFrFrmBase> &frame : abiertos)
+        if (frame)
+            frame->Liberar();
+}
+
+void TFBase::EjecutarAccion(const std::function<void()> &accion)
+{
+    try {
+        accion();
+    } catch (const std::exception &e) {
+        mensajes_->ShowError(MensajeDeExcepcion(e));
+    }
 }
 
 void TFBase::closeEvent(QCloseEvent *evento)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -65,6 +67,10 @@ private:
     void imgSincronizarClick();
     void imgWarningEmailsClick();
     QString RutaConfigIni() const;
+    void LiberarFramesAbiertos();
+    // Runs a user action from a slot: an error is shown, never thrown into
+    // Qt's event loop.
+    void EjecutarAccion(const std::function<void()> &accion);
 
     TQorParametros *parametros_;
     TQorGestorMensajes *mensajes_;

@@ -172,6 +172,11 @@ void TFrFrmBase::AsignarSimboloMoneda()
 
 void TFrFrmBase::CerrarFrame()
 {
+    // A second click on "Salir" before the frame goes must not bring the
+    // previous frame back twice nor free this one twice.
+    if (cierrePedido_ || liberado_)
+        return;
+    cierrePedido_ = true;
     hide();
     if (FrameAnterior) {
         FrameAnterior->show();
@@ -184,6 +189,7 @@ void TFrFrmBase::CerrarFrame()
         try {
             FrameAnterior->OnActivateFrame();
         } catch (...) {
+            cierrePedido_ = false;
             return; // the close ends here: the frame stays hidden and is not released
         }
     } else if (auto *control = ControlDePaginas()) {
@@ -209,7 +215,12 @@ QSize TFrFrmBase::TamanyoScBase(const QSize &nuevo)
 bool TFrFrmBase::event(QEvent *evento)
 {
     if (evento->type() == WM_LIBERAR_FRAME) {
-        Liberar();
+        // The strip's loop lets this message through while it moves: the
+        // frame must outlive that loop, so the release waits for it.
+        if (lbErrores->Animando())
+            QCoreApplication::postEvent(this, new QEvent(WM_LIBERAR_FRAME));
+        else
+            Liberar();
         return true;
     }
     return QScrollArea::event(evento);
@@ -217,7 +228,17 @@ bool TFrFrmBase::event(QEvent *evento)
 
 void TFrFrmBase::Liberar()
 {
-    DestruyeFrame();
+    if (liberado_)
+        return;
+    liberado_ = true;
+    // Runs from an event handler: an error is shown, never thrown into the
+    // event loop, and the frame goes anyway.
+    try {
+        DestruyeFrame();
+    } catch (const std::exception &e) {
+        GMensajes->ShowError(QStringLiteral("Se ha producido un errror al liberar el Frame ") + objectName() +
+                             QLatin1Char('\r') + MensajeDeExcepcion(e));
+    }
     EjecutaOnDestroy();
     // A tab left empty and hidden goes with its last frame.
     QPointer<QWidget> pagina = PaginaContenedora;

@@ -54,6 +54,10 @@ public:
     void AsignarSimboloMoneda();
     void CerrarFrame();
     void CancelarCambios();
+    // Runs the frame's clean-up and frees it; once only. CerrarFrame gets
+    // here through the posted message; the main window calls it for the
+    // frames still open when it closes.
+    void Liberar();
 
     // Size of scBase for a frame of the given size: never below the design
     // size, so the frame scrolls when it is smaller.
@@ -100,7 +104,8 @@ private:
     std::unique_ptr<TQorFrameListadoWidgets> frameListado_;
     void Construir();
     void Descartar();
-    void Liberar();
+    bool cierrePedido_ = false;
+    bool liberado_ = false;
     void AsignarCaptionPestanya(const QString &caption);
     QTabWidget *ControlDePaginas() const;
 };

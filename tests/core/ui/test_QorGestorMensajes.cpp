@@ -359,6 +359,17 @@ TEST_F(GestorMensajesPrueba, UnEnvioFallidoNoMolestaAlUsuario)
     EXPECT_EQ(vistos.size(), 1);
 }
 
+TEST_F(GestorMensajesPrueba, UnProxyQueNoSeConstruyeTampocoMolesta)
+{
+    UsarDialogosPropios();
+    AsignarFabricaServicioSoporte([](const QString &, const TQorDatosApp &) -> std::unique_ptr<IQorServicioSoporte> {
+        throw std::runtime_error("WSDL inaccesible");
+    });
+    respuestas << QStringLiteral("Enviar incidencia");
+    EXPECT_NO_THROW(Gestor()->ShowError(QStringLiteral("fallo")));
+    EXPECT_EQ(vistos.size(), 1);
+}
+
 TEST_F(GestorMensajesPrueba, SinRelojUsaLaHoraDelContexto)
 {
     ConfigurarServicio();

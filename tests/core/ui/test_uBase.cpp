@@ -6,14 +6,39 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "uBase.h"
+#include "QorExcepcion.h"
+#include "QorGestorCorreosElectronicos.h"
+#include "uMuestraFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
+
+int gFramesLimpiados = 0;
+
+class TFAbierto : public TFrFrmBase {
+public:
+    using TFrFrmBase::TFrFrmBase;
+
+protected:
+    void InicializaFrame() override { SCaptionPagina = QStringLiteral("Abierto"); }
+    void OnActivateFrame() override {}
+    void DestruyeFrame() override { ++gFramesLimpiados; }
+};
+
+class CorreoQueFalla : public QObject, public IQorGestorCorreosElectronicos {
+public:
+    void AsignarComponentesStatusBar(QWidget *, QLabel *, QProgressBar *, QWidget *) override {}
+    void AsignarRichEditor(QTextEdit *) override {}
+    void EnviarRecibirCorreosElectronicos() override { throw EQorExcepcion(QStringLiteral("servidor SMTP caído")); }
+    QStringList SErrores() const override { return {}; }
+};
 
 class VentanaPrincipal : public PruebaBaseDatos {
 protected:
@@ -135,6 +160,91 @@ TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
     TFBase ventana(&parametros_);
     ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
     EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")});
+}
+
+TEST_P(VentanaPrincipal, CadaEntradaAbreSuPantalla)
+{
+    // No screen is registered here: the launcher's message names what each entry opens.
+    const QList<QPair<QString, QString>> casos = {
+        {QStringLiteral("Empresas"), QStringLiteral("frame: FHEmpresas")},
+        {QStringLiteral("Clientes"), QStringLiteral("frame: FHClientes")},
+        {QStringLiteral("Artículos"), QStringLiteral("frame: FHArticulos")},
+        {QStringLiteral("Proveedores"), QStringLiteral("frame: FHProveedores")},
+        {QStringLiteral("Movimiento entre Almacenes"), QStringLiteral("frame: FHMovimientoAlmacenes")},
+        {QStringLiteral("Presupuestos"), QStringLiteral("frame: FHPresupuestos")},
+        {QStringLiteral("Albaranes"), QStringLiteral("frame: FHAlbaranes")},
+        {QStringLiteral("Facturas Periódicas"), QStringLiteral("frame: FHFacturasPeriodicas")},
+        {QStringLiteral("Facturas"), QStringLiteral("frame: FHFacturas")},
+        {QStringLiteral("Facturación Automática"), QStringLiteral("frame: FHFacturacionAutomatica")},
+        {QStringLiteral("Gastos Periódicos"), QStringLiteral("frame: FHGastosPeriodicos")},
+        {QStringLiteral("Facturas Gastos"), QStringLiteral("frame: FHFacturasGastos")},
+        {QStringLiteral("Cuentas de Correo"), QStringLiteral("formulario: FGCuentasCorreo")},
+        {QStringLiteral("Plantillas"), QStringLiteral("frame: FHPlantillasEMails")},
+        {QStringLiteral("Enviar Correo"), QStringLiteral("frame: FEnvioEmails")},
+        {QStringLiteral("Rentabilidad"), QStringLiteral("frame: FIRentabilidad")},
+        {QStringLiteral("Diario de Caja "), QStringLiteral("frame: FrICajasDiarias")},
+        {QStringLiteral("Usuarios"), QStringLiteral("frame: FHUsuarios")},
+        {QStringLiteral("Configuración"), QStringLiteral("frame: FConfiguracion")},
+        {QStringLiteral("Copias de Seguridad"), QStringLiteral("formulario: FGCopiaSeguridad")},
+        {QStringLiteral("Acerca de..."), QStringLiteral("formulario: FAcercaDe")},
+    };
+    TFBase ventana(&parametros_);
+    respuesta_ = QMessageBox::Ok; // no incident report
+    for (const auto &[entrada, pantalla] : casos) {
+        preguntas_.clear();
+        QAction *accion = ventana.EntradaMenu(entrada);
+        ASSERT_NE(accion, nullptr) << entrada.toStdString();
+        accion->trigger();
+        EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el ") + pantalla}) << entrada.toStdString();
+    }
+    preguntas_.clear();
+    ventana.imgSoporte->click();
+    EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No se ha encontrado el formulario: FEnvioIncidencias")});
+}
+
+TEST_P(VentanaPrincipal, LaPestanyaDeNoticiasSeCierra)
+{
+    TFBase ventana(&parametros_);
+    const int indice = ventana.avdpcBase->indexOf(ventana.tbsNoticias);
+    ASSERT_GE(indice, 0);
+    EXPECT_EQ(ventana.avdpcBase->tabText(indice), QStringLiteral("Noticias "));
+    auto *cerrar = qobject_cast<QAbstractButton *>(ventana.avdpcBase->tabBar()->tabButton(indice, QTabBar::RightSide));
+    ASSERT_NE(cerrar, nullptr);
+    cerrar->click();
+    EXPECT_EQ(ventana.avdpcBase->indexOf(ventana.tbsNoticias), -1);
+    EXPECT_GE(ventana.avdpcBase->indexOf(ventana.tbsRichview), 0); // the e-mail sender's editor stays
+}
+
+TEST_P(VentanaPrincipal, UnFalloEnUnaAccionSeMuestraSinEscapar)
+{
+    CorreoQueFalla correo;
+    parametros_.GestorCorreosElectronicos = &correo;
+    TFBase ventana(&parametros_);
+    respuesta_ = QMessageBox::Ok; // no incident report
+    EXPECT_NO_THROW(ventana.imgSincronizar->click());
+    EXPECT_NO_THROW(ventana.Button1->click());
+    EXPECT_EQ(preguntas_, QStringList(2, QStringLiteral("servidor SMTP caído")));
+    parametros_.GestorCorreosElectronicos = nullptr;
+}
+
+TEST_P(VentanaPrincipal, AlCerrarLaVentanaSeLimpianSusFrames)
+{
+    RegistrarFrame<TFAbierto>(QStringLiteral("FAbierto"));
+    gFramesLimpiados = 0;
+    {
+        TFBase ventana(&parametros_);
+        ventana.show();
+        ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FAbierto")));
+        auto *lista = ventana.avdpcBase->findChild<TFAbierto *>();
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FAbierto"), lista)); // over it, same tab
+        ventana.QorButton1Click();
+        EXPECT_FALSE(ventana.isVisible());
+        EXPECT_EQ(gFramesLimpiados, 2);
+    }
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(gFramesLimpiados, 2);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(VentanaPrincipal);

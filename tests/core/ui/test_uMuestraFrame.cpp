@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "QorDialogoMensaje.h"
 
@@ -220,12 +221,131 @@ public:
     FrameSuelto() : TFPrueba(nullptr) {}
 };
 
+void ProcesarEventos()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Frames on the tabs of a page control, without a database.
+struct PestanyasSinBase {
+    TQorParametros p;
+    QTabWidget pestanyas;
+    PestanyasSinBase()
+    {
+        g = {};
+        gFallarInicializacion = false;
+        p.pcBase = &pestanyas;
+    }
+    template <class T>
+    T *Abrir(TFrFrmBase *origen = nullptr)
+    {
+        if (origen) {
+            p.FrameAnterior = origen;
+            p.pcPagina = origen->PaginaContenedora.data();
+        }
+        return TFrFrmBase::CrearFrame<T>(&p);
+    }
+};
+
+TEST(BaseFrame, CerradoDosVecesSeLiberaUnaVez)
+{
+    PestanyasSinBase t;
+    QPointer<TFPrueba> lista = t.Abrir<TFPrueba>();
+    QPointer<TFPrueba> ficha = t.Abrir<TFPrueba>(lista);
+    ficha->CerrarFrame();
+    ficha->CerrarFrame(); // a double click on "Salir" before the frame goes
+    ProcesarEventos();
+    EXPECT_FALSE(ficha);
+    EXPECT_EQ(g.activa, 1);
+    EXPECT_EQ(g.destruye, 1);
+    ASSERT_TRUE(lista);
+    EXPECT_FALSE(lista->isHidden());
+}
+
+TEST(BaseFrame, UnFrameQueNoSeInicializaSobreOtroLoDevuelve)
+{
+    PestanyasSinBase t;
+    QPointer<TFPrueba> lista = t.Abrir<TFPrueba>();
+    gFallarInicializacion = true;
+    EXPECT_THROW(t.Abrir<TFPrueba>(lista), EQorExcepcion);
+    ProcesarEventos();
+    ASSERT_TRUE(lista);
+    EXPECT_FALSE(lista->isHidden());
+    EXPECT_EQ(t.pestanyas.count(), 1);
+    EXPECT_EQ(t.pestanyas.tabText(0), QStringLiteral("Prueba 1 "));
+    EXPECT_EQ(t.pestanyas.widget(0)->findChildren<TFPrueba *>().size(), 1);
+    EXPECT_EQ(t.p.FrameAnterior, nullptr);
+    EXPECT_EQ(t.p.pcPagina, nullptr);
+}
+
+class TFLimpiezaFallida : public TFPrueba {
+public:
+    using TFPrueba::TFPrueba;
+
+protected:
+    void DestruyeFrame() override
+    {
+        ++g.destruye;
+        throw EQorExcepcion(QStringLiteral("bloqueo perdido"));
+    }
+};
+
+TEST(BaseFrame, UnaLimpiezaQueFallaSeMuestraYElFrameSeLibera)
+{
+    PestanyasSinBase t;
+    QStringList vistos;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        vistos << TextoDe(d);
+        d.done(0);
+    });
+    QPointer<TFLimpiezaFallida> frame = t.Abrir<TFLimpiezaFallida>();
+    frame->setObjectName(QStringLiteral("FLimpieza"));
+    frame->CerrarFrame();
+    EXPECT_NO_THROW(ProcesarEventos()); // nothing may escape into the event loop
+    AsignarRespondedorDialogos({});
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(g.destruye, 1);
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("Se ha producido un errror al liberar el Frame FLimpieza\rbloqueo perdido")});
+    EXPECT_EQ(t.pestanyas.count(), 0);
+}
+
+TEST(BaseFrame, NoSeLiberaMientrasLaTiraSeMueve)
+{
+    PestanyasSinBase t;
+    QPointer<TFPrueba> frame = t.Abrir<TFPrueba>();
+    bool enAnimacion = false;
+    bool liberadoEnAnimacion = false;
+    QObject::connect(frame, &QObject::destroyed, [&] { liberadoEnAnimacion = enAnimacion; });
+    // A save handler closes the frame and the strip's loop runs the release.
+    QTimer::singleShot(0, frame, [&] { frame->CerrarFrame(); });
+    enAnimacion = true;
+    frame->MostrarNotificacion(QStringLiteral("Guardado"));
+    enAnimacion = false;
+    ProcesarEventos();
+    EXPECT_FALSE(liberadoEnAnimacion);
+    EXPECT_FALSE(frame);
+    EXPECT_EQ(g.destruye, 1);
+}
+
 TEST(BaseFrame, TamanyoDeScBase)
 {
     EXPECT_EQ(TFrFrmBase::TamanyoScBase({800, 500}), QSize(1000, 600));
     EXPECT_EQ(TFrFrmBase::TamanyoScBase({800, 700}), QSize(1000, 700));
     EXPECT_EQ(TFrFrmBase::TamanyoScBase({1200, 700}), QSize(1200, 700));
     EXPECT_EQ(TFrFrmBase::TamanyoScBase({1200, 500}), QSize(1200, 600));
+
+    FrameSuelto frame; // the frame itself, as it is laid out
+    frame.show();
+    frame.resize(800, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.scBase->width(), 1000);
+    EXPECT_EQ(frame.scBase->x(), 0);
+    frame.resize(1200, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.scBase->height(), 600);
+    EXPECT_EQ(frame.scBase->y(), 0);
+    EXPECT_EQ(frame.scBase->width(), frame.viewport()->width());
 }
 
 TEST(BaseFrame, TiraDeNotificacion)
