@@ -12,7 +12,7 @@ TQorCabecera CrearCabecera(QWidget *padre, int altura)
     cabecera.Panel->setFixedHeight(altura);
     cabecera.Panel->setAttribute(Qt::WA_StyledBackground);
     cabecera.Panel->setStyleSheet(QStringLiteral("#pnSuperior { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                                 "stop:0 #00c8ff, stop:1 #3399ff); }"));
+                                                 "stop:0 #00ccff, stop:1 #3366ff); }"));
     cabecera.Capa = new QHBoxLayout(cabecera.Panel);
     cabecera.Capa->setContentsMargins(8, 1, 4, 1);
     cabecera.Titulo = new QLabel(QStringLiteral("CORVENA"), cabecera.Panel);

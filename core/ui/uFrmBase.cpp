@@ -26,6 +26,8 @@ TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
     scBase = new QWidget;
     scBase->setObjectName(QStringLiteral("scBase"));
     scBase->setMinimumSize(kAnchoDiseno, kAltoDiseno);
+    scBase->setAttribute(Qt::WA_StyledBackground);
+    scBase->setStyleSheet(QStringLiteral("#scBase { background-color: #fdc951; }"));
     auto *diseno = new QVBoxLayout(scBase);
     diseno->setContentsMargins(0, 0, 0, 0);
     diseno->setSpacing(0);
