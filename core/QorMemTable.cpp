@@ -1155,7 +1155,12 @@ bool TQorMemTable::Locate(const QString &columnas, const QVariantList &valores)
             case TQorTipoCampo::wvFloat: b.real = v.toDouble(); break;
             case TQorTipoCampo::wvString:
             case TQorTipoCampo::wvLongText:
-            case TQorTipoCampo::wvWideString: b.texto = v.toString(); break;
+            case TQorTipoCampo::wvWideString:
+                // Uncut: a text longer than the column is in no row, though
+                // its first characters may be.
+                b.texto = valores.at(i).typeId() == QMetaType::QString ? valores.at(i).toString()
+                                                                      : TQorValor(valores.at(i)).AsString();
+                break;
             case TQorTipoCampo::wvDate: b.entero = v.toDate().toJulianDay() * kMsDia; break;
             case TQorTipoCampo::wvDateTime: b.entero = MsDe(v.toDateTime()); break;
             case TQorTipoCampo::wvBoolean: b.entero = v.toBool() ? 1 : 0; break;

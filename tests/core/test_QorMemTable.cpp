@@ -420,6 +420,43 @@ TEST_F(MemTable, LocateBuscaEnLasFilasVisibles)
     EXPECT_FALSE(t.Locate(QStringLiteral("id"), 2));
 }
 
+TEST_F(MemTable, LocateNoTomaUnTextoMasLargoQueLaColumnaPorSuPrincipio)
+{
+    Fila(1, "ABCDEFGHIJ");   // "codigo" holds 10 characters
+    Fila(2, "X");
+    EXPECT_FALSE(t.Locate(QStringLiteral("codigo"), QStringLiteral("ABCDEFGHIJKLMN")));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_TRUE(t.Locate(QStringLiteral("codigo"), QStringLiteral("ABCDEFGHIJ")));
+    EXPECT_EQ(Id(), 1);
+}
+
+TEST_F(MemTable, BorrarLaUltimaFilaVisibleConFiltroEIndice)
+{
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    t.SetIndexFieldNames(QStringLiteral("id:D"));
+    Fila(1, "A");
+    Fila(2, "B", "E");
+    Fila(3, "C");
+    t.Last();
+    ASSERT_EQ(Id(), 1);
+    t.Delete();
+    EXPECT_EQ(Id(), 3);      // the new last row, and the walk is over
+    EXPECT_TRUE(t.Eof());
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Eof() && t.Bof());
+    t.First();
+    t.Next();
+    t.Prior();
+    t.Last();
+    EXPECT_EQ(t.RecNo(), 0);
+    Fila(4, "D");
+    EXPECT_EQ(Ids(), QList<int>{4});
+    t.SetFiltered(false);
+    EXPECT_EQ(Ids(), (QList<int>{4, 2}));   // the erased row is still kept
+}
+
 TEST_F(MemTable, BookmarksVuelvenALaMismaFila)
 {
     Fila(1, "C");
@@ -530,6 +567,7 @@ TEST_F(MemTable, LasColumnasCalculadasSeRellenanAlCargarYAlGuardar)
     EXPECT_EQ(listado.FieldByName(QStringLiteral("exportado")).AsInteger(), 2);   // the row itself was stored
     EXPECT_THROW(listado.CopiarFilasDe(listado), EQorExcepcion);
 }
+
 
 class MemTableDesdeConsulta : public PruebaBaseDatos {};
 
