@@ -24,8 +24,10 @@ TQorModeloMemTable::TQorModeloMemTable(TQorMemTable *tabla, QObject *parent)
         beginResetModel();
     });
     connect(tabla, &TQorMemTable::Reiniciada, this, [this]() {
+        // A model made while the table's controls were off missed the
+        // announcement; the rows changed all the same.
         if (!reiniciando_)
-            return;
+            beginResetModel();
         columnas_ = tabla_->FieldCount();
         reiniciando_ = false;
         endResetModel();

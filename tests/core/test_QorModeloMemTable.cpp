@@ -262,4 +262,16 @@ TEST_F(ModeloMemTable, UnaColumnaQueYaNoExisteNoLanzaDesdeElModelo)
     EXPECT_EQ(modelo->columnCount(), 1);
 }
 
+TEST_F(ModeloMemTable, UnModeloHechoConLosControlesDesactivadosSeReiniciaAlFinal)
+{
+    t.DisableControls();
+    Fila(1, "Bravo");
+    TQorModeloMemTable tardio(&t);
+    QAbstractItemModelTester probadorTardio(&tardio, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy reinicios(&tardio, &QAbstractItemModel::modelReset);
+    Fila(2, "Delta");   // no row signal while the controls are off
+    t.EnableControls();
+    EXPECT_EQ(reinicios.count(), 1);
+    EXPECT_EQ(tardio.rowCount(), 2);
+}
 } // namespace
