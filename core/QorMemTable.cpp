@@ -501,6 +501,12 @@ QVariant TQorMemTable::ConvertirValor(int columna, const QVariant &valor) const
     case TQorTipoCampo::wvDateTime: {
         if (esTexto && valor.toString().trimmed().isEmpty())
             return QVariant();
+        // The zero date that older databases keep for a date never given,
+        // as a driver hands it (an invalid date) or as text: no date.
+        if ((tipoValor == QMetaType::QDate && !valor.toDate().isValid()) ||
+            (tipoValor == QMetaType::QDateTime && !valor.toDateTime().date().isValid()) ||
+            (esTexto && valor.toString().trimmed().startsWith(QLatin1String("0000-00-00"))))
+            return QVariant();
         const auto fh = LeerFechaHora(valor);
         if (!fh || !fh->fecha.isValid())
             throw error();

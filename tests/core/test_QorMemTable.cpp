@@ -610,6 +610,33 @@ TEST_P(MemTableDesdeConsulta, CargaLasFilasConvertidasAlTipoDeCadaColumna)
     EXPECT_EQ(libre.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
 }
 
+TEST_P(MemTableDesdeConsulta, UnaFechaCeroSeCargaVacia)
+{
+    // Databases kept by older versions hold '0000-00-00' in dates that were
+    // never given: the list must load, with those dates empty.
+    TQorQuery q(Conexion());
+    if (EsMySQL())
+        q.EjecutarConsulta(QStringLiteral("SET SESSION sql_mode = ''"));
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE cobros (id INTEGER, fecha DATE, hora DATETIME)"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO cobros VALUES (1, '0000-00-00', '0000-00-00 00:00:00')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO cobros VALUES (2, '2024-05-06', '2024-05-06 07:08:09')"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT * FROM cobros ORDER BY id")));
+
+    TQorMemTable t;
+    t.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
+    t.AnyadirColumna(QStringLiteral("fecha"), TQorTipoCampo::wvDate);
+    t.AnyadirColumna(QStringLiteral("hora"), TQorTipoCampo::wvDateTime);
+    t.Open();
+    ASSERT_NO_THROW(t.CargarDesdeConsulta(q));
+    ASSERT_EQ(t.RecordCount(), 2);
+    t.First();
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("fecha")).IsNull());
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("hora")).IsNull());
+    t.Next();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 5, 6));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).AsDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(MemTableDesdeConsulta);
 
 } // namespace
