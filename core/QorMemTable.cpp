@@ -501,6 +501,12 @@ QVariant TQorMemTable::ConvertirValor(int columna, const QVariant &valor) const
     case TQorTipoCampo::wvDateTime: {
         if (esTexto && valor.toString().trimmed().isEmpty())
             return QVariant();
+        // The zero date that older databases keep for a date never given,
+        // as a driver hands it (an invalid date) or as text: no date.
+        if ((tipoValor == QMetaType::QDate && !valor.toDate().isValid()) ||
+            (tipoValor == QMetaType::QDateTime && !valor.toDateTime().date().isValid()) ||
+            (esTexto && valor.toString().trimmed().startsWith(QLatin1String("0000-00-00"))))
+            return QVariant();
         const auto fh = LeerFechaHora(valor);
         if (!fh || !fh->fecha.isValid())
             throw error();
@@ -1155,7 +1161,12 @@ bool TQorMemTable::Locate(const QString &columnas, const QVariantList &valores)
             case TQorTipoCampo::wvFloat: b.real = v.toDouble(); break;
             case TQorTipoCampo::wvString:
             case TQorTipoCampo::wvLongText:
-            case TQorTipoCampo::wvWideString: b.texto = v.toString(); break;
+            case TQorTipoCampo::wvWideString:
+                // Uncut: a text longer than the column is in no row, though
+                // its first characters may be.
+                b.texto = valores.at(i).typeId() == QMetaType::QString ? valores.at(i).toString()
+                                                                      : TQorValor(valores.at(i)).AsString();
+                break;
             case TQorTipoCampo::wvDate: b.entero = v.toDate().toJulianDay() * kMsDia; break;
             case TQorTipoCampo::wvDateTime: b.entero = MsDe(v.toDateTime()); break;
             case TQorTipoCampo::wvBoolean: b.entero = v.toBool() ? 1 : 0; break;

@@ -88,7 +88,9 @@ public:
 
     // Setters need the table in edit or insert state. A value that does not
     // convert to the column's type throws EQorExcepcion; an empty text
-    // leaves a non-text column null; a text longer than the column is cut.
+    // leaves a non-text column null, and so does the zero date
+    // ('0000-00-00', or an invalid date) in a date column; a text longer
+    // than the column is cut.
     void SetValue(const QVariant &valor);
     void SetAsString(const QString &valor) { SetValue(valor); }
     void SetAsInteger(int valor) { SetValue(valor); }

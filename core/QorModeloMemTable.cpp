@@ -24,8 +24,10 @@ TQorModeloMemTable::TQorModeloMemTable(TQorMemTable *tabla, QObject *parent)
         beginResetModel();
     });
     connect(tabla, &TQorMemTable::Reiniciada, this, [this]() {
+        // A model made while the table's controls were off missed the
+        // announcement; the rows changed all the same.
         if (!reiniciando_)
-            return;
+            beginResetModel();
         columnas_ = tabla_->FieldCount();
         reiniciando_ = false;
         endResetModel();
@@ -50,7 +52,10 @@ int TQorModeloMemTable::columnCount(const QModelIndex &parent) const { return pa
 
 QVariant TQorModeloMemTable::data(const QModelIndex &index, int role) const
 {
-    if (!tabla_ || !index.isValid() || index.row() >= rowCount() || index.column() >= columnas_)
+    // The table may already have fewer columns than the view was told of
+    // (a redefinition while controls are off, before the reset reaches it).
+    if (!tabla_ || !index.isValid() || index.row() >= rowCount() || index.column() >= columnas_ ||
+        index.column() >= tabla_->FieldCount())
         return {};
     const TQorTipoCampo tipo = tabla_->Columna(index.column()).Tipo;
     const QVariant valor = tabla_->ValorEnFila(index.row(), index.column());
@@ -82,7 +87,7 @@ QVariant TQorModeloMemTable::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (section < 0 || section >= columnas_)
+    if (section < 0 || section >= columnas_ || section >= tabla_->FieldCount())
         return {};
     const QString &nombre = tabla_->Columna(section).Nombre;
     const auto it = titulos_.constFind(nombre.toLower());
@@ -92,7 +97,7 @@ QVariant TQorModeloMemTable::headerData(int section, Qt::Orientation orientation
 bool TQorModeloMemTable::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
     if (!tabla_ || orientation != Qt::Horizontal || section < 0 || section >= columnas_ ||
-        (role != Qt::EditRole && role != Qt::DisplayRole))
+        section >= tabla_->FieldCount() || (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;
     titulos_.insert(tabla_->Columna(section).Nombre.toLower(), value.toString());
     emit headerDataChanged(orientation, section, section);

@@ -420,6 +420,43 @@ TEST_F(MemTable, LocateBuscaEnLasFilasVisibles)
     EXPECT_FALSE(t.Locate(QStringLiteral("id"), 2));
 }
 
+TEST_F(MemTable, LocateNoTomaUnTextoMasLargoQueLaColumnaPorSuPrincipio)
+{
+    Fila(1, "ABCDEFGHIJ");   // "codigo" holds 10 characters
+    Fila(2, "X");
+    EXPECT_FALSE(t.Locate(QStringLiteral("codigo"), QStringLiteral("ABCDEFGHIJKLMN")));
+    EXPECT_EQ(Id(), 2);
+    EXPECT_TRUE(t.Locate(QStringLiteral("codigo"), QStringLiteral("ABCDEFGHIJ")));
+    EXPECT_EQ(Id(), 1);
+}
+
+TEST_F(MemTable, BorrarLaUltimaFilaVisibleConFiltroEIndice)
+{
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    t.SetIndexFieldNames(QStringLiteral("id:D"));
+    Fila(1, "A");
+    Fila(2, "B", "E");
+    Fila(3, "C");
+    t.Last();
+    ASSERT_EQ(Id(), 1);
+    t.Delete();
+    EXPECT_EQ(Id(), 3);      // the new last row, and the walk is over
+    EXPECT_TRUE(t.Eof());
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Eof() && t.Bof());
+    t.First();
+    t.Next();
+    t.Prior();
+    t.Last();
+    EXPECT_EQ(t.RecNo(), 0);
+    Fila(4, "D");
+    EXPECT_EQ(Ids(), QList<int>{4});
+    t.SetFiltered(false);
+    EXPECT_EQ(Ids(), (QList<int>{4, 2}));   // the erased row is still kept
+}
+
 TEST_F(MemTable, BookmarksVuelvenALaMismaFila)
 {
     Fila(1, "C");
@@ -531,6 +568,7 @@ TEST_F(MemTable, LasColumnasCalculadasSeRellenanAlCargarYAlGuardar)
     EXPECT_THROW(listado.CopiarFilasDe(listado), EQorExcepcion);
 }
 
+
 class MemTableDesdeConsulta : public PruebaBaseDatos {};
 
 TEST_P(MemTableDesdeConsulta, CargaLasFilasConvertidasAlTipoDeCadaColumna)
@@ -570,6 +608,33 @@ TEST_P(MemTableDesdeConsulta, CargaLasFilasConvertidasAlTipoDeCadaColumna)
     EXPECT_EQ(libre.FieldCount(), 7);
     EXPECT_EQ(libre.RecordCount(), 2);
     EXPECT_EQ(libre.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
+}
+
+TEST_P(MemTableDesdeConsulta, UnaFechaCeroSeCargaVacia)
+{
+    // Databases kept by older versions hold '0000-00-00' in dates that were
+    // never given: the list must load, with those dates empty.
+    TQorQuery q(Conexion());
+    if (EsMySQL())
+        q.EjecutarConsulta(QStringLiteral("SET SESSION sql_mode = ''"));
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE cobros (id INTEGER, fecha DATE, hora DATETIME)"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO cobros VALUES (1, '0000-00-00', '0000-00-00 00:00:00')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO cobros VALUES (2, '2024-05-06', '2024-05-06 07:08:09')"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT * FROM cobros ORDER BY id")));
+
+    TQorMemTable t;
+    t.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
+    t.AnyadirColumna(QStringLiteral("fecha"), TQorTipoCampo::wvDate);
+    t.AnyadirColumna(QStringLiteral("hora"), TQorTipoCampo::wvDateTime);
+    t.Open();
+    ASSERT_NO_THROW(t.CargarDesdeConsulta(q));
+    ASSERT_EQ(t.RecordCount(), 2);
+    t.First();
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("fecha")).IsNull());
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("hora")).IsNull());
+    t.Next();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 5, 6));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).AsDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(MemTableDesdeConsulta);

@@ -213,4 +213,65 @@ TEST_F(ModeloMemTable, SigueLaFilaActual)
     EXPECT_EQ(actual.last().at(0).toInt(), 1);
 }
 
+
+TEST_F(ModeloMemTable, ControlesAnidadosConRecorridoEnAfterPostQuedanAlPaso)
+{
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    // As a document's totals: every post walks the rows and comes back.
+    t.AfterPost = [](TQorMemTable &tabla) {
+        const TQorBookmark marca = tabla.GetBookmark();
+        tabla.DisableControls();
+        for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+        }
+        tabla.GotoBookmark(marca);
+        tabla.EnableControls();
+    };
+    Fila(1, "A");
+    Fila(2, "B");
+    t.DisableControls();
+    Fila(3, "C");
+    t.First();
+    t.Edit();
+    t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    t.Post();
+    t.Last();
+    t.Delete();
+    t.EnableControls();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    EXPECT_EQ(Texto(0, 1), QStringLiteral("B"));
+    t.First();
+    t.Delete();
+    EXPECT_EQ(modelo->rowCount(), 0);
+    Fila(4, "D");
+    EXPECT_EQ(modelo->rowCount(), 1);
+}
+
+TEST_F(ModeloMemTable, UnaColumnaQueYaNoExisteNoLanzaDesdeElModelo)
+{
+    // Columns redefined with the controls off: until the reset reaches the
+    // view, it may still ask for the old columns while it paints.
+    Fila(1, "Bravo");
+    t.DisableControls();
+    TLista2 campos(1);
+    campos[0].SCampo = QStringLiteral("id");
+    t.DefinirColumnas(campos);
+    EXPECT_NO_THROW(modelo->headerData(3, Qt::Horizontal));
+    EXPECT_FALSE(modelo->setHeaderData(3, Qt::Horizontal, QStringLiteral("Notas")));
+    t.EnableControls();
+    EXPECT_EQ(modelo->columnCount(), 1);
+}
+
+TEST_F(ModeloMemTable, UnModeloHechoConLosControlesDesactivadosSeReiniciaAlFinal)
+{
+    t.DisableControls();
+    Fila(1, "Bravo");
+    TQorModeloMemTable tardio(&t);
+    QAbstractItemModelTester probadorTardio(&tardio, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy reinicios(&tardio, &QAbstractItemModel::modelReset);
+    Fila(2, "Delta");   // no row signal while the controls are off
+    t.EnableControls();
+    EXPECT_EQ(reinicios.count(), 1);
+    EXPECT_EQ(tardio.rowCount(), 2);
+}
 } // namespace
