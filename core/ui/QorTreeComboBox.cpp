@@ -188,12 +188,12 @@ QString TQorTreeComboBox::GetTexto() const
     return c ? c->Texto : QString();
 }
 
-bool TQorTreeComboBox::PosicionaEnRegistro(const QString &GTexto)
+bool TQorTreeComboBox::PosicionarEnUltimo(const std::function<bool(const TQorCamposNodos &)> &coincide)
 {
     TNodo *ultimo = nullptr;
     const QList<TNodo *> nodos = Nodos();
     for (TNodo *nodo : nodos)
-        if (const TQorCamposNodos *c = CamposDe(nodo); c && MismoTextoSinCaso(c->Texto, GTexto))
+        if (const TQorCamposNodos *c = CamposDe(nodo); c && coincide(*c))
             ultimo = nodo;
     if (ultimo) {
         SeleccionarNodo(ultimo);
@@ -204,22 +204,16 @@ bool TQorTreeComboBox::PosicionaEnRegistro(const QString &GTexto)
     return false;
 }
 
+bool TQorTreeComboBox::PosicionaEnRegistro(const QString &GTexto)
+{
+    return PosicionarEnUltimo([&](const TQorCamposNodos &c) { return MismoTextoSinCaso(c.Texto, GTexto); });
+}
+
 bool TQorTreeComboBox::PosicionaEnRegistro(int Gid)
 {
     if (Gid == kIdMantenerSeleccion)
         return false;
-    TNodo *ultimo = nullptr;
-    const QList<TNodo *> nodos = Nodos();
-    for (TNodo *nodo : nodos)
-        if (const TQorCamposNodos *c = CamposDe(nodo); c && c->Id == Gid)
-            ultimo = nodo;
-    if (ultimo) {
-        SeleccionarNodo(ultimo);
-        return true;
-    }
-    if (!nodos.isEmpty())
-        SeleccionarNodo(nodos.first());
-    return false;
+    return PosicionarEnUltimo([&](const TQorCamposNodos &c) { return c.Id == Gid; });
 }
 
 void TQorTreeComboBox::SeleccionarNodo(TNodo *nodo)

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // A drop-down tree (the article categories). Each node carries a
 // TQorCamposNodos; the tree loader fills it. The selection is one node; node
 // lookups walk the nodes in the tree's overall order (a node, then its
@@ -95,6 +97,8 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // Selects the last node that matches, else the first node (false).
+    bool PosicionarEnUltimo(const std::function<bool(const TQorCamposNodos &)> &coincide);
     TNodo *NodoPorTexto(const QString &texto) const;
 
     QLineEdit *texto_ = nullptr;
