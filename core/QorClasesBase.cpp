@@ -75,6 +75,11 @@ double RedondearNumero(int decimales, bool forzar, double valor)
     // The fraction written with eleven decimals keeps representation noise
     // (1.005 is 1.00499999...) from deciding the rounding.
     QString texto = QString::number(fraccion, 'f', 11);
+    if (texto.startsWith(QLatin1Char('1'))) {
+        // 0.999999999999 writes as "1.0": it is the next whole number.
+        const double resultado = entero + 1;
+        return negativo ? -resultado : resultado;
+    }
     while (texto.endsWith(QLatin1Char('0')) && texto.size() > 3)
         texto.chop(1);
     const QString digitos = texto.mid(2);
@@ -99,7 +104,8 @@ double RedondearNumero(int decimales, bool forzar, double valor)
         }
     }
     const double resultado = entero + fraccion;
-    return negativo ? -resultado : resultado;
+    // A value rounded to zero carries no sign: "-0" must never reach a text.
+    return negativo && resultado != 0 ? -resultado : resultado;
 }
 
 QString FormatearNumero(int decimales, double valor)

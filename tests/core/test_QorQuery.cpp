@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <thread>
+
 namespace {
 
 // ---- statement texts (no database) ------------------------------------------
@@ -258,6 +260,26 @@ TEST_P(ConsultasEnBaseDeDatos, TransaccionSinConfirmarSeDeshace)
     EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("queda"));
 }
 
+// A connection belongs to the thread that opened it: another thread must not
+// take it over, or the owner's open transaction would vanish under it.
+TEST_P(ConsultasEnBaseDeDatos, OtroHiloNoSeApropiaDeUnaConexionAbierta)
+{
+    TQorTransaccion t(Conexion());
+    ASSERT_TRUE(t.Iniciada());
+    Insertar(QStringLiteral("del titular"));
+    bool abierta = true;
+    std::thread otro([&] {
+        TQorQuery q(Conexion());
+        abierta = q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+    });
+    otro.join();
+    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(t.Confirmar());
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
 
 // ---- the lost-connection rule, against the real server ------------------------------
@@ -286,6 +308,21 @@ TEST_P(ConexionPerdida, UnInsertNoSeRepiteNuncaDosVeces)
     // The connection is usable again and the row was not stored twice.
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
     EXPECT_LE(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+TEST_P(ConexionPerdida, UnaTransaccionEmpiezaTrasPerderLaConexion)
+{
+    // Nothing of a transaction is lost before it starts: reconnect instead of
+    // letting its statements run one by one outside it.
+    MatarConexionPrincipal();
+    {
+        TQorTransaccion t(Conexion());
+        ASSERT_TRUE(t.Iniciada());
+        Insertar(QStringLiteral("revertida"));
+    }
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
 }
 
 TEST_P(ConexionPerdida, OtroErrorNoReconecta)
