@@ -295,9 +295,15 @@ QDate TextoAFecha(const QString &texto)
     const auto m = patron.match(texto);
     if (!m.hasMatch())
         return {};
-    int anyo = m.captured(3).isEmpty() ? QDate::currentDate().year() : m.captured(3).toInt();
-    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2)
-        anyo += 2000; // two-digit years belong to this century
+    const int actual = QDate::currentDate().year();
+    int anyo = m.captured(3).isEmpty() ? actual : m.captured(3).toInt();
+    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2) {
+        // Two-digit years fall within fifty years either side of today.
+        const int desde = actual - 50;
+        anyo += desde / 100 * 100;
+        if (anyo < desde)
+            anyo += 100;
+    }
     return QDate(anyo, m.captured(2).toInt(), m.captured(1).toInt());
 }
 

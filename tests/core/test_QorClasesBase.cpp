@@ -123,6 +123,20 @@ TEST(Fechas, TextosDeFechaYHora)
     EXPECT_FALSE(EsFechaValida(QStringLiteral("hoy")));
 }
 
+// A two-digit year falls within the 50 years before or after the current one:
+// a birth date typed "10/04/85" is 1985, not 2085.
+TEST(Fechas, AnyoDeDosCifrasEnLaVentanaDeCincuentaAnyos)
+{
+    const int actual = QDate::currentDate().year();
+    EXPECT_EQ(TextoAFecha(QStringLiteral("10/04/85")), QDate(actual - 50 > 1985 ? 2085 : 1985, 4, 10));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("10/04/17")), QDate(actual - 50 > 2017 ? 2117 : 2017, 4, 10));
+    const int dentroDeDiez = (actual + 10) % 100;
+    EXPECT_EQ(TextoAFecha(QStringLiteral("01/01/%1").arg(dentroDeDiez, 2, 10, QLatin1Char('0'))),
+              QDate(actual + 10, 1, 1));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("05/03/999")), QDate(999, 3, 5));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("29/02/00")), QDate(2000, 2, 29));
+}
+
 TEST(Fechas, IncrementarFecha)
 {
     const QDateTime base(QDate(2017, 3, 5), QTime(10, 30));
