@@ -75,6 +75,16 @@ TEST(ListaDeParametros, FormatosDeCadaTipo)
     EXPECT_EQ(TQorLisParametros::PSQFormatTimeStr(QTime(14, 5, 3), true), QStringLiteral("14:05:03"));
 }
 
+// An empty date is the program's date 0, 30 December 1899, as every other reader takes it.
+TEST(ListaDeParametros, FechaVaciaEsLaFechaCero)
+{
+    TQorLisParametros l;
+    l.AddDate(QStringLiteral("d"), QDate());
+    l.AddDateTime(QStringLiteral("e"), QDateTime());
+    EXPECT_EQ(l.VerDato(0), QStringLiteral("1899/12/30"));
+    EXPECT_EQ(l.VerDato(1), QStringLiteral("1899/12/30 00:00:00"));
+}
+
 TEST(SinConexion, LasOperacionesDevuelvenSuValorDeFallo)
 {
     TQorConnection conexion;
@@ -146,6 +156,18 @@ TEST_P(ConsultasEnBaseDeDatos, ValoresLleganIntactos)
     EXPECT_EQ(q.FieldByName(QStringLiteral("momento")).AsDateTime(), QDateTime(QDate(2017, 2, 3), QTime(9, 5, 3)));
     // Dates compare with the "yyyy-mm-dd" texts the program writes into SQL.
     EXPECT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM prueba WHERE fecha >= '2017-02-03' AND fecha < '2017-02-04'")));
+}
+
+TEST_P(ConsultasEnBaseDeDatos, FechaVaciaSeGuardaEnAmbasBases)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("sin fecha"));
+    q.Campos.AddDate(QStringLiteral("fecha"), QDate());
+    q.Campos.AddDateTime(QStringLiteral("momento"), QDateTime());
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("prueba")), 0);
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha, momento FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("momento")).AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
 TEST_P(ConsultasEnBaseDeDatos, OpenNavegaYRepiteLaSentencia)
