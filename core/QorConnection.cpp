@@ -50,6 +50,8 @@ bool TQorConnection::EsSQLite() const { return DriverName().toUpper().contains(Q
 
 bool TQorConnection::Connected() const
 {
+    if (hilo_ && hilo_ != QThread::currentThread())
+        return false; // open, but for its own thread only
     return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
 }
 
