@@ -75,6 +75,11 @@ double RedondearNumero(int decimales, bool forzar, double valor)
     // The fraction written with eleven decimals keeps representation noise
     // (1.005 is 1.00499999...) from deciding the rounding.
     QString texto = QString::number(fraccion, 'f', 11);
+    if (texto.startsWith(QLatin1Char('1'))) {
+        // 0.999999999999 writes as "1.0": it is the next whole number.
+        const double resultado = entero + 1;
+        return negativo ? -resultado : resultado;
+    }
     while (texto.endsWith(QLatin1Char('0')) && texto.size() > 3)
         texto.chop(1);
     const QString digitos = texto.mid(2);
@@ -99,7 +104,8 @@ double RedondearNumero(int decimales, bool forzar, double valor)
         }
     }
     const double resultado = entero + fraccion;
-    return negativo ? -resultado : resultado;
+    // A value rounded to zero carries no sign: "-0" must never reach a text.
+    return negativo && resultado != 0 ? -resultado : resultado;
 }
 
 QString FormatearNumero(int decimales, double valor)
@@ -289,9 +295,15 @@ QDate TextoAFecha(const QString &texto)
     const auto m = patron.match(texto);
     if (!m.hasMatch())
         return {};
-    int anyo = m.captured(3).isEmpty() ? QDate::currentDate().year() : m.captured(3).toInt();
-    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2)
-        anyo += 2000; // two-digit years belong to this century
+    const int actual = QDate::currentDate().year();
+    int anyo = m.captured(3).isEmpty() ? actual : m.captured(3).toInt();
+    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2) {
+        // Two-digit years fall within fifty years either side of today.
+        const int desde = actual - 50;
+        anyo += desde / 100 * 100;
+        if (anyo < desde)
+            anyo += 100;
+    }
     return QDate(anyo, m.captured(2).toInt(), m.captured(1).toInt());
 }
 

@@ -6,6 +6,7 @@
 #include <QAtomicInteger>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 QString NuevoNombreConexion()
@@ -49,6 +50,8 @@ bool TQorConnection::EsSQLite() const { return DriverName().toUpper().contains(Q
 
 bool TQorConnection::Connected() const
 {
+    if (hilo_ && hilo_ != QThread::currentThread())
+        return false; // open, but for its own thread only
     return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
 }
 
@@ -58,6 +61,8 @@ void TQorConnection::Open()
 {
     if (Connected())
         return;
+    if (hilo_ && hilo_ != QThread::currentThread())
+        throw EQorErrorBaseDatos(QStringLiteral("La conexión con la base de datos está abierta en otro hilo"));
     if (BeforeConnect)
         BeforeConnect(*this);
 
@@ -95,6 +100,7 @@ void TQorConnection::Open()
     }
     if (EsSQLite())
         RegistrarFuncionesSQLite(db);
+    hilo_ = QThread::currentThread();
     nivelTransaccion_ = 0;
     if (AfterConnect)
         AfterConnect(*this);
@@ -104,11 +110,14 @@ void TQorConnection::Close()
 {
     if (!QSqlDatabase::contains(nombre_))
         return;
+    if (hilo_ && hilo_ != QThread::currentThread())
+        return; // only its own thread may close it
     {
         QSqlDatabase db = QSqlDatabase::database(nombre_, false);
         if (db.isOpen())
             db.close();
     }
+    hilo_ = nullptr;
     nivelTransaccion_ = 0;
 }
 
@@ -135,9 +144,21 @@ bool TQorConnection::StartTransaction()
             return false;
         }
     }
-    QSqlDatabase db = BaseDatos();
-    if (!db.transaction())
-        return false;
+    if (!BaseDatos().transaction()) {
+        // A server that dropped the connection (idle timeout) fails the
+        // BEGIN: nothing is lost yet, so reconnect and begin once more.
+        const QString mensaje = BaseDatos().lastError().databaseText();
+        if (!EsMySQL() || !(mensaje.contains(QLatin1String("away")) || mensaje.contains(QLatin1String("Lost connection"))))
+            return false;
+        try {
+            Close();
+            Open();
+        } catch (const EQorExcepcion &) {
+            return false;
+        }
+        if (!BaseDatos().transaction())
+            return false;
+    }
     nivelTransaccion_ = 1;
     revertida_ = false;
     return true;

@@ -5,6 +5,8 @@
 // "SQLite" QSQLITE.
 
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -28,7 +30,8 @@ public:
     bool EsSQLite() const;
 
     bool Connected() const;
-    // Throws EQorErrorBaseDatos with the database's message when it fails.
+    // Throws EQorErrorBaseDatos with the database's message when it fails,
+    // and when the connection is open in another thread (it is that thread's).
     void Open();
     void Close();
     void SetConnected(bool conectar) { conectar ? Open() : Close(); }
@@ -53,6 +56,7 @@ public:
 
 private:
     QString nombre_;
+    QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;
     bool revertida_ = false;
 };

@@ -233,7 +233,8 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
     TQorQuery q(conexion);
     int sentencias = 0;
     const auto ejecutar = [&](const QString &sql) {
-        q.EjecutarConsulta(sql);
+        if (!q.EjecutarConsulta(sql))
+            throw EQorExcepcion(QStringLiteral("No se ha podido actualizar la base de datos: sin conexión con el servidor"));
         ++sentencias;
     };
 

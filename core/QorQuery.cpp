@@ -38,8 +38,14 @@ void TQorLisParametros::AddDateTime(const QString &campo, const QDateTime &dato)
     Parametros.append({campo, PSQFormatFechaHoraStrMySQL(dato), QStringLiteral("DT")});
 }
 
-QString TQorLisParametros::PSQFormatFecStrMySQL(const QDate &fecha)
+namespace {
+// The program's date 0: an empty date is written as it.
+const QDate kFechaCero(1899, 12, 30);
+} // namespace
+
+QString TQorLisParametros::PSQFormatFecStrMySQL(const QDate &valor)
 {
+    const QDate fecha = valor.isValid() ? valor : kFechaCero;
     return QStringLiteral("%1/%2/%3")
         .arg(fecha.year())
         .arg(fecha.month(), 2, 10, QLatin1Char('0'))
@@ -56,7 +62,8 @@ QString TQorLisParametros::PSQFormatTimeStr(const QTime &hora, bool inserta0)
 
 QString TQorLisParametros::PSQFormatFechaHoraStrMySQL(const QDateTime &fechaHora)
 {
-    return PSQFormatFecStrMySQL(fechaHora.date()) + QLatin1Char(' ') + PSQFormatTimeStr(fechaHora.time(), true);
+    const QTime hora = fechaHora.time().isValid() ? fechaHora.time() : QTime(0, 0);
+    return PSQFormatFecStrMySQL(fechaHora.date()) + QLatin1Char(' ') + PSQFormatTimeStr(hora, true);
 }
 
 // ---------------------------------------------------------------- values ---

@@ -28,7 +28,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, Redondeo,
                                            CasoRedondeo{2, 2.3, 2.3}, CasoRedondeo{0, 3.7, 4},
                                            CasoRedondeo{0, 3.2, 3}, CasoRedondeo{0, -3.5, -4},
                                            CasoRedondeo{2, 0.125, 0.13}, CasoRedondeo{2, 1234567.891, 1234567.89},
-                                           CasoRedondeo{3, 0.0005, 0.001}));
+                                           CasoRedondeo{3, 0.0005, 0.001},
+                                           // a fraction that writes as "1,0" at eleven decimals carries
+                                           CasoRedondeo{0, 2.9999999999999, 3}, CasoRedondeo{0, -2.9999999999999, -3}));
+
+TEST(Redondeo, UnCeroRedondeadoNoLlevaSigno)
+{
+    EXPECT_FALSE(std::signbit(RedondearNumero(2, false, -0.001)));
+    EXPECT_FALSE(std::signbit(RedondearNumero(0, false, -0.2)));
+}
 
 TEST(Redondeo, ForzarSiempreRedondeaHaciaArriba)
 {
@@ -45,7 +53,7 @@ TEST(FormatearNumero, EscribeElImporteEnFormaDePantalla)
     } casos[] = {
         {2, 1234567.891, "1.234.567,89"}, {2, 0.5, "0,50"},     {1, 2, "2"},           {1, 2.25, "2,3"},
         {2, 0, "0,00"},                   {2, -1234.5, "-1.234,50"}, {0, 3.7, "4"},    {2, 999.999, "1.000,00"},
-        {3, 1.2345, "1,235"},             {2, -0.001, "0,00"},   {0, 1234567, "1.234.567"},
+        {3, 1.2345, "1,235"},             {2, -0.001, "0,00"},   {0, 1234567, "1.234.567"}, {0, 2.9999999999999, "3"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(FormatearNumero(c.decimales, c.valor), QString::fromUtf8(c.esperado)) << c.valor;
@@ -113,6 +121,20 @@ TEST(Fechas, TextosDeFechaYHora)
     EXPECT_FALSE(EsFechaValida(QStringLiteral("31/02/2017")));
     EXPECT_TRUE(EsFechaValida(QStringLiteral("05/03/2017")));
     EXPECT_FALSE(EsFechaValida(QStringLiteral("hoy")));
+}
+
+// A two-digit year falls within the 50 years before or after the current one:
+// a birth date typed "10/04/85" is 1985, not 2085.
+TEST(Fechas, AnyoDeDosCifrasEnLaVentanaDeCincuentaAnyos)
+{
+    const int actual = QDate::currentDate().year();
+    EXPECT_EQ(TextoAFecha(QStringLiteral("10/04/85")), QDate(actual - 50 > 1985 ? 2085 : 1985, 4, 10));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("10/04/17")), QDate(actual - 50 > 2017 ? 2117 : 2017, 4, 10));
+    const int dentroDeDiez = (actual + 10) % 100;
+    EXPECT_EQ(TextoAFecha(QStringLiteral("01/01/%1").arg(dentroDeDiez, 2, 10, QLatin1Char('0'))),
+              QDate(actual + 10, 1, 1));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("05/03/999")), QDate(999, 3, 5));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("29/02/00")), QDate(2000, 2, 29));
 }
 
 TEST(Fechas, IncrementarFecha)

@@ -106,4 +106,18 @@ TEST_P(CreacionDelEsquema, ComoFloatLeeImportesDePantalla)
 
 INSTANCIAR_CON_AMBOS_DRIVERS(CreacionDelEsquema);
 
+// A statement that could not run (connection lost and not recovered) must not
+// count as a created table.
+class EsquemaSinConexion : public PruebaBaseDatos {};
+
+TEST_P(EsquemaSinConexion, UnaSentenciaQueNoLlegaAEjecutarseEsUnError)
+{
+    MatarConexionPrincipal();
+    Conexion()->BeforeConnect = [](TQorConnection &) { throw EQorErrorBaseDatos(QStringLiteral("servidor caído")); };
+    EXPECT_THROW(CrearTablasQueFaltan(Conexion(), {QStringLiteral("bloqueos")}), EQorExcepcion);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, EsquemaSinConexion, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <thread>
+
 namespace {
 
 // ---- statement texts (no database) ------------------------------------------
@@ -71,6 +73,16 @@ TEST(ListaDeParametros, FormatosDeCadaTipo)
     EXPECT_EQ(l.VerCampo(6), QStringLiteral("a"));
     EXPECT_EQ(TQorLisParametros::PSQFormatTimeStr(QTime(9, 5, 3), false), QStringLiteral("9:05:03"));
     EXPECT_EQ(TQorLisParametros::PSQFormatTimeStr(QTime(14, 5, 3), true), QStringLiteral("14:05:03"));
+}
+
+// An empty date is the program's date 0, 30 December 1899, as every other reader takes it.
+TEST(ListaDeParametros, FechaVaciaEsLaFechaCero)
+{
+    TQorLisParametros l;
+    l.AddDate(QStringLiteral("d"), QDate());
+    l.AddDateTime(QStringLiteral("e"), QDateTime());
+    EXPECT_EQ(l.VerDato(0), QStringLiteral("1899/12/30"));
+    EXPECT_EQ(l.VerDato(1), QStringLiteral("1899/12/30 00:00:00"));
 }
 
 TEST(SinConexion, LasOperacionesDevuelvenSuValorDeFallo)
@@ -144,6 +156,18 @@ TEST_P(ConsultasEnBaseDeDatos, ValoresLleganIntactos)
     EXPECT_EQ(q.FieldByName(QStringLiteral("momento")).AsDateTime(), QDateTime(QDate(2017, 2, 3), QTime(9, 5, 3)));
     // Dates compare with the "yyyy-mm-dd" texts the program writes into SQL.
     EXPECT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM prueba WHERE fecha >= '2017-02-03' AND fecha < '2017-02-04'")));
+}
+
+TEST_P(ConsultasEnBaseDeDatos, FechaVaciaSeGuardaEnAmbasBases)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("sin fecha"));
+    q.Campos.AddDate(QStringLiteral("fecha"), QDate());
+    q.Campos.AddDateTime(QStringLiteral("momento"), QDateTime());
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("prueba")), 0);
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha, momento FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("momento")).AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
 TEST_P(ConsultasEnBaseDeDatos, OpenNavegaYRepiteLaSentencia)
@@ -258,6 +282,26 @@ TEST_P(ConsultasEnBaseDeDatos, TransaccionSinConfirmarSeDeshace)
     EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("queda"));
 }
 
+// A connection belongs to the thread that opened it: another thread must not
+// take it over, or the owner's open transaction would vanish under it.
+TEST_P(ConsultasEnBaseDeDatos, OtroHiloNoSeApropiaDeUnaConexionAbierta)
+{
+    TQorTransaccion t(Conexion());
+    ASSERT_TRUE(t.Iniciada());
+    Insertar(QStringLiteral("del titular"));
+    bool abierta = true;
+    std::thread otro([&] {
+        TQorQuery q(Conexion());
+        abierta = q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+    });
+    otro.join();
+    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(t.Confirmar());
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
 
 // ---- the lost-connection rule, against the real server ------------------------------
@@ -286,6 +330,21 @@ TEST_P(ConexionPerdida, UnInsertNoSeRepiteNuncaDosVeces)
     // The connection is usable again and the row was not stored twice.
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
     EXPECT_LE(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+TEST_P(ConexionPerdida, UnaTransaccionEmpiezaTrasPerderLaConexion)
+{
+    // Nothing of a transaction is lost before it starts: reconnect instead of
+    // letting its statements run one by one outside it.
+    MatarConexionPrincipal();
+    {
+        TQorTransaccion t(Conexion());
+        ASSERT_TRUE(t.Iniciada());
+        Insertar(QStringLiteral("revertida"));
+    }
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
 }
 
 TEST_P(ConexionPerdida, OtroErrorNoReconecta)
