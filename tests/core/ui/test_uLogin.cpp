@@ -49,6 +49,19 @@ QString Valor(const QStringList &lineas, const QString &nombre)
     return {};
 }
 
+// A station that has started on profile "1", with its start-up timer stopped
+// so that the test runs the update check itself.
+struct Puesto {
+    TDMNuvo datos;
+    TFLogin login{&datos};
+    Puesto()
+    {
+        datos.Parametros->ParamProg1 = QStringLiteral("1");
+        login.FormActivate();
+        login.tmInicio.stop();
+    }
+};
+
 class Inicio : public PruebaBaseDatos {
 protected:
     void SetUp() override
@@ -193,13 +206,8 @@ TEST_P(Inicio, LoginCorrectoEIncorrecto)
 
 TEST_P(Inicio, SoloUnPuestoComprueba)
 {
-    TDMNuvo datosA, datosB;
-    datosA.Parametros->ParamProg1 = datosB.Parametros->ParamProg1 = QStringLiteral("1");
-    TFLogin loginA(&datosA), loginB(&datosB);
-    loginA.FormActivate();
-    loginB.FormActivate();
-    loginA.tmInicio.stop();
-    loginB.tmInicio.stop();
+    Puesto a, b;
+    TFLogin &loginA = a.login, &loginB = b.login;
 
     // Station B starts while A is asking the update service.
     ActualizadorDePrueba::durante = [&] {
@@ -221,13 +229,8 @@ TEST_P(Inicio, SoloUnPuestoComprueba)
 // and the lock must be released so that another station can check later.
 TEST_P(Inicio, ErrorDeLaComprobacionSeMuestraYLiberaElBloqueo)
 {
-    TDMNuvo datosA, datosB;
-    datosA.Parametros->ParamProg1 = datosB.Parametros->ParamProg1 = QStringLiteral("1");
-    TFLogin loginA(&datosA), loginB(&datosB);
-    loginA.FormActivate();
-    loginB.FormActivate();
-    loginA.tmInicio.stop();
-    loginB.tmInicio.stop();
+    Puesto a, b;
+    TFLogin &loginA = a.login, &loginB = b.login;
 
     ActualizadorDePrueba::falla = true;
     EXPECT_NO_THROW(loginA.ComprobarActualizaciones());
