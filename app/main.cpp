@@ -2,6 +2,9 @@
 #include "QorArgumentosPrograma.h"
 #include "QorClasesBase.h"
 #include "QorParametros.h"
+#include "PantallasDocumentos.h"
+#include "PantallasRegistros.h"
+#include "PantallasSalida.h"
 #include "uDMNuvo.h"
 #include "uLogin.h"
 
@@ -12,6 +15,9 @@ int main(int argc, char *argv[])
     AsignarFormatoRegional();
     QApplication aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));
+    RegistrarPantallasSalida();
+    RegistrarPantallasRegistros();
+    RegistrarPantallasDocumentos();
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;

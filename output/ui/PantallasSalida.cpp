@@ -1,0 +1,8 @@
+#include "PantallasSalida.h"
+
+#include "uMuestraFrame.h"
+
+void RegistrarPantallasSalida()
+{
+    // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+}
