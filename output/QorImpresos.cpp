@@ -460,7 +460,7 @@ void TQorImpresos::CargarDatosDinamicosEmail(QObject *email)
     try {
         if (DatosEMail.Ref_Empresa > 0 &&
             consulta.EjecutaOpen(QStringLiteral("SELECT nombre, nombrefiscal FROM empresas WHERE id = :id"),
-                                 {{QStringLiteral(":id"), DatosEMail.Ref_Empresa}})) {
+                                 {{QStringLiteral("id"), DatosEMail.Ref_Empresa}})) {
             const QString fiscal = consulta.FieldByName(QStringLiteral("nombrefiscal")).AsString();
             poner(QStringLiteral("nombre_empresa"),
                   fiscal.trimmed().isEmpty() ? consulta.FieldByName(QStringLiteral("nombre")).AsString() : fiscal);
@@ -470,7 +470,7 @@ void TQorImpresos::CargarDatosDinamicosEmail(QObject *email)
         poner(QStringLiteral("numero_registro"), DatosEMail.Numero_Documento);
         if (DatosEMail.Ref_Cliente > 0 &&
             consulta.EjecutaOpen(QStringLiteral("SELECT nombre, nombre_fiscal, direccion FROM clientes WHERE id = :id"),
-                                 {{QStringLiteral(":id"), DatosEMail.Ref_Cliente}})) {
+                                 {{QStringLiteral("id"), DatosEMail.Ref_Cliente}})) {
             const QString fiscal = consulta.FieldByName(QStringLiteral("nombre_fiscal")).AsString();
             poner(QStringLiteral("nombre_cliente"),
                   fiscal.trimmed().isEmpty() ? consulta.FieldByName(QStringLiteral("nombre")).AsString() : fiscal);
