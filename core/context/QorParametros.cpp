@@ -29,8 +29,8 @@ void ComprobarIdentificador(const QString &nombre)
         throw EQorExcepcion(QStringLiteral("Nombre de tabla o campo no válido: '%1'").arg(nombre));
 }
 
-// Reads INI values the way the Windows program did: a value that holds a comma
-// is still one text.
+// Reads INI values as plain text: a value that holds a comma is still one
+// text.
 QString TextoIni(const QSettings &ini, const QString &clave, const QString &porDefecto, bool *existe = nullptr)
 {
     const QVariant valor = ini.value(clave);
