@@ -231,23 +231,17 @@ bool TQorParametros::CargarDatosUsuario(const QString &usuario, const QString &p
 
 QDateTime TQorParametros::GetFechaHoraServer()
 {
-    if (DatosDB.Driver.toUpper() == QLatin1String("MYSQL")) {
+    // A server's clock is read from it; an embedded database's clock is this machine's.
+    if (Conexion && Conexion->Dialecto().RelojEnServidor()) {
         TQorQuery q(Conexion);
-        if (q.EjecutaOpen(QStringLiteral("SELECT NOW() as fecha")))
+        if (q.EjecutaOpen(QStringLiteral("SELECT ") + Conexion->Dialecto().ExpresionFechaHoraActual() +
+                          QStringLiteral(" as fecha")))
             return q.FieldByName(QStringLiteral("fecha")).AsDateTime();
     }
     return QDateTime::currentDateTime();
 }
 
-QTime TQorParametros::GetHoraServer()
-{
-    if (DatosDB.Driver.toUpper() == QLatin1String("MYSQL")) {
-        TQorQuery q(Conexion);
-        if (q.EjecutaOpen(QStringLiteral("SELECT CURTIME() as hora")))
-            return q.FieldByName(QStringLiteral("hora")).AsDateTime().time();
-    }
-    return QTime::currentTime();
-}
+QTime TQorParametros::GetHoraServer() { return GetFechaHoraServer().time(); }
 
 void TQorParametros::CargarImpuestos()
 {
