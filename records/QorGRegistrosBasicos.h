@@ -92,7 +92,7 @@ public:
     void ActualizarCampoRegistro(const QString &GCampo, int GValor);
     // Every operation has already stored its change.
     bool GuardarRegistros() { return true; }
-    void Liberar();
+    void Liberar() override;
 
 private:
     void AsignarTablaPorTipo();

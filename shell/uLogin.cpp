@@ -83,7 +83,7 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
         EjecutarArchivo(nullptr, programa, carpeta, false, false, argumentos);
     };
     MostrarDialogoConexiones = [this] {
-        TFConfConexBD dialogo(datos_->Parametros);
+        TFConfConexBD dialogo(datos_->Parametros.get());
         dialogo.exec();
     };
     EsPrimero = true;
@@ -117,7 +117,7 @@ void TFLogin::FormActivate()
     if (!EsPrimero)
         return;
     EsPrimero = false;
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     setWindowTitle(p->NombreAplicacion + QLatin1Char(' ') + p->VersionAplicacion);
     bool conectada = false;
     try {
@@ -148,7 +148,7 @@ void TFLogin::tmGestorConexionesTimer()
 
 void TFLogin::DarDatosAlActualizador()
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     IQorActualizadorApp &actualizador = *datos_->Actualizador;
     actualizador.CadenaConexion = p->Conexion ? p->Conexion->Params.join(QLatin1Char('\n')) : QString();
     actualizador.NombreApp = p->NombreAplicacion;
@@ -159,7 +159,7 @@ void TFLogin::DarDatosAlActualizador()
 void TFLogin::ComprobarActualizaciones()
 {
     comproboConBloqueo_ = false;
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     if (!p->Conexion || !p->Conexion->Connected())
         return;
     const auto buscarVersionNueva = [this, p] {
@@ -182,7 +182,7 @@ void TFLogin::ComprobarActualizaciones()
     try {
         ComprobarCopiaLocal(false);
 
-        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos;
+        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos.get();
         bloqueos->AsignarTiempoMaximoDeBloqueo(0, 15, 0);
         bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
         if (bloqueos->GenerarBloqueo(-1, true)) {
@@ -208,7 +208,7 @@ void TFLogin::ComprobarActualizaciones()
 
 void TFLogin::ComprobarCopiaLocal(bool forzar)
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     IQorActualizadorApp &actualizador = *datos_->Actualizador;
     DarDatosAlActualizador();
     actualizador.RutaArchivosACT = p->Rutas.Actualizacion;
@@ -231,7 +231,7 @@ void TFLogin::ComprobarCopiaLocal(bool forzar)
 
 void TFLogin::ValidarAcceso()
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     TQorGestorMensajes mensajes(nullptr, p);
     if (!p->Conexion || !p->Conexion->Connected()) {
         mensajes.ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));
