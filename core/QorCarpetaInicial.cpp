@@ -5,6 +5,7 @@
 #include "QorConnection.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorParametros.h"
 #include "QorQuery.h"
 
 #include <QDate>
@@ -93,7 +94,8 @@ void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QSt
     }
 
     q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("admin"));
-    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, kClaveCifradoPasswords));
+    const quint16 clave = TQorParametros::LeerClaveCifradoPasswords(raiz + QStringLiteral("config.ini"));
+    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, clave));
     q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
     const int admin = InsertarId(q, QStringLiteral("usuarios"));
     q.Campos.AddInteger(QStringLiteral("ref_usuario"), admin);
