@@ -247,9 +247,12 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
             const int dos = IdDe(tabla, QStringLiteral("Dos bis"));
             EXPECT_GT(dos, 0);
 
-            // Cancel asks, and stores nothing.
+            // Escape does not drop an edit; cancel asks, and stores nothing.
             d.acVisualizar->trigger();
             Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Tres"));
+            QTest::keyClick(&d, Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Tres"));
             mensajes_.clear();
             respuestas_ = {true};
             d.tbCancelar->click();
