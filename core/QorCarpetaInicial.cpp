@@ -33,9 +33,9 @@ int InsertarId(TQorQuery &q, const QString &tabla)
 } // namespace
 
 const QStringList kTablasRegistrosIniciales = {
-    QStringLiteral("empresas"),     QStringLiteral("impuestos"),     QStringLiteral("tipo_impuestos"),
-    QStringLiteral("almacenes"),    QStringLiteral("series"),        QStringLiteral("tipo_pagos"),
-    QStringLiteral("rutas_sistema"), QStringLiteral("usuarios"),     QStringLiteral("usuarios_empresas")};
+    QStringLiteral("empresas"),      QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
+    QStringLiteral("almacenes"),     QStringLiteral("series"),    QStringLiteral("tipo_pagos"),
+    QStringLiteral("rutas_sistema"), QStringLiteral("usuarios"),  QStringLiteral("usuarios_empresas")};
 
 void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin)
 {

@@ -18,9 +18,9 @@ const QString kDriverServidor = QStringLiteral("MySQL");
 // The tables the start (context, login, start-up lock) and the main window
 // read before any screen opens.
 const QStringList kTablasDeInicio = {
-    QStringLiteral("empresas"),  QStringLiteral("usuarios"),       QStringLiteral("usuarios_empresas"),
-    QStringLiteral("usuarios_permisos"), QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
-    QStringLiteral("rutas_sistema"), QStringLiteral("bloqueos"),  QStringLiteral("parametros"),
+    QStringLiteral("empresas"),      QStringLiteral("usuarios"),       QStringLiteral("usuarios_empresas"),
+    QStringLiteral("usuarios_permisos"), QStringLiteral("impuestos"),  QStringLiteral("tipo_impuestos"),
+    QStringLiteral("rutas_sistema"), QStringLiteral("bloqueos"),       QStringLiteral("parametros"),
     QStringLiteral("logs")};
 
 bool TieneCaracteresDeControl(const QString &texto)
