@@ -5,6 +5,7 @@
 #include "QorConnection.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorParametros.h"
 #include "QorQuery.h"
 
 #include <QDate>
@@ -99,7 +100,8 @@ void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, c
     }
 
     q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("admin"));
-    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, kClaveCifradoPasswords));
+    const quint16 clave = TQorParametros::LeerClaveCifradoPasswords(raiz + QStringLiteral("config.ini"));
+    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, clave));
     q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
     const int admin = InsertarId(q, QStringLiteral("usuarios"));
     q.Campos.AddInteger(QStringLiteral("ref_usuario"), admin);

@@ -253,7 +253,7 @@ void TFLogin::ValidarAcceso()
     }
     QString password = edPassword->text();
     if (!password.isEmpty())
-        password = CifrarTexto(password, kClaveCifradoPasswords);
+        password = CifrarTexto(password, p->ClaveCifradoPasswords());
     bool valido = false;
     try {
         valido = p->CargarDatosUsuario(edUsuario->text(), password, false);
