@@ -247,8 +247,8 @@ void TFBase::ConstruirMenu()
         case Accion::ConexionBD:
             connect(accion, &QAction::triggered, this, [this] {
                 EjecutarAccion([this] {
-                    // Unlike the original entry, the profile dialog is a screen
-                    // like the others: it needs the user's permission.
+                    // The profile dialog is a screen like the others: it
+                    // needs the user's permission.
                     if (!ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD")))
                         return;
                     TFConfConexBD dialogo(parametros_);

@@ -18,34 +18,6 @@ const QStringList kTiposSimples = {
     QStringLiteral("fecha"),  QStringLiteral("fechahora"),     QStringLiteral("hora"),  QStringLiteral("binario"),
     QStringLiteral("marca_actualizacion")};
 
-QString TipoSQL(const TQorColumnaEsquema &c, bool mysql)
-{
-    const QString &t = c.Tipo;
-    if (t == QLatin1String("entero"))
-        return mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER");
-    if (t == QLatin1String("entero_grande"))
-        return mysql ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-    if (t == QLatin1String("texto"))
-        return QStringLiteral("VARCHAR(%1)").arg(c.Tamanyo);
-    if (t == QLatin1String("memo"))
-        return mysql ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
-    if (t == QLatin1String("decimal"))
-        return mysql ? QStringLiteral("DECIMAL(%1,%2)").arg(c.Tamanyo).arg(c.Escala) : QStringLiteral("REAL");
-    if (t == QLatin1String("real"))
-        return mysql ? QStringLiteral("DOUBLE") : QStringLiteral("REAL");
-    if (t == QLatin1String("fecha"))
-        return QStringLiteral("DATE");
-    if (t == QLatin1String("fechahora"))
-        return QStringLiteral("DATETIME");
-    if (t == QLatin1String("hora"))
-        return QStringLiteral("TIME");
-    if (t == QLatin1String("binario"))
-        return mysql ? QStringLiteral("LONGBLOB") : QStringLiteral("BLOB");
-    if (t == QLatin1String("marca_actualizacion"))
-        return mysql ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
-    return {};
-}
-
 TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
 {
     TQorTablaEsquema tabla;
@@ -119,23 +91,6 @@ TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
     return tabla;
 }
 
-QString NombreTrigger(const QString &tabla, const QString &columna)
-{
-    return QStringLiteral("trg_%1_%2").arg(tabla, columna);
-}
-
-QString SentenciaTriggerSQLite(const QString &tabla, const QString &columna)
-{
-    // Recursive triggers are off in SQLite, so the inner UPDATE does not fire it again.
-    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 IS OLD.%3 "
-                          "BEGIN UPDATE %2 SET %3 = datetime('now','localtime') WHERE rowid = NEW.rowid; END")
-        .arg(NombreTrigger(tabla, columna), tabla, columna);
-}
-
-const QString kFuncionComoFloatMySQL = QStringLiteral(
-    "CREATE FUNCTION comofloat(texto LONGTEXT) RETURNS DECIMAL(30,6) DETERMINISTIC "
-    "RETURN CAST(REPLACE(REPLACE(IF(TRIM(IFNULL(texto,'')) = '', '0', TRIM(texto)), '.', ''), ',', '.') AS DECIMAL(30,6))");
-
 } // namespace
 
 QString TQorIndiceEsquema::Nombre(const QString &tabla) const
@@ -187,40 +142,31 @@ const TQorEsquema &TQorEsquema::Principal()
     return esquema;
 }
 
-QString TQorEsquema::DefinicionColumna(const TQorColumnaEsquema &c, bool mysql, bool enAlter)
+QString TQorEsquema::DefinicionColumna(const TQorColumnaEsquema &c, const TQorDialecto &dialecto, bool enAlter)
 {
-    QString definicion = c.Nombre + QLatin1Char(' ');
+    const QString definicion = c.Nombre + QLatin1Char(' ');
     if (c.Autoincremento)
-        return definicion + (mysql ? QStringLiteral("INT NOT NULL AUTO_INCREMENT")
-                                   : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
-    definicion += TipoSQL(c, mysql);
-    if (c.Tipo == QLatin1String("marca_actualizacion")) {
-        if (mysql)
-            return definicion + QStringLiteral(" NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
-        // SQLite refuses a non-constant default on ALTER TABLE ADD COLUMN; the
-        // update trigger fills the column from the first change on.
-        return enAlter ? definicion : definicion + QStringLiteral(" DEFAULT (datetime('now','localtime'))");
-    }
+        return definicion + dialecto.ColumnaAutoincremento();
+    if (c.Tipo == QLatin1String("marca_actualizacion"))
+        return definicion + dialecto.ColumnaMarcaActualizacion(enAlter);
+    QString resultado = definicion + dialecto.TipoColumna(c);
     if (c.TieneDefecto)
-        definicion += QStringLiteral(" DEFAULT ") + c.Defecto;
-    return definicion;
+        resultado += QStringLiteral(" DEFAULT ") + c.Defecto;
+    return resultado;
 }
 
-QString TQorEsquema::SentenciaCrearTabla(const TQorTablaEsquema &tabla, bool mysql)
+QString TQorEsquema::SentenciaCrearTabla(const TQorTablaEsquema &tabla, const TQorDialecto &dialecto)
 {
     QStringList definiciones;
     QString clave;
     for (const auto &c : tabla.Columnas) {
-        definiciones << DefinicionColumna(c, mysql, false);
+        definiciones << DefinicionColumna(c, dialecto, false);
         if (c.Autoincremento)
             clave = c.Nombre;
     }
-    if (mysql && !clave.isEmpty())
-        definiciones << QStringLiteral("PRIMARY KEY (%1)").arg(clave);
-    QString sentencia = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tabla.Nombre, definiciones.join(QStringLiteral(", ")));
-    if (mysql)
-        sentencia += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-    return sentencia;
+    definiciones << dialecto.DefinicionesFinalesTabla(clave);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tabla.Nombre, definiciones.join(QStringLiteral(", "))) +
+           dialecto.SufijoCrearTabla();
 }
 
 int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, const TQorEsquema &esquema)
@@ -229,7 +175,7 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos"));
     if (!conexion->Connected())
         conexion->Open();
-    const bool mysql = conexion->EsMySQL();
+    const TQorDialecto &dialecto = conexion->Dialecto();
     TQorQuery q(conexion);
     int sentencias = 0;
     const auto ejecutar = [&](const QString &sql) {
@@ -247,13 +193,13 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         if (!tablas.isEmpty() && !tablas.contains(tabla.Nombre, Qt::CaseInsensitive))
             continue;
         if (!existe(tabla.Nombre)) {
-            ejecutar(TQorEsquema::SentenciaCrearTabla(tabla, mysql));
+            ejecutar(TQorEsquema::SentenciaCrearTabla(tabla, dialecto));
         } else {
             const QSqlRecord columnas = conexion->BaseDatos().record(tabla.Nombre);
             for (const auto &c : tabla.Columnas)
                 if (columnas.indexOf(c.Nombre) < 0)
                     ejecutar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                                 .arg(tabla.Nombre, TQorEsquema::DefinicionColumna(c, mysql, true)));
+                                 .arg(tabla.Nombre, TQorEsquema::DefinicionColumna(c, dialecto, true)));
         }
 
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
@@ -261,28 +207,28 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
             const QString crear = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                       .arg(indice.Unico ? QStringLiteral("UNIQUE ") : QString(), nombre, tabla.Nombre,
                                            indice.Columnas.join(QStringLiteral(", ")));
-            if (mysql) {
-                if (!q.EjecutaOpen(QStringLiteral("SELECT 1 FROM information_schema.statistics WHERE table_schema = "
-                                                  "DATABASE() AND table_name = :tabla AND index_name = :indice"),
-                                   {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
-                    ejecutar(crear);
-            } else if (!q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice"),
-                                      {{QStringLiteral("indice"), nombre}})) {
+            if (!q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
+                               {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
                 ejecutar(crear);
-            }
         }
 
-        if (!mysql)
-            for (const auto &c : tabla.Columnas)
-                if (c.Tipo == QLatin1String("marca_actualizacion") &&
-                    !q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = :nombre"),
-                                   {{QStringLiteral("nombre"), NombreTrigger(tabla.Nombre, c.Nombre)}}))
-                    ejecutar(SentenciaTriggerSQLite(tabla.Nombre, c.Nombre));
+        for (const auto &c : tabla.Columnas) {
+            if (c.Tipo != QLatin1String("marca_actualizacion"))
+                continue;
+            const QStringList sentencias = dialecto.SentenciasMarcaActualizacion(tabla.Nombre, c.Nombre);
+            if (sentencias.isEmpty())
+                continue;
+            if (q.EjecutaOpen(dialecto.SentenciaExisteMarcaActualizacion(),
+                              {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("columna"), c.Nombre}}))
+                continue;
+            for (const QString &sentencia : sentencias)
+                ejecutar(sentencia);
+        }
     }
 
-    // comofloat(): registered on every SQLite connection; a stored function on MySQL.
-    if (mysql && !q.EjecutaOpen(QStringLiteral("SELECT 1 FROM information_schema.routines WHERE routine_schema = "
-                                               "DATABASE() AND routine_name = 'comofloat'")))
-        ejecutar(kFuncionComoFloatMySQL);
+    // comofloat(): a stored function where the connection does not register it itself.
+    const QString crearComoFloat = dialecto.SentenciaCrearComoFloat();
+    if (!crearComoFloat.isEmpty() && !q.EjecutaOpen(dialecto.SentenciaExisteComoFloat()))
+        ejecutar(crearComoFloat);
     return sentencias;
 }

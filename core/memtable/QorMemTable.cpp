@@ -1417,3 +1417,27 @@ void TQorMemTable::AvisarFilaActual()
     if (!Silenciado())
         emit FilaActualCambiada();
 }
+
+TQorControlesDesactivados::TQorControlesDesactivados(TQorMemTable *tabla, int opciones) : tabla_(tabla)
+{
+    if (!tabla_)
+        return;
+    if (opciones & ConservarFila)
+        marca_ = tabla_->GetBookmark();
+    tabla_->DisableControls();
+    if ((opciones & SinFiltro) && tabla_->Filtered()) {
+        quitoFiltro_ = true;
+        tabla_->SetFiltered(false);
+    }
+}
+
+TQorControlesDesactivados::~TQorControlesDesactivados()
+{
+    if (!tabla_)
+        return;
+    if (quitoFiltro_)
+        tabla_->SetFiltered(true);
+    if (marca_.EsValido())
+        tabla_->GotoBookmark(marca_);
+    tabla_->EnableControls();
+}

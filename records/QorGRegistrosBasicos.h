@@ -100,7 +100,7 @@ private:
     void AsignarTablaPorTipo();
     void DefinirTablaRegistros();
     void ConsultarRegistros();
-    void ReconstruirRutasSistemaSQLite();
+    void ReconstruirRutasSistemaSinId();
     void RegistrosBeforePost(TQorMemTable &tabla);
     bool ExisteDescripcion(int id, const QString &descripcion);
     // The dialog's controls into the row (-1: a new one); a refused value goes

@@ -2,10 +2,13 @@
 
 #include "QorCifrado.h"
 #include "QorConnection.h"
+#include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -112,16 +115,6 @@ TLista2 ColumnasPropias(T tipo)
 // The text of a measure as the program writes numbers: "210", "2,5".
 QString TextoMedida(double valor) { return QString::number(valor, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')); }
 
-// While it lives, the grid is not told of each row change.
-class ControlesCongelados {
-public:
-    explicit ControlesCongelados(TQorMemTable *tabla) : tabla_(tabla) { tabla_->DisableControls(); }
-    ~ControlesCongelados() { tabla_->EnableControls(); }
-
-private:
-    TQorMemTable *tabla_;
-};
-
 bool EstaEditando(const TQorMemTable *tabla)
 {
     return tabla->State() == TQorEstadoMemTable::Edicion || tabla->State() == TQorEstadoMemTable::Insercion;
@@ -224,8 +217,8 @@ void TQorGRegistrosBasicos::DefinirTablaRegistros()
 
 void TQorGRegistrosBasicos::CargarRegistros()
 {
-    if (TipoRegistro == T::wvRB_Rutas_Sistema && Conexion && Conexion->EsSQLite())
-        ReconstruirRutasSistemaSQLite();
+    if (TipoRegistro == T::wvRB_Rutas_Sistema && Conexion && Conexion->Dialecto().BaseIncrustada())
+        ReconstruirRutasSistemaSinId();
     ConsultarRegistros();
 }
 
@@ -238,26 +231,32 @@ void TQorGRegistrosBasicos::ConsultarRegistros()
                                       -1);
 }
 
-// Old databases have a rutas_sistema without ids. The table is made again
-// with them, and the folders it held are carried over.
-void TQorGRegistrosBasicos::ReconstruirRutasSistemaSQLite()
+// Old embedded databases have a rutas_sistema without ids. The table is made
+// again as the schema defines it, and the folders it held are carried over.
+void TQorGRegistrosBasicos::ReconstruirRutasSistemaSinId()
 {
-    TQorQuery q(Conexion);
-    if (!q.EjecutaOpen(QStringLiteral("PRAGMA table_info('rutas_sistema')")) || q.IsEmpty())
+    if (!Conexion->Connected())
+        Conexion->Open();
+    const QSqlRecord registro = Conexion->BaseDatos().record(QStringLiteral("rutas_sistema"));
+    if (registro.isEmpty())
         return; // no such table: the load reports it
     QSet<QString> columnas;
-    for (q.First(); !q.Eof(); q.Next())
-        columnas.insert(q.FieldByName(QStringLiteral("name")).AsString().trimmed().toLower());
+    for (int i = 0; i < registro.count(); ++i)
+        columnas.insert(registro.fieldName(i).trimmed().toLower());
     if (columnas.contains(QStringLiteral("id")))
         return;
+    const TQorTablaEsquema *definicion = TQorEsquema::Principal().Tabla(QStringLiteral("rutas_sistema"));
+    if (!definicion)
+        throw EQorExcepcion(QStringLiteral("No se ha podido reconstruir la tabla rutas_sistema"));
+
+    TQorQuery q(Conexion);
 
     const auto origen = [&](const char *columna) {
         return columnas.contains(QString::fromLatin1(columna)) ? QString::fromLatin1(columna) : QStringLiteral("''");
     };
     TQorTransaccion transaccion(Conexion);
     q.EjecutarConsulta(QStringLiteral("ALTER TABLE rutas_sistema RENAME TO rutas_sistema_sin_id"));
-    q.EjecutarConsulta(QStringLiteral("CREATE TABLE rutas_sistema (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                      "descripcion VARCHAR (100) DEFAULT '', ruta VARCHAR (200) DEFAULT '')"));
+    q.EjecutarConsulta(TQorEsquema::SentenciaCrearTabla(*definicion, Conexion->Dialecto()));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO rutas_sistema (descripcion, ruta) SELECT %1, %2 FROM rutas_sistema_sin_id")
                            .arg(origen("descripcion"), origen("ruta")));
     q.EjecutarConsulta(QStringLiteral("DROP TABLE rutas_sistema_sin_id"));
@@ -494,7 +493,7 @@ void TQorGRegistrosBasicos::MarcarRegistro(int GidRegistro, const QString &GCamp
     if (Registros->IsEmpty())
         return;
     {
-        ControlesCongelados congelados(Registros);
+        TQorControlesDesactivados congelados(Registros);
         if (GDesmarcarLosDemas) {
             for (Registros->First(); !Registros->Eof(); Registros->Next()) {
                 Registros->Edit();
@@ -521,7 +520,7 @@ void TQorGRegistrosBasicos::MarcarRegistroComoPredeterminado()
         return;
     const int id = Registros->FieldByName(kId).AsInteger();
     const TQorBookmark marca = Registros->GetBookmark();
-    ControlesCongelados congelados(Registros);
+    TQorControlesDesactivados congelados(Registros);
     try {
         for (Registros->First(); !Registros->Eof(); Registros->Next()) {
             Registros->Edit();

@@ -29,7 +29,7 @@ namespace {
 
 // Reads a number written with "," as decimal separator and no group
 // separators: optional blanks, sign, digits, optional decimals. Blanks are
-// allowed on both sides, as the number reader of the original formats did.
+// allowed on both sides, as stored amounts may carry them.
 bool LeerDecimal(const QString &texto, double &valor)
 {
     static const QRegularExpression patron(QStringLiteral("^\\s*([+-]?)(\\d*)(?:,(\\d*))?\\s*$"));

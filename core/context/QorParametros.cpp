@@ -30,8 +30,8 @@ void ComprobarIdentificador(const QString &nombre)
         throw EQorExcepcion(QStringLiteral("Nombre de tabla o campo no válido: '%1'").arg(nombre));
 }
 
-// Reads INI values the way the Windows program did: a value that holds a comma
-// is still one text.
+// Reads INI values as plain text: a value that holds a comma is still one
+// text.
 QString TextoIni(const QSettings &ini, const QString &clave, const QString &porDefecto, bool *existe = nullptr)
 {
     const QVariant valor = ini.value(clave);
@@ -244,23 +244,17 @@ bool TQorParametros::CargarDatosUsuario(const QString &usuario, const QString &p
 
 QDateTime TQorParametros::GetFechaHoraServer()
 {
-    if (DatosDB.Driver.toUpper() == QLatin1String("MYSQL")) {
+    // A server's clock is read from it; an embedded database's clock is this machine's.
+    if (Conexion && Conexion->Dialecto().RelojEnServidor()) {
         TQorQuery q(Conexion);
-        if (q.EjecutaOpen(QStringLiteral("SELECT NOW() as fecha")))
+        if (q.EjecutaOpen(QStringLiteral("SELECT ") + Conexion->Dialecto().ExpresionFechaHoraActual() +
+                          QStringLiteral(" as fecha")))
             return q.FieldByName(QStringLiteral("fecha")).AsDateTime();
     }
     return QDateTime::currentDateTime();
 }
 
-QTime TQorParametros::GetHoraServer()
-{
-    if (DatosDB.Driver.toUpper() == QLatin1String("MYSQL")) {
-        TQorQuery q(Conexion);
-        if (q.EjecutaOpen(QStringLiteral("SELECT CURTIME() as hora")))
-            return q.FieldByName(QStringLiteral("hora")).AsDateTime().time();
-    }
-    return QTime::currentTime();
-}
+QTime TQorParametros::GetHoraServer() { return GetFechaHoraServer().time(); }
 
 void TQorParametros::CargarImpuestos()
 {

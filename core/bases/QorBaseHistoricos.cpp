@@ -19,26 +19,6 @@ namespace {
 
 const QString kTotalNumRegistros = QStringLiteral("calc_totalnumregistros");
 
-// Re-enables the table's controls however the block is left.
-class ControlesDesactivados {
-public:
-    explicit ControlesDesactivados(TQorMemTable *tabla) : tabla_(tabla)
-    {
-        if (tabla_)
-            tabla_->DisableControls();
-    }
-    ~ControlesDesactivados()
-    {
-        if (tabla_)
-            tabla_->EnableControls();
-    }
-    ControlesDesactivados(const ControlesDesactivados &) = delete;
-    ControlesDesactivados &operator=(const ControlesDesactivados &) = delete;
-
-private:
-    TQorMemTable *tabla_;
-};
-
 bool EsTotalEntero(const TQorCampoTotal &t)
 {
     return t.TTipoCampo == TQorTipoCampo::wvInteger || t.TTipoCampo == TQorTipoCampo::wvLargeInt;
@@ -179,14 +159,10 @@ QString TQorBaseHistoricos::GenerarSQLPaginacion(int numeroDePagina)
 {
     if (!BResultadoPaginado)
         return QString();
-    QString limite;
-    if (numeroDePagina < 2) {
-        limite = QStringLiteral(" LIMIT %1").arg(NumeroRegistrosPorPagina);
-        IPaginaActual = 1;
-    } else {
-        limite = QStringLiteral(" LIMIT %1,%2").arg(qint64(numeroDePagina - 1) * NumeroRegistrosPorPagina).arg(NumeroRegistrosPorPagina);
-        IPaginaActual = numeroDePagina;
-    }
+    IPaginaActual = numeroDePagina < 2 ? 1 : numeroDePagina;
+    const qint64 desde = qint64(IPaginaActual - 1) * NumeroRegistrosPorPagina;
+    const QString limite = Conexion ? Conexion->Dialecto().Paginacion(desde, NumeroRegistrosPorPagina)
+                                    : TQorDialecto::Crear(QString())->Paginacion(desde, NumeroRegistrosPorPagina);
     QString orden;
     if (!SOrdenCampos.isEmpty()) {
         QString campos = SOrdenCampos + QStringLiteral(", id");
@@ -223,7 +199,7 @@ void TQorBaseHistoricos::OrdernarRegistros(const QString &campo, TQorOrdenRegist
     if (nombre.toUpper() != QLatin1String("ID"))
         indiceTexto += QStringLiteral("; id") + sufijo;
     const int id = IdActual();
-    ControlesDesactivados desactivados(Registros);
+    TQorControlesDesactivados desactivados(Registros);
     Registros->SetIndexFieldNames(indiceTexto);
     SituarEnId(id);
 }
@@ -311,7 +287,7 @@ void TQorBaseHistoricos::AbrirRegistros(const QString &sql, const QVariantMap &v
     reloj.start();
     InicioConsulta = QDateTime::currentDateTime();
     {
-        ControlesDesactivados desactivados(Registros);
+        TQorControlesDesactivados desactivados(Registros);
         Registros->SetFiltered(false);
         QueryRegistros->EjecutaOpen(sql, valores);
         TiempoEjecutarConsulta = reloj.elapsed();
@@ -340,7 +316,7 @@ void TQorBaseHistoricos::AplicarFiltroEnMemoria(const QString &filtro)
     if (BBloquearConsulta || !Registros)
         return;
     const int id = IdActual();
-    ControlesDesactivados desactivados(Registros);
+    TQorControlesDesactivados desactivados(Registros);
     Registros->SetFiltered(false);
     Registros->SetFilter(filtro);
     Registros->SetFiltered(true);
@@ -353,7 +329,7 @@ void TQorBaseHistoricos::DefinirCamposDataSet(TQorMemTable *tabla, const TLista 
 {
     if (!tabla)
         return;
-    ControlesDesactivados desactivados(tabla);
+    TQorControlesDesactivados desactivados(tabla);
     tabla->BorrarColumnas();
     for (PQorCampo c : lista) {
         if (!c)

@@ -192,11 +192,6 @@ QString MensajeBaseDatos(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-bool EsConexionPerdida(const QString &mensaje)
-{
-    return mensaje.contains(QLatin1String("away")) || mensaje.contains(QLatin1String("Lost connection"));
-}
-
 // "D" and "DT" texts ("2017/02/03 09:05:03") bound as ISO text, which both
 // MySQL and SQLite compare and sort correctly.
 QVariant FechaSQLAValor(const QString &dato, bool conHora)
@@ -413,15 +408,16 @@ bool TQorQuery::Ejecutar(Tipo tipo)
         return true;
     } catch (const EQorErrorBaseDatos &error) {
         const QString mensaje = error.Message();
-        if (EsConexionPerdida(mensaje)) {
+        int esperaMs = 0;
+        if (Connection->Dialecto().ConexionPerdida(mensaje, &esperaMs)) {
             // A dropped server connection: reconnect and run once more. Not
             // inside a transaction (its earlier statements are gone with the
             // connection) and not an INSERT (the row may already be stored):
             // those report the error instead.
             const bool repetible = tipo != Tipo::Insert && !Connection->InTransaction();
             if (repetible) {
-                if (mensaje.contains(QLatin1String("Lost connection")))
-                    QThread::msleep(500);
+                if (esperaMs > 0)
+                    QThread::msleep(esperaMs);
                 if (!Reconectar())
                     return false;
                 EjecutarUnaVez(devuelveFilas); // a second failure goes to the caller as it is
@@ -472,13 +468,9 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
 
 int TQorQuery::UltimoId()
 {
-    const QString driver = Connection ? Connection->DriverName().toUpper() : QString();
-    QString consulta;
-    if (driver.contains(QLatin1String("MYSQL")))
-        consulta = QStringLiteral("SELECT LAST_INSERT_ID() as id");
-    else if (driver.contains(QLatin1String("SQLITE")))
-        consulta = QStringLiteral("select last_insert_rowid() as id"); // this connection's own row
-    else
+    // The id of this connection's own last row, never another station's.
+    const QString consulta = Connection ? Connection->Dialecto().SentenciaUltimoId() : QString();
+    if (consulta.isEmpty())
         return -1;
     QSqlQuery q(Connection->BaseDatos());
     if (!q.exec(consulta) || !q.next())

@@ -297,3 +297,21 @@ private:
     bool reinicioPendiente_ = false;   // a reset was announced while controls were off
     int cambioGlobal_ = 0;
 };
+
+// "Controls off while I walk the rows": while it lives the table's views are
+// not told row by row (DisableControls, which nests); however the block is
+// left the controls come back on. Options: put the current row back, and
+// turn the filter off meanwhile so that hidden rows are walked too.
+class TQorControlesDesactivados {
+public:
+    enum Opcion { Nada = 0, ConservarFila = 1, SinFiltro = 2 };
+    explicit TQorControlesDesactivados(TQorMemTable *tabla, int opciones = Nada);
+    ~TQorControlesDesactivados();
+    TQorControlesDesactivados(const TQorControlesDesactivados &) = delete;
+    TQorControlesDesactivados &operator=(const TQorControlesDesactivados &) = delete;
+
+private:
+    TQorMemTable *tabla_;
+    TQorBookmark marca_;
+    bool quitoFiltro_ = false;
+};

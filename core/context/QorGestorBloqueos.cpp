@@ -80,9 +80,9 @@ TQorConnection *TQorGestorBloqueos::PrepararConexion()
     if (!Conexion)
         throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos para los bloqueos"));
     TQorConnection *destino;
-    if (Conexion->EsSQLite() && Conexion->InTransaction()) {
-        // The open transaction holds the file: a second connection could not
-        // write before it ends, and the caller waits on us.
+    if (Conexion->Dialecto().UnSoloEscritor() && Conexion->InTransaction()) {
+        // The open transaction holds the database: a second connection could
+        // not write before it ends, and the caller waits on us.
         destino = Conexion;
     } else {
         if (!conexionPropia_ || conexionPropia_->Params != Conexion->Params)

@@ -2,7 +2,10 @@
 // The database connection under the program's own name. Its parameters are
 // name=value lines (DriverID, Database, Server, User_Name, Password, Port) as
 // the connection profiles write them; DriverID "MySQL" uses Qt's QMYSQL driver,
-// "SQLite" QSQLITE.
+// "SQLite" QSQLITE. Everything that differs between the two is asked of the
+// connection's dialect (Dialecto()), never of the driver's name.
+
+#include "QorDialecto.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TQorConnection : public QObject {
     Q_OBJECT
@@ -26,8 +30,10 @@ public:
     QString Param(const QString &nombre) const;
     void SetParam(const QString &nombre, const QString &valor);
     QString DriverName() const { return Param(QStringLiteral("DriverID")); }
-    bool EsMySQL() const;
-    bool EsSQLite() const;
+    // The dialect of the DriverID in Params (made again when it changes).
+    const TQorDialecto &Dialecto() const;
+    [[deprecated("ask Dialecto() for the difference instead")]] bool EsMySQL() const;
+    [[deprecated("ask Dialecto() for the difference instead")]] bool EsSQLite() const;
 
     bool Connected() const;
     // Throws EQorErrorBaseDatos with the database's message when it fails,
@@ -56,6 +62,8 @@ public:
 
 private:
     QString nombre_;
+    mutable std::unique_ptr<TQorDialecto> dialecto_;
+    mutable QString driverDialecto_; // the DriverID it was made for
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;
     bool revertida_ = false;

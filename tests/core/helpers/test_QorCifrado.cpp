@@ -1,5 +1,5 @@
-// The text cipher: its output must stay what the Windows program wrote, since
-// existing databases hold passwords enciphered by it.
+// The text cipher: its output must stay byte for byte what it has always
+// been, since existing databases hold passwords enciphered by it.
 #include "QorCifrado.h"
 
 #include <QRandomGenerator>

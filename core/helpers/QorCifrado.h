@@ -3,7 +3,7 @@
 // e-mail accounts, the web-server service record), the login password before
 // it is compared, and what is sent to the maker's web service. The output is
 // printable (a 64-character alphabet, no padding) and must stay byte-for-byte
-// what the Windows program wrote: existing databases hold such texts.
+// what it has always been: existing databases hold such texts.
 //
 // Texts are handled as Windows-1252 bytes, one byte per character; a
 // character the code page lacks becomes '?'.

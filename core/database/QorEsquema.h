@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class TQorConnection;
+class TQorDialecto;
 
 struct TQorColumnaEsquema {
     QString Nombre;
@@ -44,8 +45,9 @@ public:
     QList<TQorTablaEsquema> Tablas;
     const TQorTablaEsquema *Tabla(const QString &nombre) const;
 
-    static QString SentenciaCrearTabla(const TQorTablaEsquema &tabla, bool mysql);
-    static QString DefinicionColumna(const TQorColumnaEsquema &columna, bool mysql, bool enAlter);
+    // The statements in the database's own dialect.
+    static QString SentenciaCrearTabla(const TQorTablaEsquema &tabla, const TQorDialecto &dialecto);
+    static QString DefinicionColumna(const TQorColumnaEsquema &columna, const TQorDialecto &dialecto, bool enAlter);
 };
 
 // Creates what is missing on an open connection; with a list, only those

@@ -1,7 +1,6 @@
 #include "QorConnection.h"
 
 #include "QorExcepcion.h"
-#include "QorFuncionesSQLite.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -45,8 +44,22 @@ void TQorConnection::SetParam(const QString &nombre, const QString &valor)
     Params << prefijo + valor;
 }
 
-bool TQorConnection::EsMySQL() const { return DriverName().toUpper().contains(QLatin1String("MYSQL")); }
-bool TQorConnection::EsSQLite() const { return DriverName().toUpper().contains(QLatin1String("SQLITE")); }
+const TQorDialecto &TQorConnection::Dialecto() const
+{
+    const QString driver = DriverName();
+    if (!dialecto_ || driver != driverDialecto_) {
+        auto nuevo = TQorDialecto::Crear(driver);
+        // "MySQL" and "mysql" are one dialect: the one there is stays, so
+        // that a reference taken before remains good.
+        if (!dialecto_ || nuevo->Nombre() != dialecto_->Nombre())
+            dialecto_ = std::move(nuevo);
+        driverDialecto_ = driver;
+    }
+    return *dialecto_;
+}
+
+bool TQorConnection::EsMySQL() const { return Dialecto().Nombre() == QLatin1String("MySQL"); }
+bool TQorConnection::EsSQLite() const { return Dialecto().Nombre() == QLatin1String("SQLite"); }
 
 bool TQorConnection::Connected() const
 {
@@ -66,31 +79,15 @@ void TQorConnection::Open()
     if (BeforeConnect)
         BeforeConnect(*this);
 
-    QString driverQt;
-    if (EsMySQL())
-        driverQt = QStringLiteral("QMYSQL");
-    else if (EsSQLite())
-        driverQt = QStringLiteral("QSQLITE");
-    else
+    const TQorDialecto &dialecto = Dialecto();
+    if (dialecto.DriverQt().isEmpty())
         throw EQorErrorBaseDatos(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(DriverName()));
 
     if (QSqlDatabase::contains(nombre_))
         QSqlDatabase::removeDatabase(nombre_);
-    QSqlDatabase db = QSqlDatabase::addDatabase(driverQt, nombre_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialecto.DriverQt(), nombre_);
     db.setDatabaseName(Param(QStringLiteral("Database")));
-    if (EsMySQL()) {
-        db.setHostName(Param(QStringLiteral("Server")));
-        db.setUserName(Param(QStringLiteral("User_Name")));
-        db.setPassword(Param(QStringLiteral("Password")));
-        const int puerto = Param(QStringLiteral("Port")).toInt();
-        if (puerto > 0)
-            db.setPort(puerto);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
-    } else {
-        // Several stations (and threads) may share one SQLite file: wait for
-        // a writer instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    }
+    dialecto.PrepararConexion(db, Params);
     if (!db.open()) {
         const QSqlError error = db.lastError();
         QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
@@ -98,8 +95,7 @@ void TQorConnection::Open()
         QSqlDatabase::removeDatabase(nombre_);
         throw EQorErrorBaseDatos(mensaje);
     }
-    if (EsSQLite())
-        RegistrarFuncionesSQLite(db);
+    dialecto.AlAbrir(db);
     hilo_ = QThread::currentThread();
     nivelTransaccion_ = 0;
     if (AfterConnect)
@@ -148,7 +144,7 @@ bool TQorConnection::StartTransaction()
         // A server that dropped the connection (idle timeout) fails the
         // BEGIN: nothing is lost yet, so reconnect and begin once more.
         const QString mensaje = BaseDatos().lastError().databaseText();
-        if (!EsMySQL() || !(mensaje.contains(QLatin1String("away")) || mensaje.contains(QLatin1String("Lost connection"))))
+        if (!Dialecto().ConexionPerdida(mensaje))
             return false;
         try {
             Close();

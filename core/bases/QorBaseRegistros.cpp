@@ -291,51 +291,6 @@ namespace {
 
 const QString kAccion = QStringLiteral("calc_accion");
 
-// While a pass walks every row of a memory table: screens are not told row by
-// row, and the filter is off so that erased rows are seen. Put back on leaving.
-class RecorridoCompleto {
-public:
-    explicit RecorridoCompleto(TQorMemTable *tabla) : tabla_(tabla), filtrada_(tabla->Filtered())
-    {
-        tabla_->DisableControls();
-        if (filtrada_)
-            tabla_->SetFiltered(false);
-    }
-    ~RecorridoCompleto()
-    {
-        if (filtrada_)
-            tabla_->SetFiltered(true);
-        tabla_->EnableControls();
-    }
-    RecorridoCompleto(const RecorridoCompleto &) = delete;
-    RecorridoCompleto &operator=(const RecorridoCompleto &) = delete;
-
-private:
-    TQorMemTable *tabla_;
-    bool filtrada_;
-};
-
-// Screens are not told row by row; the current row is kept.
-class RecorridoVisible {
-public:
-    explicit RecorridoVisible(TQorMemTable *tabla) : tabla_(tabla), marca_(tabla->GetBookmark())
-    {
-        tabla_->DisableControls();
-    }
-    ~RecorridoVisible()
-    {
-        if (marca_.EsValido())
-            tabla_->GotoBookmark(marca_);
-        tabla_->EnableControls();
-    }
-    RecorridoVisible(const RecorridoVisible &) = delete;
-    RecorridoVisible &operator=(const RecorridoVisible &) = delete;
-
-private:
-    TQorMemTable *tabla_;
-    TQorBookmark marca_;
-};
-
 // The rows the table shows now, in order. A pass that changes a column the
 // table is ordered by (the id an INSERT gives, a reference) moves rows while
 // it walks them: going by these marks every row is visited exactly once.
@@ -443,7 +398,7 @@ void RestaurarFilas(TQorMemTable *tabla, const std::vector<EstadoFila> &filas)
     const auto antes = std::exchange(tabla->BeforePost, nullptr);
     const auto despues = std::exchange(tabla->AfterPost, nullptr);
     {
-        RecorridoCompleto recorrido(tabla);
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         if (EstaEditando(tabla))
             tabla->Cancel();
         for (const EstadoFila &fila : filas) {
@@ -478,7 +433,7 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
     if (!ComprobarSiExisteRegistroEnTablaEnMemoria)
         tabla->EmptyDataSet();
     {
-        RecorridoCompleto recorrido(tabla);
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         TQorQuery &q = *QueryTempBase;
         // Where each column of the table comes from in the query (-1: a calc_
         // column, never copied). A column the query lacks raises, as reading it would.
@@ -544,7 +499,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
     std::vector<EstadoFila> antes;
     bool correcto = true;
     {
-        RecorridoCompleto recorrido(tabla);
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         // The rows of one table are stored all or none; inside a whole
         // record's save this joins its transaction.
         const auto transaccion = IniciarTransaccion(Conexion);
@@ -612,7 +567,7 @@ void TPSBaseRegistros::MarcarTablaEnMemoriaComoGuardada(TQorMemTable *tabla)
 {
     if (tabla->IsEmpty())
         return;
-    RecorridoVisible recorrido(tabla);
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
         if (!tabla->GotoBookmark(marca))
             continue;
@@ -642,7 +597,7 @@ void TPSBaseRegistros::AsignarValorColumna(TQorMemTable *tabla, const QString &c
         tabla->Open();
     if (tabla->IsEmpty())
         return;
-    RecorridoVisible recorrido(tabla);
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
         if (!tabla->GotoBookmark(marca))
             continue;
@@ -659,7 +614,7 @@ QString TPSBaseRegistros::IdsRegistroDeTablaEnMemoria(const QString &campoId, TQ
     if (tabla->IsEmpty())
         return {};
     QString resultado = QStringLiteral(" ");
-    RecorridoVisible recorrido(tabla);
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
     for (tabla->First(); !tabla->Eof(); tabla->Next())
         if (tabla->FieldByName(kAccion).AsString() != QLatin1String("E"))
             resultado += QStringLiteral(" AND id <> ") + tabla->FieldByName(campoId).AsString();
@@ -672,7 +627,7 @@ QString TPSBaseRegistros::GetSQLConDatosDeColumnaDeTabla(TQorMemTable *tabla, co
     if (tabla->IsEmpty())
         return {};
     QString resultado;
-    RecorridoVisible recorrido(tabla);
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
     for (tabla->First(); !tabla->Eof(); tabla->Next())
         resultado += QStringLiteral(" AND ") + campoSQL + QLatin1Char(' ') +
                      (igual ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QLatin1Char(' ') +
