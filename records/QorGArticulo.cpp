@@ -492,7 +492,6 @@ bool TQorGArticulo::GuardarRegistro()
         SCodigo.SValor = codigoAnterior;
         return false;
     }
-    IRef_Categoria_Orig.IValor = IRef_Categoria.IValor;
     AplicarStockGuardado(stockGuardado);
     GuardarFicherosImagenes();
     return true;
