@@ -30,8 +30,14 @@ int InsertarId(TQorQuery &q, const QString &tabla)
     return id;
 }
 
-// The rows a new firm needs before its first document.
-void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin)
+} // namespace
+
+const QStringList kTablasRegistrosIniciales = {
+    QStringLiteral("empresas"),      QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
+    QStringLiteral("almacenes"),     QStringLiteral("series"),    QStringLiteral("tipo_pagos"),
+    QStringLiteral("rutas_sistema"), QStringLiteral("usuarios"),  QStringLiteral("usuarios_empresas")};
+
+void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin)
 {
     TQorQuery q(&conexion);
 
@@ -102,8 +108,6 @@ void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QSt
     Insertar(q, QStringLiteral("usuarios_empresas"));
 }
 
-} // namespace
-
 TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QString &passwordAdmin)
 {
     TQorPreparacionCarpeta resultado;
@@ -130,7 +134,7 @@ TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QStrin
             empresa.Open();
             CrearTablasQueFaltan(&empresa);
             TQorTransaccion transaccion(&empresa);
-            LlenarBaseDatos(empresa, rutaLocal, passwordAdmin);
+            CrearRegistrosIniciales(empresa, rutaLocal, passwordAdmin);
             if (!transaccion.Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se ha podido guardar la base de datos inicial"));
         }
