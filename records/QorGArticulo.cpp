@@ -8,6 +8,7 @@
 #include "QorModeloMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorRutinasNegocio.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "QorBase64.h"
 #include "QorClasesBase.h"
 #include "QorGArticulo.h"
+#include "QorRutinasNegocio.h"
 #include "QorImagenesArticulo.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
