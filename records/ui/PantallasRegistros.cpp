@@ -1,8 +1,13 @@
 #include "PantallasRegistros.h"
 
+#include "uFGClientes.h"
+#include "uFSelCliente.h"
+#include "uFrHClientes.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasRegistros()
 {
-    // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
+    RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFormulario<TFSelCliente>(QStringLiteral("FSelCliente"));
 }
