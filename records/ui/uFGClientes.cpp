@@ -22,11 +22,11 @@
 
 namespace {
 
-QLineEdit *Edit(QWidget *padre, const char *nombre, int maximo)
+// The edits take whatever is typed: the save trims and cuts each text to its column.
+QLineEdit *Edit(QWidget *padre, const char *nombre)
 {
     auto *edit = new QLineEdit(padre);
     edit->setObjectName(QString::fromLatin1(nombre));
-    edit->setMaxLength(maximo);
     return edit;
 }
 
@@ -76,19 +76,19 @@ void TFGClientes::CrearControles()
     auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
 
-    nombre = Edit(datos, "nombre", 100);
-    nombre_fiscal = Edit(datos, "nombre_fiscal", 100);
-    nif = Edit(datos, "nif", 20);
-    direccion = Edit(datos, "direccion", 200);
-    poblacion = Edit(datos, "poblacion", 200);
-    provincia = Edit(datos, "provincia", 200);
-    cp = Edit(datos, "cp", 5);
-    email = Edit(datos, "email", 150);
-    web = Edit(datos, "web", 150);
-    tel1 = Edit(datos, "tel1", 20);
-    tel2 = Edit(datos, "tel2", 20);
-    fax = Edit(datos, "fax", 20);
-    iban = Edit(datos, "iban", TQorGClientes::kTamanyoIBAN);
+    nombre = Edit(datos, "nombre");
+    nombre_fiscal = Edit(datos, "nombre_fiscal");
+    nif = Edit(datos, "nif");
+    direccion = Edit(datos, "direccion");
+    poblacion = Edit(datos, "poblacion");
+    provincia = Edit(datos, "provincia");
+    cp = Edit(datos, "cp");
+    email = Edit(datos, "email");
+    web = Edit(datos, "web");
+    tel1 = Edit(datos, "tel1");
+    tel2 = Edit(datos, "tel2");
+    fax = Edit(datos, "fax");
+    iban = Edit(datos, "iban");
     ref_tipo_pago = Combo(datos, "ref_tipo_pago");
     ref_tarifa = Combo(datos, "ref_tarifa");
     validado = Combo(datos, "validado");
