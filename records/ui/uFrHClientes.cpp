@@ -301,7 +301,8 @@ void TFrHClientes::MailingClick()
     if (GMailing->CargarListaDestinosDesdeDataSet(GHistorico->Registros, QStringLiteral("id"), kSeleccionado,
                                                   QStringLiteral("nombre"), QStringLiteral("email"))) {
         Parametro->DatosTraspasados.Objeto2 = GMailing.get();
-        MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this);
+        if (!MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this))
+            Parametro->DatosTraspasados.Objeto2 = nullptr;   // the job stays with this page
         return;
     }
     MostrarNotificacion(GMailing->SAvisos().join(QLatin1Char('\n')));

@@ -25,9 +25,11 @@ protected:
         Parametros.pcBase = &Pestanyas;
         Mensajes.clear();
         Respuesta = QMessageBox::Yes;
+        // Questions get Respuesta; the other dialogs are closed with "Aceptar" (no incident report).
         AsignarRespondedorDialogos([this](QDialog &d) {
-            Mensajes << TextoDe(d);
-            d.done(Respuesta);
+            const QString texto = TextoDe(d);
+            Mensajes << texto;
+            d.done(texto.startsWith(QStringLiteral("¿")) ? Respuesta : int(QMessageBox::Ok));
         });
     }
     void TearDown() override
@@ -68,5 +70,5 @@ protected:
 
     QTabWidget Pestanyas;
     QStringList Mensajes;
-    int Respuesta = QMessageBox::Yes;
+    int Respuesta = QMessageBox::Yes;   // the answer to questions
 };
