@@ -155,6 +155,8 @@ TQorGRegistrosBasicos::TQorGRegistrosBasicos(QObject *AOwner, TQorParametros *GP
                                              TQorTipoRegistroBasico GTipoRegistro, IQorEnlaceControles *GFrame)
     : TPSBaseRegistros(AOwner, GParamForm, GFrame), TipoRegistro(GTipoRegistro)
 {
+    if (TipoRegistro == T::wvRB_Cuentas_Correo && ParamForm)
+        ClaveCifrado_ = ParamForm->ClaveCifradoPasswords();
     AsignarTablaPorTipo();
     DefinirTablaRegistros();
 }
@@ -333,14 +335,14 @@ void TQorGRegistrosBasicos::RegistrosBeforePost(TQorMemTable &t)
                 throw EQorExcepcion(QStringLiteral("La contraseña contiene caracteres que no se pueden guardar"));
             // It writes four characters for every three: a text cut to fit the
             // column would no longer decipher to the password.
-            const QString cifrada = CifrarTexto(clara, kClaveCifradoPasswords);
+            const QString cifrada = CifrarTexto(clara, ClaveCifrado_);
             const int cabe = campo("password").Size();
             if (cabe > 0 && cifrada.size() > cabe)
                 throw EQorExcepcion(QStringLiteral("La contraseña es demasiado larga: admite como máximo %1 caracteres")
                                         .arg(cabe / 4 * 3 + std::max(0, cabe % 4 - 1)));
             campo("password").SetAsString(cifrada);
         } else
-            campo("calc_password").SetAsString(DescifrarTexto(campo("password").AsString(), kClaveCifradoPasswords));
+            campo("calc_password").SetAsString(DescifrarTexto(campo("password").AsString(), ClaveCifrado_));
         break; // a blank soporte took its default, 0
     }
     case T::wvRB_Mesas_Locales:

@@ -12,6 +12,7 @@
 // already used by another row is refused with kTextoDescripcionRepetida.
 
 #include "QorBaseRegistros.h"
+#include "QorCifrado.h"
 #include "QorModeloMemTable.h"
 
 #include <QSet>
@@ -95,6 +96,7 @@ public:
     void Liberar() override;
 
 private:
+    quint16 ClaveCifrado_ = kClaveCifradoPasswords; // the context's setting, read once
     void AsignarTablaPorTipo();
     void DefinirTablaRegistros();
     void ConsultarRegistros();

@@ -9,6 +9,7 @@
 #include "QorGestorManejadores.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
+#include "QorPreparacionServidor.h"
 #include "uBase.h"
 #include "uDMNuvo.h"
 #include "uMuestraFrame.h"
@@ -120,17 +121,26 @@ void TFLogin::FormActivate()
     TQorParametros *p = datos_->Parametros.get();
     setWindowTitle(p->NombreAplicacion + QLatin1Char(' ') + p->VersionAplicacion);
     bool conectada = false;
+    QString error;
     try {
         conectada = p->GenerarConexionDB(false);
     } catch (const EQorExcepcion &e) {
         // The profile connected but the database could not be read: say so
         // now rather than let the error escape the event loop.
-        TQorGestorMensajes(nullptr, p).ShowError(e.Message());
+        error = e.Message();
         conectada = p->Conexion && p->Conexion->Connected();
     }
+    // A database nobody has prepared yet: say which command prepares it
+    // instead of the SQL errors every step would meet.
     if (conectada)
+        baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
+    if (!baseNoPreparada_.isEmpty())
+        TQorGestorMensajes(nullptr, p).ShowMensaje(baseNoPreparada_);
+    else if (!error.isEmpty())
+        TQorGestorMensajes(nullptr, p).ShowError(error);
+    if (conectada && baseNoPreparada_.isEmpty())
         tmInicio.start();
-    else
+    else if (!conectada)
         tmGestorConexiones.start();
     datos_->GenerarClases();
     edUsuario->setFocus();
@@ -237,9 +247,13 @@ void TFLogin::ValidarAcceso()
         mensajes.ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));
         return;
     }
+    if (!baseNoPreparada_.isEmpty()) {
+        mensajes.ShowMensaje(baseNoPreparada_);
+        return;
+    }
     QString password = edPassword->text();
     if (!password.isEmpty())
-        password = CifrarTexto(password, kClaveCifradoPasswords);
+        password = CifrarTexto(password, p->ClaveCifradoPasswords());
     bool valido = false;
     try {
         valido = p->CargarDatosUsuario(edUsuario->text(), password, false);

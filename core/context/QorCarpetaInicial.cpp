@@ -5,6 +5,7 @@
 #include "QorConnection.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorParametros.h"
 #include "QorQuery.h"
 
 #include <QDate>
@@ -30,8 +31,14 @@ int InsertarId(TQorQuery &q, const QString &tabla)
     return id;
 }
 
-// The rows a new firm needs before its first document.
-void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin)
+} // namespace
+
+const QStringList kTablasRegistrosIniciales = {
+    QStringLiteral("empresas"),      QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
+    QStringLiteral("almacenes"),     QStringLiteral("series"),    QStringLiteral("tipo_pagos"),
+    QStringLiteral("rutas_sistema"), QStringLiteral("usuarios"),  QStringLiteral("usuarios_empresas")};
+
+void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin)
 {
     TQorQuery q(&conexion);
 
@@ -93,7 +100,8 @@ void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QSt
     }
 
     q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("admin"));
-    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, kClaveCifradoPasswords));
+    const quint16 clave = TQorParametros::LeerClaveCifradoPasswords(raiz + QStringLiteral("config.ini"));
+    q.Campos.AddString(QStringLiteral("password"), CifrarTexto(passwordAdmin, clave));
     q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
     const int admin = InsertarId(q, QStringLiteral("usuarios"));
     q.Campos.AddInteger(QStringLiteral("ref_usuario"), admin);
@@ -101,8 +109,6 @@ void LlenarBaseDatos(TQorConnection &conexion, const QString &carpeta, const QSt
     q.Campos.AddInteger(QStringLiteral("predeterminada"), 1);
     Insertar(q, QStringLiteral("usuarios_empresas"));
 }
-
-} // namespace
 
 TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QString &passwordAdmin)
 {
@@ -130,7 +136,7 @@ TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QStrin
             empresa.Open();
             CrearTablasQueFaltan(&empresa);
             TQorTransaccion transaccion(&empresa);
-            LlenarBaseDatos(empresa, rutaLocal, passwordAdmin);
+            CrearRegistrosIniciales(empresa, rutaLocal, passwordAdmin);
             if (!transaccion.Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se ha podido guardar la base de datos inicial"));
         }

@@ -7,6 +7,9 @@
 // config.db is left exactly as it is.
 
 #include <QString>
+#include <QStringList>
+
+class TQorConnection;
 
 struct TQorPreparacionCarpeta {
     bool Creada = false; // false: the folder already had a config.db
@@ -14,3 +17,13 @@ struct TQorPreparacionCarpeta {
 };
 
 TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QString &passwordAdmin);
+
+// The first rows of a new business database (shared by the embedded first
+// start and the preparation of a server database), written on an open
+// connection whose tables exist; the caller holds the transaction. The
+// system folders are made under `carpeta`. Throws EQorExcepcion on failure.
+void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, const QString &passwordAdmin);
+
+// The tables CrearRegistrosIniciales writes to: a database with a row in any
+// of them already holds data and never gets the first rows.
+extern const QStringList kTablasRegistrosIniciales;

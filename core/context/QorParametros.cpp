@@ -1,5 +1,6 @@
 #include "QorParametros.h"
 
+#include "QorCifrado.h"
 #include "QorClasesBase.h"
 #include "QorConfigConexiones.h"
 #include "QorExcepcion.h"
@@ -194,6 +195,18 @@ QString TQorParametros::PasswordSuperUsuario() const
     QSettings ini(RutaConfigIni(), QSettings::IniFormat);
     return TextoIni(ini, kSeccionConfigIni + QLatin1Char('/') + kClavePasswordSuperUsuario,
                     kPasswordSuperUsuarioPorDefecto);
+}
+
+quint16 TQorParametros::ClaveCifradoPasswords() const { return LeerClaveCifradoPasswords(RutaConfigIni()); }
+
+quint16 TQorParametros::LeerClaveCifradoPasswords(const QString &rutaConfigIni)
+{
+    QSettings ini(rutaConfigIni, QSettings::IniFormat);
+    bool ok = false;
+    const uint clave = TextoIni(ini, kSeccionConfigIni + QLatin1Char('/') + kClaveCifradoPasswordsIni, QString())
+                           .trimmed()
+                           .toUInt(&ok);
+    return ok && clave > 0 && clave <= 0xFFFF ? static_cast<quint16>(clave) : kClaveCifradoPasswords;
 }
 
 bool TQorParametros::CargarDatosUsuario(const QString &usuario, const QString &pass, bool asignaRef_EmpPorDefecto)

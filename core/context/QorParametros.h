@@ -25,6 +25,10 @@ inline const QString kSeccionConfigIni = QStringLiteral("CONFIG");
 inline const QString kClavePasswordSuperUsuario = QStringLiteral("PASSWORD_SUPERUSUARIO");
 inline const QString kPasswordSuperUsuarioPorDefecto = QStringLiteral("travunel4829");
 constexpr int kIdSuperUsuario = 100000;
+// The key of the password cipher (users, e-mail accounts): setting
+// CLAVE_CIFRADO_PASSWORDS of section CONFIG, a number from 1 to 65535;
+// kClaveCifradoPasswords when it is missing or not such a number.
+inline const QString kClaveCifradoPasswordsIni = QStringLiteral("CLAVE_CIFRADO_PASSWORDS");
 
 // Record handed from one screen to the next (and back from a picker).
 struct TQorDatosTraspasados {
@@ -123,6 +127,9 @@ public:
     QString PasswordSuperUsuario() const;
     // The local folder's config.ini.
     QString RutaConfigIni() const;
+    // The password cipher's key of this config.ini (see above).
+    quint16 ClaveCifradoPasswords() const;
+    static quint16 LeerClaveCifradoPasswords(const QString &rutaConfigIni);
 
     QDateTime GetFechaHoraServer();
     QTime GetHoraServer();

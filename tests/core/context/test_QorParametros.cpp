@@ -384,6 +384,27 @@ INSTANCIAR_CON_AMBOS_DRIVERS(Contexto);
 
 // ---- no database ---------------------------------------------------------------
 
+TEST(ClaveCifradoPasswords, DeConfigIniOLaDeSiempre)
+{
+    QTemporaryDir carpeta;
+    TQorParametros contexto;
+    contexto.Rutas.Local = carpeta.path() + QLatin1Char('/');
+    EXPECT_EQ(contexto.ClaveCifradoPasswords(), kClaveCifradoPasswords); // no config.ini
+    const struct {
+        const char *valor;
+        quint16 clave;
+    } casos[] = {{"12345", 12345}, {" 65535 ", 65535}, {"0", kClaveCifradoPasswords},
+                 {"65536", kClaveCifradoPasswords}, {"-3", kClaveCifradoPasswords}, {"abc", kClaveCifradoPasswords},
+                 {"", kClaveCifradoPasswords}};
+    for (const auto &caso : casos) {
+        {
+            QSettings ini(contexto.RutaConfigIni(), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("CONFIG/CLAVE_CIFRADO_PASSWORDS"), QString::fromLatin1(caso.valor));
+        }
+        EXPECT_EQ(contexto.ClaveCifradoPasswords(), caso.clave) << caso.valor;
+    }
+}
+
 TEST(DatosTraspasados, SeVacianAlCopiarlos)
 {
     TQorParametros contexto;
