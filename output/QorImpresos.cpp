@@ -34,33 +34,25 @@ QString ConBarra(const QString &carpeta)
     return carpeta + QLatin1Char('/');
 }
 
-// Restores a table's filter, position and controls however the walk ends.
-class EstadoTablaGuardado {
+// Puts a table's filter text and flag back however the walk ends.
+class FiltroGuardado {
 public:
-    explicit EstadoTablaGuardado(TQorMemTable &tabla)
-        : tabla_(tabla), filtro_(tabla.Filter()), filtrado_(tabla.Filtered()), marca_(tabla.GetBookmark())
-    {
-        tabla_.DisableControls();
-    }
-    ~EstadoTablaGuardado()
+    explicit FiltroGuardado(TQorMemTable &tabla) : tabla_(tabla), filtro_(tabla.Filter()), filtrado_(tabla.Filtered()) {}
+    ~FiltroGuardado()
     {
         try {
             tabla_.SetFiltered(false);
             tabla_.SetFilter(filtro_);
             tabla_.SetFiltered(filtrado_);
-            if (tabla_.BookmarkValid(marca_))
-                tabla_.GotoBookmark(marca_);
         } catch (...) {
-            // The filter was valid when it was taken; nothing better to do here.
+            // The text was valid when it was taken: nothing better to do here.
         }
-        tabla_.EnableControls();
     }
 
 private:
     TQorMemTable &tabla_;
     QString filtro_;
     bool filtrado_;
-    TQorBookmark marca_;
 };
 
 } // namespace
@@ -73,7 +65,14 @@ TQorImpresos::TQorImpresos(QObject *owner, TQorParametros *parametro)
 
 TQorImpresos::~TQorImpresos() = default;
 
-void TQorImpresos::Liberar() { delete this; }
+void TQorImpresos::Liberar()
+{
+    Mensajes.clear();
+    Errores.clear();
+    QueryConsultas.reset();
+    TObjetoImpreso = nullptr;
+    MaestroDetalle = nullptr;
+}
 
 // --- fixed data ----------------------------------------------------------------
 
@@ -160,7 +159,9 @@ bool TQorImpresos::CargarListaIdRegistros(TQorMemTable *tabla, const QString &ca
     if (!tabla || !tabla->Active() || tabla->IsEmpty())
         return false;
     try {
-        EstadoTablaGuardado estado(*tabla);
+        // The filter comes back first, then the row and the views.
+        TQorControlesDesactivados controles(tabla, TQorControlesDesactivados::ConservarFila);
+        FiltroGuardado filtro(*tabla);
         const int idActual = tabla->FieldByName(campoId).AsInteger();
         if (!campoSeleccion.trimmed().isEmpty()) {
             // An active filter keeps applying, whole, next to the selection.

@@ -3,11 +3,10 @@
 // creates one, sets what is printed, attaches the document, the list's rows
 // or the label job (or gives record ids), runs one action and frees it:
 //
-//   TQorImpresos *impresos = new TQorImpresos(nullptr, parametros);
-//   impresos->TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
-//   impresos->AsociarObjeto(documento);
-//   if (!impresos->Ejecutar(TQorAccionImpreso::wvAI_MostrarMenu)) { show Mensajes / Errores }
-//   impresos->Liberar();
+//   TQorImpresos impresos(nullptr, parametros);
+//   impresos.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
+//   impresos.AsociarObjeto(documento);
+//   if (!impresos.Ejecutar(TQorAccionImpreso::wvAI_MostrarMenu)) { show Mensajes / Errores }
 //
 // The engine loads the print type's template (our report layout, see
 // docs/formato_informes.md) from the listings folder, lets the type's data
@@ -182,6 +181,8 @@ public:
     // Fills the placeholders of an e-mail's subject and body from the current
     // document (nullptr: the engine's own EMail; nothing when both are null).
     void CargarDatosDinamicosEmail(QObject *email);
+    // Releases what the engine holds outside itself (its query, its texts,
+    // the objects it was given); the engine goes with its owner.
     void Liberar();
 
     // --- steps the data services use -----------------------------------------------

@@ -63,12 +63,12 @@ protected:
         QDir().mkpath(carpeta.filePath(QStringLiteral("salida")));
         parametros.Rutas.Listados = carpeta.filePath(QStringLiteral("listados")) + QLatin1Char('/');
         parametros.idEmpresa = 3;
-        motor = new TQorImpresos(nullptr, &parametros);
+        motor = std::make_unique<TQorImpresos>(nullptr, &parametros);
         ServiciosImpresos() = TQorServiciosImpresos();
     }
     void TearDown() override
     {
-        motor->Liberar();
+        motor.reset();
         ServiciosImpresos() = TQorServiciosImpresos();
     }
 
@@ -99,7 +99,7 @@ protected:
 
     QTemporaryDir carpeta;
     TQorParametros parametros;
-    TQorImpresos *motor = nullptr;
+    std::unique_ptr<TQorImpresos> motor;
     QList<int> idsPreparados;
 };
 
@@ -520,7 +520,7 @@ TEST_P(DatosDinamicosEMail, RellenaElAsuntoYElCuerpoConLosDatosDelDocumento)
         "INSERT INTO clientes (id, nombre, nombre_fiscal, direccion) VALUES (8, 'Ana', 'Ana López SL', 'Calle Mayor 1')"));
     TQorParametros parametros;
     parametros.Conexion = Conexion();
-    TQorImpresos *motor = new TQorImpresos(nullptr, &parametros);
+    auto motor = std::make_unique<TQorImpresos>(nullptr, &parametros);
     EditorDePrueba editor;
     motor->DatosEMail.rvEditor = &editor;
     motor->DatosEMail.Ref_Empresa = 3;
@@ -546,7 +546,6 @@ TEST_P(DatosDinamicosEMail, RellenaElAsuntoYElCuerpoConLosDatosDelDocumento)
     correo.Asunto = QStringLiteral("<<nombre_cliente>> <<numero_registro>>");
     motor->CargarDatosDinamicosEmail(&correo);
     EXPECT_EQ(correo.Asunto, QStringLiteral("<<nombre_cliente>> F-2024-7"));
-    motor->Liberar();
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DatosDinamicosEMail);
