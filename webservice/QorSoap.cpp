@@ -37,12 +37,30 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
     TQorDocumentoSoap doc;
     TQorNombres nombres;
     QVector<int> pila;
-    QXmlStreamReader r(xml);
+    // Fed in blocks, so that the reader never holds a decoded copy of the
+    // whole body.
+    constexpr qsizetype kBloque = 64 * 1024;
+    qsizetype entregado = 0;
+    QXmlStreamReader r;
     r.setNamespaceProcessing(true);
     r.setEntityExpansionLimit(0);
+    const auto entregar = [&] {
+        r.addData(xml.mid(entregado, kBloque));
+        entregado += kBloque;
+    };
+    entregar();
 
-    while (!r.atEnd()) {
+    for (bool fin = false; !fin;) {
         switch (r.readNext()) {
+        case QXmlStreamReader::Invalid:
+            if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError && entregado < xml.size())
+                entregar();
+            else
+                fin = true;
+            break;
+        case QXmlStreamReader::EndDocument:
+            fin = true;
+            break;
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
             throw FaltaCliente(QStringLiteral("La petición no puede declarar una DTD ni entidades"));
@@ -50,7 +68,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
             if (pila.size() >= limites.ProfundidadMaxima)
                 throw FaltaCliente(QStringLiteral("La petición supera la profundidad máxima de %1 niveles")
                                        .arg(limites.ProfundidadMaxima));
-            if (doc.nodos_.size() >= limites.ElementosMaximos)
+            if (static_cast<qsizetype>(doc.nodos_.size()) >= limites.ElementosMaximos)
                 throw FaltaCliente(QStringLiteral("La petición supera el máximo de %1 elementos")
                                        .arg(limites.ElementosMaximos));
             Nodo nodo;
@@ -67,7 +85,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
                 else if (a.namespaceUri() == kNsSoapCodificacion && a.name() == QLatin1String("arrayType"))
                     nodo.TipoLista = a.value().toString();
             }
-            const int indice = doc.nodos_.size();
+            const int indice = static_cast<int>(doc.nodos_.size());
             if (!nodo.Id.isEmpty()) {
                 if (doc.ids_.contains(nodo.Id))
                     throw FaltaCliente(QStringLiteral("El identificador '%1' está repetido en la petición").arg(nodo.Id));
@@ -75,7 +93,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
             }
             if (nodo.Padre >= 0)
                 doc.nodos_[nodo.Padre].Hijos.append(indice);
-            doc.nodos_.append(std::move(nodo));
+            doc.nodos_.push_back(std::move(nodo));
             pila.append(indice);
             break;
         }
@@ -98,7 +116,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
     }
     if (r.hasError())
         throw FaltaCliente(QStringLiteral("La petición no es un XML válido: ") + r.errorString());
-    if (doc.nodos_.isEmpty())
+    if (doc.nodos_.empty())
         throw FaltaCliente(QStringLiteral("La petición está vacía"));
     return doc;
 }
@@ -272,7 +290,14 @@ void TQorEscritorSoap::EscribirEscalar(const QString &nombre, const QString &val
 {
     w_.writeStartElement(nombre);
     w_.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("xsd:string"));
-    w_.writeCharacters(valor);
+    // A bare carriage return would reach the client as a line feed (XML
+    // line-end handling): it travels as a character reference.
+    const QStringList trozos = valor.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < trozos.size(); ++i) {
+        if (i > 0)
+            w_.writeEntityReference(QStringLiteral("#13"));
+        w_.writeCharacters(trozos.at(i));
+    }
     w_.writeEndElement();
 }
 

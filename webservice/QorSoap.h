@@ -73,14 +73,14 @@ public:
     static TQorDocumentoSoap Leer(const QByteArray &xml, const TQorLimitesSoap &limites);
 
     const Nodo &operator[](int indice) const { return nodos_.at(indice); }
-    int Cantidad() const { return nodos_.size(); }
+    int Cantidad() const { return static_cast<int>(nodos_.size()); }
     // First child with that local name, -1 when there is none.
     int Hijo(int nodo, const QString &nombre) const;
     // The element whose id is the given one (without '#'), -1 when none.
     int PorId(const QString &id) const { return ids_.value(id, -1); }
 
 private:
-    QVector<Nodo> nodos_;
+    std::deque<Nodo> nodos_; // grows without copying what it holds
     QHash<QString, int> ids_;
 };
 

@@ -100,30 +100,6 @@ bool Tws_corvena::ComprobarUsuario()
     return valido;
 }
 
-template <class R, class Trabajo>
-R Tws_corvena::Marco(Trabajo trabajo, bool (*procesado)(const R &))
-{
-    SErrores.clear();
-    R resultado;
-    struct Guarda {
-        Tws_corvena *servicio;
-        ~Guarda() { servicio->LiberarParametros(); }
-    } guarda{this};
-
-    if (GenerarParametros(true))
-        trabajo(resultado);
-    resultado.Procesado = SErrores.trimmed().isEmpty() && (!procesado || procesado(resultado));
-    if (!resultado.Procesado)
-        resultado.Mensaje = SErrores;
-    return resultado;
-}
-
-template <class R>
-R Tws_corvena::NoDisponible(const char *operacion)
-{
-    return Marco<R>([&](R &) { SErrores += MensajeNoDisponible(QLatin1String(operacion)); });
-}
-
 namespace {
 
 // A failed answer without opening a context.

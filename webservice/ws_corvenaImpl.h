@@ -64,7 +64,7 @@ public:
     // Operations whose business records the service does not carry yet.
     static QString MensajeNoDisponible(const QString &operacion);
 
-private:
+protected:
     // The frame of every operation but HolaMundo: opens the context with the
     // user check, runs `trabajo` when it opened, decides Procesado (no error
     // text, and `procesado` when given) and frees the context whatever happens.
@@ -73,8 +73,34 @@ private:
     // Frame of an operation whose work is not available yet.
     template <class R>
     R NoDisponible(const char *operacion);
+
+private:
     void LiberarParametros();
 
     const TQorConfiguracionServicio &config_;
     TQorConnection *conexionLocal_ = nullptr;
 };
+
+template <class R, class Trabajo>
+inline R Tws_corvena::Marco(Trabajo trabajo, bool (*procesado)(const R &))
+{
+    SErrores.clear();
+    R resultado;
+    struct Guarda {
+        Tws_corvena *servicio;
+        ~Guarda() { servicio->LiberarParametros(); }
+    } guarda{this};
+
+    if (GenerarParametros(true))
+        trabajo(resultado);
+    resultado.Procesado = SErrores.trimmed().isEmpty() && (!procesado || procesado(resultado));
+    if (!resultado.Procesado)
+        resultado.Mensaje = SErrores;
+    return resultado;
+}
+
+template <class R>
+inline R Tws_corvena::NoDisponible(const char *operacion)
+{
+    return Marco<R>([&](R &) { SErrores += MensajeNoDisponible(QLatin1String(operacion)); });
+}
