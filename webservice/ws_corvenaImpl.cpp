@@ -76,9 +76,10 @@ bool Tws_corvena::GenerarParametros(bool comprobarUsuario)
 
 bool Tws_corvena::ComprobarUsuario()
 {
+    // The same cipher and key (the setting of config.ini) as the desktop login.
     QString password = DatosLogin->Password;
     if (!password.isEmpty())
-        password = CifrarTexto(password, config_.ClaveCifradoPasswords);
+        password = CifrarTexto(password, Parametros->ClaveCifradoPasswords());
 
     // The context's company stays unassigned in the service.
     const int empresa = Parametros->idEmpresa;

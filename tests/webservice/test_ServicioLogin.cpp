@@ -58,6 +58,19 @@ TEST_P(LoginServicio, UsuarioOPasswordIncorrectosSeRechazan)
     }
 }
 
+TEST_P(LoginServicio, LaClaveDelCifradoEsLaDelAjusteComoEnElEscritorio)
+{
+    {
+        QSettings ini(Carpeta() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("CONFIG/CLAVE_CIFRADO_PASSWORDS"), 1234);
+    }
+    // Stored under the default key: no longer matches.
+    EXPECT_FALSE(Resultado(Llamar(QStringLiteral("GetLogin"), CabeceraLogin("pepe", "secreta"))).Procesado);
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE usuarios SET password = :p WHERE usuario = 'pepe'"),
+                                           {{QStringLiteral("p"), CifrarTexto(QStringLiteral("secreta"), 1234)}});
+    EXPECT_TRUE(Resultado(Llamar(QStringLiteral("GetLogin"), CabeceraLogin("pepe", "secreta"))).Procesado);
+}
+
 TEST_P(LoginServicio, ElSuperusuarioNoEntraPorElServicio)
 {
     const QString password = QStringLiteral("clave de admin");
