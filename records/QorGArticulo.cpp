@@ -312,6 +312,12 @@ void TQorGArticulo::CrearTablas()
     Tarifas = crear(ListaColumnas(kTarifas), dsTarifas);
     Categorias = crear(ListaColumnas(kCategorias), dsCategorias);
     Imagenes = crear(ListaColumnas(kImagenes), dsImagenes);
+    // A supplier's purchase date is today unless one is given.
+    Proveedores->BeforePost = [](TQorMemTable &tabla) {
+        CompletarFila(tabla);
+        if (tabla.FieldByName(QStringLiteral("fecha_compra")).IsNull())
+            tabla.FieldByName(QStringLiteral("fecha_compra")).SetAsDate(QDate::currentDate());
+    };
     Imagenes->BeforePost = [](TQorMemTable &tabla) {
         CompletarFila(tabla);
         if (tabla.FieldByName(QStringLiteral("calc_ruta")).IsNull())
