@@ -556,6 +556,25 @@ TEST_P(PruebaArticulo, UnaTablaDeDetalleQueFallaDejaSinGuardarTodoElArticulo)
     EXPECT_TRUE(QFile::exists(CarpetaArticulo(a->IId.IValor) + QStringLiteral("a.jpg")));
 }
 
+// An article another station deleted while it was open is not saved as if
+// it were there: its details would point at nothing.
+TEST_P(PruebaArticulo, UnArticuloBorradoEnOtroPuestoNoSeGuardaComoSiExistiera)
+{
+    const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
+    Articulo a = Nuevo();
+    a->SDescripcion.SValor = QStringLiteral("Se borrará");
+    ASSERT_TRUE(a->GuardarRegistro());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM articulos"));
+
+    ASSERT_TRUE(a->InsertaActualizaStockAlmacen(almacen, -1, -1, "5", "0", false));
+    ASSERT_TRUE(a->InsertaActualizaProveedor(-1, "A", "1", "0", "0", "1", "", "Uno", QDate(2024, 1, 1), false));
+    EXPECT_FALSE(a->GuardarRegistro());
+    EXPECT_EQ(a->Errores.first(), QStringLiteral("No se ha podido guardar el artículo: ya no existe en la base de datos"));
+    EXPECT_EQ(Contar(QStringLiteral("articulos")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("articulos_stock")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("articulos_proveedores")), 0);
+}
+
 // ---- categories -------------------------------------------------------------------------
 
 TEST_P(PruebaArticulo, CadenaDeCategorias)
