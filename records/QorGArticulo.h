@@ -89,8 +89,9 @@ public:
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores.
     bool GuardarRegistro();
-    // Frees the manager (its tables go with it).
-    void Liberar() { TPSBaseRegistros::Liberar(); }
+    // Releases what the manager holds outside itself; the manager (and its
+    // tables) go with its owner.
+    void Liberar() override { TPSBaseRegistros::Liberar(); }
 
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The

@@ -21,7 +21,11 @@
 namespace {
 
 struct Deleter {
-    void operator()(TQorGArticulo *a) const { a->Liberar(); }
+    void operator()(TQorGArticulo *a) const
+    {
+        a->Liberar();
+        delete a;
+    }
 };
 using Articulo = std::unique_ptr<TQorGArticulo, Deleter>;
 
