@@ -44,5 +44,5 @@ public:
     // name is refused; any failure is in Errores and the result is false,
     // with nothing written.
     bool GuardarRegistro();
-    void Liberar() { TPSBaseRegistros::Liberar(); }
+    void Liberar() override { TPSBaseRegistros::Liberar(); }
 };
