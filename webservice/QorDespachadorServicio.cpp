@@ -3,6 +3,7 @@
 #include "QorContratoServicio.h"
 #include "ws_corvenaImpl.h"
 
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -115,6 +116,19 @@ TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accion
     }
     return Falta(QStringLiteral("Server"),
                  QStringLiteral("Se ha producido un error en el servidor; el detalle está en el registro del servidor."));
+}
+
+TQorRespuestaServicio TQorDespachadorServicio::RespuestaPeticionExcesiva() const
+{
+    return {413, kTipoXml,
+            TQorEscritorSoap::Falta(QStringLiteral("Client"),
+                                    QStringLiteral("La petición supera el tamaño máximo de %1 bytes")
+                                        .arg(config_.Limites.TamanoMaximoPeticion))};
+}
+
+QString TQorDespachadorServicio::NombreManejador(const QString &archivoModulo)
+{
+    return QFileInfo(archivoModulo).completeBaseName().toLower() + QStringLiteral("-handler");
 }
 
 // ----------------------------------------------------------------- WSDL ---
