@@ -24,13 +24,12 @@ QString Tws_corvena::MensajeNoDisponible(const QString &operacion)
 
 void Tws_corvena::LiberarParametros()
 {
-    if (Parametros) {
-        TQorParametros *p = Parametros;
-        Parametros = nullptr;
-        p->Liberar(); // closes and frees the main connection
+    Parametros = nullptr;
+    if (contexto_) {
+        contexto_->Liberar(); // closes and frees the main connection
+        contexto_.reset();
     }
-    delete conexionLocal_;
-    conexionLocal_ = nullptr;
+    conexionLocal_.reset();
 }
 
 // ------------------------------------------------------------ the frame ---
@@ -46,13 +45,14 @@ bool Tws_corvena::GenerarParametros(bool comprobarUsuario)
     LiberarParametros(); // a context is never opened twice in one call
     const QString carpeta = config_.RutaConfiguracion();
     const QString archivoConfig = carpeta + QStringLiteral("config.db");
-    Parametros = new TQorParametros();
-    conexionLocal_ = new TQorConnection();
+    contexto_ = std::make_unique<TQorParametros>();
+    Parametros = contexto_.get();
+    conexionLocal_ = std::make_unique<TQorConnection>();
     conexionLocal_->Params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + archivoConfig};
 
     try {
         Parametros->ParamProg1 = kPerfilServicioWeb;
-        Parametros->ConnectionLocal = conexionLocal_;
+        Parametros->ConnectionLocal = conexionLocal_.get();
         Parametros->Rutas.Local = carpeta;
         Parametros->CarpetaBasesSQLite = carpeta;
         // The service only reads config.db: a missing file is not created.
