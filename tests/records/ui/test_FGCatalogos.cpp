@@ -317,6 +317,40 @@ TEST_P(Catalogos, RejillaConSusColumnas)
     });
 }
 
+TEST_P(Catalogos, RejillaMuestraTitulosYTextosEnteros)
+{
+    Insertar(QStringLiteral("tipo_pagos"), {{QStringLiteral("descripcion"), QStringLiteral("RECIBO DOMICILIADO")}});
+    Insertar(QStringLiteral("series"), {{QStringLiteral("descripcion"), QStringLiteral("GENERAL")}});
+    for (const char *nombre : {"FGFormasPago", "FGSeries"}) {
+        SCOPED_TRACE(nombre);
+        Abrir(QString::fromLatin1(nombre), [&](TFGCatalogo &d) {
+            const QHeaderView *cabecera = d.dbgRegistros->horizontalHeader();
+            for (int v = 0; v + 1 < cabecera->count(); ++v) {
+                const int logica = cabecera->logicalIndex(v);
+                if (d.dbgRegistros->isColumnHidden(logica))
+                    continue;
+                const QString titulo = d.dbgRegistros->model()->headerData(logica, Qt::Horizontal).toString();
+                EXPECT_GE(d.dbgRegistros->columnWidth(logica), cabecera->sectionSizeHint(logica)) << titulo.toStdString();
+                EXPECT_GE(d.dbgRegistros->columnWidth(logica), static_cast<QAbstractItemView *>(d.dbgRegistros)->sizeHintForColumn(logica))
+                    << titulo.toStdString();
+            }
+        });
+    }
+}
+
+TEST_P(Catalogos, CajasDeTextoNoAdmitenMasDeLoQueCabe)
+{
+    Abrir(QStringLiteral("FGSeries"), [&](TFGCatalogo &d) {
+        auto *prefijo = qobject_cast<QLineEdit *>(d.Control(QStringLiteral("prefijo_codigo")));
+        QTest::keyClicks(prefijo, QStringLiteral("ABCDEFGHIJKL"));
+        EXPECT_EQ(prefijo->text(), QStringLiteral("ABCDEFGHIJ"));
+        Escribir(d, QStringLiteral("descripcion"), QString(150, QLatin1Char('x')));
+        EXPECT_EQ(d.Texto(QStringLiteral("descripcion")).size(), 100);
+        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+    });
+    EXPECT_EQ(Valor(QStringLiteral("SELECT prefijo_codigo FROM series")).toString(), QStringLiteral("ABCDEFGHIJ"));
+}
+
 // ------------------------------------------------------ series -------------
 
 TEST_P(Catalogos, SerieMarcadaComoPredeterminada)
