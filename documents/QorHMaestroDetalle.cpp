@@ -1,0 +1,502 @@
+#include "QorHMaestroDetalle.h"
+
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+#include "QorFrameListado.h"
+#include "QorGestorBloqueos.h"
+#include "QorMemTable.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
+
+// More changed documents than this since the last query reload the list.
+constexpr int kMaximoCambiosFusionados = 30;
+
+using TM = TQorTipoMaestroDetalle;
+
+// Re-enables the table's controls however the block is left.
+class ControlesApagados {
+public:
+    explicit ControlesApagados(TQorMemTable *tabla) : tabla_(tabla) { tabla_->DisableControls(); }
+    ~ControlesApagados() { tabla_->EnableControls(); }
+    ControlesApagados(const ControlesApagados &) = delete;
+    ControlesApagados &operator=(const ControlesApagados &) = delete;
+
+private:
+    TQorMemTable *tabla_;
+};
+
+bool EsIdentificador(const QString &texto)
+{
+    static const QRegularExpression patron(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return patron.match(texto).hasMatch();
+}
+
+bool MueveStock(TM tipo)
+{
+    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra ||
+           tipo == TM::wvMDMovimientoAlmacenes;
+}
+
+bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra; }
+
+bool TieneRecibos(TM tipo)
+{
+    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra;
+}
+
+// A moment as the database compares it ("yyyy-mm-dd hh:mm:ss").
+QDateTime SinMilisegundos(const QDateTime &momento)
+{
+    QDateTime r = momento;
+    r.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    return r;
+}
+
+// One stock change the deletion undoes.
+struct CambioStock {
+    int articulo, almacen, talla, color;
+    double cantidad;
+};
+
+} // namespace
+
+void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
+
+IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento() { return gServiciosEliminacion; }
+
+// ============================================================ column set ===
+
+void TCamposConsultaMaestroDetalle::DefinirTipoCampos()
+{
+    ListaCampos.clear();
+    const auto columna = [this](TQorCampo &c, const char *nombre, TQorTipoCampo tipo, int tamanyo) {
+        c.SCampo = QString::fromLatin1(nombre);
+        c.STabla = STablaBase;
+        c.TTipoCampo = tipo;
+        c.ITamanyo = tamanyo;
+        ListaCampos.append(&c);
+    };
+#define QOR_DEFINE_COLUMNA(campo, nombre, tipo, tamanyo, ...) columna(campo, #nombre, TQorTipoCampo::tipo, tamanyo);
+    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DEFINE_COLUMNA, QOR_DEFINE_COLUMNA)
+#undef QOR_DEFINE_COLUMNA
+    IId.SPrefijo = QStringLiteral(" DISTINCT ");
+    IId.BEsKey = true;
+    ISeleccionado.BEsKey = true;
+    SCalc_Desc_Periodicidad.STabla.clear();
+    CompletarCampos();
+}
+
+// ============================================================ filter set ===
+
+void TFiltrosConsultaMaestroDetalle::DefinirTipoCampos()
+{
+    ListaFiltros = TListaFiltros(56, QVector<PQorCampoFiltros>(2, nullptr));
+    const QString recibos = STablaBase + QStringLiteral("_recibos");
+    const auto filtro = [this](int grupo, TQorCampoFiltros &f, const char *columna, const QString &tabla, const char *control,
+                               TQorTipoCampo tipo, TQorTipoFiltro comparacion, bool interno, const char *prefijo,
+                               const char *sufijo) {
+        f.SCampo = QString::fromLatin1(columna);
+        f.STabla = tabla;
+        f.SComponente = QString::fromLatin1(control);
+        f.TTipoCampo = tipo;
+        f.TTipoFiltro = comparacion;
+        f.BFiltroInterno = interno;
+        f.SPrefijo = QString::fromLatin1(prefijo);
+        f.SSufijo = QString::fromLatin1(sufijo);
+        auto &entradas = ListaFiltros[grupo];
+        entradas[entradas.at(0) ? 1 : 0] = &f;
+    };
+    // Columns without a table of their own are qualified by the header table
+    // all the same: with the receipts table joined, a bare "cobrado" would
+    // name a column of both.
+#define QOR_TABLA_H STablaBase
+#define QOR_TABLA_R recibos
+#define QOR_TABLA_ STablaBase
+#define QOR_DEFINE_FILTRO(grupo, f, columna, q, control, tipo, comparacion, interno, prefijo, sufijo, ...) \
+    filtro(grupo, f, #columna, QOR_TABLA_##q, control, TQorTipoCampo::tipo, TQorTipoFiltro::comparacion, interno, prefijo, sufijo);
+    QOR_FILTROS_MAESTRO_DETALLE(QOR_DEFINE_FILTRO, QOR_DEFINE_FILTRO)
+#undef QOR_DEFINE_FILTRO
+#undef QOR_TABLA_H
+#undef QOR_TABLA_R
+#undef QOR_TABLA_
+    CompletarFiltros();
+}
+
+// ================================================================= list ===
+
+TQorHistoricoMaestroDetalle::TQorHistoricoMaestroDetalle(QObject *owner, TQorParametros *paramForm,
+                                                         TQorTipoMaestroDetalle tipo, TQorFrameListado *frame)
+    : TQorBaseHistoricos(owner, paramForm, frame), TMaestroDetalle(tipo)
+{
+    InicializarHistoricoMaestroDetalle();
+}
+
+TQorHistoricoMaestroDetalle::~TQorHistoricoMaestroDetalle() = default;
+
+void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
+{
+    // Sort order: recurring invoices by their next date; the rest newest first.
+    if (TMaestroDetalle == TM::wvMDFacturaPeriodica) {
+        SOrdenCampos = QStringLiteral("fecha");
+        BOrdenAscendente = true;
+    } else {
+        const bool porCodigo = ParamForm && ParamForm->GetParametro(QStringLiteral("ordena_historico_ventas__por_codigo"));
+        SOrdenCampos = porCodigo ? QStringLiteral("codigo") : QStringLiteral("fecha");
+        BOrdenAscendente = false;
+    }
+
+    STabla = TablaTipoMaestroDetalle(TMaestroDetalle);
+    STablaLineas = STabla + QStringLiteral("_lineas");
+    STablaRecibos = STabla + QStringLiteral("_recibos");
+    STablaProvisiones = STabla + QStringLiteral("_provisiones");
+    MostrarTiempoConsulta = false;
+    BCalcularTotales = true;
+    BRegistrosDesdeConsulta = true;
+
+    Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
+
+    Campos = new TCamposConsultaMaestroDetalle(this);
+    Filtros = new TFiltrosConsultaMaestroDetalle(this);
+    Campos->STablaBase = STabla;
+    Campos->TMaestroDetalle = TMaestroDetalle;
+    Campos->DefinirTipoCampos();
+    Campos->InicializaCampos();
+
+    DefinirCamposDataSet(Registros, Campos->ListaCampos);
+    Registros->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
+    VincularCamposConsulta(Campos);
+    SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+
+    EjecutaConSubquery = false;
+    DefinirTotalesAdicionales();
+    DefinirTotales(Campos->ListaCampos);
+    DetenerTimerCargaCamposLinea();
+    AlVencerTimerTotales = [this] { TimerCargaCamposLineaTimer(); };
+    DefinirCamposListadoBase();
+
+    Filtros->STablaBase = STabla;
+    Filtros->STablaBaseLineas = STablaLineas;
+    Filtros->TMaestroDetalle = TMaestroDetalle;
+    Filtros->DefinirTipoCampos();
+    Filtros->InicializaFiltros();
+
+    QueryTempBase2 = std::make_unique<TQorQuery>(Conexion);
+    QDateTime desde, hasta;
+    ObtenerPeriodoUltimoAnyo(desde, hasta);
+    FechaDesde = desde.date();
+    FechaHasta = hasta.date();
+    SQLExterna.clear();
+    CargarDatosCalculados = true;
+    NombreXMLCamposListado = QStringLiteral("TQorHistoricoMaestroDetalle_") + STabla;
+}
+
+void TQorHistoricoMaestroDetalle::Liberar()
+{
+    if (!SNombreTablaTempSQL.trimmed().isEmpty() && EsIdentificador(SNombreTablaTempSQL.trimmed()))
+        QueryTempBase->EjecutarConsulta(QStringLiteral("DROP TABLE IF EXISTS ") + SNombreTablaTempSQL.trimmed());
+    Bloqueos.reset();
+    TQorBaseHistoricos::Liberar();
+}
+
+// -------------------------------------------------------- computed texts ---
+
+QString TQorHistoricoMaestroDetalle::TextoExportado(int exportado)
+{
+    switch (exportado) {
+    case -1: return QStringLiteral("NO EXPORTABLE");
+    case 0: return QStringLiteral("PENDIENTE");
+    case 1: return QStringLiteral("PARCIAL");
+    case 2: return QStringLiteral("SI");
+    default: return QString();
+    }
+}
+
+QString TQorHistoricoMaestroDetalle::TextoCobrado(int cobrado, const QDate &fechaCobro)
+{
+    switch (cobrado) {
+    case 0: return QStringLiteral("PENDIENTE");
+    case 1: return QStringLiteral("PARCIAL");
+    case 2: return fechaCobro.isValid() ? FechaCortaATexto(fechaCobro) : QString();
+    default: return QString();
+    }
+}
+
+// A new quote starts at 0: that is the pending state, -1 the refused one.
+QString TQorHistoricoMaestroDetalle::TextoAutorizado(int autorizado)
+{
+    switch (autorizado) {
+    case 0: return QStringLiteral("PENDIENTE");
+    case -1: return QStringLiteral("NO");
+    case 1: return QStringLiteral("SI");
+    default: return QString();
+    }
+}
+
+QString TQorHistoricoMaestroDetalle::TextoFinalizado(int finalizado, const QDate &fechaFin)
+{
+    if (finalizado == 0)
+        return QStringLiteral("PENDIENTE");
+    if (finalizado == 1)
+        return fechaFin.isValid() ? FechaCortaATexto(fechaFin) : QString();
+    return QString();
+}
+
+QString TQorHistoricoMaestroDetalle::TextoVencimiento(int vencimiento, const QDate &fechaVencimiento)
+{
+    if (vencimiento == 1 && fechaVencimiento.isValid())
+        return FechaCortaATexto(fechaVencimiento);
+    return QString();
+}
+
+void TQorHistoricoMaestroDetalle::CalcularCamposFila(TQorMemTable &t)
+{
+    // Column positions never change after set-up.
+    static const QString nombres[] = {
+        QStringLiteral("exportado"), QStringLiteral("calc_descripcion_exportado"), QStringLiteral("cobrado"),
+        QStringLiteral("fecha_cobro"), QStringLiteral("calc_fechacobro"), QStringLiteral("periodicidad"),
+        QStringLiteral("calc_descripcion_situacion"), QStringLiteral("vencimiento"), QStringLiteral("fecha_vencimiento"),
+        QStringLiteral("calc_fechavencimiento"), QStringLiteral("autorizado"), QStringLiteral("calc_desc_autorizado"),
+        QStringLiteral("finalizado"), QStringLiteral("fecha_fin"), QStringLiteral("calc_fechafin")};
+    if (indicesCalculo_.isEmpty())
+        for (const QString &n : nombres)
+            indicesCalculo_.append(t.IndiceColumna(n));
+    const auto c = [&](int i) { return t.Fields(indicesCalculo_.at(i)); };
+
+    c(1).SetAsString(TextoExportado(c(0).AsInteger()));
+    c(4).SetAsString(TextoCobrado(c(2).AsInteger(), c(3).AsDate()));
+    if (TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico) {
+        const int periodicidad = c(5).AsInteger();
+        QString descripcion;
+        if (periodicidad > 0) {
+            if (!periodicidadesLeidas_) {
+                // One read per load instead of one query per row.
+                periodicidades_.clear();
+                TQorQuery q(Conexion);
+                if (q.EjecutaOpen(QStringLiteral(" SELECT id, descripcion FROM periodicidades ")))
+                    for (q.First(); !q.Eof(); q.Next())
+                        periodicidades_.insert(q.FieldByName(QStringLiteral("id")).AsInteger(),
+                                               q.FieldByName(QStringLiteral("descripcion")).AsString());
+                periodicidadesLeidas_ = true;
+            }
+            descripcion = periodicidades_.value(periodicidad);
+        }
+        c(6).SetAsString(descripcion);
+    }
+    c(9).SetAsString(TextoVencimiento(c(7).AsInteger(), c(8).AsDate()));
+    c(11).SetAsString(TextoAutorizado(c(10).AsInteger()));
+    c(14).SetAsString(TextoFinalizado(c(12).AsInteger(), c(13).AsDate()));
+}
+
+// ------------------------------------------------------------ the query ---
+
+bool TQorHistoricoMaestroDetalle::FiltroRecibosActivo() const { return Filtros->SNumero_Documento_Recibo.BActivo; }
+
+QString TQorHistoricoMaestroDetalle::GenerarSQLConsulta() const
+{
+    QString sql = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY + QStringLiteral(" FROM ") + STabla;
+    if (FiltroRecibosActivo())
+        sql += QStringLiteral(" INNER JOIN ") + STablaRecibos + QStringLiteral(" ON ") + STablaRecibos +
+               QStringLiteral(".ref_cabecera = ") + STabla + QStringLiteral(".id");
+    return sql + QStringLiteral(" WHERE 1 = 1 ");
+}
+
+QString TQorHistoricoMaestroDetalle::CondicionConsulta(bool cargarDesdeFrame, QVariantMap &valores)
+{
+    QString condicion = Filtros->GeneraSQLFiltros(Frame, cargarDesdeFrame) + QLatin1Char(' ') + SQLExterna;
+    valores = ValoresSQLExterna;
+    valores.insert(Filtros->ValoresSQL());
+    if (!Filtros->IRef_Empresa.BActivo)
+        condicion += QStringLiteral(" AND (") + GenerarSQLEmpresasConPermiso(STabla) + QLatin1Char(')');
+    return condicion;
+}
+
+void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVariantMap &valores)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    InicioConsulta = QDateTime::currentDateTime();
+    ControlesApagados apagados(Registros);
+    Registros->SetFiltered(false);
+    QueryRegistros->EjecutaOpen(sql, valores);
+    TiempoEjecutarConsulta = reloj.elapsed();
+    InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+    periodicidadesLeidas_ = false;
+    // Sorted while empty, so that the rows are ordered once, as they load.
+    Registros->EmptyDataSet();
+    OrdernarRegistros(SOrdenCampos, BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
+    Registros->CargarDesdeConsulta(*QueryRegistros);
+    QueryRegistros->Close();
+    TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
+}
+
+void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }
+
+void TQorHistoricoMaestroDetalle::Consultar(bool cargarDesdeFrame, int numeroDePagina)
+{
+    if (BBloquearConsulta)
+        return;
+    if (STabla.isEmpty())
+        throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
+    QElapsedTimer reloj;
+    reloj.start();
+    const int id = IdActual();
+    FechaHoraUltimaConsulta = SinMilisegundos(ParamForm ? ParamForm->GetFechaHoraServer() : QDateTime::currentDateTime());
+    QVariantMap valores;
+    QString condicion = CondicionConsulta(cargarDesdeFrame, valores);
+    condicion += GenerarSQLPaginacion(numeroDePagina);
+    CargarConsulta(GenerarSQLConsulta() + condicion, valores);
+    consultaAbierta_ = true;
+    if (!Registros->IsEmpty())
+        EjecutaFiltros(false);
+    else if (BCalcularTotales)
+        RecalcularTotalesTrasCambio();
+    SituarEnId(id);
+    dsRegistrosDataChange();
+    TiempoConsulta = reloj.elapsed();
+}
+
+void TQorHistoricoMaestroDetalle::EjecutaFiltros(bool cargarDatosDesdeFormulario)
+{
+    if (BBloquearConsulta)
+        return;
+    AplicarFiltroEnMemoria(Filtros->GeneraFiltrosInternos(Frame, cargarDatosDesdeFormulario));
+    if (BCalcularTotales)
+        RecalcularTotalesTrasCambio();
+}
+
+void TQorHistoricoMaestroDetalle::RecalcularTotalesTrasCambio()
+{
+    if (BDesactivaTimerTotales)
+        CalcularTotalesMaestroDetalle();
+    else
+        ActivarTimerCargaCamposLinea(300);
+}
+
+void TQorHistoricoMaestroDetalle::dsRegistrosDataChange()
+{
+    EjecutaCamposCalculados = true;
+    if (Registros->Active() && !Registros->IsEmpty() && Registros->RecNo() > 0)
+        Campos->CargarCamposConsulta(*Registros);
+    else
+        Campos->InicializaCampos();
+}
+
+void TQorHistoricoMaestroDetalle::VerTodos()
+{
+    SQLExterna.clear();
+    ValoresSQLExterna.clear();
+    const bool empresaActiva = Filtros->IRef_Empresa.BActivo;
+    const int empresa = Filtros->IRef_Empresa.IValor;
+    Filtros->InicializaCamposFrame(Frame);
+    Filtros->InicializaFiltros();
+    if (empresaActiva) {
+        Filtros->IRef_Empresa.BActivo = true;
+        Filtros->IRef_Empresa.IValor = empresa;
+    }
+    // The frame's controls were just cleared: the values held are the ones
+    // that count (a company chosen in a combo box stays).
+    Consultar(false, -1);
+}
+
+// --------------------------------------------------------------- marking ---
+
+void TQorHistoricoMaestroDetalle::MarcarTodosLosRegistros(bool seleccionados)
+{
+    if (!Registros->Active() || Registros->IsEmpty())
+        return;
+    const int id = IdActual();
+    {
+        ControlesApagados apagados(Registros);
+        // Bookmarks first: a marked row may leave the view (a filter on the mark).
+        QVector<TQorBookmark> marcas;
+        marcas.reserve(Registros->RecordCount());
+        for (Registros->First(); !Registros->Eof(); Registros->Next())
+            marcas.append(Registros->GetBookmark());
+        const int columna = Registros->IndiceColumna(QStringLiteral("seleccionado"));
+        for (const TQorBookmark &marca : std::as_const(marcas)) {
+            if (!Registros->GotoBookmark(marca))
+                continue;
+            Registros->Edit();
+            Registros->Fields(columna).SetAsInteger(seleccionados ? 1 : 0);
+            Registros->Post();
+        }
+    }
+    SituarEnId(id);
+    dsRegistrosDataChange();
+}
+
+void TQorHistoricoMaestroDetalle::MarcarComoSeleccionada(const QString &campoSeleccion)
+{
+    const int id = IdActual();
+    if (id < 0)
+        return;
+    const QString campo = campoSeleccion.trimmed();
+    // Only an integer column of the list's header table may be toggled.
+    const bool valido = std::any_of(Campos->ListaCampos.cbegin(), Campos->ListaCampos.cend(), [&](PQorCampo c) {
+        return c && c->SCampo == campo && c->TTipoCampo == TQorTipoCampo::wvInteger && !EsCampoCalculado(c->SCampo) &&
+               c->SCampo != QLatin1String("id");
+    });
+    if (!valido || !EsIdentificador(campo))
+        throw EQorExcepcion(QStringLiteral("La columna «%1» no se puede marcar en la lista de documentos").arg(campoSeleccion));
+    const int nuevo = Registros->FieldByName(campo).AsInteger() == 0 ? 1 : 0;
+    QueryTempBase2->Campos.Vaciar();
+    QueryTempBase2->Campos.AddInteger(campo, nuevo);
+    QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
+    Registros->Edit();
+    Registros->FieldByName(campo).SetAsInteger(nuevo);
+    Registros->Post();
+    SituarEnId(id);
+    dsRegistrosDataChange();
+}
+
+QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDate &fechaEnvio)
+{
+    QStringList mensajes;
+    {
+        ControlesApagados apagados(Registros);
+        QVector<int> ids;
+        const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+        const int columnaSel = Registros->IndiceColumna(QStringLiteral("seleccionado"));
+        const int filas = Registros->RecordCount();
+        for (int f = 0; f < filas; ++f)
+            if (TQorValor(Registros->ValorEnFila(f, columnaSel)).AsInteger() == 1)
+                ids.append(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger());
+        if (ids.isEmpty()) {
+            mensajes << QStringLiteral("No tiene facturas seleccionadas");
+        } else {
+            TQorTransaccion transaccion(Conexion);
+            for (int id : std::as_const(ids)) {
+                QueryTempBase2->Campos.Vaciar();
+                QueryTempBase2->Campos.AddInteger(QStringLiteral("enviado"), enviada ? 1 : 0);
+                QueryTempBase2->Campos.AddDate(QStringLiteral("fecha_envio"), fechaEnvio);
+                QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
+            }
+            transaccion.Confirmar();
+        }
+    }
+    if (Filtros->IEnviado.BActivo && Registros->Active())
+        Registros->First();
+    EjecutaConsulta(-1);
+    QString texto;
+    for (const QString &m : std::as_const(mensajes))
+        texto += m + QLatin1Char('\n');
+    return texto;
+}
+
+QString TQorHistoricoMaestroDetalle::VisualizarJustificante()
+{
+    const QString ruta = Campos->SRutaJustificante.SValor;
+    if (!ruta.trimmed().isEmpty() && !QFileInfo::exists(ruta))
+        return QStringLiteral("Err_JustificanteNoExiste");
+    return QString();
+}
