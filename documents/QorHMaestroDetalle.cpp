@@ -500,3 +500,369 @@ QString TQorHistoricoMaestroDetalle::VisualizarJustificante()
         return QStringLiteral("Err_JustificanteNoExiste");
     return QString();
 }
+
+// ---------------------------------------------------------------- totals ---
+
+void TQorHistoricoMaestroDetalle::DefinirTotalesAdicionales()
+{
+    TotalesAdicionales.clear();
+    const auto total = [this](const char *columna, const char *control) {
+        TQorCampoTotal t;
+        t.SCampo = t.SAlias = QString::fromLatin1(columna);
+        t.TTipoCampo = TQorTipoCampo::wvFloat;
+        t.TTipoCalculo = TQorTipoCalculo::wvSumatorio;
+        t.SComponente = QString::fromLatin1(control);
+        TotalesAdicionales.append(t);
+    };
+    switch (TMaestroDetalle) {
+    case TM::wvMDPresupuesto:
+    case TM::wvMDAlbaranVenta:
+    case TM::wvMDFacturaVenta:
+    case TM::wvMDFacturaPeriodica:
+    case TM::wvMDFacturaCompra:
+    case TM::wvMDMovimientoAlmacenes:
+        total("importe_bruto_dec", "edTotalImporteBruto");
+        total("importe_bruto0_dec", "edTotalImporteBruto0");
+        total("importe_bruto1_dec", "edTotalImporteBruto1");
+        total("importe_bruto2_dec", "edTotalImporteBruto2");
+        total("importe_bruto3_dec", "edTotalImporteBruto3");
+        total("importe_iva_dec", "edTotalImporteIVA");
+        total("importe_iva0_dec", "edTotalImporteIVA0");
+        total("importe_iva1_dec", "edTotalImporteIVA1");
+        total("importe_iva2_dec", "edTotalImporteIVA2");
+        total("importe_iva3_dec", "edTotalImporteIVA3");
+        total("importe_retencion_dec", "edTotalImpRetencion");
+        total("importe_neto_dec", "edTotalImporteNeto");
+        total("importe_cobrado_dec", "edTotalImporte_Cobrado");
+        total("importe_coste_dec", "edTotalImporte_Coste");
+        total("importe_beneficio_dec", "edTotalImporte_Beneficio");
+        break;
+    case TM::wvMDParteTrabajo:
+        total("importe_bruto_dec", "edTotalImporte_Bruto");
+        total("importe_exportado_dec", "edTotalImporte_Exportado");
+        total("importe_coste_dec", "edTotalImporte_Coste");
+        total("importe_beneficio_dec", "edTotalImporte_Beneficio");
+        total("importe_pendiente_exportar_dec", "edTotalImportePendiente");
+        break;
+    case TM::wvMDAlbaranCompra:
+    case TM::wvMDGastoPeriodico:
+        total("importe_neto_dec", "edTotalImporteNeto");
+        total("importe_cobrado_dec", "edTotalImpCobrado");
+        break;
+    case TM::wvMDPedido:
+    case TM::wvMDUnkn:
+        break;
+    }
+}
+
+void TQorHistoricoMaestroDetalle::CalcularTotalesMaestroDetalle()
+{
+    if (BBloquearConsulta || STabla.isEmpty())
+        return;
+    // Every active filter, the internal ones too: the totals describe every
+    // document the filters select, not only the rows loaded.
+    SQL_Filtros_Sumatorios = Filtros->GeneraSQLDeTodosLosFiltros(Frame, true) + QLatin1Char(' ') + SQLExterna;
+    ValoresSQL_Filtros_Sumatorios = ValoresSQLExterna;
+    ValoresSQL_Filtros_Sumatorios.insert(Filtros->ValoresSQL());
+    if (!Filtros->IRef_Empresa.BActivo)
+        SQL_Filtros_Sumatorios += QStringLiteral(" AND (") + GenerarSQLEmpresasConPermiso(STabla, QuerySumatorios.get()) +
+                                  QLatin1Char(')');
+
+    QString cierre;
+    const bool recibos = FiltroRecibosActivo();
+    if (recibos) {
+        SSufijoTablaSumatorio = QStringLiteral("_sum");
+        cierre = QStringLiteral(")");
+    } else {
+        SSufijoTablaSumatorio.clear();
+    }
+    if (recibos != EjecutaConSubquery) {
+        // The record count names the header table by the alias of this form.
+        DefinirTotales(Campos->ListaCampos);
+        ReaplicarTotalesListado();
+        EjecutaConSubquery = recibos;
+    }
+    if (EjecutaConSubquery) {
+        const QString suma = STabla + QStringLiteral("_sum");
+        SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QLatin1Char(' ') + suma +
+                                  QStringLiteral(" WHERE EXISTS ( SELECT 1 FROM ") + STabla + QStringLiteral(" INNER JOIN ") +
+                                  STablaRecibos + QStringLiteral(" ON ") + STablaRecibos + QStringLiteral(".ref_cabecera = ") +
+                                  STabla + QStringLiteral(".id WHERE ") + suma + QStringLiteral(".id = ") + STabla +
+                                  QStringLiteral(".id");
+    } else {
+        SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1");
+    }
+    CalcularTotales(SQL_Filtros_Sumatorios, ValoresSQL_Filtros_Sumatorios, cierre);
+}
+
+void TQorHistoricoMaestroDetalle::TimerCargaCamposLineaTimer()
+{
+    DetenerTimerCargaCamposLinea();
+    if (BCalcularTotales)
+        CalcularTotalesMaestroDetalle();
+}
+
+// ------------------------------------------------------- printed listing ---
+
+namespace {
+
+struct ColumnaListado {
+    const char *columna;
+    // Print position per kind: quotes, delivery notes, invoices, recurring
+    // invoices, expense invoices, recurring expenses, stock movements (0: not printed).
+    int posicion[7];
+    TQorAlineado alineado;
+    double ancho;
+    bool fijo;
+};
+
+int IndiceTipoListado(TM tipo)
+{
+    switch (tipo) {
+    case TM::wvMDPresupuesto: return 0;
+    case TM::wvMDAlbaranVenta: return 1;
+    case TM::wvMDFacturaVenta: return 2;
+    case TM::wvMDFacturaPeriodica: return 3;
+    case TM::wvMDFacturaCompra: return 4;
+    case TM::wvMDGastoPeriodico: return 5;
+    case TM::wvMDMovimientoAlmacenes: return 6;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void TQorHistoricoMaestroDetalle::DefinirCamposListadoBase()
+{
+    if (ConfigurarImpresoDesdeXML(Campos->ListaCampos, NombreXMLCamposListado, true))
+        return;
+    using A = TQorAlineado;
+    static const ColumnaListado columnas[] = {
+        {"calc_descripcion_situacion", {0, 0, 0, 1, 0, 1, 0}, A::wvIzquierda, 30, true},
+        {"fecha", {1, 1, 1, 2, 1, 2, 1}, A::wvCentro, 25, true},
+        {"calc_fechavencimiento", {0, 0, 0, 3, 0, 3, 0}, A::wvCentro, 30, true},
+        {"codigo", {2, 2, 2, 4, 2, 4, 2}, A::wvIzquierda, 25, true},
+        {"cliente_nombre", {3, 3, 3, 5, 0, 0, 0}, A::wvIzquierda, 40, false},
+        {"proveedor_nombre", {0, 0, 0, 0, 3, 5, 0}, A::wvIzquierda, 40, false},
+        {"descripcion_almacen_origen", {0, 0, 0, 0, 0, 0, 3}, A::wvIzquierda, 40, false},
+        {"descripcion_almacen_destino", {0, 0, 0, 0, 0, 0, 4}, A::wvIzquierda, 40, false},
+        {"importe_bruto", {4, 4, 4, 6, 4, 6, 5}, A::wvDerecha, 25, true},
+        {"importe_iva", {5, 5, 5, 7, 5, 7, 6}, A::wvDerecha, 20, true},
+        {"importe_neto", {6, 6, 6, 8, 6, 8, 7}, A::wvDerecha, 25, true},
+        {"calc_desc_autorizado", {7, 0, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+        {"calc_fechafin", {8, 0, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+        {"calc_fechacobro", {0, 7, 7, 0, 7, 0, 0}, A::wvCentro, 25, true},
+        {"calc_descripcion_exportado", {9, 8, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+    };
+    const int indice = IndiceTipoListado(TMaestroDetalle);
+    const QString impuesto = ParamForm ? ParamForm->Impuesto : QString();
+    const bool recurrente = TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico;
+    for (PQorCampo c : std::as_const(Campos->ListaCampos)) {
+        c->BImprimir = false;
+        if (indice < 0)
+            continue;
+        for (const ColumnaListado &l : columnas) {
+            if (c->SCampo != QLatin1String(l.columna) || l.posicion[indice] == 0)
+                continue;
+            c->BImprimir = true;
+            c->IColumna = l.posicion[indice];
+            c->IAnchoCol = l.ancho;
+            c->BAnchoFijo = l.fijo;
+            c->TAlineado = l.alineado;
+            const QString nombre = c->SCampo;
+            if (nombre == QLatin1String("calc_descripcion_situacion"))
+                c->SDescCol = QStringLiteral("Periodicidad");
+            else if (nombre == QLatin1String("fecha")) {
+                c->SDescCol = TMaestroDetalle == TM::wvMDFacturaPeriodica ? QStringLiteral("Prox. Fac.")
+                              : TMaestroDetalle == TM::wvMDGastoPeriodico ? QStringLiteral("Prox. Gasto")
+                                                                          : QStringLiteral("Fecha");
+                if (recurrente)
+                    c->IAnchoCol = 30;
+            } else if (nombre == QLatin1String("calc_fechavencimiento"))
+                c->SDescCol = QStringLiteral("Vencimiento");
+            else if (nombre == QLatin1String("codigo"))
+                c->SDescCol = QStringLiteral("Número");
+            else if (nombre == QLatin1String("cliente_nombre"))
+                c->SDescCol = QStringLiteral("Cliente");
+            else if (nombre == QLatin1String("proveedor_nombre"))
+                c->SDescCol = QStringLiteral("Proveedor");
+            else if (nombre == QLatin1String("descripcion_almacen_origen"))
+                c->SDescCol = QStringLiteral("Origen");
+            else if (nombre == QLatin1String("descripcion_almacen_destino"))
+                c->SDescCol = QStringLiteral("Destino");
+            else if (nombre == QLatin1String("importe_bruto"))
+                c->SDescCol = QStringLiteral("Importe Base");
+            else if (nombre == QLatin1String("importe_iva")) {
+                const bool largo = TMaestroDetalle == TM::wvMDAlbaranVenta || TMaestroDetalle == TM::wvMDFacturaVenta ||
+                                   TMaestroDetalle == TM::wvMDFacturaCompra;
+                c->SDescCol = (largo ? QStringLiteral("Importe ") : QStringLiteral("Imp. ")) + impuesto;
+            } else if (nombre == QLatin1String("importe_neto"))
+                c->SDescCol = QStringLiteral("Importe Neto");
+            else if (nombre == QLatin1String("calc_desc_autorizado"))
+                c->SDescCol = QStringLiteral("Autorizado");
+            else if (nombre == QLatin1String("calc_fechafin"))
+                c->SDescCol = QStringLiteral("Finalizado");
+            else if (nombre == QLatin1String("calc_fechacobro")) {
+                c->SDescCol = TMaestroDetalle == TM::wvMDFacturaCompra ? QStringLiteral("Pagado") : QStringLiteral("Cobrado");
+                if (TMaestroDetalle == TM::wvMDAlbaranVenta)
+                    c->TAlineado = A::wvDerecha;
+            } else if (nombre == QLatin1String("calc_descripcion_exportado"))
+                c->SDescCol = QStringLiteral("Exportado");
+        }
+    }
+    ReaplicarTotalesListado();
+}
+
+void TQorHistoricoMaestroDetalle::ReaplicarTotalesListado()
+{
+    const auto imprimir = [this](const char *alias, int celda, const char *titulo, bool euro) {
+        for (TQorCampoTotal &t : Totales) {
+            if (t.SAlias != QLatin1String(alias))
+                continue;
+            t.IColumna = celda;
+            t.SDescCol = QString::fromUtf8(titulo);
+            t.SValorSufijo = euro ? QStringLiteral(" €") : QString();
+            t.TAlineado = TQorAlineado::wvDerecha;
+            t.BImprimir = true;
+        }
+    };
+    for (TQorCampoTotal &t : Totales)
+        t.BImprimir = false;
+    switch (TMaestroDetalle) {
+    case TM::wvMDPresupuesto:
+    case TM::wvMDAlbaranVenta:
+    case TM::wvMDFacturaPeriodica:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        break;
+    case TM::wvMDFacturaVenta:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        imprimir("importe_cobrado_dec", 2, "Total Cobrado", true);
+        break;
+    case TM::wvMDParteTrabajo:
+        imprimir("importe_bruto_dec", 1, "Total Importe", true);
+        imprimir("importe_exportado_dec", 2, "Total Exportado", false);
+        break;
+    case TM::wvMDAlbaranCompra:
+    case TM::wvMDFacturaCompra:
+    case TM::wvMDGastoPeriodico:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        imprimir("importe_cobrado_dec", 2, "Total Cobrado", false);
+        break;
+    default:
+        break;
+    }
+}
+
+// --------------------------------------------------------------- refresh ---
+
+void TQorHistoricoMaestroDetalle::ActualizaConsulta()
+{
+    if (BBloquearConsulta)
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!consultaAbierta_) {
+        EjecutaConsulta(-1);
+        return;
+    }
+    const int id = IdActual();
+    // Both moments come from the database server's clock: the last query's
+    // and now. Changed rows are read from the minute of the last query on
+    // (a row changed in that minute is read again and merged, never doubled);
+    // deletions from its second on.
+    const QDateTime desde = FechaHoraUltimaConsulta;
+    FechaHoraUltimaConsulta = SinMilisegundos(ParamForm ? ParamForm->GetFechaHoraServer() : QDateTime::currentDateTime());
+    QDateTime desdeMinuto = desde;
+    desdeMinuto.setTime(QTime(desde.time().hour(), desde.time().minute()));
+
+    const bool estadoActivo = Filtros->IEstado.BActivo;
+    Filtros->IEstado.BActivo = false;
+    QVariantMap valores;
+    QString condicion;
+    try {
+        condicion = CondicionConsulta(false, valores);
+    } catch (...) {
+        Filtros->IEstado.BActivo = estadoActivo;
+        throw;
+    }
+    Filtros->IEstado.BActivo = estadoActivo;
+    condicion += QStringLiteral(" AND ") + STabla + QStringLiteral(".fecha_actualizacion >= :qor_desde_actualizacion ");
+    valores.insert(QStringLiteral("qor_desde_actualizacion"), desdeMinuto);
+
+    QString cuenta = QStringLiteral("SELECT COUNT(DISTINCT ") + STabla + QStringLiteral(".id) numero_registros FROM ") + STabla;
+    if (FiltroRecibosActivo())
+        cuenta += QStringLiteral(" INNER JOIN ") + STablaRecibos + QStringLiteral(" ON ") + STablaRecibos +
+                  QStringLiteral(".ref_cabecera = ") + STabla + QStringLiteral(".id");
+    cuenta += QStringLiteral(" WHERE 1 = 1 ") + condicion;
+    QueryRegistrosEliminados->EjecutaOpen(cuenta, valores);
+    const int cambiados = QueryRegistrosEliminados->FieldByName(QStringLiteral("numero_registros")).AsInteger();
+    if (cambiados > kMaximoCambiosFusionados) {
+        EjecutaConsulta(-1);
+        return;
+    }
+
+    QSet<int> eliminados;
+    QueryRegistrosEliminados->EjecutaOpen(QStringLiteral(" SELECT id_registro as id FROM logs WHERE tabla = :tabla "
+                                                         "AND accion = 'Elimina' AND fecha_actualizacion >= :desde "),
+                                          {{QStringLiteral("tabla"), STabla}, {QStringLiteral("desde"), desde}});
+    for (QueryRegistrosEliminados->First(); !QueryRegistrosEliminados->Eof(); QueryRegistrosEliminados->Next())
+        eliminados.insert(QueryRegistrosEliminados->FieldByName(QStringLiteral("id")).AsInteger());
+    QueryRegistrosEliminados->Close();
+
+    TiempoEjecutarConsulta = reloj.elapsed();
+    if (cambiados > 0)
+        QueryActualizaRegistros->EjecutaOpen(GenerarSQLConsulta() + condicion, valores);
+    else
+        QueryActualizaRegistros->Close();
+    const bool hayCambios = QueryActualizaRegistros->Active() && !QueryActualizaRegistros->IsEmpty();
+
+    if (hayCambios || !eliminados.isEmpty()) {
+        {
+            ControlesApagados apagados(Registros);
+            const QString filtro = Registros->Filter();
+            Registros->SetFiltered(false);
+            // Deleted documents leave the rows (in memory only).
+            if (!eliminados.isEmpty()) {
+                const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+                QVector<TQorBookmark> fuera;
+                for (int f = 0; f < Registros->RecordCount(); ++f)
+                    if (eliminados.contains(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger())) {
+                        Registros->SetRecNo(f + 1);
+                        fuera.append(Registros->GetBookmark());
+                    }
+                for (const TQorBookmark &marca : std::as_const(fuera))
+                    if (Registros->GotoBookmark(marca))
+                        Registros->Delete();
+            }
+            // Changed documents: their row is replaced, or added when new.
+            if (hayCambios) {
+                const QStringList nombres = QueryActualizaRegistros->NombresCampos();
+                QVector<QPair<int, int>> columnas;   // query column -> row column
+                for (int i = 0; i < nombres.size(); ++i) {
+                    const int c = Registros->IndiceColumna(nombres.at(i));
+                    if (c >= 0)
+                        columnas.append({i, c});
+                }
+                const int columnaIdConsulta = nombres.indexOf(QStringLiteral("id"));
+                for (QueryActualizaRegistros->First(); !QueryActualizaRegistros->Eof(); QueryActualizaRegistros->Next()) {
+                    const int idCambiado = QueryActualizaRegistros->Campo(columnaIdConsulta).AsInteger();
+                    if (Registros->Locate(QStringLiteral("id"), idCambiado))
+                        Registros->Edit();
+                    else
+                        Registros->Append();
+                    for (const auto &par : std::as_const(columnas))
+                        Registros->Fields(par.second).SetValue(QueryActualizaRegistros->Campo(par.first).Value());
+                    Registros->Post();
+                }
+                QueryActualizaRegistros->Close();
+            }
+            TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
+            Registros->SetFilter(filtro);
+            Registros->SetFiltered(true);
+            SituarEnId(id);
+        }
+        dsRegistrosDataChange();
+        RecalcularTotalesTrasCambio();
+    }
+    TiempoConsulta = reloj.elapsed();
+}
