@@ -21,19 +21,12 @@ IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
 // More changed documents than this since the last query reload the list.
 constexpr int kMaximoCambiosFusionados = 30;
 
+// A document loaded for editing keeps its lock row until its station lets it
+// go; that row never counts as abandoned while it is there (a hundred years,
+// in days), so a document open on another station is never deleted.
+constexpr double kVigenciaBloqueoEdicionDias = 36500;
+
 using TM = TQorTipoMaestroDetalle;
-
-// Re-enables the table's controls however the block is left.
-class ControlesApagados {
-public:
-    explicit ControlesApagados(TQorMemTable *tabla) : tabla_(tabla) { tabla_->DisableControls(); }
-    ~ControlesApagados() { tabla_->EnableControls(); }
-    ControlesApagados(const ControlesApagados &) = delete;
-    ControlesApagados &operator=(const ControlesApagados &) = delete;
-
-private:
-    TQorMemTable *tabla_;
-};
 
 bool EsIdentificador(const QString &texto)
 {
@@ -325,7 +318,7 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     QElapsedTimer reloj;
     reloj.start();
     InicioConsulta = QDateTime::currentDateTime();
-    ControlesApagados apagados(Registros);
+    TQorControlesDesactivados apagados(Registros);
     Registros->SetFiltered(false);
     QueryRegistros->EjecutaOpen(sql, valores);
     TiempoEjecutarConsulta = reloj.elapsed();
@@ -416,7 +409,7 @@ void TQorHistoricoMaestroDetalle::MarcarTodosLosRegistros(bool seleccionados)
         return;
     const int id = IdActual();
     {
-        ControlesApagados apagados(Registros);
+        TQorControlesDesactivados apagados(Registros);
         // Bookmarks first: a marked row may leave the view (a filter on the mark).
         QVector<TQorBookmark> marcas;
         marcas.reserve(Registros->RecordCount());
@@ -463,7 +456,7 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
 {
     QStringList mensajes;
     {
-        ControlesApagados apagados(Registros);
+        TQorControlesDesactivados apagados(Registros);
         QVector<int> ids;
         const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
         const int columnaSel = Registros->IndiceColumna(QStringLiteral("seleccionado"));
@@ -592,7 +585,7 @@ void TQorHistoricoMaestroDetalle::CalcularTotalesMaestroDetalle()
     } else {
         SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1");
     }
-    CalcularTotales(SQL_Filtros_Sumatorios, ValoresSQL_Filtros_Sumatorios, cierre);
+    TQorBaseHistoricos::CalcularTotales(SQL_Filtros_Sumatorios, ValoresSQL_Filtros_Sumatorios, cierre);
 }
 
 void TQorHistoricoMaestroDetalle::TimerCargaCamposLineaTimer()
@@ -818,7 +811,7 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
 
     if (hayCambios || !eliminados.isEmpty()) {
         {
-            ControlesApagados apagados(Registros);
+            TQorControlesDesactivados apagados(Registros);
             const QString filtro = Registros->Filter();
             Registros->SetFiltered(false);
             // Deleted documents leave the rows (in memory only).
@@ -865,4 +858,152 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
         RecalcularTotalesTrasCambio();
     }
     TiempoConsulta = reloj.elapsed();
+}
+
+// -------------------------------------------------------------- deletion ---
+
+QString TQorHistoricoMaestroDetalle::EliminarRegistro(bool recargarListado)
+{
+    const int id = IdActual();
+    if (id < 0 || Registros->RecNo() < 1)
+        return QStringLiteral("Debe de seleccionar un registro");
+    if (STabla.isEmpty())
+        throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
+
+    // The document's lock row, given up at once when another station holds
+    // it (the edit lock of a station that has the document open).
+    Bloqueos->AsignarTabla(STabla);
+    Bloqueos->IRef_Empresa = Registros->FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+    Bloqueos->DTiempoMaximoBloqueo = kVigenciaBloqueoEdicionDias;
+    if (!Bloqueos->GenerarBloqueo(id, true)) {
+        Bloqueos->Bloqueado(id, false);
+        return QStringLiteral("No puede eliminar el registro esta bloqueado por ") + Bloqueos->SUsuarioBloqueo;
+    }
+    struct LiberarBloqueo {
+        TQorGestorBloqueos *bloqueos;
+        int id;
+        ~LiberarBloqueo()
+        {
+            try {
+                bloqueos->Desbloquear(id);
+            } catch (...) {
+                // The row is left to be found stale; the deletion's own outcome counts.
+            }
+        }
+    } liberar{Bloqueos.get(), id};
+
+    const QString resultado = EliminarDocumentoBloqueado(id);
+    if (resultado.isEmpty() && recargarListado) {
+        EjecutaConsulta(-1);
+        EjecutaFiltros(false);
+    }
+    return resultado;
+}
+
+QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
+{
+    const QVariantMap clave{{QStringLiteral("id"), id}};
+    TQorQuery &q = *QueryTempBase;
+
+    // What decides the deletion is read again under the lock, never taken
+    // from the row in memory, which may be older than the database.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT codigo, fecha, ref_empresa, exportado, cobrado FROM ") + STabla +
+                           QStringLiteral(" WHERE id = :id"),
+                       clave)) {
+        if (!q.Active())
+            throw EQorExcepcion(QStringLiteral("No se ha podido leer el documento: sin conexión con la base de datos"));
+        return QString();   // another station deleted it already
+    }
+    const QString codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
+    const QDate fecha = q.FieldByName(QStringLiteral("fecha")).AsDate();
+    const int empresa = q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+
+    // The lines: stock to give back and origin lines to free.
+    QVector<CambioStock> cambios;
+    TQorListaDatosActEstadoExportacionLineas origenes;
+    q.EjecutaOpen(QStringLiteral(" SELECT id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, ref_color, "
+                                 "movimiento_stock_dec, origen, ref_linea_origen, ref_cabecera_origen, ref_almacen_destino FROM ") +
+                      STablaLineas + QStringLiteral(" WHERE ref_cabecera = :id ORDER BY id"),
+                  clave);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int articulo = q.FieldByName(QStringLiteral("ref_articulo")).AsInteger();
+        const int almacen = q.FieldByName(QStringLiteral("ref_almacen")).AsInteger();
+        const int talla = q.FieldByName(QStringLiteral("ref_talla")).AsInteger();
+        const int color = q.FieldByName(QStringLiteral("ref_color")).AsInteger();
+        if (MueveStock(TMaestroDetalle) && articulo > 0 && almacen > 0) {
+            const double cantidad = -q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
+            if (cantidad != 0) {
+                cambios.append({articulo, almacen, talla, color, cantidad});
+                const int destino = q.FieldByName(QStringLiteral("ref_almacen_destino")).AsInteger();
+                if (TMaestroDetalle == TM::wvMDMovimientoAlmacenes && destino > 0)
+                    cambios.append({articulo, destino, talla, color, -cantidad});
+            }
+        }
+        const int origen = q.FieldByName(QStringLiteral("origen")).AsInteger();
+        if (origen > 0) {
+            TQorDatosActEstadoExportacionLineas a;
+            a.Accion = TQorTipoAccionLineas::wvAL_Eliminar;
+            a.TipoOrigen = TipoMaestroDetalleDeCodigoGuardado(origen);
+            a.TipoDestino = TMaestroDetalle;
+            a.Id_Tipo_Destino = CodigoGuardadoTipoMaestroDetalle(TMaestroDetalle);
+            a.Id_Destino_Linea = q.FieldByName(QStringLiteral("id")).AsInteger();
+            a.Id_Destino_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
+            a.Id_Tipo_Origen = origen;
+            a.Id_Origen_Linea = q.FieldByName(QStringLiteral("ref_linea_origen")).AsInteger();
+            a.Id_Origen_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger();
+            origenes.append(a);
+        }
+    }
+
+    // Days whose cash row follows: the document's, then its receipts' other days.
+    QVector<QDate> fechas;
+    if (RecalculaCaja(TMaestroDetalle)) {
+        fechas.append(fecha);
+        q.EjecutaOpen(QStringLiteral(" SELECT fecha FROM ") + STablaRecibos +
+                          QStringLiteral(" WHERE ref_cabecera = :id AND fecha <> :fecha ORDER BY fecha"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("fecha"), fecha}});
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QDate dia = q.FieldByName(QStringLiteral("fecha")).AsDate();
+            if (dia.isValid() && !fechas.contains(dia))
+                fechas.append(dia);
+        }
+    }
+    q.Close();
+
+    IQorServiciosEliminacionDocumento *servicios = gServiciosEliminacion;
+    if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
+        return QStringLiteral("No puede eliminar el registro ") + codigo +
+               QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
+
+    // All of it or nothing: stock, origin lines, receipts, lines, header,
+    // change log and cash rows.
+    TQorTransaccion transaccion(Conexion);
+    if (!transaccion.Iniciada())
+        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
+    for (const CambioStock &c : std::as_const(cambios))
+        ActualizarStockArticulo(Conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    if (!origenes.isEmpty())
+        servicios->ActualizarLineasOrigen(ParamForm, origenes);
+    const auto borrar = [&](const QString &tabla, const QString &condicion) {
+        if (!q.EjecutaDelete(tabla, condicion, clave))
+            throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
+                                QStringLiteral(": sin conexión con la base de datos"));
+    };
+    if (TieneRecibos(TMaestroDetalle)) {
+        borrar(STablaProvisiones, QStringLiteral(" AND ref_cabecera = :id"));
+        borrar(STablaRecibos, QStringLiteral(" AND ref_cabecera = :id"));
+    }
+    borrar(STablaLineas, QStringLiteral(" AND ref_cabecera = :id"));
+    borrar(STabla, QStringLiteral(" AND id = :id"));
+    if (ParamForm)
+        ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
+    for (const QDate &dia : std::as_const(fechas))
+        servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo);
+    return QString();
 }

@@ -359,6 +359,8 @@ private:
     void RecalcularTotalesTrasCambio();
     void Consultar(bool cargarDesdeFrame, int numeroDePagina);
     void ReaplicarTotalesListado();
+    // The deletion's work while the document's lock is held.
+    QString EliminarDocumentoBloqueado(int id);
 
     QVector<int> indicesCalculo_;          // columns read and written by the computed texts
     bool consultaAbierta_ = false;         // a full query has loaded the rows
