@@ -169,6 +169,11 @@ void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
     Registros->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
     VincularCamposConsulta(Campos);
     SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+    // Without the receipts joined every header row comes once: no DISTINCT,
+    // which would make the database sort every row on all its columns.
+    Campos->IId.SPrefijo.clear();
+    selectSinDuplicados_ = GenerarSQLCampos(Campos->ListaCampos);
+    Campos->IId.SPrefijo = QStringLiteral(" DISTINCT ");
 
     EjecutaConSubquery = false;
     DefinirTotalesAdicionales();
@@ -296,8 +301,9 @@ bool TQorHistoricoMaestroDetalle::FiltroRecibosActivo() const { return Filtros->
 
 QString TQorHistoricoMaestroDetalle::GenerarSQLConsulta() const
 {
-    QString sql = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY + QStringLiteral(" FROM ") + STabla;
-    if (FiltroRecibosActivo())
+    const bool recibos = FiltroRecibosActivo();
+    QString sql = QStringLiteral(" SELECT ") + (recibos ? SQL_SELECT_QUERY : selectSinDuplicados_) + QStringLiteral(" FROM ") + STabla;
+    if (recibos)
         sql += QStringLiteral(" INNER JOIN ") + STablaRecibos + QStringLiteral(" ON ") + STablaRecibos +
                QStringLiteral(".ref_cabecera = ") + STabla + QStringLiteral(".id");
     return sql + QStringLiteral(" WHERE 1 = 1 ");
@@ -320,16 +326,15 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     InicioConsulta = QDateTime::currentDateTime();
     TQorControlesDesactivados apagados(Registros);
     Registros->SetFiltered(false);
-    QueryRegistros->EjecutaOpen(sql, valores);
-    TiempoEjecutarConsulta = reloj.elapsed();
-    InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
     periodicidadesLeidas_ = false;
     // Sorted while empty, so that the rows are ordered once, as they load.
     Registros->EmptyDataSet();
+    TiempoCargarTablaEnMemoria = reloj.elapsed();   // freeing the rows held
     OrdernarRegistros(SOrdenCampos, BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
-    Registros->CargarDesdeConsulta(*QueryRegistros);
-    QueryRegistros->Close();
-    TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
+    InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+    // The rows go straight from the database into the table.
+    Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+    TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
 }
 
 void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }

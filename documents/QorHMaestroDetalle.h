@@ -362,6 +362,7 @@ private:
     // The deletion's work while the document's lock is held.
     QString EliminarDocumentoBloqueado(int id);
 
+    QString selectSinDuplicados_;          // SQL_SELECT_QUERY without DISTINCT
     QVector<int> indicesCalculo_;          // columns read and written by the computed texts
     bool consultaAbierta_ = false;         // a full query has loaded the rows
 
