@@ -7,6 +7,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorRutinasNegocio.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -70,6 +70,10 @@ public:
     {
         return QStringLiteral("CONCAT(") + partes.join(QLatin1Char(',')) + QLatin1Char(')');
     }
+    QString SufijoInsertarOSumar(const QStringList &, const QString &columna) const override
+    {
+        return QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(columna);
+    }
 
     QString TipoColumna(const TQorColumnaEsquema &c) const override
     {
@@ -153,6 +157,10 @@ public:
     {
         return QLatin1Char('(') + partes.join(QStringLiteral("||")) + QLatin1Char(')');
     }
+    QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const override
+    {
+        return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2 = %2 + excluded.%2").arg(clave.join(QStringLiteral(", ")), columna);
+    }
 
     QString TipoColumna(const TQorColumnaEsquema &c) const override
     {
@@ -219,6 +227,7 @@ public:
     bool RelojEnServidor() const override { return false; }
     QString SiNulo(const QString &expresion, const QString &) const override { return expresion; }
     QString Concatenar(const QStringList &partes) const override { return partes.join(QLatin1Char(',')); }
+    QString SufijoInsertarOSumar(const QStringList &, const QString &) const override { return {}; }
     QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }
     QString ColumnaAutoincremento() const override { return {}; }
     QString ColumnaMarcaActualizacion(bool) const override { return {}; }

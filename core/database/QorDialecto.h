@@ -53,6 +53,10 @@ public:
     virtual QString SiNulo(const QString &expresion, const QString &alternativa) const = 0;
     // The texts joined (a NULL part gives NULL, on every database).
     virtual QString Concatenar(const QStringList &partes) const = 0;
+    // What follows an INSERT so that, when a row with the same unique `clave`
+    // exists, the database adds the inserted `columna` to that row's instead
+    // (one statement: two stations adding at once never lose a change).
+    virtual QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const = 0;
     // Lower case over the whole of Unicode (both databases get lower() so).
     QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
     // Paging: `filas` rows from row `desde` (0 based).

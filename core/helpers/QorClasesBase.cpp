@@ -347,4 +347,3 @@ QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual)
     }
     return QChar(0);
 }
-

@@ -58,18 +58,6 @@ QString FechaCortaATexto(const QDate &fecha);
 QString HoraLargaATexto(const QTime &hora);
 QString NombreMes(const QDate &fecha);
 
-// --- stock ----------------------------------------------------------------
-class TQorConnection;
-// Moves the stock of one article in one warehouse, size and colour by
-// `cantidad` (negative takes stock out). One row per article, warehouse, size
-// and colour (an id of 0 or less is stored as -1, "none"); the change is one
-// atomic statement (stock_dec = stock_dec + cantidad, or the row inserted when
-// it is new), then the row's display text and articulos.cantidad_stock (the
-// sum of the article's stock_dec) follow, all in one transaction (it joins
-// the caller's). A database error raises.
-void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
-                             double cantidad);
-
 // --- key filters (return QChar(0) to discard the key) ----------------------
 QChar FiltrarTeclaEntero(QChar tecla);
 QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual);

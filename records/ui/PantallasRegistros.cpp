@@ -1,11 +1,17 @@
 #include "PantallasRegistros.h"
 
 #include "FGCatalogos.h"
+#include "uFGClientes.h"
+#include "uFSelCliente.h"
+#include "uFrHClientes.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasRegistros()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
+    RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFormulario<TFSelCliente>(QStringLiteral("FSelCliente"));
     RegistrarFormulario<TFGSeries>(QStringLiteral("FGSeries"));
     RegistrarFormulario<TFGArticulosEstados>(QStringLiteral("FGArticulosEstados"));
     RegistrarFormulario<TFGAlmacenes>(QStringLiteral("FGAlmacenes"));
