@@ -82,7 +82,7 @@ protected:
         CrearEsquema({"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "presupuestos",
                       "presupuestos_lineas", "facturas_periodicas", "movimientos_almacenes", "movimientos_almacenes_lineas",
                       "logs", "bloqueos", "empresas", "usuarios", "usuarios_empresas", "parametros", "periodicidades",
-                      "articulos", "articulos_stock"});
+                      "articulos", "articulos_stock", "almacenes", "tallas", "colores"});
         contexto.Conexion = Conexion();
         contexto.SuperUsuario = true;
         contexto.idUsuario = Insertar("usuarios", {{"usuario", "ana"}});
