@@ -1,6 +1,7 @@
 #include "QorHMaestroDetalle.h"
 
 #include "QorClasesBase.h"
+#include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGestorBloqueos.h"
@@ -12,8 +13,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -167,7 +171,10 @@ void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
     Campos->InicializaCampos();
 
     DefinirCamposDataSet(Registros, Campos->ListaCampos);
-    Registros->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
+    Registros->OnCalcFields = [this](TQorMemTable &fila) {
+        PrepararCalculo();   // a row posted after a load of another kind's rows
+        CalcularCamposFila(fila);
+    };
     VincularCamposConsulta(Campos);
     SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
     // Without the receipts joined every header row comes once: no DISTINCT,
@@ -257,39 +264,38 @@ QString TQorHistoricoMaestroDetalle::TextoVencimiento(int vencimiento, const QDa
     return QString();
 }
 
-void TQorHistoricoMaestroDetalle::CalcularCamposFila(TQorMemTable &t)
+void TQorHistoricoMaestroDetalle::PrepararCalculo()
 {
-    // Column positions never change after set-up.
-    static const QString nombres[] = {
-        QStringLiteral("exportado"), QStringLiteral("calc_descripcion_exportado"), QStringLiteral("cobrado"),
-        QStringLiteral("fecha_cobro"), QStringLiteral("calc_fechacobro"), QStringLiteral("periodicidad"),
-        QStringLiteral("calc_descripcion_situacion"), QStringLiteral("vencimiento"), QStringLiteral("fecha_vencimiento"),
-        QStringLiteral("calc_fechavencimiento"), QStringLiteral("autorizado"), QStringLiteral("calc_desc_autorizado"),
-        QStringLiteral("finalizado"), QStringLiteral("fecha_fin"), QStringLiteral("calc_fechafin")};
+    static const char *const nombres[] = {
+        "exportado", "calc_descripcion_exportado", "cobrado", "fecha_cobro", "calc_fechacobro", "periodicidad",
+        "calc_descripcion_situacion", "vencimiento", "fecha_vencimiento", "calc_fechavencimiento", "autorizado",
+        "calc_desc_autorizado", "finalizado", "fecha_fin", "calc_fechafin"};
     if (indicesCalculo_.isEmpty())
-        for (const QString &n : nombres)
-            indicesCalculo_.append(t.IndiceColumna(n));
-    const auto c = [&](int i) { return t.Fields(indicesCalculo_.at(i)); };
+        for (const char *n : nombres)
+            indicesCalculo_.append(Registros->IndiceColumna(QLatin1String(n)));
+    const bool recurrente = TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico;
+    if (recurrente && !periodicidadesLeidas_) {
+        // One read per load instead of one query per row.
+        periodicidades_.clear();
+        TQorQuery q(Conexion);
+        if (q.EjecutaOpen(QStringLiteral(" SELECT id, descripcion FROM periodicidades ")))
+            for (q.First(); !q.Eof(); q.Next())
+                periodicidades_.insert(q.FieldByName(QStringLiteral("id")).AsInteger(),
+                                       q.FieldByName(QStringLiteral("descripcion")).AsString());
+        periodicidadesLeidas_ = true;
+    }
+}
 
+// Reads only what PrepararCalculo left ready, so that the parts of a load
+// may compute their rows in their own threads.
+void TQorHistoricoMaestroDetalle::CalcularCamposFila(TQorMemTable &t) const
+{
+    const auto c = [&](int i) { return t.Fields(indicesCalculo_.at(i)); };
     c(1).SetAsString(TextoExportado(c(0).AsInteger()));
     c(4).SetAsString(TextoCobrado(c(2).AsInteger(), c(3).AsDate()));
     if (TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico) {
         const int periodicidad = c(5).AsInteger();
-        QString descripcion;
-        if (periodicidad > 0) {
-            if (!periodicidadesLeidas_) {
-                // One read per load instead of one query per row.
-                periodicidades_.clear();
-                TQorQuery q(Conexion);
-                if (q.EjecutaOpen(QStringLiteral(" SELECT id, descripcion FROM periodicidades ")))
-                    for (q.First(); !q.Eof(); q.Next())
-                        periodicidades_.insert(q.FieldByName(QStringLiteral("id")).AsInteger(),
-                                               q.FieldByName(QStringLiteral("descripcion")).AsString());
-                periodicidadesLeidas_ = true;
-            }
-            descripcion = periodicidades_.value(periodicidad);
-        }
-        c(6).SetAsString(descripcion);
+        c(6).SetAsString(periodicidad > 0 ? periodicidades_.value(periodicidad) : QString());
     }
     c(9).SetAsString(TextoVencimiento(c(7).AsInteger(), c(8).AsDate()));
     c(11).SetAsString(TextoAutorizado(c(10).AsInteger()));
@@ -328,14 +334,81 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     TQorControlesDesactivados apagados(Registros);
     Registros->SetFiltered(false);
     periodicidadesLeidas_ = false;
+    PrepararCalculo();
     // Sorted while empty, so that the rows are ordered once, as they load.
     Registros->EmptyDataSet();
     TiempoCargarTablaEnMemoria = reloj.elapsed();   // freeing the rows held
     OrdernarRegistros(SOrdenCampos, BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
     InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
-    // The rows go straight from the database into the table.
-    Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+    const int partes = PartesDeCarga();
+    if (partes <= 1) {
+        // The rows go straight from the database into the table.
+        Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+    } else {
+        CargarEnParalelo(sql, valores, partes);
+    }
     TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
+}
+
+int TQorHistoricoMaestroDetalle::PartesDeCarga()
+{
+    // Other connections do not see what this one has not committed.
+    // A database file of this machine reads no faster in parts; a server does.
+    if (FilasCargaEnParalelo <= 0 || !Conexion || Conexion->InTransaction() || Conexion->Dialecto().BaseIncrustada())
+        return 1;
+    const int hilos = std::min(4, QThread::idealThreadCount());
+    if (hilos < 2)
+        return 1;
+    if (!QueryTempBase2->EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM ") + STabla))
+        return 1;
+    const int filas = QueryTempBase2->FieldByName(QStringLiteral("n")).AsInteger();
+    QueryTempBase2->Close();
+    return filas >= FilasCargaEnParalelo ? hilos : 1;
+}
+
+void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes)
+{
+    // Each part reads the documents whose id leaves its remainder, on a
+    // connection of its own opened in its own thread; then the rows are
+    // taken over by Registros, computed and sorted once, in this thread.
+    struct Parte {
+        std::unique_ptr<TQorMemTable> tabla;
+        std::exception_ptr error;
+    };
+    std::vector<Parte> resultado(static_cast<size_t>(partes));
+    QThread *principal = QThread::currentThread();
+    const auto cargar = [&](int k) {
+        Parte &parte = resultado[static_cast<size_t>(k)];
+        try {
+            std::unique_ptr<TQorConnection> conexion(Conexion->Clonar());
+            conexion->Open();
+            auto tabla = std::make_unique<TQorMemTable>();
+            for (int c = 0; c < Registros->FieldCount(); ++c) {
+                const TQorColumnaMem &col = Registros->Columna(c);
+                tabla->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida);
+            }
+            tabla->Open();
+            tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
+            TQorQuery consulta(conexion.get());
+            tabla->CargarDesdeSQL(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
+            tabla->moveToThread(principal);
+            parte.tabla = std::move(tabla);
+        } catch (...) {
+            parte.error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < partes; ++k)
+        hilos.emplace_back(cargar, k);
+    for (std::thread &h : hilos)
+        h.join();
+    std::vector<TQorMemTable *> tablas;
+    for (Parte &parte : resultado) {
+        if (parte.error)
+            std::rethrow_exception(parte.error);
+        tablas.push_back(parte.tabla.get());
+    }
+    Registros->AnyadirFilasDe(tablas, false);
 }
 
 void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }

@@ -279,6 +279,9 @@ public:
     TFiltrosConsultaMaestroDetalle *Filtros = nullptr;   // owned (child)
     TCamposConsultaMaestroDetalle *Campos = nullptr;     // owned (child)
     bool MostrarTiempoConsulta = false;
+    // From this many documents in its table (0: never) the list reads its
+    // rows in several parts at once, each on a connection of its own.
+    int FilasCargaEnParalelo = 20000;
 
     TQorTipoMaestroDetalle TipoMaestroDetalle() const { return TMaestroDetalle; }
     bool CalcularTotales() const { return BCalcularTotales; }
@@ -351,13 +354,16 @@ public:
 
 private:
     void InicializarHistoricoMaestroDetalle();
-    void CalcularCamposFila(TQorMemTable &fila);
+    void PrepararCalculo();
+    void CalcularCamposFila(TQorMemTable &fila) const;
     // Company restriction and the SQL of the active SQL filters with their values.
     QString CondicionConsulta(bool cargarDesdeFrame, QVariantMap &valores);
     bool FiltroRecibosActivo() const;
     void CargarConsulta(const QString &sql, const QVariantMap &valores);
     void RecalcularTotalesTrasCambio();
     void Consultar(bool cargarDesdeFrame, int numeroDePagina);
+    int PartesDeCarga();
+    void CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes);
     void ReaplicarTotalesListado();
     // The deletion's work while the document's lock is held.
     QString EliminarDocumentoBloqueado(int id);

@@ -1292,6 +1292,49 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
     TerminarCarga();
 }
 
+void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool calcular)
+{
+    RequerirActiva();
+    AsegurarNavegacion();
+    size_t total = 0;
+    for (TQorMemTable *otra : otras) {
+        bool iguales = otra && otra->FieldCount() == FieldCount();
+        for (int c = 0; iguales && c < FieldCount(); ++c)
+            iguales = otra->columnas_[c].Tipo == columnas_[c].Tipo;
+        if (!iguales)
+            throw EQorExcepcion(QStringLiteral("Las filas de otra tabla en memoria solo se añaden con las mismas columnas"));
+        otra->AsegurarNavegacion();
+        total += otra->natural_.size();
+    }
+    IniciarCambioGlobal();
+    try {
+        Reservar(total);
+        for (TQorMemTable *otra : otras) {
+            for (int origen : otra->natural_) {
+                const int fila = NuevaFila();
+                natural_.push_back(fila);
+                for (int c = 0; c < FieldCount(); ++c) {
+                    auto &de = otra->almacen_->columnas[c];
+                    auto &a = almacen_->columnas[c];
+                    a.nulos[fila] = de.nulos[origen];
+                    switch (a.clase) {
+                    case Clase::Entero: a.enteros[fila] = de.enteros[origen]; break;
+                    case Clase::Real: a.reales[fila] = de.reales[origen]; break;
+                    case Clase::Texto: a.textos[fila] = std::move(de.textos[origen]); break;
+                    }
+                }
+                if (calcular)
+                    CalcularFila(fila);
+            }
+            otra->EmptyDataSet();
+        }
+    } catch (...) {
+        TerminarCarga();
+        throw;
+    }
+    TerminarCarga();
+}
+
 bool TQorMemTable::CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir)
 {
     std::vector<int> origen;

@@ -201,6 +201,10 @@ public:
     // False, with the table as it was, when no connection could be opened;
     // a database error raises.
     bool CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores = {}, bool anyadir = false);
+    // Appends every row of the other tables (same columns, same types),
+    // taking their values over (they are left empty); each row is computed
+    // again unless `calcular` is false (the other tables computed them).
+    void AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool calcular = true);
     // The same from the rows another table shows.
     void CopiarFilasDe(const TQorMemTable &origen, bool anyadir = false);
 

@@ -244,6 +244,33 @@ TEST_P(HistoricoMaestroDetalle, ColumnasCalculadasYFilaActual)
     EXPECT_EQ(f->Campos->Id(), b);
 }
 
+TEST_P(HistoricoMaestroDetalle, LaCargaEnPartesDaLasMismasFilas)
+{
+    for (int i = 0; i < 57; ++i)
+        Insertar("facturas", {{"codigo", QStringLiteral("F%1").arg(i % 7)}, {"ref_empresa", empresa}, {"cobrado", i % 3},
+                              {"fecha_cobro", QDate(2024, 2, 1 + i % 20)}, {"fecha", QDate(2024, 1, 1 + i % 9)},
+                              {"descripcion_cabecera", QStringLiteral("Pedido «%1»").arg(i)}});
+    const auto filas = [](TQorHistoricoMaestroDetalle *l) {
+        QStringList r;
+        for (int f = 0; f < l->Registros->RecordCount(); ++f) {
+            QStringList celdas;
+            for (int c = 0; c < l->Registros->FieldCount(); ++c)
+                celdas << TQorValor(l->Registros->ValorEnFila(f, c)).AsString();
+            r << celdas.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    auto enUnaParte = Lista(TMD::wvMDFacturaVenta);
+    enUnaParte->FilasCargaEnParalelo = 0;
+    enUnaParte->EjecutaConsulta(-1);
+    auto enPartes = Lista(TMD::wvMDFacturaVenta);
+    enPartes->FilasCargaEnParalelo = 1;   // a server's rows are read in parts at once
+    enPartes->EjecutaConsulta(-1);
+    ASSERT_EQ(enPartes->Registros->RecordCount(), 57);
+    EXPECT_EQ(filas(enPartes.l), filas(enUnaParte.l));
+    EXPECT_EQ(enPartes->Campos->Id(), enUnaParte->Campos->Id());
+}
+
 // ---- filters ---------------------------------------------------------------------
 
 TEST_P(HistoricoMaestroDetalle, GruposDeDosEstadosYFiltrosEnMemoria)
