@@ -44,7 +44,10 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
 {
     FabricaServicio = [](const TQorConfiguracionServicio &c) { return std::make_unique<Tws_corvena>(c); };
     ContratoServicio(); // built once, before any thread reads it
-    RegistrarServiciosImpresos(); // documents and lists print on the server too
+    // Documents and lists print on the server too. Registered once per
+    // process: a host may make a dispatcher for each request, on many threads.
+    static const bool impresosRegistrados = (RegistrarServiciosImpresos(), true);
+    (void)impresosRegistrados;
 }
 
 TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServicio &peticion) const
