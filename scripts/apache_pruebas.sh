@@ -30,13 +30,15 @@ apache_iniciar() {
   chown "$usuario:$grupo" "$APACHE_DIR/servicio.inicial"
   ln -s "$APACHE_DIR/servicio.inicial" "$APACHE_DIR/servicio"
 
-  local puerto
-  for _ in $(seq 1 50); do
-    puerto=$((20000 + RANDOM % 20000))
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then break; fi
-  done
+  # A port found free may be taken before Apache binds it: another is tried.
+  local puerto intento listo=0
+  for intento in 1 2 3 4 5; do
+    for _ in $(seq 1 50); do
+      puerto=$((20000 + RANDOM % 20000))
+      if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then break; fi
+    done
 
-  cat >"$APACHE_DIR/httpd.conf" <<CONF
+    cat >"$APACHE_DIR/httpd.conf" <<CONF
 ServerRoot "$APACHE_DIR"
 PidFile $APACHE_DIR/logs/httpd.pid
 ErrorLog $APACHE_DIR/logs/error.log
@@ -69,13 +71,20 @@ Timeout 30
 </Location>
 CONF
 
-  "$binario" -f "$APACHE_DIR/httpd.conf" -DFOREGROUND >"$APACHE_DIR/logs/salida.log" 2>&1 &
-  APACHE_PID=$!
-  local listo=0
-  for _ in $(seq 1 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then listo=1; break; fi
-    if ! kill -0 "$APACHE_PID" 2>/dev/null; then break; fi
-    sleep 0.1
+    "$binario" -f "$APACHE_DIR/httpd.conf" -DFOREGROUND >"$APACHE_DIR/logs/salida.log" 2>&1 &
+    APACHE_PID=$!
+    # Ready when this server (not another one on the port) says it serves.
+    for _ in $(seq 1 100); do
+      if ! kill -0 "$APACHE_PID" 2>/dev/null; then break; fi
+      if grep -q AH00489 "$APACHE_DIR/logs/error.log" 2>/dev/null &&
+        (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then listo=1; break; fi
+      sleep 0.1
+    done
+    if [ "$listo" -eq 1 ]; then break; fi
+    listo=0
+    kill "$APACHE_PID" 2>/dev/null || true
+    wait "$APACHE_PID" 2>/dev/null || true
+    grep -q "Address already in use" "$APACHE_DIR/logs/salida.log" 2>/dev/null || break
   done
   if [ "$listo" -ne 1 ]; then
     echo "No se ha podido iniciar Apache:"; cat "$APACHE_DIR/logs/salida.log" "$APACHE_DIR/logs/error.log" 2>/dev/null

@@ -5,6 +5,7 @@
 #include "ws_corvenaImpl.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -48,6 +49,13 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
     // process: a host may make a dispatcher for each request, on many threads.
     static const bool impresosRegistrados = (RegistrarServiciosImpresos(), true);
     (void)impresosRegistrados;
+    // Every call opens its own SQLite connections, which parse the schema:
+    // with SQLite's memory statistics on, each of their allocations takes one
+    // process-wide lock, and concurrent calls queue on it. Only possible
+    // before SQLite's first use in the process (a host's start-up); later it
+    // changes nothing.
+    static const bool sinEstadisticas = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+    (void)sinEstadisticas;
 }
 
 TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServicio &peticion) const
