@@ -1441,3 +1441,21 @@ TQorControlesDesactivados::~TQorControlesDesactivados()
         tabla_->GotoBookmark(marca_);
     tabla_->EnableControls();
 }
+
+TQorEventosDesactivados::TQorEventosDesactivados(TQorMemTable *tabla) : tabla_(tabla)
+{
+    if (!tabla_)
+        return;
+    antes_ = std::exchange(tabla_->BeforePost, nullptr);
+    despues_ = std::exchange(tabla_->AfterPost, nullptr);
+    calculo_ = std::exchange(tabla_->OnCalcFields, nullptr);
+}
+
+TQorEventosDesactivados::~TQorEventosDesactivados()
+{
+    if (!tabla_)
+        return;
+    tabla_->BeforePost = std::move(antes_);
+    tabla_->AfterPost = std::move(despues_);
+    tabla_->OnCalcFields = std::move(calculo_);
+}

@@ -315,3 +315,20 @@ private:
     TQorBookmark marca_;
     bool quitoFiltro_ = false;
 };
+
+// "The table's own events off while I write its rows": BeforePost, AfterPost
+// and OnCalcFields are set aside while it lives and put back however the
+// block is left (nested ones keep what the outer one set aside).
+class TQorEventosDesactivados {
+public:
+    explicit TQorEventosDesactivados(TQorMemTable *tabla);
+    ~TQorEventosDesactivados();
+    TQorEventosDesactivados(const TQorEventosDesactivados &) = delete;
+    TQorEventosDesactivados &operator=(const TQorEventosDesactivados &) = delete;
+
+private:
+    TQorMemTable *tabla_;
+    std::function<void(TQorMemTable &)> antes_;
+    std::function<void(TQorMemTable &)> despues_;
+    std::function<void(TQorMemTable &)> calculo_;
+};

@@ -4,7 +4,9 @@
 
 #include <QThread>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,18 +87,32 @@ TEST(ListaDeParametros, FechaVaciaEsLaFechaCero)
     EXPECT_EQ(l.VerDato(1), QStringLiteral("1899/12/30 00:00:00"));
 }
 
-TEST(SinConexion, LasOperacionesDevuelvenSuValorDeFallo)
+// A connection that cannot be opened is a failure, never "no rows": every
+// operation throws the program's exception with a Spanish text.
+TEST(SinConexion, CadaOperacionLanzaUnErrorYNoContestaSinFilas)
 {
     TQorConnection conexion;
     conexion.Params = {QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=1"),
                        QStringLiteral("Database=nada"), QStringLiteral("User_Name=nadie")};
     TQorQuery q(&conexion);
-    EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT 1")));
-    EXPECT_FALSE(q.EjecutarConsulta(QStringLiteral("SELECT 1")));
-    q.Campos.AddInteger(QStringLiteral("a"), 1);
-    EXPECT_EQ(q.EjecutaInsert(QStringLiteral("t")), -1);
-    EXPECT_FALSE(q.EjecutaUpdate(QStringLiteral("t"), QString()));
-    EXPECT_FALSE(q.EjecutaDelete(QStringLiteral("t"), QString()));
+    const std::vector<std::function<void()>> operaciones = {
+        [&] { q.EjecutaOpen(QStringLiteral("SELECT 1")); },
+        [&] { q.EjecutarConsulta(QStringLiteral("SELECT 1")); },
+        [&] { q.Campos.AddInteger(QStringLiteral("a"), 1); q.EjecutaInsert(QStringLiteral("t")); },
+        [&] { q.Campos.AddInteger(QStringLiteral("a"), 1); q.EjecutaUpdate(QStringLiteral("t"), QString()); },
+        [&] { q.EjecutaDelete(QStringLiteral("t"), QString()); },
+    };
+    for (const auto &operacion : operaciones) {
+        try {
+            operacion();
+            ADD_FAILURE() << "sin conexión no puede contestar";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido establecer conexion con la base de datos")))
+                << e.Message().toStdString();
+        }
+    }
+    TQorQuery sinConexion;
+    EXPECT_THROW(sinConexion.EjecutaOpen(QStringLiteral("SELECT 1")), EQorExcepcion);
 }
 
 // ---- against both databases ----------------------------------------------------
@@ -289,13 +305,17 @@ TEST_P(ConsultasEnBaseDeDatos, OtroHiloNoSeApropiaDeUnaConexionAbierta)
     TQorTransaccion t(Conexion());
     ASSERT_TRUE(t.Iniciada());
     Insertar(QStringLiteral("del titular"));
-    bool abierta = true;
+    bool rechazada = false;
     std::thread otro([&] {
         TQorQuery q(Conexion());
-        abierta = q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+        try {
+            q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+        } catch (const EQorExcepcion &) {
+            rechazada = true;
+        }
     });
     otro.join();
-    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(rechazada);
     EXPECT_TRUE(t.Confirmar());
     TQorQuery q(Conexion());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
@@ -316,9 +336,18 @@ TEST_P(ConexionPerdida, LaSiguienteSentenciaReconectaYFunciona)
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
 
+    // A changing statement is never sent twice: the server may have run it
+    // before the connection went. It fails, and the connection is usable again.
     MatarConexionPrincipal();
     q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("b"));
-    EXPECT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QString()));
+    try {
+        q.EjecutaUpdate(QStringLiteral("prueba"), QString());
+        FAIL() << "una sentencia que cambia datos no se repite";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
+    }
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
 }
 
 TEST_P(ConexionPerdida, UnInsertNoSeRepiteNuncaDosVeces)
