@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <memory>
+#include <thread>
+
 namespace {
 
 class Contexto : public PruebaBaseDatos {
@@ -378,6 +381,31 @@ TEST_P(Contexto, ValoresSueltosDeUnaFila)
 
     EXPECT_THROW(contexto_.ObtenerValorStringDeTabla(id, tabla, QStringLiteral("cantidad FROM usuarios --")),
                  EQorExcepcion);
+}
+
+// Lock ages and the change log go by the database's clock. A worker thread
+// cannot use the main connection: asking there fails instead of answering
+// with this machine's clock; on its own connection it gets the server's.
+TEST_P(Contexto, RelojDelServidorDesdeOtroHiloSoloConSuPropiaConexion)
+{
+    bool fallo = false;
+    QDateTime propia;
+    std::thread hilo([&] {
+        try {
+            contexto_.GetFechaHoraServer();
+        } catch (const EQorExcepcion &) {
+            fallo = true;
+        }
+        std::unique_ptr<TQorConnection> suya(Conexion()->Clonar());
+        propia = contexto_.GetFechaHoraServer(suya.get());
+        suya->Close();
+    });
+    hilo.join();
+    // The embedded database's clock is this machine's own: no other clock to ask.
+    EXPECT_EQ(fallo, Conexion()->Dialecto().RelojEnServidor());
+    EXPECT_LE(std::abs(propia.secsTo(QDateTime::currentDateTime())), 5);
+    TQorParametros sinConexion;
+    EXPECT_THROW(sinConexion.GetFechaHoraServer(), EQorExcepcion);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Contexto);

@@ -1,10 +1,15 @@
 #include "PruebaBaseDatos.h"
+#include "ProxyCorte.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
 #include <QThread>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -385,6 +390,93 @@ TEST_P(ConexionPerdida, OtroErrorNoReconecta)
     } catch (const EQorExcepcion &e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
     }
+}
+
+// A database message that only quotes the words of a lost connection (a
+// value, a table's name) is a plain error: the connection stays as it was.
+TEST_P(ConexionPerdida, UnMensajeQueSoloCitaAwayNoReconecta)
+{
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS c")));
+    const qint64 antes = q.FieldByName(QStringLiteral("c")).AsLargeInt();
+    for (const QString &sentencia : {QStringLiteral("SELECT * FROM server_has_gone_away"),
+                                     QStringLiteral("SELECT * FROM lost_connection_away")}) {
+        try {
+            q.EjecutaOpen(sentencia);
+            ADD_FAILURE() << "la tabla no existe";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("away")));
+        }
+    }
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS c")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("c")).AsLargeInt(), antes);
+}
+
+// A connection to this test's database through the proxy.
+std::unique_ptr<TQorConnection> PorElProxy(const QStringList &parametros, const ProxyCorte &proxy,
+                                           const QStringList &extra = {})
+{
+    auto conexion = std::make_unique<TQorConnection>();
+    conexion->Params = parametros + extra;
+    conexion->SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conexion->SetParam(QStringLiteral("Port"), QString::number(proxy.Puerto()));
+    return conexion;
+}
+
+// The network goes after the server ran a statement and before its reply
+// came back. A statement that changes data must not be sent again (it would
+// be applied twice): it fails. One that only reads is read again.
+TEST_P(ConexionPerdida, TrasUnCorteConLaSentenciaYaEjecutadaNadaSeAplicaDosVeces)
+{
+    const int id = Insertar(QStringLiteral("contador"));
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = 0"));
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = PorElProxy(Parametros(), proxy);
+    TQorQuery q(conexion.get());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno")));
+
+    proxy.Armar(ProxyCorte::Accion::Cortar, "cantidad = cantidad + 1");
+    EXPECT_THROW(q.EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = cantidad + 1 WHERE id = %1").arg(id)),
+                 EQorExcepcion);
+    EXPECT_EQ(proxy.Aplicadas(), 1);
+
+    proxy.Armar(ProxyCorte::Accion::Cortar, "por el proxy");
+    EXPECT_THROW(q.EjecutaOpen(QStringLiteral("INSERT INTO prueba (nombre) VALUES ('por el proxy')")), EQorExcepcion);
+    EXPECT_EQ(proxy.Aplicadas(), 2);
+
+    TQorQuery principal(Conexion());
+    ASSERT_TRUE(principal.EjecutaOpen(QStringLiteral("SELECT cantidad FROM prueba WHERE id = :id"), {{QStringLiteral("id"), id}}));
+    EXPECT_EQ(principal.FieldByName(QStringLiteral("cantidad")).AsInteger(), 1);
+    ASSERT_TRUE(principal.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba WHERE nombre = 'por el proxy'")));
+    EXPECT_EQ(principal.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+
+    // A read is asked again on a new connection and answers.
+    proxy.Armar(ProxyCorte::Accion::Cortar, "lectura repetible");
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba /* lectura repetible */")));
+    EXPECT_EQ(proxy.Aplicadas(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 2);
+}
+
+// A silent network drop (the reply never comes, the connection stays open)
+// does not hang the statement: the read time-out gives up, the connection
+// counts as lost and a read runs again on a new one.
+TEST_P(ConexionPerdida, UnaRedQueDejaDeContestarNoCuelgaLaSentencia)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const QStringList parametros = Parametros();
+    proxy.Armar(ProxyCorte::Accion::Retener, "sin respuesta");
+    auto resultado = std::async(std::launch::async, [&] {
+        auto conexion = PorElProxy(parametros, proxy, {QStringLiteral("ReadTimeout=1"), QStringLiteral("WriteTimeout=1")});
+        TQorQuery q(conexion.get());
+        return q.EjecutaOpen(QStringLiteral("SELECT 7 AS siete /* sin respuesta */")) &&
+               q.FieldByName(QStringLiteral("siete")).AsInteger() == 7;
+    });
+    if (resultado.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "la sentencia sigue esperando una respuesta que no llega";
+        std::_Exit(1); // the waiting thread cannot be stopped
+    }
+    EXPECT_TRUE(resultado.get());
+    EXPECT_EQ(proxy.Aplicadas(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionPerdida, ::testing::Values("MySQL"),
