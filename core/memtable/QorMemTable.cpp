@@ -1,5 +1,7 @@
 #include "QorMemTable.h"
 
+#include <QSqlQuery>
+
 #include "QorExcepcion.h"
 #include "QorFiltroMemTable.h"
 #include "QorQuery.h"
@@ -689,6 +691,7 @@ void TQorMemTable::Reordenar()
 void TQorMemTable::RecalcularVista()
 {
     std::fill(enVista_.begin(), enVista_.end(), 0);
+    posicionesValidas_ = false;
     vista_.clear();
     if (!filtrado_ || !filtro_) {
         vista_ = orden_;
@@ -707,8 +710,37 @@ int TQorMemTable::BuscarEnVista(int fila) const
 {
     if (fila < 0 || fila >= static_cast<int>(enVista_.size()) || !enVista_[fila])
         return -1;
-    const auto it = std::find(vista_.begin(), vista_.end(), fila);
-    return it == vista_.end() ? -1 : static_cast<int>(it - vista_.begin());
+    // Each row's place in the view, kept until the view changes shape: a pass
+    // that goes to every row by its bookmark and posts it finds each one at once.
+    if (!posicionesValidas_) {
+        posiciones_.assign(enVista_.size(), -1);
+        for (int i = 0; i < static_cast<int>(vista_.size()); ++i)
+            posiciones_[vista_[i]] = i;
+        posicionesValidas_ = true;
+    }
+    return fila < static_cast<int>(posiciones_.size()) ? posiciones_[fila] : -1;
+}
+
+void TQorMemTable::InsertarEnVista(int pos, int fila)
+{
+    vista_.insert(vista_.begin() + pos, fila);
+    enVista_[fila] = 1;
+    if (pos == static_cast<int>(vista_.size()) - 1 && posicionesValidas_) {
+        // Added at the end (the usual append): the places before stay good.
+        if (posiciones_.size() < enVista_.size())
+            posiciones_.resize(enVista_.size(), -1);
+        posiciones_[fila] = pos;
+    } else {
+        posicionesValidas_ = false;
+    }
+}
+
+void TQorMemTable::QuitarDeVista(int pos)
+{
+    const int fila = vista_[pos];
+    vista_.erase(vista_.begin() + pos);
+    enVista_[fila] = 0;
+    posicionesValidas_ = false;
 }
 
 int TQorMemTable::FilaActual() const
@@ -757,8 +789,7 @@ void TQorMemTable::ColocarFilaNueva(int fila, int antesDe)
         else
             posVista = PosicionEnVista(orden_, enVista_, posOrden);
         AvisarInsercionAntes(posVista);
-        vista_.insert(vista_.begin() + posVista, fila);
-        enVista_[fila] = 1;
+        InsertarEnVista(posVista, fila);
         AvisarInsercion(posVista);
         MoverA(posVista, false, false);
     } else {
@@ -782,8 +813,7 @@ void TQorMemTable::RecolocarFila(int fila, bool claveCambiada, bool visibleAntes
     }
     if (posAntes >= 0) {
         AvisarEliminacionAntes(posAntes);
-        vista_.erase(vista_.begin() + posAntes);
-        enVista_[fila] = 0;
+        QuitarDeVista(posAntes);
         AvisarEliminacion(posAntes);
     }
     if (visibleAhora) {
@@ -795,8 +825,7 @@ void TQorMemTable::RecolocarFila(int fila, bool claveCambiada, bool visibleAntes
             posVista = PosicionEnVista(orden_, enVista_, posOrden);
         }
         AvisarInsercionAntes(posVista);
-        vista_.insert(vista_.begin() + posVista, fila);
-        enVista_[fila] = 1;
+        InsertarEnVista(posVista, fila);
         AvisarInsercion(posVista);
         MoverA(posVista, false, false);
         return;
@@ -1010,7 +1039,7 @@ void TQorMemTable::Delete()
         throw EQorExcepcion(QStringLiteral("No hay ninguna fila que eliminar en la tabla en memoria"));
     const int pos = pos_;
     AvisarEliminacionAntes(pos);
-    vista_.erase(vista_.begin() + pos);
+    QuitarDeVista(pos);
     orden_.erase(std::find(orden_.begin(), orden_.end(), fila));
     natural_.erase(std::find(natural_.begin(), natural_.end(), fila));
     LiberarFila(fila);
@@ -1034,6 +1063,7 @@ void TQorMemTable::EmptyDataSet()
     vista_.clear();
     natural_.clear();
     enVista_.clear();
+    posicionesValidas_ = false;
     ++epoca_;
     pos_ = -1;
     eof_ = bof_ = true;
@@ -1267,6 +1297,62 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
     eof_ = vista_.empty();
     bof_ = true;
     TerminarCambioGlobal();
+}
+
+bool TQorMemTable::CargarDesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir,
+                                      const std::function<void()> &alAbrir)
+{
+    if (!columnas_.empty())
+        RequerirActiva();
+    AsegurarNavegacion();
+    std::vector<int> origen;
+    bool abierta = false;
+    auto terminar = [&]() {
+        Reordenar();
+        RecalcularVista();
+        pos_ = vista_.empty() ? -1 : 0;
+        eof_ = vista_.empty();
+        bof_ = true;
+        TerminarCambioGlobal();
+    };
+    IniciarCambioGlobal();
+    bool hayFilas = false;
+    try {
+        if (!anyadir && activa_)
+            EmptyDataSet();
+        const auto inicio = [&](const QSqlRecord &estructura) {
+            if (columnas_.empty()) {
+                TerminarCambioGlobal();
+                DefinirColumnas(estructura);
+                IniciarCambioGlobal();
+            }
+            // Column of the result for each column of the table (-1: none).
+            origen.assign(columnas_.size(), -1);
+            for (int i = 0; i < estructura.count(); ++i) {
+                const int c = IndiceColumna(estructura.fieldName(i));
+                if (c >= 0 && origen[c] < 0)
+                    origen[c] = i;
+            }
+            if (!abierta && alAbrir)
+                alAbrir();
+            abierta = true;
+        };
+        const auto fila = [&](const QSqlQuery &q) {
+            const int nueva = NuevaFila();
+            natural_.push_back(nueva);
+            for (int c = 0; c < FieldCount(); ++c) {
+                if (origen[c] >= 0)
+                    EscribirCelda(c, nueva, ConvertirValor(c, q.value(origen[c])));
+            }
+            CalcularFila(nueva);
+        };
+        hayFilas = consulta.RecorrerConsulta(sql, valores, inicio, fila);
+    } catch (...) {
+        terminar(); // what was read stays, in order and filtered; the caller gets the error
+        throw;
+    }
+    terminar();
+    return hayFilas;
 }
 
 void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)

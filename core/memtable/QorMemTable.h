@@ -195,6 +195,12 @@ public:
     // Copy every row of the query (from its first) into the columns of the
     // same name, converted to their type; other columns stay null. No events.
     void CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir = false);
+    // The same straight from the database: runs `sql` on the query reading
+    // forward, each row going into the table as it comes (the result is
+    // never held twice). `alAbrir` runs once the statement has answered.
+    // True when a row came back; errors as the query's.
+    bool CargarDesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores = {},
+                            bool anyadir = false, const std::function<void()> &alAbrir = {});
     // The same from the rows another table shows.
     void CopiarFilasDe(const TQorMemTable &origen, bool anyadir = false);
 
@@ -249,6 +255,8 @@ private:
     void ColocarFilaNueva(int fila, int antesDe);
     void RecolocarFila(int fila, bool claveCambiada, bool visibleAntes);
     int BuscarEnVista(int fila) const;
+    void InsertarEnVista(int pos, int fila);
+    void QuitarDeVista(int pos);
     int FilaActual() const;   // storage row of the current view position, -1 when none
     void RequerirActiva() const;
     void AsegurarNavegacion();   // posts (or cancels, when untouched) a pending edit
@@ -274,6 +282,8 @@ private:
     std::vector<int> orden_;   // live rows in index order
     std::vector<int> vista_;   // the rows the filter shows, in the same order
     std::vector<char> enVista_;   // per storage row: shown by the filter
+    mutable std::vector<int> posiciones_;   // per storage row: its place in vista_ (when valid)
+    mutable bool posicionesValidas_ = false;
     int pos_ = -1;             // current position in vista_
     bool eof_ = true;
     bool bof_ = true;
