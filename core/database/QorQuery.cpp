@@ -489,12 +489,18 @@ void TQorQuery::Ejecutar(Tipo tipo)
 }
 
 namespace {
-// The placeholders of a statement (":name"), each once, outside quoted texts.
-QStringList MarcadoresDe(const QString &texto)
+// The statement with each placeholder (":name", outside quoted texts) turned
+// into "?" and the values in that order, in one pass over the text: binding
+// by name costs the database a search of every name for every parameter,
+// which grows with the square of a long INSERT's values. A name used twice
+// gives its value twice; a name with no value is bound as NULL.
+QString APosicional(const QString &texto, const QVariantMap &enlazados, QVariantList &valores)
 {
-    QStringList marcadores;
+    QString resultado;
+    resultado.reserve(texto.size());
     const int n = texto.size();
     QChar comilla;
+    int copiadoHasta = 0;
     for (int i = 0; i < n; ++i) {
         const QChar c = texto.at(i);
         if (!comilla.isNull()) {
@@ -511,14 +517,17 @@ QStringList MarcadoresDe(const QString &texto)
         int j = i + 1;
         while (j < n && (texto.at(j).isLetterOrNumber() || texto.at(j) == QLatin1Char('_')))
             ++j;
-        if (j > i + 1 && !(i > 0 && texto.at(i - 1) == QLatin1Char(':'))) {
-            const QString nombre = texto.mid(i, j - i);
-            if (!marcadores.contains(nombre))
-                marcadores << nombre;
+        if (j > i + 1 && !(i > 0 && texto.at(i - 1) == QLatin1Char(':')) &&
+            !(j < n && texto.at(j) == QLatin1Char(':'))) {
+            resultado += QStringView(texto).mid(copiadoHasta, i - copiadoHasta);
+            resultado += QLatin1Char('?');
+            valores << enlazados.value(texto.mid(i, j - i));
+            copiadoHasta = j;
         }
         i = j - 1;
     }
-    return marcadores;
+    resultado += QStringView(texto).mid(copiadoHasta);
+    return resultado;
 }
 } // namespace
 
@@ -529,14 +538,12 @@ void TQorQuery::PrepararYEjecutar(QSqlQuery &q)
     if (enlazados_.isEmpty()) {
         ok = q.exec(texto);
     } else {
-        ok = q.prepare(texto);
+        QVariantList valores;
+        const QString posicional = APosicional(texto, enlazados_, valores);
+        ok = q.prepare(posicional);
         if (ok) {
-            // One pass over the text: each placeholder it holds takes its value.
-            for (const QString &marcador : MarcadoresDe(texto)) {
-                const auto it = enlazados_.constFind(marcador);
-                if (it != enlazados_.cend())
-                    q.bindValue(marcador, it.value());
-            }
+            for (const QVariant &valor : std::as_const(valores))
+                q.addBindValue(valor);
             ok = q.exec();
         }
     }

@@ -327,6 +327,28 @@ TEST_P(ConsultasEnBaseDeDatos, OtroHiloNoSeApropiaDeUnaConexionAbierta)
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
 }
 
+// Binding reads the statement once: a name used twice gets its value twice,
+// a name that begins another is its own, a ":x" inside a quoted text is text.
+TEST_P(ConsultasEnBaseDeDatos, CadaMarcadorTomaSuValorEnUnaPasada)
+{
+    Insertar(QStringLiteral("uno"));
+    Insertar(QStringLiteral(":cod"));
+    Insertar(QStringLiteral("otro"));
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = 7 WHERE nombre = 'otro'"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba WHERE nombre IN (:cod, ':cod', 'x'':cod_x') "
+                                             "AND IFNULL(cantidad, 0) <> :cod_barras AND nombre <> :cod_x "
+                                             "AND (nombre = :cod OR nombre <> :cod) ORDER BY nombre"),
+                              {{QStringLiteral("cod"), QStringLiteral("uno")}, {QStringLiteral("cod_barras"), 7},
+                               {QStringLiteral("cod_x"), QStringLiteral("nadie")}, {QStringLiteral("sobra"), 1}}));
+    QStringList nombres;
+    for (q.First(); !q.Eof(); q.Next())
+        nombres << q.FieldByName(QStringLiteral("nombre")).AsString();
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral(":cod"), QStringLiteral("uno")}));
+    // The text held for messages is the one written, with its names.
+    EXPECT_TRUE(q.TextoSQL().contains(QStringLiteral(":cod_barras")));
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
 
 // ---- the lost-connection rule, against the real server ------------------------------
