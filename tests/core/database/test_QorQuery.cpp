@@ -44,9 +44,7 @@ TEST(TextosGenerados, UpdateAnyadeLaCondicionEnSegundaLinea)
     q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("x"));
     q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
     q.GeneraUpdate(QStringLiteral("t"));
-    q.SQL << QStringLiteral(" ") + QStringLiteral(" AND id = 5");
-    EXPECT_EQ(q.SQL.at(0), QStringLiteral(" UPDATE t SET descripcion = :pdescripcion , inactivo = :pinactivo WHERE 1=1 "));
-    EXPECT_EQ(q.SQL.at(1), QStringLiteral("  AND id = 5")); // two blanks: one added before the given text
+    EXPECT_EQ(q.SQL, QStringList{QStringLiteral(" UPDATE t SET descripcion = :pdescripcion , inactivo = :pinactivo WHERE 1=1 ")});
 
     TQorQuery sinConexion;
     sinConexion.Campos.AddString(QStringLiteral("d"), QStringLiteral("it's"));
@@ -225,6 +223,11 @@ TEST_P(ConsultasEnBaseDeDatos, UpdateYDeleteConCondicion)
     q.Campos.AddInteger(QStringLiteral("cantidad"), 7);
     ASSERT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QStringLiteral(" AND id = %1").arg(id)));
     EXPECT_EQ(q.Campos.Count(), 0);
+    // The statement as it was run: the condition on a second line, after one
+    // added blank (two blanks before a condition that begins with one).
+    EXPECT_EQ(q.TextoSQL(), QStringLiteral(" UPDATE prueba SET nombre = :pnombre , cantidad = :pcantidad WHERE 1=1 \r\n"
+                                           "  AND id = %1\r\n").arg(id));
+    EXPECT_EQ(q.FilasAfectadas(), 1);
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba WHERE nombre = 'cambiado' AND cantidad = 7")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
 
