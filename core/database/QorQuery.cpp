@@ -241,6 +241,7 @@ QString TQorQuery::TextoSQL() const
 void TQorQuery::Close()
 {
     activa_ = false;
+    filasEntregadas_ = false;
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
@@ -387,7 +388,6 @@ bool TQorQuery::RecorrerConsulta(const QString &consulta, const QVariantMap &val
     AnyadirValores(valores);
     lectorInicio_ = &inicio;
     lectorFila_ = &fila;
-    filasEntregadas_ = false;
     try {
         Ejecutar(Tipo::Open);
     } catch (...) {
