@@ -131,6 +131,17 @@ TQorConnection *TQorConnection::Clonar(QObject *owner) const
     return copia;
 }
 
+bool TQorConnection::Comenzar()
+{
+    if (!EsSQLite())
+        return BaseDatos().transaction();
+    // SQLite: a transaction that would read and then write takes the file's
+    // write lock at its start. Two deferred ones that both read first could
+    // not both upgrade, and one would fail at once instead of waiting.
+    QSqlQuery q(BaseDatos());
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 bool TQorConnection::StartTransaction()
 {
     if (nivelTransaccion_ > 0) {
@@ -144,7 +155,7 @@ bool TQorConnection::StartTransaction()
             return false;
         }
     }
-    if (!BaseDatos().transaction()) {
+    if (!Comenzar()) {
         // A server that dropped the connection (idle timeout) fails the
         // BEGIN: nothing is lost yet, so reconnect and begin once more.
         const QString mensaje = BaseDatos().lastError().databaseText();
@@ -156,7 +167,7 @@ bool TQorConnection::StartTransaction()
         } catch (const EQorExcepcion &) {
             return false;
         }
-        if (!BaseDatos().transaction())
+        if (!Comenzar())
             return false;
     }
     nivelTransaccion_ = 1;

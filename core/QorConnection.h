@@ -45,6 +45,7 @@ public:
     TQorConnection *Clonar(QObject *owner = nullptr) const;
 
     // Transactions. Nested requests join the outer one; see TQorTransaccion.
+    // On SQLite a transaction holds the file's write lock from its start.
     bool InTransaction() const { return nivelTransaccion_ > 0; }
     bool StartTransaction();
     bool Commit();
@@ -55,6 +56,7 @@ public:
     QString NombreConexion() const { return nombre_; }
 
 private:
+    bool Comenzar();   // the BEGIN of an outermost transaction
     QString nombre_;
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;

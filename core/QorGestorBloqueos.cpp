@@ -270,6 +270,19 @@ bool TQorGestorBloqueos::Desbloquear(int idRegistro)
     return eliminado;
 }
 
+bool TQorGestorBloqueos::MantieneBloqueo()
+{
+    if (IdRegistroCola <= 0)
+        return false;
+    PrepararConexion();
+    if (QueryBloqueo->EjecutaOpen(QStringLiteral(" SELECT id FROM bloqueos WHERE id = :id"),
+                                  {{QStringLiteral("id"), IdRegistroCola}}))
+        return true;
+    if (!QueryBloqueo->Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    return false;
+}
+
 QDateTime TQorGestorBloqueos::ObtenerFechaHoraBloqueo(int idRegistro)
 {
     if (SinTabla())

@@ -73,6 +73,9 @@ public:
     // Deletes the own row for the record, or every row for it when the
     // manager has none.
     bool Desbloquear(int idRegistro);
+    // Whether the own row is still there (another station may have forced
+    // the lock away); false when the manager holds none.
+    bool MantieneBloqueo();
     // Time of the record's first lock row; an invalid QDateTime (the "0" of
     // the program's dates) when there is none or no table is set.
     QDateTime ObtenerFechaHoraBloqueo(int idRegistro);

@@ -248,6 +248,7 @@ void TQorQuery::Close()
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
+    filasAfectadas_ = -1;
 }
 
 bool TQorQuery::ConexionActiva()
@@ -457,6 +458,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     }
     if (!ok)
         throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+    filasAfectadas_ = q.isSelect() ? -1 : q.numRowsAffected();
     if (devuelveFilas && q.isSelect()) {
         estructura_ = q.record();
         const int columnas = estructura_.count();
