@@ -4,8 +4,10 @@
 //
 //   bench_documentos [invoices per writer]      (default 200)
 //
-// Three runs per database: one writer; 8 writers each on its own series and
-// article; 8 writers on one shared series and article. A fourth line gives
+// Runs per database: one writer; 8 writers each on its own series and
+// article; 8 writers on one shared series and article; 8 writers each on its
+// own company, series and article (the numbering lock between stations is
+// per company and document table, so only this one saves in parallel). A fourth line gives
 // the stock routine alone (10 changes of one invoice in one transaction) on
 // the same shapes, for the stock moves that the save makes through
 // ActualizarStockLineas. Build it Release for figures.
@@ -23,6 +25,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QSqlError>
 
 #include <functional>
 #include <memory>
@@ -39,7 +42,6 @@ void Preparar(TQorConnection &conexion)
 {
     CrearTablasQueFaltan(&conexion);
     TQorQuery q(&conexion);
-    q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (1, 'Bench')"));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (1, 'BENCH')"));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO tipo_impuestos (ref_tipoporcen, cantidad, desdefecha, hastafecha, "
@@ -48,6 +50,7 @@ void Preparar(TQorConnection &conexion)
         q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (:id, 'S', :p)"),
                            {{QStringLiteral("id"), s}, {QStringLiteral("p"), QStringLiteral("S%1").arg(s)}});
         q.EjecutarConsulta(QStringLiteral("INSERT INTO articulos (id) VALUES (:id)"), {{QStringLiteral("id"), s}});
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (:id, 'Bench')"), {{QStringLiteral("id"), s}});
     }
 }
 
@@ -83,11 +86,15 @@ void GuardarFactura(TQorParametros *contexto, int serie, int articulo)
 
 void MoverStockFactura(TQorConnection *conexion, int articulo)
 {
+    if (conexion->EsMySQL()) {   // as the document's save does
+        TQorQuery q(conexion);
+        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
     TQorTransaccion t(conexion);
     for (int i = 0; i < kLineas; ++i)
         ActualizarStockArticulo(conexion, articulo, 1, -1, -1, -2);
     if (!t.Confirmar())
-        throw EQorExcepcion(QStringLiteral("sin confirmar"));
+        throw EQorExcepcion(QStringLiteral("sin confirmar: ") + conexion->BaseDatos().lastError().text());
 }
 
 // Runs `escritores` threads, each with its own connection, `porEscritor`
@@ -131,9 +138,12 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
         conexion.Open();
         Preparar(conexion);
     }
-    const auto factura = [](int serieDe) {
-        return [serieDe](TQorConnection *, TQorParametros *contexto, int e) {
+    // serieDe < 0: each writer its own series and article; empresaPropia:
+    // and its own company too.
+    const auto factura = [](int serieDe, bool empresaPropia = false) {
+        return [serieDe, empresaPropia](TQorConnection *, TQorParametros *contexto, int e) {
             const int s = serieDe < 0 ? e + 1 : serieDe;
+            contexto->idEmpresa = empresaPropia ? e + 1 : 1;
             GuardarFactura(contexto, s, s);
         };
     };
@@ -146,11 +156,15 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     const double uno = Medir(parametros, 1, porEscritor, factura(kEscritores + 1));
     const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
     const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
+    const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
     salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s\n")
                   .arg(uno, 0, 'f', 1)
                   .arg(propias, 0, 'f', 1)
                   .arg(propias / uno, 0, 'f', 2)
                   .arg(compartida, 0, 'f', 1);
+    salida << QStringLiteral("  guardar: 8 en empresas, series y artículos propios %1 fact/s (x%2)\n")
+                  .arg(empresas, 0, 'f', 1)
+                  .arg(empresas / uno, 0, 'f', 2);
     const double sUno = Medir(parametros, 1, porEscritor, stock(kEscritores + 1));
     const double sPropias = Medir(parametros, kEscritores, porEscritor, stock(-1));
     const double sCompartida = Medir(parametros, kEscritores, porEscritor, stock(kEscritores + 1));

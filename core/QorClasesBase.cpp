@@ -369,10 +369,16 @@ QString DescripcionCatalogo(TQorQuery &q, const char *tabla, int id)
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
 {
+    TQorQuery q(conexion);
+    if (conexion && conexion->EsMySQL() && !conexion->InTransaction()) {
+        // Reading committed rows, MySQL takes no gap locks while it looks for
+        // a stock row that does not exist yet: stations creating rows of
+        // different articles at once do not deadlock.
+        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para actualizar el stock"));
-    TQorQuery q(conexion);
     const QVariantMap clave{{QStringLiteral("articulo"), idArticulo},
                             {QStringLiteral("almacen"), idAlmacen},
                             {QStringLiteral("talla"), idTalla},

@@ -131,6 +131,15 @@ TQorConnection *TQorConnection::Clonar(QObject *owner) const
     return copia;
 }
 
+TQorConnection *TQorConnection::Auxiliar()
+{
+    if (!auxiliar_ || auxiliar_->Params != Params) {
+        delete auxiliar_;
+        auxiliar_ = Clonar(this);
+    }
+    return auxiliar_;
+}
+
 bool TQorConnection::Comenzar()
 {
     if (!EsSQLite())

@@ -43,6 +43,11 @@ public:
     // A new, closed connection with the same parameters: for work that must
     // not share this one (another thread, lock rows outside a transaction).
     TQorConnection *Clonar(QObject *owner = nullptr) const;
+    // A second connection to the same database, made (closed) on first use
+    // and kept with this one, for work whose writes must not wait for this
+    // connection's transaction (lock rows). Shared by everything that uses
+    // this connection, in this connection's thread.
+    TQorConnection *Auxiliar();
 
     // Transactions. Nested requests join the outer one; see TQorTransaccion.
     // On SQLite a transaction holds the file's write lock from its start.
@@ -57,6 +62,7 @@ public:
 
 private:
     bool Comenzar();   // the BEGIN of an outermost transaction
+    TQorConnection *auxiliar_ = nullptr; // child: goes with this one
     QString nombre_;
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;

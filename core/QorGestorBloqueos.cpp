@@ -70,7 +70,6 @@ qint64 TQorGestorBloqueos::TiempoMaximoEnMilisegundos() const
 void TQorGestorBloqueos::ReasignarConexion(TQorConnection *conexion)
 {
     Conexion = conexion;
-    conexionPropia_.reset();
     QueryEliminaBloqueo->Connection = Conexion;
     QueryBloqueo->Connection = Conexion;
 }
@@ -85,9 +84,7 @@ TQorConnection *TQorGestorBloqueos::PrepararConexion()
         // write before it ends, and the caller waits on us.
         destino = Conexion;
     } else {
-        if (!conexionPropia_ || conexionPropia_->Params != Conexion->Params)
-            conexionPropia_.reset(Conexion->Clonar());
-        destino = conexionPropia_.get();
+        destino = Conexion->Auxiliar();
     }
     if (!destino->Connected())
         destino->Open(); // throws with the database's message

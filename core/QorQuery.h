@@ -150,5 +150,6 @@ private:
     QVector<QVector<QVariant>> filas_;
     int fila_ = 0;
     int filasAfectadas_ = -1;
+    int ultimoIdInsertado_ = -1;
     bool activa_ = false;
 };

@@ -187,6 +187,7 @@ public:
     void RecibosAfterPost(TQorMemTable &tabla);
     void CalcularTotales();
     void AsignarImpuestosCabecera();
+    void AsignarImpuestosCabecera(TQorQuery &tipos);   // over the valid rows already read
     void CalcularImporteCobrado(bool actualizarFormulario);
     void AsignarImportesDecimales();
     void AsignarTotales();
