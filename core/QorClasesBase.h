@@ -76,7 +76,10 @@ QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual);
 // (stock_dec), never a read and a write, and the article's row is locked
 // first, so that stations moving stock of one article at the same time queue
 // instead of losing a change. It all happens inside one transaction (the
-// caller's, when it has one). A failing statement raises.
+// caller's, when it has one). On MySQL call it outside a transaction or in
+// one that reads committed rows, as the document save's does: under
+// repeatable read, stations creating new rows at once can deadlock on the
+// index. A failing statement raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
 

@@ -291,6 +291,8 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     const int estadoEntrada = IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(ListaCampos);
     bool numeracionBloqueada = false;
+    bool numeracionLiberada = false;
+    int filaNumeracion = -1;
     bool correcto = false;
 
     try {
@@ -325,7 +327,18 @@ bool TQorGMaestroDetalle::GuardarRegistro()
             TQorQuery aislamiento(Conexion);
             aislamiento.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         }
-        correcto = GuardarEnTransaccion([this, idEntrada] { return GuardarEnBaseDeDatos(idEntrada); });
+        correcto = GuardarEnTransaccion([&] {
+            if (!GuardarEnBaseDeDatos(idEntrada))
+                return false;
+            if (numeracionBloqueada && Conexion->EsSQLite()) {
+                // On SQLite the lock row goes with the commit itself (the lock
+                // manager works on this connection inside the transaction).
+                filaNumeracion = Bloqueos->IdRegistroCola;
+                Bloqueos->QuitarEstadoInsert();
+                numeracionLiberada = true;
+            }
+            return true;
+        });
     } catch (const std::exception &error) {
         InsertarError(MensajeDeExcepcion(error));
         correcto = false;
@@ -345,7 +358,11 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     BCalcularBeforePost = true;
     BRecalcularTotales = true;
     try {
-        if (numeracionBloqueada)
+        if (numeracionLiberada && !correcto) {
+            Bloqueos->IdRegistroCola = filaNumeracion;   // its deletion was rolled back
+            numeracionLiberada = false;
+        }
+        if (numeracionBloqueada && !numeracionLiberada)
             Bloqueos->QuitarEstadoInsert();
         if (correcto && idEntrada > 0)
             SoltarBloqueoEdicion();

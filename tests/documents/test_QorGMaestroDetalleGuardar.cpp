@@ -2,6 +2,7 @@
 // log, edit locks, copies, tables and the supporting document.
 
 #include "PruebaBaseDatos.h"
+#include "QorEnlaceControles.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
@@ -224,6 +225,35 @@ TEST_P(PruebaGuardarDocumentos, SQLiteRechazaUnNumeroRepetidoDeLaMismaSerie)
              " (2, 1, 2024, -1), (2, 2, 2024, 5)");
     EXPECT_THROW(Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero) VALUES (2, 1, 2024, 5)"),
                  EQorExcepcion);
+}
+
+// A screen whose date control holds another date than the object.
+class PantallaConFecha : public IQorEnlaceControles {
+public:
+    QDate Fecha;
+    void MostrarValor(const QString &, TQorTipoCampo, const QVariant &, TQorOrigenEnlace) override {}
+    void LeerValor(const QString &nombre, TQorTipoCampo, QVariant &valor, TQorOrigenEnlace) override
+    {
+        if (nombre == QLatin1String("fecha"))
+            valor = Fecha;
+    }
+};
+
+TEST_P(PruebaGuardarDocumentos, AnyoMesYCodigoSiguenLaFechaDeLaPantalla)
+{
+    PantallaConFecha pantalla;
+    pantalla.Fecha = QDate(2025, 1, 15);
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta, &pantalla);
+    doc->DFecha.DValor = QDate(2024, 12, 31);
+    doc->IRef_Serie.IValor = 1;
+    // A line being typed with neither code nor description is dropped.
+    doc->Lineas->Append();
+    doc->Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Columna(QStringLiteral("SELECT anyo FROM facturas"), "anyo"), QStringList{QStringLiteral("2025")});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT mes FROM facturas"), "mes"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(doc->SCodigo.SValor, QStringLiteral("F25000001"));
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 0);
 }
 
 // ---- checks before writing -------------------------------------------------------------
