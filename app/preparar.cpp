@@ -4,47 +4,13 @@
 // and printed once. A folder that already has a config.db is not touched.
 #include "QorCarpetaInicial.h"
 #include "QorClasesBase.h"
+#include "preparar_comun.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
 
-#include <cstdio>
 #include <iostream>
-#include <string>
-#include <termios.h>
 #include <unistd.h>
-
-namespace {
-
-QString PedirPassword()
-{
-    std::cout << "Contraseña para el usuario admin: " << std::flush;
-    termios antes{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &antes) == 0;
-    if (terminal) {
-        termios sinEco = antes;
-        sinEco.c_lflag &= ~ECHO;
-        tcsetattr(STDIN_FILENO, TCSANOW, &sinEco);
-    }
-    std::string linea;
-    std::getline(std::cin, linea);
-    if (terminal)
-        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
-    std::cout << std::endl;
-    return QString::fromStdString(linea).trimmed();
-}
-
-QString PasswordAleatorio()
-{
-    static const char kCaracteres[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    QString password;
-    for (int i = 0; i < 12; ++i)
-        password += QLatin1Char(kCaracteres[QRandomGenerator::system()->bounded(int(sizeof(kCaracteres) - 1))]);
-    return password;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -61,7 +27,7 @@ int main(int argc, char *argv[])
     QString password = qEnvironmentVariable("CORVENA_PASSWORD_ADMIN");
     bool inventada = false;
     if (password.isEmpty() && isatty(STDIN_FILENO))
-        password = PedirPassword();
+        password = PedirPasswordNuevaSinEco(QStringLiteral("Contraseña para el usuario admin: "));
     if (password.isEmpty()) {
         password = PasswordAleatorio();
         inventada = true;
@@ -75,11 +41,7 @@ int main(int argc, char *argv[])
     if (resultado.Creada) {
         std::cout << "Carpeta preparada: " << carpeta.toStdString() << std::endl;
         if (inventada)
-            std::cout << std::endl
-                      << "  Usuario:    admin" << std::endl
-                      << "  Contraseña: " << password.toStdString() << std::endl
-                      << "  (anótela: no se volverá a mostrar)" << std::endl
-                      << std::endl;
+            MostrarPasswordAdmin(password);
     }
     return 0;
 }

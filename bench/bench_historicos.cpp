@@ -4,6 +4,7 @@
 // Built with the project, run by hand:  build-rel/bench/bench_historicos [rows]
 // MariaDB from CORVENA_PRUEBAS_MYSQL_* (skipped when they are not set).
 #include "QorBaseHistoricos.h"
+#include "QorEsquema.h"
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
@@ -86,11 +87,11 @@ void CrearDocumentos(TQorConnection &conexion, int filas)
 {
     TQorQuery q(&conexion);
     q.EjecutarConsulta(QStringLiteral("DROP TABLE IF EXISTS documentos_bench"));
-    q.EjecutarConsulta(conexion.EsMySQL()
-                           ? QStringLiteral("CREATE TABLE documentos_bench (id INT AUTO_INCREMENT PRIMARY KEY, codigo VARCHAR(50), "
-                                            "fecha DATE, cliente_nombre VARCHAR(150), cobrado INT, base DOUBLE, total DOUBLE)")
-                           : QStringLiteral("CREATE TABLE documentos_bench (id INTEGER PRIMARY KEY AUTOINCREMENT, codigo TEXT, "
-                                            "fecha TEXT, cliente_nombre TEXT, cobrado INTEGER, base REAL, total REAL)"));
+    const TQorEsquema esquema = TQorEsquema::DesdeTextos(
+        {{QStringLiteral("documentos_bench.tabla"),
+          QStringLiteral("tabla: documentos_bench\nid entero autoincremento\ncodigo texto(50)\nfecha fecha\n"
+                         "cliente_nombre texto(150)\ncobrado entero\nbase real\ntotal real\n")}});
+    q.EjecutarConsulta(TQorEsquema::SentenciaCrearTabla(esquema.Tablas.first(), conexion.Dialecto()));
     // Document tables are indexed by date, the order of their lists.
     q.EjecutarConsulta(QStringLiteral("CREATE INDEX documentos_bench_fecha ON documentos_bench (fecha)"));
     const QStringList clientes = {QStringLiteral("Mesa García"), QStringLiteral("Bar O'Neill"), QStringLiteral("Ferretería Mesón"),

@@ -15,11 +15,7 @@ TQorCargaArbol::TQorCargaArbol(QObject *AOwner, TQorParametros *GParametros)
 
 TQorCargaArbol::~TQorCargaArbol() = default;
 
-void TQorCargaArbol::Liberar()
-{
-    QueryConsultas.reset();
-    delete this;
-}
+void TQorCargaArbol::Liberar() { QueryConsultas.reset(); }
 
 void TQorCargaArbol::CargaQorTreeComboBox(TQorTipoCargaArbol GTipoCarga, TQorTreeComboBox *GComboBox, int GidActual)
 {
@@ -104,27 +100,13 @@ void TQorCargaArbol::Cargar(QTreeWidget *arbol)
 
 QVector<TQorCargaArbol::TFilaArbol> TQorCargaArbol::LeerCategorias()
 {
-    TQorConnection *conexion = QueryConsultas->Connection;
-    // Code and description joined by a blank; the description alone when
-    // there is no code.
-    const QString descripcion = conexion && conexion->EsSQLite()
-                                    ? QStringLiteral(" TRIM(IFNULL(codigo,'')||' '||descripcion) ")
-                                    : QStringLiteral(" if(ISNULL(codigo),descripcion,TRIM(CONCAT(codigo,' ',descripcion))) ");
-    Cadena = QStringLiteral("SELECT id,") + descripcion + QStringLiteral(" as descripcion, ")
-             + QStringLiteral("       ref_categoria as id_padre           ")
-             + QStringLiteral("  FROM categorias                          ")
-             + QStringLiteral(" WHERE 1 = 1                               ");
+    if (!QueryConsultas)
+        QueryConsultas = std::make_unique<TQorQuery>(parametros_ ? parametros_->Conexion : nullptr);
+    TQorProveedorBusquedas proveedor(parametros_, QueryConsultas.get());
     QVector<TFilaArbol> filas;
-    if (!QueryConsultas->EjecutaOpen(Cadena))
-        return filas;
-    for (QueryConsultas->First(); !QueryConsultas->Eof(); QueryConsultas->Next()) {
-        TFilaArbol f;
-        f.Id = QueryConsultas->FieldByName(QStringLiteral("id")).AsInteger();
-        const TQorValor padre = QueryConsultas->FieldByName(QStringLiteral("id_padre"));
-        f.IdPadre = padre.IsNull() ? -1 : padre.AsInteger();
-        f.Texto = QueryConsultas->FieldByName(QStringLiteral("descripcion")).AsString();
-        filas.append(f);
-    }
+    for (const TQorElementoBusqueda &e : proveedor.Arbol(wvCA_Articulos_Categorias))
+        filas.append({e.Id, e.IdPadre, e.Texto});
+    Cadena = proveedor.Sentencia();
     return filas;
 }
 

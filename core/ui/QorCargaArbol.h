@@ -1,7 +1,10 @@
 #pragma once
 // Fills a tree view or a TQorTreeComboBox with the article categories, each
 // category under its parent. Nodes carry a TQorCamposNodos (role
-// TQorTreeComboBox::kRolCampos of column 0), owned by the control.
+// TQorTreeComboBox::kRolCampos of column 0), owned by the control. The rows
+// come from the headless TQorProveedorBusquedas.
+
+#include "QorBusquedas.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +20,6 @@ class TQorParametros;
 class TQorQuery;
 class TQorTreeComboBox;
 
-enum TQorTipoCargaArbol : int { wvCA_Articulos_Categorias = 0 };
 
 class TQorCargaArbol : public QObject {
     Q_OBJECT
@@ -60,7 +62,7 @@ public:
     void InsertarRegistrosEnArbol(QTreeWidget *GArbol, QTreeWidgetItem *GRama, int GidPadre,
                                   const QVector<TFilaArbol> &GRegistros);
 
-    // Frees the query and the loader.
+    // Frees the query; the loader itself goes with its owner.
     void Liberar();
 
 private:

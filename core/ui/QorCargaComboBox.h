@@ -1,8 +1,11 @@
 #pragma once
 // Fills a TQorComboBox from one of the program's lookup sources (warehouses,
-// sizes, series, e-mail accounts, restaurant tables...). A screen creates one
-// with the context, sets the options, loads each of its combo boxes and calls
-// Liberar. Items carry the row's id, so screens select and read records by id.
+// sizes, series, e-mail accounts, restaurant tables...), read by the headless
+// TQorProveedorBusquedas. A screen creates one with the context (and itself
+// as owner), sets the options and loads each of its combo boxes. Items carry
+// the row's id, so screens select and read records by id.
+
+#include "QorBusquedas.h"
 
 #include <QObject>
 #include <QString>
@@ -13,33 +16,6 @@
 class TQorComboBox;
 class TQorParametros;
 class TQorQuery;
-
-// The load sources. The names (both prefixes, and "Parametizables") are
-// the ones the screens use; the ordinals are part of the contract.
-enum TQorTipoCargaCombo : int {
-    wvCCB_Usuarios = 0,
-    wvCCB_EmpresasUsuario,
-    wvCCB_Series,
-    wvCBB_ArticuloEstados,
-    wvCBB_Proveedores,
-    wvCCB_Almacenes,
-    wvCCB_Tallas,
-    wvCCB_Colores,
-    wvCCB_TPV_Cajas,
-    wvCCB_Tipo_Pagos,
-    wvCCB_Periodicidades,
-    wvCCB_Tipo_Gastos,
-    wvCBB_Cuentas_Correo,
-    wvCBB_Textos_Parametizables_EMail,
-    wvCBB_Tipo_Plantillas_EMail,
-    wvCBB_Plantillas_EMail,
-    wvCBB_Locales,
-    wvCBB_Mesas_Locales,
-    wvCBB_Impresoras_Tickets,
-    wvCBB_Formato_Impreso_Etiquetas,
-    wvCCB_Tarifas,
-    wvCBB_Impresoras_Comandas,
-};
 
 class TQorCargaComboBox : public QObject {
     Q_OBJECT
@@ -69,18 +45,9 @@ public:
     // PosicionaEnRegistro(GidActual) unless it is -1000. A failing statement
     // raises; the entries added so far stay.
     void CargarComboBox(TQorTipoCargaCombo GTipoCarga, TQorComboBox *GComboBox, int GidActual);
-    // Frees the query and the loader.
+    // Frees the query; the loader itself goes with its owner.
     void Liberar();
 
 private:
     void AnadirPrimerosRegistros();
-    void CargarRegistros();
-    // Opens `sql` and adds an item per row (id "id", caption `campoTexto`).
-    void AnadirFilas(const QString &sql, const QString &campoTexto, const QVariantMap &valores = {});
-    bool Abrir(const QString &sql, const QVariantMap &valores = {});
-    void CargarSeries();
-    void CargarPeriodicidades();
-    void CargarCuentasCorreo();
-    void CargarMesasLocales();
-    void CargarPlantillasEMails();
 };

@@ -49,8 +49,7 @@ void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaI
 {
     if (tabla->IsEmpty())
         return;
-    const TQorBookmark marca = tabla->GetBookmark();
-    tabla->DisableControls();
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
     for (tabla->First(); !tabla->Eof(); tabla->Next()) {
         const QString texto = tabla->FieldByName(columnaTexto).AsString();
         const int id = tabla->FieldByName(columnaId.isEmpty() ? QStringLiteral("id") : columnaId).AsInteger();
@@ -59,8 +58,6 @@ void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaI
         else
             combo->AddRegistro(texto, id, true, tabla->FieldByName(columnaCantidad).AsString());
     }
-    tabla->GotoBookmark(marca);
-    tabla->EnableControls();
 }
 
 template <class Combo> void CargarPSComboBox(TQorMemTable *tabla, Combo *combo, const QString &columnaTexto)

@@ -1,8 +1,28 @@
 #include "PantallasRegistros.h"
 
+#include "FGCatalogos.h"
+#include "uFGClientes.h"
+#include "uFSelCliente.h"
+#include "uFrHClientes.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasRegistros()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
+    RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFormulario<TFSelCliente>(QStringLiteral("FSelCliente"));
+    RegistrarFormulario<TFGSeries>(QStringLiteral("FGSeries"));
+    RegistrarFormulario<TFGArticulosEstados>(QStringLiteral("FGArticulosEstados"));
+    RegistrarFormulario<TFGAlmacenes>(QStringLiteral("FGAlmacenes"));
+    RegistrarFormulario<TFGTallas>(QStringLiteral("FGTallas"));
+    RegistrarFormulario<TFGColores>(QStringLiteral("FGColores"));
+    RegistrarFormulario<TFGFormasPago>(QStringLiteral("FGFormasPago"));
+    RegistrarFormulario<TFGPeriodicidades>(QStringLiteral("FGPeriodicidades"));
+    RegistrarFormulario<TFGTipoGastos>(QStringLiteral("FGTipoGastos"));
+    RegistrarFormulario<TFGCuentasCorreo>(QStringLiteral("FGCuentasCorreo"));
+    RegistrarFormulario<TFGRutasSistema>(QStringLiteral("FGRutasSistema"));
+    RegistrarFormulario<TFGLocales>(QStringLiteral("FGLocales"));
+    RegistrarFormulario<TFGFormatoEtiquetas>(QStringLiteral("FGFormatoEtiquetas"));
+    RegistrarFormulario<TFGTarifas>(QStringLiteral("FGTarifas"));
 }

@@ -1,4 +1,4 @@
-#include "../RegistroDePrueba.h"
+#include "../bases/RegistroDePrueba.h"
 
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"

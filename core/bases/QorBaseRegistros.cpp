@@ -1,0 +1,796 @@
+#include "QorBaseRegistros.h"
+
+#include "QorClasesBase.h"
+#include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <utility>
+
+namespace {
+
+const QString kInserta = QStringLiteral("Inserta");
+const QString kModifica = QStringLiteral("Modifica");
+const QString kRegistroEliminado =
+    QStringLiteral("El registro ya no existe en la base de datos: otro puesto lo ha eliminado. No se ha guardado ningún cambio.");
+
+QString CondicionId(int id) { return QStringLiteral(" AND id = ") + QString::number(id); }
+
+// The text that goes into the database for a wvString value.
+QString TextoAGuardar(const QString &valor, int tamanyo)
+{
+    const QString texto = valor.trimmed();
+    return tamanyo > 0 ? texto.left(tamanyo) : texto;
+}
+
+// A null date stands for the zero date of the stored formats.
+const QDate kFechaCero(1899, 12, 30);
+
+QString FechaAGuardar(const QDate &valor)
+{
+    return (valor.isValid() ? valor : kFechaCero).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Date-time texts as they are stored: "yyyy-mm-dd H:mm:ss".
+QString FechaHoraAGuardar(const QDateTime &valor)
+{
+    if (!valor.isValid())
+        return FechaAGuardar(kFechaCero) + QLatin1Char(' ') + HoraLargaATexto(QTime(0, 0));
+    return FechaAGuardar(valor.date()) + QLatin1Char(' ') + HoraLargaATexto(valor.time());
+}
+
+// Begins the transaction of a save. Outside any transaction, when the
+// server has dropped the connection (an idle desktop overnight), it is
+// reopened once: nothing of this save has been sent yet.
+std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion)
+{
+    auto transaccion = std::make_unique<TQorTransaccion>(conexion);
+    if (transaccion->Iniciada() || !conexion || conexion->InTransaction())
+        return transaccion;
+    transaccion.reset();
+    try {
+        conexion->Close();
+        conexion->Open();
+    } catch (const EQorExcepcion &) {
+        return std::make_unique<TQorTransaccion>(nullptr);
+    }
+    return std::make_unique<TQorTransaccion>(conexion);
+}
+
+} // namespace
+
+TPSBaseRegistros::TPSBaseRegistros(QObject *owner, TQorParametros *paramForm, IQorEnlaceControles *frame)
+    : QObject(owner), ParamForm(paramForm), Frame(frame)
+{
+    Conexion = ParamForm ? ParamForm->Conexion : nullptr;
+    DefinirCampos();
+    IId.IValor = -1;
+    QueryTempBase = std::make_unique<TQorQuery>(Conexion);
+    QueryCamposCalculados = std::make_unique<TQorQuery>(Conexion);
+}
+
+TPSBaseRegistros::~TPSBaseRegistros()
+{
+    QueryTempBase.reset();
+    QueryCamposCalculados.reset();
+    ListaCampos.clear();
+}
+
+void TPSBaseRegistros::AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion)
+{
+    ConexionPropia = std::move(conexion);
+    Conexion = ConexionPropia ? ConexionPropia.get() : (ParamForm ? ParamForm->Conexion : nullptr);
+    QueryTempBase->Connection = Conexion;
+    QueryCamposCalculados->Connection = Conexion;
+}
+
+void TPSBaseRegistros::Liberar()
+{
+    Frame = nullptr;
+    if (ConexionPropia) {
+        ConexionPropia->Close();
+        AsignarConexionPropia(nullptr);
+    }
+}
+
+// ------------------------------------------------------------------ record --
+
+bool TPSBaseRegistros::GuardarRegistro()
+{
+    Errores.clear();
+    return true;
+}
+
+bool TPSBaseRegistros::EliminarRegistro()
+{
+    const bool resultado = QueryTempBase->EjecutaDelete(STabla, CondicionId(IId.IValor));
+    VaciarCampos();
+    return resultado;
+}
+
+void TPSBaseRegistros::InicializarValores()
+{
+    SWhereUpdate.clear();
+    for (TQorCampo *campo : ListaCampos) {
+        switch (campo->TTipoCampo) {
+        case TQorTipoCampo::wvInteger: campo->IValor = campo->IValorDefault; break;
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText: campo->SValor = campo->SValorDefault; break;
+        case TQorTipoCampo::wvDate: campo->DValor = campo->DValorDefault; break;
+        case TQorTipoCampo::wvBoolean: campo->BValor = campo->BValorDefault; break;
+        case TQorTipoCampo::wvFloat: campo->FValor = campo->FValorDefault; break;
+        default: break; // date-times and the types without a value keep theirs
+        }
+    }
+}
+
+void TPSBaseRegistros::VaciarCampos()
+{
+    const QDate hoy = QDate::currentDate();
+    for (TQorCampo *campo : ListaCampos) {
+        switch (campo->TTipoCampo) {
+        case TQorTipoCampo::wvInteger: campo->IValor = 0; break;
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText: campo->SValor.clear(); break;
+        case TQorTipoCampo::wvDate: campo->DValor = hoy; break;
+        case TQorTipoCampo::wvBoolean: campo->BValor = true; break;
+        case TQorTipoCampo::wvFloat: campo->FValor = 0; break;
+        case TQorTipoCampo::wvDateTime: campo->DTValor = QDateTime(hoy, QTime(0, 0)); break;
+        default: break;
+        }
+    }
+}
+
+bool TPSBaseRegistros::CargarCamposDesdeConsulta()
+{
+    TQorQuery consulta(Conexion);
+    if (!consulta.EjecutaOpen(SConsulta, ValoresConsulta))
+        return false;
+    for (TQorCampo *campo : ListaCampos) {
+        if (EsCampoCalculado(campo->SCampo))
+            continue;
+        switch (campo->TTipoCampo) {
+        case TQorTipoCampo::wvInteger:
+        case TQorTipoCampo::wvLargeInt: campo->IValor = consulta.FieldByName(campo->SCampo).AsInteger(); break;
+        case TQorTipoCampo::wvString:
+        case TQorTipoCampo::wvLongText: campo->SValor = consulta.FieldByName(campo->SCampo).AsString(); break;
+        case TQorTipoCampo::wvDate: campo->DValor = consulta.FieldByName(campo->SCampo).AsDate(); break;
+        case TQorTipoCampo::wvBoolean: campo->BValor = consulta.FieldByName(campo->SCampo).AsInteger() == 1; break;
+        case TQorTipoCampo::wvFloat: campo->FValor = consulta.FieldByName(campo->SCampo).AsFloat(); break;
+        case TQorTipoCampo::wvDateTime: campo->DTValor = consulta.FieldByName(campo->SCampo).AsDateTime(); break;
+        default: break; // wvField, wvWideString: not read
+        }
+    }
+    return true;
+}
+
+bool TPSBaseRegistros::GuardarCampos()
+{
+    TQorLisParametros &campos = QueryTempBase->Campos;
+    campos.Vaciar();
+    for (const TQorCampo *campo : ListaCampos) {
+        if (!campo->BGuardar || EsCampoCalculado(campo->SCampo))
+            continue;
+        switch (campo->TTipoCampo) {
+        case TQorTipoCampo::wvInteger: campos.AddInteger(campo->SCampo, campo->IValor); break;
+        case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo)); break;
+        case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, FechaAGuardar(campo->DValor)); break;
+        case TQorTipoCampo::wvBoolean: campos.AddInteger(campo->SCampo, campo->BValor ? 1 : 0); break;
+        case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor); break;
+        case TQorTipoCampo::wvLongText: campos.AddString(campo->SCampo, campo->SValor.trimmed()); break;
+        case TQorTipoCampo::wvDateTime: campos.AddString(campo->SCampo, FechaHoraAGuardar(campo->DTValor)); break;
+        default: break;
+        }
+    }
+
+    // The row and its log row go together (inside a whole record's save
+    // this joins its transaction).
+    const auto transaccion = IniciarTransaccion(Conexion);
+    const int idAnterior = IId.IValor;
+    try {
+        if (IId.IValor <= 0) {
+            const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
+            IId.IValor = nuevoId;
+            // No id: nothing was stored, so there is nothing to log.
+            if (nuevoId <= 0)
+                return false;
+            ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
+        } else {
+            const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
+            if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
+                return false;
+            if (QueryTempBase->FilasAfectadas() == 0 && !ExisteFila(IId.IValor)) {
+                // Deleted by another station since it was loaded: an UPDATE that
+                // touches nothing must not read as saved.
+                InsertarError(kRegistroEliminado);
+                return false;
+            }
+            ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
+        }
+        if (transaccion->Iniciada() && !transaccion->Confirmar()) {
+            IId.IValor = idAnterior;
+            return false;
+        }
+    } catch (...) {
+        IId.IValor = idAnterior; // the INSERT, if any, is rolled back
+        throw;
+    }
+    if (IId.IValor != idAnterior)
+        AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
+    return true;
+}
+
+bool TPSBaseRegistros::ExisteFila(int id)
+{
+    TQorQuery consulta(Conexion);
+    return consulta.EjecutaOpen(QStringLiteral(" SELECT id FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+                                {{QStringLiteral("id"), id}});
+}
+
+bool TPSBaseRegistros::ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna)
+{
+    const QString consulta = QStringLiteral(" SELECT count(id) num_registros    FROM ") + tabla +
+                             QStringLiteral("  WHERE ") + columna + QStringLiteral(" = ") + QString::number(valor);
+    if (!QueryTempBase->EjecutaOpen(consulta))
+        return false;
+    return QueryTempBase->FieldByName(QStringLiteral("num_registros")).AsInteger() > 0;
+}
+
+void TPSBaseRegistros::InsertarError(const QString &texto, bool guardarEnArchivo)
+{
+    Errores << texto << QString();
+    if (!guardarEnArchivo || !ParamForm)
+        return;
+    const QString ruta = ParamForm->Rutas.TMP + QString::fromLatin1(metaObject()->className()) + QStringLiteral(".txt");
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream salida(&archivo);
+        for (const QString &linea : std::as_const(Errores))
+            salida << linea << '\n';
+    }
+}
+
+void TPSBaseRegistros::CargarListaCampos(const TLista &listaCampos)
+{
+    if (listaCampos.size() < ListaCampos.size())
+        throw EQorExcepcion(QStringLiteral("La lista de campos indicada tiene menos campos (%1) que la del registro (%2)")
+                                .arg(listaCampos.size())
+                                .arg(ListaCampos.size()));
+    for (int i = 0; i < ListaCampos.size(); ++i) {
+        TQorCampo *destino = ListaCampos[i];
+        const TQorCampo *origen = listaCampos[i];
+        destino->SValor = origen->SValor;
+        destino->IValor = origen->IValor;
+        destino->FValor = origen->FValor;
+        destino->DValor = origen->DValor;
+        destino->BValor = origen->BValor;
+        destino->DTValor = origen->DTValor;
+    }
+}
+
+// ------------------------------------------------------------ transaction --
+
+void TPSBaseRegistros::AnotarDeshacer(std::function<void()> paso)
+{
+    if (deshacer_)
+        deshacer_->push_back(std::move(paso));
+}
+
+bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
+{
+    if (deshacer_) // inside a save already: its transaction and undo list serve
+        return pasos();
+
+    std::vector<std::function<void()>> deshacer;
+    deshacer_ = &deshacer;
+    bool correcto = false;
+    {
+        const auto transaccion = IniciarTransaccion(Conexion);
+        try {
+            if (!transaccion->Iniciada())
+                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+            correcto = pasos();
+            if (correcto && !transaccion->Confirmar())
+                throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+        } catch (const EQorExcepcion &error) {
+            InsertarError(error.Message());
+            correcto = false;
+        } catch (const std::exception &error) {
+            InsertarError(QString::fromLocal8Bit(error.what()));
+            correcto = false;
+        }
+    } // an unconfirmed transaction rolls back here
+    deshacer_ = nullptr;
+    if (!correcto)
+        for (auto paso = deshacer.rbegin(); paso != deshacer.rend(); ++paso)
+            (*paso)();
+    return correcto;
+}
+
+// ------------------------------------------------------- detail tables ----
+
+namespace {
+
+const QString kAccion = QStringLiteral("calc_accion");
+
+// The rows the table shows now, in order. A pass that changes a column the
+// table is ordered by (the id an INSERT gives, a reference) moves rows while
+// it walks them: going by these marks every row is visited exactly once.
+QVector<TQorBookmark> MarcasDeFilas(TQorMemTable *tabla)
+{
+    QVector<TQorBookmark> marcas;
+    marcas.reserve(tabla->RecordCount());
+    for (tabla->First(); !tabla->Eof(); tabla->Next())
+        marcas << tabla->GetBookmark();
+    return marcas;
+}
+
+bool EstaEditando(const TQorMemTable *tabla)
+{
+    return tabla->State() == TQorEstadoMemTable::Edicion || tabla->State() == TQorEstadoMemTable::Insercion;
+}
+
+// The value of a cell as the controls take it.
+QVariant ValorParaControl(TQorCampoMem campo)
+{
+    switch (campo.DataType()) {
+    case TQorTipoCampo::wvInteger: return campo.AsInteger();
+    case TQorTipoCampo::wvString: return campo.AsString();
+    case TQorTipoCampo::wvLongText: return campo.DisplayText();
+    case TQorTipoCampo::wvDate: return campo.AsDate();
+    case TQorTipoCampo::wvBoolean: return campo.AsBoolean();
+    case TQorTipoCampo::wvFloat: return campo.AsFloat();
+    default: return {};
+    }
+}
+
+bool SeIntercambiaConControles(TQorTipoCampo tipo)
+{
+    switch (tipo) {
+    case TQorTipoCampo::wvInteger:
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText:
+    case TQorTipoCampo::wvDate:
+    case TQorTipoCampo::wvBoolean:
+    case TQorTipoCampo::wvFloat: return true;
+    default: return false;
+    }
+}
+
+QVariant ValorDeCampo(const TQorCampo &campo)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger: return campo.IValor;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: return campo.SValor;
+    case TQorTipoCampo::wvDate: return campo.DValor;
+    case TQorTipoCampo::wvBoolean: return campo.BValor;
+    case TQorTipoCampo::wvFloat: return campo.FValor;
+    default: return {};
+    }
+}
+
+void AsignarValorDeCampo(TQorCampo &campo, const QVariant &valor)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger: campo.IValor = valor.toInt(); break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: campo.SValor = valor.toString(); break;
+    case TQorTipoCampo::wvDate: campo.DValor = valor.toDate(); break;
+    case TQorTipoCampo::wvBoolean: campo.BValor = valor.toBool(); break;
+    case TQorTipoCampo::wvFloat: campo.FValor = valor.toDouble(); break;
+    default: break;
+    }
+}
+
+// Adds a cell of the current row to the statement's column list.
+void AnyadirColumnaAGuardar(TQorLisParametros &campos, TQorCampoMem celda)
+{
+    const QString &nombre = celda.FieldName();
+    switch (celda.DataType()) {
+    case TQorTipoCampo::wvInteger: campos.AddInteger(nombre, celda.AsInteger()); break;
+    case TQorTipoCampo::wvFloat: campos.AddFloat(nombre, celda.AsFloat()); break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: campos.AddString(nombre, celda.AsString().trimmed()); break;
+    case TQorTipoCampo::wvDate: {
+        campos.AddString(nombre, FechaAGuardar(celda.IsNull() ? QDate() : celda.AsDate()));
+        break;
+    }
+    case TQorTipoCampo::wvDateTime:
+        campos.AddDateTime(nombre, celda.IsNull() ? QDateTime(kFechaCero, QTime(0, 0)) : celda.AsDateTime());
+        break;
+    case TQorTipoCampo::wvBoolean: campos.AddInteger(nombre, celda.AsBoolean() ? 1 : 0); break;
+    default: break;
+    }
+}
+
+// Id and state of the rows a save pass may change, to put them back when the
+// save does not go through.
+struct EstadoFila {
+    TQorBookmark Marca;
+    QVariant Id;
+    QString Accion;
+};
+
+void RestaurarFilas(TQorMemTable *tabla, const std::vector<EstadoFila> &filas)
+{
+    if (filas.empty())
+        return;
+    // The table's own handlers must not recompute anything while the rows are put back.
+    const auto antes = std::exchange(tabla->BeforePost, nullptr);
+    const auto despues = std::exchange(tabla->AfterPost, nullptr);
+    {
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
+        if (EstaEditando(tabla))
+            tabla->Cancel();
+        for (const EstadoFila &fila : filas) {
+            if (!tabla->GotoBookmark(fila.Marca))
+                continue;
+            tabla->Edit();
+            tabla->FieldByName(QStringLiteral("id")).SetValue(fila.Id);
+            tabla->FieldByName(kAccion).SetAsString(fila.Accion);
+            tabla->Post();
+        }
+    }
+    tabla->BeforePost = antes;
+    tabla->AfterPost = despues;
+}
+
+} // namespace
+
+void TPSBaseRegistros::DefinirTablaEnMemoria(TQorMemTable *tabla, TLista2 &columnas)
+{
+    for (TQorCampo &columna : columnas)
+        if (columna.SAlias.trimmed().isEmpty())
+            columna.SAlias = columna.SCampo;
+    tabla->DefinirColumnas(columnas); // the memo columns show their text trimmed
+}
+
+void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, const QString &consulta, int idRegistro,
+                                                          const QVariantMap &valores)
+{
+    QueryTempBase->EjecutaOpen(consulta, valores);
+    if (!tabla->Active())
+        tabla->Open();
+    if (!ComprobarSiExisteRegistroEnTablaEnMemoria)
+        tabla->EmptyDataSet();
+    {
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
+        TQorQuery &q = *QueryTempBase;
+        // Where each column of the table comes from in the query (-1: a calc_
+        // column, never copied). A column the query lacks raises, as reading it would.
+        std::vector<int> origen(tabla->FieldCount(), -1);
+        if (!q.IsEmpty()) {
+            const QStringList nombres = q.NombresCampos();
+            for (int i = 0; i < tabla->FieldCount(); ++i) {
+                const QString &nombre = tabla->Columna(i).Nombre;
+                if (EsCampoCalculado(nombre))
+                    continue;
+                for (int j = 0; j < nombres.size() && origen[i] < 0; ++j)
+                    if (nombres.at(j).compare(nombre, Qt::CaseInsensitive) == 0)
+                        origen[i] = j;
+                if (origen[i] < 0)
+                    q.FieldByName(nombre);
+            }
+        }
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (ComprobarSiExisteRegistroEnTablaEnMemoria &&
+                tabla->Locate(QStringLiteral("id"), q.FieldByName(QStringLiteral("id")).AsInteger()))
+                continue;
+            tabla->Append();
+            try {
+                for (int i = 0; i < tabla->FieldCount(); ++i) {
+                    if (origen[i] < 0)
+                        continue;
+                    TQorCampoMem celda = tabla->Fields(i);
+                    const TQorValor valor = q.Campo(origen[i]);
+                    if (valor.IsNull())
+                        continue;
+                    switch (celda.DataType()) {
+                    case TQorTipoCampo::wvInteger: celda.SetAsInteger(valor.AsInteger()); break;
+                    case TQorTipoCampo::wvFloat: celda.SetAsFloat(valor.AsFloat()); break;
+                    case TQorTipoCampo::wvBoolean: celda.SetAsBoolean(valor.AsBoolean()); break;
+                    case TQorTipoCampo::wvString:
+                    case TQorTipoCampo::wvLongText: celda.SetAsString(valor.AsString()); break;
+                    case TQorTipoCampo::wvDate: celda.SetAsDate(valor.AsDate()); break;
+                    case TQorTipoCampo::wvDateTime: celda.SetAsDateTime(valor.AsDateTime()); break;
+                    default: break;
+                    }
+                }
+                tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+                tabla->Post();
+            } catch (...) {
+                if (EstaEditando(tabla))
+                    tabla->Cancel();
+                throw;
+            }
+        }
+    }
+    tabla->First();
+    if (idRegistro > 0 && !tabla->Locate(QStringLiteral("id"), idRegistro))
+        tabla->First();
+}
+
+bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString &tablaBD, bool marcarGuardados,
+                                             const QString &condicionAdicional)
+{
+    if (EstaEditando(tabla))
+        tabla->Post();
+
+    const QString extra = condicionAdicional.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + condicionAdicional;
+    std::vector<EstadoFila> antes;
+    bool correcto = true;
+    {
+        TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
+        // The rows of one table are stored all or none; inside a whole
+        // record's save this joins its transaction.
+        const auto transaccion = IniciarTransaccion(Conexion);
+        try {
+            if (!transaccion->Iniciada())
+                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+            TQorLisParametros &campos = QueryTempBase->Campos;
+            for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+                if (!tabla->GotoBookmark(marca))
+                    continue;
+                const QString accion = tabla->FieldByName(kAccion).AsString();
+                const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+                const QString condicion = CondicionId(id) + extra;
+                campos.Vaciar();
+                if (accion == QLatin1String("E")) {
+                    if (id > 0 && !QueryTempBase->EjecutaDelete(tablaBD, condicion))
+                        throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro %1 de la tabla %2").arg(id).arg(tablaBD));
+                    continue;
+                }
+                if (accion != QLatin1String("I") && accion != QLatin1String("A"))
+                    continue;
+                antes.push_back({tabla->GetBookmark(), tabla->FieldByName(QStringLiteral("id")).Value(), accion});
+                for (int i = 0; i < tabla->FieldCount(); ++i) {
+                    const TQorColumnaMem &columna = tabla->Columna(i);
+                    if (columna.Requerida && !EsCampoCalculado(columna.Nombre))
+                        AnyadirColumnaAGuardar(campos, tabla->Fields(i));
+                }
+                if (accion == QLatin1String("I")) {
+                    const int nuevoId = QueryTempBase->EjecutaInsert(tablaBD);
+                    if (nuevoId <= 0)
+                        throw EQorExcepcion(QStringLiteral("No se ha podido insertar el registro en la tabla %1").arg(tablaBD));
+                    tabla->Edit();
+                    tabla->FieldByName(QStringLiteral("id")).SetAsInteger(nuevoId);
+                } else {
+                    if (!QueryTempBase->EjecutaUpdate(tablaBD, condicion))
+                        throw EQorExcepcion(QStringLiteral("No se ha podido modificar el registro %1 de la tabla %2").arg(id).arg(tablaBD));
+                    if (!marcarGuardados)
+                        continue;
+                    tabla->Edit();
+                }
+                if (marcarGuardados)
+                    tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+                tabla->Post();
+            }
+            if (!transaccion->Confirmar())
+                throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+        } catch (const EQorExcepcion &error) {
+            InsertarError(error.Message());
+            correcto = false;
+        } catch (const std::exception &error) {
+            InsertarError(QString::fromLocal8Bit(error.what()));
+            correcto = false;
+        }
+        if (!correcto && EstaEditando(tabla))
+            tabla->Cancel();
+    } // an unconfirmed transaction rolls back here
+    if (!correcto)
+        RestaurarFilas(tabla, antes);
+    else if (!antes.empty())
+        AnotarDeshacer([tabla, antes] { RestaurarFilas(tabla, antes); });
+    return correcto;
+}
+
+void TPSBaseRegistros::MarcarTablaEnMemoriaComoGuardada(TQorMemTable *tabla)
+{
+    if (tabla->IsEmpty())
+        return;
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
+    for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+        if (!tabla->GotoBookmark(marca))
+            continue;
+        const QString accion = tabla->FieldByName(kAccion).AsString();
+        if (accion == QLatin1String("I") || accion == QLatin1String("A")) {
+            tabla->Edit();
+            tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+            tabla->Post();
+        }
+    }
+}
+
+void TPSBaseRegistros::MarcarRegistroTablaEnMemoriaComoEliminado(TQorMemTable *tabla, int idRegistro)
+{
+    if (tabla->IsEmpty())
+        return;
+    if (idRegistro > 0 && !tabla->Locate(QStringLiteral("id"), idRegistro))
+        return;
+    tabla->Edit();
+    tabla->FieldByName(kAccion).SetAsString(QStringLiteral("E"));
+    tabla->Post();
+}
+
+void TPSBaseRegistros::AsignarValorColumna(TQorMemTable *tabla, const QString &columna, int valor)
+{
+    if (!tabla->Active())
+        tabla->Open();
+    if (tabla->IsEmpty())
+        return;
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
+    for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
+        if (!tabla->GotoBookmark(marca))
+            continue;
+        tabla->Edit();
+        tabla->FieldByName(columna).SetAsInteger(valor);
+        tabla->Post();
+    }
+}
+
+QString TPSBaseRegistros::IdsRegistroDeTablaEnMemoria(const QString &campoId, TQorMemTable *tabla)
+{
+    if (!tabla->Active())
+        tabla->Open();
+    if (tabla->IsEmpty())
+        return {};
+    QString resultado = QStringLiteral(" ");
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
+    for (tabla->First(); !tabla->Eof(); tabla->Next())
+        if (tabla->FieldByName(kAccion).AsString() != QLatin1String("E"))
+            resultado += QStringLiteral(" AND id <> ") + tabla->FieldByName(campoId).AsString();
+    return resultado;
+}
+
+QString TPSBaseRegistros::GetSQLConDatosDeColumnaDeTabla(TQorMemTable *tabla, const QString &campoTabla,
+                                                         const QString &campoSQL, bool igual)
+{
+    if (tabla->IsEmpty())
+        return {};
+    QString resultado;
+    TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::ConservarFila);
+    for (tabla->First(); !tabla->Eof(); tabla->Next())
+        resultado += QStringLiteral(" AND ") + campoSQL + QLatin1Char(' ') +
+                     (igual ? QStringLiteral(" = ") : QStringLiteral(" <> ")) + QLatin1Char(' ') +
+                     tabla->FieldByName(campoTabla).AsString();
+    return resultado;
+}
+
+void TPSBaseRegistros::CopiarTablaEnMemoria(TQorMemTable *origen, TQorMemTable *destino)
+{
+    destino->EmptyDataSet();
+    for (origen->First(); !origen->Eof(); origen->Next()) {
+        destino->Append();
+        for (int i = 0; i < destino->FieldCount(); ++i) {
+            TQorCampoMem celda = destino->Fields(i);
+            if (EsCampoCalculado(celda.FieldName()))
+                continue;
+            switch (celda.DataType()) {
+            case TQorTipoCampo::wvString:
+            case TQorTipoCampo::wvLongText:
+            case TQorTipoCampo::wvDate:
+            case TQorTipoCampo::wvInteger:
+            case TQorTipoCampo::wvFloat: celda.SetValue(origen->FieldByName(celda.FieldName()).Value()); break;
+            default: break; // Boolean and date-time columns are not copied
+            }
+        }
+        destino->Post();
+    }
+}
+
+void TPSBaseRegistros::InicializarValoresDeTablaEnMemoria(TQorMemTable *tabla, const TLista2 &lista)
+{
+    if (tabla->IsEmpty() || !EstaEditando(tabla))
+        return;
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        TQorCampoMem celda = tabla->Fields(i);
+        for (const TQorCampo &campo : lista) {
+            if (campo.SCampo != celda.FieldName())
+                continue;
+            switch (celda.DataType()) {
+            case TQorTipoCampo::wvString: celda.SetAsString(campo.SValorDefault); break;
+            case TQorTipoCampo::wvInteger: celda.SetAsInteger(campo.IValorDefault); break;
+            case TQorTipoCampo::wvBoolean: celda.SetAsBoolean(campo.BValorDefault); break;
+            case TQorTipoCampo::wvFloat: celda.SetAsFloat(campo.FValorDefault); break;
+            case TQorTipoCampo::wvDate: celda.SetAsDate(campo.DValorDefault); break;
+            case TQorTipoCampo::wvDateTime: celda.SetAsDateTime(campo.DTValorDefault); break;
+            default: break; // memo columns keep their text
+            }
+        }
+    }
+}
+
+void TPSBaseRegistros::InicializarValoresDetalle(TLista2 &lista)
+{
+    for (TQorCampo &campo : lista) {
+        switch (campo.TTipoCampo) {
+        case TQorTipoCampo::wvInteger: campo.IValor = campo.IValorDefault; break;
+        case TQorTipoCampo::wvString: campo.SValor = campo.SValorDefault; break;
+        case TQorTipoCampo::wvDate: campo.DValor = campo.DValorDefault; break;
+        case TQorTipoCampo::wvBoolean: campo.BValor = campo.BValorDefault; break;
+        case TQorTipoCampo::wvFloat: campo.FValor = campo.FValorDefault; break;
+        default: break;
+        }
+    }
+}
+
+// ------------------------------------------------------- bound controls ----
+
+void TPSBaseRegistros::CargarDatosEnFormulario()
+{
+    if (!Frame)
+        return;
+    for (const TQorCampo *campo : ListaCampos)
+        if (SeIntercambiaConControles(campo->TTipoCampo))
+            Frame->MostrarValor(campo->SCampo, campo->TTipoCampo, ValorDeCampo(*campo), TQorOrigenEnlace::Campo);
+}
+
+void TPSBaseRegistros::ObtenerDatosDesdeFrame()
+{
+    if (!Frame)
+        return;
+    for (TQorCampo *campo : ListaCampos) {
+        if (!SeIntercambiaConControles(campo->TTipoCampo))
+            continue;
+        QVariant valor = ValorDeCampo(*campo);
+        Frame->LeerValor(campo->SCampo, campo->TTipoCampo, valor, TQorOrigenEnlace::Campo);
+        AsignarValorDeCampo(*campo, valor);
+    }
+}
+
+void TPSBaseRegistros::CargarFrameConDatosDeTablaEnMemoria(TQorMemTable *tabla, int idRegistro)
+{
+    if (!Frame || tabla->IsEmpty())
+        return;
+    if (idRegistro > 0 && !tabla->Locate(QStringLiteral("id"), idRegistro))
+        return;
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        TQorCampoMem celda = tabla->Fields(i);
+        if (SeIntercambiaConControles(celda.DataType()))
+            Frame->MostrarValor(celda.FieldName(), celda.DataType(), ValorParaControl(celda), TQorOrigenEnlace::Columna);
+    }
+}
+
+void TPSBaseRegistros::CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro)
+{
+    if (!Frame)
+        return;
+    const bool nueva = idRegistro == -1;
+    if (nueva) {
+        tabla->Append();
+    } else {
+        if (idRegistro < 0 || tabla->IsEmpty())
+            return;
+        if (idRegistro > 0 && !tabla->Locate(QStringLiteral("id"), idRegistro))
+            return;
+        tabla->Edit();
+    }
+    try {
+        for (int i = 0; i < tabla->FieldCount(); ++i) {
+            TQorCampoMem celda = tabla->Fields(i);
+            if (!SeIntercambiaConControles(celda.DataType()))
+                continue;
+            const QVariant actual = celda.IsNull() ? QVariant() : ValorParaControl(celda);
+            QVariant valor = actual;
+            Frame->LeerValor(celda.FieldName(), celda.DataType(), valor, TQorOrigenEnlace::Columna);
+            if (valor != actual)
+                celda.SetValue(valor);
+        }
+        // A row not yet stored stays "I": as "A" its UPDATE would find nothing and the row would be lost.
+        const QString accion = tabla->FieldByName(kAccion).AsString();
+        tabla->FieldByName(kAccion).SetAsString(nueva || accion == QLatin1String("I") ? QStringLiteral("I")
+                                                                                        : QStringLiteral("A"));
+        tabla->Post();
+    } catch (...) {
+        if (EstaEditando(tabla))
+            tabla->Cancel();
+        throw;
+    }
+}

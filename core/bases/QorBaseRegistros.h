@@ -1,0 +1,174 @@
+#pragma once
+// Base of every record manager (customers, articles, documents, catalogues,
+// e-mails...): one record of one table held as a list of field descriptors,
+// loaded from one row of a query and saved with one generated INSERT or
+// UPDATE plus its change-log row; its detail rows kept in in-memory tables
+// whose column calc_accion says what each row needs on save ("I" insert,
+// "A" update, "E" delete, "C" nothing); and the exchange of values with the
+// controls of the manager's screen, bound by name.
+//
+// How a manager is built on it (the base has no virtual operations: a
+// manager declares its own operation of the same name and calls the base's):
+//
+//   TQorGClientes::TQorGClientes(QObject *owner, TQorParametros *p, IQorEnlaceControles *frame)
+//       : TPSBaseRegistros(owner, p, frame)
+//   {
+//       STabla = "clientes";
+//       DefinirCampos();          // IId first, then one TQorCampo member per column
+//       InicializarValores();
+//   }
+//   bool TQorGClientes::GuardarRegistro()
+//   {
+//       TPSBaseRegistros::GuardarRegistro();
+//       return GuardarEnTransaccion([this] {
+//           ObtenerDatosDesdeFrame();
+//           return GuardarCampos() && GuardarTablaEnMemoria(Contactos, "clientes_contactos", true, "");
+//       });
+//   }
+
+#include "QorCampos.h"
+#include "QorEnlaceControles.h"
+#include "QorMemTable.h"
+#include "QorQuery.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TQorConnection;
+class TQorParametros;
+
+class TPSBaseRegistros : public QObject {
+    Q_OBJECT
+public:
+    TPSBaseRegistros(QObject *owner, TQorParametros *paramForm, IQorEnlaceControles *frame = nullptr);
+    ~TPSBaseRegistros() override;
+
+    bool CargandoRegistro = false;   // set by a manager while it loads, for its own handlers
+    bool ComprobarSiExisteRegistroEnTablaEnMemoria = false; // add-only loads of memory tables
+    QString STabla;                  // table of the record
+    QString SConsulta;               // the SELECT that CargarCamposDesdeConsulta runs
+    QVariantMap ValoresConsulta;     // values bound to SConsulta (":name"), when it needs any
+    QString SWhereUpdate;            // extra condition of the record's UPDATE
+    TQorCampo IId;                   // the id: -1 (or 0) while the record is new
+    std::unique_ptr<TQorQuery> QueryTempBase;         // save, delete, checks, memory-table loads
+    std::unique_ptr<TQorQuery> QueryCamposCalculados; // for the managers' computed values
+    TQorParametros *ParamForm = nullptr;   // borrowed
+    TQorConnection *Conexion = nullptr;    // the context's main connection (borrowed), or ConexionPropia
+    IQorEnlaceControles *Frame = nullptr;  // controls bound by name; borrowed, may be null
+    TLista ListaCampos;              // the field list, IId first; points at the manager's members
+    QStringList Errores;             // error texts, each followed by an empty line
+    QStringList Mensajes;            // refusals and notices that are not errors
+
+    // A connection of the manager's own (a worker thread's, say): Conexion and
+    // the queries move to it, and it goes with the manager.
+    std::unique_ptr<TQorConnection> ConexionPropia;
+    void AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion);
+
+    // Releases what the manager holds outside itself (its own connection,
+    // the screen it was bound to); the manager goes with its owner.
+    virtual void Liberar();
+
+    // --- record: field list, load and save ---------------------------------
+    // Hooks a manager hides with its own (the base's do nothing).
+    void DefinirCampos() {}
+    void CargarRegistro(int /*idRegistro*/) {}
+    // Empties Errores; a manager's own calls it first.
+    bool GuardarRegistro();
+    // Deletes the record's row (" AND id = " + id), then VaciarCampos. No log row.
+    bool EliminarRegistro();
+    // Empties SWhereUpdate; every field takes its default (date-times keep theirs).
+    void InicializarValores();
+    // Integers 0 (the id too), texts empty, dates today, date-times today at
+    // 00:00, Booleans true, floats 0.
+    void VaciarCampos();
+    // Reads the first row of SConsulta into the fields (calc_ columns are
+    // skipped); false, values untouched, when there is no row.
+    bool CargarCamposDesdeConsulta();
+    // INSERT when the id is not above 0 (the new id goes into IId, log row
+    // "Inserta"), else UPDATE " AND id = <id> " + SWhereUpdate (log row
+    // "Modifica"). False, with no log row, when the INSERT gives no id or the
+    // UPDATE fails or finds no row (deleted by another station: the reason
+    // goes into Errores); a database error raises. Saved: the fields with BGuardar
+    // and no calc_ in their name; texts trimmed, wvString cut to ITamanyo.
+    bool GuardarCampos();
+    // count(id) of the rows of `tabla` whose `columna` equals `valor`, above 0.
+    // Whether the table still holds the row with that id.
+    bool ExisteFila(int id);
+    bool ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna);
+    // Adds the text and an empty line to Errores; with the flag the list is
+    // also written to <Rutas.TMP><class name>.txt.
+    void InsertarError(const QString &texto, bool guardarEnArchivo = false);
+    // Copies the six values of the given list, position by position.
+    void CargarListaCampos(const TLista &listaCampos);
+    void AsignarFrame(IQorEnlaceControles *frame) { Frame = frame; }
+
+    // Runs the steps of a save (header, detail tables, the manager's own
+    // statements) as one database transaction: all of it is stored or none
+    // of it. A step that returns false or raises rolls everything back; the
+    // exception's text becomes an Errores line. On failure the in-memory
+    // state the base's steps changed (the record's new id, the ids and
+    // states of detail rows) is put back, so the user can correct and save
+    // again. Inside another such save it joins it. Lock rows must not be
+    // written on this connection inside it (the lock manager keeps its own).
+    bool GuardarEnTransaccion(const std::function<bool()> &pasos);
+
+    // --- detail tables in memory -------------------------------------------
+    // Every table carries the row state column calc_accion ("I", "A", "E",
+    // "C") and, set by its manager, the filter " calc_accion <> 'E' ".
+
+    // Fills blank SAlias entries of the caller's list with SCampo, then gives
+    // the table one column per descriptor (required = BGuardar) and opens it.
+    void DefinirTablaEnMemoria(TQorMemTable *tabla, TLista2 &columnas);
+    // Empties the table (unless ComprobarSiExisteRegistroEnTablaEnMemoria:
+    // then rows whose id is held are skipped) and appends every row of the
+    // query in state "C", posting each one (the table's handlers run);
+    // calc_ columns are not copied. Stands on the row with `idRegistro` when
+    // it is above 0 and found, else on the first.
+    void CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, const QString &consulta, int idRegistro,
+                                           const QVariantMap &valores = {});
+    // Writes the pending rows, erased ones included: "I" INSERT (the new id
+    // goes into the row), "A" UPDATE " AND id = <id>" [+ " " + extra], "E"
+    // DELETE with the same condition when the id is above 0, "C" nothing.
+    // Saved columns: required and no calc_ in the name. With `marcarGuardados`
+    // the written rows become "C". All rows or none: on failure the database
+    // and the rows are as before, the message is in Errores and the result false.
+    bool GuardarTablaEnMemoria(TQorMemTable *tabla, const QString &tablaBD, bool marcarGuardados,
+                               const QString &condicionAdicional);
+    // Every visible "I" or "A" row becomes "C"; the current row is kept.
+    void MarcarTablaEnMemoriaComoGuardada(TQorMemTable *tabla);
+    // The row with that id (the current one for an id not above 0) becomes "E".
+    void MarcarRegistroTablaEnMemoriaComoEliminado(TQorMemTable *tabla, int idRegistro);
+    // Writes the value into the integer column of every visible row; states untouched.
+    void AsignarValorColumna(TQorMemTable *tabla, const QString &columna, int valor);
+    // " " + " AND id <> <value of campoId>" for every row not in "E"; empty for an empty table.
+    QString IdsRegistroDeTablaEnMemoria(const QString &campoId, TQorMemTable *tabla);
+    // " AND <campoSQL>  =  <value>" (or "  <>  ") for every visible row.
+    QString GetSQLConDatosDeColumnaDeTabla(TQorMemTable *tabla, const QString &campoTabla,
+                                           const QString &campoSQL, bool igual);
+    // Empties the destination and copies every row: text, memo, date, integer
+    // and float columns without calc_ in the name (not Booleans nor date-times).
+    void CopiarTablaEnMemoria(TQorMemTable *origen, TQorMemTable *destino);
+    // While a row is being edited: each column takes its descriptor's default (not memos).
+    void InicializarValoresDeTablaEnMemoria(TQorMemTable *tabla, const TLista2 &lista);
+    // Integer, text, date, Boolean and float descriptors take their defaults.
+    void InicializarValoresDetalle(TLista2 &lista);
+
+    // --- controls bound by name (nothing without a Frame) -------------------
+    void CargarDatosEnFormulario();   // fields -> controls
+    void ObtenerDatosDesdeFrame();    // controls -> fields
+    // One row -> controls: the row with that id (nothing when absent), the current one for 0 or less.
+    void CargarFrameConDatosDeTablaEnMemoria(TQorMemTable *tabla, int idRegistro);
+    // Controls -> one row: -1 appends a row ("I"); 0 the current row, above 0
+    // the row with that id, which becomes "A" (a row still "I" stays "I").
+    void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
+
+private:
+    // Undo steps of the save in progress (GuardarEnTransaccion), last first.
+    std::vector<std::function<void()>> *deshacer_ = nullptr;
+    void AnotarDeshacer(std::function<void()> paso);
+};

@@ -1,0 +1,303 @@
+#include "QorGestorBloqueos.h"
+
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+
+#include <QThread>
+
+const QString TQorGestorBloqueos::kMensajeSinTabla = QStringLiteral("No ha indicado una tabla");
+const QString TQorGestorBloqueos::kMensajeNoBloqueado = QStringLiteral("Registro no bloqueado");
+
+namespace {
+
+const QString kTablaBloqueos = QStringLiteral("bloqueos");
+
+// Between passes of the waiting loop: short enough not to be noticed, long
+// enough not to keep the server busy with a query per pass.
+constexpr unsigned long kPausaEsperaMs = 25;
+constexpr unsigned long kPausaEstadoInsertMs = 100;
+
+constexpr qint64 kMilisegundosDia = 24LL * 60 * 60 * 1000;
+
+} // namespace
+
+TQorGestorBloqueos::TQorGestorBloqueos(QObject *owner, TQorParametros *paramForm, const QString &tabla)
+    : QObject(owner), STabla(tabla), ParamForm(paramForm)
+{
+    if (ParamForm) {
+        IRef_Empresa = ParamForm->idEmpresa;
+        Conexion = ParamForm->Conexion;
+    }
+    QueryEliminaBloqueo = std::make_unique<TQorQuery>(Conexion);
+    QueryBloqueo = std::make_unique<TQorQuery>(Conexion);
+}
+
+TQorGestorBloqueos::~TQorGestorBloqueos() { Liberar(); }
+
+void TQorGestorBloqueos::Liberar()
+{
+    if (IdRegistroCola > 0) {
+        try {
+            PrepararConexion();
+            EliminarFilaPropia();
+        } catch (const std::exception &) {
+            // Left behind: other stations drop it once it is older than their maximum age.
+        }
+    }
+}
+
+// ------------------------------------------------------------ maximum age ---
+
+void TQorGestorBloqueos::AsignarTiempoMaximoDeBloqueo(int segundos, int minutos, int horas)
+{
+    DTiempoMaximoBloqueo = 0;
+    const QString pedido = QStringLiteral("%1 segundos, %2 minutos, %3 horas").arg(segundos).arg(minutos).arg(horas);
+    if (segundos >= 60)
+        minutos += segundos / 60;
+    if (minutos >= 60)
+        horas += minutos / 60;
+    const int s = segundos % 60, m = minutos % 60, h = horas % 24, dias = horas / 24;
+    if (s < 0 || m < 0 || h < 0 || dias < 0)
+        throw EQorExcepcion(QStringLiteral("Tiempo máximo de bloqueo no válido: ") + pedido);
+    DTiempoMaximoBloqueo = dias + (h * 3600.0 + m * 60.0 + s) / 86400.0;
+}
+
+qint64 TQorGestorBloqueos::TiempoMaximoEnMilisegundos() const
+{
+    return qRound64(DTiempoMaximoBloqueo * kMilisegundosDia);
+}
+
+// ----------------------------------------------------------- connections ---
+
+void TQorGestorBloqueos::ReasignarConexion(TQorConnection *conexion)
+{
+    Conexion = conexion;
+    QueryEliminaBloqueo->Connection = Conexion;
+    QueryBloqueo->Connection = Conexion;
+}
+
+TQorConnection *TQorGestorBloqueos::PrepararConexion()
+{
+    if (!Conexion)
+        throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos para los bloqueos"));
+    TQorConnection *destino;
+    if (Conexion->Dialecto().UnSoloEscritor() && Conexion->InTransaction()) {
+        // The open transaction holds the database: a second connection could
+        // not write before it ends, and the caller waits on us.
+        destino = Conexion;
+    } else {
+        destino = Conexion->Auxiliar();
+    }
+    if (!destino->Connected())
+        destino->Open(); // throws with the database's message
+    QueryEliminaBloqueo->Connection = destino;
+    QueryBloqueo->Connection = destino;
+    return destino;
+}
+
+// ------------------------------------------------------------------ helpers ---
+
+bool TQorGestorBloqueos::SinTabla()
+{
+    if (!STabla.isEmpty())
+        return false;
+    SMensaje = kMensajeSinTabla;
+    return true;
+}
+
+QDateTime TQorGestorBloqueos::AhoraServidor()
+{
+    const QDateTime ahora = ParamForm ? ParamForm->GetFechaHoraServer() : QDateTime::currentDateTime();
+    if (!ahora.isValid())
+        throw EQorExcepcion(QStringLiteral("No se ha podido obtener la fecha y hora del servidor"));
+    return ahora;
+}
+
+bool TQorGestorBloqueos::EsAbandonada(const QDateTime &fechaHora)
+{
+    const QDateTime ahora = AhoraServidor();
+    if (!fechaHora.isValid())
+        return true; // a row without a date is as old as it gets
+    return fechaHora.msecsTo(ahora) > TiempoMaximoEnMilisegundos();
+}
+
+void TQorGestorBloqueos::EliminarFila(TQorQuery &query, int id)
+{
+    if (!query.EjecutaDelete(kTablaBloqueos, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}}))
+        throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el bloqueo %1: sin conexión con la base de datos").arg(id));
+}
+
+void TQorGestorBloqueos::EliminarFilaPropia()
+{
+    const int id = IdRegistroCola;
+    IdRegistroCola = -1;
+    if (id > 0)
+        EliminarFila(*QueryEliminaBloqueo, id);
+}
+
+void TQorGestorBloqueos::AbrirFilasAnteriores(int idRegistro)
+{
+    QueryBloqueo->EjecutaOpen(QStringLiteral("SELECT *              FROM bloqueos        WHERE ref_empresa = :empresa"
+                                             "   AND ref_registro = :registro"
+                                             "   AND tabla = :tabla "
+                                             "   AND id < :id"
+                                             "   ORDER BY id ASC"),
+                              {{QStringLiteral("empresa"), EmpresaBloqueo()},
+                               {QStringLiteral("registro"), idRegistro},
+                               {QStringLiteral("tabla"), STabla},
+                               {QStringLiteral("id"), IdRegistroCola}});
+    // A query that could not run (connection gone) must not read as "no earlier row".
+    if (!QueryBloqueo->Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+}
+
+// ----------------------------------------------------------------- locking ---
+
+bool TQorGestorBloqueos::GenerarBloqueo(int idRegistro, bool noEjecutarSiBloqueado)
+{
+    if (SinTabla())
+        return false;
+    PrepararConexion();
+    const QDateTime ahora = AhoraServidor();
+
+    TQorLisParametros &campos = QueryBloqueo->Campos;
+    campos.Vaciar();
+    campos.AddInteger(QStringLiteral("ref_empresa"), EmpresaBloqueo());
+    campos.AddInteger(QStringLiteral("ref_usuario"), ParamForm ? ParamForm->idUsuario : 0);
+    campos.AddInteger(QStringLiteral("ref_registro"), idRegistro);
+    campos.AddDateTime(QStringLiteral("fecha_hora"), ahora);
+    campos.AddString(QStringLiteral("tabla"), STabla);
+    const int id = QueryBloqueo->EjecutaInsert(kTablaBloqueos);
+    campos.Vaciar();
+    if (id <= 0)
+        throw EQorExcepcion(QStringLiteral("No se ha podido guardar el bloqueo de la tabla: %1").arg(STabla));
+    IdRegistroCola = id;
+
+    try {
+        return ComprobarCola(idRegistro, noEjecutarSiBloqueado);
+    } catch (const std::exception &error) {
+        // The caller takes true as "held": never leave a row it does not know it holds.
+        const auto *propia = dynamic_cast<const EQorExcepcion *>(&error);
+        SMensaje = propia ? propia->Message() : QString::fromUtf8(error.what());
+        try {
+            EliminarFilaPropia();
+        } catch (const std::exception &) {
+            // The row stays until it is older than the other stations' maximum age.
+        }
+        IdRegistroCola = -1;
+        return false;
+    }
+}
+
+bool TQorGestorBloqueos::ComprobarCola(int idRegistro, bool noEjecutarSiBloqueado)
+{
+    for (;;) {
+        AbrirFilasAnteriores(idRegistro);
+        bool quedanVivas = false;
+        for (QueryBloqueo->First(); !QueryBloqueo->Eof(); QueryBloqueo->Next()) {
+            if (EsAbandonada(QueryBloqueo->FieldByName(QStringLiteral("fecha_hora")).AsDateTime())) {
+                EliminarFila(*QueryEliminaBloqueo, QueryBloqueo->FieldByName(QStringLiteral("id")).AsInteger());
+                continue;
+            }
+            if (noEjecutarSiBloqueado) {
+                EliminarFilaPropia();
+                return false;
+            }
+            quedanVivas = true;
+        }
+        if (noEjecutarSiBloqueado || QueryBloqueo->IsEmpty())
+            return true;
+        if (quedanVivas)
+            QThread::msleep(kPausaEsperaMs);
+    }
+}
+
+bool TQorGestorBloqueos::PonerEstadoInsert()
+{
+    if (SinTabla())
+        return false;
+    while (!GenerarBloqueo(-1, false))
+        QThread::msleep(kPausaEstadoInsertMs);
+    return true;
+}
+
+bool TQorGestorBloqueos::Bloqueado(int idRegistro, bool comprobarUsuario)
+{
+    if (SinTabla())
+        return false;
+    PrepararConexion();
+    QString consulta = QStringLiteral(" SELECT bloqueos.*, usuarios.usuario usuario    FROM bloqueos, usuarios"
+                                      "    WHERE bloqueos.tabla = :tabla "
+                                      "    AND bloqueos.ref_registro = :registro"
+                                      "    AND bloqueos.ref_empresa = :empresa"
+                                      "    AND usuarios.id = bloqueos.ref_usuario");
+    QVariantMap valores{{QStringLiteral("tabla"), STabla},
+                        {QStringLiteral("registro"), idRegistro},
+                        {QStringLiteral("empresa"), EmpresaBloqueo()}};
+    if (comprobarUsuario) {
+        consulta += QStringLiteral(" AND bloqueos.ref_usuario = :usuario");
+        valores.insert(QStringLiteral("usuario"), ParamForm ? ParamForm->idUsuario : 0);
+    }
+    if (QueryBloqueo->EjecutaOpen(consulta, valores)) {
+        SUsuarioBloqueo = QueryBloqueo->FieldByName(QStringLiteral("usuario")).AsString();
+        SMensaje = QStringLiteral("El registro: ") + QString::number(idRegistro) + QStringLiteral("+ de la tabla: ") +
+                   STabla + QStringLiteral(" esta bloqueado por: ") + SUsuarioBloqueo;
+        return true;
+    }
+    if (!QueryBloqueo->Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    SUsuarioBloqueo.clear();
+    SMensaje.clear();
+    return false;
+}
+
+bool TQorGestorBloqueos::Desbloquear(int idRegistro)
+{
+    if (SinTabla())
+        return false;
+    PrepararConexion();
+    QString condicion = QStringLiteral(" AND tabla = :tabla  AND ref_registro = :registro AND ref_empresa = :empresa");
+    QVariantMap valores{{QStringLiteral("tabla"), STabla},
+                        {QStringLiteral("registro"), idRegistro},
+                        {QStringLiteral("empresa"), EmpresaBloqueo()}};
+    if (IdRegistroCola > 0) {
+        condicion += QStringLiteral(" AND id = :id");
+        valores.insert(QStringLiteral("id"), IdRegistroCola);
+    }
+    const bool eliminado = QueryBloqueo->EjecutaDelete(kTablaBloqueos, condicion, valores);
+    IdRegistroCola = -1;
+    return eliminado;
+}
+
+bool TQorGestorBloqueos::MantieneBloqueo()
+{
+    if (IdRegistroCola <= 0)
+        return false;
+    PrepararConexion();
+    if (QueryBloqueo->EjecutaOpen(QStringLiteral(" SELECT id FROM bloqueos WHERE id = :id"),
+                                  {{QStringLiteral("id"), IdRegistroCola}}))
+        return true;
+    if (!QueryBloqueo->Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    return false;
+}
+
+QDateTime TQorGestorBloqueos::ObtenerFechaHoraBloqueo(int idRegistro)
+{
+    if (SinTabla())
+        return {};
+    PrepararConexion();
+    const bool hay = QueryBloqueo->EjecutaOpen(QStringLiteral(" SELECT bloqueos.*    FROM bloqueos "
+                                                              "    WHERE tabla = :tabla "
+                                                              "    AND ref_registro = :registro"
+                                                              "    AND ref_empresa = :empresa"
+                                                              "    ORDER BY id"),
+                                               {{QStringLiteral("tabla"), STabla},
+                                                {QStringLiteral("registro"), idRegistro},
+                                                {QStringLiteral("empresa"), EmpresaBloqueo()}});
+    if (!hay) {
+        SMensaje = kMensajeNoBloqueado;
+        return {};
+    }
+    return QueryBloqueo->FieldByName(QStringLiteral("fecha_hora")).AsDateTime();
+}

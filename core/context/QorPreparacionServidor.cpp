@@ -1,0 +1,227 @@
+#include "QorPreparacionServidor.h"
+
+#include "QorCarpetaInicial.h"
+#include "QorConfigConexiones.h"
+#include "QorConnection.h"
+#include "QorEsquema.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kDriverServidor = QStringLiteral("MySQL");
+
+// The tables the start (context, login, start-up lock) and the main window
+// read before any screen opens.
+const QStringList kTablasDeInicio = {
+    QStringLiteral("empresas"),      QStringLiteral("usuarios"),       QStringLiteral("usuarios_empresas"),
+    QStringLiteral("usuarios_permisos"), QStringLiteral("impuestos"),  QStringLiteral("tipo_impuestos"),
+    QStringLiteral("rutas_sistema"), QStringLiteral("bloqueos"),       QStringLiteral("parametros"),
+    QStringLiteral("logs")};
+
+bool TieneCaracteresDeControl(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// A value as one shell word: left alone when it is plainly safe, else quoted.
+QString PalabraShell(const QString &valor)
+{
+    static const QRegularExpression segura(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (segura.match(valor).hasMatch())
+        return valor;
+    QString citado = valor;
+    citado.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + citado + QLatin1Char('\'');
+}
+
+QString SinBarraFinal(const QString &ruta)
+{
+    QString r = ruta;
+    while (r.size() > 1 && r.endsWith(QLatin1Char('/')))
+        r.chop(1);
+    return r;
+}
+
+QString RutaPrograma(const QString &carpetaProgramas, const QString &programa)
+{
+    return carpetaProgramas.isEmpty() ? programa : QDir(carpetaProgramas).filePath(programa);
+}
+
+void EscribirPerfiles(const QString &carpeta, const TQorPerfilServidor &perfil, const QStringList &ids)
+{
+    TQorConnection config;
+    PrepararConexionConfig(config, carpeta);
+    config.Open();
+    TQorTransaccion transaccion(&config);
+    TQorQuery q(&config);
+    for (const QString &id : ids) {
+        // Profiles are looked up without regard to case: every row that the
+        // lookup would take for this id goes.
+        QStringList iguales;
+        if (q.EjecutaOpen(QStringLiteral("SELECT id FROM conexiones")))
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString existente = q.FieldByName(QStringLiteral("id")).AsString();
+                if (existente.toUpper() == id.toUpper() && !iguales.contains(existente))
+                    iguales << existente;
+            }
+        for (const QString &existente : iguales)
+            q.EjecutaDelete(QStringLiteral("conexiones"), QStringLiteral("AND id = :id"),
+                            {{QStringLiteral("id"), existente}});
+        q.Campos.AddString(QStringLiteral("id"), id);
+        q.Campos.AddString(QStringLiteral("server"), perfil.Servidor);
+        q.Campos.AddInteger(QStringLiteral("puerto"), perfil.Puerto);
+        q.Campos.AddString(QStringLiteral("db"), perfil.BaseDatos);
+        q.Campos.AddString(QStringLiteral("driver"), kDriverServidor);
+        q.Campos.AddString(QStringLiteral("usuario"), perfil.Usuario);
+        q.Campos.AddString(QStringLiteral("password"), CifrarPasswordConexion(perfil.Password, kSemillaPasswordConexion));
+        if (q.EjecutaInsert(QStringLiteral("conexiones")) < 0)
+            throw EQorExcepcion(QStringLiteral("No se ha podido guardar el perfil %1 en config.db").arg(id));
+    }
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(QStringLiteral("No se ha podido guardar el perfil en config.db"));
+}
+
+bool TieneDatos(TQorConnection &conexion)
+{
+    TQorQuery q(&conexion);
+    for (const QString &tabla : kTablasRegistrosIniciales) // names of the program, not outside text
+        if (q.EjecutaOpen(QStringLiteral("SELECT 1 AS hay FROM %1 LIMIT 1").arg(tabla)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString ValidarPerfilServidor(const TQorPerfilServidor &perfil)
+{
+    if (perfil.Id.trimmed().isEmpty())
+        return QStringLiteral("Debe indicar un Parametro");
+    if (perfil.Servidor.trimmed().isEmpty())
+        return QStringLiteral("Debe indicar un Servidor");
+    if (perfil.Puerto < 1 || perfil.Puerto > 65535)
+        return QStringLiteral("El puerto debe ser un número entre 1 y 65535");
+    if (perfil.BaseDatos.trimmed().isEmpty())
+        return QStringLiteral("Debe indicar una Base de Datos");
+    if (perfil.Usuario.trimmed().isEmpty())
+        return QStringLiteral("Debe indicar un Usuario");
+    for (const QString *texto : {&perfil.Id, &perfil.Servidor, &perfil.BaseDatos, &perfil.Usuario, &perfil.Password})
+        if (TieneCaracteresDeControl(*texto))
+            return QStringLiteral("El perfil no puede contener caracteres de control");
+    if (!PasswordConexionRepresentable(perfil.Password))
+        return kMensajePasswordConexionNoRepresentable;
+    return {};
+}
+
+TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const TQorPerfilServidor &perfil,
+                                                  const QStringList &ids,
+                                                  const std::function<QString()> &passwordAdmin)
+{
+    TQorPreparacionServidor resultado;
+    resultado.Error = ValidarPerfilServidor(perfil);
+    if (!resultado.Error.isEmpty())
+        return resultado;
+    QStringList perfiles;
+    for (const QString &id : ids.isEmpty() ? QStringList{perfil.Id} : ids) {
+        if (id.trimmed().isEmpty() || TieneCaracteresDeControl(id)) {
+            resultado.Error = QStringLiteral("Debe indicar un Parametro");
+            return resultado;
+        }
+        bool repetido = false;
+        for (const QString &otro : perfiles)
+            repetido = repetido || otro.toUpper() == id.toUpper();
+        if (!repetido)
+            perfiles << id;
+    }
+
+    const QString rutaLocal = QDir(carpeta).absolutePath() + QLatin1Char('/');
+    TQorConnection conexion;
+    conexion.Params = ParametrosConexionDePerfil(kDriverServidor, perfil.BaseDatos, perfil.Servidor, perfil.Usuario,
+                                                 perfil.Password, QString::number(perfil.Puerto));
+    try {
+        conexion.Open();
+    } catch (const EQorExcepcion &e) {
+        resultado.Error = QStringLiteral("No se ha podido conectar con la base de datos %1 en %2:%3: %4")
+                              .arg(perfil.BaseDatos, perfil.Servidor)
+                              .arg(perfil.Puerto)
+                              .arg(e.Message());
+        return resultado;
+    }
+
+    try {
+        if (!QDir().mkpath(rutaLocal))
+            throw EQorExcepcion(QStringLiteral("No se ha podido crear la carpeta %1").arg(rutaLocal));
+        EscribirPerfiles(rutaLocal, perfil, perfiles);
+        resultado.PerfilesEscritos = perfiles;
+
+        resultado.SentenciasEsquema = CrearTablasQueFaltan(&conexion);
+
+        if (!TieneDatos(conexion)) {
+            const QString password = passwordAdmin ? passwordAdmin() : QString();
+            if (password.isEmpty())
+                throw EQorExcepcion(QStringLiteral("La contraseña del usuario admin no puede estar vacía"));
+            TQorTransaccion transaccion(&conexion);
+            CrearRegistrosIniciales(conexion, rutaLocal, password);
+            if (!transaccion.Confirmar())
+                throw EQorExcepcion(QStringLiteral("No se han podido guardar los registros iniciales"));
+            resultado.RegistrosIniciales = true;
+        }
+    } catch (const EQorExcepcion &e) {
+        resultado.Error = e.Message();
+    }
+    return resultado;
+}
+
+QStringList TablasDeInicioQueFaltan(TQorConnection *conexion)
+{
+    if (!conexion || !conexion->Connected())
+        return {};
+    const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
+    QStringList faltan;
+    for (const QString &tabla : kTablasDeInicio)
+        if (!existentes.contains(tabla, Qt::CaseInsensitive))
+            faltan << tabla;
+    return faltan;
+}
+
+QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas)
+{
+    const QStringList faltan = TablasDeInicioQueFaltan(parametros.Conexion);
+    if (faltan.isEmpty())
+        return {};
+    const TQorDatosDB &db = parametros.DatosDB;
+    const QString carpeta = SinBarraFinal(parametros.Rutas.Local);
+    const QString sinPreparar =
+        QStringLiteral("La base de datos \"%1\" del perfil %2 no está preparada: le faltan las tablas del programa (%3).")
+            .arg(EsDriverSQLite(db.Driver) ? db.Nombre + QStringLiteral(".db") : db.Nombre, parametros.SIdConexionBD,
+                 faltan.join(QStringLiteral(", ")));
+
+    if (EsDriverSQLite(db.Driver))
+        return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
+                                            "vez en una carpeta local nueva, con la orden:\n%1 CARPETA")
+                                 .arg(PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararCarpeta)));
+
+    const QString orden = QStringList{PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararServidor)),
+                                      PalabraShell(carpeta),
+                                      QStringLiteral("--id"),
+                                      PalabraShell(parametros.SIdConexionBD),
+                                      QStringLiteral("--servidor"),
+                                      PalabraShell(db.ipServer),
+                                      QStringLiteral("--puerto"),
+                                      PalabraShell(db.Puerto),
+                                      QStringLiteral("--base"),
+                                      PalabraShell(db.Nombre),
+                                      QStringLiteral("--usuario"),
+                                      PalabraShell(db.Usuario)}
+                              .join(QLatin1Char(' '));
+    return sinPreparar + QStringLiteral("\n\nPrepárela con esta orden, que pide la contraseña de la base de datos "
+                                        "(o la toma de la variable CORVENA_PASSWORD_BD):\n%1")
+                             .arg(orden);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// A business database on a MariaDB/MySQL server, made ready for the program:
+// the connection profile is written (or rewritten) in the local config.db,
+// the missing tables, indexes and the comofloat() function are created, and,
+// only on a database that holds no data yet, the first rows of a new firm
+// (the same ones the embedded first start writes) with the user "admin".
+//
+// The program's start uses TablasDeInicioQueFaltan/MensajeBaseDatosNoPreparada
+// to tell the user, in plain words, that a profile's database has not been
+// prepared and how to prepare it.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TQorConnection;
+class TQorParametros;
+
+// The programs that prepare a database (built next to corvena): a server
+// database, and a new local folder with the embedded SQLite database.
+inline const QString kProgramaPrepararServidor = QStringLiteral("corvena-preparar-servidor");
+inline const QString kProgramaPrepararCarpeta = QStringLiteral("corvena-preparar");
+// The profile id the web-service module reads.
+inline const QString kPerfilServicioWeb = QStringLiteral("WEBSERVICE");
+
+struct TQorPerfilServidor {
+    QString Id;        // profile id
+    QString Servidor;  // host
+    int Puerto = 3306;
+    QString BaseDatos; // the database, which must exist on the server
+    QString Usuario;
+    QString Password;  // in the clear here; the profile stores it scrambled
+};
+
+struct TQorPreparacionServidor {
+    QString Error;                 // not empty: the preparation stopped (see the steps)
+    QStringList PerfilesEscritos;  // ids written to config.db
+    int SentenciasEsquema = 0;     // statements that created missing tables, indexes...
+    bool RegistrosIniciales = false; // the first rows and the user admin were written
+};
+
+// Empty when the profile can be stored; else the reason, in Spanish.
+QString ValidarPerfilServidor(const TQorPerfilServidor &perfil);
+
+// The steps, in order: check the profile; connect with the lines the profile
+// gives (ParametrosConexionDePerfil); write the profile under each id of
+// `ids` (the same data; rows with the same id, whatever its case, are
+// replaced) in carpeta/config.db; create what the database lacks; when
+// none of kTablasRegistrosIniciales has a row, ask `passwordAdmin` (called
+// only then; empty refuses) and write the first rows in one transaction,
+// with the system folders under `carpeta`. A failed step stops the rest:
+// nothing is written to config.db unless the connection opened.
+TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const TQorPerfilServidor &perfil,
+                                                  const QStringList &ids,
+                                                  const std::function<QString()> &passwordAdmin);
+
+// The tables the program's start and login read that the open database lacks
+// (empty: the database is prepared).
+QStringList TablasDeInicioQueFaltan(TQorConnection *conexion);
+
+// Empty when the context's open main database has the tables the start needs;
+// otherwise what to tell the user: the database of the profile is not
+// prepared, and the command that prepares it, with the profile's values
+// (never its password). `carpetaProgramas` is where the preparation
+// programs are; empty: their bare names.
+QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas);

@@ -1,0 +1,224 @@
+#include "QorConnection.h"
+
+#include "QorExcepcion.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+QString NuevoNombreConexion()
+{
+    static QAtomicInteger<quint64> contador = 0;
+    return QStringLiteral("qor_conexion_%1").arg(++contador);
+}
+} // namespace
+
+TQorConnection::TQorConnection(QObject *owner) : QObject(owner), nombre_(NuevoNombreConexion()) {}
+
+TQorConnection::~TQorConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(nombre_))
+        QSqlDatabase::removeDatabase(nombre_);
+}
+
+QString TQorConnection::Param(const QString &nombre) const
+{
+    const QString prefijo = nombre + QLatin1Char('=');
+    for (const QString &linea : Params)
+        if (linea.startsWith(prefijo, Qt::CaseInsensitive))
+            return linea.mid(prefijo.size());
+    return {};
+}
+
+void TQorConnection::SetParam(const QString &nombre, const QString &valor)
+{
+    const QString prefijo = nombre + QLatin1Char('=');
+    for (QString &linea : Params)
+        if (linea.startsWith(prefijo, Qt::CaseInsensitive)) {
+            linea = prefijo + valor;
+            return;
+        }
+    Params << prefijo + valor;
+}
+
+const TQorDialecto &TQorConnection::Dialecto() const
+{
+    const QString driver = DriverName();
+    if (!dialecto_ || driver != driverDialecto_) {
+        auto nuevo = TQorDialecto::Crear(driver);
+        // "MySQL" and "mysql" are one dialect: the one there is stays, so
+        // that a reference taken before remains good.
+        if (!dialecto_ || nuevo->Nombre() != dialecto_->Nombre())
+            dialecto_ = std::move(nuevo);
+        driverDialecto_ = driver;
+    }
+    return *dialecto_;
+}
+
+bool TQorConnection::EsMySQL() const { return Dialecto().Nombre() == QLatin1String("MySQL"); }
+bool TQorConnection::EsSQLite() const { return Dialecto().Nombre() == QLatin1String("SQLite"); }
+
+bool TQorConnection::Connected() const
+{
+    if (hilo_ && hilo_ != QThread::currentThread())
+        return false; // open, but for its own thread only
+    return QSqlDatabase::contains(nombre_) && QSqlDatabase::database(nombre_, false).isOpen();
+}
+
+QSqlDatabase TQorConnection::BaseDatos() const { return QSqlDatabase::database(nombre_, false); }
+
+void TQorConnection::Open()
+{
+    if (Connected())
+        return;
+    if (hilo_ && hilo_ != QThread::currentThread())
+        throw EQorErrorBaseDatos(QStringLiteral("La conexión con la base de datos está abierta en otro hilo"));
+    if (BeforeConnect)
+        BeforeConnect(*this);
+
+    const TQorDialecto &dialecto = Dialecto();
+    if (dialecto.DriverQt().isEmpty())
+        throw EQorErrorBaseDatos(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(DriverName()));
+
+    if (QSqlDatabase::contains(nombre_))
+        QSqlDatabase::removeDatabase(nombre_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialecto.DriverQt(), nombre_);
+    db.setDatabaseName(Param(QStringLiteral("Database")));
+    dialecto.PrepararConexion(db, Params);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombre_);
+        throw EQorErrorBaseDatos(mensaje);
+    }
+    dialecto.AlAbrir(db);
+    hilo_ = QThread::currentThread();
+    nivelTransaccion_ = 0;
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void TQorConnection::Close()
+{
+    if (!QSqlDatabase::contains(nombre_))
+        return;
+    if (hilo_ && hilo_ != QThread::currentThread())
+        return; // only its own thread may close it
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombre_, false);
+        if (db.isOpen())
+            db.close();
+    }
+    hilo_ = nullptr;
+    nivelTransaccion_ = 0;
+}
+
+TQorConnection *TQorConnection::Clonar(QObject *owner) const
+{
+    auto *copia = new TQorConnection(owner);
+    copia->Params = Params;
+    copia->LoginPrompt = LoginPrompt;
+    copia->BeforeConnect = BeforeConnect;
+    copia->AfterConnect = AfterConnect;
+    return copia;
+}
+
+TQorConnection *TQorConnection::Auxiliar()
+{
+    if (!auxiliar_ || auxiliar_->Params != Params) {
+        delete auxiliar_;
+        auxiliar_ = Clonar(this);
+    }
+    return auxiliar_;
+}
+
+bool TQorConnection::Comenzar()
+{
+    const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
+    if (comenzar.isEmpty())
+        return BaseDatos().transaction();
+    QSqlQuery q(BaseDatos());
+    return q.exec(comenzar);
+}
+
+bool TQorConnection::StartTransaction()
+{
+    if (nivelTransaccion_ > 0) {
+        ++nivelTransaccion_;
+        return true;
+    }
+    if (!Connected()) {
+        try {
+            Open();
+        } catch (const EQorExcepcion &) {
+            return false;
+        }
+    }
+    if (!Comenzar()) {
+        // A server that dropped the connection (idle timeout) fails the
+        // BEGIN: nothing is lost yet, so reconnect and begin once more.
+        const QString mensaje = BaseDatos().lastError().databaseText();
+        if (!Dialecto().ConexionPerdida(mensaje))
+            return false;
+        try {
+            Close();
+            Open();
+        } catch (const EQorExcepcion &) {
+            return false;
+        }
+        if (!Comenzar())
+            return false;
+    }
+    nivelTransaccion_ = 1;
+    revertida_ = false;
+    return true;
+}
+
+bool TQorConnection::Commit()
+{
+    if (nivelTransaccion_ <= 0)
+        return false;
+    if (--nivelTransaccion_ > 0)
+        return !revertida_;
+    QSqlDatabase db = BaseDatos();
+    if (revertida_) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+void TQorConnection::Rollback()
+{
+    if (nivelTransaccion_ <= 0)
+        return;
+    revertida_ = true;
+    if (--nivelTransaccion_ == 0)
+        BaseDatos().rollback();
+}
+
+TQorTransaccion::TQorTransaccion(TQorConnection *conexion) : conexion_(conexion)
+{
+    iniciada_ = conexion_ && conexion_->StartTransaction();
+}
+
+TQorTransaccion::~TQorTransaccion()
+{
+    if (iniciada_ && !terminada_)
+        conexion_->Rollback();
+}
+
+bool TQorTransaccion::Confirmar()
+{
+    if (!iniciada_ || terminada_)
+        return false;
+    terminada_ = true;
+    return conexion_->Commit();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The database connection under the program's own name. Its parameters are
+// name=value lines (DriverID, Database, Server, User_Name, Password, Port) as
+// the connection profiles write them; DriverID "MySQL" uses Qt's QMYSQL driver,
+// "SQLite" QSQLITE. Everything that differs between the two is asked of the
+// connection's dialect (Dialecto()), never of the driver's name.
+
+#include "QorDialecto.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TQorConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit TQorConnection(QObject *owner = nullptr);
+    ~TQorConnection() override;
+
+    // name=value lines, in the order they were added. When a name appears
+    // twice the first line counts.
+    QStringList Params;
+    bool LoginPrompt = false;
+
+    QString Param(const QString &nombre) const;
+    void SetParam(const QString &nombre, const QString &valor);
+    QString DriverName() const { return Param(QStringLiteral("DriverID")); }
+    // The dialect of the DriverID in Params (made again when it changes).
+    const TQorDialecto &Dialecto() const;
+    [[deprecated("ask Dialecto() for the difference instead")]] bool EsMySQL() const;
+    [[deprecated("ask Dialecto() for the difference instead")]] bool EsSQLite() const;
+
+    bool Connected() const;
+    // Throws EQorErrorBaseDatos with the database's message when it fails,
+    // and when the connection is open in another thread (it is that thread's).
+    void Open();
+    void Close();
+    void SetConnected(bool conectar) { conectar ? Open() : Close(); }
+
+    // Called before opening (may change Params) and after a successful open.
+    std::function<void(TQorConnection &)> BeforeConnect;
+    std::function<void(TQorConnection &)> AfterConnect;
+
+    // A new, closed connection with the same parameters: for work that must
+    // not share this one (another thread, lock rows outside a transaction).
+    TQorConnection *Clonar(QObject *owner = nullptr) const;
+    // A second connection to the same database, made (closed) on first use
+    // and kept with this one, for work whose writes must not wait for this
+    // connection's transaction (lock rows). Shared by everything that uses
+    // this connection, in this connection's thread.
+    TQorConnection *Auxiliar();
+
+    // Transactions. Nested requests join the outer one; see TQorTransaccion.
+    // On a one-writer database (SQLite) a transaction holds the write lock from its start.
+    bool InTransaction() const { return nivelTransaccion_ > 0; }
+    bool StartTransaction();
+    bool Commit();
+    void Rollback();
+
+    // The Qt handle; valid while the connection is open, in the thread that opened it.
+    QSqlDatabase BaseDatos() const;
+    QString NombreConexion() const { return nombre_; }
+
+private:
+    bool Comenzar();   // the BEGIN of an outermost transaction
+    TQorConnection *auxiliar_ = nullptr; // child: goes with this one
+    QString nombre_;
+    mutable std::unique_ptr<TQorDialecto> dialecto_;
+    mutable QString driverDialecto_; // the DriverID it was made for
+    QPointer<QThread> hilo_; // the thread that holds it open; null while closed
+    int nivelTransaccion_ = 0;
+    bool revertida_ = false;
+};
+
+// Scoped transaction: begins on construction, commits on Confirmar(), rolls
+// back when it goes out of scope unconfirmed. Inside another transaction on
+// the same connection it joins it: only the outermost one commits, and an
+// unconfirmed inner one makes the whole transaction roll back.
+class TQorTransaccion {
+public:
+    explicit TQorTransaccion(TQorConnection *conexion);
+    ~TQorTransaccion();
+    TQorTransaccion(const TQorTransaccion &) = delete;
+    TQorTransaccion &operator=(const TQorTransaccion &) = delete;
+
+    bool Iniciada() const { return iniciada_; }
+    bool Confirmar();
+
+private:
+    TQorConnection *conexion_;
+    bool iniciada_ = false;
+    bool terminada_ = false;
+};

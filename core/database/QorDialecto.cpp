@@ -1,0 +1,289 @@
+#include "QorDialecto.h"
+
+#include "QorEsquema.h"
+#include "QorFuncionesSQLite.h"
+
+#include <QSqlDatabase>
+
+namespace {
+
+QString Param(const QStringList &params, const QString &nombre)
+{
+    const QString prefijo = nombre + QLatin1Char('=');
+    for (const QString &linea : params)
+        if (linea.startsWith(prefijo, Qt::CaseInsensitive))
+            return linea.mid(prefijo.size());
+    return {};
+}
+
+// The type names both databases share.
+QString TipoComun(const TQorColumnaEsquema &c)
+{
+    const QString &t = c.Tipo;
+    if (t == QLatin1String("texto"))
+        return QStringLiteral("VARCHAR(%1)").arg(c.Tamanyo);
+    if (t == QLatin1String("fecha"))
+        return QStringLiteral("DATE");
+    if (t == QLatin1String("fechahora"))
+        return QStringLiteral("DATETIME");
+    if (t == QLatin1String("hora"))
+        return QStringLiteral("TIME");
+    return {};
+}
+
+class TQorDialectoMySQL final : public TQorDialecto {
+public:
+    QString Nombre() const override { return QStringLiteral("MySQL"); }
+    QString DriverQt() const override { return QStringLiteral("QMYSQL"); }
+    void PrepararConexion(QSqlDatabase &db, const QStringList &params) const override
+    {
+        db.setHostName(Param(params, QStringLiteral("Server")));
+        db.setUserName(Param(params, QStringLiteral("User_Name")));
+        db.setPassword(Param(params, QStringLiteral("Password")));
+        const int puerto = Param(params, QStringLiteral("Port")).toInt();
+        if (puerto > 0)
+            db.setPort(puerto);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    }
+    void AlAbrir(QSqlDatabase &) const override {}
+    bool ConexionPerdida(const QString &mensaje, int *esperaMs) const override
+    {
+        // "MySQL server has gone away" (idle timeout, KILL) and "Lost
+        // connection to MySQL server" (restart, network); the latter gets a
+        // moment for the server to come back.
+        const bool perdida = mensaje.contains(QLatin1String("Lost connection"));
+        if (esperaMs)
+            *esperaMs = perdida ? 500 : 0;
+        return perdida || mensaje.contains(QLatin1String("away"));
+    }
+    bool BaseIncrustada() const override { return false; }
+    bool UnSoloEscritor() const override { return false; }
+
+    QString SentenciaUltimoId() const override { return QStringLiteral("SELECT LAST_INSERT_ID() as id"); }
+    QString ExpresionFechaHoraActual() const override { return QStringLiteral("NOW()"); }
+    bool RelojEnServidor() const override { return true; }
+    QString SiNulo(const QString &expresion, const QString &alternativa) const override
+    {
+        return QStringLiteral("IFNULL(%1,%2)").arg(expresion, alternativa);
+    }
+    QString Concatenar(const QStringList &partes) const override
+    {
+        return QStringLiteral("CONCAT(") + partes.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    QString SufijoInsertarOSumar(const QStringList &, const QString &columna) const override
+    {
+        return QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(columna);
+    }
+    QString SentenciaComenzarTransaccion() const override { return {}; }
+    bool IndicesParciales() const override { return false; }
+    QString SentenciaLeerConfirmado() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
+    // Named locks are per server: the database's name keeps two databases apart.
+    QString SentenciaReservar() const override
+    {
+        return QStringLiteral("SELECT GET_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave)), :espera) obtenido");
+    }
+    QString SentenciaLiberarReserva() const override
+    {
+        return QStringLiteral("SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave))) liberado");
+    }
+
+    QString TipoColumna(const TQorColumnaEsquema &c) const override
+    {
+        const QString &t = c.Tipo;
+        if (t == QLatin1String("entero"))
+            return QStringLiteral("INT");
+        if (t == QLatin1String("entero_grande"))
+            return QStringLiteral("BIGINT");
+        if (t == QLatin1String("memo"))
+            return QStringLiteral("LONGTEXT");
+        if (t == QLatin1String("decimal"))
+            return QStringLiteral("DECIMAL(%1,%2)").arg(c.Tamanyo).arg(c.Escala);
+        if (t == QLatin1String("real"))
+            return QStringLiteral("DOUBLE");
+        if (t == QLatin1String("binario"))
+            return QStringLiteral("LONGBLOB");
+        if (t == QLatin1String("marca_actualizacion"))
+            return QStringLiteral("TIMESTAMP");
+        return TipoComun(c);
+    }
+    QString ColumnaAutoincremento() const override { return QStringLiteral("INT NOT NULL AUTO_INCREMENT"); }
+    QString ColumnaMarcaActualizacion(bool) const override
+    {
+        return QStringLiteral("TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP");
+    }
+    QStringList DefinicionesFinalesTabla(const QString &clave) const override
+    {
+        if (clave.isEmpty())
+            return {};
+        return {QStringLiteral("PRIMARY KEY (%1)").arg(clave)};
+    }
+    QString SufijoCrearTabla() const override { return QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"); }
+    QString SentenciaExisteIndice() const override
+    {
+        return QStringLiteral("SELECT 1 FROM information_schema.statistics WHERE table_schema = "
+                              "DATABASE() AND table_name = :tabla AND index_name = :indice");
+    }
+    QStringList SentenciasMarcaActualizacion(const QString &, const QString &) const override { return {}; }
+    QString SentenciaExisteMarcaActualizacion() const override { return {}; }
+    QString SentenciaCrearComoFloat() const override
+    {
+        return QStringLiteral("CREATE FUNCTION comofloat(texto LONGTEXT) RETURNS DECIMAL(30,6) DETERMINISTIC "
+                              "RETURN CAST(REPLACE(REPLACE(IF(TRIM(IFNULL(texto,'')) = '', '0', TRIM(texto)), '.', ''), "
+                              "',', '.') AS DECIMAL(30,6))");
+    }
+    QString SentenciaExisteComoFloat() const override
+    {
+        return QStringLiteral("SELECT 1 FROM information_schema.routines WHERE routine_schema = "
+                              "DATABASE() AND routine_name = 'comofloat'");
+    }
+};
+
+class TQorDialectoSQLite final : public TQorDialecto {
+public:
+    QString Nombre() const override { return QStringLiteral("SQLite"); }
+    QString DriverQt() const override { return QStringLiteral("QSQLITE"); }
+    void PrepararConexion(QSqlDatabase &db, const QStringList &) const override
+    {
+        // Several stations (and threads) may share one SQLite file: wait for
+        // a writer instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    void AlAbrir(QSqlDatabase &db) const override { RegistrarFuncionesSQLite(db); }
+    bool ConexionPerdida(const QString &, int *esperaMs) const override
+    {
+        if (esperaMs)
+            *esperaMs = 0;
+        return false; // a file: there is no server to lose
+    }
+    bool BaseIncrustada() const override { return true; }
+    bool UnSoloEscritor() const override { return true; }
+
+    QString SentenciaUltimoId() const override { return QStringLiteral("select last_insert_rowid() as id"); }
+    QString ExpresionFechaHoraActual() const override { return QStringLiteral("datetime('now','localtime')"); }
+    bool RelojEnServidor() const override { return false; }
+    QString SiNulo(const QString &expresion, const QString &alternativa) const override
+    {
+        return QStringLiteral("IFNULL(%1,%2)").arg(expresion, alternativa);
+    }
+    QString Concatenar(const QStringList &partes) const override
+    {
+        return QLatin1Char('(') + partes.join(QStringLiteral("||")) + QLatin1Char(')');
+    }
+    QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const override
+    {
+        return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2 = %2 + excluded.%2").arg(clave.join(QStringLiteral(", ")), columna);
+    }
+    QString SentenciaComenzarTransaccion() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool IndicesParciales() const override { return true; }
+    QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SentenciaReservar() const override { return {}; }
+    QString SentenciaLiberarReserva() const override { return {}; }
+
+    QString TipoColumna(const TQorColumnaEsquema &c) const override
+    {
+        const QString &t = c.Tipo;
+        if (t == QLatin1String("entero") || t == QLatin1String("entero_grande"))
+            return QStringLiteral("INTEGER");
+        if (t == QLatin1String("memo"))
+            return QStringLiteral("TEXT");
+        if (t == QLatin1String("decimal") || t == QLatin1String("real"))
+            return QStringLiteral("REAL");
+        if (t == QLatin1String("binario"))
+            return QStringLiteral("BLOB");
+        if (t == QLatin1String("marca_actualizacion"))
+            return QStringLiteral("DATETIME");
+        return TipoComun(c);
+    }
+    QString ColumnaAutoincremento() const override { return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"); }
+    QString ColumnaMarcaActualizacion(bool enAlter) const override
+    {
+        // SQLite refuses a non-constant default on ALTER TABLE ADD COLUMN; the
+        // update trigger fills the column from the first change on.
+        return enAlter ? QStringLiteral("DATETIME") : QStringLiteral("DATETIME DEFAULT (datetime('now','localtime'))");
+    }
+    QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
+    QString SufijoCrearTabla() const override { return {}; }
+    QString SentenciaExisteIndice() const override
+    {
+        return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice");
+    }
+    QStringList SentenciasMarcaActualizacion(const QString &tabla, const QString &columna) const override
+    {
+        // Recursive triggers are off in SQLite, so the inner UPDATE does not fire it again.
+        return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2 AFTER UPDATE ON %1 FOR EACH ROW WHEN NEW.%2 IS "
+                               "OLD.%2 BEGIN UPDATE %1 SET %2 = datetime('now','localtime') WHERE rowid = NEW.rowid; END")
+                    .arg(tabla, columna)};
+    }
+    QString SentenciaExisteMarcaActualizacion() const override
+    {
+        return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND name = 'trg_' || :tabla || '_' || :columna");
+    }
+    QString SentenciaCrearComoFloat() const override { return {}; } // registered on every connection
+    QString SentenciaExisteComoFloat() const override { return {}; }
+};
+
+// A DriverID the program does not know: the connection refuses to open, so
+// none of the statements is ever asked for.
+class TQorDialectoDesconocido final : public TQorDialecto {
+public:
+    explicit TQorDialectoDesconocido(QString nombre) : nombre_(std::move(nombre)) {}
+    QString Nombre() const override { return nombre_; }
+    QString DriverQt() const override { return {}; }
+    void PrepararConexion(QSqlDatabase &, const QStringList &) const override {}
+    void AlAbrir(QSqlDatabase &) const override {}
+    bool ConexionPerdida(const QString &, int *esperaMs) const override
+    {
+        if (esperaMs)
+            *esperaMs = 0;
+        return false;
+    }
+    bool BaseIncrustada() const override { return false; }
+    bool UnSoloEscritor() const override { return false; }
+    QString SentenciaUltimoId() const override { return {}; }
+    QString ExpresionFechaHoraActual() const override { return {}; }
+    bool RelojEnServidor() const override { return false; }
+    QString SiNulo(const QString &expresion, const QString &) const override { return expresion; }
+    QString Concatenar(const QStringList &partes) const override { return partes.join(QLatin1Char(',')); }
+    QString SufijoInsertarOSumar(const QStringList &, const QString &) const override { return {}; }
+    QString SentenciaComenzarTransaccion() const override { return {}; }
+    bool IndicesParciales() const override { return false; }
+    QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SentenciaReservar() const override { return {}; }
+    QString SentenciaLiberarReserva() const override { return {}; }
+    QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }
+    QString ColumnaAutoincremento() const override { return {}; }
+    QString ColumnaMarcaActualizacion(bool) const override { return {}; }
+    QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
+    QString SufijoCrearTabla() const override { return {}; }
+    QString SentenciaExisteIndice() const override { return {}; }
+    QStringList SentenciasMarcaActualizacion(const QString &, const QString &) const override { return {}; }
+    QString SentenciaExisteMarcaActualizacion() const override { return {}; }
+    QString SentenciaCrearComoFloat() const override { return {}; }
+    QString SentenciaExisteComoFloat() const override { return {}; }
+
+private:
+    QString nombre_;
+};
+
+} // namespace
+
+QString TQorDialecto::Paginacion(qint64 desde, int filas) const
+{
+    // Both databases read "LIMIT <from>,<rows>".
+    if (desde <= 0)
+        return QStringLiteral(" LIMIT %1").arg(filas);
+    return QStringLiteral(" LIMIT %1,%2").arg(desde).arg(filas);
+}
+
+std::unique_ptr<TQorDialecto> TQorDialecto::Crear(const QString &driverId)
+{
+    const QString nombre = driverId.toUpper();
+    if (nombre.contains(QLatin1String("MYSQL")))
+        return std::make_unique<TQorDialectoMySQL>();
+    if (nombre.contains(QLatin1String("SQLITE")))
+        return std::make_unique<TQorDialectoSQLite>();
+    return std::make_unique<TQorDialectoDesconocido>(driverId);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Everything that differs between the databases the program runs on, in one
+// object per driver. A TQorConnection owns the dialect of its DriverID and
+// the rest of the program asks it (Conexion->Dialecto()) instead of asking
+// which driver it is: to add a database, add a dialect.
+//
+// What SQL the program writes by hand stays in the common part of both
+// databases (see docs/architecture.md); the dialect gives the pieces that
+// have no common form.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlDatabase;
+struct TQorColumnaEsquema;
+
+class TQorDialecto {
+public:
+    virtual ~TQorDialecto() = default;
+
+    // The DriverID this dialect answers to ("MySQL", "SQLite").
+    virtual QString Nombre() const = 0;
+
+    // --- connection -------------------------------------------------------
+    // Qt's driver name; empty for an unknown driver (the connection refuses to open).
+    virtual QString DriverQt() const = 0;
+    // Host, user, port and options from the connection's name=value lines.
+    virtual void PrepararConexion(QSqlDatabase &db, const QStringList &params) const = 0;
+    // Right after a successful open (SQLite registers its SQL functions).
+    virtual void AlAbrir(QSqlDatabase &db) const = 0;
+    // True when a database message means the server dropped the connection
+    // (idle timeout, restart, KILL): a statement that can be repeated may
+    // reconnect and run again. `esperaMs` gets how long to wait first.
+    virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
+    // True for a database in a local file that the program made itself (no
+    // server): old ones of these may still have the layouts of old versions.
+    virtual bool BaseIncrustada() const = 0;
+    // True when one connection's open transaction keeps every other
+    // connection from writing until it ends (one writer per file).
+    virtual bool UnSoloEscritor() const = 0;
+
+    // --- statements -------------------------------------------------------
+    // SELECT giving the id of the row this connection inserted last, as "id".
+    virtual QString SentenciaUltimoId() const = 0;
+    // The database's clock as an expression (date and time, local).
+    virtual QString ExpresionFechaHoraActual() const = 0;
+    // True when the clock above is another machine's (a server), so it must
+    // be read from the database; false when it is this machine's own.
+    virtual bool RelojEnServidor() const = 0;
+    // `expresion` or, when it is NULL, `alternativa`.
+    virtual QString SiNulo(const QString &expresion, const QString &alternativa) const = 0;
+    // The texts joined (a NULL part gives NULL, on every database).
+    virtual QString Concatenar(const QStringList &partes) const = 0;
+    // What follows an INSERT so that, when a row with the same unique `clave`
+    // exists, the database adds the inserted `columna` to that row's instead
+    // (one statement: two stations adding at once never lose a change).
+    virtual QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const = 0;
+    // What begins a transaction when Qt's own BEGIN is not enough (empty:
+    // Qt's). A one-writer database takes its write lock at the start, so
+    // that two transactions that read and then write queue instead of one
+    // failing at once.
+    virtual QString SentenciaComenzarTransaccion() const = 0;
+    // Run before the next transaction begins so that each of its statements
+    // sees what other connections committed before it (empty when every
+    // transaction already reads so, or cannot interleave with another).
+    virtual QString SentenciaLeerConfirmado() const = 0;
+    // A named lock of the server held by this connection until released
+    // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
+    // and its release (binds :clave). Empty when transactions never
+    // interleave (one writer per file): nothing to hold.
+    virtual QString SentenciaReservar() const = 0;
+    virtual QString SentenciaLiberarReserva() const = 0;
+    // Lower case over the whole of Unicode (both databases get lower() so).
+    QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
+    // Paging: `filas` rows from row `desde` (0 based).
+    QString Paginacion(qint64 desde, int filas) const;
+
+    // --- schema -----------------------------------------------------------
+    // The column type of a schema column (no default, no key).
+    virtual QString TipoColumna(const TQorColumnaEsquema &columna) const = 0;
+    // The table's autoincrement key column, after its name.
+    virtual QString ColumnaAutoincremento() const = 0;
+    // Type and default of a column the database keeps at the time of the
+    // row's last change, after its name. `enAlter`: added to an existing table.
+    virtual QString ColumnaMarcaActualizacion(bool enAlter) const = 0;
+    // Definitions after the columns (the key's own clause) and the text after
+    // the closing parenthesis of CREATE TABLE.
+    virtual QStringList DefinicionesFinalesTabla(const QString &clave) const = 0;
+    virtual QString SufijoCrearTabla() const = 0;
+    // True when an index can cover only the rows that meet a condition
+    // (CREATE INDEX ... WHERE).
+    virtual bool IndicesParciales() const = 0;
+    // SELECT with a row when the index exists (binds :tabla and :indice).
+    virtual QString SentenciaExisteIndice() const = 0;
+    // What keeps a marca_actualizacion column current, when the column's own
+    // definition cannot: the statements that make it, and a SELECT with a row
+    // when it is there already (binds :tabla and :columna). Empty when not needed.
+    virtual QStringList SentenciasMarcaActualizacion(const QString &tabla, const QString &columna) const = 0;
+    virtual QString SentenciaExisteMarcaActualizacion() const = 0;
+    // comofloat(text): the stored function the schema needs, and a SELECT with
+    // a row when it is there. Empty when the connection registers it itself.
+    virtual QString SentenciaCrearComoFloat() const = 0;
+    virtual QString SentenciaExisteComoFloat() const = 0;
+
+    // The dialect of a DriverID (case does not matter; "MySQL" also answers
+    // to anything containing MYSQL, "SQLite" to SQLITE). For any other a
+    // dialect whose DriverQt() is empty.
+    static std::unique_ptr<TQorDialecto> Crear(const QString &driverId);
+};

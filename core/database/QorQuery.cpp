@@ -1,0 +1,516 @@
+#include "QorQuery.h"
+
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <cmath>
+
+// ---------------------------------------------------------------- pairs ---
+
+void TQorLisParametros::AddInteger(const QString &campo, int dato)
+{
+    Parametros.append({campo, QString::number(dato), QStringLiteral("I")});
+}
+
+void TQorLisParametros::AddFloat(const QString &campo, double dato)
+{
+    Parametros.append({campo, FormatearNumero(2, dato), QStringLiteral("F")});
+}
+
+void TQorLisParametros::AddString(const QString &campo, const QString &dato)
+{
+    Parametros.append({campo, dato, QStringLiteral("S")});
+}
+
+void TQorLisParametros::AddDate(const QString &campo, const QDate &dato)
+{
+    Parametros.append({campo, PSQFormatFecStrMySQL(dato), QStringLiteral("D")});
+}
+
+void TQorLisParametros::AddDateTime(const QString &campo, const QDateTime &dato)
+{
+    Parametros.append({campo, PSQFormatFechaHoraStrMySQL(dato), QStringLiteral("DT")});
+}
+
+namespace {
+// The program's date 0: an empty date is written as it.
+const QDate kFechaCero(1899, 12, 30);
+} // namespace
+
+QString TQorLisParametros::PSQFormatFecStrMySQL(const QDate &valor)
+{
+    const QDate fecha = valor.isValid() ? valor : kFechaCero;
+    return QStringLiteral("%1/%2/%3")
+        .arg(fecha.year())
+        .arg(fecha.month(), 2, 10, QLatin1Char('0'))
+        .arg(fecha.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString TQorLisParametros::PSQFormatTimeStr(const QTime &hora, bool inserta0)
+{
+    QString texto = HoraLargaATexto(hora);
+    if (inserta0 && texto.size() == 7)
+        texto.prepend(QLatin1Char('0'));
+    return texto;
+}
+
+QString TQorLisParametros::PSQFormatFechaHoraStrMySQL(const QDateTime &fechaHora)
+{
+    const QTime hora = fechaHora.time().isValid() ? fechaHora.time() : QTime(0, 0);
+    return PSQFormatFecStrMySQL(fechaHora.date()) + QLatin1Char(' ') + PSQFormatTimeStr(hora, true);
+}
+
+// ---------------------------------------------------------------- values ---
+
+QDateTime TQorValor::ComoFechaHora(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return {};
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime:
+        return valor.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(valor.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(QDate(1899, 12, 30), valor.toTime());
+    default:
+        break;
+    }
+    // SQLite keeps dates as text: "yyyy-mm-dd[ hh:mm:ss]" (also "/" or "T").
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?\\s*$"));
+    const QString texto = valor.toString();
+    const auto m = iso.match(texto);
+    if (m.hasMatch()) {
+        const QDate fecha(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        return QDateTime(fecha, hora);
+    }
+    static const QRegularExpression soloHora(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*$"));
+    const auto h = soloHora.match(texto);
+    if (h.hasMatch())
+        return QDateTime(QDate(1899, 12, 30), QTime(h.captured(1).toInt(), h.captured(2).toInt(), h.captured(3).toInt()));
+    const QDate corta = TextoAFecha(texto);
+    return corta.isValid() ? QDateTime(corta, QTime(0, 0)) : QDateTime();
+}
+
+QString TQorValor::AsString() const
+{
+    if (IsNull())
+        return {};
+    switch (valor_.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString texto = QString::number(valor_.toDouble(), 'g', 15);
+        texto.replace(QLatin1Char('.'), FormatoRegional().SeparadorDecimal);
+        return texto;
+    }
+    case QMetaType::QDate:
+        return FechaCortaATexto(valor_.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = valor_.toDateTime();
+        QString texto = FechaCortaATexto(dt.date());
+        if (dt.time() != QTime(0, 0))
+            texto += QLatin1Char(' ') + HoraLargaATexto(dt.time());
+        return texto;
+    }
+    case QMetaType::QTime:
+        return HoraLargaATexto(valor_.toTime());
+    case QMetaType::Bool:
+        return valor_.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return valor_.toString();
+    }
+}
+
+qint64 TQorValor::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    switch (valor_.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::llround(valor_.toDouble());
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 v = valor_.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return v;
+        return std::llround(AsFloat());
+    }
+    default:
+        return valor_.toLongLong();
+    }
+}
+
+int TQorValor::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+double TQorValor::AsFloat() const
+{
+    if (IsNull())
+        return 0;
+    if (valor_.typeId() == QMetaType::QString) {
+        QString texto = valor_.toString().trimmed();
+        bool ok = false;
+        double v = texto.toDouble(&ok);
+        if (ok)
+            return v;
+        v = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok ? v : 0;
+    }
+    return valor_.toDouble();
+}
+
+bool TQorValor::AsBoolean() const
+{
+    if (IsNull())
+        return false;
+    if (valor_.typeId() == QMetaType::QString) {
+        const QString t = valor_.toString().trimmed().toUpper();
+        return t == QLatin1String("S") || t == QLatin1String("TRUE") || t == QLatin1String("T") ||
+               (t.toInt() != 0);
+    }
+    return valor_.toBool();
+}
+
+QDateTime TQorValor::AsDateTime() const { return ComoFechaHora(valor_); }
+
+// ----------------------------------------------------------------- query ---
+
+namespace {
+
+const QString kErrorConsulta = QStringLiteral("Error al ejecutar la consulta: ");
+
+QString MensajeBaseDatos(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
+// "D" and "DT" texts ("2017/02/03 09:05:03") bound as ISO text, which both
+// MySQL and SQLite compare and sort correctly.
+QVariant FechaSQLAValor(const QString &dato, bool conHora)
+{
+    const QDateTime valor = TQorValor::ComoFechaHora(dato);
+    if (!valor.isValid())
+        return dato;
+    const QString fecha = QStringLiteral("%1-%2-%3")
+                              .arg(valor.date().year(), 4, 10, QLatin1Char('0'))
+                              .arg(valor.date().month(), 2, 10, QLatin1Char('0'))
+                              .arg(valor.date().day(), 2, 10, QLatin1Char('0'));
+    return conHora ? fecha + QLatin1Char(' ') + valor.time().toString(QStringLiteral("HH:mm:ss")) : fecha;
+}
+
+QVariant ValorEnlazable(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        return FechaSQLAValor(TQorLisParametros::PSQFormatFecStrMySQL(valor.toDate()), false);
+    case QMetaType::QDateTime:
+        return FechaSQLAValor(TQorLisParametros::PSQFormatFechaHoraStrMySQL(valor.toDateTime()), true);
+    default:
+        return valor;
+    }
+}
+
+QString EntreComillas(const QString &texto)
+{
+    return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+} // namespace
+
+TQorQuery::TQorQuery(TQorConnection *conexion) : Connection(conexion) {}
+
+TQorQuery::~TQorQuery() = default;
+
+QString TQorQuery::TextoSQL() const
+{
+    QString texto;
+    for (const QString &linea : SQL)
+        texto += linea + QStringLiteral("\r\n");
+    return texto;
+}
+
+void TQorQuery::Close()
+{
+    activa_ = false;
+    filas_.clear();
+    estructura_ = QSqlRecord();
+    fila_ = 0;
+    filasAfectadas_ = -1;
+    ultimoIdInsertado_ = -1;
+}
+
+bool TQorQuery::ConexionActiva()
+{
+    if (!TieneConexion())
+        return false;
+    if (Connection->Connected())
+        return true;
+    try {
+        Connection->Open();
+        return true;
+    } catch (const EQorExcepcion &) {
+        return false;
+    }
+}
+
+bool TQorQuery::Reconectar()
+{
+    try {
+        Connection->Close();
+        Connection->Open();
+        return true;
+    } catch (const EQorExcepcion &) {
+        return false;
+    }
+}
+
+void TQorQuery::GeneraInsert(const QString &tabla)
+{
+    Tabla = tabla;
+    SQL.clear();
+    enlazados_.clear();
+    QStringList columnas, valores;
+    for (const TQorParametro &p : Campos.Parametros) {
+        columnas << p.Campo;
+        if (TieneConexion())
+            valores << QStringLiteral(":p") + p.Campo;
+        else
+            valores << ((p.Tipo == QLatin1String("I") || p.Tipo == QLatin1String("F")) ? p.Dato : EntreComillas(p.Dato));
+    }
+    SQL << QStringLiteral(" INSERT INTO ") + tabla + QStringLiteral(" ( ") + columnas.join(QStringLiteral(" , ")) +
+               QStringLiteral(" ) VALUES ( ") + valores.join(QStringLiteral(" , ")) + QStringLiteral(" ) ");
+    AsignarParametros();
+}
+
+void TQorQuery::GeneraUpdate(const QString &tabla)
+{
+    Tabla = tabla;
+    SQL.clear();
+    enlazados_.clear();
+    QStringList asignaciones;
+    for (const TQorParametro &p : Campos.Parametros) {
+        if (TieneConexion())
+            asignaciones << p.Campo + QStringLiteral(" = :p") + p.Campo;
+        else if (p.Tipo == QLatin1String("I") || p.Tipo == QLatin1String("F"))
+            asignaciones << p.Campo + QStringLiteral(" = ") + p.Dato;
+        else
+            asignaciones << p.Campo + QStringLiteral(" = ") + EntreComillas(p.Dato);
+    }
+    SQL << QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + asignaciones.join(QStringLiteral(" , ")) +
+               QStringLiteral(" WHERE 1=1 ");
+    AsignarParametros();
+}
+
+void TQorQuery::AsignarParametros()
+{
+    if (!TieneConexion())
+        return;
+    for (const TQorParametro &p : Campos.Parametros) {
+        QVariant valor;
+        if (p.Tipo == QLatin1String("I"))
+            valor = p.Dato.toLongLong();
+        else if (p.Tipo == QLatin1String("F"))
+            valor = TextoANumero(p.Dato); // the text holds the value rounded to two decimals
+        else if (p.Tipo == QLatin1String("D"))
+            valor = FechaSQLAValor(p.Dato, false);
+        else if (p.Tipo == QLatin1String("DT"))
+            valor = FechaSQLAValor(p.Dato, true);
+        else
+            valor = p.Dato;
+        enlazados_.insert(QStringLiteral(":p") + p.Campo, valor);
+    }
+}
+
+bool TQorQuery::EjecutaOpen(const QString &consulta, const QVariantMap &valores)
+{
+    Close();
+    if (!ConexionActiva())
+        return false;
+    if (!consulta.trimmed().isEmpty()) {
+        SQL = QStringList{consulta};
+        enlazados_.clear();
+    }
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+    if (!Ejecutar(Tipo::Open))
+        return false;
+    return !filas_.isEmpty();
+}
+
+bool TQorQuery::EjecutarConsulta(const QString &consulta, const QVariantMap &valores)
+{
+    Close();
+    if (!ConexionActiva())
+        return false;
+    SQL = QStringList{consulta};
+    enlazados_.clear();
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+    return Ejecutar(Tipo::Consulta);
+}
+
+int TQorQuery::EjecutaInsert(const QString &tabla)
+{
+    Close();
+    if (!ConexionActiva())
+        return -1;
+    GeneraInsert(tabla);
+    if (!Ejecutar(Tipo::Insert))
+        return -1;
+    if (!Campos.NoVaciarAlEjecutarConsultas)
+        Campos.Vaciar();
+    // The driver already has the id from the INSERT's own answer.
+    return ultimoIdInsertado_ > 0 ? ultimoIdInsertado_ : UltimoId();
+}
+
+bool TQorQuery::EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
+{
+    Close();
+    if (!ConexionActiva())
+        return false;
+    GeneraUpdate(tabla);
+    if (!consultaAdicional.trimmed().isEmpty())
+        SQL << QLatin1Char(' ') + consultaAdicional;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+    if (!Ejecutar(Tipo::Update))
+        return false;
+    if (!Campos.NoVaciarAlEjecutarConsultas)
+        Campos.Vaciar();
+    return true;
+}
+
+bool TQorQuery::EjecutaDelete(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
+{
+    Close();
+    if (!ConexionActiva())
+        return false;
+    QString texto = QStringLiteral(" DELETE FROM ") + tabla + QStringLiteral(" WHERE 1 = 1");
+    if (!consultaAdicional.trimmed().isEmpty())
+        texto += QLatin1Char(' ') + consultaAdicional;
+    SQL = QStringList{texto};
+    enlazados_.clear();
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+    return Ejecutar(Tipo::Delete);
+}
+
+bool TQorQuery::Ejecutar(Tipo tipo)
+{
+    const bool devuelveFilas = tipo == Tipo::Open;
+    try {
+        EjecutarUnaVez(devuelveFilas);
+        return true;
+    } catch (const EQorErrorBaseDatos &error) {
+        const QString mensaje = error.Message();
+        int esperaMs = 0;
+        if (Connection->Dialecto().ConexionPerdida(mensaje, &esperaMs)) {
+            // A dropped server connection: reconnect and run once more. Not
+            // inside a transaction (its earlier statements are gone with the
+            // connection) and not an INSERT (the row may already be stored):
+            // those report the error instead.
+            const bool repetible = tipo != Tipo::Insert && !Connection->InTransaction();
+            if (repetible) {
+                if (esperaMs > 0)
+                    QThread::msleep(esperaMs);
+                if (!Reconectar())
+                    return false;
+                EjecutarUnaVez(devuelveFilas); // a second failure goes to the caller as it is
+                return true;
+            }
+            if (!Connection->InTransaction())
+                Reconectar(); // leave the connection usable for the next statement
+        }
+        if (tipo == Tipo::Consulta)
+            throw;
+        throw EQorExcepcion(kErrorConsulta + QLatin1Char('\r') + TextoSQL() + QLatin1Char('\r') + mensaje);
+    }
+}
+
+void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
+{
+    Close();
+    QSqlQuery q(Connection->BaseDatos());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const QString texto = SQL.join(QStringLiteral("\r\n"));
+    bool ok;
+    if (enlazados_.isEmpty()) {
+        ok = q.exec(texto);
+    } else {
+        ok = q.prepare(texto);
+        if (ok) {
+            for (auto it = enlazados_.cbegin(); it != enlazados_.cend(); ++it)
+                if (texto.contains(it.key()))
+                    q.bindValue(it.key(), it.value());
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+    filasAfectadas_ = q.isSelect() ? -1 : q.numRowsAffected();
+    ultimoIdInsertado_ = q.isSelect() ? -1 : q.lastInsertId().toInt();
+    if (devuelveFilas && q.isSelect()) {
+        estructura_ = q.record();
+        const int columnas = estructura_.count();
+        while (q.next()) {
+            QVector<QVariant> fila(columnas);
+            for (int i = 0; i < columnas; ++i)
+                fila[i] = q.value(i);
+            filas_.append(std::move(fila));
+        }
+        activa_ = true;
+    }
+}
+
+int TQorQuery::UltimoId()
+{
+    // The id of this connection's own last row, never another station's.
+    const QString consulta = Connection ? Connection->Dialecto().SentenciaUltimoId() : QString();
+    if (consulta.isEmpty())
+        return -1;
+    QSqlQuery q(Connection->BaseDatos());
+    if (!q.exec(consulta) || !q.next())
+        throw EQorExcepcion(kErrorConsulta + QLatin1Char('\r') + TextoSQL() + QLatin1Char('\r') +
+                            MensajeBaseDatos(q.lastError()));
+    return q.value(0).toInt();
+}
+
+int TQorQuery::indiceCampo(const QString &nombre) const
+{
+    for (int i = 0; i < estructura_.count(); ++i)
+        if (estructura_.fieldName(i).compare(nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TQorValor TQorQuery::FieldByName(const QString &nombre) const
+{
+    const int indice = indiceCampo(nombre);
+    if (indice < 0)
+        throw EQorExcepcion(QStringLiteral("No se ha encontrado el campo '%1'").arg(nombre));
+    return Campo(indice);
+}
+
+TQorValor TQorQuery::Campo(int indice) const
+{
+    if (Eof() || indice < 0 || indice >= estructura_.count())
+        return TQorValor();
+    return TQorValor(filas_.at(fila_).at(indice));
+}
+
+QStringList TQorQuery::NombresCampos() const
+{
+    QStringList nombres;
+    for (int i = 0; i < estructura_.count(); ++i)
+        nombres << estructura_.fieldName(i);
+    return nombres;
+}

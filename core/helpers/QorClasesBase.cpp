@@ -1,0 +1,349 @@
+#include "QorClasesBase.h"
+
+#include "QorExcepcion.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const TQorFormatoRegional &FormatoRegional()
+{
+    static const TQorFormatoRegional formato;
+    return formato;
+}
+
+void AsignarFormatoRegional()
+{
+    // Every conversion of the program goes through the routines below, which
+    // use the fixed formats explicitly; the C locale keeps Qt's own widgets
+    // from reading the desktop's regional settings.
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+namespace {
+
+// Reads a number written with "," as decimal separator and no group
+// separators: optional blanks, sign, digits, optional decimals. Blanks are
+// allowed on both sides, as stored amounts may carry them.
+bool LeerDecimal(const QString &texto, double &valor)
+{
+    static const QRegularExpression patron(QStringLiteral("^\\s*([+-]?)(\\d*)(?:,(\\d*))?\\s*$"));
+    const auto m = patron.match(texto);
+    if (!m.hasMatch())
+        return false;
+    const QString entero = m.captured(2);
+    const QString decimales = m.captured(3);
+    if (entero.isEmpty() && decimales.isEmpty())
+        return false;
+    bool ok = false;
+    valor = QString(QStringLiteral("%1%2.%3"))
+                .arg(m.captured(1), entero.isEmpty() ? QStringLiteral("0") : entero,
+                     decimales.isEmpty() ? QStringLiteral("0") : decimales)
+                .toDouble(&ok);
+    return ok;
+}
+
+QString AgruparMiles(const QString &digitos)
+{
+    QString resultado;
+    const int n = digitos.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            resultado += FormatoRegional().SeparadorMiles;
+        resultado += digitos.at(i);
+    }
+    return resultado;
+}
+
+QString Dos(int valor) { return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+double RedondearNumero(int decimales, bool forzar, double valor)
+{
+    const bool negativo = valor < 0;
+    if (negativo)
+        valor = -valor;
+    const double entero = std::trunc(valor);
+    double fraccion = valor - entero;
+
+    // The fraction written with eleven decimals keeps representation noise
+    // (1.005 is 1.00499999...) from deciding the rounding.
+    QString texto = QString::number(fraccion, 'f', 11);
+    if (texto.startsWith(QLatin1Char('1'))) {
+        // 0.999999999999 writes as "1.0": it is the next whole number.
+        const double resultado = entero + 1;
+        return negativo ? -resultado : resultado;
+    }
+    while (texto.endsWith(QLatin1Char('0')) && texto.size() > 3)
+        texto.chop(1);
+    const QString digitos = texto.mid(2);
+
+    if (digitos.size() > decimales) {
+        const int siguiente = digitos.at(std::max(decimales, 0)).digitValue();
+        const auto cortada = [&]() {
+            return decimales <= 0 ? 0.0 : QString(QStringLiteral("0.") + digitos.left(decimales)).toDouble();
+        };
+        if (siguiente >= 5 || forzar) {
+            if (decimales >= 1) {
+                double paso = 1;
+                for (int i = 0; i < decimales; ++i)
+                    paso = paso / 10;
+                fraccion = cortada() + paso;
+            } else {
+                const double resultado = entero + 1;
+                return negativo ? -resultado : resultado;
+            }
+        } else {
+            fraccion = cortada();
+        }
+    }
+    const double resultado = entero + fraccion;
+    // A value rounded to zero carries no sign: "-0" must never reach a text.
+    return negativo && resultado != 0 ? -resultado : resultado;
+}
+
+QString FormatearNumero(int decimales, double valor)
+{
+    const double redondeado = RedondearNumero(decimales, false, valor);
+    // For one decimal or fewer the pattern shows one decimal only when it is
+    // not zero; from two decimals on it shows exactly that many.
+    const int mostrados = decimales >= 2 ? decimales : 1;
+    QString texto = QString::number(std::fabs(redondeado), 'f', mostrados);
+    QString parteEntera = texto.section(QLatin1Char('.'), 0, 0);
+    QString parteDecimal = texto.section(QLatin1Char('.'), 1, 1);
+    if (decimales < 2 && parteDecimal == QLatin1String("0"))
+        parteDecimal.clear();
+    QString resultado = AgruparMiles(parteEntera);
+    if (!parteDecimal.isEmpty())
+        resultado += FormatoRegional().SeparadorDecimal + parteDecimal;
+    const bool cero = std::all_of(texto.cbegin(), texto.cend(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
+    if (redondeado < 0 && !cero)
+        resultado.prepend(QLatin1Char('-'));
+    return resultado;
+}
+
+QString FormatearTextoNumero(const QString &texto, int decimales)
+{
+    QString limpio = texto.trimmed().isEmpty() ? QStringLiteral("0,00") : texto;
+    limpio.remove(FormatoRegional().SeparadorMiles);
+    double valor = 0;
+    if (!LeerDecimal(limpio, valor))
+        throw EQorExcepcion(QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
+    // Fixed point with four decimals, as the amount reader stores it.
+    valor = std::round(valor * 10000.0) / 10000.0;
+    return FormatearNumero(decimales, valor);
+}
+
+double TextoANumero(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return 0;
+    QString limpio = texto;
+    limpio.remove(FormatoRegional().SeparadorMiles);
+    double valor = 0;
+    return LeerDecimal(limpio, valor) ? valor : 0;
+}
+
+int TextoAEntero(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return 0;
+    static const QRegularExpression patron(QStringLiteral("^\\s*[+-]?\\d+$"));
+    if (!patron.match(texto).hasMatch())
+        return 0;
+    bool ok = false;
+    const qlonglong valor = texto.trimmed().toLongLong(&ok);
+    if (!ok || valor < std::numeric_limits<int>::min() || valor > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(valor);
+}
+
+QString EnteroATexto(int valor) { return QString::number(valor); }
+
+double MilimetrosAPixeles(double milimetros) { return milimetros * 3.7795275; }
+
+bool EsCampoCalculado(const QString &nombre) { return nombre.contains(QLatin1String("calc_")); }
+
+QString RellenarTexto(int tipo, const QString &texto, QChar relleno, int ancho, bool cortar)
+{
+    QString resultado = texto;
+    if (cortar && resultado.size() > ancho)
+        resultado = resultado.left(ancho);
+    const auto izquierda = [&](int hasta) {
+        while (resultado.size() < hasta)
+            resultado.prepend(relleno);
+    };
+    const auto derecha = [&](int hasta) {
+        while (resultado.size() < hasta)
+            resultado.append(relleno);
+    };
+    switch (tipo) {
+    case 1:
+        izquierda(ancho);
+        break;
+    case 2:
+        derecha(ancho);
+        break;
+    case 3: {
+        const int diferencia = ancho - resultado.size();
+        if (diferencia > 0) {
+            const int porIzquierda = diferencia / 2;
+            const int porDerecha = porIzquierda + diferencia % 2;
+            izquierda(resultado.size() + porIzquierda);
+            derecha(resultado.size() + porDerecha);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return resultado;
+}
+
+QString TextoAntesDeParentesis(const QString &texto)
+{
+    const int p = texto.indexOf(QLatin1Char('('));
+    return (p < 0 ? texto : texto.left(p)).trimmed().toUpper();
+}
+
+int IdEntreParentesis(const QString &texto)
+{
+    const int p = texto.indexOf(QLatin1Char('('));
+    if (p < 0)
+        return -1;
+    QString ventana = texto.mid(p, 10);
+    ventana.remove(QLatin1Char('('));
+    ventana.remove(QLatin1Char(')'));
+    ventana.remove(QLatin1Char(' '));
+    static const QRegularExpression entero(QStringLiteral("^[+-]?\\d+$"));
+    if (!entero.match(ventana).hasMatch())
+        return -1;
+    bool ok = false;
+    const int valor = ventana.toInt(&ok);
+    return ok ? valor : -1;
+}
+
+QString HoraATexto(bool conSegundos, const QTime &hora)
+{
+    QString texto = Dos(hora.hour()) + QLatin1Char(':') + Dos(hora.minute());
+    if (conSegundos)
+        texto += QLatin1Char(':') + Dos(hora.second());
+    return texto;
+}
+
+QString FechaATexto(int tipo, const QDate &fecha)
+{
+    const QString anyo = QString::number(fecha.year());
+    const QString mes = Dos(fecha.month());
+    const QString dia = Dos(fecha.day());
+    switch (tipo) {
+    case 0:
+        return anyo + QLatin1Char('-') + mes + QLatin1Char('-') + dia;
+    case 1:
+        return anyo.mid(2, 2) + QLatin1Char('-') + mes + QLatin1Char('-') + dia;
+    case 2:
+        return anyo + mes + dia;
+    default:
+        return {};
+    }
+}
+
+QString FechaHoraATexto(int tipo, bool conSegundos, const QDateTime &valor)
+{
+    return FechaATexto(tipo, valor.date()) + QLatin1Char(' ') + HoraATexto(conSegundos, valor.time());
+}
+
+QDateTime IncrementarFecha(int cantidad, int tipo, int dia, const QDateTime &fecha)
+{
+    QDateTime resultado;
+    switch (tipo) {
+    case 0:
+        resultado = fecha.addDays(cantidad);
+        break;
+    case 1:
+        resultado = fecha.addMonths(cantidad); // keeps the time; clamps to the month's last day
+        break;
+    case 2:
+        resultado = fecha.addMonths(cantidad * 12);
+        break;
+    default:
+        return fecha;
+    }
+    if ((tipo == 1 || tipo == 2) && dia > 0 && resultado.date().day() != dia) {
+        const QDate base = resultado.date();
+        const QDate ajustada(base.year(), base.month(), std::min(dia, base.daysInMonth()));
+        resultado = QDateTime(ajustada, QTime(0, 0));
+    }
+    return resultado;
+}
+
+QDate IncrementarFecha(int cantidad, int tipo, int dia, const QDate &fecha)
+{
+    return IncrementarFecha(cantidad, tipo, dia, QDateTime(fecha, QTime(0, 0))).date();
+}
+
+QDate TextoAFecha(const QString &texto)
+{
+    static const QRegularExpression patron(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})(?:/(\\d{1,4}))?\\s*$"));
+    const auto m = patron.match(texto);
+    if (!m.hasMatch())
+        return {};
+    const int actual = QDate::currentDate().year();
+    int anyo = m.captured(3).isEmpty() ? actual : m.captured(3).toInt();
+    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2) {
+        // Two-digit years fall within fifty years either side of today.
+        const int desde = actual - 50;
+        anyo += desde / 100 * 100;
+        if (anyo < desde)
+            anyo += 100;
+    }
+    return QDate(anyo, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+bool EsFechaValida(const QString &texto) { return TextoAFecha(texto).isValid(); }
+
+QString FechaCortaATexto(const QDate &fecha)
+{
+    return Dos(fecha.day()) + QLatin1Char('/') + Dos(fecha.month()) + QLatin1Char('/') + QString::number(fecha.year());
+}
+
+QString HoraLargaATexto(const QTime &hora)
+{
+    return QString::number(hora.hour()) + QLatin1Char(':') + Dos(hora.minute()) + QLatin1Char(':') + Dos(hora.second());
+}
+
+QString NombreMes(const QDate &fecha)
+{
+    static const char *const meses[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    const int mes = fecha.month();
+    return mes >= 1 && mes <= 12 ? QString::fromLatin1(meses[mes - 1]) : QString();
+}
+
+QChar FiltrarTeclaEntero(QChar tecla)
+{
+    if ((tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')) || tecla.unicode() == 8)
+        return tecla;
+    return QChar(0);
+}
+
+QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual)
+{
+    const ushort u = tecla.unicode();
+    if ((tecla >= QLatin1Char('0') && tecla <= QLatin1Char('9')) || tecla == QLatin1Char('-') || u == 8 || u == 3 ||
+        u == 24 || u == 22)
+        return tecla;
+    if (tecla == QLatin1Char('.') || tecla == QLatin1Char(',')) {
+        if (textoActual.contains(QLatin1Char(',')))
+            return QChar(0);
+        return QLatin1Char(',');
+    }
+    return QChar(0);
+}

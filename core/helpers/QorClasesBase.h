@@ -1,0 +1,63 @@
+#pragma once
+// Number, text and date helpers shared by every layer of the program.
+//
+// Amounts travel as display text ("1.234,50"); dates go into SQL as
+// "yyyy-mm-dd". The regional formats are fixed for the whole program and never
+// taken from the desktop settings (see AsignarFormatoRegional).
+
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+// The program's fixed regional formats.
+struct TQorFormatoRegional {
+    QChar SeparadorFecha = QLatin1Char('/');
+    QString FormatoFechaCorta = QStringLiteral("dd/mm/yyyy");
+    QString FormatoHoraLarga = QStringLiteral("H:mm:ss");
+    QChar SeparadorDecimal = QLatin1Char(',');
+    QChar SeparadorMiles = QLatin1Char('.');
+};
+
+const TQorFormatoRegional &FormatoRegional();
+
+// Fixes the process-wide formats (Qt's default locale becomes the C locale so
+// that no widget picks up the desktop's settings). Call once before the first
+// window is created.
+void AsignarFormatoRegional();
+
+// --- numbers -------------------------------------------------------------
+double RedondearNumero(int decimales, bool forzar, double valor);
+QString FormatearNumero(int decimales, double valor);
+// Throws EQorExcepcion when the text is not a number once the dots are removed.
+QString FormatearTextoNumero(const QString &texto, int decimales);
+double TextoANumero(const QString &texto);
+int TextoAEntero(const QString &texto);
+QString EnteroATexto(int valor);
+double MilimetrosAPixeles(double milimetros);
+
+// --- texts ---------------------------------------------------------------
+bool EsCampoCalculado(const QString &nombre);
+QString RellenarTexto(int tipo, const QString &texto, QChar relleno, int ancho, bool cortar);
+QString TextoAntesDeParentesis(const QString &texto);
+int IdEntreParentesis(const QString &texto);
+
+// --- dates and times -----------------------------------------------------
+QString HoraATexto(bool conSegundos, const QTime &hora);
+QString FechaATexto(int tipo, const QDate &fecha);
+QString FechaHoraATexto(int tipo, bool conSegundos, const QDateTime &valor);
+QDateTime IncrementarFecha(int cantidad, int tipo, int dia, const QDateTime &fecha);
+QDate IncrementarFecha(int cantidad, int tipo, int dia, const QDate &fecha);
+bool EsFechaValida(const QString &texto);
+// Reads "dd/mm/yyyy" under the fixed formats; an invalid QDate when it does not convert.
+QDate TextoAFecha(const QString &texto);
+// Writes a date as "dd/mm/yyyy".
+QString FechaCortaATexto(const QDate &fecha);
+// Long-time text "H:mm:ss" (hour without a leading zero).
+QString HoraLargaATexto(const QTime &hora);
+QString NombreMes(const QDate &fecha);
+
+// --- key filters (return QChar(0) to discard the key) ----------------------
+QChar FiltrarTeclaEntero(QChar tecla);
+QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual);

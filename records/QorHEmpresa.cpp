@@ -1,0 +1,158 @@
+#include "QorHEmpresa.h"
+
+#include "QorMemTable.h"
+#include "QorQuery.h"
+
+namespace {
+
+const QString kTabla = QStringLiteral("empresas");
+
+void Filtro(TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo, TQorTipoFiltro comparacion)
+{
+    f.SCampo = QString::fromLatin1(campo);
+    f.STabla = kTabla;
+    f.TTipoCampo = tipo;
+    f.TTipoFiltro = comparacion;
+    f.SPrefijo = QStringLiteral(" AND ");
+    f.BFiltroInterno = true;
+}
+
+void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo, int tamanyo = 0, const char *titulo = nullptr,
+             int posicion = 0, double ancho = 0)
+{
+    c.SCampo = QString::fromLatin1(campo);
+    c.STabla = kTabla;
+    c.TTipoCampo = tipo;
+    c.ITamanyo = tamanyo;
+    if (titulo) {
+        c.BImprimir = true;
+        c.SDescCol = QString::fromUtf8(titulo);
+        c.IColumna = posicion;
+        c.IAnchoCol = ancho;
+    }
+}
+
+} // namespace
+
+void TFiltrosConsultaEmpresa::DefinirTipoCampos()
+{
+    using T = TQorTipoCampo;
+    using F = TQorTipoFiltro;
+    Filtro(inactivo, "inactivo", T::wvInteger, F::wvIgual);
+    Filtro(nombre, "nombre", T::wvString, F::wvLike);
+    Filtro(dni, "dni", T::wvString, F::wvLike);
+    Filtro(direccion, "direccion", T::wvString, F::wvLike);
+    Filtro(poblacion, "poblacion", T::wvString, F::wvLike);
+    Filtro(provincia, "provincia", T::wvString, F::wvLike);
+    Filtro(cp, "cp", T::wvString, F::wvLike);
+    Filtro(web, "web", T::wvString, F::wvLike);
+    Filtro(email, "email", T::wvString, F::wvLike);
+    Filtro(telefono, "telefono", T::wvString, F::wvLike);
+    ListaFiltros.clear();
+    for (TQorCampoFiltros *f : {&inactivo, &nombre, &dni, &direccion, &poblacion, &provincia, &cp, &web, &email, &telefono})
+        ListaFiltros.append({f});
+    CompletarFiltros();
+}
+
+void TCamposConsultaEmpresa::DefinirTipoCampos()
+{
+    // Text sizes are those of table empresas: the rows in memory never cut a stored value.
+    using T = TQorTipoCampo;
+    Columna(id, "id", T::wvInteger);
+    Columna(inactivo, "inactivo", T::wvInteger);
+    Columna(nombre, "nombre", T::wvString, 100, "Nombre", 2, 30);
+    Columna(dni, "dni", T::wvString, 20, "N.I.F.", 1, 10);
+    Columna(direccion, "direccion", T::wvString, 200, "Dirección", 3, 40);
+    Columna(poblacion, "poblacion", T::wvString, 200, "Población", 4, 30);
+    Columna(provincia, "provincia", T::wvString, 200, "Provincia", 6, 20);
+    Columna(cp, "cp", T::wvString, 5, "C.P.", 5, 5);
+    Columna(web, "web", T::wvString, 150);
+    Columna(email, "email", T::wvString, 150);
+    Columna(telefono, "telefono", T::wvString, 20);
+    ListaCampos = {&id, &inactivo, &nombre, &dni, &direccion, &poblacion, &provincia, &cp, &web, &email, &telefono};
+    CompletarCampos();
+}
+
+TQorHEmpresa::TQorHEmpresa(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
+    : TQorBaseHistoricos(owner, paramForm, frame)
+{
+    STabla = kTabla;
+    SOrdenCampos = QStringLiteral("nombre");
+    BCalcularTotales = true;
+    BRegistrosDesdeConsulta = true;
+    Campos = new TCamposConsultaEmpresa(this);
+    Filtros = new TFiltrosConsultaEmpresa(this);
+    Campos->DefinirTipoCampos();
+    Campos->InicializaCampos();
+    Filtros->DefinirTipoCampos();
+    Filtros->InicializaFiltros();
+    DefinirTotales(Campos->ListaCampos);
+    AlVencerTimerTotales = [this] {
+        DetenerTimerCargaCamposLinea();
+        RecalcularTotales();
+    };
+    DefinirCamposDataSet(Registros, Campos->ListaCampos);
+    VincularCamposConsulta(Campos);
+    SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+}
+
+void TQorHEmpresa::PrepararTotales()
+{
+    // The rows shown are those of the query and of the filters applied in
+    // memory: the totals query takes all of them.
+    SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1 ");
+    SQL_Filtros_Sumatorios = Filtros->GeneraSQLDeTodosLosFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
+    ValoresSQL_Filtros_Sumatorios = ValoresSQLExterna;
+    ValoresSQL_Filtros_Sumatorios.insert(Filtros->ValoresSQL());
+}
+
+void TQorHEmpresa::EjecutaConsulta(int numeroDePagina)
+{
+    if (BBloquearConsulta)
+        return;
+    SQL_OrdenCampos = BOrdenAscendente ? QStringLiteral(" ORDER BY ") + SOrdenCampos + QStringLiteral(" ASC, id ASC")
+                                       : QStringLiteral(" ORDER BY ") + SOrdenCampos + QStringLiteral(" DESC, id DESC");
+    // The program's extra condition goes before the ORDER BY, where it is still part of the WHERE.
+    QString sql = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1 ");
+    if (BResultadoPaginado)
+        sql += Filtros->GeneraSQLDeTodosLosFiltros(Frame, true) + QLatin1Char(' ') + SQLExterna + GenerarSQLPaginacion(numeroDePagina);
+    else
+        sql += Filtros->GeneraSQLFiltros(Frame, true) + QLatin1Char(' ') + SQLExterna + SQL_OrdenCampos;
+    QVariantMap valores = ValoresSQLExterna;
+    valores.insert(Filtros->ValoresSQL());
+    PrepararTotales();
+    AbrirRegistros(sql, valores);
+}
+
+void TQorHEmpresa::EjecutaFiltros(bool cargarDatosDesdeFrame)
+{
+    if (BBloquearConsulta)
+        return;
+    AplicarFiltroEnMemoria(Filtros->GeneraFiltrosInternos(Frame, cargarDatosDesdeFrame));
+    if (BCalcularTotales) {
+        PrepararTotales();
+        if (BDesactivaTimerTotales)
+            DetenerTimerCargaCamposLinea();
+        else
+            ActivarTimerCargaCamposLinea(300);
+    }
+}
+
+QString TQorHEmpresa::EliminarRegistro()
+{
+    if (!Registros->Active() || Registros->IsEmpty() || Registros->RecNo() < 1)
+        return QStringLiteral("ErrNoEmp");
+    const int id = Registros->FieldByName(QStringLiteral("id")).AsInteger();
+    QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM empresas WHERE id = :id "), {{QStringLiteral("id"), id}});
+    EjecutaConsulta(1);
+    return QString();
+}
+
+void TQorHEmpresa::VerTodos()
+{
+    Filtros->InicializaCamposFrame(Frame);
+    Filtros->InicializaFiltros();
+    EjecutaConsulta(1);
+}
+
+void TQorHEmpresa::Liberar() { TQorBaseHistoricos::Liberar(); }

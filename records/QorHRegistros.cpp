@@ -1,0 +1,140 @@
+#include "QorHRegistros.h"
+
+#include "QorMemTable.h"
+
+#include <QVector>
+
+namespace {
+const QString kSeleccionado = QStringLiteral("seleccionado");
+} // namespace
+
+TQorHRegistros::TQorHRegistros(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
+    : TQorBaseHistoricos(owner, paramForm, frame)
+{
+    BCalcularTotales = true;
+    BRegistrosDesdeConsulta = true;   // the count comes from an aggregate query
+}
+
+void TQorHRegistros::PrepararListado(TCamposConsultaBase *campos, TFiltrosConsultaBase *filtros)
+{
+    campos_ = campos;
+    filtros_ = filtros;
+    campos_->DefinirTipoCampos();
+    campos_->InicializaCampos();
+    filtros_->DefinirTipoCampos();
+    filtros_->InicializaFiltros();
+    DefinirTotales(campos_->ListaCampos);
+    AlVencerTimerTotales = [this] {
+        DetenerTimerCargaCamposLinea();
+        PrepararTotales();
+        RecalcularTotales();
+    };
+    DefinirCamposDataSet(Registros, campos_->ListaCampos);
+    VincularCamposConsulta(campos_);
+    SQL_SELECT_QUERY = GenerarSQLCampos(campos_->ListaCampos);
+}
+
+void TQorHRegistros::PrepararTotales()
+{
+    // The controls are not read again: the count follows the filters in force.
+    SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral("   FROM ") + STabla + QStringLiteral("   WHERE 1 = 1   ");
+    SQL_Filtros_Sumatorios = filtros_->GeneraSQLDeTodosLosFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
+    ValoresSQL_Filtros_Sumatorios = ValoresSQLExterna;
+    ValoresSQL_Filtros_Sumatorios.insert(filtros_->ValoresSQL());
+}
+
+void TQorHRegistros::ProgramarTotales()
+{
+    if (!BCalcularTotales)
+        return;
+    if (BDesactivaTimerTotales) {
+        DetenerTimerCargaCamposLinea();
+        PrepararTotales();
+        RecalcularTotales();
+    } else {
+        ActivarTimerCargaCamposLinea(300);
+    }
+}
+
+void TQorHRegistros::EjecutaConsulta(int numeroDePagina)
+{
+    if (BBloquearConsulta || !filtros_)
+        return;
+    SQL_OrdenCampos = BOrdenAscendente ? QStringLiteral(" ORDER BY ") + SOrdenCampos + QStringLiteral(" ASC, id ASC")
+                                       : QStringLiteral(" ORDER BY ") + SOrdenCampos + QStringLiteral(" DESC, id DESC");
+    QString condicion;
+    if (BResultadoPaginado)
+        condicion = filtros_->GeneraSQLDeTodosLosFiltros(Frame, true);
+    else
+        condicion = filtros_->GeneraSQLFiltros(Frame, true);
+    QVariantMap valores = ValoresSQLExterna;
+    valores.insert(filtros_->ValoresSQL());
+    // The program's extra condition is part of the WHERE: it goes before the order.
+    SConsulta = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY + QStringLiteral("  FROM ") + STabla +
+                QStringLiteral(" WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna;
+    if (BResultadoPaginado)
+        SConsulta += GenerarSQLPaginacion(numeroDePagina < 1 ? 1 : numeroDePagina);
+    else
+        SConsulta += SQL_OrdenCampos;
+
+    const bool totales = BCalcularTotales;
+    BCalcularTotales = false;   // the base's own timer start is replaced by ProgramarTotales
+    try {
+        AbrirRegistros(SConsulta, valores);
+    } catch (...) {
+        BCalcularTotales = totales;
+        throw;
+    }
+    BCalcularTotales = totales;
+    ProgramarTotales();
+}
+
+void TQorHRegistros::EjecutaFiltros(bool cargarDatosDesdeFrame)
+{
+    if (BBloquearConsulta || !filtros_)
+        return;
+    AplicarFiltroEnMemoria(filtros_->GeneraFiltrosInternos(Frame, cargarDatosDesdeFrame));
+    ProgramarTotales();
+}
+
+void TQorHRegistros::VerTodos()
+{
+    if (!filtros_)
+        return;
+    filtros_->InicializaCamposFrame(Frame);
+    filtros_->InicializaFiltros();
+    EjecutaConsulta(-1);
+}
+
+void TQorHRegistros::MarcarTodosLosRegistros(bool seleccionados)
+{
+    if (!Registros || !Registros->Active() || Registros->IsEmpty() || !Registros->HayCampo(kSeleccionado))
+        return;
+    const int valor = seleccionados ? 1 : 0;
+    const TQorBookmark actual = Registros->GetBookmark();
+    Registros->DisableControls();
+    try {
+        // Marks taken first: a list ordered by the mark moves rows as they change.
+        QVector<TQorBookmark> marcas;
+        marcas.reserve(Registros->RecordCount());
+        for (Registros->First(); !Registros->Eof(); Registros->Next())
+            marcas << Registros->GetBookmark();
+        for (const TQorBookmark &marca : std::as_const(marcas)) {
+            if (!Registros->GotoBookmark(marca))
+                continue;
+            if (Registros->FieldByName(kSeleccionado).AsInteger() == valor)
+                continue;
+            Registros->Edit();
+            Registros->FieldByName(kSeleccionado).SetAsInteger(valor);
+            Registros->Post();
+        }
+    } catch (...) {
+        if (Registros->State() != TQorEstadoMemTable::Navegacion)
+            Registros->Cancel();
+        Registros->GotoBookmark(actual);
+        Registros->EnableControls();
+        throw;
+    }
+    Registros->GotoBookmark(actual);
+    Registros->EnableControls();
+}

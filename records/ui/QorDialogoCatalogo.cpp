@@ -1,0 +1,485 @@
+#include "QorDialogoCatalogo.h"
+
+#include "QorComboBox.h"
+#include "QorEnlaceWidgets.h"
+#include "QorExcepcion.h"
+#include "QorFiltroTeclas.h"
+#include "QorGestorMensajes.h"
+#include "QorMemTable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QSet>
+
+namespace {
+
+using Clase = TQorCampoCatalogo::Clase;
+
+// The controls as the manager sees them: a password box is emptied instead
+// of being given the password in clear.
+class EnlaceSinPasswords : public IQorEnlaceControles {
+public:
+    EnlaceSinPasswords(IQorEnlaceControles *controles, QSet<QString> passwords)
+        : controles_(controles), passwords_(std::move(passwords)) {}
+
+    void MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen) override
+    {
+        if (passwords_.contains(nombre))
+            controles_->MostrarValor(nombre, TQorTipoCampo::wvString, QString(), origen);
+        else
+            controles_->MostrarValor(nombre, tipo, valor, origen);
+    }
+    void LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen) override
+    {
+        controles_->LeerValor(nombre, tipo, valor, origen);
+    }
+
+private:
+    IQorEnlaceControles *controles_;
+    QSet<QString> passwords_;
+};
+
+// The grid's check-box columns: ticked for 1, no text.
+class ModeloConCasillas : public QIdentityProxyModel {
+public:
+    ModeloConCasillas(QSet<int> casillas, QObject *padre) : QIdentityProxyModel(padre), casillas_(std::move(casillas)) {}
+
+    QVariant data(const QModelIndex &indice, int rol) const override
+    {
+        if (!casillas_.contains(indice.column()))
+            return QIdentityProxyModel::data(indice, rol);
+        if (rol == Qt::CheckStateRole)
+            return QIdentityProxyModel::data(indice, Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+        if (rol == Qt::DisplayRole)
+            return {};
+        return QIdentityProxyModel::data(indice, rol);
+    }
+
+private:
+    QSet<int> casillas_;
+};
+
+QString TextoDeControl(QWidget *control)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->currentText();
+    return {};
+}
+
+} // namespace
+
+TQorDefinicionCatalogo CatalogoDeDescripcion(TQorTipoRegistroBasico tipo, const QString &titulo,
+                                             const QString &etiqueta, const QString &mensajeVacia)
+{
+    TQorDefinicionCatalogo d;
+    d.Tipo = tipo;
+    d.Titulo = titulo;
+    TQorCampoCatalogo campo;
+    campo.Nombre = QStringLiteral("descripcion");
+    campo.Etiqueta = etiqueta;
+    d.Campos = {campo};
+    d.Obligatorios = {{QStringLiteral("descripcion"), mensajeVacia}};
+    d.Columnas = {{QStringLiteral("descripcion"), etiqueta}};
+    return d;
+}
+
+const QString TFGCatalogo::kPreguntaCancelar = QStringLiteral("¿Desea cancelar los cambios realizados?");
+const QString TFGCatalogo::kPreguntaEliminar = QStringLiteral("Desea eliminar el registro seleccionado");
+
+TFGCatalogo::TFGCatalogo(TQorParametros *parametros, TQorDefinicionCatalogo definicion)
+    : TFormularioBase(parametros), definicion_(std::move(definicion))
+{
+}
+
+TFGCatalogo::~TFGCatalogo()
+{
+    // The grid lets go of the rows before the manager frees them.
+    if (dbgRegistros)
+        dbgRegistros->setModel(nullptr);
+    if (modelo_)
+        modelo_->setSourceModel(nullptr);
+}
+
+void TFGCatalogo::InicializaForm()
+{
+    setObjectName(QString::fromLatin1(metaObject()->className()).mid(1));
+    AdvSmoothLabel4->setText(definicion_.Titulo);
+    tbAceptar->hide();
+    CrearControles();
+
+    QSet<QString> passwords;
+    for (const TQorCampoCatalogo &c : definicion_.Campos)
+        if (c.Tipo == Clase::Password)
+            passwords.insert(c.Nombre);
+    enlace_ = std::make_unique<EnlaceSinPasswords>(EnlaceControles(), passwords);
+    gRegistros_ = std::make_unique<TQorGRegistrosBasicos>(nullptr, Parametros, definicion_.Tipo, enlace_.get());
+    // A text box takes no more than its column holds: nothing typed is cut off unseen.
+    for (const TQorCampo &campo : gRegistros_->CamposRegistros)
+        if (campo.TTipoCampo == TQorTipoCampo::wvString && campo.ITamanyo > 0)
+            for (const TQorCampoCatalogo &c : definicion_.Campos)
+                if (c.Nombre == campo.SCampo && (c.Tipo == Clase::Texto || c.Tipo == Clase::Digitos))
+                    if (auto *edit = qobject_cast<QLineEdit *>(Control(c.Nombre)))
+                        edit->setMaxLength(campo.ITamanyo);
+    gRegistros_->CargarRegistros();
+    CrearRejilla();
+    CambiarModo(false);
+    FormInicializado = true;
+}
+
+void TFGCatalogo::CrearControles()
+{
+    auto *capa = new QVBoxLayout(pnlBase);
+    capa->setContentsMargins(10, 10, 10, 10);
+
+    auto *formulario = new QFormLayout;
+    capa->addLayout(formulario);
+    QHash<QString, QFormLayout *> grupos;
+    auto *gruposCapa = new QHBoxLayout;
+    for (const TQorCampoCatalogo &c : definicion_.Campos) {
+        QFormLayout *destino = formulario;
+        if (!c.Grupo.isEmpty()) {
+            destino = grupos.value(c.Grupo);
+            if (!destino) {
+                auto *caja = new QGroupBox(c.Grupo, pnlBase);
+                destino = new QFormLayout(caja);
+                grupos.insert(c.Grupo, destino);
+                gruposCapa->addWidget(caja);
+            }
+        }
+        QWidget *control = nullptr;
+        switch (c.Tipo) {
+        case Clase::Lista: {
+            auto *combo = new TQorComboBox(pnlBase);
+            for (const auto &[texto, id] : c.Lista)
+                combo->AddRegistro(texto, id, true);
+            control = combo;
+            break;
+        }
+        case Clase::Deslizador: {
+            auto *casilla = new QCheckBox(c.Etiqueta, pnlBase);
+            casilla->setObjectName(c.Nombre);
+            destino->addRow(casilla);
+            auto *oculto = new QLineEdit(pnlBase);
+            oculto->setObjectName(c.Columna);
+            oculto->hide();
+            continue;
+        }
+        default: {
+            auto *edit = new QLineEdit(pnlBase);
+            if (c.Tipo == Clase::Digitos)
+                AsignarFiltroTeclas(edit, TQorFiltroTecla::Entero);
+            else if (c.Tipo == Clase::Decimal)
+                AsignarFiltroTeclas(edit, TQorFiltroTecla::Decimal);
+            else if (c.Tipo == Clase::Password) {
+                edit->setEchoMode(QLineEdit::Password);
+                edit->setToolTip(QStringLiteral("Vacía: se conserva la contraseña guardada"));
+            }
+            control = edit;
+            break;
+        }
+        }
+        control->setObjectName(c.Nombre);
+        if (c.Tipo == Clase::Oculto)
+            control->hide();
+        else
+            destino->addRow(c.Etiqueta, control);
+    }
+    if (!grupos.isEmpty())
+        capa->addLayout(gruposCapa);
+
+    auto *botones = new QHBoxLayout;
+    tbInsertarRegistro = new QPushButton(QStringLiteral("Insertar registro"), pnlBase);
+    tbInsertarRegistro->setObjectName(QStringLiteral("tbInsertarRegistro"));
+    tbAplicarCambios = new QPushButton(QStringLiteral("Aplicar Cambios"), pnlBase);
+    tbAplicarCambios->setObjectName(QStringLiteral("tbAplicarCambios"));
+    tbCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlBase);
+    tbCancelar->setObjectName(QStringLiteral("tbCancelar"));
+    for (QPushButton *b : {tbInsertarRegistro, tbAplicarCambios, tbCancelar}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+    botones->addStretch();
+    capa->addLayout(botones);
+    connect(tbInsertarRegistro, &QPushButton::clicked, this, &TFGCatalogo::Insertar);
+    connect(tbAplicarCambios, &QPushButton::clicked, this, &TFGCatalogo::AplicarCambios);
+    connect(tbCancelar, &QPushButton::clicked, this, &TFGCatalogo::Cancelar);
+
+    dbgRegistros = new QTableView(pnlBase);
+    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
+    dbgRegistros->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgRegistros->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgRegistros->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgRegistros->horizontalHeader()->setStretchLastSection(true);
+    capa->addWidget(dbgRegistros, 1);
+    connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { Visualizar(); });
+
+    if (definicion_.Menu) {
+        PopRegistros = new QMenu(this);
+        PopRegistros->setObjectName(QStringLiteral("PopRegistros"));
+        acVisualizar = PopRegistros->addAction(QStringLiteral("Visualizar"), this, &TFGCatalogo::Visualizar);
+        acEliminar = PopRegistros->addAction(QStringLiteral("Eliminar"), this, &TFGCatalogo::Eliminar);
+        dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &punto) { PopRegistros->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
+    }
+}
+
+void TFGCatalogo::CrearRejilla()
+{
+    TQorModeloRegistrosBasicos *fuente = gRegistros_->dsRegistros;
+    TQorMemTable *tabla = gRegistros_->Registros;
+    QSet<int> casillas;
+    for (const TQorColumnaCatalogo &c : definicion_.Columnas) {
+        fuente->AsignarTitulo(c.Columna, c.Titulo);
+        if (c.Casilla)
+            casillas.insert(tabla->IndiceColumna(c.Columna));
+    }
+    modelo_ = new ModeloConCasillas(casillas, this);
+    modelo_->setSourceModel(fuente);
+    dbgRegistros->setModel(modelo_);
+
+    // Only the catalogue's columns, in its order.
+    QHeaderView *cabecera = dbgRegistros->horizontalHeader();
+    for (int i = 0; i < tabla->FieldCount(); ++i)
+        dbgRegistros->setColumnHidden(i, true);
+    int visual = 0;
+    for (const TQorColumnaCatalogo &c : definicion_.Columnas) {
+        const int logica = tabla->IndiceColumna(c.Columna);
+        if (logica < 0)
+            continue;
+        dbgRegistros->setColumnHidden(logica, false);
+        cabecera->moveSection(cabecera->visualIndex(logica), visual++);
+    }
+
+    AjustarColumnas();
+    connect(fuente, &QAbstractItemModel::modelReset, this, [this] { AjustarColumnas(); });
+    connect(fuente, &QAbstractItemModel::rowsInserted, this, [this] { AjustarColumnas(); });
+    connect(fuente, &QAbstractItemModel::dataChanged, this, [this] { AjustarColumnas(); });
+
+    // The grid's row and the manager's current row follow each other.
+    connect(dbgRegistros->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &actual) {
+                if (siguiendoFila_ || !actual.isValid())
+                    return;
+                gRegistros_->Registros->SetRecNo(actual.row() + 1);
+            });
+    connect(fuente, &TQorModeloMemTable::FilaActualCambiada, this, [this] { SeguirFilaActual(); });
+    connect(fuente, &QAbstractItemModel::modelReset, this, [this] { SeguirFilaActual(); });
+    SeguirFilaActual();
+}
+
+void TFGCatalogo::AjustarColumnas()
+{
+    // Each column as wide as its title and its texts, within reason; the last
+    // one takes what is left.
+    constexpr int kAnchoMaximo = 280;
+    for (const TQorColumnaCatalogo &c : definicion_.Columnas) {
+        const int logica = gRegistros_->Registros->IndiceColumna(c.Columna);
+        if (logica < 0)
+            continue;
+        dbgRegistros->resizeColumnToContents(logica);
+        if (dbgRegistros->columnWidth(logica) > kAnchoMaximo)
+            dbgRegistros->setColumnWidth(logica, kAnchoMaximo);
+    }
+}
+
+void TFGCatalogo::SeguirFilaActual()
+{
+    if (!dbgRegistros || !modelo_ || !gRegistros_)
+        return;
+    const int fila = gRegistros_->dsRegistros->FilaActual();
+    const int columna = definicion_.Columnas.isEmpty()
+                            ? 0
+                            : std::max(0, gRegistros_->Registros->IndiceColumna(definicion_.Columnas.first().Columna));
+    siguiendoFila_ = true;
+    if (fila < 0)
+        dbgRegistros->selectionModel()->clearCurrentIndex();
+    else
+        dbgRegistros->setCurrentIndex(modelo_->index(fila, columna));
+    siguiendoFila_ = false;
+}
+
+QWidget *TFGCatalogo::Control(const QString &nombre) const
+{
+    const QList<QWidget *> controles = const_cast<TFGCatalogo *>(this)->EnlaceControles()->Controles(nombre);
+    return controles.isEmpty() ? nullptr : controles.first();
+}
+
+QString TFGCatalogo::Texto(const QString &nombre) const { return TextoDeControl(Control(nombre)); }
+
+void TFGCatalogo::PonerTexto(const QString &nombre, const QString &texto)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(Control(nombre)))
+        edit->setText(texto);
+}
+
+void TFGCatalogo::ValoresIniciales()
+{
+    for (const TQorCampoCatalogo &c : definicion_.Campos) {
+        QWidget *control = Control(c.Nombre);
+        if (auto *combo = qobject_cast<TQorComboBox *>(control)) {
+            if (c.Inicio.isEmpty())
+                combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+            else
+                combo->PosicionaEnRegistro(c.Inicio.toInt());
+        } else if (auto *casilla = qobject_cast<QCheckBox *>(control)) {
+            casilla->setChecked(c.Inicio == QLatin1String("1"));
+            PonerTexto(c.Columna, c.Inicio == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        } else {
+            PonerTexto(c.Nombre, c.Inicio);
+        }
+    }
+}
+
+void TFGCatalogo::AntesDeGuardar()
+{
+    for (const TQorCampoCatalogo &c : definicion_.Campos)
+        if (c.Tipo == Clase::Deslizador)
+            if (auto *casilla = qobject_cast<QCheckBox *>(Control(c.Nombre)))
+                PonerTexto(c.Columna, casilla->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TFGCatalogo::DespuesDeMostrar()
+{
+    for (const TQorCampoCatalogo &c : definicion_.Campos)
+        if (c.Tipo == Clase::Deslizador)
+            if (auto *casilla = qobject_cast<QCheckBox *>(Control(c.Nombre)))
+                casilla->setChecked(Texto(c.Columna).trimmed() == QLatin1String("1"));
+}
+
+bool TFGCatalogo::ComprobarObligatorios(const QList<TQorCampoObligatorio> &obligatorios)
+{
+    for (const TQorCampoObligatorio &o : obligatorios) {
+        if (Texto(o.Nombre).trimmed().isEmpty()) {
+            MostrarNotificacion(o.Mensaje);
+            if (QWidget *control = Control(o.Nombre))
+                control->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TFGCatalogo::ComprobarDatos(bool /*insertar*/) { return ComprobarObligatorios(definicion_.Obligatorios); }
+
+QString TFGCatalogo::DescripcionParaComprobar() const
+{
+    return definicion_.ComprobarDescripcion ? Texto(QStringLiteral("descripcion")) : QString();
+}
+
+QString TFGCatalogo::TextoErrores() const
+{
+    QStringList lineas;
+    for (const QString &linea : gRegistros_->Errores)
+        if (!linea.trimmed().isEmpty())
+            lineas << linea;
+    return lineas.join(QLatin1Char('\n'));
+}
+
+void TFGCatalogo::MostrarError(const QString &texto) { GMensajes->ShowError(texto); }
+
+void TFGCatalogo::CambiarModo(bool edicion)
+{
+    edicion_ = edicion;
+    tbSalir->setEnabled(!edicion);
+    tbInsertarRegistro->setVisible(!edicion);
+    dbgRegistros->setEnabled(!edicion);
+    tbCancelar->setEnabled(edicion);
+    tbAplicarCambios->setVisible(edicion);
+    if (!edicion)
+        ValoresIniciales();
+    ModoCambiado(edicion);
+}
+
+void TFGCatalogo::Visualizar()
+{
+    if (edicion_ || gRegistros_->Registros->IsEmpty())
+        return;
+    CambiarModo(true);
+    Proteger([this] {
+        gRegistros_->MostrarRegistroEnFrame();
+        DespuesDeMostrar();
+    });
+    if (QWidget *descripcion = Control(QStringLiteral("descripcion")))
+        descripcion->setFocus();
+}
+
+void TFGCatalogo::Guardar(bool insertar)
+{
+    if (!ComprobarDatos(insertar))
+        return;
+    bool guardado = false;
+    Proteger([&] {
+        AntesDeGuardar();
+        const QString descripcion = DescripcionParaComprobar();
+        if (insertar)
+            gRegistros_->InsertarRegistro(descripcion);
+        else
+            gRegistros_->ModificarRegistro(descripcion);
+        const QString errores = TextoErrores();
+        if (!errores.trimmed().isEmpty())
+            MostrarNotificacion(errores);
+        else
+            guardado = true;
+    });
+    if (guardado) {
+        CambiarModo(false);
+        SeguirFilaActual();
+    }
+}
+
+void TFGCatalogo::Insertar()
+{
+    if (!edicion_)
+        Guardar(true);
+}
+
+void TFGCatalogo::AplicarCambios()
+{
+    if (edicion_)
+        Guardar(false);
+}
+
+void TFGCatalogo::Cancelar()
+{
+    if (edicion_ && GMensajes->ShowMensajeDLG(kPreguntaCancelar))
+        CambiarModo(false);
+}
+
+void TFGCatalogo::Eliminar()
+{
+    if (edicion_ || gRegistros_->Registros->IsEmpty() || !GMensajes->ShowMensajeDLG(kPreguntaEliminar))
+        return;
+    Proteger([this] {
+        if (gRegistros_->EliminarRegistro(-1))
+            return;
+        const QString errores = TextoErrores();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+        const QString mensajes = gRegistros_->Mensajes.join(QLatin1Char('\n'));
+        if (!mensajes.trimmed().isEmpty())
+            MostrarNotificacion(mensajes);
+    });
+    SeguirFilaActual();
+}
+
+void TFGCatalogo::reject()
+{
+    if (!edicion_)
+        TFormularioBase::reject();
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The browse-and-edit dialog of a catalogue table (series, warehouses,
+// payment methods, e-mail accounts...). One class runs the pattern; each
+// catalogue is a TQorDefinicionCatalogo (its kind, title, edit controls,
+// checks and grid columns) and, where it needs them, a few overridden hooks.
+//
+// The dialog owns a TQorGRegistrosBasicos of its kind, bound to its controls
+// by objectName (each control is named after the column it holds), and every
+// accepted insert, change or delete is stored at once.
+//
+// Browse mode: the controls enter a new row ("Insertar registro"); the grid
+// and the exit button are enabled. Edit mode (after "Visualizar" or a double
+// click on the grid): the controls hold the shown row, "Aplicar Cambios"
+// stores it and "Cancelar" goes back; the grid and the exit button are off.
+// Failed checks and refused saves go to the notification strip and keep the
+// mode and the entered values.
+//
+// A catalogue with a password column gives it a Password control: the box
+// echoes as a password and is never filled from a row (it stays empty when a
+// row is shown, so an empty box on apply keeps the stored password).
+
+#include "QorExcepcion.h"
+#include "QorGRegistrosBasicos.h"
+#include "uFormularioBase.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QIdentityProxyModel;
+
+struct TQorCampoCatalogo {
+    enum class Clase {
+        Texto,      // an edit box
+        Digitos,    // an edit box that takes digits only
+        Decimal,    // an edit box that takes a decimal number (a "." becomes ",")
+        Lista,      // a TQorComboBox with the fixed Lista
+        Password,   // an edit box echoing as a password, never filled from a row
+        Deslizador, // a switch (check box) copied as "1"/"0" into the hidden edit Columna
+        Oculto,     // a hidden edit box
+    };
+    QString Nombre; // objectName: the column, or the switch's own name
+    QString Etiqueta;
+    Clase Tipo = Clase::Texto;
+    QList<QPair<QString, int>> Lista; // Lista: the items' texts and ids
+    QString Inicio;                   // browse-mode value: a text, a list item's id, "1"/"0" for a switch
+    QString Columna;                  // Deslizador: the hidden column
+    QString Grupo;                    // title of the group box it sits in; empty: none
+};
+
+struct TQorColumnaCatalogo {
+    QString Columna;
+    QString Titulo;
+    bool Casilla = false; // shown as a check box (1: ticked)
+};
+
+// A control that must not be blank (after trimming), with its message.
+struct TQorCampoObligatorio {
+    QString Nombre;
+    QString Mensaje;
+};
+
+struct TQorDefinicionCatalogo {
+    TQorTipoRegistroBasico Tipo = TQorTipoRegistroBasico::wvRBSeries;
+    QString Titulo;
+    QList<TQorCampoCatalogo> Campos;
+    QList<TQorCampoObligatorio> Obligatorios; // checked in order, on insert and apply
+    QList<TQorColumnaCatalogo> Columnas;      // the grid's columns, in order
+    bool ComprobarDescripcion = true;         // the manager refuses a description another row has
+    bool Menu = true;                         // the grid's popup menu ("Visualizar", "Eliminar")
+};
+
+// The common catalogue of one description column.
+TQorDefinicionCatalogo CatalogoDeDescripcion(TQorTipoRegistroBasico tipo, const QString &titulo,
+                                             const QString &etiqueta, const QString &mensajeVacia);
+
+class TFGCatalogo : public TFormularioBase {
+    Q_OBJECT
+public:
+    TFGCatalogo(TQorParametros *parametros, TQorDefinicionCatalogo definicion);
+    ~TFGCatalogo() override;
+
+    static const QString kPreguntaCancelar;
+    static const QString kPreguntaEliminar;
+
+    const TQorDefinicionCatalogo &Definicion() const { return definicion_; }
+    TQorGRegistrosBasicos *GRegistros() const { return gRegistros_.get(); }
+    bool EnEdicion() const { return edicion_; }
+
+    // The control named so (the first one), or null.
+    QWidget *Control(const QString &nombre) const;
+    // The text an edit box holds or a list shows.
+    QString Texto(const QString &nombre) const;
+
+    // The dialog's actions: the buttons, the popup menu and the grid run these.
+    void Visualizar();
+    void Insertar();
+    void AplicarCambios();
+    void Cancelar();
+    void Eliminar();
+
+    QTableView *dbgRegistros = nullptr;
+    QPushButton *tbInsertarRegistro = nullptr;
+    QPushButton *tbAplicarCambios = nullptr;
+    QPushButton *tbCancelar = nullptr;
+    QMenu *PopRegistros = nullptr; // null when the catalogue has no popup menu
+    QAction *acVisualizar = nullptr;
+    QAction *acEliminar = nullptr;
+
+protected:
+    void InicializaForm() override;
+    // Escape does not leave a row half-edited: only browse mode closes.
+    void reject() override;
+
+    // The checks of an insert (true) or an apply (false); the first that
+    // fails shows its message and gives false. By default: Obligatorios.
+    virtual bool ComprobarDatos(bool insertar);
+    // Before the controls are stored: by default each switch into its column.
+    virtual void AntesDeGuardar();
+    // After a row was copied into the controls: by default each switch from its column.
+    virtual void DespuesDeMostrar();
+    // The controls' browse-mode values (each field's Inicio).
+    virtual void ValoresIniciales();
+    // The mode has just changed.
+    virtual void ModoCambiado(bool /*edicion*/) {}
+    // The description given to the manager for its duplicate check.
+    virtual QString DescripcionParaComprobar() const;
+
+    // The first failed Obligatorio among these names, shown; false when one failed.
+    bool ComprobarObligatorios(const QList<TQorCampoObligatorio> &obligatorios);
+    void PonerTexto(const QString &nombre, const QString &texto);
+    // Runs a step that may raise a database error: the error dialog shows it.
+    template <class F> void Proteger(F &&paso)
+    {
+        try {
+            paso();
+        } catch (const EQorExcepcion &error) {
+            MostrarError(error.Message());
+        }
+    }
+    void MostrarError(const QString &texto);
+    // The manager's Errores as one text (blank lines dropped).
+    QString TextoErrores() const;
+
+private:
+    void CrearControles();
+    void CrearRejilla();
+    void AjustarColumnas();
+    void CambiarModo(bool edicion);
+    void Guardar(bool insertar);
+    void SeguirFilaActual();
+
+    TQorDefinicionCatalogo definicion_;
+    std::unique_ptr<IQorEnlaceControles> enlace_;
+    std::unique_ptr<TQorGRegistrosBasicos> gRegistros_;
+    QIdentityProxyModel *modelo_ = nullptr;
+    bool edicion_ = false;
+    bool siguiendoFila_ = false;
+};

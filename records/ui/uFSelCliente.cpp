@@ -1,0 +1,201 @@
+#include "uFSelCliente.h"
+
+#include "QorComboBox.h"
+#include "QorExcepcion.h"
+#include "QorFrameListadoWidgets.h"
+#include "QorGestorMensajes.h"
+#include "QorGridListado.h"
+#include "QorHClientes.h"
+#include "QorMemTable.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *EditFiltro(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &titulo)
+{
+    auto *etiqueta = new QLabel(titulo, padre);
+    etiqueta->setObjectName(QStringLiteral("lb") + QString::fromLatin1(nombre));
+    auto *edit = new QLineEdit(padre);
+    edit->setObjectName(QString::fromLatin1(nombre));
+    capa->addWidget(etiqueta);
+    capa->addWidget(edit, 1);
+    return edit;
+}
+
+} // namespace
+
+TFSelCliente::TFSelCliente(TQorParametros *parametro) : TFormularioBase(parametro)
+{
+    setObjectName(QStringLiteral("FSelCliente"));
+    CrearControles();
+}
+
+TFSelCliente::~TFSelCliente()
+{
+    tmrConsulta.stop();
+    if (GHistorico) {
+        dbgRegistros->setModel(nullptr);
+        GHistorico->Liberar();
+        GHistorico = nullptr;
+    }
+}
+
+void TFSelCliente::CrearControles()
+{
+    tbAceptar->setText(QStringLiteral("Seleccionar"));
+    tbAceptar->setToolTip(tbAceptar->text());
+    tbAceptar->show();
+    connect(tbAceptar, &QToolButton::clicked, this, &TFSelCliente::tbAceptarClick);
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFSelCliente::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnlBase);
+    capa->setContentsMargins(10, 6, 10, 6);
+    lbTitulo = new QLabel(QStringLiteral("Selección de Cliente"), pnlBase);
+    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
+    lbTitulo->setStyleSheet(QStringLiteral("font: bold 16px;"));
+    capa->addWidget(lbTitulo);
+
+    auto *filtros = new QWidget(pnlBase);
+    auto *capaFiltros = new QHBoxLayout(filtros);
+    capaFiltros->setContentsMargins(0, 0, 0, 0);
+    nombre = EditFiltro(filtros, capaFiltros, "nombre", QStringLiteral("Nombre"));
+    poblacion = EditFiltro(filtros, capaFiltros, "poblacion", QStringLiteral("Población"));
+    nif = EditFiltro(filtros, capaFiltros, "nif", QStringLiteral("N.I.F."));
+    capa->addWidget(filtros);
+
+    auto *fila2 = new QWidget(pnlBase);
+    auto *capaFila2 = new QHBoxLayout(fila2);
+    capaFila2->setContentsMargins(0, 0, 0, 0);
+    pnlValidado = new QWidget(fila2);
+    pnlValidado->setObjectName(QStringLiteral("pnlValidado"));
+    auto *capaValidado = new QHBoxLayout(pnlValidado);
+    capaValidado->setContentsMargins(0, 0, 0, 0);
+    capaValidado->addWidget(new QLabel(QStringLiteral("Validado"), pnlValidado));
+    validado = new TQorComboBox(pnlValidado);
+    validado->setObjectName(QStringLiteral("validado"));
+    capaValidado->addWidget(validado);
+    pnlValidado->hide();
+    capaFila2->addWidget(pnlValidado);
+    capaFila2->addStretch(1);
+    btnQuitarFiltros = new QPushButton(QStringLiteral("Quitar filtros"), fila2);
+    btnQuitarFiltros->setObjectName(QStringLiteral("btnQuitarFiltros"));
+    btnInsertarRegistro = new QPushButton(QStringLiteral("Insertar registro"), fila2);
+    btnInsertarRegistro->setObjectName(QStringLiteral("btnInsertarRegistro"));
+    capaFila2->addWidget(btnQuitarFiltros);
+    capaFila2->addWidget(btnInsertarRegistro);
+    capa->addWidget(fila2);
+
+    dbgRegistros = new QTableView(pnlBase);
+    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
+    capa->addWidget(dbgRegistros, 1);
+
+    auto *pie = new QWidget(pnlBase);
+    auto *capaPie = new QHBoxLayout(pie);
+    capaPie->setContentsMargins(0, 0, 0, 0);
+    capaPie->addStretch(1);
+    capaPie->addWidget(new QLabel(QStringLiteral("Total Clientes"), pie));
+    edTotalRegistros = new QLineEdit(pie);
+    edTotalRegistros->setObjectName(QStringLiteral("edTotalRegistros"));
+    edTotalRegistros->setReadOnly(true);
+    edTotalRegistros->setAlignment(Qt::AlignRight);
+    edTotalRegistros->setMaximumWidth(120);
+    capaPie->addWidget(edTotalRegistros);
+    capa->addWidget(pie);
+
+    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFSelCliente::QuitarFiltrosClick);
+    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFSelCliente::InsertarRegistroClick);
+    for (QLineEdit *edit : {nombre, poblacion, nif})
+        connect(edit, &QLineEdit::textChanged, this, [this] { tmrConsulta.start(); });
+    connect(validado, &QComboBox::currentIndexChanged, this, [this] {
+        EjecutaConsulta = true;
+        tmrConsulta.start();
+    });
+    connect(&tmrConsulta, &QTimer::timeout, this, &TFSelCliente::tmrConsultaTimer);
+}
+
+void TFSelCliente::InicializaForm()
+{
+    GHistorico = new TQorHClientes(this, Parametros, FrameListado());
+    dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
+    ConfigurarGridListado(dbgRegistros, dsRegistros,
+                          {{QStringLiteral("id"), QString()},
+                           {QStringLiteral("nif"), QStringLiteral("N.I.F.")},
+                           {QStringLiteral("nombre"), QStringLiteral("Nombre")},
+                           {QStringLiteral("poblacion"), QStringLiteral("Población")},
+                           {QStringLiteral("tel1"), QStringLiteral("Teléfono")}});
+    connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { tbAceptarClick(); });
+
+    if (Parametros->GetParametro(QStringLiteral("validar_clientes"))) {
+        const QSignalBlocker bloqueo(validado);
+        validado->Vaciar();
+        validado->AddRegistro(QStringLiteral("-TODOS-"), -1, false);
+        validado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
+        validado->AddRegistro(QStringLiteral("SI"), 1, true);
+        validado->PosicionaEnRegistro(1);
+        pnlValidado->show();
+    } else {
+        pnlValidado->hide();
+    }
+    GHistorico->EjecutaConsulta(-1);
+    FormInicializado = true;
+}
+
+void TFSelCliente::tbAceptarClick()
+{
+    const int id = GHistorico ? GHistorico->IdRegistroActual() : -1;
+    if (id < 0) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar un registro"));
+        return;
+    }
+    Parametros->DatosDevueltos.IdRegistro = id;
+    Parametros->DatosDevueltos.Descripcion = GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString();
+    accept();
+}
+
+void TFSelCliente::tbSalirClick()
+{
+    Parametros->DatosDevueltos.IdRegistro = -1;
+    reject();
+}
+
+void TFSelCliente::InsertarRegistroClick()
+{
+    Parametros->DatosDevueltos.IdRegistro = 0;
+    Parametros->DatosDevueltos.Descripcion.clear();
+    accept();
+}
+
+void TFSelCliente::QuitarFiltrosClick()
+{
+    GHistorico->BBloquearConsulta = true;
+    for (QLineEdit *edit : {nif, nombre, poblacion})
+        edit->clear();
+    GHistorico->BBloquearConsulta = false;
+    tmrConsulta.stop();
+    GHistorico->EjecutaConsulta(-1);
+}
+
+void TFSelCliente::tmrConsultaTimer()
+{
+    tmrConsulta.stop();
+    const bool consulta = EjecutaConsulta;
+    EjecutaConsulta = false;
+    if (!GHistorico)
+        return;
+    try {
+        if (consulta)
+            GHistorico->EjecutaConsulta(-1);
+        else
+            GHistorico->EjecutaFiltros(true);
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+    }
+}

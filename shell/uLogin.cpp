@@ -1,0 +1,281 @@
+#include "uLogin.h"
+
+#include "ConfConexBD.h"
+#include "QorButton.h"
+#include "QorCifrado.h"
+#include "QorEscritorio.h"
+#include "QorExcepcion.h"
+#include "QorGestorBloqueos.h"
+#include "QorGestorManejadores.h"
+#include "QorGestorMensajes.h"
+#include "QorParametros.h"
+#include "QorPreparacionServidor.h"
+#include "uBase.h"
+#include "uDMNuvo.h"
+#include "uMuestraFrame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
+{
+    setObjectName(QStringLiteral("FLogin"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *capa = new QVBoxLayout(this);
+    lbTitulo = new QLabel(datos_->Parametros->NombreAplicacion, this);
+    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
+    lbTitulo->setAlignment(Qt::AlignCenter);
+    lbTitulo->setStyleSheet(QStringLiteral("font: bold 24px Verdana; color: #1a6fc0;"));
+    capa->addWidget(lbTitulo);
+
+    auto *rejilla = new QGridLayout;
+    edUsuario = new QLineEdit(this);
+    edUsuario->setObjectName(QStringLiteral("edUsuario"));
+    edPassword = new QLineEdit(this);
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setEchoMode(QLineEdit::Password);
+    rejilla->addWidget(new QLabel(QStringLiteral("Usuario"), this), 0, 0);
+    rejilla->addWidget(edUsuario, 0, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Contraseña"), this), 1, 0);
+    rejilla->addWidget(edPassword, 1, 1);
+    capa->addLayout(rejilla);
+
+    lbErrorLogin = new QLabel(QStringLiteral("Usuario o Contraseña incorrectos"), this);
+    lbErrorLogin->setObjectName(QStringLiteral("lbErrorLogin"));
+    lbErrorLogin->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lbErrorLogin->hide();
+    capa->addWidget(lbErrorLogin);
+
+    auto *botones = new QHBoxLayout;
+    qorbLogin = new TQorButton(this);
+    qorbLogin->setObjectName(QStringLiteral("qorbLogin"));
+    qorbLogin->setText(QStringLiteral("Login"));
+    qorbLogin->setToolTip(QStringLiteral("Login"));
+    qorbSalir = new TQorButton(this);
+    qorbSalir->setObjectName(QStringLiteral("qorbSalir"));
+    qorbSalir->setText(QStringLiteral("Salir"));
+    qorbSalir->setToolTip(QStringLiteral("Salir"));
+    botones->addWidget(qorbLogin);
+    botones->addWidget(qorbSalir);
+    capa->addLayout(botones);
+
+    connect(qorbLogin, &QAbstractButton::clicked, this, &TFLogin::ValidarAcceso);
+    connect(qorbSalir, &QAbstractButton::clicked, this, &TFLogin::qorbSalirClick);
+    edUsuario->installEventFilter(this);
+    edPassword->installEventFilter(this);
+
+    tmGestorConexiones.setSingleShot(true);
+    tmGestorConexiones.setInterval(500);
+    connect(&tmGestorConexiones, &QTimer::timeout, this, &TFLogin::tmGestorConexionesTimer);
+    tmInicio.setSingleShot(true);
+    tmInicio.setInterval(100);
+    connect(&tmInicio, &QTimer::timeout, this, [this] {
+        tmInicio.stop();
+        ComprobarActualizaciones();
+    });
+
+    MostrarVentanaPrincipal = [](TFBase &ventana) { ventana.exec(); };
+    ReiniciarPrograma = [](const QString &programa, const QString &carpeta, const QStringList &argumentos) {
+        EjecutarArchivo(nullptr, programa, carpeta, false, false, argumentos);
+    };
+    MostrarDialogoConexiones = [this] {
+        TFConfConexBD dialogo(datos_->Parametros.get());
+        dialogo.exec();
+    };
+    EsPrimero = true;
+}
+
+TFLogin::~TFLogin() = default;
+
+bool TFLogin::event(QEvent *evento)
+{
+    const bool resultado = QDialog::event(evento);
+    if (evento->type() == QEvent::WindowActivate)
+        FormActivate();
+    return resultado;
+}
+
+bool TFLogin::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Enter in either box logs in.
+    if ((objeto == edUsuario || objeto == edPassword) && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            qorbLogin->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TFLogin::FormActivate()
+{
+    if (!EsPrimero)
+        return;
+    EsPrimero = false;
+    TQorParametros *p = datos_->Parametros.get();
+    setWindowTitle(p->NombreAplicacion + QLatin1Char(' ') + p->VersionAplicacion);
+    bool conectada = false;
+    QString error;
+    try {
+        conectada = p->GenerarConexionDB(false);
+    } catch (const EQorExcepcion &e) {
+        // The profile connected but the database could not be read: say so
+        // now rather than let the error escape the event loop.
+        error = e.Message();
+        conectada = p->Conexion && p->Conexion->Connected();
+    }
+    // A database nobody has prepared yet: say which command prepares it
+    // instead of the SQL errors every step would meet.
+    if (conectada)
+        baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
+    if (!baseNoPreparada_.isEmpty())
+        TQorGestorMensajes(nullptr, p).ShowMensaje(baseNoPreparada_);
+    else if (!error.isEmpty())
+        TQorGestorMensajes(nullptr, p).ShowError(error);
+    if (conectada && baseNoPreparada_.isEmpty())
+        tmInicio.start();
+    else if (!conectada)
+        tmGestorConexiones.start();
+    datos_->GenerarClases();
+    edUsuario->setFocus();
+}
+
+void TFLogin::tmGestorConexionesTimer()
+{
+    tmGestorConexiones.stop();
+    hide();
+    if (MostrarDialogoConexiones)
+        MostrarDialogoConexiones();
+    tmInicio.start();
+    show();
+}
+
+void TFLogin::DarDatosAlActualizador()
+{
+    TQorParametros *p = datos_->Parametros.get();
+    IQorActualizadorApp &actualizador = *datos_->Actualizador;
+    actualizador.CadenaConexion = p->Conexion ? p->Conexion->Params.join(QLatin1Char('\n')) : QString();
+    actualizador.NombreApp = p->NombreAplicacion;
+    actualizador.VersionApp = p->VersionAplicacion;
+    actualizador.NombreBD = p->DatosDB.Nombre;
+}
+
+void TFLogin::ComprobarActualizaciones()
+{
+    comproboConBloqueo_ = false;
+    TQorParametros *p = datos_->Parametros.get();
+    if (!p->Conexion || !p->Conexion->Connected())
+        return;
+    const auto buscarVersionNueva = [this, p] {
+        DarDatosAlActualizador();
+        if (!datos_->Actualizador->ActualizacionDisponible())
+            return;
+        hide();
+        bool aceptado = false;
+        if (const auto fabrica = TQorRegistroPantallas::Instancia().Formulario(QStringLiteral("FActualizador"))) {
+            std::unique_ptr<TFormularioBase> dialogo = fabrica(p);
+            aceptado = dialogo->exec() == QDialog::Accepted;
+        }
+        show();
+        if (aceptado)
+            ComprobarCopiaLocal(true);
+    };
+
+    // Runs from a timer: no error may escape into the event loop, and a
+    // failed check must not keep the other stations from checking.
+    try {
+        ComprobarCopiaLocal(false);
+
+        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos.get();
+        bloqueos->AsignarTiempoMaximoDeBloqueo(0, 15, 0);
+        bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
+        if (bloqueos->GenerarBloqueo(-1, true)) {
+            comproboConBloqueo_ = true;
+            try {
+                buscarVersionNueva();
+            } catch (...) {
+                try {
+                    bloqueos->Desbloquear(-1);
+                } catch (...) {
+                    // the first error is the one worth telling
+                }
+                throw;
+            }
+            bloqueos->Desbloquear(-1);
+        }
+    } catch (const EQorExcepcion &e) {
+        TQorGestorMensajes(nullptr, p).ShowError(e.Message());
+    } catch (const std::exception &e) {
+        TQorGestorMensajes(nullptr, p).ShowError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFLogin::ComprobarCopiaLocal(bool forzar)
+{
+    TQorParametros *p = datos_->Parametros.get();
+    IQorActualizadorApp &actualizador = *datos_->Actualizador;
+    DarDatosAlActualizador();
+    actualizador.RutaArchivosACT = p->Rutas.Actualizacion;
+    actualizador.RutaArchivosImpresos = p->Rutas.Listados;
+    actualizador.RutaLocal = p->Rutas.Local;
+    actualizador.RutaBakUps = p->Rutas.BackUps;
+    if (!actualizador.ActualizacionLocalDisponible())
+        return;
+    if (!forzar &&
+        !datos_->GMensajes->ShowMensajeDLG(QStringLiteral("Se ha encontrado una nueva versión disponible en su servidor") +
+                                           QLatin1Char('\r') + QStringLiteral("¿Desea actualizar?")))
+        return;
+    if (!MostrarCopiaActualizacion || MostrarCopiaActualizacion() != QDialog::Accepted)
+        return;
+    // Start again from the local folder; the kept arguments go as separate arguments.
+    ReiniciarPrograma(QCoreApplication::applicationFilePath(), p->Rutas.Local,
+                      {p->ParamProg1, p->ParamProg2, p->ParamProg3});
+    qorbSalir->click();
+}
+
+void TFLogin::ValidarAcceso()
+{
+    TQorParametros *p = datos_->Parametros.get();
+    TQorGestorMensajes mensajes(nullptr, p);
+    if (!p->Conexion || !p->Conexion->Connected()) {
+        mensajes.ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));
+        return;
+    }
+    if (!baseNoPreparada_.isEmpty()) {
+        mensajes.ShowMensaje(baseNoPreparada_);
+        return;
+    }
+    QString password = edPassword->text();
+    if (!password.isEmpty())
+        password = CifrarTexto(password, p->ClaveCifradoPasswords());
+    bool valido = false;
+    try {
+        valido = p->CargarDatosUsuario(edUsuario->text(), password, false);
+    } catch (const EQorExcepcion &e) {
+        mensajes.ShowError(e.Message()); // a database error: the form stays
+        return;
+    }
+    if (!valido) {
+        lbErrorLogin->show();
+        return;
+    }
+    lbErrorLogin->hide();
+    TFBase ventana(p);
+    hide();
+    ventana.lbUsuarioActivo->setText(edUsuario->text());
+    MostrarVentanaPrincipal(ventana);
+    qorbSalir->click();
+}
+
+void TFLogin::qorbSalirClick()
+{
+    datos_->GestorManejadores->LiberarManejadores();
+    close();
+    QCoreApplication::quit();
+}

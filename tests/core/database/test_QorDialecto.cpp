@@ -1,0 +1,103 @@
+// The dialect of each database: the pieces it gives run on its database and
+// give the same answers on both.
+#include "PruebaBaseDatos.h"
+
+#include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Dialecto : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QStringLiteral("CREATE TABLE piezas (id INT, codigo VARCHAR(10), descripcion VARCHAR(50))"));
+        const QList<QVariantList> filas = {{1, QVariant(), QStringLiteral("TORNILLO")},
+                                           {2, QStringLiteral("A7"), QStringLiteral("TUERCA")},
+                                           {3, QStringLiteral("B1"), QStringLiteral("ARANDELA")}};
+        for (const QVariantList &f : filas)
+            q.EjecutarConsulta(QStringLiteral("INSERT INTO piezas VALUES (:id, :codigo, :descripcion)"),
+                               {{QStringLiteral("id"), f[0]}, {QStringLiteral("codigo"), f[1]}, {QStringLiteral("descripcion"), f[2]}});
+    }
+
+    QStringList Columna(const QString &sql, const QString &columna = QStringLiteral("t"))
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(sql);
+        QStringList r;
+        for (q.First(); !q.Eof(); q.Next())
+            r << q.FieldByName(columna).AsString();
+        return r;
+    }
+};
+
+TEST_P(Dialecto, SiNuloYConcatenarDanLoMismoEnAmbasBases)
+{
+    const TQorDialecto &d = Conexion()->Dialecto();
+    const QString texto = QStringLiteral("TRIM(") +
+                          d.Concatenar({d.SiNulo(QStringLiteral("codigo"), QStringLiteral("''")), QStringLiteral("' '"),
+                                        QStringLiteral("descripcion")}) +
+                          QLatin1Char(')');
+    EXPECT_EQ(Columna(QStringLiteral("SELECT ") + texto + QStringLiteral(" AS t FROM piezas ORDER BY id")),
+              (QStringList{"TORNILLO", "A7 TUERCA", "B1 ARANDELA"}));
+    // A NULL part gives NULL on both.
+    EXPECT_EQ(Columna(QStringLiteral("SELECT ") + d.Concatenar({QStringLiteral("codigo"), QStringLiteral("'x'")}) +
+                      QStringLiteral(" AS t FROM piezas WHERE id = 1")),
+              QStringList{QString()});
+}
+
+TEST_P(Dialecto, PaginacionYMinusculas)
+{
+    const TQorDialecto &d = Conexion()->Dialecto();
+    const QString base = QStringLiteral("SELECT id AS t FROM piezas ORDER BY id");
+    EXPECT_EQ(Columna(base + d.Paginacion(0, 2)), (QStringList{"1", "2"}));
+    EXPECT_EQ(Columna(base + d.Paginacion(2, 2)), (QStringList{"3"}));
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("UPDATE piezas SET descripcion = :d WHERE id = 3"), {{QStringLiteral("d"), QStringLiteral("ÁRBOL Ñ")}});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT ") + d.Minusculas(QStringLiteral("descripcion")) + QStringLiteral(" AS t FROM piezas WHERE id = 3")),
+              QStringList{QStringLiteral("árbol ñ")});
+}
+
+TEST_P(Dialecto, RelojYEscritores)
+{
+    const TQorDialecto &d = Conexion()->Dialecto();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-120);
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT ") + d.ExpresionFechaHoraActual() + QStringLiteral(" AS f")));
+    const QDateTime ahora = q.FieldByName(QStringLiteral("f")).AsDateTime();
+    EXPECT_GT(ahora, antes);
+    EXPECT_LT(ahora, antes.addSecs(240));
+    EXPECT_EQ(d.RelojEnServidor(), EsMySQL());
+    EXPECT_EQ(d.UnSoloEscritor(), !EsMySQL());
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(Dialecto);
+
+TEST(DialectoSinBase, ElDeUnControladorDesconocidoNoAbreYElMismoSirveAunqueCambieLaEscritura)
+{
+    TQorConnection conexion;
+    conexion.Params = {QStringLiteral("DriverID=Oracle"), QStringLiteral("Database=x")};
+    EXPECT_TRUE(conexion.Dialecto().DriverQt().isEmpty());
+    try {
+        conexion.Open();
+        FAIL() << "abrió con un controlador desconocido";
+    } catch (const EQorErrorBaseDatos &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Controlador de base de datos desconocido: 'Oracle'"));
+    }
+    conexion.SetParam(QStringLiteral("DriverID"), QStringLiteral("SQLite"));
+    const TQorDialecto *sqlite = &conexion.Dialecto();
+    EXPECT_EQ(sqlite->Nombre(), QStringLiteral("SQLite"));
+    conexion.SetParam(QStringLiteral("DriverID"), QStringLiteral("sqlite"));
+    EXPECT_EQ(&conexion.Dialecto(), sqlite); // a reference taken before stays good
+    conexion.SetParam(QStringLiteral("DriverID"), QStringLiteral("MySQL"));
+    EXPECT_EQ(conexion.Dialecto().Nombre(), QStringLiteral("MySQL"));
+    EXPECT_TRUE(conexion.Dialecto().ConexionPerdida(QStringLiteral("MySQL server has gone away")));
+    EXPECT_FALSE(TQorDialecto::Crear(QStringLiteral("SQLite"))->ConexionPerdida(QStringLiteral("MySQL server has gone away")));
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Preparing a server database: a database with data keeps it, the profile is
+// rewritten by id and stored scrambled.
+#include "PruebaBaseDatos.h"
+#include "QorCarpetaInicial.h"
+#include "QorConfigConexiones.h"
+#include "QorPreparacionServidor.h"
+#include "QorQuery.h"
+
+#include <QDir>
+#include <QMap>
+
+namespace {
+
+QString Valor(const QStringList &lineas, const QString &nombre)
+{
+    for (const QString &l : lineas)
+        if (l.startsWith(nombre + QLatin1Char('=')))
+            return l.mid(nombre.size() + 1);
+    return {};
+}
+
+class PreparacionServidor : public PruebaBaseDatos {
+protected:
+    QString CarpetaLocal() const { return Carpeta() + QStringLiteral("/local/"); }
+
+    TQorPerfilServidor Perfil(const QString &id) const
+    {
+        const QStringList p = Parametros();
+        TQorPerfilServidor perfil;
+        perfil.Id = id;
+        perfil.Servidor = Valor(p, QStringLiteral("Server"));
+        perfil.Puerto = Valor(p, QStringLiteral("Port")).toInt();
+        perfil.BaseDatos = Valor(p, QStringLiteral("Database"));
+        perfil.Usuario = Valor(p, QStringLiteral("User_Name"));
+        perfil.Password = Valor(p, QStringLiteral("Password"));
+        return perfil;
+    }
+
+    // Prepares with profile "2"; `pedida` tells whether the admin password was asked for.
+    TQorPreparacionServidor Preparar(bool *pedida = nullptr)
+    {
+        if (pedida)
+            *pedida = false;
+        return PrepararBaseDatosServidor(CarpetaLocal(), Perfil(QStringLiteral("2")), {}, [pedida] {
+            if (pedida)
+                *pedida = true;
+            return QStringLiteral("Admin-1");
+        });
+    }
+
+    int Filas(const QString &tabla)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM ") + tabla);
+        return q.FieldByName(QStringLiteral("n")).AsInteger();
+    }
+
+    // config.db rows: id -> "server|db|driver|stored password".
+    QMap<QString, QString> Perfiles()
+    {
+        TQorConnection config;
+        PrepararConexionConfig(config, CarpetaLocal());
+        config.Open();
+        TQorQuery q(&config);
+        QMap<QString, QString> perfiles;
+        if (q.EjecutaOpen(QStringLiteral("SELECT * FROM conexiones")))
+            for (q.First(); !q.Eof(); q.Next())
+                perfiles[q.FieldByName(QStringLiteral("id")).AsString()] =
+                    QStringList{q.FieldByName(QStringLiteral("server")).AsString(),
+                                q.FieldByName(QStringLiteral("db")).AsString(),
+                                q.FieldByName(QStringLiteral("driver")).AsString(),
+                                q.FieldByName(QStringLiteral("password")).AsString()}
+                        .join(QLatin1Char('|'));
+        return perfiles;
+    }
+};
+
+TEST_P(PreparacionServidor, BaseConDatosLosConservaYSoloGanaLaTablaQueFalta)
+{
+    CrearEsquema();
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("TALLER PÉREZ"));
+    const int empresa = q.EjecutaInsert(QStringLiteral("empresas"));
+    q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
+    q.Campos.AddString(QStringLiteral("password"), QStringLiteral("cifrada"));
+    const int usuario = q.EjecutaInsert(QStringLiteral("usuarios"));
+    q.EjecutarConsulta(QStringLiteral("DROP TABLE logs"));
+    ASSERT_EQ(TablasDeInicioQueFaltan(Conexion()), QStringList{QStringLiteral("logs")});
+
+    bool pedida = true;
+    const TQorPreparacionServidor r = Preparar(&pedida);
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+    EXPECT_FALSE(pedida);
+    EXPECT_FALSE(r.RegistrosIniciales);
+    EXPECT_GT(r.SentenciasEsquema, 0);
+    EXPECT_TRUE(TablasDeInicioQueFaltan(Conexion()).isEmpty());
+
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id, nombre FROM empresas")));
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), empresa);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("TALLER PÉREZ"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id, usuario, password FROM usuarios")));
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), usuario);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("password")).AsString(), QStringLiteral("cifrada"));
+    for (const QString &tabla : {QStringLiteral("impuestos"), QStringLiteral("almacenes"), QStringLiteral("series"),
+                                 QStringLiteral("tipo_pagos"), QStringLiteral("rutas_sistema")})
+        EXPECT_EQ(Filas(tabla), 0) << tabla.toStdString();
+
+    EXPECT_EQ(Preparar().SentenciasEsquema, 0); // nothing left to create
+}
+
+// Any row in a table of the first rows means the database is in use: no
+// first rows go in beside it, even without a company.
+TEST_P(PreparacionServidor, UnaFilaEnCualquierTablaInicialImpideLosRegistrosIniciales)
+{
+    CrearEsquema();
+    const struct {
+        const char *tabla, *columna;
+    } casos[] = {{"usuarios", "usuario"}, {"impuestos", "descripcion"}, {"tipo_pagos", "descripcion"}};
+    for (const auto &c : casos) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QString::fromLatin1(c.columna), QStringLiteral("X"));
+        ASSERT_GT(q.EjecutaInsert(tabla), 0);
+        bool pedida = true;
+        const TQorPreparacionServidor r = Preparar(&pedida);
+        EXPECT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+        EXPECT_FALSE(pedida) << c.tabla;
+        EXPECT_EQ(Filas(QStringLiteral("empresas")), 0) << c.tabla;
+        EXPECT_EQ(Filas(tabla), 1) << c.tabla;
+        q.EjecutarConsulta(QStringLiteral("DELETE FROM ") + tabla);
+    }
+}
+
+TEST_P(PreparacionServidor, PerfilReemplazaElMismoIdYRespetaLosDemas)
+{
+    {
+        QDir().mkpath(CarpetaLocal());
+        TQorConnection config;
+        PrepararConexionConfig(config, CarpetaLocal());
+        config.Open();
+        TQorQuery q(&config);
+        for (const QString &id : {QStringLiteral("1"), QStringLiteral("oficina")}) {
+            q.Campos.AddString(QStringLiteral("id"), id);
+            q.Campos.AddString(QStringLiteral("server"), QStringLiteral("antiguo"));
+            q.Campos.AddInteger(QStringLiteral("puerto"), 0);
+            q.Campos.AddString(QStringLiteral("db"), QStringLiteral("vieja"));
+            q.Campos.AddString(QStringLiteral("driver"), QStringLiteral("SQLite"));
+            q.Campos.AddString(QStringLiteral("usuario"), QString());
+            q.Campos.AddString(QStringLiteral("password"), QString());
+            q.EjecutaInsert(QStringLiteral("conexiones"));
+        }
+    }
+
+    const TQorPerfilServidor perfil = Perfil(QStringLiteral("OFICINA"));
+    // An empty admin password is refused before any row is written.
+    const TQorPreparacionServidor r =
+        PrepararBaseDatosServidor(CarpetaLocal(), perfil, {QStringLiteral("OFICINA"), QStringLiteral("webservice")},
+                                  [] { return QString(); });
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("admin"))) << r.Error.toStdString();
+    EXPECT_FALSE(r.RegistrosIniciales);
+    EXPECT_EQ(Filas(QStringLiteral("empresas")), 0);
+
+    const QMap<QString, QString> perfiles = Perfiles();
+    ASSERT_EQ(perfiles.keys(), (QStringList{QStringLiteral("1"), QStringLiteral("OFICINA"), QStringLiteral("webservice")}));
+    EXPECT_EQ(perfiles.value(QStringLiteral("1")), QStringLiteral("antiguo|vieja|SQLite|"));
+    const QString guardado = CifrarPasswordConexion(perfil.Password, kSemillaPasswordConexion);
+    ASSERT_NE(guardado, perfil.Password);
+    EXPECT_EQ(perfiles.value(QStringLiteral("OFICINA")),
+              QStringList({perfil.Servidor, perfil.BaseDatos, QStringLiteral("MySQL"), guardado}).join(QLatin1Char('|')));
+    EXPECT_EQ(perfiles.value(QStringLiteral("webservice")), perfiles.value(QStringLiteral("OFICINA")));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, PreparacionServidor, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+} // namespace

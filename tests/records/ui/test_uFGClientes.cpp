@@ -1,0 +1,217 @@
+// The customer page: a new customer, a change that keeps what the page does
+// not show, the switches that show the validation and tariff combos, the
+// answer left for the caller, refusals and failures.
+#include "PantallasClientesDePrueba.h"
+#include "QorComboBox.h"
+#include "QorGClientes.h"
+#include "uFGClientes.h"
+#include "uMuestraFrame.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+class PaginaCliente : public PruebaPantallasClientes {
+protected:
+    TFGClientes *Abrir(int id = -1)
+    {
+        if (id != -1)
+            Parametros.DatosTraspasados.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGClientes")));
+        return FrameVisible<TFGClientes>();
+    }
+
+    QStringList Textos(TQorComboBox *combo)
+    {
+        QStringList textos;
+        for (int i = 0; i < combo->count(); ++i)
+            textos << combo->itemText(i);
+        return textos;
+    }
+
+    // A customer row with the columns the page has no control for.
+    int ClienteCompleto(int validado, int tarifa)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("Ferretería Gil"));
+        q.Campos.AddString(QStringLiteral("tel3"), QStringLiteral("976 333 333"));
+        q.Campos.AddString(QStringLiteral("tipo"), QStringLiteral("E"));
+        q.Campos.AddString(QStringLiteral("residencia"), QStringLiteral("X"));
+        q.Campos.AddInteger(QStringLiteral("validado"), validado);
+        q.Campos.AddInteger(QStringLiteral("ref_tarifa"), tarifa);
+        return q.EjecutaInsert(QStringLiteral("clientes"));
+    }
+};
+
+} // namespace
+
+TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTecleado)
+{
+    const int contado = InsertarFila(QStringLiteral("tipo_pagos"), QStringLiteral("descripcion"), QStringLiteral("CONTADO"));
+    QPointer<TFGClientes> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(Pestanyas.tabText(0), QStringLiteral("G. Clientes "));
+    EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de clientes"));
+    EXPECT_EQ(pagina->avdpcBase->tabText(0), QStringLiteral("Observaciones "));
+    EXPECT_EQ(Textos(pagina->ref_tipo_pago), (QStringList{"-SIN ASIGNAR-", "CONTADO"}));
+    EXPECT_EQ(pagina->ref_tipo_pago->GetId(), -1);
+    // Switches off: the validation combo is hidden but filled, the tariff combo hidden and empty.
+    EXPECT_TRUE(pagina->validado->isHidden());
+    EXPECT_EQ(Textos(pagina->validado), (QStringList{"PENDIENTE", "SI"}));
+    EXPECT_EQ(pagina->validado->GetId(), 0);
+    EXPECT_TRUE(pagina->ref_tarifa->isHidden());
+    EXPECT_TRUE(pagina->lbRef_Tarifa->isHidden());
+    EXPECT_TRUE(pagina->ref_tarifa->EstaVacio());
+
+    const QString nombreLargo = QStringLiteral("Distribuciones ") + QString(100, QLatin1Char('Z'));
+    pagina->nombre->setText(nombreLargo);
+    pagina->nif->setText(QStringLiteral("B99999999"));
+    pagina->cp->setText(QStringLiteral("50001"));
+    pagina->iban->setText(QStringLiteral("ES9121000418450200051332"));
+    pagina->observaciones->setPlainText(QStringLiteral("Cliente de prueba"));
+    pagina->ref_tipo_pago->PosicionaEnRegistro(contado);
+    pagina->tbAceptar->click();
+    Procesar();
+
+    EXPECT_FALSE(pagina);   // closed and freed
+    const int id = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, nombreLargo);
+    EXPECT_EQ(Columna(id, QStringLiteral("nombre")), nombreLargo.left(100));
+    EXPECT_EQ(Columna(id, QStringLiteral("nif")), QStringLiteral("B99999999"));
+    EXPECT_EQ(Columna(id, QStringLiteral("iban")), QStringLiteral("ES9121000418450200051332"));
+    EXPECT_EQ(Columna(id, QStringLiteral("observaciones")), QStringLiteral("Cliente de prueba"));
+    EXPECT_EQ(Columna(id, QStringLiteral("ref_tipo_pago")), QString::number(contado));
+    EXPECT_EQ(Columna(id, QStringLiteral("validado")), QStringLiteral("0"));
+    EXPECT_EQ(Columna(id, QStringLiteral("ref_tarifa")), QStringLiteral("-1"));
+    EXPECT_EQ(Columna(id, QStringLiteral("tel3")), QString());
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(PaginaCliente, SinNombreNoSeGuardaYLaPaginaSigueAbierta)
+{
+    QPointer<TFGClientes> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    for (const QString &nombre : {QString(), QStringLiteral("    ")}) {
+        pagina->nombre->setText(nombre);
+        pagina->nif->setText(QStringLiteral("B1"));
+        pagina->tbAceptar->click();
+        Procesar();
+        ASSERT_TRUE(pagina);
+        EXPECT_FALSE(pagina->isHidden());
+        EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe indicar un nombre"));
+    }
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
+}
+
+TEST_P(PaginaCliente, UnCambioConservaLoQueLaPaginaNoMuestraYLaTarifaSinTarifas)
+{
+    struct Caso {
+        int ValidadoGuardado;
+        int ValidadoDespues;
+    };
+    // A customer never validated is shown as "PENDIENTE" and saved as such.
+    for (const Caso caso : {Caso{1, 1}, Caso{0, 0}, Caso{-1, 0}}) {
+        const int id = ClienteCompleto(caso.ValidadoGuardado, 7);
+        QPointer<TFGClientes> pagina = Abrir(id);
+        ASSERT_TRUE(pagina);
+        EXPECT_EQ(pagina->nombre->text(), QStringLiteral("Ferretería Gil"));
+        pagina->tel1->setText(QStringLiteral("976 111 111"));
+        pagina->tbAceptar->click();
+        Procesar();
+        EXPECT_FALSE(pagina);
+        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, id);
+        EXPECT_EQ(Columna(id, QStringLiteral("tel1")), QStringLiteral("976 111 111"));
+        EXPECT_EQ(Columna(id, QStringLiteral("tel3")), QStringLiteral("976 333 333"));
+        EXPECT_EQ(Columna(id, QStringLiteral("tipo")), QStringLiteral("E"));
+        EXPECT_EQ(Columna(id, QStringLiteral("residencia")), QStringLiteral("X"));
+        EXPECT_EQ(Columna(id, QStringLiteral("ref_tarifa")), QStringLiteral("7"));
+        EXPECT_EQ(Columna(id, QStringLiteral("validado")), QString::number(caso.ValidadoDespues));
+    }
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 3);
+}
+
+TEST_P(PaginaCliente, ConLosInterruptoresSeVenElEstadoDeValidacionYLaTarifa)
+{
+    ActivarInterruptor(QStringLiteral("validar_clientes"));
+    ActivarInterruptor(QStringLiteral("tarifas_en_articulos"));
+    const int general = InsertarFila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("GENERAL"));
+    const int mayorista = InsertarFila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    const int id = ClienteCompleto(0, general);
+    QPointer<TFGClientes> pagina = Abrir(id);
+    ASSERT_TRUE(pagina);
+    EXPECT_FALSE(pagina->validado->isHidden());
+    EXPECT_FALSE(pagina->lbValidado->isHidden());
+    EXPECT_FALSE(pagina->ref_tarifa->isHidden());
+    EXPECT_EQ(Textos(pagina->ref_tarifa), (QStringList{"-SIN ASIGNAR-", "GENERAL", "MAYORISTA"}));
+    EXPECT_EQ(pagina->ref_tarifa->GetId(), general);
+    EXPECT_EQ(pagina->validado->GetId(), 0);
+
+    pagina->ref_tarifa->PosicionaEnRegistro(mayorista);
+    pagina->validado->PosicionaEnRegistro(1);
+    pagina->tbAceptar->click();
+    Procesar();
+    EXPECT_FALSE(pagina);
+    EXPECT_EQ(Columna(id, QStringLiteral("ref_tarifa")), QString::number(mayorista));
+    EXPECT_EQ(Columna(id, QStringLiteral("validado")), QStringLiteral("1"));
+}
+
+TEST_P(PaginaCliente, UnIdQueNoExisteSeAvisaYLaPaginaCreaUnClienteNuevo)
+{
+    const int otro = InsertarCliente(QStringLiteral("Otro"));
+    QPointer<TFGClientes> pagina = Abrir(otro + 50);
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el registro con el identificador: %1").arg(otro + 50)});
+    EXPECT_TRUE(pagina->nombre->text().isEmpty());
+    pagina->nombre->setText(QStringLiteral("Nuevo"));
+    pagina->tbAceptar->click();
+    Procesar();
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
+    EXPECT_EQ(Columna(otro, QStringLiteral("nombre")), QStringLiteral("Otro"));
+    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Nuevo"));
+}
+
+TEST_P(PaginaCliente, SalirDevuelveMenosUnoYPreguntaAntesDeCerrar)
+{
+    QPointer<TFGClientes> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->nombre->setText(QStringLiteral("A medias"));
+    Respuesta = QMessageBox::No;
+    pagina->tbSalir->click();
+    Procesar();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar los cambios realizados?")});
+    ASSERT_TRUE(pagina);
+    EXPECT_FALSE(pagina->isHidden());
+    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+
+    Respuesta = QMessageBox::Yes;
+    pagina->tbSalir->click();
+    Procesar();
+    EXPECT_FALSE(pagina);
+    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
+}
+
+TEST_P(PaginaCliente, UnFalloAlGuardarSeMuestraYLaPaginaSigueAbierta)
+{
+    QPointer<TFGClientes> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    Parametros.DatosDevueltos.IdRegistro = -1;
+    Respuesta = QMessageBox::Ok;   // no incident report
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE clientes"));
+    pagina->nombre->setText(QStringLiteral("Sin tabla"));
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_TRUE(pagina);
+    EXPECT_FALSE(pagina->isHidden());
+    ASSERT_EQ(Mensajes.size(), 1);
+    EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("Error al ejecutar la consulta"))) << Mensajes.first().toStdString();
+    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+    EXPECT_EQ(pagina->nombre->text(), QStringLiteral("Sin tabla"));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PaginaCliente);

@@ -1,0 +1,359 @@
+// The customer list page: columns, filters as the user types, the
+// validation state, marks, deletion, printing and mailing through their
+// services (and the notice while they are missing), opening the customer page.
+#include "PantallasClientesDePrueba.h"
+#include "QorComboBox.h"
+#include "QorHClientes.h"
+#include "QorImpresoListado.h"
+#include "QorMemTable.h"
+#include "QorServicioMailing.h"
+#include "uFGClientes.h"
+#include "uFrHClientes.h"
+#include "uMuestraFrame.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// What the print service was handed.
+struct ImpresoRecibido {
+    int Llamadas = 0;
+    QString Titulo;
+    QStringList Columnas;
+    QStringList Filas;
+    int Totales = 0;
+};
+ImpresoRecibido gImpreso;
+bool gImpresoFalla = false;
+
+class ImpresoDePrueba : public IQorImpresoListado {
+public:
+    bool Ejecutar(const TQorDatosImpresoListado &datos) override
+    {
+        ++gImpreso.Llamadas;
+        gImpreso.Titulo = datos.Titulo;
+        for (const TQorCampo *c : datos.Columnas)
+            if (c->BImprimir)
+                gImpreso.Columnas << c->SAlias;
+        for (datos.Registros->First(); !datos.Registros->Eof(); datos.Registros->Next())
+            gImpreso.Filas << datos.Registros->FieldByName(QStringLiteral("nombre")).AsString();
+        gImpreso.Totales = datos.Pie.size();
+        return !gImpresoFalla;
+    }
+    QStringList Mensajes() const override { return {QStringLiteral("Impresión cancelada")}; }
+    QStringList Errores() const override { return {QStringLiteral("La impresora no responde")}; }
+};
+
+struct MailingRecibido {
+    QStringList Argumentos;
+    QStringList Marcados;
+};
+MailingRecibido gMailing;
+bool gMailingFalla = false;
+
+class MailingDePrueba : public IQorGestorMailing {
+public:
+    bool CargarListaDestinosDesdeDataSet(TQorMemTable *tabla, const QString &campoId, const QString &campoSeleccion,
+                                         const QString &campoNombre, const QString &campoDireccion) override
+    {
+        gMailing.Argumentos = {campoId, campoSeleccion, campoNombre, campoDireccion};
+        for (tabla->First(); !tabla->Eof(); tabla->Next())
+            if (tabla->FieldByName(campoSeleccion).AsInteger() == 1)
+                gMailing.Marcados << tabla->FieldByName(campoDireccion).AsString();
+        return !gMailingFalla;
+    }
+    QStringList SAvisos() const override { return {QStringLiteral("No ha seleccionado ningún destino")}; }
+    QStringList SErrores() const override { return gMailingFalla ? QStringList{QStringLiteral("Fallo de prueba")} : QStringList{}; }
+};
+
+class ListaClientesPantalla : public PruebaPantallasClientes {
+protected:
+    void SetUp() override
+    {
+        PruebaPantallasClientes::SetUp();
+        gImpreso = {};
+        gMailing = {};
+        gImpresoFalla = gMailingFalla = false;
+        RegistrarImpresoListado({});
+        RegistrarGestorMailing({});
+    }
+    void TearDown() override
+    {
+        RegistrarImpresoListado({});
+        RegistrarGestorMailing({});
+        PruebaPantallasClientes::TearDown();
+    }
+
+    TFrHClientes *Abrir()
+    {
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHClientes")));
+        return FrameVisible<TFrHClientes>();
+    }
+
+    static QStringList Nombres(TFrHClientes *lista)
+    {
+        QStringList nombres;
+        TQorMemTable *t = lista->GHistorico->Registros;
+        for (t->First(); !t->Eof(); t->Next())
+            nombres << t->FieldByName(QStringLiteral("nombre")).AsString();
+        return nombres;
+    }
+
+    // The titles of the grid's visible columns, in the order shown.
+    static QStringList TitulosVisibles(QTableView *grid)
+    {
+        QStringList titulos;
+        QHeaderView *cabecera = grid->horizontalHeader();
+        for (int visual = 0; visual < cabecera->count(); ++visual) {
+            const int logica = cabecera->logicalIndex(visual);
+            if (!grid->isColumnHidden(logica))
+                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
+        }
+        return titulos;
+    }
+
+    static int ColumnaDe(TFrHClientes *lista, const char *columna)
+    {
+        return lista->GHistorico->Registros->IndiceColumna(QString::fromLatin1(columna));
+    }
+};
+
+} // namespace
+
+TEST_P(ListaClientesPantalla, MuestraLasColumnasYCuentaLosClientes)
+{
+    InsertarCliente(QStringLiteral("Beta"), QStringLiteral("B2"));
+    InsertarCliente(QStringLiteral("Alfa"), QStringLiteral("A1"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(Pestanyas.tabText(0), QStringLiteral("H. Clientes "));
+    EXPECT_EQ(lista->lbTitulo->text(), QStringLiteral("Histórico de clientes"));
+    EXPECT_TRUE(lista->pnlValidado->isHidden());
+    EXPECT_EQ(TitulosVisibles(lista->dbgRegistros),
+              (QStringList{"Sel.", "N.I.F.", "Nombre", "Teléfono", "Movil", "Fax", "E-Mail"}));
+    EXPECT_EQ(Nombres(lista), (QStringList{"Alfa", "Beta"}));
+    EXPECT_EQ(lista->dbgRegistros->model()->rowCount(), 2);
+    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("2"));
+
+    // A click on a column title sorts by it; the same title again reverses the order.
+    lista->OrdenarPorColumna(ColumnaDe(lista, "nif"));
+    EXPECT_EQ(Nombres(lista), (QStringList{"Alfa", "Beta"}));
+    lista->OrdenarPorColumna(ColumnaDe(lista, "nif"));
+    EXPECT_EQ(Nombres(lista), (QStringList{"Beta", "Alfa"}));
+}
+
+TEST_P(ListaClientesPantalla, LosFiltrosDeTextoSeAplicanAlParadoElTecladoYQuitarFiltrosLosVacia)
+{
+    InsertarCliente(QStringLiteral("Ana"), QStringLiteral("1A"), -1, QString(), QStringLiteral("ana@correo.es"));
+    InsertarCliente(QStringLiteral("Mariana"), QStringLiteral("2B"));
+    InsertarCliente(QStringLiteral("Pedro"), QStringLiteral("3C"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+
+    lista->nombre->setText(QStringLiteral("ana"));
+    EXPECT_TRUE(lista->tmrConsulta.isActive());
+    EXPECT_EQ(lista->tmrConsulta.interval(), 500);
+    EXPECT_EQ(Nombres(lista).size(), 3);   // nothing before the pause
+    QTRY_COMPARE(Nombres(lista), (QStringList{"Ana", "Mariana"}));
+    EXPECT_FALSE(lista->BEjecutaConsulta);
+
+    lista->email->setText(QStringLiteral("@correo"));
+    lista->tmrConsultaTimer();
+    EXPECT_EQ(Nombres(lista), QStringList{"Ana"});
+
+    lista->QuitarFiltrosClick();
+    EXPECT_TRUE(lista->nombre->text().isEmpty());
+    EXPECT_TRUE(lista->email->text().isEmpty());
+    EXPECT_EQ(Nombres(lista).size(), 3);
+}
+
+TEST_P(ListaClientesPantalla, ConValidacionAbreEnLosValidadosYElEstadoVuelveAConsultar)
+{
+    ActivarInterruptor(QStringLiteral("validar_clientes"));
+    InsertarCliente(QStringLiteral("Validado"), QString(), 1);
+    InsertarCliente(QStringLiteral("Pendiente"), QString(), 0);
+    InsertarCliente(QStringLiteral("Del servicio web"), QString(), -1);
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    EXPECT_FALSE(lista->pnlValidado->isHidden());
+    EXPECT_EQ(lista->validado->currentText(), QStringLiteral("SI"));
+    EXPECT_EQ(Nombres(lista), QStringList{"Validado"});
+
+    lista->validado->PosicionaEnRegistro(-1);   // "-TODOS-"
+    EXPECT_TRUE(lista->BEjecutaConsulta);
+    lista->tmrConsultaTimer();
+    EXPECT_FALSE(lista->BEjecutaConsulta);
+    EXPECT_EQ(Nombres(lista), (QStringList{"Del servicio web", "Pendiente", "Validado"}));
+
+    lista->validado->PosicionaEnRegistro(0);
+    lista->tmrConsultaTimer();
+    EXPECT_EQ(Nombres(lista), QStringList{"Pendiente"});
+
+    // Clearing the filters leaves the validation state alone.
+    lista->QuitarFiltrosClick();
+    EXPECT_EQ(Nombres(lista), QStringList{"Pendiente"});
+}
+
+TEST_P(ListaClientesPantalla, UnClicEnSelMarcaYDesmarcaLaFila)
+{
+    InsertarCliente(QStringLiteral("Ana"));
+    InsertarCliente(QStringLiteral("Pedro"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    const int marca = ColumnaDe(lista, "seleccionado");
+    QAbstractItemModel *modelo = lista->dbgRegistros->model();
+    EXPECT_EQ(modelo->data(modelo->index(1, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    lista->dbgRegistrosCellClick(1, marca);
+    EXPECT_EQ(modelo->data(modelo->index(1, marca), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(modelo->data(modelo->index(0, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    lista->dbgRegistrosCellClick(0, ColumnaDe(lista, "nombre"));   // another column: nothing
+    EXPECT_EQ(modelo->data(modelo->index(0, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    lista->dbgRegistrosCellClick(1, marca);
+    EXPECT_EQ(modelo->data(modelo->index(1, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    lista->MarcarTodosClick();
+    EXPECT_EQ(modelo->data(modelo->index(0, marca), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(modelo->data(modelo->index(1, marca), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    lista->DesmarcarTodosClick();
+    EXPECT_EQ(modelo->data(modelo->index(0, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(Contar(QStringLiteral("clientes WHERE seleccionado <> 0")), 0);
+}
+
+TEST_P(ListaClientesPantalla, EliminarPreguntaYNoBorraUnClienteConDocumentos)
+{
+    const int conAlbaran = InsertarCliente(QStringLiteral("Con albarán"));
+    const int libre = InsertarCliente(QStringLiteral("Libre"));
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddInteger(QStringLiteral("ref_cliente"), conAlbaran);
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("albaranes")), 0);
+    }
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), libre));
+    Respuesta = QMessageBox::No;
+    lista->EliminarClick();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea eliminar el registro seleccionado?")});
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
+
+    Mensajes.clear();
+    Respuesta = QMessageBox::Yes;
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), conAlbaran));
+    lista->EliminarClick();
+    ASSERT_EQ(Mensajes.size(), 2);
+    EXPECT_TRUE(Mensajes.at(1).contains(QStringLiteral("albaranes (1)"))) << Mensajes.at(1).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
+
+    Mensajes.clear();
+    Respuesta = QMessageBox::Yes;
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), libre));
+    lista->EliminarClick();
+    EXPECT_EQ(Mensajes.size(), 1);   // only the question
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 1);
+    EXPECT_EQ(Nombres(lista), QStringList{"Con albarán"});
+}
+
+TEST_P(ListaClientesPantalla, ImprimirSinServicioLoDiceYConServicioLeDaLaLista)
+{
+    InsertarCliente(QStringLiteral("Ana"));
+    InsertarCliente(QStringLiteral("Pedro"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    Respuesta = QMessageBox::Ok;
+    lista->ImprimirListadoClick();
+    EXPECT_EQ(Mensajes, QStringList{TextoImpresoListadoNoDisponible()});
+    EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("no está disponible")));
+
+    RegistrarImpresoListado([](TQorParametros *) { return std::make_unique<ImpresoDePrueba>(); });
+    Mensajes.clear();
+    lista->nombre->setText(QStringLiteral("ped"));
+    lista->tmrConsultaTimer();
+    lista->ImprimirListadoClick();
+    EXPECT_TRUE(Mensajes.isEmpty());
+    EXPECT_EQ(gImpreso.Llamadas, 1);
+    EXPECT_EQ(gImpreso.Titulo, QStringLiteral("Histórico de clientes"));
+    EXPECT_EQ(gImpreso.Columnas, (QStringList{"nombre", "nif", "direccion", "poblacion", "provincia", "cp"}));
+    EXPECT_EQ(gImpreso.Filas, QStringList{"Pedro"});   // the rows as the list shows them
+    EXPECT_EQ(gImpreso.Totales, lista->GHistorico->Totales.size());
+
+    gImpresoFalla = true;
+    lista->ImprimirListadoClick();
+    EXPECT_EQ(Notificacion(lista), QStringLiteral("Impresión cancelada"));
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("La impresora no responde")});
+}
+
+TEST_P(ListaClientesPantalla, MailingSinServicioLoDiceYConServicioLlevaLosMarcados)
+{
+    InsertarCliente(QStringLiteral("Ana"), QString(), -1, QString(), QStringLiteral("ana@correo.es"));
+    const int pedro = InsertarCliente(QStringLiteral("Pedro"), QString(), -1, QString(), QStringLiteral("pedro@correo.es"));
+    Respuesta = QMessageBox::Ok;
+    {
+        QPointer<TFrHClientes> lista = Abrir();
+        ASSERT_TRUE(lista);
+        EXPECT_FALSE(lista->GMailing);
+        lista->MailingClick();
+        EXPECT_EQ(Mensajes, QStringList{TextoMailingNoDisponible()});
+        EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("no está disponible")));
+        lista->CerrarFrame();
+        Procesar();
+    }
+
+    RegistrarGestorMailing([](TQorParametros *) { return std::make_unique<MailingDePrueba>(); });
+    Mensajes.clear();
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(lista->GMailing);
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), pedro));
+    lista->dbgRegistrosCellClick(lista->GHistorico->Registros->RecNo() - 1, ColumnaDe(lista, "seleccionado"));
+    lista->MailingClick();
+    EXPECT_EQ(gMailing.Argumentos, (QStringList{"id", "seleccionado", "nombre", "email"}));
+    EXPECT_EQ(gMailing.Marcados, QStringList{"pedro@correo.es"});
+    // The send page comes later: the launcher says it is missing and the job is not left in the hand-over record.
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el frame: FEnvioEmails")});
+    EXPECT_EQ(Parametros.DatosTraspasados.Objeto2, nullptr);
+
+    Mensajes.clear();
+    gMailingFalla = true;
+    lista->MailingClick();
+    EXPECT_EQ(Notificacion(lista), QStringLiteral("No ha seleccionado ningún destino"));
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("Fallo de prueba")});
+}
+
+TEST_P(ListaClientesPantalla, ModificarAbreLaFichaYAlVolverSeConsultaDeNuevo)
+{
+    const int ana = InsertarCliente(QStringLiteral("Ana"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), ana));
+    lista->ModificarClick();
+    EXPECT_TRUE(lista->isHidden());
+    QPointer<TFGClientes> ficha = FrameVisible<TFGClientes>();
+    ASSERT_TRUE(ficha);
+    EXPECT_EQ(ficha->nombre->text(), QStringLiteral("Ana"));
+    ficha->nombre->setText(QStringLiteral("Ana María"));
+    ficha->tbAceptar->click();
+    Procesar();
+    EXPECT_FALSE(ficha);
+    EXPECT_FALSE(lista->isHidden());
+    EXPECT_EQ(Pestanyas.tabText(0), QStringLiteral("H. Clientes "));
+    EXPECT_EQ(Nombres(lista), QStringList{"Ana María"});
+
+    // A new customer from the list, then back to it.
+    lista->InsertarClick();
+    ficha = FrameVisible<TFGClientes>();
+    ASSERT_TRUE(ficha);
+    EXPECT_TRUE(ficha->nombre->text().isEmpty());
+    ficha->nombre->setText(QStringLiteral("Bruno"));
+    ficha->tbAceptar->click();
+    Procesar();
+    EXPECT_EQ(Nombres(lista), (QStringList{"Ana María", "Bruno"}));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(ListaClientesPantalla);

@@ -1,0 +1,298 @@
+// Program start and login: first activation, the login itself, and the
+// start-up check that only one station makes at a time.
+#include "PruebaBaseDatos.h"
+#include "QorCifrado.h"
+#include "QorConfigConexiones.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorExcepcion.h"
+#include "QorGestorBloqueos.h"
+#include "QorGestorMensajes.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uBase.h"
+#include "uDMNuvo.h"
+#include "uLogin.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+namespace {
+
+// An updater whose check can run code of the test while it "asks the service".
+class ActualizadorDePrueba : public IQorActualizadorApp {
+public:
+    static inline int consultas = 0;
+    static inline std::function<void()> durante;
+    static inline bool falla = false;
+    static inline bool copiaLocal = false;
+    bool ActualizacionDisponible() override
+    {
+        ++consultas;
+        if (durante)
+            durante();
+        if (falla)
+            throw EQorExcepcion(QStringLiteral("Servicio de actualizaciones no disponible"));
+        return false;
+    }
+    bool ActualizacionLocalDisponible() override { return copiaLocal; }
+};
+
+QString Valor(const QStringList &lineas, const QString &nombre)
+{
+    for (const QString &l : lineas)
+        if (l.startsWith(nombre + QLatin1Char('=')))
+            return l.mid(nombre.size() + 1);
+    return {};
+}
+
+// A station that has started on profile "1", with its start-up timer stopped
+// so that the test runs the update check itself.
+struct Puesto {
+    TDMNuvo datos;
+    TFLogin login{&datos};
+    Puesto()
+    {
+        datos.Parametros->ParamProg1 = QStringLiteral("1");
+        login.FormActivate();
+        login.tmInicio.stop();
+    }
+};
+
+class Inicio : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema();
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(Carpeta());
+        EscribirPerfil(QStringLiteral("1"));
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
+        q.Campos.AddString(QStringLiteral("password"), CifrarTexto(QStringLiteral("clave"), kClaveCifradoPasswords));
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios")), 0);
+
+        ActualizadorDePrueba::consultas = 0;
+        ActualizadorDePrueba::durante = nullptr;
+        ActualizadorDePrueba::falla = false;
+        ActualizadorDePrueba::copiaLocal = false;
+        TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+                mensajes_ << propio->TextoHTML();
+            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
+                mensajes_ << caja->text();
+            d.done(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        TDMNuvo::FabricaActualizador = nullptr;
+        if (!anterior_.isEmpty())
+            QDir::setCurrent(anterior_);
+        PruebaBaseDatos::TearDown();
+    }
+
+    void EscribirPerfil(const QString &id)
+    {
+        const QStringList p = Parametros();
+        TQorConnection config;
+        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
+        config.Open();
+        TQorQuery q(&config);
+        q.Campos.AddString(QStringLiteral("id"), id);
+        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
+        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
+        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
+        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
+        q.Campos.AddString(QStringLiteral("password"),
+                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
+    }
+
+    QString anterior_;
+    QStringList mensajes_;
+};
+
+TEST_P(Inicio, PrimeraActivacionConPerfilBueno)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    EXPECT_EQ(datos.Parametros->Errores, datos.ErrorBase.get());
+    login.FormActivate();
+    EXPECT_EQ(login.windowTitle(), QStringLiteral("CORVENA 1.170217"));
+    EXPECT_TRUE(datos.Parametros->Conexion->Connected());
+    EXPECT_TRUE(login.tmInicio.isActive());
+    EXPECT_EQ(login.tmInicio.interval(), 100);
+    EXPECT_FALSE(login.tmGestorConexiones.isActive());
+    ASSERT_NE(datos.GMensajes, nullptr);
+    ASSERT_NE(datos.GestorBloqueos, nullptr);
+
+    // A second activation neither reconnects nor makes the services again.
+    TQorConnection *conexion = datos.Parametros->Conexion;
+    TQorGestorMensajes *mensajes = datos.GMensajes.get();
+    login.tmInicio.stop();
+    login.FormActivate();
+    EXPECT_EQ(datos.Parametros->Conexion, conexion);
+    EXPECT_EQ(datos.GMensajes.get(), mensajes);
+    EXPECT_FALSE(login.tmInicio.isActive());
+}
+
+TEST_P(Inicio, PrimeraActivacionConPerfilMalo)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("9"); // no such profile
+    TFLogin login(&datos);
+    login.FormActivate();
+    EXPECT_FALSE(login.tmInicio.isActive());
+    EXPECT_TRUE(login.tmGestorConexiones.isActive());
+    EXPECT_EQ(login.tmGestorConexiones.interval(), 500);
+    EXPECT_NE(datos.GMensajes, nullptr); // services are made whatever the outcome
+    EXPECT_TRUE(mensajes_.isEmpty());    // no message at activation
+
+    // The profile dialog, then the start-up timer all the same.
+    bool dialogo = false;
+    login.MostrarDialogoConexiones = [&] { dialogo = true; };
+    QTest::qWait(700);
+    EXPECT_TRUE(dialogo);
+    EXPECT_FALSE(login.tmGestorConexiones.isActive());
+
+    // Logging in then says there is no connection.
+    login.edUsuario->setText(QStringLiteral("ana"));
+    login.edPassword->setText(QStringLiteral("clave"));
+    login.ValidarAcceso();
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("No se ha podido establecer conexion con la base de datos")));
+}
+
+TEST_P(Inicio, LoginCorrectoEIncorrecto)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    login.FormActivate();
+    QString usuarioMostrado;
+    int ventanas = 0;
+    login.MostrarVentanaPrincipal = [&](TFBase &ventana) {
+        ++ventanas;
+        usuarioMostrado = ventana.lbUsuarioActivo->text();
+    };
+
+    login.edUsuario->setText(QStringLiteral("ana"));
+    login.edPassword->setText(QStringLiteral("mala"));
+    login.ValidarAcceso();
+    EXPECT_FALSE(login.lbErrorLogin->isHidden());
+    EXPECT_EQ(login.lbErrorLogin->text(), QStringLiteral("Usuario o Contraseña incorrectos"));
+    EXPECT_EQ(login.edPassword->text(), QStringLiteral("mala")); // the boxes keep their text
+    EXPECT_EQ(ventanas, 0);
+
+    // Enter in the password box logs in.
+    login.edPassword->setText(QStringLiteral("clave"));
+    QTest::keyClick(login.edPassword, Qt::Key_Return);
+    EXPECT_EQ(ventanas, 1);
+    EXPECT_EQ(usuarioMostrado, QStringLiteral("ana"));
+    EXPECT_TRUE(login.lbErrorLogin->isHidden());
+    EXPECT_EQ(datos.Parametros->nomUsuario, QStringLiteral("ana"));
+}
+
+TEST_P(Inicio, SoloUnPuestoComprueba)
+{
+    Puesto a, b;
+    TFLogin &loginA = a.login, &loginB = b.login;
+
+    // Station B starts while A is asking the update service.
+    ActualizadorDePrueba::durante = [&] {
+        ActualizadorDePrueba::durante = nullptr;
+        loginB.ComprobarActualizaciones();
+    };
+    loginA.ComprobarActualizaciones();
+    EXPECT_TRUE(loginA.UltimaComprobacionConBloqueo());
+    EXPECT_FALSE(loginB.UltimaComprobacionConBloqueo());
+    EXPECT_EQ(ActualizadorDePrueba::consultas, 1);
+
+    // Once A has released it, the next check takes the lock again.
+    loginB.ComprobarActualizaciones();
+    EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
+    EXPECT_EQ(ActualizadorDePrueba::consultas, 2);
+}
+
+// The check runs from a timer: an error must not escape into the event loop,
+// and the lock must be released so that another station can check later.
+TEST_P(Inicio, ErrorDeLaComprobacionSeMuestraYLiberaElBloqueo)
+{
+    Puesto a, b;
+    TFLogin &loginA = a.login, &loginB = b.login;
+
+    ActualizadorDePrueba::falla = true;
+    EXPECT_NO_THROW(loginA.ComprobarActualizaciones());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Servicio de actualizaciones no disponible")));
+
+    ActualizadorDePrueba::falla = false;
+    loginB.ComprobarActualizaciones();
+    EXPECT_TRUE(loginB.UltimaComprobacionConBloqueo());
+}
+
+// A profile that connects to a database whose tables cannot be read: the
+// activation shows the error instead of letting it escape, and still makes
+// the shared services.
+TEST_P(Inicio, ErrorDeLaBaseAlActivarSeMuestraYCreaLosServicios)
+{
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE impuestos"));
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    TFLogin login(&datos);
+    EXPECT_NO_THROW(login.FormActivate());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("impuestos")));
+    EXPECT_NE(datos.GMensajes, nullptr);
+    EXPECT_NE(datos.GestorBloqueos, nullptr);
+    EXPECT_FALSE(login.EsPrimero);
+}
+
+// A local update copy the user accepts restarts the program with the three
+// arguments it was started with, each one apart, and ends this run.
+TEST_P(Inicio, CopiaLocalAceptadaReiniciaConLosMismosArgumentos)
+{
+    TDMNuvo datos;
+    TFLogin login(&datos);
+    datos.Parametros->ParamProg1 = QStringLiteral("1");
+    datos.Parametros->ParamProg2 = QStringLiteral("x y");
+    datos.Parametros->ParamProg3 = QStringLiteral("z");
+    login.FormActivate();
+    login.tmInicio.stop();
+    login.show();
+
+    ActualizadorDePrueba::copiaLocal = true;
+    int copias = 0;
+    login.MostrarCopiaActualizacion = [&] {
+        ++copias;
+        return int(QDialog::Accepted);
+    };
+    QStringList argumentos;
+    QString carpeta;
+    login.ReiniciarPrograma = [&](const QString &, const QString &enCarpeta, const QStringList &args) {
+        carpeta = enCarpeta;
+        argumentos = args;
+    };
+    login.ComprobarActualizaciones();
+    ASSERT_FALSE(mensajes_.isEmpty());
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Se ha encontrado una nueva versión disponible en su servidor")));
+    EXPECT_EQ(copias, 1);
+    EXPECT_EQ(argumentos, (QStringList{QStringLiteral("1"), QStringLiteral("x y"), QStringLiteral("z")}));
+    EXPECT_EQ(carpeta, datos.Parametros->Rutas.Local);
+    EXPECT_FALSE(login.isVisible()); // the run ends
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
+
+} // namespace

@@ -1,0 +1,113 @@
+// The program started on a profile whose database has no tables yet: one
+// plain message that names the command that prepares it, and no SQL error,
+// neither at start nor when the user tries to log in.
+#include "PruebaBaseDatos.h"
+#include "QorConfigConexiones.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uDMNuvo.h"
+#include "uLogin.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+QString Valor(const QStringList &lineas, const QString &nombre)
+{
+    for (const QString &l : lineas)
+        if (l.startsWith(nombre + QLatin1Char('=')))
+            return l.mid(nombre.size() + 1);
+    return {};
+}
+
+class BaseNoPreparada : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(Carpeta());
+        const QStringList p = Parametros();
+        TQorConnection config;
+        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
+        config.Open();
+        TQorQuery q(&config);
+        q.Campos.AddString(QStringLiteral("id"), QStringLiteral("2"));
+        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
+        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
+        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
+        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
+        q.Campos.AddString(QStringLiteral("password"),
+                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+                mensajes_ << propio->TextoHTML();
+            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
+                mensajes_ << caja->text();
+            d.done(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        if (!anterior_.isEmpty())
+            QDir::setCurrent(anterior_);
+        PruebaBaseDatos::TearDown();
+    }
+
+    // A message is clear when it says the database is not prepared, names
+    // the command and carries no SQL.
+    void EsperarMensajeClaro(const QString &mensaje)
+    {
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("no está preparada"))) << mensaje.toStdString();
+        if (EsMySQL()) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar-servidor"))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("--id 2"))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + Valor(Parametros(), QStringLiteral("Database"))));
+            EXPECT_FALSE(mensaje.contains(Valor(Parametros(), QStringLiteral("Password"))));
+        } else {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
+        }
+        for (const char *sql : {"Error al ejecutar", "SELECT", "INSERT", "doesn't exist", "no such table"})
+            EXPECT_FALSE(mensaje.contains(QLatin1String(sql), Qt::CaseInsensitive)) << mensaje.toStdString();
+    }
+
+    QString anterior_;
+    QStringList mensajes_;
+};
+
+TEST_P(BaseNoPreparada, MensajeClaroAlIniciarYAlEntrarSinErroresSQL)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("2");
+    TFLogin login(&datos);
+    bool ventana = false;
+    login.MostrarVentanaPrincipal = [&](TFBase &) { ventana = true; };
+    EXPECT_NO_THROW(login.FormActivate());
+    ASSERT_EQ(mensajes_.size(), 1);
+    EsperarMensajeClaro(mensajes_.at(0));
+    // Neither the start-up check (it writes a lock row) nor the profile dialog.
+    EXPECT_FALSE(login.tmInicio.isActive());
+    EXPECT_FALSE(login.tmGestorConexiones.isActive());
+
+    login.edUsuario->setText(QStringLiteral("admin"));
+    login.edPassword->setText(QStringLiteral("clave"));
+    EXPECT_NO_THROW(login.ValidarAcceso());
+    ASSERT_EQ(mensajes_.size(), 2);
+    EsperarMensajeClaro(mensajes_.at(1));
+    EXPECT_TRUE(login.lbErrorLogin->isHidden());
+    EXPECT_FALSE(ventana);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(BaseNoPreparada);
+
+} // namespace
