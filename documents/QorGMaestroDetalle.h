@@ -143,6 +143,9 @@ public:
     // date, nothing collected or converted); the source is left untouched.
     bool DuplicarRegistro(int GidRegistro);
     void RecargarLineaConDatosOrigen() {}
+    // Releases what the document holds outside itself: its lock row (the
+    // edit lock of a loaded document), then what the record base holds.
+    void Liberar() override;
 
     // --- edit lock ----------------------------------------------------------------
     // A document's edit lock never expires while its row is there: another
