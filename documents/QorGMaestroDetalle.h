@@ -175,13 +175,13 @@ public:
     QString RutaCompletaJustificante() const;
 
     // --- set-up --------------------------------------------------------------
-    void DefinirCampos();
+    void DefinirCampos() override;
     void DefinirTablaLineas();
     void DefinirTablaMesas();
     void DefinirTablaProvisiones();
     void DefinirTablaRecibos();
     // An empty new document: defaults, empty detail tables, both events on.
-    void InicializarValores();
+    void InicializarValores() override;
 
     // --- calculation ---------------------------------------------------------
     void LineasBeforePost(TQorMemTable &tabla);

@@ -161,10 +161,8 @@ TLista2 ListaColumnas(const ColumnaDetalle (&columnas)[N])
         campo.TTipoCampo = c.Tipo;
         campo.ITamanyo = c.Tamanyo;
         campo.BGuardar = c.Guardar;
-        if (campo.SCampo == kId) {
-            campo.BEsKey = campo.BAutoInc = true;
-            campo.IValorDefault = -1;
-        }
+        if (campo.SCampo == kId)
+            ::DefinirCampoId(campo);
         if (campo.SCampo == kAccion)
             campo.SValorDefault = QStringLiteral("I");
         lista << campo;
@@ -270,14 +268,7 @@ TQorGArticulo::~TQorGArticulo()
 void TQorGArticulo::DefinirCampos()
 {
     TPSBaseRegistros::DefinirCampos();
-    ListaCampos.clear();
-
-    IId.SCampo = kId;
-    IId.TTipoCampo = T::wvInteger;
-    IId.BEsKey = IId.BAutoInc = true;
-    IId.IValorDefault = -1;
-    IId.BGuardar = false;
-    ListaCampos << &IId;
+    DefinirCampoId();
 
     for (const DescriptorCampo &d : kCampos) {
         TQorCampo &campo = this->*d.Campo;

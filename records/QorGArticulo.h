@@ -78,17 +78,17 @@ public:
                        *dsCategorias = nullptr, *dsImagenes = nullptr;
 
     // --- record --------------------------------------------------------------
-    void DefinirCampos();
+    void DefinirCampos() override;
     // A new article: every field at its default, the detail tables empty.
-    void InicializarValores();
+    void InicializarValores() override;
     // Loads the article and its pictures, suppliers, stock and tariffs. An id
     // that matches no article leaves "El identificador no corresponde con el
     // de ningun material" in Errores, every field emptied (the id 0) and
     // the detail tables empty.
-    void CargarRegistro(int idRegistro);
+    void CargarRegistro(int idRegistro) override;
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores.
-    bool GuardarRegistro();
+    bool GuardarRegistro() override;
     // Releases what the manager holds outside itself; the manager (and its
     // tables) go with its owner.
     void Liberar() override { TPSBaseRegistros::Liberar(); }
