@@ -9,8 +9,8 @@
 
 QString PedirPasswordSinEco(const QString &pregunta)
 {
-    // Echo goes off before the question is shown: an answer typed as soon as
-    // it appears is never echoed.
+    // Echo goes off before the question shows: whatever is typed as soon as
+    // it appears is never shown.
     termios antes{};
     const bool terminal = tcgetattr(STDIN_FILENO, &antes) == 0;
     if (terminal) {
