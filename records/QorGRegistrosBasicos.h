@@ -93,7 +93,7 @@ public:
     void ActualizarCampoRegistro(const QString &GCampo, int GValor);
     // Every operation has already stored its change.
     bool GuardarRegistros() { return true; }
-    void Liberar();
+    void Liberar() override;
 
 private:
     quint16 ClaveCifrado_ = kClaveCifradoPasswords; // the context's setting, read once

@@ -155,11 +155,4 @@ void TQorHEmpresa::VerTodos()
     EjecutaConsulta(1);
 }
 
-void TQorHEmpresa::Liberar()
-{
-    delete Filtros;
-    Filtros = nullptr;
-    delete Campos;
-    Campos = nullptr;
-    TQorBaseHistoricos::Liberar();
-}
+void TQorHEmpresa::Liberar() { TQorBaseHistoricos::Liberar(); }

@@ -23,21 +23,21 @@ QString TDMNuvo::DireccionServicioWeb(const QString &rutaConfigIni)
 
 TDMNuvo::TDMNuvo()
 {
-    ErrorBase = TQorDialogoMensaje::CrearErrorBase();
-    MensajeBase = TQorDialogoMensaje::CrearMensajeBase();
-    MensajeDLGBase = TQorDialogoMensaje::CrearMensajeDLGBase();
+    ErrorBase.reset(TQorDialogoMensaje::CrearErrorBase());
+    MensajeBase.reset(TQorDialogoMensaje::CrearMensajeBase());
+    MensajeDLGBase.reset(TQorDialogoMensaje::CrearMensajeDLGBase());
 
     // 1-2. the context with its local connection
-    Parametros = new TQorParametros();
+    Parametros = std::make_unique<TQorParametros>();
     Parametros->ConnectionLocal = &ConnectionConfig;
     Parametros->NombreAplicacion = QStringLiteral("CORVENA");
     Parametros->VersionAplicacion = QStringLiteral("1.170217");
     // 3. the library cache
-    GestorManejadores = new TQorGestorManejadores(nullptr);
+    GestorManejadores = std::make_unique<TQorGestorManejadores>(nullptr);
     // 4. the message dialogs
-    Parametros->Errores = ErrorBase;
-    Parametros->Mensajes = MensajeBase;
-    Parametros->MensajesDLG = MensajeDLGBase;
+    Parametros->Errores = ErrorBase.get();
+    Parametros->Mensajes = MensajeBase.get();
+    Parametros->MensajesDLG = MensajeDLGBase.get();
     // 5. config.db in the local folder (the current folder at start)
     Parametros->ObtenerDirProg();
     PrepararConexionConfig(ConnectionConfig, Parametros->Rutas.Local);
@@ -50,31 +50,27 @@ TDMNuvo::TDMNuvo()
 void TDMNuvo::GenerarClases()
 {
     if (FabricaGestorCorreosElectronicos) {
-        GestorCorreosElectronicos = FabricaGestorCorreosElectronicos(Parametros);
-        Parametros->GestorCorreosElectronicos = GestorCorreosElectronicos;
+        GestorCorreosElectronicos.reset(FabricaGestorCorreosElectronicos(Parametros.get()));
+        Parametros->GestorCorreosElectronicos = GestorCorreosElectronicos.get();
     }
     if (FabricaGestorBackUps)
-        GestorBackUps = FabricaGestorBackUps(Parametros);
-    GestorBloqueos = new TQorGestorBloqueos(nullptr, Parametros, QString());
-    GMensajes = new TQorGestorMensajes(nullptr, Parametros);
+        GestorBackUps.reset(FabricaGestorBackUps(Parametros.get()));
+    GestorBloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, Parametros.get(), QString());
+    GMensajes = std::make_unique<TQorGestorMensajes>(nullptr, Parametros.get());
     Parametros->ObtenerDatosImpresoras();
 }
 
 TDMNuvo::~TDMNuvo()
 {
     ConnectionConfig.Close();
-    delete GestorManejadores;
+    GestorManejadores.reset();
     // The services go before the context they were made on.
-    delete GestorBackUps;
-    if (Parametros)
-        Parametros->GestorCorreosElectronicos = nullptr;
-    delete GestorCorreosElectronicos;
-    delete GestorBloqueos;
-    delete GMensajes;
+    GestorBackUps.reset();
+    Parametros->GestorCorreosElectronicos = nullptr;
+    GestorCorreosElectronicos.reset();
+    GestorBloqueos.reset();
+    GMensajes.reset();
     Actualizador.reset();
     Parametros->ConnectionLocal = nullptr;
-    Parametros->Liberar();
-    delete ErrorBase;
-    delete MensajeBase;
-    delete MensajeDLGBase;
+    Parametros.reset();
 }

@@ -11,6 +11,11 @@
 
 #include "QorActualizadorApp.h"
 #include "QorConnection.h"
+#include "QorDialogoMensaje.h"
+#include "QorGestorBloqueos.h"
+#include "QorGestorManejadores.h"
+#include "QorGestorMensajes.h"
+#include "QorParametros.h"
 
 #include <QObject>
 
@@ -37,17 +42,19 @@ public:
     // Once, at the login form's first activation.
     void GenerarClases();
 
+    // Everything here is owned by the data module; members are destroyed in
+    // the reverse order of this list (services before the context they use).
     TQorConnection ConnectionConfig;
-    TQorDialogoMensaje *ErrorBase = nullptr;
-    TQorDialogoMensaje *MensajeBase = nullptr;
-    TQorDialogoMensaje *MensajeDLGBase = nullptr;
-    TQorParametros *Parametros = nullptr;
-    TQorGestorManejadores *GestorManejadores = nullptr;
+    std::unique_ptr<TQorDialogoMensaje> ErrorBase;
+    std::unique_ptr<TQorDialogoMensaje> MensajeBase;
+    std::unique_ptr<TQorDialogoMensaje> MensajeDLGBase;
+    std::unique_ptr<TQorParametros> Parametros;
+    std::unique_ptr<TQorGestorManejadores> GestorManejadores;
     std::unique_ptr<IQorActualizadorApp> Actualizador;
-    QObject *GestorCorreosElectronicos = nullptr;
-    QObject *GestorBackUps = nullptr;
-    TQorGestorBloqueos *GestorBloqueos = nullptr;
-    TQorGestorMensajes *GMensajes = nullptr;
+    std::unique_ptr<QObject> GestorCorreosElectronicos;
+    std::unique_ptr<QObject> GestorBackUps;
+    std::unique_ptr<TQorGestorBloqueos> GestorBloqueos;
+    std::unique_ptr<TQorGestorMensajes> GMensajes;
 
     // The WSDL address of the maker's update and support service: the
     // setting CONFIG/URL_WS_QTSOFT of config.ini, or the default.

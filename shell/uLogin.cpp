@@ -84,7 +84,7 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
         EjecutarArchivo(nullptr, programa, carpeta, false, false, argumentos);
     };
     MostrarDialogoConexiones = [this] {
-        TFConfConexBD dialogo(datos_->Parametros);
+        TFConfConexBD dialogo(datos_->Parametros.get());
         dialogo.exec();
     };
     EsPrimero = true;
@@ -118,7 +118,7 @@ void TFLogin::FormActivate()
     if (!EsPrimero)
         return;
     EsPrimero = false;
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     setWindowTitle(p->NombreAplicacion + QLatin1Char(' ') + p->VersionAplicacion);
     bool conectada = false;
     QString error;
@@ -158,7 +158,7 @@ void TFLogin::tmGestorConexionesTimer()
 
 void TFLogin::DarDatosAlActualizador()
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     IQorActualizadorApp &actualizador = *datos_->Actualizador;
     actualizador.CadenaConexion = p->Conexion ? p->Conexion->Params.join(QLatin1Char('\n')) : QString();
     actualizador.NombreApp = p->NombreAplicacion;
@@ -169,7 +169,7 @@ void TFLogin::DarDatosAlActualizador()
 void TFLogin::ComprobarActualizaciones()
 {
     comproboConBloqueo_ = false;
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     if (!p->Conexion || !p->Conexion->Connected())
         return;
     const auto buscarVersionNueva = [this, p] {
@@ -192,7 +192,7 @@ void TFLogin::ComprobarActualizaciones()
     try {
         ComprobarCopiaLocal(false);
 
-        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos;
+        TQorGestorBloqueos *bloqueos = datos_->GestorBloqueos.get();
         bloqueos->AsignarTiempoMaximoDeBloqueo(0, 15, 0);
         bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
         if (bloqueos->GenerarBloqueo(-1, true)) {
@@ -218,7 +218,7 @@ void TFLogin::ComprobarActualizaciones()
 
 void TFLogin::ComprobarCopiaLocal(bool forzar)
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     IQorActualizadorApp &actualizador = *datos_->Actualizador;
     DarDatosAlActualizador();
     actualizador.RutaArchivosACT = p->Rutas.Actualizacion;
@@ -241,7 +241,7 @@ void TFLogin::ComprobarCopiaLocal(bool forzar)
 
 void TFLogin::ValidarAcceso()
 {
-    TQorParametros *p = datos_->Parametros;
+    TQorParametros *p = datos_->Parametros.get();
     TQorGestorMensajes mensajes(nullptr, p);
     if (!p->Conexion || !p->Conexion->Connected()) {
         mensajes.ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));

@@ -106,11 +106,29 @@ TQorBaseHistoricos::~TQorBaseHistoricos()
 {
     if (TimerCargaCamposLinea)
         TimerCargaCamposLinea->stop();
-    if (LiberarConexion && Conexion && Conexion != (ParamForm ? ParamForm->Conexion : nullptr))
-        delete Conexion;
 }
 
-void TQorBaseHistoricos::Liberar() { delete this; }
+void TQorBaseHistoricos::Liberar()
+{
+    DetenerTimerCargaCamposLinea();
+    if (ConexionPropia) {
+        ConexionPropia->Close();
+        AsignarConexionPropia(nullptr);
+    }
+}
+
+void TQorBaseHistoricos::AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion)
+{
+    ConexionPropia = std::move(conexion);
+    Conexion = ConexionPropia ? ConexionPropia.get() : (ParamForm ? ParamForm->Conexion : nullptr);
+    ConexionHilos = Conexion;
+    ConexionHilos2 = Conexion;
+    for (TQorQuery *q : {QueryTempBase.get(), QueryRegistros.get(), QueryActualizaRegistros.get(),
+                         QueryRegistrosEliminados.get()})
+        q->Connection = Conexion;
+    QuerySumatorios->Connection = ConexionHilos2;
+    QueryEmpresasConPermisos->Connection = ConexionHilos;
+}
 
 void TQorBaseHistoricos::EjecutaFiltros(bool) {}
 

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+#include "QorConnection.h"
+
 class TQorConnection;
 class TQorFrameListado;
 class TQorMemTable;
@@ -58,12 +60,10 @@ public:
     QString STablaLineas;
     QString STextoPosicionPagina;
     QString DesPosicionPagina;            // name of the frame label that shows the position text
-    bool BLiberarConexionSumatorios = false;
     bool BResultadoPaginado = false;
     bool BCargarRegistros = false;
     bool BDesactivaTimerTotales = false;
     bool BCalcularTotales = true;
-    bool LiberarConexion = false;
     // The list shows the rows of its query as they came (totals by an
     // aggregate query, record count on <STabla>.id); otherwise its rows are
     // worked in memory (totals over the rows, record count from the table).
@@ -111,8 +111,13 @@ public:
     virtual void VerTodos();
     virtual void ActualizaConsulta() {}
     virtual void ActualizarRegistros(bool) {}
-    // Frees the list (made with new); a list frees its own sets first.
+    // Stops the totals timer and releases the list's own connection; the
+    // list goes with its owner.
     virtual void Liberar();
+    // A connection of the list's own: Conexion and the queries move to it,
+    // and it goes with the list.
+    std::unique_ptr<TQorConnection> ConexionPropia;
+    void AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion);
 
     // --- query, filters and order ------------------------------------------
     // Company restriction: "(<tabla>.ref_empresa = 1) OR (...)"; "1 = 2" with no company.

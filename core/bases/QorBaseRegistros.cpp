@@ -78,11 +78,24 @@ TPSBaseRegistros::~TPSBaseRegistros()
     QueryTempBase.reset();
     QueryCamposCalculados.reset();
     ListaCampos.clear();
-    if (LiberarConexion)
-        delete Conexion;
 }
 
-void TPSBaseRegistros::Liberar() { delete this; }
+void TPSBaseRegistros::AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion)
+{
+    ConexionPropia = std::move(conexion);
+    Conexion = ConexionPropia ? ConexionPropia.get() : (ParamForm ? ParamForm->Conexion : nullptr);
+    QueryTempBase->Connection = Conexion;
+    QueryCamposCalculados->Connection = Conexion;
+}
+
+void TPSBaseRegistros::Liberar()
+{
+    Frame = nullptr;
+    if (ConexionPropia) {
+        ConexionPropia->Close();
+        AsignarConexionPropia(nullptr);
+    }
+}
 
 // ------------------------------------------------------------------ record --
 

@@ -49,7 +49,6 @@ public:
     ~TPSBaseRegistros() override;
 
     bool CargandoRegistro = false;   // set by a manager while it loads, for its own handlers
-    bool LiberarConexion = false;    // the destructor also frees Conexion
     bool ComprobarSiExisteRegistroEnTablaEnMemoria = false; // add-only loads of memory tables
     QString STabla;                  // table of the record
     QString SConsulta;               // the SELECT that CargarCamposDesdeConsulta runs
@@ -59,14 +58,20 @@ public:
     std::unique_ptr<TQorQuery> QueryTempBase;         // save, delete, checks, memory-table loads
     std::unique_ptr<TQorQuery> QueryCamposCalculados; // for the managers' computed values
     TQorParametros *ParamForm = nullptr;   // borrowed
-    TQorConnection *Conexion = nullptr;    // the context's main connection; borrowed
+    TQorConnection *Conexion = nullptr;    // the context's main connection (borrowed), or ConexionPropia
     IQorEnlaceControles *Frame = nullptr;  // controls bound by name; borrowed, may be null
     TLista ListaCampos;              // the field list, IId first; points at the manager's members
     QStringList Errores;             // error texts, each followed by an empty line
     QStringList Mensajes;            // refusals and notices that are not errors
 
-    // Frees the object (what it owns goes with it).
-    void Liberar();
+    // A connection of the manager's own (a worker thread's, say): Conexion and
+    // the queries move to it, and it goes with the manager.
+    std::unique_ptr<TQorConnection> ConexionPropia;
+    void AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion);
+
+    // Releases what the manager holds outside itself (its own connection,
+    // the screen it was bound to); the manager goes with its owner.
+    virtual void Liberar();
 
     // --- record: field list, load and save ---------------------------------
     // Hooks a manager hides with its own (the base's do nothing).

@@ -32,7 +32,9 @@ TQorGestorBloqueos::TQorGestorBloqueos(QObject *owner, TQorParametros *paramForm
     QueryBloqueo = std::make_unique<TQorQuery>(Conexion);
 }
 
-TQorGestorBloqueos::~TQorGestorBloqueos()
+TQorGestorBloqueos::~TQorGestorBloqueos() { Liberar(); }
+
+void TQorGestorBloqueos::Liberar()
 {
     if (IdRegistroCola > 0) {
         try {

@@ -81,8 +81,8 @@ public:
     bool PonerEstadoInsert();
     bool QuitarEstadoInsert() { return Desbloquear(-1); }
     void ReasignarConexion(TQorConnection *conexion);
-    // Deletes the own row and the manager.
-    void Liberar() { delete this; }
+    // Deletes the own row (the destructor does too); the manager goes with its owner.
+    void Liberar();
 
     // The maximum age in milliseconds, as it is compared with row ages.
     qint64 TiempoMaximoEnMilisegundos() const;

@@ -59,18 +59,27 @@ TQorDatosTraspasados TQorDatosTraspasados::Vacio()
 
 TQorParametros::TQorParametros(QObject *owner) : QObject(owner) {}
 
-TQorParametros::~TQorParametros()
+TQorParametros::~TQorParametros() { Liberar(); }
+
+void TQorParametros::Liberar()
 {
     cdsConexion.reset();
-    if (LiberarConnexion && Conexion) {
-        Conexion->Close();
-        delete Conexion;
+    if (ConexionPropia) {
+        if (Conexion == ConexionPropia.get())
+            Conexion = nullptr;
+        ConexionPropia->Close();
+        ConexionPropia.reset();
     }
-    Conexion = nullptr;
     ListaErrores.clear();
 }
 
-void TQorParametros::Liberar() { delete this; }
+void TQorParametros::AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion)
+{
+    if (ConexionPropia)
+        ConexionPropia->Close();
+    ConexionPropia = std::move(conexion);
+    Conexion = ConexionPropia.get();
+}
 
 // ------------------------------------------------------------ connection ---
 
@@ -103,14 +112,8 @@ bool TQorParametros::GenerarConexionDB(bool forzarNueva)
     if (Conexion && !forzarNueva)
         return Conexion->Connected();
 
-    if (Conexion) {
-        if (LiberarConnexion)
-            delete Conexion;
-        Conexion = nullptr;
-    }
     ListaErrores.clear();
-    Conexion = new TQorConnection();
-    LiberarConnexion = true;
+    AsignarConexionPropia(std::make_unique<TQorConnection>());
     Conexion->LoginPrompt = false;
 
     if (!AsignarCadenaDeConexion())

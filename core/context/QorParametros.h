@@ -71,7 +71,6 @@ public:
     explicit TQorParametros(QObject *owner = nullptr);
     ~TQorParametros() override;
 
-    bool LiberarConnexion = false;        // the context made Conexion and frees it
     QStringList ListaErrores;             // lines of the last connection problem
     // config.db; owned by the main data module. When nobody set it, the
     // context makes its own on Rutas.Local the first time it reads profiles.
@@ -84,7 +83,7 @@ public:
     QObject *Errores = nullptr;           // the main data module's message dialogs
     QObject *Mensajes = nullptr;
     QObject *MensajesDLG = nullptr;
-    TQorConnection *Conexion = nullptr;   // the main database connection
+    TQorConnection *Conexion = nullptr;   // the main database connection (borrowed, or ConexionPropia)
     QString NombreAplicacion = QStringLiteral("CORVENA");
     QString VersionAplicacion = QStringLiteral("1.170217");
     bool SuperUsuario = false;
@@ -107,8 +106,13 @@ public:
     TQorDatosImpresoras DatosImpresoras;
     QString URLwsQtsoft;
 
-    // Frees the connection when the context made it, then the context (which
-    // must have been made with new).
+    // The connection the context made itself (GenerarConexionDB) or was
+    // handed to keep; Conexion points at it. Any other Conexion is borrowed.
+    std::unique_ptr<TQorConnection> ConexionPropia;
+    void AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion);
+
+    // Closes and frees the connection the context owns; the context itself
+    // goes with its owner.
     void Liberar();
 
     // Connection set-up from the profiles of config.db.

@@ -4,10 +4,13 @@
 
 TQorGestorManejadores::TQorGestorManejadores(QObject *owner) : QObject(owner) {}
 
-TQorGestorManejadores::~TQorGestorManejadores()
+TQorGestorManejadores::~TQorGestorManejadores() { Liberar(); }
+
+void TQorGestorManejadores::Liberar()
 {
-    for (const DatosManejador &datos : ListadoManejadores)
-        delete datos.Manejador;
+    const QList<DatosManejador> manejadores = std::exchange(ListadoManejadores, {});
+    for (const DatosManejador &datos : manejadores)
+        delete datos.Manejador; // QLibrary leaves the library loaded
 }
 
 QLibrary *TQorGestorManejadores::ObtenerManejador(const QString &nomDll)
@@ -49,7 +52,4 @@ int TQorGestorManejadores::LiberarManejadores()
     return 0;
 }
 
-void TQorGestorManejadores::Liberar()
-{
-    delete this;
-}
+

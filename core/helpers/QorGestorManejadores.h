@@ -29,6 +29,7 @@ public:
     // Unloads every library and empties the cache, so that a later request
     // loads again instead of handing out an unloaded library. Returns 0.
     int LiberarManejadores();
-    // Frees the cache (libraries still loaded stay loaded).
+    // Empties the cache (libraries still loaded stay loaded); the cache
+    // object itself goes with its owner.
     void Liberar();
 };

@@ -24,16 +24,48 @@ QStringList ParametrosServidorMySQL()
             QStringLiteral("DriverID=MySQL")};
 }
 
+bool PruebasEnCI() { return Variable("CI") == QLatin1String("true"); }
+
+QString MotivoSinServidorMySQL()
+{
+    static const QString motivo = [] {
+        const QStringList servidor = ParametrosServidorMySQL();
+        if (servidor.isEmpty())
+            return QStringLiteral("No hay servidor MariaDB de pruebas (CORVENA_PRUEBAS_MYSQL_SERVIDOR sin definir)");
+        TQorConnection prueba;
+        prueba.Params = servidor;
+        try {
+            prueba.Open();
+        } catch (const EQorExcepcion &e) {
+            return QStringLiteral("El servidor MariaDB de pruebas no responde: ") + e.Message();
+        }
+        return QString();
+    }();
+    return motivo;
+}
+
+void PruebaBaseDatos::UsarBaseSQLite()
+{
+    parametros_ = {QStringLiteral("Database=") + carpeta_.filePath(QStringLiteral("prueba.db")),
+                   QStringLiteral("DriverID=SQLite")};
+    conexion_ = std::make_unique<TQorConnection>();
+    conexion_->Params = parametros_;
+    conexion_->Open();
+}
+
 void PruebaBaseDatos::SetUp()
 {
     ASSERT_TRUE(carpeta_.isValid());
-    if (EsMySQL()) {
-        const QStringList servidor = ParametrosServidorMySQL();
-        if (servidor.isEmpty()) {
-            if (Variable("CI") == QLatin1String("true"))
-                FAIL() << "No hay servidor MariaDB de pruebas (CORVENA_PRUEBAS_MYSQL_SERVIDOR sin definir)";
-            GTEST_SKIP() << "Sin servidor MariaDB de pruebas; ejecute scripts/test.sh";
+    if (GetParam() == "MySQL") {
+        const QString motivo = MotivoSinServidorMySQL();
+        if (!motivo.isEmpty()) {
+            sinServidor_ = true;
+            UsarBaseSQLite(); // the derived SetUp steps run harmlessly; the body never does
+            if (PruebasEnCI())
+                FAIL() << motivo.toStdString();
+            GTEST_SKIP() << motivo.toStdString() << "; ejecute scripts/test.sh";
         }
+        const QStringList servidor = ParametrosServidorMySQL();
         static int contador = 0;
         baseMySQL_ = QStringLiteral("corvena_prueba_%1_%2").arg(QCoreApplication::applicationPid()).arg(++contador);
         TQorConnection administracion;
@@ -43,13 +75,12 @@ void PruebaBaseDatos::SetUp()
         q.EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + baseMySQL_);
         q.EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + baseMySQL_ + QStringLiteral(" CHARACTER SET utf8mb4"));
         parametros_ = QStringList{QStringLiteral("Database=") + baseMySQL_} + servidor;
+        conexion_ = std::make_unique<TQorConnection>();
+        conexion_->Params = parametros_;
+        conexion_->Open();
     } else {
-        parametros_ = {QStringLiteral("Database=") + carpeta_.filePath(QStringLiteral("prueba.db")),
-                       QStringLiteral("DriverID=SQLite")};
+        UsarBaseSQLite();
     }
-    conexion_ = std::make_unique<TQorConnection>();
-    conexion_->Params = parametros_;
-    conexion_->Open();
 }
 
 void PruebaBaseDatos::TearDown()

@@ -2,8 +2,11 @@
 // Fixture for tests that need a database: each test runs once on SQLite (a
 // file in a temporary folder) and once on MariaDB (a fresh database on the
 // server named by CORVENA_PRUEBAS_MYSQL_* variables, which scripts/test.sh
-// starts). Without a server the MariaDB runs are skipped on a developer's
-// machine and fail under CI.
+// starts). Without a server (variables unset, or it does not answer) every
+// MariaDB run is skipped on a developer's machine and fails under CI
+// (CI=true). Either way the fixture's own SetUp steps still run, on a scratch
+// SQLite database (EsMySQL() is false then), so a derived SetUp can neither
+// crash nor pass for the missing server; the test body never runs.
 //
 //   class MiPrueba : public PruebaBaseDatos {};
 //   TEST_P(MiPrueba, Algo) { CrearEsquema({"logs"}); TQorQuery q(Conexion()); ... }
@@ -27,7 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    bool EsMySQL() const { return GetParam() == "MySQL"; }
+    // The database this run works on is MariaDB.
+    bool EsMySQL() const { return GetParam() == "MySQL" && !sinServidor_; }
     TQorConnection *Conexion() { return conexion_.get(); }
     // Another station on the same database (closed; the caller owns it).
     TQorConnection *NuevaConexion() const;
@@ -42,7 +46,10 @@ protected:
     void MatarConexionPrincipal();
 
 private:
+    void UsarBaseSQLite();
+
     QTemporaryDir carpeta_;
+    bool sinServidor_ = false;
     QStringList parametros_;
     QString baseMySQL_;
     std::unique_ptr<TQorConnection> conexion_;
@@ -51,6 +58,22 @@ private:
 // Parameters of a connection to the MariaDB test server without a database,
 // or empty when the variables are not set.
 QStringList ParametrosServidorMySQL();
+// Empty when the MariaDB test server answers; otherwise why it cannot be used.
+QString MotivoSinServidorMySQL();
+// Tests run under CI (CI=true): a missing server fails them, never skips them.
+bool PruebasEnCI();
+
+// For a test that needs the MariaDB server outside the fixture: skips it
+// (outside CI) or fails it (CI) when the server is missing.
+#define EXIGIR_SERVIDOR_MYSQL()                                                                     \
+    do {                                                                                            \
+        const QString motivo_ = MotivoSinServidorMySQL();                                           \
+        if (!motivo_.isEmpty()) {                                                                   \
+            if (PruebasEnCI())                                                                      \
+                FAIL() << motivo_.toStdString();                                                    \
+            GTEST_SKIP() << motivo_.toStdString() << "; ejecute scripts/test.sh";                   \
+        }                                                                                           \
+    } while (false)
 
 #define INSTANCIAR_CON_AMBOS_DRIVERS(Fixture)                                                     \
     INSTANTIATE_TEST_SUITE_P(Drivers, Fixture, ::testing::Values("SQLite", "MySQL"),              \

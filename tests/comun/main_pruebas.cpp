@@ -1,14 +1,26 @@
-// Test runner: the Qt application every test needs (database drivers, timers,
-// offscreen widgets), with the program's fixed regional formats.
+// Test runner with the program's fixed regional formats and the least Qt
+// application the tested library needs, so that a widget used where none
+// may be shows at once: CORVENA_APLICACION_PRUEBAS 0 QCoreApplication
+// (headless libraries), 1 QGuiApplication (pictures), 2 QApplication (widgets).
 #include "QorClasesBase.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#if CORVENA_APLICACION_PRUEBAS == 2
+#include <QApplication>
+using AplicacionPruebas = QApplication;
+#elif CORVENA_APLICACION_PRUEBAS == 1
+#include <QGuiApplication>
+using AplicacionPruebas = QGuiApplication;
+#else
+#include <QCoreApplication>
+using AplicacionPruebas = QCoreApplication;
+#endif
 
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     AsignarFormatoRegional();
-    QApplication aplicacion(argc, argv);
+    AplicacionPruebas aplicacion(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -64,7 +64,7 @@ TEST_P(BaseHistoricos, ListaDeEmpresasDeExtremoAExtremo)
     Empresa(QStringLiteral("Zapatería Sur"), 0, QStringLiteral("B1"));
     const int idMesa = Empresa(QStringLiteral("Mesa y Mantel"), 1, QStringLiteral("B2"));
     Empresa(QStringLiteral("Bar Centro"), 0, QStringLiteral("A3"));
-    auto *lista = new TQorHEmpresa(nullptr, &contexto, &frame);
+    auto lista = std::make_unique<TQorHEmpresa>(nullptr, &contexto, &frame);
     EXPECT_TRUE(lista->SQL_SELECT_QUERY.startsWith(QStringLiteral("empresas.id as id, empresas.inactivo as inactivo, empresas.nombre as nombre, ")));
     EXPECT_EQ(lista->SQL_SELECT_Sumatorios, QStringLiteral(" SELECT  COUNT(DISTINCT empresas.id) as id"));
 
@@ -136,7 +136,7 @@ TEST_P(BaseHistoricos, LaListaDeEmpresasMuestraLosValoresEnteros)
     q.Campos.AddString(QStringLiteral("web"), web);
     q.Campos.AddString(QStringLiteral("email"), email);
     ASSERT_GT(q.EjecutaInsert(QStringLiteral("empresas")), 0);
-    auto *lista = new TQorHEmpresa(nullptr, &contexto, &frame);
+    auto lista = std::make_unique<TQorHEmpresa>(nullptr, &contexto, &frame);
     lista->EjecutaConsulta(1);
     ASSERT_EQ(lista->Registros->RecordCount(), 1);
     EXPECT_EQ(lista->Registros->FieldByName(QStringLiteral("dni")).AsString(), dni);

@@ -2,6 +2,7 @@
 // config.db in a temporary local folder: adding, changing, deleting and
 // testing profiles, and the order of its checks.
 #include "ConfConexBD.h"
+#include "PruebaBaseDatos.h"
 #include "QorButton.h"
 #include "QorComboBox.h"
 #include "QorConfigConexiones.h"
@@ -319,12 +320,8 @@ TEST_F(DialogoConexiones, ComprobarUnPerfilSQLite)
 
 TEST_F(DialogoConexiones, ComprobarUnPerfilMySQL)
 {
+    EXIGIR_SERVIDOR_MYSQL();
     const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
-    if (servidor.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "No hay servidor MariaDB de pruebas";
-        GTEST_SKIP() << "Sin servidor MariaDB de pruebas; ejecute scripts/test.sh";
-    }
     const Perfil servidorPruebas{"mysql", servidor, qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
                                  "information_schema", "MySQL", qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
                                  qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD")};

@@ -127,7 +127,7 @@ TEST_P(Inicio, PrimeraActivacionConPerfilBueno)
     TDMNuvo datos;
     datos.Parametros->ParamProg1 = QStringLiteral("1");
     TFLogin login(&datos);
-    EXPECT_EQ(datos.Parametros->Errores, datos.ErrorBase);
+    EXPECT_EQ(datos.Parametros->Errores, datos.ErrorBase.get());
     login.FormActivate();
     EXPECT_EQ(login.windowTitle(), QStringLiteral("CORVENA 1.170217"));
     EXPECT_TRUE(datos.Parametros->Conexion->Connected());
@@ -139,11 +139,11 @@ TEST_P(Inicio, PrimeraActivacionConPerfilBueno)
 
     // A second activation neither reconnects nor makes the services again.
     TQorConnection *conexion = datos.Parametros->Conexion;
-    TQorGestorMensajes *mensajes = datos.GMensajes;
+    TQorGestorMensajes *mensajes = datos.GMensajes.get();
     login.tmInicio.stop();
     login.FormActivate();
     EXPECT_EQ(datos.Parametros->Conexion, conexion);
-    EXPECT_EQ(datos.GMensajes, mensajes);
+    EXPECT_EQ(datos.GMensajes.get(), mensajes);
     EXPECT_FALSE(login.tmInicio.isActive());
 }
 

@@ -228,7 +228,7 @@ TEST_P(PerfilesConexion, AbreLaBaseDeDatosDelPerfilSinMirarMayusculasDelId)
     EXPECT_TRUE(contexto_.ListaErrores.isEmpty());
     ASSERT_NE(contexto_.Conexion, nullptr);
     EXPECT_TRUE(contexto_.Conexion->Connected());
-    EXPECT_TRUE(contexto_.LiberarConnexion);
+    EXPECT_EQ(contexto_.Conexion, contexto_.ConexionPropia.get());
     EXPECT_EQ(contexto_.SIdConexionBD, QStringLiteral("OFICINA"));
     EXPECT_EQ(contexto_.Rutas.Local, local_);
     EXPECT_EQ(contexto_.DatosDB.Nombre, perfil.db);

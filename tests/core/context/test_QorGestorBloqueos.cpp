@@ -303,14 +303,16 @@ TEST_P(PruebaGestorBloqueos, EstadoInsertEsElBloqueoDelRegistroMenosUno)
 TEST_P(PruebaGestorBloqueos, LiberarBorraLaFilaPropiaYNadaMas)
 {
     const int ajena = FilaAjena(kFacturas, 9, 1, 2, 0);
-    auto *conFila = new TQorGestorBloqueos(nullptr, Principal(), kFacturas);
+    auto conFila = std::make_unique<TQorGestorBloqueos>(nullptr, Principal(), kFacturas);
     ASSERT_TRUE(conFila->GenerarBloqueo(7, false));
     const int propia = conFila->IdRegistroCola;
     conFila->Liberar();
     EXPECT_FALSE(Existe(propia));
+    conFila.reset();
 
-    auto *sinFila = new TQorGestorBloqueos(nullptr, Principal(), kFacturas);
+    auto sinFila = std::make_unique<TQorGestorBloqueos>(nullptr, Principal(), kFacturas);
     sinFila->Liberar();
+    sinFila.reset();
     EXPECT_EQ(IdsFilas(), QList<int>{ajena});
 }
 

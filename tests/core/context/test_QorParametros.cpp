@@ -442,17 +442,22 @@ TEST(DatosTraspasados, SeVacianAlCopiarlos)
 TEST(Liberar, CierraYLiberaSoloLaConexionPropia)
 {
     QPointer<TQorConnection> propia = new TQorConnection();
-    auto *contexto = new TQorParametros();
-    contexto->Conexion = propia;
-    contexto->LiberarConnexion = true;
+    auto contexto = std::make_unique<TQorParametros>();
+    contexto->AsignarConexionPropia(std::unique_ptr<TQorConnection>(propia.data()));
+    EXPECT_EQ(contexto->Conexion, propia.data());
     contexto->Liberar();
     EXPECT_TRUE(propia.isNull());
+    EXPECT_EQ(contexto->Conexion, nullptr);
 
-    TQorConnection ajena;
-    auto *otro = new TQorParametros();
-    otro->Conexion = &ajena;
-    otro->Liberar(); // must not free it
-    EXPECT_FALSE(ajena.Connected());
+    // A borrowed connection outlives the context.
+    QPointer<TQorConnection> ajena = new TQorConnection();
+    {
+        TQorParametros otro;
+        otro.Conexion = ajena;
+        otro.Liberar();
+    }
+    EXPECT_FALSE(ajena.isNull());
+    delete ajena.data();
 }
 
 } // namespace

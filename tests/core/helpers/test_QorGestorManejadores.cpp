@@ -2,6 +2,7 @@
 #include "QorGestorManejadores.h"
 
 #include <QLibrary>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,13 +52,19 @@ TEST(GestorManejadores, LiberarUnaYTodas)
     EXPECT_NE(otra->resolve("cos"), nullptr);
 }
 
-TEST(GestorManejadores, LiberarBorraElGestor)
+TEST(GestorManejadores, LiberarVaciaLaCacheYElDuenoSeLlevaElGestor)
 {
-    QObject dueno;
-    auto *gestor = new TQorGestorManejadores(&dueno);
-    ASSERT_NE(gestor->ObtenerManejador(kBiblioteca), nullptr);
-    gestor->Liberar();
-    EXPECT_TRUE(dueno.children().isEmpty());
+    QPointer<TQorGestorManejadores> gestor;
+    {
+        QObject dueno;
+        gestor = new TQorGestorManejadores(&dueno);
+        QLibrary *biblioteca = gestor->ObtenerManejador(kBiblioteca);
+        ASSERT_NE(biblioteca, nullptr);
+        gestor->Liberar();
+        EXPECT_TRUE(gestor->ListadoManejadores.isEmpty());
+        EXPECT_EQ(dueno.children().size(), 1);
+    }
+    EXPECT_TRUE(gestor.isNull());
 }
 
 } // namespace

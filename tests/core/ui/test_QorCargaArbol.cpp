@@ -68,7 +68,7 @@ const QString kArbol = QStringLiteral(
 TEST_P(CargaArbol, CadaCategoriaBajoSuPadreYLasHuerfanasArriba)
 {
     QTreeWidget vista;
-    auto *carga = new TQorCargaArbol(nullptr, &parametros);
+    auto carga = std::make_unique<TQorCargaArbol>(nullptr, &parametros);
     carga->CargaTreeView(wvCA_Articulos_Categorias, &vista, 3);
     EXPECT_EQ(Dibujo(nullptr, &vista), kArbol);
     EXPECT_TRUE(TodoExpandido(&vista));

@@ -203,7 +203,7 @@ TEST_P(CargaComboBox, CadaFuenteDaSusFilasEnSuOrdenConSuSQL)
         caso.datos();
         TQorComboBox combo;
         combo.AddRegistro(QStringLiteral("RESTO"), 77, true);
-        auto *carga = new TQorCargaComboBox(nullptr, &parametros);
+        auto carga = std::make_unique<TQorCargaComboBox>(nullptr, &parametros);
         carga->CargarComboBox(caso.tipo, &combo, kIdMantenerSeleccion);
         EXPECT_EQ(Items(combo), caso.items);
         if (!caso.sql.isEmpty()) {
