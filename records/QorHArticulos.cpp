@@ -264,13 +264,13 @@ void TQorHArticulos::CargarPreciosTarifa()
     if (IRef_Tarifa <= 0)
         return;
     // One statement for the whole list instead of one per row: the same prices.
-    QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa "
+    QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa, impuesto_tarifa "
                                               "   FROM articulos_tarifas      WHERE ref_tarifa = :tarifa "),
                                {{QStringLiteral("tarifa"), IRef_Tarifa}});
     const auto &filas = QueryTempBase->Filas();
     preciosTarifa_.reserve(filas.size());
     for (const auto &fila : filas)
-        preciosTarifa_.insert(fila.at(0).toInt(), {fila.at(1).toString(), fila.at(2).toString(), fila.at(3).toString()});
+        preciosTarifa_.insert(fila.at(0).toInt(), {fila.at(1).toString(), fila.at(2).toString(), fila.at(3).toString(), fila.at(4).toString()});
     QueryTempBase->Close();
 }
 
@@ -431,4 +431,16 @@ void TQorHArticulos::CalcularTotalesArticulos()
                               QStringLiteral("   FROM articulos                                        ") + SQLJoins(true) +
                               QStringLiteral("  WHERE articulos.id = articulos_sum.id ");
     CalcularTotales(SQL_Filtros_Sumatorios, valores, QLatin1Char(' ') + SQLExterna + QStringLiteral(" ) "));
+}
+
+QString TQorHArticulos::PorcentajeImpuestoActual() const
+{
+    if (!Registros->Active() || Registros->IsEmpty())
+        return QString();
+    if (IRef_Tarifa > 0) {
+        const auto it = preciosTarifa_.constFind(Registros->FieldByName(QStringLiteral("id")).AsInteger());
+        if (it != preciosTarifa_.constEnd())
+            return it->Impuesto;
+    }
+    return Registros->FieldByName(QStringLiteral("impuesto")).AsString();
 }
