@@ -229,6 +229,13 @@ void TQorHArticulos::PrepararColumnas()
     if (!indice.isEmpty())
         Registros->SetIndexFieldNames(indice);
     SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+    colId_ = Registros->IndiceColumna(QStringLiteral("id"));
+    colBruto_ = Registros->IndiceColumna(QStringLiteral("impbruto"));
+    colIva_ = Registros->IndiceColumna(QStringLiteral("impiva"));
+    colNeto_ = Registros->IndiceColumna(QStringLiteral("impneto"));
+    colCalcBruto_ = Registros->IndiceColumna(QStringLiteral("calc_impbruto"));
+    colCalcIva_ = Registros->IndiceColumna(QStringLiteral("calc_impiva"));
+    colCalcNeto_ = Registros->IndiceColumna(QStringLiteral("calc_impneto"));
 }
 
 void TQorHArticulos::ListadoConStock(bool mostrarStock)
@@ -257,16 +264,20 @@ QString TQorHArticulos::SQLJoins(bool todosLosFiltros) const
     return joins;
 }
 
-void TQorHArticulos::CargarPreciosTarifa()
+void TQorHArticulos::CargarPreciosTarifa(const QString &joins, const QString &condicion, const QVariantMap &valores)
 {
     preciosTarifa_.clear();
-    tarifaLeida_ = IRef_Tarifa;
     if (IRef_Tarifa <= 0)
         return;
-    // One statement for the whole list instead of one per row: the same prices.
+    // One statement for the articles of the list instead of one per row: the same prices.
+    QVariantMap parametros = valores;
+    parametros.insert(QStringLiteral("tarifa_precios"), IRef_Tarifa);
     QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa, impuesto_tarifa "
-                                              "   FROM articulos_tarifas      WHERE ref_tarifa = :tarifa "),
-                               {{QStringLiteral("tarifa"), IRef_Tarifa}});
+                                              "   FROM articulos_tarifas      WHERE ref_tarifa = :tarifa_precios "
+                                              "    AND ref_articulo IN ( SELECT articulos.id    FROM articulos ") +
+                                   joins + QStringLiteral("  WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna +
+                                   QStringLiteral(" ) "),
+                               parametros);
     const auto &filas = QueryTempBase->Filas();
     preciosTarifa_.reserve(filas.size());
     for (const auto &fila : filas)
@@ -276,20 +287,21 @@ void TQorHArticulos::CargarPreciosTarifa()
 
 void TQorHArticulos::CalcularPrecios(TQorMemTable &fila)
 {
-    auto bruto = fila.FieldByName(QStringLiteral("impbruto")).AsString();
-    auto iva = fila.FieldByName(QStringLiteral("impiva")).AsString();
-    auto neto = fila.FieldByName(QStringLiteral("impneto")).AsString();
+    // By column positions (found once per shape): this runs for every row loaded.
+    QString bruto = fila.Fields(colBruto_).AsString();
+    QString iva = fila.Fields(colIva_).AsString();
+    QString neto = fila.Fields(colNeto_).AsString();
     if (IRef_Tarifa > 0) {
-        const auto it = preciosTarifa_.constFind(fila.FieldByName(QStringLiteral("id")).AsInteger());
+        const auto it = preciosTarifa_.constFind(fila.Fields(colId_).AsInteger());
         if (it != preciosTarifa_.constEnd()) {
             bruto = it->Bruto;
             iva = it->Iva;
             neto = it->Neto;
         }
     }
-    fila.FieldByName(QStringLiteral("calc_impbruto")).SetAsString(bruto);
-    fila.FieldByName(QStringLiteral("calc_impiva")).SetAsString(iva);
-    fila.FieldByName(QStringLiteral("calc_impneto")).SetAsString(neto);
+    fila.Fields(colCalcBruto_).SetAsString(bruto);
+    fila.Fields(colCalcIva_).SetAsString(iva);
+    fila.Fields(colCalcNeto_).SetAsString(neto);
 }
 
 void TQorHArticulos::EjecutaConsulta(int numeroDePagina)
@@ -309,18 +321,20 @@ void TQorHArticulos::EjecutaConsulta(int numeroDePagina)
         Filtros->IRef_Categoria_Articulo.IValor = -1;
         categoriaCambiada_ = true;
     }
-    const QString condicion = BResultadoPaginado ? Filtros->GeneraSQLDeTodosLosFiltros(Frame, false)
-                                                 : Filtros->GeneraSQLFiltros(Frame, false) + SQL_OrdenCampos;
+    const QString filtrosSQL = BResultadoPaginado ? Filtros->GeneraSQLDeTodosLosFiltros(Frame, false)
+                                                  : Filtros->GeneraSQLFiltros(Frame, false);
+    const QString condicion = filtrosSQL + (BResultadoPaginado ? QString() : SQL_OrdenCampos);
     QVariantMap valores = ValoresSQLExterna;
     valores.insert(Filtros->ValoresSQL());
+    const QString joins = SQLJoins();
     SConsulta = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY +
-                QStringLiteral("   FROM articulos                                        ") + SQLJoins() +
+                QStringLiteral("   FROM articulos                                        ") + joins +
                 QStringLiteral("  WHERE 1 = 1                                           ") + condicion +
                 QLatin1Char(' ') + SQLExterna + GenerarSQLPaginacion(numeroDePagina);
     const bool totales = BCalcularTotales;
     BCalcularTotales = false;   // the base's own timer start is replaced below
     try {
-        CargarPreciosTarifa();
+        CargarPreciosTarifa(joins, filtrosSQL, valores);
         AbrirRegistros(SConsulta, valores);
     } catch (const std::exception &error) {
         BCalcularTotales = totales;

@@ -99,13 +99,13 @@ public:
 private:
     void PrepararColumnas();
     void CalcularPrecios(TQorMemTable &fila);
-    void CargarPreciosTarifa();
+    // The tariff's prices of the articles the list statement selects.
+    void CargarPreciosTarifa(const QString &joins, const QString &condicion, const QVariantMap &valores);
 
     struct PreciosTarifa {
         QString Bruto, Iva, Neto, Impuesto;
     };
     QHash<int, PreciosTarifa> preciosTarifa_;   // the tariff's prices by article, read once per query
-    int tarifaLeida_ = -1;
     bool categoriaCambiada_ = false;   // the last query turned "SIN ASIGNAR" into the own-category filter
     int colId_ = -1, colBruto_ = -1, colIva_ = -1, colNeto_ = -1;
     int colCalcBruto_ = -1, colCalcIva_ = -1, colCalcNeto_ = -1;

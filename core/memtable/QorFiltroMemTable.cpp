@@ -287,13 +287,25 @@ public:
             nucleo_ = texto_.mid(1);
         }
     }
-    bool Coincide(QStringView s) const
+    // A pattern without _ whose literal part is plain lower-case ASCII: then
+    // lower(text) matches it exactly when the text matches it ignoring case,
+    // so the text need not be copied in lower case first.
+    bool SinMayusculasDirecto() const
+    {
+        if (forma_ == Forma::General)
+            return false;
+        for (QChar c : nucleo_)
+            if (c.unicode() > 0x7f || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+                return false;
+        return true;
+    }
+    bool Coincide(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
     {
         switch (forma_) {
-        case Forma::Exacto: return s == nucleo_;
-        case Forma::Contiene: return s.contains(nucleo_);
-        case Forma::Empieza: return s.startsWith(nucleo_);
-        case Forma::Termina: return s.endsWith(nucleo_);
+        case Forma::Exacto: return s.compare(nucleo_, cs) == 0;
+        case Forma::Contiene: return s.contains(nucleo_, cs);
+        case Forma::Empieza: return s.startsWith(nucleo_, cs);
+        case Forma::Termina: return s.endsWith(nucleo_, cs);
         case Forma::General: break;
         }
         // Glob matching with backtracking to the last %.
@@ -331,12 +343,14 @@ private:
 struct NodoLike : Nodo {
     std::unique_ptr<Operando> a;
     int columnaTexto = -1;   // a plain text column: matched without a copy
+    bool sinMayusculas = false;   // lower(columnaTexto), matched ignoring case
     Patron patron;
     NodoLike(const QString &p, QChar escape) : patron(p, escape) {}
     bool Evaluar(const TQorMemTable &t, int f) const override
     {
         if (columnaTexto >= 0)
-            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f));
+            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f),
+                                   sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive);
         return patron.Coincide(a->Texto(t, f));
     }
 };
@@ -567,10 +581,19 @@ private:
                 Leer();
             }
             auto n = std::make_unique<NodoLike>(patron, escape);
-            if (auto *col = dynamic_cast<OpColumna *>(izq.get());
-                col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
-                        col->tipo == TQorTipoCampo::wvWideString))
+            const auto esTexto = [](const OpColumna *col) {
+                return col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
+                               col->tipo == TQorTipoCampo::wvWideString);
+            };
+            if (auto *col = dynamic_cast<OpColumna *>(izq.get()); esTexto(col)) {
                 n->columnaTexto = col->columna;
+            } else if (auto *minus = dynamic_cast<OpMayusMinus *>(izq.get());
+                       minus && !minus->mayusculas && n->patron.SinMayusculasDirecto()) {
+                if (auto *dentro = dynamic_cast<OpColumna *>(minus->dentro.get()); esTexto(dentro)) {
+                    n->columnaTexto = dentro->columna;
+                    n->sinMayusculas = true;
+                }
+            }
             n->a = std::move(izq);
             if (!negar)
                 return n;
