@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QString password = qEnvironmentVariable("CORVENA_PASSWORD_ADMIN");
     bool inventada = false;
     if (password.isEmpty() && isatty(STDIN_FILENO))
-        password = PedirPasswordSinEco(QStringLiteral("Contraseña para el usuario admin: "));
+        password = PedirPasswordNuevaSinEco(QStringLiteral("Contraseña para el usuario admin: "));
     if (password.isEmpty()) {
         password = PasswordAleatorio();
         inventada = true;

@@ -25,6 +25,19 @@ QString PedirPasswordSinEco(const QString &pregunta)
     return QString::fromStdString(linea).trimmed();
 }
 
+QString PedirPasswordNuevaSinEco(const QString &pregunta)
+{
+    // A typing slip nobody sees would leave the user out of the program.
+    for (;;) {
+        const QString password = PedirPasswordSinEco(pregunta);
+        if (password.isEmpty())
+            return {};
+        if (PedirPasswordSinEco(QStringLiteral("Repita la contraseña: ")) == password)
+            return password;
+        std::cout << "Las contraseñas no coinciden; escríbala de nuevo." << std::endl;
+    }
+}
+
 QString PasswordAleatorio()
 {
     static const char kCaracteres[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";

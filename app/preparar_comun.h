@@ -8,6 +8,10 @@
 // not echo what is typed. The answer is trimmed.
 QString PedirPasswordSinEco(const QString &pregunta);
 
+// A new password, asked for twice without echo until both answers agree.
+// Empty when the first answer is empty (the caller then makes one up).
+QString PedirPasswordNuevaSinEco(const QString &pregunta);
+
 // Twelve characters of letters and digits that cannot be mistaken for one another.
 QString PasswordAleatorio();
 

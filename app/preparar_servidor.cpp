@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     const auto pedirPasswordAdmin = [&]() {
         passwordAdmin = qEnvironmentVariable("CORVENA_PASSWORD_ADMIN");
         if (passwordAdmin.isEmpty() && isatty(STDIN_FILENO))
-            passwordAdmin = PedirPasswordSinEco(QStringLiteral("Contraseña para el usuario admin (vacía: una al azar): "));
+            passwordAdmin = PedirPasswordNuevaSinEco(QStringLiteral("Contraseña para el usuario admin (vacía: una al azar): "));
         if (passwordAdmin.isEmpty()) {
             passwordAdmin = PasswordAleatorio();
             inventada = true;

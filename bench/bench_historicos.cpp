@@ -44,8 +44,7 @@ class ListaDocumentos : public TQorBaseHistoricos {
 public:
     ListaDocumentos(TQorParametros *p, TQorFrameListado *frame) : TQorBaseHistoricos(nullptr, p, frame)
     {
-        STabla = QStringLiteral("documentos_bench");
-        SOrdenCampos = QStringLiteral("fecha");
+        Configurar({.STabla = QStringLiteral("documentos_bench"), .SOrdenCampos = QStringLiteral("fecha")});
         const auto col = [this](TQorCampo &c, const char *campo, TQorTipoCampo tipo, int tamanyo = 0, bool total = false) {
             c.SCampo = QString::fromLatin1(campo);
             c.STabla = STabla;

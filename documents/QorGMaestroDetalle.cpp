@@ -331,14 +331,7 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
 void TQorGMaestroDetalle::DefinirCampos()
 {
     TPSBaseRegistros::DefinirCampos();
-    ListaCampos.clear();
-
-    IId.SCampo = QStringLiteral("id");
-    IId.TTipoCampo = TQorTipoCampo::wvInteger;
-    IId.BEsKey = IId.BAutoInc = true;
-    IId.IValorDefault = -1;
-    IId.BGuardar = false;
-    ListaCampos << &IId;
+    DefinirCampoId();
 
     const QDate hoy = QDate::currentDate();
     for (const DescriptorCabecera &d : kCabecera) {

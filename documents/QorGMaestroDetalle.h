@@ -93,13 +93,13 @@ public:
     IQorCobrosDocumento *Cobros = nullptr;
 
     // --- set-up --------------------------------------------------------------
-    void DefinirCampos();
+    void DefinirCampos() override;
     void DefinirTablaLineas();
     void DefinirTablaMesas();
     void DefinirTablaProvisiones();
     void DefinirTablaRecibos();
     // An empty new document: defaults, empty detail tables, both events on.
-    void InicializarValores();
+    void InicializarValores() override;
 
     // --- calculation ---------------------------------------------------------
     void LineasBeforePost(TQorMemTable &tabla);

@@ -34,6 +34,7 @@ const QString kStockRepetido = QStringLiteral("Ya existe un almacén registrado 
 const QString kTarifaRepetida = QStringLiteral("Ya existe la tarifa indicada ya está registrada");
 const QString kImagenRepetida = QStringLiteral("Ya existe una imagen con el mismo nombre");
 const QString kImagenNoEncontrada = QStringLiteral("No se ha encontrado la imagen indicada");
+const QString kYaNoExiste = QStringLiteral("No se ha podido guardar el artículo: ya no existe en la base de datos");
 const QString kProveedorNoEncontrado = QStringLiteral("No se ha encontrado el proveedor indicado");
 const QString kNombreImagenNoValido =
     QStringLiteral("El nombre de la imagen no es válido: debe ser un nombre de fichero, sin carpetas");
@@ -160,10 +161,8 @@ TLista2 ListaColumnas(const ColumnaDetalle (&columnas)[N])
         campo.TTipoCampo = c.Tipo;
         campo.ITamanyo = c.Tamanyo;
         campo.BGuardar = c.Guardar;
-        if (campo.SCampo == kId) {
-            campo.BEsKey = campo.BAutoInc = true;
-            campo.IValorDefault = -1;
-        }
+        if (campo.SCampo == kId)
+            ::DefinirCampoId(campo);
         if (campo.SCampo == kAccion)
             campo.SValorDefault = QStringLiteral("I");
         lista << campo;
@@ -269,14 +268,7 @@ TQorGArticulo::~TQorGArticulo()
 void TQorGArticulo::DefinirCampos()
 {
     TPSBaseRegistros::DefinirCampos();
-    ListaCampos.clear();
-
-    IId.SCampo = kId;
-    IId.TTipoCampo = T::wvInteger;
-    IId.BEsKey = IId.BAutoInc = true;
-    IId.IValorDefault = -1;
-    IId.BGuardar = false;
-    ListaCampos << &IId;
+    DefinirCampoId();
 
     for (const DescriptorCampo &d : kCampos) {
         TQorCampo &campo = this->*d.Campo;
@@ -312,6 +304,12 @@ void TQorGArticulo::CrearTablas()
     Tarifas = crear(ListaColumnas(kTarifas), dsTarifas);
     Categorias = crear(ListaColumnas(kCategorias), dsCategorias);
     Imagenes = crear(ListaColumnas(kImagenes), dsImagenes);
+    // A supplier's purchase date is today unless one is given.
+    Proveedores->BeforePost = [](TQorMemTable &tabla) {
+        CompletarFila(tabla);
+        if (tabla.FieldByName(QStringLiteral("fecha_compra")).IsNull())
+            tabla.FieldByName(QStringLiteral("fecha_compra")).SetAsDate(QDate::currentDate());
+    };
     Imagenes->BeforePost = [](TQorMemTable &tabla) {
         CompletarFila(tabla);
         if (tabla.FieldByName(QStringLiteral("calc_ruta")).IsNull())
@@ -445,6 +443,14 @@ bool TQorGArticulo::GuardarRegistro()
         FImpIVA_Dec.FValor = TextoANumero(SImpIVA.SValor);
         FImpBruto_Dec.FValor = TextoANumero(SImpBruto.SValor);
         FImpNeto_Dec.FValor = TextoANumero(SImpNeto.SValor);
+        // Another station may have deleted the article while it was being
+        // edited: an UPDATE of no row would pass for a save and leave its
+        // details pointing at nothing.
+        if (IId.IValor > 0 && !QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT id FROM articulos WHERE id = :id_articulo "),
+                                                          {{QStringLiteral("id_articulo"), IId.IValor}})) {
+            InsertarError(kYaNoExiste);
+            return false;
+        }
         if (!GuardarCampos())
             return false;
 

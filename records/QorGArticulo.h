@@ -53,6 +53,24 @@ public:
     // has an id and the documents folder is known).
     QString SRuta_Imagenes;
 
+    // The same fields under their names without the type letter.
+    TQorCampo &Ref_Emp = IRef_Emp, &Ref_Categoria = IRef_Categoria, &Ref_Categoria_Orig = IRef_Categoria_Orig,
+              &Ref_Unidad = IRef_Unidad, &Ref_Impuesto = IRef_Impuesto, &Ref_TipoPorcen = IRef_TipoPorcen,
+              &Ref_Articulo_Estado = IRef_Articulo_Estado, &Ref_Articulos_Composicion = IRef_Articulos_Composicion,
+              &Ref_Firma = IRef_Firma, &Web_Sync = IWeb_Sync, &Mostrar_En_TPV = IMostrar_En_TPV,
+              &Referencia = IReferencia;
+    TQorCampo &Descripcion_Categoria = SDescripcion_Categoria, &Descripcion_Firma = SDescripcion_Firma,
+              &Descripcion_Articulo_Estado = SDescripcion_Articulo_Estado,
+              &Descripcion_Articulo_Composicion = SDescripcion_Articulo_Composicion;
+    TQorCampo &Control_Stock = IControl_Stock, &Cantidad_Stock = DCantidad_Stock;
+    TQorCampo &Codigo = SCodigo, &Descripcion = SDescripcion, &Descripcion_Larga = SDescripcion_Larga,
+              &Cantidad_Defecto = SCantidad_Defecto, &Impuesto = SImpuesto, &ImpCoste = SImpCoste,
+              &ImpBruto = SImpBruto, &ImpIVA = SImpIVA, &ImpNeto = SImpNeto, &Imagen_Principal = SImagen_Principal;
+    TQorCampo &ImpCoste_Dec = FImpCoste_Dec, &ImpBruto_Dec = FImpBruto_Dec, &ImpIVA_Dec = FImpIVA_Dec,
+              &ImpNeto_Dec = FImpNeto_Dec;
+    TQorCampo &Observaciones = SObservaciones;
+    QString &Ruta_Imagenes = SRuta_Imagenes;
+
     // --- detail tables (filter " calc_accion <> 'E' ") and their models ----
     TQorMemTable *Proveedores = nullptr, *Stock = nullptr, *Tarifas = nullptr, *Categorias = nullptr,
                  *Imagenes = nullptr;
@@ -60,19 +78,20 @@ public:
                        *dsCategorias = nullptr, *dsImagenes = nullptr;
 
     // --- record --------------------------------------------------------------
-    void DefinirCampos();
+    void DefinirCampos() override;
     // A new article: every field at its default, the detail tables empty.
-    void InicializarValores();
+    void InicializarValores() override;
     // Loads the article and its pictures, suppliers, stock and tariffs. An id
     // that matches no article leaves "El identificador no corresponde con el
     // de ningun material" in Errores, every field emptied (the id 0) and
     // the detail tables empty.
-    void CargarRegistro(int idRegistro);
+    void CargarRegistro(int idRegistro) override;
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores.
-    bool GuardarRegistro();
-    // Frees the manager (its tables go with it).
-    void Liberar() { TPSBaseRegistros::Liberar(); }
+    bool GuardarRegistro() override;
+    // Releases what the manager holds outside itself; the manager (and its
+    // tables) go with its owner.
+    void Liberar() override { TPSBaseRegistros::Liberar(); }
 
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The

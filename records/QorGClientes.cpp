@@ -26,13 +26,7 @@ TQorGClientes::TQorGClientes(QObject *owner, TQorParametros *paramForm, IQorEnla
 void TQorGClientes::DefinirCampos()
 {
     using T = TQorTipoCampo;
-    ListaCampos.clear();
-    IId.SCampo = QStringLiteral("id");
-    IId.STabla = STabla;
-    IId.TTipoCampo = T::wvInteger;
-    IId.BEsKey = IId.BAutoInc = true;
-    IId.BGuardar = false;
-    IId.IValorDefault = -1;
+    DefinirCampoId();
 
     Definir(IValidado, "validado", T::wvInteger);
     IValidado.IValorDefault = -1;
@@ -58,9 +52,10 @@ void TQorGClientes::DefinirCampos()
     Definir(SResidencia, "residencia", T::wvString, 1);
     Definir(SIBAN, "iban", T::wvString, kTamanyoIBAN);
 
-    ListaCampos = {&IId,        &IValidado,  &IRef_Tipo_Pago, &IRef_Tarifa, &SNombre,     &SNombre_Fiscal, &SDireccion,
-                   &SPoblacion, &SProvincia, &SCP,            &SEMail,      &SWeb,        &SNIF,           &STelefono1,
-                   &STelefono2, &STelefono3, &SFax,           &SObservaciones, &STipo,    &SResidencia,    &SIBAN};
+    ListaCampos += TLista{&IValidado,  &IRef_Tipo_Pago, &IRef_Tarifa,    &SNombre,    &SNombre_Fiscal, &SDireccion,
+                          &SPoblacion, &SProvincia,     &SCP,            &SEMail,     &SWeb,           &SNIF,
+                          &STelefono1, &STelefono2,     &STelefono3,     &SFax,       &SObservaciones, &STipo,
+                          &SResidencia, &SIBAN};
 }
 
 void TQorGClientes::CargarRegistro(int idRegistro)

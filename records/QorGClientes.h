@@ -32,17 +32,16 @@ public:
     // tariff the customer had instead of taking the empty control's -1.
     bool BConservarTarifa = false;
 
-    void DefinirCampos();
-    void InicializarValores() { TPSBaseRegistros::InicializarValores(); }
+    void DefinirCampos() override;
     // Loads the customer into the fields (and the screen's controls). When
     // there is none with that id: an Errores line and every field emptied, so
     // IId reads 0.
-    void CargarRegistro(int idRegistro);
+    void CargarRegistro(int idRegistro) override;
     // Takes the values of the screen's controls (when there is a screen) and
     // writes the row: a new customer when IId is not above 0 (its id goes
     // into IId), else that customer; the change log gets its row. A blank
     // name is refused; any failure is in Errores and the result is false,
     // with nothing written.
-    bool GuardarRegistro();
-    void Liberar() { TPSBaseRegistros::Liberar(); }
+    bool GuardarRegistro() override;
+    void Liberar() override { TPSBaseRegistros::Liberar(); }
 };

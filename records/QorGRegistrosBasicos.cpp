@@ -199,10 +199,11 @@ void TQorGRegistrosBasicos::AsignarTablaPorTipo() { STabla = TablaDeTipo(TipoReg
 void TQorGRegistrosBasicos::DefinirTablaRegistros()
 {
     Registros = new TQorMemTable;
+    TQorCampo id;
+    ::DefinirCampoId(id);
     CamposRegistros.clear();
-    CamposRegistros << Entero(kId, -1, false) << Texto(QStringLiteral("descripcion"), 100)
-                    << ColumnasPropias(TipoRegistro) << Texto(kAccion, 1, false, QStringLiteral(" "));
-    CamposRegistros.first().BEsKey = CamposRegistros.first().BAutoInc = true;
+    CamposRegistros << id << Texto(QStringLiteral("descripcion"), 100) << ColumnasPropias(TipoRegistro)
+                    << Texto(kAccion, 1, false, QStringLiteral(" "));
     DefinirTablaEnMemoria(Registros, CamposRegistros);
     if (!Registros->Active())
         Registros->Open();
@@ -479,6 +480,8 @@ bool TQorGRegistrosBasicos::EliminarRegistro(int GidRegistro)
     MarcarRegistroTablaEnMemoriaComoEliminado(Registros, id);
     return GuardarCambios();
 }
+
+bool TQorGRegistrosBasicos::EliminarRegistro() { return EliminarRegistro(0); }
 
 void TQorGRegistrosBasicos::MostrarRegistroEnFrame()
 {

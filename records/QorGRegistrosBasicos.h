@@ -81,6 +81,8 @@ public:
     // kind's reference checks. False: refused (text in Mensajes) or not
     // stored (text in Errores).
     bool EliminarRegistro(int GidRegistro);
+    // The record base's deletion: the current row, with the same checks.
+    bool EliminarRegistro() override;
     // The current row into the dialog's controls.
     void MostrarRegistroEnFrame();
     // Sets an integer column to 1 on one row (and to 0 on the others when

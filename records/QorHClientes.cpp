@@ -108,8 +108,7 @@ void TCamposConsultaClientes::DefinirTipoCampos()
 TQorHClientes::TQorHClientes(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
     : TQorHRegistros(owner, paramForm, frame)
 {
-    STabla = kTabla;
-    SOrdenCampos = QStringLiteral("nombre");
+    Configurar({.STabla = kTabla, .SOrdenCampos = QStringLiteral("nombre")});
     Campos = new TCamposConsultaClientes(this);
     Filtros = new TFiltrosConsultaClientes(this);
     PrepararListado(Campos, Filtros);

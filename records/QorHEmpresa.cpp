@@ -76,10 +76,14 @@ void TCamposConsultaEmpresa::DefinirTipoCampos()
 TQorHEmpresa::TQorHEmpresa(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
     : TQorBaseHistoricos(owner, paramForm, frame)
 {
-    STabla = kTabla;
-    SOrdenCampos = QStringLiteral("nombre");
-    BCalcularTotales = true;
-    BRegistrosDesdeConsulta = true;
+    Configurar({.STabla = kTabla,
+                .SOrdenCampos = QStringLiteral("nombre"),
+                .BCalcularTotales = true,
+                .BRegistrosDesdeConsulta = true,
+                .AlVencerTimerTotales = [this] {
+                    DetenerTimerCargaCamposLinea();
+                    RecalcularTotales();
+                }});
     Campos = new TCamposConsultaEmpresa(this);
     Filtros = new TFiltrosConsultaEmpresa(this);
     Campos->DefinirTipoCampos();
@@ -87,10 +91,6 @@ TQorHEmpresa::TQorHEmpresa(QObject *owner, TQorParametros *paramForm, TQorFrameL
     Filtros->DefinirTipoCampos();
     Filtros->InicializaFiltros();
     DefinirTotales(Campos->ListaCampos);
-    AlVencerTimerTotales = [this] {
-        DetenerTimerCargaCamposLinea();
-        RecalcularTotales();
-    };
     DefinirCamposDataSet(Registros, Campos->ListaCampos);
     VincularCamposConsulta(Campos);
     SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);

@@ -11,8 +11,16 @@ const QString kSeleccionado = QStringLiteral("seleccionado");
 TQorHRegistros::TQorHRegistros(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
     : TQorBaseHistoricos(owner, paramForm, frame)
 {
-    BCalcularTotales = true;
-    BRegistrosDesdeConsulta = true;   // the count comes from an aggregate query
+    // The count comes from an aggregate query over the filters in force.
+    Configurar({.BCalcularTotales = true,
+                .BRegistrosDesdeConsulta = true,
+                .AlVencerTimerTotales = [this] {
+                    DetenerTimerCargaCamposLinea();
+                    if (!filtros_)
+                        return;   // no list yet: PrepararListado has not run
+                    PrepararTotales();
+                    RecalcularTotales();
+                }});
 }
 
 void TQorHRegistros::PrepararListado(TCamposConsultaBase *campos, TFiltrosConsultaBase *filtros)
@@ -24,11 +32,6 @@ void TQorHRegistros::PrepararListado(TCamposConsultaBase *campos, TFiltrosConsul
     filtros_->DefinirTipoCampos();
     filtros_->InicializaFiltros();
     DefinirTotales(campos_->ListaCampos);
-    AlVencerTimerTotales = [this] {
-        DetenerTimerCargaCamposLinea();
-        PrepararTotales();
-        RecalcularTotales();
-    };
     DefinirCamposDataSet(Registros, campos_->ListaCampos);
     VincularCamposConsulta(campos_);
     SQL_SELECT_QUERY = GenerarSQLCampos(campos_->ListaCampos);

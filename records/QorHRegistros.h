@@ -11,8 +11,7 @@
 //   TQorHClientes::TQorHClientes(QObject *owner, TQorParametros *p, TQorFrameListado *frame)
 //       : TQorHRegistros(owner, p, frame)
 //   {
-//       STabla = "clientes";
-//       SOrdenCampos = "nombre";
+//       Configurar({.STabla = "clientes", .SOrdenCampos = "nombre"});
 //       Campos = new TCamposConsultaClientes(this);
 //       Filtros = new TFiltrosConsultaClientes(this);
 //       PrepararListado(Campos, Filtros);

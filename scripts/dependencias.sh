@@ -9,6 +9,8 @@ PAQUETES=(
   libsqlite3-dev mariadb-server mariadb-client
   apache2 apache2-dev libcurl4-openssl-dev libpcre2-dev libzint-dev mdbtools-dev
   libgtest-dev poppler-utils fonts-dejavu-core
+  cups cups-client libcups2-dev
+  gsoap libgsoap-dev
 )
 
 faltan=()

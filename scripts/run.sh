@@ -20,6 +20,12 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   export QT_QPA_PLATFORM=offscreen
 fi
 
+# The common report templates go into the listings folder; a template already
+# there and newer than the shipped one (changed by hand) is left alone. The
+# companies' own copies are kept up to date by the program itself.
+mkdir -p "$CARPETA/listados"
+cp -u "$RAIZ"/templates/*.xml "$CARPETA/listados/"
+
 # First start: config.db, the business database and the user "admin".
 "$RAIZ/build-release/app/corvena-preparar" "$CARPETA"
 

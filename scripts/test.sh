@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private MariaDB server and runs
-# every test (each database test on SQLite and on MariaDB). Exits non-zero on
-# any failure.
+# Installs what is missing, builds, starts a private MariaDB server and a
+# private CUPS scheduler and runs every test (each database test on SQLite and
+# on MariaDB). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,10 @@ cmake --build build -j"$NUCLEOS"
 
 # shellcheck source=scripts/mariadb_pruebas.sh
 source scripts/mariadb_pruebas.sh
-trap mariadb_parar EXIT
+# shellcheck source=scripts/cups_pruebas.sh
+source scripts/cups_pruebas.sh
+trap 'mariadb_parar; cups_parar' EXIT
 mariadb_iniciar
+cups_iniciar
 
 ctest --test-dir build --output-on-failure -j"$NUCLEOS" --timeout 600

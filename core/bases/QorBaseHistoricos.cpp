@@ -130,6 +130,30 @@ void TQorBaseHistoricos::AsignarConexionPropia(std::unique_ptr<TQorConnection> c
     QueryEmpresasConPermisos->Connection = ConexionHilos;
 }
 
+void TQorBaseHistoricos::Configurar(const TQorAjustesHistorico &ajustes)
+{
+    const auto poner = [](auto &miembro, const auto &valor) {
+        if (valor)
+            miembro = *valor;
+    };
+    poner(STabla, ajustes.STabla);
+    poner(STablaLineas, ajustes.STablaLineas);
+    poner(SOrdenCampos, ajustes.SOrdenCampos);
+    poner(BOrdenAscendente, ajustes.BOrdenAscendente);
+    poner(BCalcularTotales, ajustes.BCalcularTotales);
+    poner(BRegistrosDesdeConsulta, ajustes.BRegistrosDesdeConsulta);
+    poner(BDesactivaTimerTotales, ajustes.BDesactivaTimerTotales);
+    poner(BResultadoPaginado, ajustes.BResultadoPaginado);
+    poner(NumeroRegistrosPorPagina, ajustes.NumeroRegistrosPorPagina);
+    poner(SSufijoTablaSumatorio, ajustes.SSufijoTablaSumatorio);
+    poner(SNombreTablaTempSQL, ajustes.SNombreTablaTempSQL);
+    poner(NombreXMLCamposListado, ajustes.NombreXMLCamposListado);
+    poner(CargarDatosCalculados, ajustes.CargarDatosCalculados);
+    poner(BCargarRegistros, ajustes.BCargarRegistros);
+    poner(DesPosicionPagina, ajustes.DesPosicionPagina);
+    poner(AlVencerTimerTotales, ajustes.AlVencerTimerTotales);
+}
+
 void TQorBaseHistoricos::EjecutaFiltros(bool) {}
 
 QString TQorBaseHistoricos::EliminarRegistro() { return QString(); }

@@ -6,8 +6,9 @@
 // values. A list derives from it, adds a filter set (TFiltrosConsultaBase) and
 // a column set (TCamposConsultaBase) and overrides EjecutaConsulta.
 //
-// How a list is built (see TQorHEmpresa for the plainest one): set STabla,
-// SOrdenCampos, BCalcularTotales and BRegistrosDesdeConsulta; create and
+// How a list is built (see TQorHEmpresa for the plainest one): give its
+// settings in one call, Configurar({.STabla = ..., .SOrdenCampos = ...,
+// .BRegistrosDesdeConsulta = ..., .AlVencerTimerTotales = ...}); create and
 // define the column and filter sets; DefinirTotales(columns);
 // DefinirCamposDataSet(columns); VincularCamposConsulta(column set);
 // SQL_SELECT_QUERY = GenerarSQLCampos(columns). Its EjecutaConsulta builds
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "QorConnection.h"
 
@@ -37,52 +39,95 @@ class TQorMemTable;
 class TQorParametros;
 class TQorQuery;
 
+// The settings of a list (the members of TQorBaseHistoricos with the same
+// names), for Configurar: only the ones given are set. (Each starts as
+// nullopt, so naming a few in designated initialisers draws no warning.)
+struct TQorAjustesHistorico {
+    std::optional<QString> STabla = std::nullopt;
+    std::optional<QString> STablaLineas = std::nullopt;
+    std::optional<QString> SOrdenCampos = std::nullopt;
+    std::optional<bool> BOrdenAscendente = std::nullopt;
+    std::optional<bool> BCalcularTotales = std::nullopt;
+    std::optional<bool> BRegistrosDesdeConsulta = std::nullopt;
+    std::optional<bool> BDesactivaTimerTotales = std::nullopt;
+    std::optional<bool> BResultadoPaginado = std::nullopt;
+    std::optional<int> NumeroRegistrosPorPagina = std::nullopt;
+    std::optional<QString> SSufijoTablaSumatorio = std::nullopt;
+    std::optional<QString> SNombreTablaTempSQL = std::nullopt;
+    std::optional<QString> NombreXMLCamposListado = std::nullopt;
+    std::optional<bool> CargarDatosCalculados = std::nullopt;
+    std::optional<bool> BCargarRegistros = std::nullopt;
+    std::optional<QString> DesPosicionPagina = std::nullopt;
+    std::optional<std::function<void()>> AlVencerTimerTotales = std::nullopt;
+};
+
 class TQorBaseHistoricos : public QObject {
     Q_OBJECT
 public:
     TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame);
     ~TQorBaseHistoricos() override;
 
-    // --- SQL pieces of the list and its totals -----------------------------
+    // --- settings: what a list sets once, in its constructor ---------------
+    // All of them in one call, Configurar({...}), or one by one.
+    QString STabla;                       // the list's table
+    QString STablaLineas;                 // its lines' table, for document lists
+    QString SOrdenCampos = QStringLiteral("id");   // sort column(s); the id is always the last key
+    bool BOrdenAscendente = true;
+    bool BCalcularTotales = true;
+    // The list shows the rows of its query as they came (totals by an
+    // aggregate query, record count on <STabla><SSufijoTablaSumatorio>.id);
+    // otherwise its rows are worked in memory (totals over the rows, record
+    // count from the table).
+    bool BRegistrosDesdeConsulta = false;
+    bool BDesactivaTimerTotales = false;  // totals at once instead of 300 ms after a change
+    bool BResultadoPaginado = false;      // the query brings one page of NumeroRegistrosPorPagina rows
+    int NumeroRegistrosPorPagina = 10;
+    QString SSufijoTablaSumatorio;        // alias suffix of the table in the totals query
+    QString SNombreTablaTempSQL;          // a temporary table the list works on
+    QString NombreXMLCamposListado;       // name of the printed listing's column settings
+    bool CargarDatosCalculados = false;
+    bool BCargarRegistros = false;
+    QString DesPosicionPagina;            // name of the frame label that shows the position text
+    // What the totals timer does; by default it only stops the timer. An
+    // exception it raises stops the timer and becomes a line of Errores.
+    std::function<void()> AlVencerTimerTotales;
+
+    // Sets the settings given and leaves the others as they are:
+    //   Configurar({.STabla = "empresas", .SOrdenCampos = "nombre", .BRegistrosDesdeConsulta = true});
+    // (designated initialisers go in the order of TQorAjustesHistorico).
+    void Configurar(const TQorAjustesHistorico &ajustes);
+
+    // --- the program's extra condition --------------------------------------
+    QString SQLExterna;                   // condition the program appends to the list's WHERE
+    QVariantMap ValoresSQLExterna;        // values of its parameters
+
+    // --- SQL pieces the list builds -----------------------------------------
+    QString SQL_SELECT_QUERY;             // the list's SELECT column list
+    QString SQL_OrdenCampos;
+    QString SConsulta;                    // the last list statement run
     QString SQL_Filtros_Sumatorios;       // filter text of the totals query
     QVariantMap ValoresSQL_Filtros_Sumatorios;   // its parameter values
     QString SQL_CONSULTA_Sumatorios;      // totals query up to its WHERE
     QString SQL_GROUP_BY_Sumatorios;
     QString SQL_SELECT_Sumatorios;
     QString SQL_SELECT_Insert;
-    QString SQL_SELECT_QUERY;             // the list's SELECT column list
-    QString SNombreTablaTempSQL;
-    QString SOrdenCampos = QStringLiteral("id");
-    QString SQL_OrdenCampos;
-    QString SConsulta;
-    QString SSufijoTablaSumatorio;
-    QString STabla;
-    QString STablaLineas;
-    QString STextoPosicionPagina;
-    QString DesPosicionPagina;            // name of the frame label that shows the position text
-    bool BResultadoPaginado = false;
-    bool BCargarRegistros = false;
-    bool BDesactivaTimerTotales = false;
-    bool BCalcularTotales = true;
-    // The list shows the rows of its query as they came (totals by an
-    // aggregate query, record count on <STabla>.id); otherwise its rows are
-    // worked in memory (totals over the rows, record count from the table).
-    bool BRegistrosDesdeConsulta = false;
-    QDateTime FechaHoraUltimaConsulta;
-    QVector<int> idsSeleccionados;
-    QDateTime InicioConsulta, InicioCargaTablaEnMemoria;
 
+    // --- state --------------------------------------------------------------
     TQorMemTable *TKMemRegistros = nullptr;
     TQorMemTable *KMemImpresoListados = nullptr;
     TQorMemTable *Registros = nullptr;    // the rows the list shows
-    bool BOrdenAscendente = true;
-    bool BBloquearConsulta = false;
+    bool BBloquearConsulta = false;       // while set, the query and the filters do nothing
     QTimer *TimerCargaCamposLinea = nullptr;
-    // What the totals timer does; by default it only stops the timer. An
-    // exception it raises stops the timer and becomes a line of Errores.
-    std::function<void()> AlVencerTimerTotales;
     int INumeroDePaginas = 1;
     int IPaginaActual = 1;
+    QString STextoPosicionPagina;
+    QDateTime FechaHoraUltimaConsulta;
+    QVector<int> idsSeleccionados;
+    QDate FechaDesde, FechaHasta;
+    QDateTime InicioConsulta, InicioCargaTablaEnMemoria;
+    qint64 TiempoEjecutarConsulta = 0, TiempoCargarTablaEnMemoria = 0, TiempoConsulta = 0;   // ms
+    TListaCamposTotales DatosCabecera, TotalesAdicionales, Totales;
+    QStringList Errores;
     std::unique_ptr<TQorQuery> QueryTempBase;
     std::unique_ptr<TQorQuery> QueryEmpresasConPermisos;
     std::unique_ptr<TQorQuery> QueryRegistros;
@@ -94,15 +139,6 @@ public:
     TQorConnection *ConexionHilos = nullptr;
     TQorConnection *ConexionHilos2 = nullptr;
     TQorFrameListado *Frame = nullptr;
-    QStringList Errores;
-    TListaCamposTotales DatosCabecera, TotalesAdicionales, Totales;
-    QDate FechaDesde, FechaHasta;
-    qint64 TiempoEjecutarConsulta = 0, TiempoCargarTablaEnMemoria = 0, TiempoConsulta = 0;   // ms
-    int NumeroRegistrosPorPagina = 10;
-    QString NombreXMLCamposListado;
-    QString SQLExterna;                   // condition the program appends to the list's WHERE
-    QVariantMap ValoresSQLExterna;        // values of its parameters
-    bool CargarDatosCalculados = false;
 
     // --- operations a list overrides ---------------------------------------
     virtual void EjecutaConsulta(int numeroDePagina) = 0;

@@ -67,7 +67,6 @@ TPSBaseRegistros::TPSBaseRegistros(QObject *owner, TQorParametros *paramForm, IQ
     : QObject(owner), ParamForm(paramForm), Frame(frame)
 {
     Conexion = ParamForm ? ParamForm->Conexion : nullptr;
-    DefinirCampos();
     IId.IValor = -1;
     QueryTempBase = std::make_unique<TQorQuery>(Conexion);
     QueryCamposCalculados = std::make_unique<TQorQuery>(Conexion);
@@ -98,6 +97,12 @@ void TPSBaseRegistros::Liberar()
 }
 
 // ------------------------------------------------------------------ record --
+
+void TPSBaseRegistros::DefinirCampoId()
+{
+    ::DefinirCampoId(IId, STabla);
+    ListaCampos = {&IId};
+}
 
 bool TPSBaseRegistros::GuardarRegistro()
 {

@@ -7,15 +7,22 @@
 // "A" update, "E" delete, "C" nothing); and the exchange of values with the
 // controls of the manager's screen, bound by name.
 //
-// How a manager is built on it (the base has no virtual operations: a
-// manager declares its own operation of the same name and calls the base's):
+// How a manager is built on it: the record operations are virtual hooks; a
+// manager overrides the ones it needs (`override`) and calls the base's from
+// its own, so a call through a TPSBaseRegistros pointer or reference reaches
+// the manager's:
 //
 //   TQorGClientes::TQorGClientes(QObject *owner, TQorParametros *p, IQorEnlaceControles *frame)
 //       : TPSBaseRegistros(owner, p, frame)
 //   {
 //       STabla = "clientes";
-//       DefinirCampos();          // IId first, then one TQorCampo member per column
+//       DefinirCampos();          // the manager's own: a constructor never reaches an override
 //       InicializarValores();
+//   }
+//   void TQorGClientes::DefinirCampos()
+//   {
+//       DefinirCampoId();         // ListaCampos = {&IId}, the id of STabla
+//       ... one TQorCampo member per column, appended to ListaCampos ...
 //   }
 //   bool TQorGClientes::GuardarRegistro()
 //   {
@@ -74,15 +81,25 @@ public:
     virtual void Liberar();
 
     // --- record: field list, load and save ---------------------------------
-    // Hooks a manager hides with its own (the base's do nothing).
-    void DefinirCampos() {}
-    void CargarRegistro(int /*idRegistro*/) {}
+    // Hooks a manager overrides. Its constructor calls its own DefinirCampos
+    // and InicializarValores: the base's constructor calls none of them.
+
+    // Fills ListaCampos, IId first. The base's does nothing.
+    virtual void DefinirCampos() {}
+    // Every field takes its default (date-times keep theirs) and SWhereUpdate
+    // is emptied. A manager's own calls it first, then empties its detail tables.
+    virtual void InicializarValores();
+    // Loads the record with that id. The base's does nothing; a manager's own
+    // calls it first.
+    virtual void CargarRegistro(int /*idRegistro*/) {}
     // Empties Errores; a manager's own calls it first.
-    bool GuardarRegistro();
+    virtual bool GuardarRegistro();
     // Deletes the record's row (" AND id = " + id), then VaciarCampos. No log row.
-    bool EliminarRegistro();
-    // Empties SWhereUpdate; every field takes its default (date-times keep theirs).
-    void InicializarValores();
+    virtual bool EliminarRegistro();
+
+    // Starts the field list with the id: ListaCampos becomes {&IId} and IId
+    // the descriptor of column "id" of STabla (DefinirCampoId in QorCampos.h).
+    void DefinirCampoId();
     // Integers 0 (the id too), texts empty, dates today, date-times today at
     // 00:00, Booleans true, floats 0.
     void VaciarCampos();

@@ -17,15 +17,30 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
     const QString fila = QStringLiteral(" WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
                                         "   AND ref_talla = :talla AND ref_color = :color");
     const QString insertar = QStringLiteral(
-        "INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color, stock_dec, stock)"
-        " VALUES (:articulo, :almacen, :talla, :color, :cantidad, '0,00')");
+        "INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color,"
+        " almacen_descripcion, talla_descripcion, color_descripcion, stock_dec, stock)"
+        " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
     TQorQuery q(conexion);
+    // A row made now carries the names of its warehouse, size and colour (an
+    // id of 0 or less names none and is not looked up).
+    const bool nueva = !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores);
+    const auto descripcion = [&](const char *tabla, int id) {
+        if (!nueva || id <= 0 ||
+            !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
+                           {{QStringLiteral("id"), id}}))
+            return QString();
+        return q.FieldByName(QStringLiteral("descripcion")).AsString();
+    };
+    valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
+    valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
+    valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
     // The row is changed by the database in one statement: two stations
-    // moving the same stock never lose each other's change.
+    // moving the same stock never lose each other's change (a row another
+    // station made meanwhile keeps its names and gets the quantity added).
     q.EjecutarConsulta(insertar + conexion->Dialecto().SufijoInsertarOSumar(
                                       {QStringLiteral("ref_articulo"), QStringLiteral("ref_almacen"),
                                        QStringLiteral("ref_talla"), QStringLiteral("ref_color")},

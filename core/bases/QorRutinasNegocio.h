@@ -8,8 +8,9 @@ class TQorConnection;
 // `cantidad` (negative takes stock out). One row per article, warehouse, size
 // and colour (an id of 0 or less is stored as -1, "none"); the change is one
 // atomic statement (stock_dec = stock_dec + cantidad, or the row inserted when
-// it is new), then the row's display text and articulos.cantidad_stock (the
-// sum of the article's stock_dec) follow, all in one transaction (it joins
-// the caller's). A database error raises.
+// it is new, with the descriptions of its warehouse, size and colour), then
+// the row's display text (stock_dec with two decimals, "1.234,50") and
+// articulos.cantidad_stock (the sum of the article's stock_dec) follow, all
+// in one transaction (it joins the caller's). A database error raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);

@@ -165,6 +165,8 @@ bool TQorParametros::AsignarCadenaDeConexion()
             // to the previous profile's, its first lines would win again.
             Conexion->Params = ParametrosConexionDePerfil(perfil.Driver, perfil.Nombre, perfil.ipServer,
                                                           perfil.Usuario, perfil.Pass, perfil.Puerto);
+            if (EsDriverSQLite(perfil.Driver) && !CarpetaBasesSQLite.isEmpty())
+                Conexion->SetParam(QStringLiteral("Database"), CarpetaBasesSQLite + perfil.Nombre + QStringLiteral(".db"));
             DatosDB = perfil;
             try {
                 Conexion->Open();

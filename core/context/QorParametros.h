@@ -95,6 +95,10 @@ public:
     int idTipoImpuesto = 0;
     int idIdioma = 0;
     QString SIdConexionBD;
+    // Folder of the database file of a SQLite profile (with a trailing '/');
+    // empty: the current folder. The web service sets it: the server's
+    // current folder is not its own.
+    QString CarpetaBasesSQLite;
     TQorDatosTraspasados DatosTraspasados;
     TQorDatosTraspasados DatosDevueltos;
     QString ParamProg1, ParamProg2, ParamProg3;

@@ -45,6 +45,17 @@ void VaciarValorCampo(TQorCampo &campo)
     }
 }
 
+void DefinirCampoId(TQorCampo &campo, const QString &tabla)
+{
+    campo.SCampo = QStringLiteral("id");
+    campo.STabla = tabla;
+    campo.TTipoCampo = TQorTipoCampo::wvInteger;
+    campo.BEsKey = true;
+    campo.BAutoInc = true;
+    campo.BGuardar = false;
+    campo.IValorDefault = -1;
+}
+
 void AsignarValorDefectoCampo(TQorCampo &campo)
 {
     switch (campo.TTipoCampo) {

@@ -98,5 +98,10 @@ void VaciarValorCampo(TQorCampo &campo);
 // types without a value keep theirs.
 void AsignarValorDefectoCampo(TQorCampo &campo);
 
+// The id of a record or of a detail table's rows: integer column "id" of
+// `tabla`, the key the database fills in (never written by a save), -1 while
+// the row is not stored. Every other member keeps its value.
+void DefinirCampoId(TQorCampo &campo, const QString &tabla = QString());
+
 // A blank SAlias takes SCampo; a blank SAliasCalculo takes SAlias.
 void CompletarNombresCampo(TQorCampo &campo);

@@ -1,8 +1,10 @@
 #include "PantallasSalida.h"
 
+#include "QorVistaPreviaInforme.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasSalida()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarVistaPreviaInformes();
 }

@@ -2,6 +2,7 @@
 
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
 
@@ -339,7 +340,13 @@ void TFGRutasSistema::InicializaForm()
 
 void TFGRutasSistema::BuscarRuta()
 {
-    const QString carpeta = QFileDialog::getExistingDirectory(this, QStringLiteral("Ruta de destino"), Texto(QStringLiteral("ruta")));
+    QFileDialog fdSeleccionarRuta(this, QStringLiteral("Ruta de destino"), Texto(QStringLiteral("ruta")).trimmed());
+    fdSeleccionarRuta.setObjectName(QStringLiteral("fdSeleccionarRuta"));
+    fdSeleccionarRuta.setFileMode(QFileDialog::Directory);
+    fdSeleccionarRuta.setOption(QFileDialog::ShowDirsOnly);
+    if (EjecutarDialogoModal(fdSeleccionarRuta) != QDialog::Accepted)
+        return;
+    const QString carpeta = fdSeleccionarRuta.selectedFiles().value(0);
     if (carpeta.isEmpty())
         return;
     PonerTexto(QStringLiteral("ruta"), QDir::toNativeSeparators(carpeta));

@@ -128,6 +128,13 @@ void TFGCatalogo::InicializaForm()
             passwords.insert(c.Nombre);
     enlace_ = std::make_unique<EnlaceSinPasswords>(EnlaceControles(), passwords);
     gRegistros_ = std::make_unique<TQorGRegistrosBasicos>(nullptr, Parametros, definicion_.Tipo, enlace_.get());
+    // A text box takes no more than its column holds: nothing typed is cut off unseen.
+    for (const TQorCampo &campo : gRegistros_->CamposRegistros)
+        if (campo.TTipoCampo == TQorTipoCampo::wvString && campo.ITamanyo > 0)
+            for (const TQorCampoCatalogo &c : definicion_.Campos)
+                if (c.Nombre == campo.SCampo && (c.Tipo == Clase::Texto || c.Tipo == Clase::Digitos))
+                    if (auto *edit = qobject_cast<QLineEdit *>(Control(c.Nombre)))
+                        edit->setMaxLength(campo.ITamanyo);
     gRegistros_->CargarRegistros();
     CrearRejilla();
     CambiarModo(false);
@@ -259,6 +266,11 @@ void TFGCatalogo::CrearRejilla()
         cabecera->moveSection(cabecera->visualIndex(logica), visual++);
     }
 
+    AjustarColumnas();
+    connect(fuente, &QAbstractItemModel::modelReset, this, [this] { AjustarColumnas(); });
+    connect(fuente, &QAbstractItemModel::rowsInserted, this, [this] { AjustarColumnas(); });
+    connect(fuente, &QAbstractItemModel::dataChanged, this, [this] { AjustarColumnas(); });
+
     // The grid's row and the manager's current row follow each other.
     connect(dbgRegistros->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual) {
@@ -269,6 +281,21 @@ void TFGCatalogo::CrearRejilla()
     connect(fuente, &TQorModeloMemTable::FilaActualCambiada, this, [this] { SeguirFilaActual(); });
     connect(fuente, &QAbstractItemModel::modelReset, this, [this] { SeguirFilaActual(); });
     SeguirFilaActual();
+}
+
+void TFGCatalogo::AjustarColumnas()
+{
+    // Each column as wide as its title and its texts, within reason; the last
+    // one takes what is left.
+    constexpr int kAnchoMaximo = 280;
+    for (const TQorColumnaCatalogo &c : definicion_.Columnas) {
+        const int logica = gRegistros_->Registros->IndiceColumna(c.Columna);
+        if (logica < 0)
+            continue;
+        dbgRegistros->resizeColumnToContents(logica);
+        if (dbgRegistros->columnWidth(logica) > kAnchoMaximo)
+            dbgRegistros->setColumnWidth(logica, kAnchoMaximo);
+    }
 }
 
 void TFGCatalogo::SeguirFilaActual()

@@ -151,6 +151,7 @@ protected:
 private:
     void CrearControles();
     void CrearRejilla();
+    void AjustarColumnas();
     void CambiarModo(bool edicion);
     void Guardar(bool insertar);
     void SeguirFilaActual();

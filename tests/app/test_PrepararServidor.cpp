@@ -9,10 +9,16 @@
 #include "QorPreparacionServidor.h"
 #include "QorQuery.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +74,69 @@ protected:
             return e;
         e.Codigo = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
         e.Salida = QString::fromUtf8(proceso.readAll());
+        return e;
+    }
+
+    // Runs the program on a terminal of its own and, for each step, waits
+    // for the question and types the answer. Neither password variable is set.
+    static Ejecucion EjecutarEnTerminal(const QStringList &argumentos, const QList<QPair<QString, QString>> &pasos)
+    {
+        QList<QByteArray> textos{QByteArrayLiteral(CORVENA_PROGRAMA_PREPARAR_SERVIDOR)};
+        for (const QString &a : argumentos)
+            textos << a.toUtf8();
+        std::vector<char *> argv;
+        for (QByteArray &t : textos)
+            argv.push_back(t.data());
+        argv.push_back(nullptr);
+
+        Ejecucion e;
+        int terminal = -1;
+        const pid_t hijo = forkpty(&terminal, nullptr, nullptr, nullptr);
+        if (hijo < 0)
+            return e;
+        if (hijo == 0) {
+            unsetenv("CORVENA_PASSWORD_BD");
+            unsetenv("CORVENA_PASSWORD_ADMIN");
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        QByteArray salida;
+        qsizetype leidoHasta = 0;
+        const auto leer = [&](int milisegundos) {
+            pollfd p{terminal, POLLIN, 0};
+            if (poll(&p, 1, milisegundos) <= 0)
+                return false;
+            char bloque[4096];
+            const ssize_t n = read(terminal, bloque, sizeof bloque);
+            if (n <= 0)
+                return false;
+            salida.append(bloque, n);
+            return true;
+        };
+        for (const auto &[pregunta, respuesta] : pasos) {
+            QElapsedTimer reloj;
+            reloj.start();
+            while (!QString::fromUtf8(salida.mid(leidoHasta)).contains(pregunta) && reloj.elapsed() < 30000)
+                leer(200);
+            if (!QString::fromUtf8(salida.mid(leidoHasta)).contains(pregunta))
+                break; // the question never came: the run's output tells why
+            leidoHasta = salida.size();
+            const QByteArray linea = respuesta.toUtf8() + '\n';
+            if (write(terminal, linea.constData(), linea.size()) != linea.size())
+                break;
+        }
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 120000 && leer(1000)) {
+        }
+        int estado = 0;
+        if (waitpid(hijo, &estado, WNOHANG) == 0) {
+            kill(hijo, SIGKILL);
+            waitpid(hijo, &estado, 0);
+        }
+        close(terminal);
+        e.Codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        e.Salida = QString::fromUtf8(salida);
         return e;
     }
 
@@ -150,6 +219,30 @@ TEST_P(OrdenPrepararServidor, BaseNuevaListaParaEntrarYSegundaVezNoCambiaNada)
     EXPECT_FALSE(segunda.Salida.contains(PasswordBD()));
     EXPECT_EQ(Estado(), antes);
     EXPECT_EQ(Perfiles().size(), 2); // profile 2 rewritten, not added twice
+}
+
+// On a terminal both passwords are asked for without echo; the admin's is
+// asked twice, and a slip between the two answers asks again.
+TEST_P(OrdenPrepararServidor, EnUnTerminalPideLasContrasenasSinEcoYLaDelAdminDosVeces)
+{
+    const QString admin = QStringLiteral("Mostrador-2024");
+    const Ejecucion e = EjecutarEnTerminal(Argumentos(QStringLiteral("2")),
+                                           {{QStringLiteral("base de datos"), PasswordBD()},
+                                            {QStringLiteral("usuario admin"), admin},
+                                            {QStringLiteral("Repita"), QStringLiteral("Mostrador-2042")},
+                                            {QStringLiteral("usuario admin"), admin},
+                                            {QStringLiteral("Repita"), admin}});
+    ASSERT_EQ(e.Codigo, 0) << e.Salida.toStdString();
+    EXPECT_TRUE(e.Salida.contains(QStringLiteral("no coinciden"))) << e.Salida.toStdString();
+    EXPECT_FALSE(e.Salida.contains(admin)) << e.Salida.toStdString();
+    EXPECT_FALSE(e.Salida.contains(QStringLiteral("Mostrador-2042")));
+    EXPECT_FALSE(e.Salida.contains(PasswordBD()));
+
+    TQorParametros p;
+    p.Rutas.Local = CarpetaLocal() + QLatin1Char('/');
+    p.ParamProg1 = QStringLiteral("2");
+    ASSERT_TRUE(p.GenerarConexionDB(false)) << p.ListaErrores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(p.CargarDatosUsuario(QStringLiteral("admin"), CifrarTexto(admin, kClaveCifradoPasswords), false));
 }
 
 // A refused run says why, never shows the password it was given and leaves

@@ -1,7 +1,8 @@
-# Builds the shared object of the headless libraries (linked with
+# Builds the shared object of the headless libraries (OBJETIVO, linked with
 # -Wl,--no-undefined: a symbol nobody defines fails the link) and checks the
-# libraries it needs: Qt Core yes, Qt Widgets never.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${CARPETA} --target corvena_sin_pantalla
+# libraries it needs: Qt Core yes; Qt Widgets never, nor PrintSupport or
+# Charts, which bring it.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${CARPETA} --target ${OBJETIVO}
                 RESULT_VARIABLE resultado OUTPUT_VARIABLE salida ERROR_VARIABLE salida)
 if(NOT resultado EQUAL 0)
     message(FATAL_ERROR "Las bibliotecas sin pantalla no enlazan en un objeto compartido:\n${salida}")
@@ -15,6 +16,8 @@ message(STATUS "Necesita: ${necesarias}")
 if(NOT necesarias MATCHES "libQt6Core")
     message(FATAL_ERROR "No se han leído sus bibliotecas necesarias (falta Qt6Core): ${necesarias}")
 endif()
-if(necesarias MATCHES "Widgets")
-    message(FATAL_ERROR "Las bibliotecas sin pantalla necesitan Qt Widgets: ${necesarias}")
-endif()
+foreach(prohibida Widgets PrintSupport Charts)
+    if(necesarias MATCHES "Qt[0-9]*${prohibida}")
+        message(FATAL_ERROR "Las bibliotecas sin pantalla necesitan Qt ${prohibida}: ${necesarias}")
+    endif()
+endforeach()

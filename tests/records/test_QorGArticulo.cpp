@@ -21,7 +21,11 @@
 namespace {
 
 struct Deleter {
-    void operator()(TQorGArticulo *a) const { a->Liberar(); }
+    void operator()(TQorGArticulo *a) const
+    {
+        a->Liberar();
+        delete a;
+    }
 };
 using Articulo = std::unique_ptr<TQorGArticulo, Deleter>;
 
@@ -464,10 +468,34 @@ TEST_P(PruebaArticulo, ProveedoresSeEliminanPorSuIdYUnoQueNoEstaSeAvisa)
     EXPECT_EQ(Valor(QStringLiteral("SELECT nombre FROM articulos_proveedores")).toString(), QStringLiteral("OTRO"));
     EXPECT_EQ(Contar(QStringLiteral("articulos_proveedores")), 1);
 
+    // Without a purchase date the row takes today's.
+    ASSERT_TRUE(a->InsertaActualizaProveedor(-1, "C", "1", "0", "0", "1", "", "Sin fecha", QDate(), false));
+    EXPECT_EQ(a->Proveedores->FieldByName(QStringLiteral("fecha_compra")).AsDate(), QDate::currentDate());
+    a->EliminarProveedor(0);
+
     // An amount that is not a number is refused with a message, nothing changed.
     EXPECT_FALSE(a->InsertaActualizaProveedor(acme, "A", "diez", "0", "0", "1", "", "", QDate(2024, 1, 1), false));
     EXPECT_FALSE(a->Mensajes.isEmpty());
     EXPECT_EQ(a->Proveedores->RecordCount(), 1);
+}
+
+// The fields answer to their names without the type letter too (the screens,
+// the imports and the web service use both).
+TEST_P(PruebaArticulo, LosCamposTambienSeNombranSinLaLetraDelTipo)
+{
+    Articulo a = Nuevo();
+    a->Codigo.SValor = QStringLiteral("ALIAS-1");
+    a->Ref_Emp.IValor = 4;
+    a->Cantidad_Defecto.SValor = QStringLiteral("2,00");
+    a->ImpNeto.SValor = QStringLiteral("12,10");
+    ASSERT_TRUE(a->GuardarRegistro());
+    EXPECT_EQ(a->SCodigo.SValor, QStringLiteral("ALIAS-1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ref_emp FROM articulos")).toInt(), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad_defecto FROM articulos")).toString(), QStringLiteral("2,00"));
+    EXPECT_DOUBLE_EQ(a->ImpNeto_Dec.FValor, 12.1);
+    EXPECT_EQ(a->Ruta_Imagenes, CarpetaArticulo(a->IId.IValor));
+    EXPECT_EQ(&a->Imagen_Principal, &a->SImagen_Principal);
+    EXPECT_EQ(&a->Cantidad_Stock, &a->DCantidad_Stock);
 }
 
 // ---- load ---------------------------------------------------------------------------
@@ -530,6 +558,25 @@ TEST_P(PruebaArticulo, UnaTablaDeDetalleQueFallaDejaSinGuardarTodoElArticulo)
     EXPECT_EQ(Contar(QStringLiteral("articulos_tarifas")), 1);
     EXPECT_EQ(a->SCodigo.SValor.size(), 8);
     EXPECT_TRUE(QFile::exists(CarpetaArticulo(a->IId.IValor) + QStringLiteral("a.jpg")));
+}
+
+// An article another station deleted while it was open is not saved as if
+// it were there: its details would point at nothing.
+TEST_P(PruebaArticulo, UnArticuloBorradoEnOtroPuestoNoSeGuardaComoSiExistiera)
+{
+    const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
+    Articulo a = Nuevo();
+    a->SDescripcion.SValor = QStringLiteral("Se borrará");
+    ASSERT_TRUE(a->GuardarRegistro());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM articulos"));
+
+    ASSERT_TRUE(a->InsertaActualizaStockAlmacen(almacen, -1, -1, "5", "0", false));
+    ASSERT_TRUE(a->InsertaActualizaProveedor(-1, "A", "1", "0", "0", "1", "", "Uno", QDate(2024, 1, 1), false));
+    EXPECT_FALSE(a->GuardarRegistro());
+    EXPECT_EQ(a->Errores.first(), QStringLiteral("No se ha podido guardar el artículo: ya no existe en la base de datos"));
+    EXPECT_EQ(Contar(QStringLiteral("articulos")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("articulos_stock")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("articulos_proveedores")), 0);
 }
 
 // ---- categories -------------------------------------------------------------------------

@@ -188,6 +188,23 @@ TEST_P(RegistrosBasicos, LasComprobacionesDeReferenciasRechazanElBorrado)
         EXPECT_TRUE(g->Mensajes.isEmpty());
     }
 
+    // The record base's deletion, as a caller holding the base sees it: the
+    // current row, with the same checks.
+    {
+        auto g = Gestor(T::wvRB_TPV_Cajas);
+        const int usado = Insertar(*g, "USADO");
+        const int libre = Insertar(*g, "LIBRE");
+        Ejecutar("INSERT INTO usuarios (usuario, ref_tpv_caja) VALUES ('otra caja', :id)", {{"id", usado}});
+        TPSBaseRegistros &base = *g;
+        ASSERT_TRUE(g->Registros->Locate("id", usado));
+        EXPECT_FALSE(base.EliminarRegistro());
+        EXPECT_EQ(g->Mensajes, QStringList{"No es posible eliminar una caja con usuarios vinculados"});
+        ASSERT_TRUE(g->Registros->Locate("id", libre));
+        EXPECT_TRUE(base.EliminarRegistro());
+        EXPECT_EQ(Valor("SELECT count(*) FROM " + g->STabla + " WHERE id = :id", {{"id", libre}}).toInt(), 0);
+        EXPECT_EQ(Valor("SELECT count(*) FROM " + g->STabla + " WHERE id = :id", {{"id", usado}}).toInt(), 1);
+    }
+
     // A category with sub-categories and articles: only the sub-category text.
     auto g = Gestor(T::wvRBArticulosCategorias);
     const int padre = Insertar(*g, "PADRE");

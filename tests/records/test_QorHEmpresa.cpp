@@ -273,8 +273,7 @@ class ListaConTotales : public TQorBaseHistoricos {
 public:
     ListaConTotales(TQorParametros *p) : TQorBaseHistoricos(nullptr, p, nullptr)
     {
-        STabla = QStringLiteral("empresas");
-        BRegistrosDesdeConsulta = true;
+        Configurar({.STabla = QStringLiteral("empresas"), .BRegistrosDesdeConsulta = true});
         const auto col = [](TQorCampo &c, const char *campo, TQorTipoCalculo calculo, const char *alias) {
             c.SCampo = QString::fromLatin1(campo);
             c.SAlias = QString::fromLatin1(alias);
@@ -437,6 +436,21 @@ TEST(Paginacion, VaciaSinPaginarYConOrdenYLimiteAlPaginar)
     lista.BOrdenAscendente = false;
     EXPECT_EQ(lista.GenerarSQLPaginacion(3), QStringLiteral(" ORDER BY fecha DESC, codigo DESC,  id DESC LIMIT 20,10"));
     EXPECT_EQ(lista.IPaginaActual, 3);
+}
+
+TEST(Ajustes, ConfigurarCambiaSoloLosAjustesIndicados)
+{
+    ListaEnMemoria lista(nullptr, nullptr, nullptr);
+    lista.Configurar({.STabla = QStringLiteral("facturas"),
+                      .SOrdenCampos = QStringLiteral("fecha;codigo"),
+                      .BResultadoPaginado = true,
+                      .NumeroRegistrosPorPagina = 25});
+    // A list derived from another one sets what it adds; the rest stays.
+    lista.Configurar({.BOrdenAscendente = false});
+    EXPECT_EQ(lista.STabla, QStringLiteral("facturas"));
+    EXPECT_TRUE(lista.BCalcularTotales);
+    EXPECT_FALSE(lista.BRegistrosDesdeConsulta);
+    EXPECT_EQ(lista.GenerarSQLPaginacion(2), QStringLiteral(" ORDER BY fecha DESC, codigo DESC,  id DESC LIMIT 25,25"));
 }
 
 TEST(ImpresoListados, ReglaAntesDeGuardar)

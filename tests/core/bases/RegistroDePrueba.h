@@ -89,16 +89,10 @@ public:
         Lineas->SetFiltered(true);
     }
 
-    void DefinirCampos()
+    void DefinirCampos() override
     {
         TPSBaseRegistros::DefinirCampos();
-        ListaCampos.clear();
-        IId.SCampo = QStringLiteral("id");
-        IId.TTipoCampo = TQorTipoCampo::wvInteger;
-        IId.BEsKey = IId.BAutoInc = true;
-        IId.IValorDefault = -1;
-        IId.BGuardar = false;
-        ListaCampos << &IId;
+        DefinirCampoId();
         Definir(SNombre, QStringLiteral("nombre"), TQorTipoCampo::wvString, 10, true);
         Definir(SNotas, QStringLiteral("notas"), TQorTipoCampo::wvLongText, 0, true);
         Definir(DFecha, QStringLiteral("fecha"), TQorTipoCampo::wvDate, 0, true);
@@ -116,7 +110,7 @@ public:
         SObservacion.SValorDefault = QStringLiteral("no se guarda");
     }
 
-    void CargarRegistro(int idRegistro)
+    void CargarRegistro(int idRegistro) override
     {
         TPSBaseRegistros::CargarRegistro(idRegistro);
         SConsulta = QStringLiteral(" SELECT * FROM prueba_registros WHERE id = ") + QString::number(idRegistro);
@@ -132,7 +126,7 @@ public:
         }
     }
 
-    bool GuardarRegistro()
+    bool GuardarRegistro() override
     {
         TPSBaseRegistros::GuardarRegistro();
         return GuardarEnTransaccion([this] {

@@ -234,6 +234,38 @@ TEST_P(BaseRegistros, EliminarYExiste)
     EXPECT_EQ(Contar(QStringLiteral("logs")), 1); // the insertion only: deleting writes no log row
 }
 
+// ---- the record operations are hooks: a caller holding the base reaches the manager's ----
+
+TEST_P(BaseRegistros, LasOperacionesPorLaBaseSonLasDelGestor)
+{
+    TQorGPrueba r(&Parametros);
+    ASSERT_FALSE(r.ListaCampos.isEmpty());
+    EXPECT_EQ(r.ListaCampos.first(), &r.IId);
+    TPSBaseRegistros &base = r;
+
+    // The manager's save also writes its detail rows; the base's alone would not.
+    r.SNombre.SValor = QStringLiteral("la base");
+    r.NuevaLinea(QStringLiteral("L1"));
+    r.Errores << QStringLiteral("de antes");
+    ASSERT_TRUE(base.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.Errores.isEmpty());
+    const int id = r.IId.IValor;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas WHERE ref_cabecera = %1").arg(id)), 1);
+
+    TQorGPrueba otro(&Parametros);
+    TPSBaseRegistros &baseOtro = otro;
+    baseOtro.CargarRegistro(id);
+    EXPECT_EQ(otro.SNombre.SValor, QStringLiteral("la base"));
+    EXPECT_EQ(otro.Lineas->RecordCount(), 1);
+    baseOtro.InicializarValores();
+    EXPECT_EQ(otro.IId.IValor, -1);
+
+    // Without an override of its own the base's deletion runs: the header row goes.
+    EXPECT_TRUE(base.EliminarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros WHERE id = %1").arg(id)), 0);
+}
+
 TEST_P(BaseRegistros, InsertarErrorAnyadeLineaVaciaYGuardaElArchivoSiSePide)
 {
     Parametros.Rutas.TMP = Carpeta() + QDir::separator();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,16 @@ protected:
         parametros_.idUsuario = 7;
         RegistrarPantallasRegistros();
         AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *carpeta = qobject_cast<QFileDialog *>(&d)) {
+                carpetas_ << carpeta->objectName();
+                if (carpetaElegida_.isEmpty()) {
+                    d.done(QDialog::Rejected);
+                } else {
+                    carpeta->selectFile(carpetaElegida_);
+                    d.done(QDialog::Accepted);
+                }
+                return;
+            }
             auto *caja = qobject_cast<QMessageBox *>(&d);
             ASSERT_NE(caja, nullptr);
             mensajes_ << caja->text();
@@ -150,6 +161,8 @@ protected:
     QStringList mensajes_; // every message box, in order
     QStringList errores_;  // the error and information boxes
     QList<bool> respuestas_; // answers to the next questions (yes when none is left)
+    QString carpetaElegida_; // the folder dialog's answer (empty: it is cancelled)
+    QStringList carpetas_;   // the folder dialogs shown
 };
 
 // ------------------------------------------------- the dialog table -------
@@ -315,6 +328,40 @@ TEST_P(Catalogos, RejillaConSusColumnas)
         const QAbstractItemModel *m = d.dbgRegistros->model();
         EXPECT_EQ(m->data(m->index(0, d.dbgRegistros->horizontalHeader()->logicalIndex(1))).toString(), QStringLiteral("210X297"));
     });
+}
+
+TEST_P(Catalogos, RejillaMuestraTitulosYTextosEnteros)
+{
+    Insertar(QStringLiteral("tipo_pagos"), {{QStringLiteral("descripcion"), QStringLiteral("RECIBO DOMICILIADO")}});
+    Insertar(QStringLiteral("series"), {{QStringLiteral("descripcion"), QStringLiteral("GENERAL")}});
+    for (const char *nombre : {"FGFormasPago", "FGSeries"}) {
+        SCOPED_TRACE(nombre);
+        Abrir(QString::fromLatin1(nombre), [&](TFGCatalogo &d) {
+            const QHeaderView *cabecera = d.dbgRegistros->horizontalHeader();
+            for (int v = 0; v + 1 < cabecera->count(); ++v) {
+                const int logica = cabecera->logicalIndex(v);
+                if (d.dbgRegistros->isColumnHidden(logica))
+                    continue;
+                const QString titulo = d.dbgRegistros->model()->headerData(logica, Qt::Horizontal).toString();
+                EXPECT_GE(d.dbgRegistros->columnWidth(logica), cabecera->sectionSizeHint(logica)) << titulo.toStdString();
+                EXPECT_GE(d.dbgRegistros->columnWidth(logica), static_cast<QAbstractItemView *>(d.dbgRegistros)->sizeHintForColumn(logica))
+                    << titulo.toStdString();
+            }
+        });
+    }
+}
+
+TEST_P(Catalogos, CajasDeTextoNoAdmitenMasDeLoQueCabe)
+{
+    Abrir(QStringLiteral("FGSeries"), [&](TFGCatalogo &d) {
+        auto *prefijo = qobject_cast<QLineEdit *>(d.Control(QStringLiteral("prefijo_codigo")));
+        QTest::keyClicks(prefijo, QStringLiteral("ABCDEFGHIJKL"));
+        EXPECT_EQ(prefijo->text(), QStringLiteral("ABCDEFGHIJ"));
+        Escribir(d, QStringLiteral("descripcion"), QString(150, QLatin1Char('x')));
+        EXPECT_EQ(d.Texto(QStringLiteral("descripcion")).size(), 100);
+        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+    });
+    EXPECT_EQ(Valor(QStringLiteral("SELECT prefijo_codigo FROM series")).toString(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 // ------------------------------------------------------ series -------------
@@ -493,6 +540,19 @@ TEST_P(Catalogos, RutasDelSistema)
         EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
         EXPECT_EQ(Valor(QStringLiteral("SELECT ruta FROM rutas_sistema WHERE descripcion = 'BACKUPS'")).toString(),
                   falta + QDir::separator());
+
+        // The folder button puts the chosen folder in, with its delimiter;
+        // cancelled, it leaves the path alone.
+        Escribir(d, QStringLiteral("ruta"), QStringLiteral("escrita"));
+        auto *buscar = d.findChild<QToolButton *>(QStringLiteral("tbBuscarClientes"));
+        ASSERT_NE(buscar, nullptr);
+        buscar->click();
+        EXPECT_EQ(d.Texto(QStringLiteral("ruta")), QStringLiteral("escrita"));
+        carpetaElegida_ = existente;
+        buscar->click();
+        EXPECT_EQ(carpetas_, (QStringList{"fdSeleccionarRuta", "fdSeleccionarRuta"}));
+        EXPECT_EQ(d.Texto(QStringLiteral("ruta")), existente + QDir::separator());
+        Escribir(d, QStringLiteral("ruta"), QString());
 
         // A shown path keeps its kind, whatever its letter case; the list is locked.
         ASSERT_TRUE(IrA(d, QStringLiteral("documentos")));

@@ -1,0 +1,60 @@
+#pragma once
+// Layout data of a printed list (columns, footer and header cells, free
+// texts) and the kitchen order: records the printing engine carries for the
+// list print and the tickets.
+
+#include "QorCampos.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+enum class TQorOrientacionImpreso : int { wvORI_Auto, wvORI_wvVertical, wvORI_wvApaisado };
+
+// One printed column, or one footer or header cell.
+struct TQorDatosCampoImpreso {
+    int INumero = 0;
+    QString SCampo_Texto;   // the template's data text box and the memory-table column
+    QString STexto;         // source column (a column) or the text (a footer cell)
+    QString SCampo_Titulo;  // the template's title text box
+    QString STitulo;
+    TQorTipoCampo TTipo_Dato = TQorTipoCampo::wvString;
+    TQorAlineado TAlineado = TQorAlineado::wvAutoAli;
+    double DAncho_Original = 0, DAncho = 0, DMargen_Izquierda = 0;   // millimetres
+    bool BAncho_Fijo = false;
+};
+using TQorListaDatosCampoImpreso = QVector<TQorDatosCampoImpreso>;
+
+class TQorDatosImpreso : public QObject {
+    Q_OBJECT
+public:
+    explicit TQorDatosImpreso(QObject *owner = nullptr) : QObject(owner) {}
+
+    int ITamanyo_Letra_Lineas = 10;
+    int ITamanyo_Letra_Titulos_Lineas = 10;
+    int ITamanyo_Letra_Totales = 10;
+    TQorOrientacionImpreso TOrientacion = TQorOrientacionImpreso::wvORI_Auto;
+    double DAncho_Pagina = -1, DAlto_Pagina = -1, DAncho_Impresion = -1;   // millimetres, from the template
+    double DSeparacion = 3;
+    double DMargen_Izquierda = 10, DMargen_Derecha = 10, DMargen_Superior = 1, DMargen_Inferior = 1;
+    bool BImprimir_Pie_Totales = false;
+    bool BImprimir_Cabecera_Totales = false;
+    bool BImprimir_Lineas = true;
+    bool BImprimir_Texto_Libre_Cabecera = false;
+    bool BImprimir_Texto_Libre_Pie = false;
+    QString STitulo;   // the list's title; also the name of a saved list
+    TQorListaDatosCampoImpreso Columnas, Datos_Pie, Datos_Cabecera;
+    QStringList Texto_Libre_Cabecera, Texto_Libre_Pie;
+};
+
+// The kitchen order the web service prints.
+struct TQorDatosLineaImpresoComanda {
+    int Ref_Articulo = 0, Ref_Categoria = 0, Categoria_Orden = 0;
+    QString Cantidad, Descripcion, Fecha, Categoria_Descripcion;
+};
+
+struct TQorDatosImpresoComanda {
+    int ref_local = 0, ref_Ticketera = 0;   // used by the caller to group lines; not printed
+    QString Mesero, Codigo, Comensales, Mesas, Fecha;
+    QVector<TQorDatosLineaImpresoComanda> LineasComanda;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// Printing on the system's printers through the CUPS scheduler: a file (the
+// PDF of a prepared report) is handed to a named queue with a number of
+// copies, without any dialog.
+
+#include <QString>
+
+// Sends the file to the queue (the default destination when the name is
+// empty). False, with the scheduler's reason in *error, when no printer is
+// found or the scheduler does not accept the job.
+bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFichero, const QString &titulo, int copias,
+                             QString *error = nullptr);

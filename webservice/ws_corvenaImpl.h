@@ -1,0 +1,106 @@
+#pragma once
+// The implementation of Iws_corvena. One instance serves one call: it reads
+// the login header, builds a context of its own on the profile "WEBSERVICE"
+// of config.db, opens the main database, checks the user, does the work and
+// frees everything it built before answering, also when the work throws.
+// Nothing is shared between calls.
+
+#include "QorConfiguracionServicio.h"
+#include "ws_corvenaIntf.h"
+
+#include <memory>
+
+class TQorConnection;
+class TQorParametros;
+
+inline const QString kPerfilServicioWeb = QStringLiteral("WEBSERVICE");
+inline const QString kRespuestaHolaMundo = QStringLiteral("HOLA MUNDO !!");
+inline const QString kErrorSinCabecera = QStringLiteral(" No se han podido obtener los datos de cabecera");
+inline const QString kErrorConexionServicio = QStringLiteral(" Se ha producido un error al conectar con la base de datos");
+inline const QString kErrorLogin = QStringLiteral(" Usuario o Contraseña incorrectos.");
+inline const QString kErrorTipoNoValido = QStringLiteral("No se ha pasado un tipo valido");
+
+class Tws_corvena : public Iws_corvena {
+public:
+    explicit Tws_corvena(const TQorConfiguracionServicio &configuracion);
+    ~Tws_corvena() override;
+    Tws_corvena(const Tws_corvena &) = delete;
+    Tws_corvena &operator=(const Tws_corvena &) = delete;
+
+    std::optional<TQorDatosLogIn> DatosLogin; // the header of the request
+    TQorParametros *Parametros = nullptr;     // the call's context; null when there is none
+    QString SErrores;                         // the call's error text
+
+    // Opens the call's context; with comprobarUsuario, also checks the user.
+    bool GenerarParametros(bool comprobarUsuario);
+    // Checks the header's user and password against the database.
+    bool ComprobarUsuario();
+
+    QString HolaMundo() override;
+    TQorResultado GetLogin() override;
+    TQorResultadoParametros GetParametros() override;
+    TQorResultadoListadoArticulos GetListadoArticulos(const TQorFiltrosArticulos &GFiltros) override;
+    TQorResultadoArticulo GetArticulo(int GidArticulo) override;
+    TQorResultadoArticulo SetArticulo(const TQorDatosArticulo &GArticulo) override;
+    TQorResultadoImagenArticulo GetImagenArticulo(int GidArticulo, int GidImagen) override;
+    TQorResultado SetImagenArticulo(const TQorDatosImagenArticulo &GDatosImagenArticulo) override;
+    TQorResultado SetPortadaImagenArticulo(int GidArticulo, const QString &GNombreImagen) override;
+    TQorResultado DelImagenArticulo(const TQorDatosImagenArticulo &GDatosImagenArticulo) override;
+    TQorResultadoTPVCaja GetDatosTPVCaja(const QString &GNombreUsuario, int GidTPVCaja) override;
+    TQorResultadoListadoRegistroBase GetCategoriasArticulos(const TQorFiltroRegistroBase &GFiltros) override;
+    TQorResultadoListadoRegistroBase GetFormasDePago(const TQorFiltroRegistroBase &GFiltros) override;
+    TQorResultadoListadoRegistroBase GetListadoClientes(const TQorFiltroRegistroBase &GFiltros) override;
+    TQorResultadoCliente GetCliente(int GidCliente) override;
+    TQorResultadoCliente SetCliente(const TQorDatosCliente &GCliente) override;
+    TQorResultadoListadoMaestroDetalle GetListadoMaestroDetalle(const TQorFiltroRegistroBase &GFiltros) override;
+    TQorResultadoMaestroDetalle SetMaestroDetalle(const TQorDatosMaestroDetalle &GMaestroDetale) override;
+    TQorResultadoMaestroDetalle GetMaestroDetalle(int GTipo, int GidMaestroDetalle) override;
+    TQorResultadoListadoMesasLocal GetListadoMesasLocal(int GTipoMD, int GidLocal, const QString &GNombreUsuario) override;
+    TQorResultadoListadoCajaDiaria GetListadoCajaDiaria(const TQorFiltroRegistroBase &GFiltros) override;
+    TQorResultado PrintMaestroDetalle(const TQorDatosImpresion &GDatosImpresion) override;
+    TQorResultado PrintCajaDiaria(const TQorDatosImpresion &GDatosImpresion) override;
+    TQorResultado PrintComanda(const TQorDatosMaestroDetalle &GMaestroDetale, int GTipo) override;
+
+    // Operations whose business records the service does not carry yet.
+    static QString MensajeNoDisponible(const QString &operacion);
+
+protected:
+    // The frame of every operation but HolaMundo: opens the context with the
+    // user check, runs `trabajo` when it opened, decides Procesado (no error
+    // text, and `procesado` when given) and frees the context whatever happens.
+    template <class R, class Trabajo>
+    R Marco(Trabajo trabajo, bool (*procesado)(const R &) = nullptr);
+    // Frame of an operation whose work is not available yet.
+    template <class R>
+    R NoDisponible(const char *operacion);
+
+private:
+    void LiberarParametros();
+
+    const TQorConfiguracionServicio &config_;
+    TQorConnection *conexionLocal_ = nullptr;
+};
+
+template <class R, class Trabajo>
+inline R Tws_corvena::Marco(Trabajo trabajo, bool (*procesado)(const R &))
+{
+    SErrores.clear();
+    R resultado;
+    struct Guarda {
+        Tws_corvena *servicio;
+        ~Guarda() { servicio->LiberarParametros(); }
+    } guarda{this};
+
+    if (GenerarParametros(true))
+        trabajo(resultado);
+    resultado.Procesado = SErrores.trimmed().isEmpty() && (!procesado || procesado(resultado));
+    if (!resultado.Procesado)
+        resultado.Mensaje = SErrores;
+    return resultado;
+}
+
+template <class R>
+inline R Tws_corvena::NoDisponible(const char *operacion)
+{
+    return Marco<R>([&](R &) { SErrores += MensajeNoDisponible(QLatin1String(operacion)); });
+}
