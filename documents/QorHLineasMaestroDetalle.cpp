@@ -262,11 +262,13 @@ TQorHistoricoLineasMaestroDetalle::TQorHistoricoLineasMaestroDetalle(QObject *ow
     : TQorBaseHistoricos(owner, paramForm, frame), TMaestroDetalle(tipo)
 {
     // Order kinds that have no table keep no table: the list is never queried.
-    STabla = TablaTipoMaestroDetalle(tipo);
-    STablaLineas = STabla.isEmpty() ? QString() : STabla + QStringLiteral("_lineas");
-    BCalcularTotales = true;
-    BRegistrosDesdeConsulta = true;
-    SSufijoTablaSumatorio = QStringLiteral("_sum");
+    const QString tabla = TablaTipoMaestroDetalle(tipo);
+    Configurar({.STabla = tabla,
+                .STablaLineas = tabla.isEmpty() ? QString() : tabla + QStringLiteral("_lineas"),
+                .BCalcularTotales = true,
+                .BRegistrosDesdeConsulta = true,
+                .SSufijoTablaSumatorio = QStringLiteral("_sum"),
+                .AlVencerTimerTotales = [this] { CalcularTotalesMaestroDetalle(); }});
 
     Campos = new TCamposConsultaLineasMaestroDetalle(this);
     Campos->STablaBase = STabla;
@@ -280,7 +282,6 @@ TQorHistoricoLineasMaestroDetalle::TQorHistoricoLineasMaestroDetalle(QObject *ow
     SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
     TotalesAdicionales.clear();
     DefinirTotales(Campos->ListaCampos);
-    AlVencerTimerTotales = [this] { CalcularTotalesMaestroDetalle(); };
 
     // Recurring invoices by date ascending; the others by date (or code) descending.
     QString orden = QStringLiteral("fecha");

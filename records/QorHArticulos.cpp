@@ -180,26 +180,26 @@ void TCamposConsultaArticulos::DefinirTipoCampos()
 TQorHArticulos::TQorHArticulos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
     : TQorBaseHistoricos(owner, paramForm, frame)
 {
-    BCalcularTotales = false;
+    // Totals by an aggregate query over the articles; the count on articulos_sum.id.
+    Configurar({.STabla = kArticulos,
+                .BCalcularTotales = false,
+                .BRegistrosDesdeConsulta = true,
+                .SSufijoTablaSumatorio = QStringLiteral("_sum"),
+                .AlVencerTimerTotales = [this] { CalcularTotalesArticulos(); }});
     BListadoStock = false;
     IRef_Tarifa = -1;
-    // Totals by an aggregate query over the articles; the count on articulos_sum.id.
-    BRegistrosDesdeConsulta = true;
-    SSufijoTablaSumatorio = QStringLiteral("_sum");
     if (ParamForm) {
         QString documentos = ParamForm->Rutas.Documentos;
         if (!documentos.isEmpty() && !documentos.endsWith(QLatin1Char('/')) && !documentos.endsWith(QLatin1Char('\\')))
             documentos += QLatin1Char('/');
         SRuta_Imagenes = documentos + QStringLiteral("imagenes_articulos/");
     }
-    STabla = kArticulos;
     Campos = new TCamposConsultaArticulos(this);
     Campos->SImpuesto = ParamForm ? ParamForm->Impuesto : QString();
     Filtros = new TFiltrosConsultaArticulos(this);
     Filtros->DefinirTipoCampos();
     Filtros->InicializaFiltros();
     Registros->OnCalcFields = [this](TQorMemTable &fila) { CalcularPrecios(fila); };
-    AlVencerTimerTotales = [this] { CalcularTotalesArticulos(); };
     VincularCamposConsulta(Campos);
     PrepararColumnas();
     SOrdenCampos = QStringLiteral("referencia");
