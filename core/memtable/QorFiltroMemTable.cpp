@@ -287,17 +287,12 @@ public:
             nucleo_ = texto_.mid(1);
         }
     }
-    // A pattern without _ whose literal part is plain lower-case ASCII: then
-    // lower(text) matches it exactly when the text matches it ignoring case,
-    // so the text need not be copied in lower case first.
+    // A pattern without _ whose literal part is already lower case (and its
+    // own case folding): then lower(text) matches it when the text matches it
+    // ignoring case, so the text need not be copied in lower case first.
     bool SinMayusculasDirecto() const
     {
-        if (forma_ == Forma::General)
-            return false;
-        for (QChar c : nucleo_)
-            if (c.unicode() > 0x7f || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
-                return false;
-        return true;
+        return forma_ != Forma::General && nucleo_ == nucleo_.toLower() && nucleo_ == nucleo_.toCaseFolded();
     }
     bool Coincide(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
     {
