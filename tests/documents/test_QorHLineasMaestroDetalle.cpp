@@ -203,7 +203,15 @@ TEST_P(ListaLineas, NumeroDeReciboSinRepetirLineasYCondicionesDelPrograma)
     const int p = Documento("P1");
     const int l1 = Linea(p, "A");
     const int l2 = Linea(p, "B");
-    Linea(Documento("P2"), "C");
+    const int p2 = Documento("P2");
+    Linea(p2, "C");
+    {
+        // A receipt whose number only matches if % were a wildcard.
+        TQorQuery q(Conexion());
+        q.Campos.AddInteger(QStringLiteral("ref_cabecera"), p2);
+        q.Campos.AddString(QStringLiteral("numero_documento"), QStringLiteral("R-70"));
+        q.EjecutaInsert(QStringLiteral("presupuestos_recibos"));
+    }
     for (const char *numero : {"R-7%", "R-7%"}) {
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_cabecera"), p);
@@ -242,6 +250,25 @@ TEST_P(ListaLineas, UnTipoSinTablaNoConsultaNada)
     EXPECT_TRUE(lista.SConsulta.isEmpty());
     EXPECT_TRUE(lista.Errores.isEmpty());
     EXPECT_EQ(lista.Registros->RecordCount(), 0);
+}
+
+TEST_P(ListaLineas, ColumnasDelListadoImpresoDeLasFacturas)
+{
+    Parametros.Impuesto = QStringLiteral("IVA");
+    TQorHistoricoLineasMaestroDetalle facturas(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta, &frame);
+    QStringList filas;
+    TQorMemTable *t = facturas.KMemImpresoListados;
+    for (t->First(); !t->Eof(); t->Next())
+        filas << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(t->FieldByName("columna").AsString(), t->FieldByName("campo").AsString(),
+                          t->FieldByName("descripcion").AsString(), t->FieldByName("ancho").AsString(),
+                          t->FieldByName("ancho_fijo").AsString(), t->FieldByName("alineado").AsString());
+    EXPECT_EQ(filas, (QStringList{"1 fecha Fecha 25,00 S C", "2 codigo Número 25,00 S I", "3 cliente_nombre Cliente 40,00 N I",
+                                  "4 importe_bruto Importe Base 25,00 S D", "5 importe_iva Importe IVA 20,00 S D",
+                                  "6 importe_neto Importe Neto 25,00 S D"}));
+    // The other kinds print no columns of their own.
+    TQorHistoricoLineasMaestroDetalle presupuestos(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDPresupuesto, &frame);
+    EXPECT_EQ(presupuestos.KMemImpresoListados->RecordCount(), 0);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaLineas);
