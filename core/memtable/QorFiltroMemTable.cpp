@@ -286,21 +286,37 @@ public:
             forma_ = Forma::Termina;
             nucleo_ = texto_.mid(1);
         }
+        // A lower-case ASCII text to find: lower(column) LIKE it may compare
+        // the column without making its lower-case copy.
+        sinMayusculas_ = forma_ != Forma::General;
+        for (QChar c : std::as_const(nucleo_))
+            sinMayusculas_ = sinMayusculas_ && c.unicode() < 0x80 && !c.isUpper();
     }
-    // A pattern without _ whose literal part is already lower case (and its
-    // own case folding): then lower(text) matches it when the text matches it
-    // ignoring case, so the text need not be copied in lower case first.
-    bool SinMayusculasDirecto() const
+    bool AdmiteSinMayusculas() const { return sinMayusculas_; }
+    // Whether lower(s) matches, without the copy lower() makes. Two letters
+    // lower-case otherwise than they compare without case (dotted capital I,
+    // long s) take the copy.
+    bool CoincideSinMayusculas(QStringView s) const
     {
-        return forma_ != Forma::General && nucleo_ == nucleo_.toLower() && nucleo_ == nucleo_.toCaseFolded();
+        for (QChar c : s)
+            if (c.unicode() == 0x0130 || c.unicode() == 0x017F)
+                return Coincide(s.toString().toLower());
+        switch (forma_) {
+        case Forma::Exacto: return s.compare(nucleo_, Qt::CaseInsensitive) == 0;
+        case Forma::Contiene: return s.contains(nucleo_, Qt::CaseInsensitive);
+        case Forma::Empieza: return s.startsWith(nucleo_, Qt::CaseInsensitive);
+        case Forma::Termina: return s.endsWith(nucleo_, Qt::CaseInsensitive);
+        case Forma::General: break;
+        }
+        return Coincide(s.toString().toLower());
     }
-    bool Coincide(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const
+    bool Coincide(QStringView s) const
     {
         switch (forma_) {
-        case Forma::Exacto: return s.compare(nucleo_, cs) == 0;
-        case Forma::Contiene: return s.contains(nucleo_, cs);
-        case Forma::Empieza: return s.startsWith(nucleo_, cs);
-        case Forma::Termina: return s.endsWith(nucleo_, cs);
+        case Forma::Exacto: return s == nucleo_;
+        case Forma::Contiene: return s.contains(nucleo_);
+        case Forma::Empieza: return s.startsWith(nucleo_);
+        case Forma::Termina: return s.endsWith(nucleo_);
         case Forma::General: break;
         }
         // Glob matching with backtracking to the last %.
@@ -333,19 +349,21 @@ private:
     std::vector<char> tipos_;
     QString nucleo_;
     Forma forma_ = Forma::General;
+    bool sinMayusculas_ = false;
 };
 
 struct NodoLike : Nodo {
     std::unique_ptr<Operando> a;
-    int columnaTexto = -1;   // a plain text column: matched without a copy
-    bool sinMayusculas = false;   // lower(columnaTexto), matched ignoring case
+    int columnaTexto = -1;       // a plain text column: matched without a copy
+    int columnaMinusculas = -1;  // lower() of a plain text column, likewise
     Patron patron;
     NodoLike(const QString &p, QChar escape) : patron(p, escape) {}
     bool Evaluar(const TQorMemTable &t, int f) const override
     {
+        if (columnaMinusculas >= 0)
+            return patron.CoincideSinMayusculas(AccesoCeldas::Texto(t, columnaMinusculas, f));
         if (columnaTexto >= 0)
-            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f),
-                                   sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f));
         return patron.Coincide(a->Texto(t, f));
     }
 };
@@ -576,19 +594,15 @@ private:
                 Leer();
             }
             auto n = std::make_unique<NodoLike>(patron, escape);
-            const auto esTexto = [](const OpColumna *col) {
-                return col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
-                               col->tipo == TQorTipoCampo::wvWideString);
-            };
-            if (auto *col = dynamic_cast<OpColumna *>(izq.get()); esTexto(col)) {
+            if (auto *col = dynamic_cast<OpColumna *>(izq.get());
+                col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
+                        col->tipo == TQorTipoCampo::wvWideString))
                 n->columnaTexto = col->columna;
-            } else if (auto *minus = dynamic_cast<OpMayusMinus *>(izq.get());
-                       minus && !minus->mayusculas && n->patron.SinMayusculasDirecto()) {
-                if (auto *dentro = dynamic_cast<OpColumna *>(minus->dentro.get()); esTexto(dentro)) {
-                    n->columnaTexto = dentro->columna;
-                    n->sinMayusculas = true;
-                }
-            }
+            if (auto *minus = dynamic_cast<OpMayusMinus *>(izq.get()); minus && !minus->mayusculas && n->patron.AdmiteSinMayusculas())
+                if (auto *col = dynamic_cast<OpColumna *>(minus->dentro.get());
+                    col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
+                            col->tipo == TQorTipoCampo::wvWideString))
+                    n->columnaMinusculas = col->columna;
             n->a = std::move(izq);
             if (!negar)
                 return n;
