@@ -2,6 +2,7 @@
 
 #include "QorExcepcion.h"
 #include <QElapsedTimer>
+#include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -170,8 +171,6 @@ QString TablaDe(Lugar lugar, const QString &cabecera)
     }
     return QString();
 }
-
-QString TextoFecha(const QDate &fecha) { return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 bool EsPeriodico(TQorTipoMaestroDetalle tipo)
 {
@@ -461,42 +460,18 @@ void TQorHistoricoLineasMaestroDetalle::CalcularTotalesMaestroDetalle()
     CalcularTotales(condicion, valores, QStringLiteral(" ) "));
 }
 
-QString TQorHistoricoLineasMaestroDetalle::TextoExportado(int exportado)
-{
-    switch (exportado) {
-    case -1: return QStringLiteral("NO EXPORTABLE");
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return QStringLiteral("SI");
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoLineasMaestroDetalle::TextoCobrado(int cobrado, const QDate &fechaCobro)
-{
-    switch (cobrado) {
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return TextoFecha(fechaCobro);
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoLineasMaestroDetalle::TextoVencimiento(int vencimiento, const QDate &fechaVencimiento)
-{
-    return vencimiento == 1 ? TextoFecha(fechaVencimiento) : QString();
-}
-
 void TQorHistoricoLineasMaestroDetalle::CalcularFila(TQorMemTable &fila)
 {
     if (!EjecutaCamposCalculados)
         return;
     const auto entero = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsInteger(); };
     const auto fecha = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsDate(); };
-    fila.FieldByName(QStringLiteral("calc_descripcion_exportado")).SetAsString(TextoExportado(entero("exportado")));
-    fila.FieldByName(QStringLiteral("calc_fechacobro")).SetAsString(TextoCobrado(entero("cobrado"), fecha("fecha_cobro")));
+    // The same texts as the document list's.
+    using H = TQorHistoricoMaestroDetalle;
+    fila.FieldByName(QStringLiteral("calc_descripcion_exportado")).SetAsString(H::TextoExportado(entero("exportado")));
+    fila.FieldByName(QStringLiteral("calc_fechacobro")).SetAsString(H::TextoCobrado(entero("cobrado"), fecha("fecha_cobro")));
     fila.FieldByName(QStringLiteral("calc_fechavencimiento"))
-        .SetAsString(TextoVencimiento(entero("vencimiento"), fecha("fecha_vencimiento")));
+        .SetAsString(H::TextoVencimiento(entero("vencimiento"), fecha("fecha_vencimiento")));
     const int periodicidad = entero("periodicidad");
     if (EsPeriodico(TMaestroDetalle) && periodicidad > 0)
         fila.FieldByName(QStringLiteral("calc_descripcion_situacion")).SetAsString(periodicidades_.value(periodicidad));

@@ -80,11 +80,6 @@ public:
 
     QString SConsulta;
 
-    // The computed texts.
-    static QString TextoExportado(int exportado);
-    static QString TextoCobrado(int cobrado, const QDate &fechaCobro);
-    static QString TextoVencimiento(int vencimiento, const QDate &fechaVencimiento);
-
 private:
     // The SQL condition of the query (controls read when asked) with its values.
     QString Condicion(bool todosLosFiltros, bool cargarDesdeFrame, QVariantMap &valores);
