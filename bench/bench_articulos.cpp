@@ -129,6 +129,7 @@ void Medir(const QString &nombre, TQorConnection &conexion, int articulos)
 
     // Re-filtering the loaded rows by typed text (code, then description).
     std::vector<qint64> filtros;
+    QStringList detalle;
     const QStringList textos{"ART0123", "camisa 99", "o'neill", "ART09999", "silla 1", "%", "lámpara 7"};
     int visibles = 0;
     for (const QString &texto : textos) {
@@ -139,6 +140,7 @@ void Medir(const QString &nombre, TQorConnection &conexion, int articulos)
             lista.EjecutaFiltros(true);
             filtros.push_back(reloj.elapsed());
             visibles += lista.Registros->RecordCount();
+            detalle << QStringLiteral("%1 '%2' %3 ms").arg(QLatin1String(control), texto).arg(filtros.back());
         }
     }
 
@@ -177,6 +179,7 @@ void Medir(const QString &nombre, TQorConnection &conexion, int articulos)
            << " filas)\n"
            << "  volver a filtrar por texto: p95 " << Percentil95(filtros) << " ms, máx "
            << *std::max_element(filtros.begin(), filtros.end()) << " ms (" << visibles << " filas en total)\n"
+           << "    " << detalle.join(QStringLiteral("; ")) << "\n"
            << "  buscar por código: p95 " << Percentil95(porCodigo) / 1000.0 << " ms\n"
            << "  buscar por referencia: p95 " << Percentil95(porReferencia) / 1000.0 << " ms (" << encontrados
            << " de 600 encontrados)\n";
