@@ -238,13 +238,6 @@ bool TPSBaseRegistros::FilaRetenidaPorCondicion(const QString &tabla, int id, co
                                 {{QStringLiteral("id"), id}});
 }
 
-bool TPSBaseRegistros::ExisteFila(int id)
-{
-    TQorQuery consulta(Conexion);
-    return consulta.EjecutaOpen(QStringLiteral(" SELECT id FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
-                                {{QStringLiteral("id"), id}});
-}
-
 bool TPSBaseRegistros::ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna)
 {
     const QString consulta = QStringLiteral(" SELECT count(id) num_registros    FROM ") + tabla +

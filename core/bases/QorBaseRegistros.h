@@ -117,8 +117,6 @@ public:
     // to ITamanyo.
     bool GuardarCampos();
     // count(id) of the rows of `tabla` whose `columna` equals `valor`, above 0.
-    // Whether the table still holds the row with that id.
-    bool ExisteFila(int id);
     bool ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna);
     // Adds the text and an empty line to Errores; with the flag the list is
     // also written to <Rutas.TMP><class name>.txt.
