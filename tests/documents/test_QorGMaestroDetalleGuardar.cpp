@@ -432,6 +432,19 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
               QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
 }
 
+TEST_P(PruebaGuardarDocumentos, UnDocumentoNuevoNaceConSuEstadoDeConversionEscrito)
+{
+    EXPECT_EQ(Nuevo()->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+    const int id = FacturaGuardada();
+    Ejecutar("UPDATE facturas SET exportado = 2");
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Exportado"));
+    doc->InicializarValores();
+    EXPECT_EQ(doc->IExportado.IValor, 0);
+    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+}
+
 TEST_P(PruebaGuardarDocumentos, LiberarSueltaElBloqueoDeEdicion)
 {
     const int id = FacturaGuardada();
