@@ -2,6 +2,12 @@
 // Plain routines that touch business tables directly, shared by the document
 // engine, the article record and the lists.
 
+#include "QorTipoMaestroDetalle.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+
 class TQorConnection;
 
 // Moves the stock of one article in one warehouse, size and colour by
@@ -14,3 +20,23 @@ class TQorConnection;
 // in one transaction (it joins the caller's). A database error raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
+
+// One table of a restaurant room, with the open document on it (ref_cabecera
+// -1 and empty document fields when it is free).
+class TQorDatosMesas {
+public:
+    int ref_mesa = -1;
+    int ref_cabecera = -1;
+    QString Hora;
+    QString Descripcion_Mesa;
+    QString Codigo;
+    QString Importe;
+    QDateTime Fecha;
+};
+
+// The caller owns the list and the objects in it.
+using TListaMesasDisponibles = QVector<TQorDatosMesas *>;
+
+// The tables of a room and, for delivery notes and invoices, the open
+// (finalizado 0) document of the room on each of them. Room 0 or less: empty.
+TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion);
