@@ -14,7 +14,7 @@ TFGFacturas::TFGFacturas(TQorParametros *parametro) : TFGMaestroDetalle(parametr
     tbImprimir->setToolTip(QStringLiteral("Imprimir factura (Ctrl+P)"));
 }
 
-void TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
+QList<QWidget *> TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
 {
     ref_tipo_registro = new TQorComboBox(padre);
     ref_tipo_registro->setObjectName(QStringLiteral("ref_tipo_registro"));
@@ -23,6 +23,7 @@ void TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, in
     rejilla->addWidget(etiqueta, fila, 0);
     rejilla->addWidget(ref_tipo_registro, fila, 1);
     connect(ref_tipo_registro, &QComboBox::currentIndexChanged, this, &TFGFacturas::tipo_descuentoChange);
+    return {ref_tipo_registro};
 }
 
 void TFGFacturas::CargarCombosPropios()

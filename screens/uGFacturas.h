@@ -20,7 +20,7 @@ protected:
     QString TituloPagina() const override { return QStringLiteral("Gestión de facturas"); }
     QString CaptionDatos() const override { return QStringLiteral("Datos Facturación  "); }
     QString CaptionCodigo() const override { return QStringLiteral("Nº Factura"); }
-    void CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila) override;
+    QList<QWidget *> CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila) override;
     void CargarCombosPropios() override;
     bool ComprobarDatosPropios() override;
     void HabilitarControlesPropios(bool permite) override;

@@ -360,7 +360,8 @@ void TFGMaestroDetalle::CrearCabecera(QWidget *padre)
     rejilla->addLayout(filaCliente, 2, 1, 1, 3);
     rejilla->addWidget(Etiqueta(datos, QStringLiteral("C&omensales"), comensales), 3, 2);
     rejilla->addWidget(comensales, 3, 3, Qt::AlignLeft);
-    CrearControlesPropios(datos, rejilla, 3);
+    datosCabecera_ = datos;
+    rejillaCabecera_ = rejilla;
     rejilla->addWidget(Etiqueta(datos, QStringLiteral("Descripción"), descripcion_cabecera), 4, 0, Qt::AlignTop);
     rejilla->addWidget(descripcion_cabecera, 4, 1, 1, 3);
     rejilla->setColumnStretch(1, 2);
@@ -384,7 +385,9 @@ void TFGMaestroDetalle::CrearCabecera(QWidget *padre)
     tipo_descuento = Control<TQorComboBox>(pnlDescuento, "tipo_descuento");
     porcentaje_descuento = Control<QLineEdit>(pnlDescuento, "porcentaje_descuento");
     importe_descuento = Control<QLineEdit>(pnlDescuento, "importe_descuento");
+    tipo_descuento->setMaximumWidth(170);
     for (QLineEdit *e : {porcentaje_descuento, importe_descuento}) {
+        e->setMaximumWidth(110);
         e->setText(QStringLiteral("0,00"));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
@@ -397,6 +400,7 @@ void TFGMaestroDetalle::CrearCabecera(QWidget *padre)
     capaPnl->addWidget(Etiqueta(pnlDescuento, QStringLiteral("Importe"), importe_descuento), 2, 0);
     capaPnl->addWidget(importe_descuento, 2, 1);
     capaPnl->addWidget(EtiquetaMoneda(pnlDescuento), 2, 2);
+    capaPnl->setColumnStretch(3, 1);
     capaDescuento->addWidget(pnlDescuento, 1, 0, 1, 2);
     pnlDescuento->hide();
     capaLateral->addWidget(gbDescuentos);
@@ -418,6 +422,10 @@ void TFGMaestroDetalle::CrearCabecera(QWidget *padre)
     capaRetencion->addWidget(lbPorcentajeRetencion, 1, 1);
     capaRetencion->addWidget(EdImporte_Retencion, 1, 2);
     capaRetencion->addWidget(lbMonedaRetencion, 1, 3);
+    capaRetencion->setColumnStretch(4, 1);
+    porcentaje_retencion->setMaximumWidth(80);
+    EdImporte_Retencion->setMinimumWidth(0);
+    EdImporte_Retencion->setMaximumWidth(110);
     for (QWidget *w : std::initializer_list<QWidget *>{porcentaje_retencion, lbPorcentajeRetencion,
                                                         EdImporte_Retencion, lbMonedaRetencion})
         w->hide();
@@ -576,6 +584,13 @@ void TFGMaestroDetalle::CrearMenus()
 
 void TFGMaestroDetalle::InicializaFrame()
 {
+    // A kind's own controls join the header once the kind's object exists.
+    QWidget *anterior = tbBuscarClientes;
+    for (QWidget *propio : CrearControlesPropios(datosCabecera_, rejillaCabecera_, 3)) {
+        QWidget::setTabOrder(anterior, propio);
+        anterior = propio;
+    }
+    QWidget::setTabOrder(anterior, comensales);
     BAsignarDatosCliente = false;
     SCaptionPagina = CaptionPagina();
     lbTitulo->setText(TituloPagina());
@@ -700,6 +715,8 @@ void TFGMaestroDetalle::CargarSeries()
     CargaComboBox->BRegistroSinAsignar = false;
     if (actual > 0)
         ref_serie->PosicionaEnRegistro(actual);
+    else if (ref_serie->currentIndex() < 0)
+        ref_serie->PosicionaEnRegistro(kIdSinAsignar);   // no default series: shown as unassigned
 }
 
 void TFGMaestroDetalle::CargarFormasPago()
@@ -714,6 +731,7 @@ void TFGMaestroDetalle::CargarFormasPago()
 
 void TFGMaestroDetalle::DestruyeFrame()
 {
+    FrameInicializado = false;
     delete FInsertarLineas;
     FInsertarLineas = nullptr;
     if (GMaestroDetalle) {
@@ -736,7 +754,7 @@ void TFGMaestroDetalle::resizeEvent(QResizeEvent *evento)
 // The description takes what the fixed-width columns leave.
 void TFGMaestroDetalle::AjustarColumnasLineas()
 {
-    if (!dsLineas)
+    if (!dsLineas || !GMaestroDetalle)
         return;
     auto *cabecera = dbgLineas->horizontalHeader();
     TQorMemTable *t = GMaestroDetalle->Lineas;

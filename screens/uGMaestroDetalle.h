@@ -119,8 +119,12 @@ protected:
     virtual QString TituloPagina() const = 0;       // title above the header
     virtual QString CaptionDatos() const = 0;       // caption of the header's first inner tab
     virtual QString CaptionCodigo() const = 0;      // label of codigo
-    // Its own header controls, placed from that row of the header grid on.
-    virtual void CrearControlesPropios(QWidget * /*padre*/, QGridLayout * /*rejilla*/, int /*fila*/) {}
+    // Its own header controls, placed from that row of the header grid on;
+    // returns them in their tab order (they follow the customer's).
+    virtual QList<QWidget *> CrearControlesPropios(QWidget * /*padre*/, QGridLayout * /*rejilla*/, int /*fila*/)
+    {
+        return {};
+    }
     // Its own combo boxes, filled at set-up.
     virtual void CargarCombosPropios() {}
     // Its own save checks, after the common ones; false stops the save.
@@ -160,4 +164,6 @@ private:
     void DespuesDeRecibos();
     void MostrarMensajesDocumento(bool errores);
     int pestanyaCabeceraAnterior_ = 0;
+    QWidget *datosCabecera_ = nullptr;
+    QGridLayout *rejillaCabecera_ = nullptr;
 };
