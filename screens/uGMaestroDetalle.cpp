@@ -476,10 +476,10 @@ void TFGMaestroDetalle::CrearCobros(QWidget *padre)
     for (QTableView *g : {dbgProvisiones, dbgRecibos}) {
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setMaximumHeight(130);
     }
     capa->addWidget(dbgProvisiones, 2, 0, 1, 2);
     capa->addWidget(dbgRecibos, 2, 2, 1, 2);
+    capa->setRowStretch(2, 1);
     capa->setColumnStretch(1, 1);
     capa->setColumnStretch(2, 1);
     capa->setColumnStretch(3, 1);
@@ -920,17 +920,20 @@ void TFGMaestroDetalle::ref_forma_pagoChange()
 
 void TFGMaestroDetalle::fechaChange()
 {
-    if (!FrameInicializado || GMaestroDetalle->IId.IValor > 0)
+    if (!FrameInicializado)
         return;
-    GMaestroDetalle->DFecha.DValor = fecha->date();
-    GMaestroDetalle->GenerarProvisiones();
-    // The rates offered follow the date of a new document.
+    if (GMaestroDetalle->IId.IValor <= 0) {
+        GMaestroDetalle->DFecha.DValor = fecha->date();
+        GMaestroDetalle->GenerarProvisiones();
+    }
+    // The rates offered are those valid on the date shown.
     ActualizarImpuestosYEstado();
 }
 
 void TFGMaestroDetalle::AplicarNumeracionManual(bool manual)
 {
     codigo->setReadOnly(!manual);
+    codigo->setPlaceholderText(manual || GMaestroDetalle->IId.IValor > 0 ? QString() : QStringLiteral("Se asigna al guardar"));
     codigo->setFocusPolicy(manual ? Qt::StrongFocus : Qt::NoFocus);
     QPalette paleta = codigo->palette();
     paleta.setColor(QPalette::Base, manual ? kColorCodigoEditable : QColor(Qt::white));

@@ -90,6 +90,13 @@ protected:
             q.Campos.AddInteger(QStringLiteral("predeterminado"), QByteArray(cantidad) == "21,00" ? 1 : 0);
             q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
         }
+        // A general rate of years gone by.
+        q.Campos.Vaciar();
+        q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
+        q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("16,00"));
+        q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+        q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2010, 6, 30));
+        q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
         Parametros.Conexion = Conexion();
         Parametros.idUsuario = 3;
         Parametros.idEmpresa = 2;

@@ -187,7 +187,12 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
         Pestanyas.resize(1280, 760);
         Pestanyas.show();
         Procesar();
-        EXPECT_TRUE(Pestanyas.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FGFacturas.png"))));
+        const QDir carpeta(QCoreApplication::applicationDirPath());
+        EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FGFacturas.png"))));
+        pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
+        Procesar();
+        EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FGFacturas_cobros.png"))));
+        pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(0);
     }
 
     pagina->tbAceptar->click();
@@ -259,6 +264,10 @@ TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
     EXPECT_TRUE(pagina->tbImprimirTicket->isHidden());  // no ticket printer
     EXPECT_FALSE(pagina->ImprimirTicketRecibos->isVisible());
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "21,00"}));
+    // The rates offered follow the date.
+    pagina->fecha->setDate(QDate(2009, 5, 4));
+    EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "16,00", "21,00"}));
+    EXPECT_EQ(pagina->GMaestroDetalle->DFecha.DValor, QDate(2009, 5, 4));
 
     // The discount type decides which of the two boxes is typed into.
     pagina->tipo_descuento->PosicionaEnRegistro(1);
@@ -367,6 +376,43 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
             EXPECT_EQ(TDialogosDePrueba::Estado().DocumentoRecibos, pagina->GMaestroDetalle);
         }
     }
+}
+
+TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    const auto celda = [&](const char *columna) {
+        return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
+    };
+    EXPECT_FALSE(modelo->flags(celda("importe_base")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(modelo->flags(celda("cantidad")) & Qt::ItemIsEditable);
+    EXPECT_EQ(modelo->data(celda("importe_unidad"), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+
+    EXPECT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Servicio de catering"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("2"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("10,5"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("10"), Qt::EditRole));
+    EXPECT_EQ(modelo->data(celda("cantidad")).toString(), QStringLiteral("2,00"));
+    EXPECT_EQ(modelo->data(celda("importe_unidad")).toString(), QStringLiteral("10,50"));
+    EXPECT_EQ(modelo->data(celda("importe_base")).toString(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("23,10"));
+
+    pagina->dbgLineas->setCurrentIndex(celda("codigo"));
+    Respuesta = QMessageBox::No;
+    pagina->EliminarLinea->trigger();
+    EXPECT_EQ(Mensajes.value(0), QStringLiteral("¿Desea eliminar la linea seleccionada?"));
+    EXPECT_EQ(modelo->rowCount(), 1);
+    Respuesta = QMessageBox::Yes;
+    pagina->EliminarLinea->trigger();
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("0,00"));
 }
 
 TEST_P(PaginaFactura, UnIdQueNoExisteLoDiceYLaPaginaSigueAbierta)
