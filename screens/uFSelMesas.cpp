@@ -101,7 +101,12 @@ void TFSelMesas::CrearControles()
     silMesasAsignadas->addAction(EliminarMesa);
 
     connect(silMesasDisponibles, &QListWidget::itemDoubleClicked, this, &TFSelMesas::AsignarMesa);
-    connect(silMesasDisponibles, &QListWidget::itemActivated, this, &TFSelMesas::AsignarMesa);
+    // Enter assigns the current table too.
+    auto *asignar = new QAction(silMesasDisponibles);
+    asignar->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    asignar->setShortcutContext(Qt::WidgetShortcut);
+    silMesasDisponibles->addAction(asignar);
+    connect(asignar, &QAction::triggered, this, [this] { AsignarMesa(silMesasDisponibles->currentItem()); });
 }
 
 void TFSelMesas::InicializaForm()
