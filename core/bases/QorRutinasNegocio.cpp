@@ -21,31 +21,41 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
         " almacen_descripcion, talla_descripcion, color_descripcion, stock_dec, stock)"
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
+    TQorQuery q(conexion);
+    // On a server, reading committed rows takes no gap locks while a row that
+    // does not exist yet is looked for: stations making rows of the same
+    // article at once queue instead of deadlocking.
+    if (!conexion->Dialecto().BaseIncrustada() && !conexion->InTransaction())
+        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
-    TQorQuery q(conexion);
-    // A row made now carries the names of its warehouse, size and colour (an
-    // id of 0 or less names none and is not looked up).
-    const bool nueva = !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores);
-    const auto descripcion = [&](const char *tabla, int id) {
-        if (!nueva || id <= 0 ||
-            !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
-                           {{QStringLiteral("id"), id}}))
-            return QString();
-        return q.FieldByName(QStringLiteral("descripcion")).AsString();
-    };
-    valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
-    valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
-    valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
+    // The article's row first: every change of one article's stock queues here.
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
+                       {{QStringLiteral("articulo"), idArticulo}});
     // The row is changed by the database in one statement: two stations
-    // moving the same stock never lose each other's change (a row another
-    // station made meanwhile keeps its names and gets the quantity added).
-    q.EjecutarConsulta(insertar + conexion->Dialecto().SufijoInsertarOSumar(
-                                      {QStringLiteral("ref_articulo"), QStringLiteral("ref_almacen"),
-                                       QStringLiteral("ref_talla"), QStringLiteral("ref_color")},
-                                      QStringLiteral("stock_dec")),
-                       valores);
+    // moving the same stock never lose each other's change.
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock_dec = stock_dec + :cantidad") + fila, valores);
+    // A change of 0 may count as no row: only the look-up tells then.
+    if (q.FilasAfectadas() == 0 && !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores)) {
+        // A row made now carries the names of its warehouse, size and colour.
+        const auto descripcion = [&](const char *tabla, int id) {
+            if (id <= 0 ||
+                !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
+                               {{QStringLiteral("id"), id}}))
+                return QString();
+            return q.FieldByName(QStringLiteral("descripcion")).AsString();
+        };
+        valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
+        valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
+        valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
+        // A row another station made meanwhile keeps its names and gets the quantity added.
+        q.EjecutarConsulta(insertar + conexion->Dialecto().SufijoInsertarOSumar(
+                                          {QStringLiteral("ref_articulo"), QStringLiteral("ref_almacen"),
+                                           QStringLiteral("ref_talla"), QStringLiteral("ref_color")},
+                                          QStringLiteral("stock_dec")),
+                           valores);
+    }
     if (!q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock") + fila, valores))
         throw EQorExcepcion(QStringLiteral("No se ha encontrado la fila de stock del artículo %1").arg(idArticulo));
     valores.insert(QStringLiteral("texto"), FormatearNumero(2, q.FieldByName(QStringLiteral("stock_dec")).AsFloat()));
