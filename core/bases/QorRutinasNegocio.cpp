@@ -4,6 +4,7 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
+#include "QorTipoMaestroDetalle.h"
 
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
@@ -22,40 +23,41 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
     TQorQuery q(conexion);
-    // On a server, reading committed rows takes no gap locks while a row that
-    // does not exist yet is looked for: stations making rows of the same
-    // article at once queue instead of deadlocking.
-    if (!conexion->Dialecto().BaseIncrustada() && !conexion->InTransaction())
-        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!conexion->InTransaction() && !leerConfirmado.isEmpty()) {
+        // Reading committed rows the server takes no locks on the gaps of the
+        // index while it looks for a row that is not there yet: stations
+        // making rows of different articles at once do not deadlock.
+        q.EjecutarConsulta(leerConfirmado);
+    }
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
-    // The article's row first: every change of one article's stock queues here.
+    // The article's row first: every change of one article's stock queues
+    // here, so its total is summed over rows no other station is changing.
     q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
-                       {{QStringLiteral("articulo"), idArticulo}});
+                       valores);
+    // A row made now carries the names of its warehouse, size and colour (an
+    // id of 0 or less names none and is not looked up).
+    const bool nueva = !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores);
+    const auto descripcion = [&](const char *tabla, int id) {
+        if (!nueva || id <= 0 ||
+            !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
+                           {{QStringLiteral("id"), id}}))
+            return QString();
+        return q.FieldByName(QStringLiteral("descripcion")).AsString();
+    };
+    valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
+    valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
+    valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
     // The row is changed by the database in one statement: two stations
-    // moving the same stock never lose each other's change.
-    q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock_dec = stock_dec + :cantidad") + fila, valores);
-    // A change of 0 may count as no row: only the look-up tells then.
-    if (q.FilasAfectadas() == 0 && !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores)) {
-        // A row made now carries the names of its warehouse, size and colour.
-        const auto descripcion = [&](const char *tabla, int id) {
-            if (id <= 0 ||
-                !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
-                               {{QStringLiteral("id"), id}}))
-                return QString();
-            return q.FieldByName(QStringLiteral("descripcion")).AsString();
-        };
-        valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
-        valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
-        valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
-        // A row another station made meanwhile keeps its names and gets the quantity added.
-        q.EjecutarConsulta(insertar + conexion->Dialecto().SufijoInsertarOSumar(
-                                          {QStringLiteral("ref_articulo"), QStringLiteral("ref_almacen"),
-                                           QStringLiteral("ref_talla"), QStringLiteral("ref_color")},
-                                          QStringLiteral("stock_dec")),
-                           valores);
-    }
+    // moving the same stock never lose each other's change (a row another
+    // station made meanwhile keeps its names and gets the quantity added).
+    q.EjecutarConsulta(insertar + conexion->Dialecto().SufijoInsertarOSumar(
+                                      {QStringLiteral("ref_articulo"), QStringLiteral("ref_almacen"),
+                                       QStringLiteral("ref_talla"), QStringLiteral("ref_color")},
+                                      QStringLiteral("stock_dec")),
+                       valores);
     if (!q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock") + fila, valores))
         throw EQorExcepcion(QStringLiteral("No se ha encontrado la fila de stock del artículo %1").arg(idArticulo));
     valores.insert(QStringLiteral("texto"), FormatearNumero(2, q.FieldByName(QStringLiteral("stock_dec")).AsFloat()));
@@ -77,10 +79,10 @@ TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetall
     const QVariantMap local{{QStringLiteral("local"), idLocal}};
     q.EjecutaOpen(QStringLiteral(" SELECT * FROM locales_mesas WHERE ref_local = :local"), local);
     for (q.First(); !q.Eof(); q.Next()) {
-        auto *mesa = new TQorDatosMesas;
+        auto mesa = std::make_unique<TQorDatosMesas>();
         mesa->ref_mesa = q.FieldByName(QStringLiteral("id")).AsInteger();
         mesa->Descripcion_Mesa = q.FieldByName(QStringLiteral("descripcion")).AsString();
-        lista.append(mesa);
+        lista.push_back(std::move(mesa));
     }
 
     QString tabla;
@@ -88,15 +90,16 @@ TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetall
         tabla = QStringLiteral("albaranes");
     else if (tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta)
         tabla = QStringLiteral("facturas");
-    if (tabla.isEmpty() || lista.isEmpty())
+    if (tabla.isEmpty() || lista.empty())
         return lista;
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto"
-                                      "   FROM ") + tabla + QStringLiteral("_mesas m"
-                                      "  INNER JOIN ") + tabla + QStringLiteral(" r ON r.id = m.ref_cabecera"
-                                      "  WHERE r.ref_local = :local AND r.finalizado = 0"),
+    // The open documents of the room (a document is matched through its own
+    // room); a table with several shows the first the database gives.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto   FROM ") +
+                           tabla + QStringLiteral("_mesas m  INNER JOIN ") + tabla +
+                           QStringLiteral(" r ON r.id = m.ref_cabecera  WHERE r.ref_local = :local AND r.finalizado = 0"),
                        local))
         return lista;
-    for (TQorDatosMesas *mesa : std::as_const(lista)) {
+    for (const auto &mesa : lista) {
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName(QStringLiteral("ref_mesa")).AsInteger() != mesa->ref_mesa)
                 continue;

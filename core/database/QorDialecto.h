@@ -31,8 +31,10 @@ public:
     // Right after a successful open (SQLite registers its SQL functions).
     virtual void AlAbrir(QSqlDatabase &db) const = 0;
     // True when a database message means the server dropped the connection
-    // (idle timeout, restart, KILL): a statement that can be repeated may
-    // reconnect and run again. `esperaMs` gets how long to wait first.
+    // (idle timeout, restart, KILL, a network cut or time-out): a statement
+    // that can be repeated may reconnect and run again. Only the client's
+    // own words for a lost connection count, not any message that happens
+    // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
@@ -57,8 +59,25 @@ public:
     // exists, the database adds the inserted `columna` to that row's instead
     // (one statement: two stations adding at once never lose a change).
     virtual QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const = 0;
-    // Lower case over the whole of Unicode (both databases get lower() so).
+    // What begins a transaction when Qt's own BEGIN is not enough (empty:
+    // Qt's). A one-writer database takes its write lock at the start, so
+    // that two transactions that read and then write queue instead of one
+    // failing at once.
+    virtual QString SentenciaComenzarTransaccion() const = 0;
+    // Run before the next transaction begins so that each of its statements
+    // sees what other connections committed before it (empty when every
+    // transaction already reads so, or cannot interleave with another).
+    virtual QString SentenciaLeerConfirmado() const = 0;
+    // A named lock of the server held by this connection until released
+    // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
+    // and its release (binds :clave). Empty when transactions never
+    // interleave (one writer per file): nothing to hold.
+    virtual QString SentenciaReservar() const = 0;
+    virtual QString SentenciaLiberarReserva() const = 0;
+    // Lower and upper case over the whole of Unicode (SQLite connections get
+    // their own lower() and upper() for it).
     QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
+    QString Mayusculas(const QString &expresion) const { return QStringLiteral("upper(") + expresion + QLatin1Char(')'); }
     // Paging: `filas` rows from row `desde` (0 based).
     QString Paginacion(qint64 desde, int filas) const;
 
@@ -74,6 +93,9 @@ public:
     // the closing parenthesis of CREATE TABLE.
     virtual QStringList DefinicionesFinalesTabla(const QString &clave) const = 0;
     virtual QString SufijoCrearTabla() const = 0;
+    // True when an index can cover only the rows that meet a condition
+    // (CREATE INDEX ... WHERE).
+    virtual bool IndicesParciales() const = 0;
     // SELECT with a row when the index exists (binds :tabla and :indice).
     virtual QString SentenciaExisteIndice() const = 0;
     // What keeps a marca_actualizacion column current, when the column's own

@@ -209,10 +209,8 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
             const QString nombre = indice.Nombre(tabla.Nombre);
             if (!indice.Condicion.isEmpty()) {
-                // Only an embedded database holds a partial unique index.
-                if (!dialecto.BaseIncrustada())
-                    continue;
-                if (q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
+                if (!dialecto.IndicesParciales() ||
+                    q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
                                   {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
                     continue;
                 // Rows stored before the index existed may already break it:

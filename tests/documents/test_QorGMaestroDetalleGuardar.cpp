@@ -342,7 +342,7 @@ TEST_P(PruebaGuardarDocumentos, UnDocumentoBorradoPorOtroPuestoNoSeGuarda)
     const int logs = Contar(QStringLiteral("logs"));
     Linea(*doc, QStringLiteral("C"), "1", "5");
     EXPECT_FALSE(doc->GuardarRegistro());
-    EXPECT_TRUE(doc->Errores.value(0).contains(QStringLiteral("otro puesto lo ha eliminado"))) << doc->Errores.value(0).toStdString();
+    EXPECT_TRUE(doc->Errores.value(0).contains(QStringLiteral("lo ha eliminado otro puesto"))) << doc->Errores.value(0).toStdString();
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 2);
     EXPECT_EQ(Contar(QStringLiteral("logs")), logs);
 }
@@ -430,6 +430,16 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
     ASSERT_TRUE(doc->GuardarRegistro());
     EXPECT_EQ(Columna(QStringLiteral("SELECT descripcion_mesas FROM facturas"), "descripcion_mesas"),
               QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
+}
+
+TEST_P(PruebaGuardarDocumentos, LiberarSueltaElBloqueoDeEdicion)
+{
+    const int id = FacturaGuardada();
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 1);
+    doc->Liberar();
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
 }
 
 TEST_P(PruebaGuardarDocumentos, UnIdQueNoExisteDejaElMensajeYNingunBloqueo)
