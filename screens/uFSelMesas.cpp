@@ -150,11 +150,8 @@ void TFSelMesas::CargarMesasDisponiblesLocal(int idLocal)
     ListaMesasDisponibles.clear();
     // Occupancy is read from open documents of the document's own kind.
     const TQorTipoMaestroDetalle tipo = RegistroMD ? RegistroMD->TTipoMaestroDetalle : TQorTipoMaestroDetalle::wvMDAlbaranVenta;
-    TListaMesasDisponibles lista = CargarMesasDisponibles(idLocal, tipo, Parametros->Conexion);
-    for (TQorDatosMesas *mesa : std::as_const(lista)) {
+    for (const auto &mesa : CargarMesasDisponibles(idLocal, tipo, Parametros->Conexion))
         ListaMesasDisponibles.append(*mesa);
-        delete mesa;
-    }
     const int idPropio = RegistroMD ? RegistroMD->IId.IValor : -1;
     const QIcon libre = IconoMesa(Parametros, false);
     const QIcon ocupada = IconoMesa(Parametros, true);
