@@ -1,8 +1,7 @@
-// The edit pages' line picker is TFInsertarLineas when the program has it.
+// The edit pages' line picker: TFInsertarLineas.
 
 #include "QorSelectorLineas.h"
 
-#if __has_include("uFInsertarLineas.h")
 #include "uFInsertarLineas.h"
 #include "uFrmBase.h"
 
@@ -55,10 +54,3 @@ void RegistrarSelectorLineasDocumento()
         return new TSelectorInsertarLineas(padre, documento, parametro, frameGestion);
     });
 }
-
-#else
-
-// Without the picker the pages' picker tab says it is not available.
-void RegistrarSelectorLineasDocumento() {}
-
-#endif

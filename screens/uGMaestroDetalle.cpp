@@ -1092,11 +1092,12 @@ void TFGMaestroDetalle::tbBuscarClick()
         MostrarNotificacion(QStringLiteral("Debe de seleccionar una Empresa"));
         return;
     }
-    if (FInsertarLineas)
-        FInsertarLineas->CambiarPestanya();
+    // The tab comes forward first, so that the picker fits its grid to the size it is shown at.
     pgcMaestroDetalle->setCurrentWidget(tbsInsertarLineas);
     tbBuscar->hide();
     tbDatosMaestroDetalle->show();
+    if (FInsertarLineas)
+        FInsertarLineas->CambiarPestanya();
 }
 
 void TFGMaestroDetalle::tbDatosMaestroDetalleClick()

@@ -8,6 +8,8 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorSelectorLineas.h"
+#include "QorHArticulos.h"
+#include "uFInsertarLineas.h"
 #include "uGFacturas.h"
 
 #include <QAction>
@@ -34,50 +36,6 @@ const ArticuloDePrueba kArticulos[] = {
     {"AZU50", "Azúcar blanquilla en sobres (caja 500)", "8,10", "10,00"},
 };
 
-// A picker standing in for the program's: it puts the chosen article on a
-// new line of the document as the picker does and posts it.
-class SelectorDePrueba : public IQorSelectorLineas {
-public:
-    SelectorDePrueba(QWidget *padre, TQorGMaestroDetalle *documento) : widget_(new QLabel(padre)), doc_(documento)
-    {
-        widget_->setObjectName(QStringLiteral("SelectorDePrueba"));
-        Ultimo() = this;
-    }
-    ~SelectorDePrueba() override
-    {
-        if (Ultimo() == this)
-            Ultimo() = nullptr;
-    }
-    QWidget *Widget() override { return widget_; }
-    void CambiarPestanya() override { ++Busquedas; }
-    void RecargarInformacion() override {}
-    void LineaOrigenEliminada(int) override {}
-
-    void Insertar(const ArticuloDePrueba &a)
-    {
-        TQorMemTable &t = *doc_->Lineas;
-        t.Append();
-        t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(-1);
-        t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(a.codigo));
-        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(a.descripcion));
-        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
-        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromUtf8(a.precio));
-        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromUtf8(a.iva));
-        t.Post();
-    }
-
-    static SelectorDePrueba *&Ultimo()
-    {
-        static SelectorDePrueba *ultimo = nullptr;
-        return ultimo;
-    }
-    int Busquedas = 0;
-
-private:
-    QWidget *widget_;
-    TQorGMaestroDetalle *doc_;
-};
-
 class PaginaFactura : public PruebaPantallasDocumentos {
 protected:
     void SetUp() override
@@ -85,13 +43,18 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        AsignarFabricaSelectorLineas([](QWidget *padre, TQorGMaestroDetalle *doc, TQorParametros *, TFrFrmBase *) {
-            return static_cast<IQorSelectorLineas *>(new SelectorDePrueba(padre, doc));
-        });
+        TQorQuery q(Conexion());
+        for (const ArticuloDePrueba &a : kArticulos) {
+            q.Campos.Vaciar();
+            q.Campos.AddString(QStringLiteral("codigo"), QString::fromUtf8(a.codigo));
+            q.Campos.AddString(QStringLiteral("descripcion"), QString::fromUtf8(a.descripcion));
+            q.Campos.AddString(QStringLiteral("impbruto"), QString::fromUtf8(a.precio));
+            q.Campos.AddString(QStringLiteral("impuesto"), QString::fromUtf8(a.iva));
+            q.EjecutaInsert(QStringLiteral("articulos"));
+        }
     }
     void TearDown() override
     {
-        AsignarFabricaSelectorLineas({});
         RegistrarPantallasDocumentos();   // the program's picker again
         PruebaPantallasDocumentos::TearDown();
     }
@@ -133,17 +96,28 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     ASSERT_TRUE(pagina);
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Facturas"));
 
+    // On screen, as a user sees it.
+    Pestanyas.resize(1280, 760);
+    Pestanyas.show();
+    Procesar();
+
     ElegirCliente(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->GMaestroDetalle->SCliente_NIF.SValor, QStringLiteral("B50000001"));
 
     pagina->tbBuscar->click();
-    ASSERT_NE(SelectorDePrueba::Ultimo(), nullptr);
-    EXPECT_EQ(SelectorDePrueba::Ultimo()->Busquedas, 1);
+    auto *picker = pagina->findChild<TFInsertarLineas *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->HArticulos, nullptr);   // the article search ran on the switch
     EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
     EXPECT_TRUE(pagina->tbBuscar->isHidden());
-    for (const ArticuloDePrueba &a : kArticulos)
-        SelectorDePrueba::Ultimo()->Insertar(a);
+    for (const ArticuloDePrueba &a : kArticulos) {
+        ASSERT_TRUE(picker->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
+        ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
+    }
+    if (!EsMySQL())
+        EXPECT_TRUE(Pestanyas.grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FGFacturas_buscador.png"))));
     pagina->tbDatosMaestroDetalle->click();
     EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
     EXPECT_EQ(pagina->dbgLineas->model()->rowCount(), 3);
@@ -184,8 +158,6 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
 
     if (!EsMySQL()) {
         // The filled page, for people to look at.
-        Pestanyas.resize(1280, 760);
-        Pestanyas.show();
         Procesar();
         const QDir carpeta(QCoreApplication::applicationDirPath());
         EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FGFacturas.png"))));
@@ -413,6 +385,23 @@ TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
     pagina->EliminarLinea->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
     EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("0,00"));
+}
+
+TEST_P(PaginaFactura, SinBuscadorDeLineasLaPestanyaDiceQueNoEstaDisponible)
+{
+    AsignarFabricaSelectorLineas({});
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->tbBuscar->click();
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
+    ASSERT_NE(pagina->lbSelectorNoDisponible, nullptr);
+    EXPECT_EQ(pagina->lbSelectorNoDisponible->text(), TextoSelectorLineasNoDisponible());
+    // No company: the picker is not entered.
+    pagina->tbDatosMaestroDetalle->click();
+    pagina->ref_empresa->PosicionaEnRegistro(-1);
+    pagina->tbBuscar->click();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe de seleccionar una Empresa"));
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
 }
 
 TEST_P(PaginaFactura, UnIdQueNoExisteLoDiceYLaPaginaSigueAbierta)
