@@ -1,8 +1,9 @@
 #include "PantallasDocumentos.h"
 
+#include "uFrHFacturas.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
 {
-    // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHFacturas>(QStringLiteral("FHFacturas"));
 }
