@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -482,6 +484,31 @@ TEST_P(ListaFacturas, ImpresionYTickets)
     lista->ImprimirTicketRecibos1->trigger();
     EXPECT_EQ(gImpreso.Tickets, 2);
     EXPECT_EQ(gImpreso.Tipos, (QList<TQorTipoImpreso>{TQorTipoImpreso::wvTI_FacturaVenta, TQorTipoImpreso::wvTI_Pagos_FacturaVenta}));
+}
+
+// The page with rows, for people to look at (build/tests/screens/FHFacturas.png).
+TEST_P(ListaFacturas, CapturaConFilas)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "one picture is enough";
+    const QStringList clientes = {"Bar Restaurante La Plaza S.L.", "Ana García Pérez", "Ferretería Hermanos Ruiz",
+                                  "Construcciones y Reformas del Norte S.A.", "Café Central", "Luis Martín"};
+    for (int i = 0; i < 24; ++i)
+        Factura(QStringLiteral("SAA%1").arg(2400 + i, 6, 10, QLatin1Char('0')), clientes.at(i % clientes.size()),
+                37.5 * (i + 1) * (i % 3 + 1) + (i == 5 ? 104000 : 0), 2 * i + 1, i % 3,
+                QDate::currentDate().addDays(-i));
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    Marcar(lista, lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger());
+    Pestanyas.resize(1200, 720);
+    Pestanyas.show();
+    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("24"));
+    Procesar();
+    const QDir carpeta(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FHFacturas.png"))));
+    // The customer column takes the room the fixed columns leave.
+    const int cliente = Columna(lista, "cliente_nombre");
+    EXPECT_GT(lista->dbgRegistros->columnWidth(cliente), lista->dbgRegistros->columnWidth(Columna(lista, "importe_neto")));
 }
 
 // The whole road from the menu: open, filter, mark two, pay them, delete one,
