@@ -230,9 +230,12 @@ TEST_P(ListaFacturas, LosTextosFiltranLasFilasCargadasYLasFechasConsultanDeNuevo
     lista->cliente_nombre->setText(QStringLiteral("50%"));
     lista->tmrConsultaTimer();
     EXPECT_EQ(Codigos(lista), QStringList{"A-1"});
+    // The totals ask the database with the same text, bound (A-3 is out of the dates).
+    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("1"));
     lista->cliente_nombre->setText(QStringLiteral("' OR 1=1 --"));
     lista->tmrConsultaTimer();
     EXPECT_TRUE(Codigos(lista).isEmpty());
+    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("0"));
     lista->cliente_nombre->clear();
 
     // Changing "Desde" runs the query again.
