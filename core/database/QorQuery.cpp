@@ -245,6 +245,8 @@ void TQorQuery::Close()
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
+    filasAfectadas_ = -1;
+    ultimoIdInsertado_ = -1;
 }
 
 void TQorQuery::ConexionActiva()
@@ -420,7 +422,8 @@ int TQorQuery::EjecutaInsert(const QString &tabla)
     Ejecutar(Tipo::Insert);
     if (!Campos.NoVaciarAlEjecutarConsultas)
         Campos.Vaciar();
-    return UltimoId();
+    // The driver already has the id from the INSERT's own answer.
+    return ultimoIdInsertado_ > 0 ? ultimoIdInsertado_ : UltimoId();
 }
 
 bool TQorQuery::EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
@@ -561,6 +564,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     PrepararYEjecutar(q);
     if (!q.isSelect()) {
         filasAfectadas_ = q.numRowsAffected();
+        ultimoIdInsertado_ = q.lastInsertId().toInt();
         return;
     }
     if (!devuelveFilas)

@@ -171,6 +171,7 @@ private:
     QSqlRecord estructura_;
     QVector<QVector<QVariant>> filas_;
     int fila_ = 0;
+    int ultimoIdInsertado_ = -1;
     bool activa_ = false;
     int filasAfectadas_ = -1;
     // While a RecorrerConsulta runs: where the rows go.
