@@ -135,8 +135,10 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas)
     for (bool segundoPlano : {true, false}) {
         pagina->HFacturas->SetTotalesEnSegundoPlano(segundoPlano);
         salida << "  totales " << (segundoPlano ? "en su hilo" : "en el hilo de la pantalla") << ":\n";
-        for (const QString &texto : {QString(), QStringLiteral("mes")})
-            salida << "    pausa máxima de la pantalla: " << PausaMaximaTotales(*pagina, texto) << " ms\n";
+        for (const QString &texto : {QString(), QStringLiteral("mes")}) {
+            const qint64 pausa = PausaMaximaTotales(*pagina, texto);
+            salida << "      pausa máxima de la pantalla: " << pausa << " ms\n";
+        }
     }
     salida.flush();
     pagina->CerrarFrame();

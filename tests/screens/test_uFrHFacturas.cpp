@@ -405,7 +405,8 @@ TEST_P(ListaFacturas, GestionDePagos)
     EXPECT_EQ(Notificacion(lista), QStringLiteral("No ha seleccionado ningún registro"));
     EXPECT_EQ(Codigos(lista).size(), 3);
 
-    // Until the payments dialog is there, the launcher says so and nothing is left handed over.
+    // Without the payments dialog the launcher says so and nothing is left handed over.
+    TQorRegistroPantallas::Instancia().RegistrarFormulario(QStringLiteral("FGCobros"), {});
     Marcar(lista, a);
     lista->GestionPagosClick();
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el formulario: FGCobros")});
