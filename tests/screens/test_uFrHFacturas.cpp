@@ -493,8 +493,6 @@ TEST_P(ListaFacturas, ImpresionYTickets)
 // The page with rows, for people to look at (build/tests/screens/FHFacturas.png).
 TEST_P(ListaFacturas, CapturaConFilas)
 {
-    if (EsMySQL())
-        GTEST_SKIP() << "one picture is enough";
     const QStringList clientes = {"Bar Restaurante La Plaza S.L.", "Ana García Pérez", "Ferretería Hermanos Ruiz",
                                   "Construcciones y Reformas del Norte S.A.", "Café Central", "Luis Martín"};
     for (int i = 0; i < 24; ++i)
@@ -508,8 +506,10 @@ TEST_P(ListaFacturas, CapturaConFilas)
     Pestanyas.show();
     QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("24"));
     Procesar();
-    const QDir carpeta(QCoreApplication::applicationDirPath());
-    EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FHFacturas.png"))));
+    if (!EsMySQL()) {   // one picture is enough
+        const QDir carpeta(QCoreApplication::applicationDirPath());
+        EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FHFacturas.png"))));
+    }
     // The customer column takes the room the fixed columns leave.
     const int cliente = Columna(lista, "cliente_nombre");
     EXPECT_GT(lista->dbgRegistros->columnWidth(cliente), lista->dbgRegistros->columnWidth(Columna(lista, "importe_neto")));
