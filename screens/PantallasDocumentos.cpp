@@ -2,12 +2,14 @@
 
 #include "QorSelectorLineas.h"
 #include "uFSelMesas.h"
+#include "uFrHFacturas.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
 {
+    RegistrarFrame<TFrHFacturas>(QStringLiteral("FHFacturas"));
     RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
     RegistrarFrame<TFGAlbaranes>(QStringLiteral("FGAlbaranes"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
