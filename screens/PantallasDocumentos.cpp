@@ -2,6 +2,7 @@
 
 #include "QorSelectorLineas.h"
 #include "uFSelMesas.h"
+#include "uFrHAlbaranes.h"
 #include "uFrHFacturas.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
@@ -11,6 +12,7 @@ void RegistrarPantallasDocumentos()
 {
     RegistrarFrame<TFrHFacturas>(QStringLiteral("FHFacturas"));
     RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
+    RegistrarFrame<TFrHAlbaranes>(QStringLiteral("FHAlbaranes"));
     RegistrarFrame<TFGAlbaranes>(QStringLiteral("FGAlbaranes"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
