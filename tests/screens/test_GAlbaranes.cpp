@@ -6,6 +6,7 @@
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorSelectorLineas.h"
 #include "uGAlbaranes.h"
 
 #include <QAction>
@@ -21,8 +22,28 @@
 
 namespace {
 
+// A picker that only notes which origin lines it was told to offer again.
+class SelectorDePrueba : public IQorSelectorLineas {
+public:
+    explicit SelectorDePrueba(QWidget *padre, QList<int> *origenes) : widget_(new QWidget(padre)), origenes_(origenes) {}
+    QWidget *Widget() override { return widget_; }
+    void CambiarPestanya() override {}
+    void RecargarInformacion() override {}
+    void LineaOrigenEliminada(int origen) override { *origenes_ << origen; }
+
+private:
+    QWidget *widget_;
+    QList<int> *origenes_;
+};
+
 class PaginaAlbaran : public PruebaPantallasDocumentos {
 protected:
+    void TearDown() override
+    {
+        RegistrarPantallasDocumentos();   // the program's picker again
+        PruebaPantallasDocumentos::TearDown();
+    }
+
     TFGAlbaranes *Abrir(int id = -1)
     {
         Parametros.DatosTraspasados.IdRegistro = id;
@@ -195,6 +216,24 @@ TEST_P(PaginaAlbaran, UnaProvisionSeCobraSegunSuSignoYSeProponeLoQueQueda)
             EXPECT_EQ(TDialogosDePrueba::Estado().ProvisionPropuesta, c.Propuesta) << c.Importe << " " << c.Cobrado;
         }
     }
+}
+
+TEST_P(PaginaAlbaran, UnaLineaCopiadaQueSeEliminaSeOfreceDeNuevoEnSeguida)
+{
+    QList<int> origenes;
+    AsignarFabricaSelectorLineas([&origenes](QWidget *padre, TQorGMaestroDetalle *, TQorParametros *, TFrFrmBase *) {
+        return new SelectorDePrueba(padre, &origenes);
+    });
+    QPointer<TFGAlbaranes> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    LineaTecleada(pagina);
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    lineas->Edit();
+    lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(2);   // copied from a quote
+    lineas->Post();
+    pagina->EliminarLinea->trigger();
+    EXPECT_TRUE(lineas->IsEmpty());
+    EXPECT_EQ(origenes, QList<int>{2});
 }
 
 } // namespace
