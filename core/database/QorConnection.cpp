@@ -127,6 +127,26 @@ TQorConnection *TQorConnection::Clonar(QObject *owner) const
     return copia;
 }
 
+TQorConnection *TQorConnection::Auxiliar()
+{
+    if (!auxiliar_ || auxiliar_->Params != Params) {
+        delete auxiliar_;
+        auxiliar_ = Clonar(this);
+    }
+    return auxiliar_;
+}
+
+bool TQorConnection::Comenzar()
+{
+    if (!EsSQLite())
+        return BaseDatos().transaction();
+    // SQLite: a transaction that would read and then write takes the file's
+    // write lock at its start. Two deferred ones that both read first could
+    // not both upgrade, and one would fail at once instead of waiting.
+    QSqlQuery q(BaseDatos());
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 bool TQorConnection::StartTransaction()
 {
     if (nivelTransaccion_ > 0) {
@@ -140,7 +160,7 @@ bool TQorConnection::StartTransaction()
             return false;
         }
     }
-    if (!BaseDatos().transaction()) {
+    if (!Comenzar()) {
         // A server that dropped the connection (idle timeout) fails the
         // BEGIN: nothing is lost yet, so reconnect and begin once more.
         const QString mensaje = BaseDatos().lastError().databaseText();
@@ -152,7 +172,7 @@ bool TQorConnection::StartTransaction()
         } catch (const EQorExcepcion &) {
             return false;
         }
-        if (!BaseDatos().transaction())
+        if (!Comenzar())
             return false;
     }
     nivelTransaccion_ = 1;

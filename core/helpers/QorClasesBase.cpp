@@ -1,6 +1,8 @@
 #include "QorClasesBase.h"
 
+#include "QorConnection.h"
 #include "QorExcepcion.h"
+#include "QorQuery.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -346,4 +348,127 @@ QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual)
         return QLatin1Char(',');
     }
     return QChar(0);
+}
+
+// ---------------------------------------------------- stock and room tables --
+
+namespace {
+
+QString DescripcionCatalogo(TQorQuery &q, const char *tabla, int id)
+{
+    if (id <= 0)
+        return {};
+    if (!q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM ") + QLatin1String(tabla) + QStringLiteral(" WHERE id = :id"),
+                       {{QStringLiteral("id"), id}}))
+        return {};
+    return q.FieldByName(QStringLiteral("descripcion")).AsString();
+}
+
+} // namespace
+
+void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
+                             double cantidad)
+{
+    TQorQuery q(conexion);
+    if (conexion && conexion->EsMySQL() && !conexion->InTransaction()) {
+        // Reading committed rows, MySQL takes no gap locks while it looks for
+        // a stock row that does not exist yet: stations creating rows of
+        // different articles at once do not deadlock.
+        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
+    TQorTransaccion transaccion(conexion);
+    if (!transaccion.Iniciada())
+        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para actualizar el stock"));
+    const QVariantMap clave{{QStringLiteral("articulo"), idArticulo},
+                            {QStringLiteral("almacen"), idAlmacen},
+                            {QStringLiteral("talla"), idTalla},
+                            {QStringLiteral("color"), idColor}};
+    const QString dondeFila = QStringLiteral(" WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
+                                             "   AND ref_talla = :talla AND ref_color = :color");
+    const QVariantMap articulo{{QStringLiteral("articulo"), idArticulo}};
+
+    // The article's row first: every change of one article's stock queues here.
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
+                       articulo);
+
+    QVariantMap conCantidad = clave;
+    conCantidad.insert(QStringLiteral("cantidad"), cantidad);
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock_dec = stock_dec + :cantidad") + dondeFila,
+                       conCantidad);
+    // MySQL counts a change of 0 as no row: only the look-up tells then.
+    if (q.FilasAfectadas() == 0 && !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + dondeFila, clave)) {
+        QVariantMap fila = conCantidad;
+        fila.insert(QStringLiteral("desc_almacen"), DescripcionCatalogo(q, "almacenes", idAlmacen));
+        fila.insert(QStringLiteral("desc_talla"), DescripcionCatalogo(q, "tallas", idTalla));
+        fila.insert(QStringLiteral("desc_color"), DescripcionCatalogo(q, "colores", idColor));
+        fila.insert(QStringLiteral("texto"), FormatearNumero(2, cantidad));
+        // Another station may make the same row meanwhile: the unique key
+        // turns the second insert into an addition.
+        const QString insertar = QStringLiteral(
+            "INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color, almacen_descripcion,"
+            " talla_descripcion, color_descripcion, stock, stock_dec)"
+            " VALUES (:articulo, :almacen, :talla, :color, :desc_almacen, :desc_talla, :desc_color, :texto, :cantidad)");
+        q.EjecutarConsulta(insertar + (conexion->EsMySQL()
+                                           ? QStringLiteral(" ON DUPLICATE KEY UPDATE stock_dec = stock_dec + VALUES(stock_dec)")
+                                           : QStringLiteral(" ON CONFLICT (ref_articulo, ref_almacen, ref_talla, ref_color)"
+                                                            " DO UPDATE SET stock_dec = stock_dec + excluded.stock_dec")),
+                           fila);
+    }
+
+    // The display text follows the number the row now holds (held by this transaction).
+    if (q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock") + dondeFila, clave)) {
+        QVariantMap texto = clave;
+        texto.insert(QStringLiteral("texto"), FormatearNumero(2, q.FieldByName(QStringLiteral("stock_dec")).AsFloat()));
+        q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto") + dondeFila, texto);
+    }
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock ="
+                                      " (SELECT COALESCE(SUM(s.stock_dec), 0) FROM articulos_stock s"
+                                      "   WHERE s.ref_articulo = :articulo)"
+                                      " WHERE id = :articulo"),
+                       articulo);
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la actualización del stock"));
+}
+
+TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion)
+{
+    TListaMesasDisponibles lista;
+    if (idLocal <= 0)
+        return lista;
+    TQorQuery q(conexion);
+    const QVariantMap local{{QStringLiteral("local"), idLocal}};
+    q.EjecutaOpen(QStringLiteral(" SELECT * FROM locales_mesas WHERE ref_local = :local"), local);
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto *mesa = new TQorDatosMesas;
+        mesa->ref_mesa = q.FieldByName(QStringLiteral("id")).AsInteger();
+        mesa->Descripcion_Mesa = q.FieldByName(QStringLiteral("descripcion")).AsString();
+        lista.append(mesa);
+    }
+
+    QString tabla;
+    if (tipo == TQorTipoMaestroDetalle::wvMDAlbaranVenta)
+        tabla = QStringLiteral("albaranes");
+    else if (tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta)
+        tabla = QStringLiteral("facturas");
+    if (tabla.isEmpty() || lista.isEmpty())
+        return lista;
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto"
+                                      "   FROM ") + tabla + QStringLiteral("_mesas m"
+                                      "  INNER JOIN ") + tabla + QStringLiteral(" r ON r.id = m.ref_cabecera"
+                                      "  WHERE r.ref_local = :local AND r.finalizado = 0"),
+                       local))
+        return lista;
+    for (TQorDatosMesas *mesa : std::as_const(lista)) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (q.FieldByName(QStringLiteral("ref_mesa")).AsInteger() != mesa->ref_mesa)
+                continue;
+            mesa->ref_cabecera = q.FieldByName(QStringLiteral("id")).AsInteger();
+            mesa->Codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
+            mesa->Fecha = q.FieldByName(QStringLiteral("fecha")).AsDateTime();
+            mesa->Hora = q.FieldByName(QStringLiteral("hora")).AsString();
+            mesa->Importe = q.FieldByName(QStringLiteral("importe_neto")).AsString();
+            break;
+        }
+    }
+    return lista;
 }
