@@ -321,11 +321,11 @@ bool TQorGMaestroDetalle::GuardarRegistro()
             Bloqueos->AsignarTiempoMaximoDeBloqueo(15, 0, 0);
             numeracionBloqueada = Bloqueos->GenerarBloqueo(-1, false);
         }
-        if (Conexion->EsMySQL() && !Conexion->InTransaction()) {
+        if (!Conexion->InTransaction() && !Conexion->Dialecto().SentenciaLeerConfirmado().isEmpty()) {
             // Each statement of the save sees what other stations committed
             // before it (the numbers above all).
             TQorQuery aislamiento(Conexion);
-            aislamiento.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            aislamiento.EjecutarConsulta(Conexion->Dialecto().SentenciaLeerConfirmado());
         }
         correcto = GuardarEnTransaccion([&] {
             if (!GuardarEnBaseDeDatos(idEntrada))

@@ -74,6 +74,10 @@ public:
     {
         return QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(columna);
     }
+    QString SentenciaLeerConfirmado() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
 
     QString TipoColumna(const TQorColumnaEsquema &c) const override
     {

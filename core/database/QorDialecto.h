@@ -57,6 +57,10 @@ public:
     // exists, the database adds the inserted `columna` to that row's instead
     // (one statement: two stations adding at once never lose a change).
     virtual QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const = 0;
+    // Run before a transaction begins: its statements then see what other
+    // connections committed before each of them and take no gap locks (a
+    // server with several writers). Empty where nothing is needed.
+    virtual QString SentenciaLeerConfirmado() const { return {}; }
     // Lower case over the whole of Unicode (both databases get lower() so).
     QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
     // Paging: `filas` rows from row `desde` (0 based).

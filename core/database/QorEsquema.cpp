@@ -209,7 +209,7 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
             const QString nombre = indice.Nombre(tabla.Nombre);
             if (!indice.Condicion.isEmpty()) {
-                if (mysql)
+                if (!dialecto.BaseIncrustada())   // only the embedded database holds partial indexes
                     continue;
                 if (q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice"),
                                   {{QStringLiteral("indice"), nombre}}))

@@ -10,11 +10,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-#include <QVector>
-
-#include "QorTipoMaestroDetalle.h"
-
-class TQorConnection;
 
 // The program's fixed regional formats.
 struct TQorFormatoRegional {
@@ -66,39 +61,3 @@ QString NombreMes(const QDate &fecha);
 // --- key filters (return QChar(0) to discard the key) ----------------------
 QChar FiltrarTeclaEntero(QChar tecla);
 QChar FiltrarTeclaDecimal(QChar tecla, const QString &textoActual);
-
-// --- business tables touched directly ------------------------------------
-
-// Adds a signed quantity to the stock of an article in a warehouse, size and
-// colour (one row per combination: the row is made the first time, with the
-// catalogue descriptions), then sets the article's total (cantidad_stock) to
-// the sum of its rows. The change is one atomic addition on the stored number
-// (stock_dec), never a read and a write, and the article's row is locked
-// first, so that stations moving stock of one article at the same time queue
-// instead of losing a change. It all happens inside one transaction (the
-// caller's, when it has one). On MySQL call it outside a transaction or in
-// one that reads committed rows, as the document save's does: under
-// repeatable read, stations creating new rows at once can deadlock on the
-// index. A failing statement raises.
-void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
-                             double cantidad);
-
-// One table of a restaurant room, with the open document on it (ref_cabecera
-// -1 and empty document fields when it is free).
-class TQorDatosMesas {
-public:
-    int ref_mesa = -1;
-    int ref_cabecera = -1;
-    QString Hora;
-    QString Descripcion_Mesa;
-    QString Codigo;
-    QString Importe;
-    QDateTime Fecha;
-};
-
-// The caller owns the list and the objects in it.
-using TListaMesasDisponibles = QVector<TQorDatosMesas *>;
-
-// The tables of a room and, for delivery notes and invoices, the open
-// (finalizado 0) document of the room on each of them. Room 0 or less: empty.
-TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion);

@@ -2,7 +2,7 @@
 // restaurant room with the open documents on them.
 
 #include "PruebaBaseDatos.h"
-#include "QorClasesBase.h"
+#include "QorRutinasNegocio.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
