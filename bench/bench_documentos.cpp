@@ -12,7 +12,7 @@
 // the same shapes, for the stock moves that the save makes through
 // ActualizarStockLineas. Build it Release for figures.
 
-#include "QorClasesBase.h"
+#include "QorRutinasNegocio.h"
 #include "QorConnection.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
@@ -59,7 +59,7 @@ std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion)
 {
     auto c = std::make_unique<TQorParametros>();
     c->Conexion = conexion;
-    c->DatosDB.Driver = conexion->EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+    c->DatosDB.Driver = conexion->Dialecto().Nombre();
     c->idUsuario = 1;
     c->idEmpresa = 1;
     c->Impuesto = QStringLiteral("IVA");
@@ -87,9 +87,10 @@ void GuardarFactura(TQorParametros *contexto, int serie, int articulo)
 
 void MoverStockFactura(TQorConnection *conexion, int articulo)
 {
-    if (conexion->EsMySQL()) {   // as the document's save does
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!leerConfirmado.isEmpty()) {   // as the document's save does
         TQorQuery q(conexion);
-        q.EjecutarConsulta(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        q.EjecutarConsulta(leerConfirmado);
     }
     TQorTransaccion t(conexion);
     for (int i = 0; i < kLineas; ++i)

@@ -9,11 +9,12 @@
 //
 // Numbering: a new document gets max(numero) + 1 of its company, series and
 // year while no other station can number the same series:
-//   - SQLite: the save's transaction holds the file's write lock from its
-//     start, so the read of the maximum and the insert are never interleaved
-//     with another station's; a unique index on the numbers backs it up.
-//   - MySQL: a named lock of the server for the table, company, series and
-//     year (GET_LOCK) is taken before the maximum is read and released only
+//   - one writer per file (SQLite): the save's transaction holds the write
+//     lock from its start, so the read of the maximum and the insert are
+//     never interleaved with another station's; a unique index on the
+//     numbers backs it up;
+//   - a server (MySQL): a named lock of the server for the table, company,
+//     series and year is taken before the maximum is read and released only
 //     after the transaction ends, and the transaction reads committed rows,
 //     so the next holder sees the number just stored.
 // A failed save rolls its number back with everything else: no gap.
@@ -322,18 +323,20 @@ bool TQorGMaestroDetalle::GuardarRegistro()
             Bloqueos->AsignarTiempoMaximoDeBloqueo(15, 0, 0);
             numeracionBloqueada = Bloqueos->GenerarBloqueo(-1, false);
         }
-        if (!Conexion->InTransaction() && !Conexion->Dialecto().SentenciaLeerConfirmado().isEmpty()) {
+        const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
+        if (!leerConfirmado.isEmpty() && !Conexion->InTransaction()) {
             // Each statement of the save sees what other stations committed
             // before it (the numbers above all).
             TQorQuery aislamiento(Conexion);
-            aislamiento.EjecutarConsulta(Conexion->Dialecto().SentenciaLeerConfirmado());
+            aislamiento.EjecutarConsulta(leerConfirmado);
         }
         correcto = GuardarEnTransaccion([&] {
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
-            if (numeracionBloqueada && Conexion->EsSQLite()) {
-                // On SQLite the lock row goes with the commit itself (the lock
-                // manager works on this connection inside the transaction).
+            if (numeracionBloqueada && Conexion->Dialecto().UnSoloEscritor()) {
+                // With one writer per file the lock row goes with the commit
+                // itself (the lock manager works on this connection inside
+                // the transaction).
                 filaNumeracion = Bloqueos->IdRegistroCola;
                 Bloqueos->QuitarEstadoInsert();
                 numeracionLiberada = true;
@@ -349,8 +352,7 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     if (!reservaNumeracion_.isEmpty()) {
         try {
             TQorQuery q(Conexion);
-            q.EjecutaOpen(QStringLiteral("SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave))) liberado"),
-                          {{QStringLiteral("clave"), reservaNumeracion_}});
+            q.EjecutaOpen(Conexion->Dialecto().SentenciaLiberarReserva(), {{QStringLiteral("clave"), reservaNumeracion_}});
         } catch (const std::exception &) {
             // Released anyway when the connection closes.
         }
@@ -549,14 +551,14 @@ bool TQorGMaestroDetalle::AsignarNumeroYCodigo()
         consulta += QStringLiteral(" AND anyo = :anyo");
         valores.insert(QStringLiteral("anyo"), IAnyo.IValor);
     }
-    if (Conexion->EsMySQL() && reservaNumeracion_.isEmpty()) {
+    const QString reservar = Conexion->Dialecto().SentenciaReservar();
+    if (!reservar.isEmpty() && reservaNumeracion_.isEmpty()) {
         const QString clave = QStringLiteral("%1:%2:%3:%4")
                                   .arg(STabla)
                                   .arg(IRef_Empresa.IValor)
                                   .arg(IRef_Serie.IValor)
                                   .arg(sinAnyos ? QStringLiteral("*") : QString::number(IAnyo.IValor));
-        if (!q.EjecutaOpen(QStringLiteral("SELECT GET_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave)), :espera) obtenido"),
-                           {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), kEsperaNumeracionSegundos}}) ||
+        if (!q.EjecutaOpen(reservar, {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), kEsperaNumeracionSegundos}}) ||
             q.FieldByName(QStringLiteral("obtenido")).AsInteger() != 1)
             throw EQorExcepcion(QStringLiteral("No se ha podido reservar el siguiente número de la serie: otro puesto "
                                                "está guardando un documento de la misma serie. Vuelva a intentarlo."));

@@ -4,6 +4,7 @@
 // list print and the tickets.
 
 #include "QorCampos.h"
+#include "QorCamposFiltros.h"
 
 #include <QObject>
 #include <QStringList>
@@ -45,6 +46,22 @@ public:
     QString STitulo;   // the list's title; also the name of a saved list
     TQorListaDatosCampoImpreso Columnas, Datos_Pie, Datos_Cabecera;
     QStringList Texto_Libre_Cabecera, Texto_Libre_Pie;
+
+    // The printed columns of a list's column descriptors (those with
+    // BImprimir), titles "TCab<n>" and data "DTCol<n>" for column n, sorted
+    // by number.
+    void Cargar_Columnas(const TLista &campos);
+    // Stable sort of Columnas by INumero.
+    void Ordenar_Columnas();
+    // The footer cells: the totals with BImprimir ("CabPie<n>", "DatoPie<n>";
+    // the text is the value and its suffix).
+    void Cargar_Pie(const TListaCamposTotales &totales);
+    // The header cells, built the same way ("TDescCab<n>", "DTCab<n>").
+    void Cargar_Cabecera(const TListaCamposTotales &totales);
+    // Widths and left positions of Columnas over DAncho_Impresion: what is
+    // left over (or missing) after the gaps and the columns' own widths is
+    // shared out among the columns that are not fixed.
+    void Ajustar_Columnas();
 };
 
 // The kitchen order the web service prints.

@@ -1,6 +1,7 @@
 #include "QorDespachadorServicio.h"
 
 #include "QorContratoServicio.h"
+#include "QorServiciosImpresos.h"
 #include "ws_corvenaImpl.h"
 
 #include <QXmlStreamWriter>
@@ -42,6 +43,7 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
 {
     FabricaServicio = [](const TQorConfiguracionServicio &c) { return std::make_unique<Tws_corvena>(c); };
     ContratoServicio(); // built once, before any thread reads it
+    RegistrarServiciosImpresos(); // documents and lists print on the server too
 }
 
 TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServicio &peticion) const

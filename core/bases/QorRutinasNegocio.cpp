@@ -4,6 +4,7 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
+#include "QorTipoMaestroDetalle.h"
 
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
@@ -22,18 +23,18 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
     TQorQuery q(conexion);
-    if (conexion && conexion->Connected() && !conexion->InTransaction()) {
-        // Stations making stock rows of different articles at once take no
-        // gap locks of each other's and do not deadlock.
-        const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
-        if (!leerConfirmado.isEmpty())
-            q.EjecutarConsulta(leerConfirmado);
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!conexion->InTransaction() && !leerConfirmado.isEmpty()) {
+        // Reading committed rows the server takes no locks on the gaps of the
+        // index while it looks for a row that is not there yet: stations
+        // making rows of different articles at once do not deadlock.
+        q.EjecutarConsulta(leerConfirmado);
     }
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
     // The article's row first: every change of one article's stock queues
-    // here, so its stock rows and its total are never changed in two orders.
+    // here, so its total is summed over rows no other station is changing.
     q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
                        valores);
     // A row made now carries the names of its warehouse, size and colour (an
@@ -78,10 +79,10 @@ TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetall
     const QVariantMap local{{QStringLiteral("local"), idLocal}};
     q.EjecutaOpen(QStringLiteral(" SELECT * FROM locales_mesas WHERE ref_local = :local"), local);
     for (q.First(); !q.Eof(); q.Next()) {
-        auto *mesa = new TQorDatosMesas;
+        auto mesa = std::make_unique<TQorDatosMesas>();
         mesa->ref_mesa = q.FieldByName(QStringLiteral("id")).AsInteger();
         mesa->Descripcion_Mesa = q.FieldByName(QStringLiteral("descripcion")).AsString();
-        lista.append(mesa);
+        lista.push_back(std::move(mesa));
     }
 
     QString tabla;
@@ -89,15 +90,16 @@ TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetall
         tabla = QStringLiteral("albaranes");
     else if (tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta)
         tabla = QStringLiteral("facturas");
-    if (tabla.isEmpty() || lista.isEmpty())
+    if (tabla.isEmpty() || lista.empty())
         return lista;
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto"
-                                      "   FROM ") + tabla + QStringLiteral("_mesas m"
-                                      "  INNER JOIN ") + tabla + QStringLiteral(" r ON r.id = m.ref_cabecera"
-                                      "  WHERE r.ref_local = :local AND r.finalizado = 0"),
+    // The open documents of the room (a document is matched through its own
+    // room); a table with several shows the first the database gives.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto   FROM ") +
+                           tabla + QStringLiteral("_mesas m  INNER JOIN ") + tabla +
+                           QStringLiteral(" r ON r.id = m.ref_cabecera  WHERE r.ref_local = :local AND r.finalizado = 0"),
                        local))
         return lista;
-    for (TQorDatosMesas *mesa : std::as_const(lista)) {
+    for (const auto &mesa : lista) {
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName(QStringLiteral("ref_mesa")).AsInteger() != mesa->ref_mesa)
                 continue;

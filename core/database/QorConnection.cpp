@@ -138,13 +138,11 @@ TQorConnection *TQorConnection::Auxiliar()
 
 bool TQorConnection::Comenzar()
 {
-    if (!EsSQLite())
+    const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
+    if (comenzar.isEmpty())
         return BaseDatos().transaction();
-    // SQLite: a transaction that would read and then write takes the file's
-    // write lock at its start. Two deferred ones that both read first could
-    // not both upgrade, and one would fail at once instead of waiting.
     QSqlQuery q(BaseDatos());
-    return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    return q.exec(comenzar);
 }
 
 bool TQorConnection::StartTransaction()

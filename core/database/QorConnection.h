@@ -56,7 +56,7 @@ public:
     TQorConnection *Auxiliar();
 
     // Transactions. Nested requests join the outer one; see TQorTransaccion.
-    // On SQLite a transaction holds the file's write lock from its start.
+    // On a one-writer database (SQLite) a transaction holds the write lock from its start.
     bool InTransaction() const { return nivelTransaccion_ > 0; }
     bool StartTransaction();
     bool Commit();

@@ -209,10 +209,9 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
             const QString nombre = indice.Nombre(tabla.Nombre);
             if (!indice.Condicion.isEmpty()) {
-                if (!dialecto.BaseIncrustada())   // only the embedded database holds partial indexes
-                    continue;
-                if (q.EjecutaOpen(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice"),
-                                  {{QStringLiteral("indice"), nombre}}))
+                if (!dialecto.IndicesParciales() ||
+                    q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
+                                  {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
                     continue;
                 // Rows stored before the index existed may already break it:
                 // the database then goes on without it rather than not opening.

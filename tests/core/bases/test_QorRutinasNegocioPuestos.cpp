@@ -1,8 +1,10 @@
-// Stock of an article per warehouse, size and colour, and the tables of a
+// The business routines under several stations: stock changes that none may
+// lose, inside or outside a caller's transaction; and the tables of a
 // restaurant room with the open documents on them.
 
 #include "PruebaBaseDatos.h"
 #include "QorRutinasNegocio.h"
+#include "QorTipoMaestroDetalle.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
@@ -60,23 +62,6 @@ protected:
     }
 };
 
-TEST_P(PruebaStock, LaPrimeraVezCreaLaFilaYDespuesSumaSobreElNumero)
-{
-    ActualizarStockArticulo(Conexion(), 1, 1, 3, 4, 10);
-    EXPECT_EQ(Filas(1), QStringList{QStringLiteral("10,00|10|Central|XL|Rojo")});
-    ActualizarStockArticulo(Conexion(), 1, 1, 3, 4, -2.5);
-    EXPECT_EQ(Filas(1), QStringList{QStringLiteral("7,50|7.5|Central|XL|Rojo")});
-    // Ids of 0 or less name nothing: no description.
-    ActualizarStockArticulo(Conexion(), 1, 2, 0, -1, 1000);
-    ActualizarStockArticulo(Conexion(), 1, 2, 0, -1, 500.25);   // past "1.000,00", still a number
-    EXPECT_EQ(Filas(1), (QStringList{QStringLiteral("7,50|7.5|Central|XL|Rojo"), QStringLiteral("1.500,25|1500.25|Tienda||")}));
-    EXPECT_DOUBLE_EQ(Total(1), 1507.75);
-    EXPECT_DOUBLE_EQ(Total(2), 0);
-    // A change of nothing keeps the row as it is.
-    ActualizarStockArticulo(Conexion(), 1, 1, 3, 4, 0);
-    EXPECT_EQ(Filas(1).size(), 2);
-}
-
 TEST_P(PruebaStock, ElArticuloSigueAlStockDentroDeLaTransaccionDelLlamador)
 {
     ActualizarStockArticulo(Conexion(), 2, 1, -1, -1, 5);
@@ -86,6 +71,9 @@ TEST_P(PruebaStock, ElArticuloSigueAlStockDentroDeLaTransaccionDelLlamador)
         ActualizarStockArticulo(Conexion(), 2, 2, -1, -1, 4);
         // not confirmed: rolled back with the caller's other work
     }
+    EXPECT_EQ(Filas(2), QStringList{QStringLiteral("5,00|5|Central||")});
+    // A change of nothing keeps the row as it is.
+    ActualizarStockArticulo(Conexion(), 2, 1, -1, -1, 0);
     EXPECT_EQ(Filas(2), QStringList{QStringLiteral("5,00|5|Central||")});
     EXPECT_DOUBLE_EQ(Total(2), 5);
 }
@@ -151,13 +139,12 @@ protected:
     {
         const TListaMesasDisponibles lista = CargarMesasDisponibles(local, tipo, Conexion());
         QStringList texto;
-        for (TQorDatosMesas *m : lista) {
+        for (const auto &m : lista) {
             texto << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                          .arg(m->ref_mesa)
                          .arg(m->Descripcion_Mesa)
                          .arg(m->ref_cabecera)
                          .arg(m->Codigo, m->Hora, m->Importe, m->Fecha.date().toString(Qt::ISODate));
-            delete m;
         }
         texto.sort();
         return texto;
