@@ -340,7 +340,7 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     const int partes = PartesDeCarga();
     if (partes <= 1) {
         // The rows go straight from the database into the table.
-        Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+        Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
     } else {
         CargarEnParalelo(sql, valores, partes);
     }
@@ -387,7 +387,7 @@ void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVa
             tabla->Open();
             tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
             TQorQuery consulta(conexion.get());
-            tabla->CargarDesdeSQL(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
+            tabla->CargarDesdeLectura(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
             tabla->moveToThread(principal);
             parte.tabla = std::move(tabla);
         } catch (...) {
