@@ -105,6 +105,16 @@ void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "calc_descalmacen_original", QString());
 }
 
+QString TQorGMaestroDetalle::ClaveStockLinea(TQorMemTable &linea)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(Entero(linea, "ref_articulo"))
+        .arg(Entero(linea, "ref_almacen"))
+        .arg(Entero(linea, "ref_talla"))
+        .arg(Entero(linea, "ref_color"))
+        .arg(Entero(linea, "ref_almacen_destino"));
+}
+
 void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
 {
     if (Vacio(linea, "id")) {
@@ -126,6 +136,8 @@ void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
               FormatearTextoNumero(Texto(linea, "cantidad"), IDecimales_Cantidad.IValor));
     if (Vacio(linea, "calc_movimiento_stock_dec_original"))
         Poner(linea, "calc_movimiento_stock_dec_original", Real(linea, "movimiento_stock_dec"));
+    if (Vacio(linea, "calc_stock_original"))
+        Poner(linea, "calc_stock_original", ClaveStockLinea(linea));
     if (Vacio(linea, "calc_porcentaje_impuesto_ant"))
         Poner(linea, "calc_porcentaje_impuesto_ant", Texto(linea, "porcentaje_impuesto"));
     if (Vacio(linea, "calc_ref_impuesto_ant"))
@@ -229,7 +241,12 @@ double TQorGMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_almacen") <= 0 ||
         Texto(linea, "cantidad") == Texto(linea, "calc_cantidad_original"))
         return movimiento;
-    const double cantidad = Num(Texto(linea, "cantidad")) - Real(linea, "cantidad_importada_dec");
+    // What came from a document that already moved it (a delivery note into
+    // an invoice) moves no more; from one that never moves stock (a quote, an
+    // expense delivery note) it all moves here, once.
+    const int origen = Entero(linea, "origen");
+    const bool origenSinStock = origen > 0 && !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen));
+    const double cantidad = Num(Texto(linea, "cantidad")) - (origenSinStock ? 0.0 : Real(linea, "cantidad_importada_dec"));
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 

@@ -71,7 +71,10 @@ struct CambioStock {
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
 
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento() { return gServiciosEliminacion; }
+IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
+{
+    return gServiciosEliminacion ? gServiciosEliminacion : &ServiciosEliminacionDelMotor();
+}
 
 // ============================================================ column set ===
 
@@ -1089,13 +1092,17 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
     }
     q.Close();
 
-    IQorServiciosEliminacionDocumento *servicios = gServiciosEliminacion;
+    IQorServiciosEliminacionDocumento *servicios = ServiciosEliminacionDocumento();
     if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
         return QStringLiteral("No puede eliminar el registro ") + codigo +
                QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
 
     // All of it or nothing: stock, origin lines, receipts, lines, header,
-    // change log and cash rows.
+    // change log and cash rows; each statement sees what other stations
+    // committed before it (the cash rows above all).
+    const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!leerConfirmado.isEmpty() && !Conexion->InTransaction())
+        q.EjecutarConsulta(leerConfirmado);
     TQorTransaccion transaccion(Conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
