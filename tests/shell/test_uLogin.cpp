@@ -45,14 +45,6 @@ public:
     bool ActualizacionLocalDisponible() override { return copiaLocal; }
 };
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 // A station that has started on profile "1", with its start-up timer stopped
 // so that the test runs the update check itself.
 struct Puesto {
@@ -112,13 +104,13 @@ protected:
         config.Open();
         TQorQuery q(&config);
         q.Campos.AddString(QStringLiteral("id"), id);
-        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
-        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
-        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+        q.Campos.AddString(QStringLiteral("server"), ValorParametro(p, QStringLiteral("Server")));
+        q.Campos.AddInteger(QStringLiteral("puerto"), ValorParametro(p, QStringLiteral("Port")).toInt());
+        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? ValorParametro(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
         q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
-        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
+        q.Campos.AddString(QStringLiteral("usuario"), ValorParametro(p, QStringLiteral("User_Name")));
         q.Campos.AddString(QStringLiteral("password"),
-                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+                           CifrarPasswordConexion(ValorParametro(p, QStringLiteral("Password")), kSemillaPasswordConexion));
         ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
     }
 

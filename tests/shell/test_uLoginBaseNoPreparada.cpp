@@ -17,14 +17,6 @@
 
 namespace {
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 class BaseNoPreparada : public PruebaBaseDatos {
 protected:
     void SetUp() override
@@ -40,13 +32,13 @@ protected:
         config.Open();
         TQorQuery q(&config);
         q.Campos.AddString(QStringLiteral("id"), QStringLiteral("2"));
-        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
-        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
-        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+        q.Campos.AddString(QStringLiteral("server"), ValorParametro(p, QStringLiteral("Server")));
+        q.Campos.AddInteger(QStringLiteral("puerto"), ValorParametro(p, QStringLiteral("Port")).toInt());
+        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? ValorParametro(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
         q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
-        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
+        q.Campos.AddString(QStringLiteral("usuario"), ValorParametro(p, QStringLiteral("User_Name")));
         q.Campos.AddString(QStringLiteral("password"),
-                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+                           CifrarPasswordConexion(ValorParametro(p, QStringLiteral("Password")), kSemillaPasswordConexion));
         ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
         AsignarRespondedorDialogos([this](QDialog &d) {
             if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
@@ -72,8 +64,8 @@ protected:
         if (EsMySQL()) {
             EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar-servidor"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QStringLiteral("--id 2"))) << mensaje.toStdString();
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + Valor(Parametros(), QStringLiteral("Database"))));
-            EXPECT_FALSE(mensaje.contains(Valor(Parametros(), QStringLiteral("Password"))));
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + ValorParametro(Parametros(), QStringLiteral("Database"))));
+            EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
         } else {
             EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
         }
