@@ -1,6 +1,7 @@
 // The program started on a profile whose database has no tables yet: one
 // plain message that names the command that prepares it, and no SQL error,
 // neither at start nor when the user tries to log in.
+#include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
@@ -26,27 +27,10 @@ protected:
             return;
         anterior_ = QDir::currentPath();
         QDir::setCurrent(Carpeta());
-        const QStringList p = Parametros();
-        TQorConnection config;
-        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
-        config.Open();
-        TQorQuery q(&config);
-        q.Campos.AddString(QStringLiteral("id"), QStringLiteral("2"));
-        q.Campos.AddString(QStringLiteral("server"), ValorParametro(p, QStringLiteral("Server")));
-        q.Campos.AddInteger(QStringLiteral("puerto"), ValorParametro(p, QStringLiteral("Port")).toInt());
-        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? ValorParametro(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
-        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
-        q.Campos.AddString(QStringLiteral("usuario"), ValorParametro(p, QStringLiteral("User_Name")));
-        q.Campos.AddString(QStringLiteral("password"),
-                           CifrarPasswordConexion(ValorParametro(p, QStringLiteral("Password")), kSemillaPasswordConexion));
-        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                mensajes_ << propio->TextoHTML();
-            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                mensajes_ << caja->text();
-            d.done(QMessageBox::Ok);
-        });
+        EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), QStringLiteral("2"), Parametros(), EsMySQL());
+        if (HasFatalFailure())
+            return;
+        RecogerTextosDialogos(mensajes_);
     }
     void TearDown() override
     {
