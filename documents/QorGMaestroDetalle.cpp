@@ -401,6 +401,7 @@ void TQorGMaestroDetalle::InicializarValores()
     SRutaJustificante.SValor = ParamForm->Rutas.Documentos;
     SRutaJustificanteOrig.SValor = ParamForm->Rutas.Documentos;
     SSubCarpeta.SValor.clear();
+    AsignaDescripcionExportacion();
 }
 
 TQorCampo &TQorGMaestroDetalle::ImporteBrutoSlot(int slot)

@@ -1,8 +1,13 @@
 #include "PantallasDocumentos.h"
 
+#include "QorSelectorLineas.h"
+#include "uFSelMesas.h"
+#include "uGFacturas.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
 {
-    // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
+    RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
+    RegistrarSelectorLineasDocumento();
 }

@@ -30,6 +30,26 @@ namespace {
 
 const QString kArticulo = QStringLiteral("ref_articulo");
 
+// Amounts, rates and quantities are kept as text; in the grids they line up
+// on the right like any number.
+class TModeloConImportes : public TQorModeloListado {
+public:
+    TModeloConImportes(TQorMemTable *tabla, QStringList aLaDerecha, QObject *parent)
+        : TQorModeloListado(tabla, QString(), parent), aLaDerecha_(std::move(aLaDerecha))
+    {
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && index.isValid() && Tabla() && index.column() < Tabla()->FieldCount() &&
+            aLaDerecha_.contains(Tabla()->Columna(index.column()).Nombre, Qt::CaseInsensitive))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return TQorModeloListado::data(index, role);
+    }
+
+private:
+    QStringList aLaDerecha_;
+};
+
 int EnteroONegativo(TQorMemTable *tabla, const QString &columna)
 {
     if (!tabla->HayCampo(columna) || tabla->FieldByName(columna).IsNull())
@@ -370,7 +390,10 @@ void TFInsertarLineas::CrearArticulos()
     }
     HArticulos->BBloquearConsulta = false;
 
-    dsArticulos_ = new TQorModeloListado(HArticulos->Registros, QString(), this);
+    dsArticulos_ = new TModeloConImportes(HArticulos->Registros,
+                                          {QStringLiteral("calc_impbruto"), QStringLiteral("impuesto"),
+                                           QStringLiteral("calc_impneto"), QStringLiteral("stock_almacen")},
+                                          this);
     const QString impuesto = Parametro ? Parametro->Impuesto : QString();
     QVector<TQorColumnaGrid> columnas{{VersionQuorvel ? QStringLiteral("referencia") : QStringLiteral("codigo"), QStringLiteral("Ref.")},
                                       {QStringLiteral("descripcion"), QStringLiteral("Descripción")}};
@@ -626,7 +649,11 @@ TQorHistoricoLineasMaestroDetalle *TFInsertarLineas::CrearLineas(bool presupuest
     }
     lista->BBloquearConsulta = false;
 
-    auto *modelo = new TQorModeloListado(lista->Registros, QString(), this);
+    auto *modelo = new TModeloConImportes(lista->Registros,
+                                          {QStringLiteral("cantidad_linea"), QStringLiteral("importe_unidad_linea"),
+                                           QStringLiteral("porcentaje_impuesto_linea"), QStringLiteral("descuento_linea"),
+                                           QStringLiteral("importe_base_linea")},
+                                          this);
     (presupuestos ? dsPresupuestos_ : dsAlbaranes_) = modelo;
     ConfigurarGridListado(presupuestos ? dbgPresupuestos : dbgAlbaranes, modelo,
                           {{QStringLiteral("codigo_linea"), QStringLiteral("Cod. Linea")},

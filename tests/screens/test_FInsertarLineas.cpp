@@ -15,6 +15,7 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <memory>
 
@@ -173,6 +174,15 @@ TEST_P(PruebaInsertarLineas, ArticuloConPrecioEImpuestoDeLaTarifaSinControlDeSto
     EXPECT_EQ(lineas.at(0), QStringLiteral("%1|-1|CAM|Camisa|1,00|15,00|10,00|8,00").arg(a));
     EXPECT_TRUE(lineas.at(1).contains(QStringLiteral("|PAN|Pantalón|1,00|30,00|21,00|"))) << lineas.at(1).toStdString();
 
+    // Prices and rates line up on the right, texts on the left.
+    auto alineacion = [&](const char *columna) {
+        const int c = picker.HArticulos->Registros->IndiceColumna(QLatin1String(columna));
+        return picker.dbgArticulos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    for (const char *columna : {"calc_impbruto", "impuesto", "calc_impneto"})
+        EXPECT_TRUE(alineacion(columna) & Qt::AlignRight) << columna;
+    EXPECT_FALSE(alineacion("descripcion") & Qt::AlignRight);
+
     // Typing filters the loaded rows (300 ms later).
     picker.codigo_articulos->setText(QStringLiteral("pa"));
     EXPECT_TRUE(picker.tmrLanzaConsultas.isActive());
@@ -237,6 +247,12 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
     TQorHistoricoLineasMaestroDetalle *lista = picker.HLineasPresupuestos;
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(Visibles(lista), (QStringList{"A", "B", "C", "D"}));
+    for (const char *columna : {"cantidad_linea", "importe_unidad_linea", "importe_base_linea"}) {
+        const int c = lista->Registros->IndiceColumna(QLatin1String(columna));
+        EXPECT_TRUE(picker.dbgPresupuestos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                    Qt::AlignRight)
+            << columna;
+    }
 
     // One line, with its origin; it leaves the list at once.
     ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("codigo_linea"), QStringLiteral("B")));
