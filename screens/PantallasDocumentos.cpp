@@ -2,7 +2,9 @@
 
 #include "QorSelectorLineas.h"
 #include "uFSelMesas.h"
+#include "uFrHAlbaranes.h"
 #include "uFrHFacturas.h"
+#include "uGAlbaranes.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
 
@@ -10,6 +12,8 @@ void RegistrarPantallasDocumentos()
 {
     RegistrarFrame<TFrHFacturas>(QStringLiteral("FHFacturas"));
     RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
+    RegistrarFrame<TFrHAlbaranes>(QStringLiteral("FHAlbaranes"));
+    RegistrarFrame<TFGAlbaranes>(QStringLiteral("FGAlbaranes"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
 }

@@ -29,7 +29,6 @@ namespace {
 
 const QString kSeleccionado = QStringLiteral("seleccionado");
 const QString kId = QStringLiteral("id");
-const QString kEdicion = QStringLiteral("FGFacturas");
 
 QToolButton *Boton(QWidget *padre, QBoxLayout *capa, const char *nombre, const QString &texto, const QString &pista)
 {
@@ -242,7 +241,7 @@ void TFrHFacturas::CrearControles()
 
 void TFrHFacturas::InicializaFrame()
 {
-    SCaptionPagina = QStringLiteral("H. Facturas");
+    SCaptionPagina = CaptionPagina();
     AsignarSimboloMoneda();
     const QString impuesto = Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto;
     lbTotalIVA->setText(QStringLiteral("Total ") + impuesto);
@@ -250,19 +249,11 @@ void TFrHFacturas::InicializaFrame()
     acImprimirTicket->setVisible(ticketera);
     ImprimirTicketRecibos1->setVisible(ticketera);
 
-    HFacturas = new TQorHistoricoMaestroDetalle(this, Parametro, TQorTipoMaestroDetalle::wvMDFacturaVenta, FrameListado());
+    HFacturas = new TQorHistoricoMaestroDetalle(this, Parametro, TipoDocumento(), FrameListado());
     HFacturas->SetTotalesEnSegundoPlano(true);
     dsRegistros = new TQorModeloHistoricoDocumentos(HFacturas, this);
     dsRegistros->AsignarColumnasDerecha({QStringLiteral("importe_bruto"), QStringLiteral("importe_iva"), QStringLiteral("importe_neto")});
-    ConfigurarGridListado(dbgRegistros, dsRegistros,
-                          {{kSeleccionado, QStringLiteral("Sel.")},
-                           {QStringLiteral("fecha"), QStringLiteral("Fecha")},
-                           {QStringLiteral("codigo"), QStringLiteral("Código")},
-                           {QStringLiteral("cliente_nombre"), QStringLiteral("Cliente")},
-                           {QStringLiteral("importe_bruto"), QStringLiteral("Imp. Base")},
-                           {QStringLiteral("importe_iva"), QStringLiteral("Imp. ") + impuesto},
-                           {QStringLiteral("importe_neto"), QStringLiteral("Imp. Neto")},
-                           {QStringLiteral("calc_fechacobro"), QStringLiteral("Cobrada")}});
+    ConfigurarGridListado(dbgRegistros, dsRegistros, ColumnasGrid(impuesto));
     dbgRegistros->horizontalHeader()->setStretchLastSection(false);
     dbgRegistros->verticalHeader()->setDefaultSectionSize(dbgRegistros->fontMetrics().height() + 8);
     connect(dbgRegistros, &QTableView::clicked, this,
@@ -288,7 +279,7 @@ void TFrHFacturas::InicializaFrame()
         desdefecha->setDate(HFacturas->FechaDesde);
         hastafecha->setDate(HFacturas->FechaHasta);
         cbCobrado->Vaciar();
-        cbCobrado->AddRegistro(QStringLiteral("-TODAS-"), -1, false);
+        cbCobrado->AddRegistro(TextoTodosCobrado(), -1, false);
         cbCobrado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
         cbCobrado->AddRegistro(QStringLiteral("PARCIAL"), 1, true);
         cbCobrado->AddRegistro(QStringLiteral("SI"), 2, true);
@@ -343,12 +334,13 @@ void TFrHFacturas::AjustarColumnas()
                  {"importe_bruto", importe},
                  {"importe_iva", importe},
                  {"importe_neto", importe},
+                 {"calc_descripcion_exportado", fm.horizontalAdvance(QStringLiteral("NO EXPORTABLE")) + 24},
                  {"calc_fechacobro", fm.horizontalAdvance(QStringLiteral("PENDIENTE")) + 24}};
     QHeaderView *cabecera = dbgRegistros->horizontalHeader();
     int ocupado = 0;
     for (const auto &f : fijas) {
         const int c = t->IndiceColumna(QString::fromLatin1(f.columna));
-        if (c < 0)
+        if (c < 0 || dbgRegistros->isColumnHidden(c))
             continue;
         cabecera->setSectionResizeMode(c, QHeaderView::Interactive);
         cabecera->resizeSection(c, f.ancho);
@@ -436,6 +428,7 @@ void TFrHFacturas::tbQuitarFiltrosClick()
     {
         const QSignalBlocker b1(ref_empresa), b2(codigo), b3(cliente_nombre);
         HFacturas->Filtros->InicializaCamposFrame(FrameListado());
+        QuitarFiltrosPropios();
         cbCobrado->setCurrentIndex(0);   // its change handler empties the state edits
         cbCobradoChange();
         ref_empresa->PosicionaEnRegistro(empresa);
@@ -488,12 +481,24 @@ QString TFrHFacturas::ColumnaOrden(const QString &columna)
     return columna;
 }
 
+QVector<TQorColumnaGrid> TFrHFacturas::ColumnasGrid(const QString &impuesto) const
+{
+    return {{kSeleccionado, QStringLiteral("Sel.")},
+            {QStringLiteral("fecha"), QStringLiteral("Fecha")},
+            {QStringLiteral("codigo"), QStringLiteral("Código")},
+            {QStringLiteral("cliente_nombre"), QStringLiteral("Cliente")},
+            {QStringLiteral("importe_bruto"), QStringLiteral("Imp. Base")},
+            {QStringLiteral("importe_iva"), QStringLiteral("Imp. ") + impuesto},
+            {QStringLiteral("importe_neto"), QStringLiteral("Imp. Neto")},
+            {QStringLiteral("calc_fechacobro"), QStringLiteral("Cobrada")}};
+}
+
 void TFrHFacturas::dbgRegistrosTitleClick(int columna)
 {
     const QString nombre = ColumnaDeGrid(dbgRegistros, columna);
     if (nombre.isEmpty() || !HFacturas)
         return;
-    HFacturas->OrdernarRegistros(ColumnaOrden(nombre), TQorOrdenRegistros::wvAuto);
+    HFacturas->OrdernarRegistros(OrdenDeColumna(nombre), TQorOrdenRegistros::wvAuto);
 }
 
 void TFrHFacturas::MarcarTodasClick() { HFacturas->MarcarTodosLosRegistros(true); }
@@ -509,7 +514,7 @@ void TFrHFacturas::AbrirFicha(int idRegistro, int idADuplicar)
     if (idADuplicar > 0)
         Parametro->DatosTraspasados.IdRegistroADuplicar = idADuplicar;
     EjecutaConsulta = true;
-    MuestraFrame(Parametro, kEdicion, this);
+    MuestraFrame(Parametro, PaginaEdicion(), this);
 }
 
 void TFrHFacturas::tbInsertarRegistroClick() { AbrirFicha(-1, -1); }
@@ -665,17 +670,17 @@ void TFrHFacturas::ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso ac
 
 void TFrHFacturas::ImprimirFacturasClick()
 {
-    ImprimirDocumentos(TQorTipoImpreso::wvTI_FacturaVenta, TQorAccionImpreso::wvAI_MostrarMenu);
+    ImprimirDocumentos(TipoImpresoDocumento(), TQorAccionImpreso::wvAI_MostrarMenu);
 }
 
 void TFrHFacturas::ImprimirTicketClick()
 {
-    ImprimirDocumentos(TQorTipoImpreso::wvTI_FacturaVenta, TQorAccionImpreso::wvAI_Imprimir_Ticket);
+    ImprimirDocumentos(TipoImpresoDocumento(), TQorAccionImpreso::wvAI_Imprimir_Ticket);
 }
 
 void TFrHFacturas::ImprimirTicketRecibosClick()
 {
-    ImprimirDocumentos(TQorTipoImpreso::wvTI_Pagos_FacturaVenta, TQorAccionImpreso::wvAI_Imprimir_Ticket);
+    ImprimirDocumentos(TipoImpresoRecibos(), TQorAccionImpreso::wvAI_Imprimir_Ticket);
 }
 
 void TFrHFacturas::ImprimirListadoClick()

@@ -12,7 +12,9 @@
 
 #include "uFrmBase.h"
 
+#include "QorGridListado.h"
 #include "QorImpresos.h"
+#include "QorTipoMaestroDetalle.h"
 
 #include <QTimer>
 
@@ -84,6 +86,22 @@ public:
     static QString ColumnaOrden(const QString &columna);
 
 protected:
+    // What a kind's list page says; the invoices' by default. A kind's page
+    // (delivery notes...) derives and adds its own filters and columns.
+    virtual TQorTipoMaestroDetalle TipoDocumento() const { return TQorTipoMaestroDetalle::wvMDFacturaVenta; }
+    virtual QString PaginaEdicion() const { return QStringLiteral("FGFacturas"); }
+    virtual QString CaptionPagina() const { return QStringLiteral("H. Facturas"); }
+    virtual QString TextoTodosCobrado() const { return QStringLiteral("-TODAS-"); }
+    virtual QVector<TQorColumnaGrid> ColumnasGrid(const QString &impuesto) const;
+    virtual TQorTipoImpreso TipoImpresoDocumento() const { return TQorTipoImpreso::wvTI_FacturaVenta; }
+    virtual TQorTipoImpreso TipoImpresoRecibos() const { return TQorTipoImpreso::wvTI_Pagos_FacturaVenta; }
+    // The column the list sorts by when a title is clicked.
+    virtual QString OrdenDeColumna(const QString &columna) const { return ColumnaOrden(columna); }
+    // "Quitar filtros" puts the kind's own filters back first.
+    virtual void QuitarFiltrosPropios() {}
+    void ReiniciarTimer();
+    void FiltroConsultaCambiado();
+
     void InicializaFrame() override;
     void OnActivateFrame() override;
     void DestruyeFrame() override;
@@ -93,8 +111,6 @@ protected:
 private:
     void CrearControles();
     void AjustarColumnas();
-    void ReiniciarTimer();
-    void FiltroConsultaCambiado();
     void cbCobradoChange();
     void fechaClick();
     void AbrirFicha(int idRegistro, int idADuplicar);

@@ -78,8 +78,19 @@ public:
     {
     }
 
+    // The integer column shown as a check box (ticked for 1).
+    QString ColumnaMarca;
+
     QVariant data(const QModelIndex &index, int role) const override
     {
+        if (!ColumnaMarca.isEmpty() && index.isValid() && Tabla()->Columna(index.column()).Nombre == ColumnaMarca) {
+            if (role == Qt::CheckStateRole)
+                return TQorModeloMemTable::data(index, Qt::DisplayRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return {};
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        }
         if (role == Qt::TextAlignmentRole && index.isValid() && EsColumnaImporte(Tabla()->Columna(index.column()).Nombre))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         if (role == Qt::EditRole)
@@ -627,10 +638,24 @@ void TFGMaestroDetalle::InicializaFrame()
     CargarCombosPropios();
 
     GMaestroDetalle = new TQorGMaestroDetalle(this, Parametro, TipoDocumento(), EnlaceControles());
-    dsLineas = new TQorModeloDetalle(GMaestroDetalle->Lineas, true, this);
+    auto *modeloLineas = new TQorModeloDetalle(GMaestroDetalle->Lineas, true, this);
+    dsLineas = modeloLineas;
     const QString impuesto = QStringLiteral("% ") + (Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto);
+    QVector<TQorColumnaGrid> columnasLineas;
+    const TQorColumnaGrid marca = ColumnaMarcaLineas();
+    if (!marca.Columna.isEmpty()) {
+        modeloLineas->ColumnaMarca = marca.Columna;
+        columnasLineas << marca;
+        connect(dbgLineas, &QAbstractItemView::clicked, this, [this, marca](const QModelIndex &indice) {
+            if (!indice.isValid() || ColumnaDeGrid(dbgLineas, indice.column()) != marca.Columna)
+                return;
+            GMaestroDetalle->Lineas->SetRecNo(indice.row() + 1);
+            MarcaLineaPulsada();
+        });
+    }
     ConfigurarGridListado(dbgLineas, dsLineas,
-                          {{QStringLiteral("codigo"), QStringLiteral("Código")},
+                          columnasLineas +
+                          QVector<TQorColumnaGrid>{{QStringLiteral("codigo"), QStringLiteral("Código")},
                            {QStringLiteral("descripcion"), QStringLiteral("Descripción")},
                            {QStringLiteral("cantidad"), QStringLiteral("Cantidad")},
                            {QStringLiteral("importe_unidad"), QStringLiteral("Precio/u")},
@@ -769,7 +794,11 @@ void TFGMaestroDetalle::AjustarColumnasLineas()
     ancho("porcentaje_impuesto", 70);
     ancho("descuento", 65);
     ancho("importe_base", 105);
-    const int fijas = 110 + 80 + 95 + 70 + 65 + 105;
+    int fijas = 110 + 80 + 95 + 70 + 65 + 105;
+    if (const QString marca = ColumnaMarcaLineas().Columna; !marca.isEmpty()) {
+        ancho(marca.toLatin1().constData(), 45);
+        fijas += 45;
+    }
     const int disponible = dbgLineas->viewport()->width() - fijas - 2;
     ancho("descripcion", std::max(220, disponible));
 }
@@ -975,10 +1004,12 @@ void TFGMaestroDetalle::descuentoClick()
         GMaestroDetalle->IDescuento.IValor = 1;
         AsignarDescuentoDesdeControles();
     } else {
-        GMaestroDetalle->IDescuento.IValor = 0;
+        DescuentoQuitado();
     }
     GMaestroDetalle->CalcularTotales();
 }
+
+void TFGMaestroDetalle::DescuentoQuitado() { GMaestroDetalle->IDescuento.IValor = 0; }
 
 void TFGMaestroDetalle::tipo_descuentoChange()
 {

@@ -10,6 +10,7 @@
 // is its own (TFGFacturas: the invoice type, the manual-number check, refund
 // instalments, the receipts' ticket).
 
+#include "QorGridListado.h"
 #include "QorImpresos.h"
 #include "QorTipoMaestroDetalle.h"
 #include "uFrmBase.h"
@@ -138,6 +139,13 @@ protected:
     // Whether the receipts' ticket item exists for this kind.
     virtual bool TieneTicketRecibos() const { return false; }
     virtual TQorTipoImpreso TipoImpresoRecibos() const { return TQorTipoImpreso::wvTI_Unk; }
+    // A mark column of the lines (an integer shown as a check box, first in
+    // the grid, never typed into); no column when its name is empty.
+    virtual TQorColumnaGrid ColumnaMarcaLineas() const { return {}; }
+    // A click in the mark column; the clicked line is the current one.
+    virtual void MarcaLineaPulsada() {}
+    // The discount box unticked once the page is set up.
+    virtual void DescuentoQuitado();
 
     void InicializaFrame() override;
     void OnActivateFrame() override;
