@@ -8,7 +8,9 @@ mariadb_iniciar() {
   [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
   MARIADB_DIR=$(mktemp -d "$base/corvena-mariadb.XXXXXX")
   local datos="$MARIADB_DIR/datos"
-  mkdir -p "$datos"
+  # Its own folder for temporary tables: nothing another program does in
+  # /tmp can take them away in the middle of a statement.
+  mkdir -p "$datos" "$MARIADB_DIR/tmp"
 
   local puerto
   for _ in $(seq 1 50); do
@@ -20,7 +22,7 @@ mariadb_iniciar() {
     --skip-test-db >"$MARIADB_DIR/install.log" 2>&1 || { cat "$MARIADB_DIR/install.log"; return 1; }
 
   mariadbd --no-defaults --user=root --datadir="$datos" --socket="$MARIADB_DIR/sock" \
-    --port="$puerto" --bind-address=127.0.0.1 --pid-file="$MARIADB_DIR/pid" \
+    --port="$puerto" --bind-address=127.0.0.1 --pid-file="$MARIADB_DIR/pid" --tmpdir="$MARIADB_DIR/tmp" \
     --log-error="$MARIADB_DIR/error.log" --skip-log-bin --skip-name-resolve \
     --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=256M --innodb-log-file-size=64M \
     --max-connections=1000 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci &
