@@ -92,6 +92,85 @@ public:
     // hand over. Not owned; without it those steps do nothing.
     IQorCobrosDocumento *Cobros = nullptr;
 
+    // --- load (the screens, receipt dialogs, duplication and printing) -------
+    // Fills the object with the stored document: header, party data, lines
+    // and, for delivery notes, invoices and expense invoices, instalments,
+    // receipts and tables; takes the document's edit lock. An id with no row
+    // leaves a message in Errores and an emptied object without a lock.
+    void CargarRegistro(int GidRegistro);
+    void CargarDatosCalculados();
+    void CargarDatosCliente();
+    void CargarDatosProveedor();
+    void CargarLineas();
+    void CargarProvisiones();
+    void CargarMesas();
+    void CargarRecibos();
+    // descripcion_mesas from the tables' descriptions, joined by " - ".
+    void AsignarDescripcionMesas();
+
+    // --- save ------------------------------------------------------------------
+    // The one way a document reaches the database. Everything it writes
+    // (header, lines, instalments, receipts, tables, stock, origin marks,
+    // change log, cash rows) is committed together or not at all; on false
+    // the reasons are in Errores and the object is as it was before the call.
+    bool GuardarRegistro();
+    // Numbering step of the save: numero and codigo of a new document.
+    bool AsignarNumeroYCodigo();
+    // The code from a format: every "S" takes the series prefix, the run of
+    // as many "#" as the format holds the number padded with zeros (never
+    // cut), the run of as many "A" the year's last digits (1 to 3 of them,
+    // else the whole year). The prefix is put in last, so its own letters
+    // are never read as part of the format.
+    static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
+    // The date of a new numbered quote, delivery note or invoice may not come
+    // before the latest one of its year.
+    bool ComprobarFechaEnAnyo();
+
+    // Steps of the save that the stock, origin-line, receipt and cash-day
+    // work fills in; until then they change nothing.
+    void ActualizarStockLineas();
+    void CalcularEstadoExportacion();
+    void GenerarListaActualizacionLineasOrigen();
+    void ActualizarLineasOrigen();
+    void ActualizarFechasPeriodicas();
+    void RecalcularCajasDiarias();
+
+    // --- restaurant tables, lines, copies ---------------------------------------
+    bool InsertarMesa(int GRef_Mesa);
+    bool EliminarMesa(int GRef_Mesa);
+    bool EliminarLinea();
+    // Turns the stored document into an unsaved copy (new number, today's
+    // date, nothing collected or converted); the source is left untouched.
+    bool DuplicarRegistro(int GidRegistro);
+    void RecargarLineaConDatosOrigen() {}
+
+    // --- edit lock ----------------------------------------------------------------
+    // A document's edit lock never expires while its row is there: another
+    // station neither waits for it nor takes it over. A load that finds the
+    // document held elsewhere still fills the object, without the lock
+    // (BloqueadoPorOtro), and saving it is refused until the lock is free.
+    bool Bloqueado();
+    void BloquearRegistro();
+    void Desbloquear(bool GForzarDesbloqueo);
+    QString UsuarioBloqueo() const { return Bloqueos->SUsuarioBloqueo; }
+    bool BloqueadoPorOtro = false;
+
+    // --- what a screen may still change ---------------------------------------
+    bool PermiteModificar();
+    bool PermiteModificarCliente();
+    bool PermiteModificarLinea();
+    QString PermiteModificarCosteLinea(int GidCabOrigen);
+
+    // --- supporting document (a file inside the documents folder) -------------
+    // Error keys: "" success, "Err_NoRutaAdjunto", "Err_NoExisteJustificante",
+    // "Err_JustificanteFueraDeDocumentos" (not a regular file inside the folder).
+    QString AdjuntarJustificante(const QString &GRutaJustificante);
+    QString EliminarJustificante();
+    QString VisualizarJustificante();
+    // The checked full path of the supporting document, empty when there is
+    // none or it lies outside the documents folder.
+    QString RutaCompletaJustificante() const;
+
     // --- set-up --------------------------------------------------------------
     void DefinirCampos() override;
     void DefinirTablaLineas();
@@ -108,6 +187,7 @@ public:
     void RecibosAfterPost(TQorMemTable &tabla);
     void CalcularTotales();
     void AsignarImpuestosCabecera();
+    void AsignarImpuestosCabecera(TQorQuery &tipos);   // over the valid rows already read
     void CalcularImporteCobrado(bool actualizarFormulario);
     void AsignarImportesDecimales();
     void AsignarTotales();
@@ -126,6 +206,28 @@ public:
 
 private:
     void InicializarMaestroDetalle();
+
+    // Edit lock: held for this id by this object.
+    int idBloqueoEdicion_ = -1;
+    bool TomarBloqueoEdicion(int id);
+    void SoltarBloqueoEdicion();
+    void AsignaDescripcionExportacion();
+    void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
+
+    // Steps of GuardarRegistro, in order.
+    void TerminarLineaEnCurso();
+    void AsignarAnyoYMes();
+    bool ComprobarImpuestosMezclados();
+    bool ComprobarBloqueoAlGuardar(int idEntrada);
+    bool GuardarEnBaseDeDatos(int idEntrada);
+    void AnotarCambioDeFecha();
+    bool GuardarLineas();
+    bool GuardarDetallesDeCobro();
+    void AnotarCambioDeImportes();
+    void ConsolidarValoresGuardados();
+    bool ImportesCambiados() const;
+    QString ReservarNumeracion();   // the database's lock on the series' numbers
+    QString reservaNumeracion_;     // held until the save's transaction ends
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo);
 
     // Steps of the line calculation.

@@ -243,6 +243,12 @@ void TQorGMaestroDetalle::LineasAfterPost(TQorMemTable &)
 
 void TQorGMaestroDetalle::AsignarImpuestosCabecera()
 {
+    AbrirTiposValidos(*QueryTempBase);
+    AsignarImpuestosCabecera(*QueryTempBase);
+}
+
+void TQorGMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
+{
     for (int k = 0; k < 4; ++k)
         RefImpuestoSlot(k).IValor = -1;
     std::array<bool *, 4> fuera{nullptr, &BRefImpuesto1FueraDeIntervalo, &BRefImpuesto2FueraDeIntervalo,
@@ -253,14 +259,11 @@ void TQorGMaestroDetalle::AsignarImpuestosCabecera()
         *fuera[k] = *mezclados[k] = false;
 
     std::array<int, 4> valido{-1, -1, -1, -1};
-    QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT *    FROM tipo_impuestos   WHERE desdefecha <= :fecha "
-                                              "    AND hastafecha >= :fecha "),
-                               {{QStringLiteral("fecha"), DFecha.DValor}});
-    for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
-        const int k = QueryTempBase->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
+    for (tipos.First(); !tipos.Eof(); tipos.Next()) {
+        const int k = tipos.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
         if (k < 0 || k > 3)
             continue;
-        const int id = QueryTempBase->FieldByName(QStringLiteral("id")).AsInteger();
+        const int id = tipos.FieldByName(QStringLiteral("id")).AsInteger();
         RefImpuestoSlot(k).IValor = id;
         valido[k] = id;
     }
@@ -396,9 +399,10 @@ void TQorGMaestroDetalle::CalcularTotales()
     }
 
     AsignarBases(s);
-    AsignarImpuestosCabecera();
+    // The tax rows valid on the date, read once for both steps.
     TQorQuery &tipos = *QueryCamposCalculados;
     AbrirTiposValidos(tipos);
+    AsignarImpuestosCabecera(tipos);
     AsignarImpuestos(s, tipos);
 
     // Global discount after tax: bases and taxes fall by the same proportion.

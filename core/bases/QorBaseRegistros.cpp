@@ -17,6 +17,8 @@ namespace {
 
 const QString kInserta = QStringLiteral("Inserta");
 const QString kModifica = QStringLiteral("Modifica");
+const QString kRegistroEliminado =
+    QStringLiteral("El registro ya no existe en la base de datos: otro puesto lo ha eliminado. No se ha guardado ningún cambio.");
 
 QString CondicionId(int id) { return QStringLiteral(" AND id = ") + QString::number(id); }
 
@@ -208,6 +210,12 @@ bool TPSBaseRegistros::GuardarCampos()
             const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
             if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
                 return false;
+            if (QueryTempBase->FilasAfectadas() == 0 && !ExisteFila(IId.IValor)) {
+                // Deleted by another station since it was loaded: an UPDATE that
+                // touches nothing must not read as saved.
+                InsertarError(kRegistroEliminado);
+                return false;
+            }
             ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
         }
         if (transaccion->Iniciada() && !transaccion->Confirmar()) {
@@ -221,6 +229,13 @@ bool TPSBaseRegistros::GuardarCampos()
     if (IId.IValor != idAnterior)
         AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
     return true;
+}
+
+bool TPSBaseRegistros::ExisteFila(int id)
+{
+    TQorQuery consulta(Conexion);
+    return consulta.EjecutaOpen(QStringLiteral(" SELECT id FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+                                {{QStringLiteral("id"), id}});
 }
 
 bool TPSBaseRegistros::ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna)

@@ -109,10 +109,13 @@ public:
     // INSERT when the id is not above 0 (the new id goes into IId, log row
     // "Inserta"), else UPDATE " AND id = <id> " + SWhereUpdate (log row
     // "Modifica"). False, with no log row, when the INSERT gives no id or the
-    // UPDATE fails; a database error raises. Saved: the fields with BGuardar
+    // UPDATE fails or finds no row (deleted by another station: the reason
+    // goes into Errores); a database error raises. Saved: the fields with BGuardar
     // and no calc_ in their name; texts trimmed, wvString cut to ITamanyo.
     bool GuardarCampos();
     // count(id) of the rows of `tabla` whose `columna` equals `valor`, above 0.
+    // Whether the table still holds the row with that id.
+    bool ExisteFila(int id);
     bool ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna);
     // Adds the text and an empty line to Errores; with the flag the list is
     // also written to <Rutas.TMP><class name>.txt.

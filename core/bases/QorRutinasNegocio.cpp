@@ -4,6 +4,7 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
+#include "QorTipoMaestroDetalle.h"
 
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
@@ -21,10 +22,21 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
         " almacen_descripcion, talla_descripcion, color_descripcion, stock_dec, stock)"
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
+    TQorQuery q(conexion);
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!conexion->InTransaction() && !leerConfirmado.isEmpty()) {
+        // Reading committed rows the server takes no locks on the gaps of the
+        // index while it looks for a row that is not there yet: stations
+        // making rows of different articles at once do not deadlock.
+        q.EjecutarConsulta(leerConfirmado);
+    }
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
-    TQorQuery q(conexion);
+    // The article's row first: every change of one article's stock queues
+    // here, so its total is summed over rows no other station is changing.
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
+                       valores);
     // A row made now carries the names of its warehouse, size and colour (an
     // id of 0 or less names none and is not looked up).
     const bool nueva = !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores);
@@ -56,4 +68,48 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
                        valores);
     if (!transaccion.Confirmar())
         throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+}
+
+TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion)
+{
+    TListaMesasDisponibles lista;
+    if (idLocal <= 0)
+        return lista;
+    TQorQuery q(conexion);
+    const QVariantMap local{{QStringLiteral("local"), idLocal}};
+    q.EjecutaOpen(QStringLiteral(" SELECT * FROM locales_mesas WHERE ref_local = :local"), local);
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto mesa = std::make_unique<TQorDatosMesas>();
+        mesa->ref_mesa = q.FieldByName(QStringLiteral("id")).AsInteger();
+        mesa->Descripcion_Mesa = q.FieldByName(QStringLiteral("descripcion")).AsString();
+        lista.push_back(std::move(mesa));
+    }
+
+    QString tabla;
+    if (tipo == TQorTipoMaestroDetalle::wvMDAlbaranVenta)
+        tabla = QStringLiteral("albaranes");
+    else if (tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta)
+        tabla = QStringLiteral("facturas");
+    if (tabla.isEmpty() || lista.empty())
+        return lista;
+    // The open documents of the room (a document is matched through its own
+    // room); a table with several shows the first the database gives.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT m.ref_mesa, r.id, r.codigo, r.fecha, r.hora, r.importe_neto   FROM ") +
+                           tabla + QStringLiteral("_mesas m  INNER JOIN ") + tabla +
+                           QStringLiteral(" r ON r.id = m.ref_cabecera  WHERE r.ref_local = :local AND r.finalizado = 0"),
+                       local))
+        return lista;
+    for (const auto &mesa : lista) {
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (q.FieldByName(QStringLiteral("ref_mesa")).AsInteger() != mesa->ref_mesa)
+                continue;
+            mesa->ref_cabecera = q.FieldByName(QStringLiteral("id")).AsInteger();
+            mesa->Codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
+            mesa->Fecha = q.FieldByName(QStringLiteral("fecha")).AsDateTime();
+            mesa->Hora = q.FieldByName(QStringLiteral("hora")).AsString();
+            mesa->Importe = q.FieldByName(QStringLiteral("importe_neto")).AsString();
+            break;
+        }
+    }
+    return lista;
 }

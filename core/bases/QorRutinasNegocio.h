@@ -2,7 +2,14 @@
 // Plain routines that touch business tables directly, shared by the document
 // engine, the article record and the lists.
 
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
 class TQorConnection;
+enum class TQorTipoMaestroDetalle : int;
 
 // Moves the stock of one article in one warehouse, size and colour by
 // `cantidad` (negative takes stock out). One row per article, warehouse, size
@@ -11,6 +18,30 @@ class TQorConnection;
 // it is new, with the descriptions of its warehouse, size and colour), then
 // the row's display text (stock_dec with two decimals, "1.234,50") and
 // articulos.cantidad_stock (the sum of the article's stock_dec) follow, all
-// in one transaction (it joins the caller's). A database error raises.
+// in one transaction (it joins the caller's). The article's row is locked
+// first, so changes of one article from several stations queue. On a server
+// database call it outside a transaction or inside one that reads committed
+// rows (as the document save's does): under repeatable read, stations making
+// new rows at once can deadlock on the index. A database error raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
+
+// One table of a restaurant room with the open document on it; ref_cabecera
+// -1 and the document fields empty when the table is free.
+struct TQorDatosMesas {
+    int ref_mesa = -1;
+    int ref_cabecera = -1;
+    QString Hora;
+    QString Descripcion_Mesa;
+    QString Codigo;
+    QString Importe;     // the document's importe_neto as stored
+    QDateTime Fecha;
+};
+
+using TListaMesasDisponibles = std::vector<std::unique_ptr<TQorDatosMesas>>;
+
+// The tables of a room (in the order the database gives them) and, for
+// delivery notes and invoices, the open (finalizado 0) document of the room
+// on each. Room 0 or less, or a room without tables: an empty list; any
+// other kind: every table free.
+TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion);

@@ -72,7 +72,6 @@ qint64 TQorGestorBloqueos::TiempoMaximoEnMilisegundos() const
 void TQorGestorBloqueos::ReasignarConexion(TQorConnection *conexion)
 {
     Conexion = conexion;
-    conexionPropia_.reset();
     QueryEliminaBloqueo->Connection = Conexion;
     QueryBloqueo->Connection = Conexion;
 }
@@ -87,9 +86,7 @@ TQorConnection *TQorGestorBloqueos::PrepararConexion()
         // not write before it ends, and the caller waits on us.
         destino = Conexion;
     } else {
-        if (!conexionPropia_ || conexionPropia_->Params != Conexion->Params)
-            conexionPropia_.reset(Conexion->Clonar());
-        destino = conexionPropia_.get();
+        destino = Conexion->Auxiliar();
     }
     if (!destino->Connected())
         destino->Open(); // throws with the database's message
@@ -270,6 +267,19 @@ bool TQorGestorBloqueos::Desbloquear(int idRegistro)
     const bool eliminado = QueryBloqueo->EjecutaDelete(kTablaBloqueos, condicion, valores);
     IdRegistroCola = -1;
     return eliminado;
+}
+
+bool TQorGestorBloqueos::MantieneBloqueo()
+{
+    if (IdRegistroCola <= 0)
+        return false;
+    PrepararConexion();
+    if (QueryBloqueo->EjecutaOpen(QStringLiteral(" SELECT id FROM bloqueos WHERE id = :id"),
+                                  {{QStringLiteral("id"), IdRegistroCola}}))
+        return true;
+    if (!QueryBloqueo->Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    return false;
 }
 
 QDateTime TQorGestorBloqueos::ObtenerFechaHoraBloqueo(int idRegistro)

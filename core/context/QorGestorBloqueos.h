@@ -9,8 +9,9 @@
 // default maximum of 0 any earlier row dated before the server's current time
 // is abandoned, so callers that want a real wait set a maximum first.
 //
-// Where the rows are written: the manager keeps its own clone of the
-// borrowed connection and works there, outside any transaction the caller
+// Where the rows are written: the manager works on the borrowed
+// connection's auxiliary connection (TQorConnection::Auxiliar, one per
+// connection, shared by its managers), outside any transaction the caller
 // holds on the main connection, so other stations see a row the moment it is
 // written. SQLite is the exception: while the main connection is inside a
 // transaction it holds the file's lock, and no other connection could write
@@ -20,7 +21,7 @@
 // released until the transaction ends, so waiting for it lasts until the row
 // is older than the maximum age.
 //
-// One thread uses a manager at a time; its clone connection opens in the
+// One thread uses a manager at a time; the auxiliary connection opens in the
 // thread that first needs it.
 
 #include "QorConnection.h"
@@ -73,6 +74,9 @@ public:
     // Deletes the own row for the record, or every row for it when the
     // manager has none.
     bool Desbloquear(int idRegistro);
+    // Whether the own row is still there (another station may have forced
+    // the lock away); false when the manager holds none.
+    bool MantieneBloqueo();
     // Time of the record's first lock row; an invalid QDateTime (the "0" of
     // the program's dates) when there is none or no table is set.
     QDateTime ObtenerFechaHoraBloqueo(int idRegistro);
@@ -104,6 +108,4 @@ private:
     void EliminarFila(TQorQuery &query, int id);
     void EliminarFilaPropia();
     bool ComprobarCola(int idRegistro, bool noEjecutarSiBloqueado);
-
-    std::unique_ptr<TQorConnection> conexionPropia_; // clone of Conexion
 };

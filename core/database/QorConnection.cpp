@@ -127,6 +127,24 @@ TQorConnection *TQorConnection::Clonar(QObject *owner) const
     return copia;
 }
 
+TQorConnection *TQorConnection::Auxiliar()
+{
+    if (!auxiliar_ || auxiliar_->Params != Params) {
+        delete auxiliar_;
+        auxiliar_ = Clonar(this);
+    }
+    return auxiliar_;
+}
+
+bool TQorConnection::Comenzar()
+{
+    const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
+    if (comenzar.isEmpty())
+        return BaseDatos().transaction();
+    QSqlQuery q(BaseDatos());
+    return q.exec(comenzar);
+}
+
 bool TQorConnection::StartTransaction()
 {
     if (nivelTransaccion_ > 0) {
@@ -140,7 +158,7 @@ bool TQorConnection::StartTransaction()
             return false;
         }
     }
-    if (!BaseDatos().transaction()) {
+    if (!Comenzar()) {
         // A server that dropped the connection (idle timeout) fails the
         // BEGIN: nothing is lost yet, so reconnect and begin once more.
         const QString mensaje = BaseDatos().lastError().databaseText();
@@ -152,7 +170,7 @@ bool TQorConnection::StartTransaction()
         } catch (const EQorExcepcion &) {
             return false;
         }
-        if (!BaseDatos().transaction())
+        if (!Comenzar())
             return false;
     }
     nivelTransaccion_ = 1;

@@ -49,8 +49,14 @@ public:
     // A new, closed connection with the same parameters: for work that must
     // not share this one (another thread, lock rows outside a transaction).
     TQorConnection *Clonar(QObject *owner = nullptr) const;
+    // A second connection to the same database, made (closed) on first use
+    // and kept with this one, for work whose writes must not wait for this
+    // connection's transaction (lock rows). Shared by everything that uses
+    // this connection, in this connection's thread.
+    TQorConnection *Auxiliar();
 
     // Transactions. Nested requests join the outer one; see TQorTransaccion.
+    // On a one-writer database (SQLite) a transaction holds the write lock from its start.
     bool InTransaction() const { return nivelTransaccion_ > 0; }
     bool StartTransaction();
     bool Commit();
@@ -61,6 +67,8 @@ public:
     QString NombreConexion() const { return nombre_; }
 
 private:
+    bool Comenzar();   // the BEGIN of an outermost transaction
+    TQorConnection *auxiliar_ = nullptr; // child: goes with this one
     QString nombre_;
     mutable std::unique_ptr<TQorDialecto> dialecto_;
     mutable QString driverDialecto_; // the DriverID it was made for

@@ -74,6 +74,21 @@ public:
     {
         return QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(columna);
     }
+    QString SentenciaComenzarTransaccion() const override { return {}; }
+    bool IndicesParciales() const override { return false; }
+    QString SentenciaLeerConfirmado() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
+    // Named locks are per server: the database's name keeps two databases apart.
+    QString SentenciaReservar() const override
+    {
+        return QStringLiteral("SELECT GET_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave)), :espera) obtenido");
+    }
+    QString SentenciaLiberarReserva() const override
+    {
+        return QStringLiteral("SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave))) liberado");
+    }
 
     QString TipoColumna(const TQorColumnaEsquema &c) const override
     {
@@ -161,6 +176,11 @@ public:
     {
         return QStringLiteral(" ON CONFLICT (%1) DO UPDATE SET %2 = %2 + excluded.%2").arg(clave.join(QStringLiteral(", ")), columna);
     }
+    QString SentenciaComenzarTransaccion() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    bool IndicesParciales() const override { return true; }
+    QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SentenciaReservar() const override { return {}; }
+    QString SentenciaLiberarReserva() const override { return {}; }
 
     QString TipoColumna(const TQorColumnaEsquema &c) const override
     {
@@ -228,6 +248,11 @@ public:
     QString SiNulo(const QString &expresion, const QString &) const override { return expresion; }
     QString Concatenar(const QStringList &partes) const override { return partes.join(QLatin1Char(',')); }
     QString SufijoInsertarOSumar(const QStringList &, const QString &) const override { return {}; }
+    QString SentenciaComenzarTransaccion() const override { return {}; }
+    bool IndicesParciales() const override { return false; }
+    QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SentenciaReservar() const override { return {}; }
+    QString SentenciaLiberarReserva() const override { return {}; }
     QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }
     QString ColumnaAutoincremento() const override { return {}; }
     QString ColumnaMarcaActualizacion(bool) const override { return {}; }

@@ -57,6 +57,21 @@ public:
     // exists, the database adds the inserted `columna` to that row's instead
     // (one statement: two stations adding at once never lose a change).
     virtual QString SufijoInsertarOSumar(const QStringList &clave, const QString &columna) const = 0;
+    // What begins a transaction when Qt's own BEGIN is not enough (empty:
+    // Qt's). A one-writer database takes its write lock at the start, so
+    // that two transactions that read and then write queue instead of one
+    // failing at once.
+    virtual QString SentenciaComenzarTransaccion() const = 0;
+    // Run before the next transaction begins so that each of its statements
+    // sees what other connections committed before it (empty when every
+    // transaction already reads so, or cannot interleave with another).
+    virtual QString SentenciaLeerConfirmado() const = 0;
+    // A named lock of the server held by this connection until released
+    // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
+    // and its release (binds :clave). Empty when transactions never
+    // interleave (one writer per file): nothing to hold.
+    virtual QString SentenciaReservar() const = 0;
+    virtual QString SentenciaLiberarReserva() const = 0;
     // Lower case over the whole of Unicode (both databases get lower() so).
     QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
     // Paging: `filas` rows from row `desde` (0 based).
@@ -74,6 +89,9 @@ public:
     // the closing parenthesis of CREATE TABLE.
     virtual QStringList DefinicionesFinalesTabla(const QString &clave) const = 0;
     virtual QString SufijoCrearTabla() const = 0;
+    // True when an index can cover only the rows that meet a condition
+    // (CREATE INDEX ... WHERE).
+    virtual bool IndicesParciales() const = 0;
     // SELECT with a row when the index exists (binds :tabla and :indice).
     virtual QString SentenciaExisteIndice() const = 0;
     // What keeps a marca_actualizacion column current, when the column's own

@@ -42,12 +42,16 @@ TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
                 throw error(QStringLiteral("se esperaba una sola línea 'tabla: <nombre>'"));
             tabla.Nombre = valor;
         } else if (esDirectiva && (directiva == QLatin1String("indice") || directiva == QLatin1String("unico"))) {
-            QStringList columnas = valor.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const int donde = valor.indexOf(QLatin1String(" donde "));
+            const QString condicion = donde < 0 ? QString() : valor.mid(donde + 7).trimmed();
+            if (donde >= 0 && (directiva != QLatin1String("unico") || condicion.isEmpty()))
+                throw error(QStringLiteral("se esperaba 'unico: col1,col2 donde <condición>'"));
+            QStringList columnas = (donde < 0 ? valor : valor.left(donde)).split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (QString &c : columnas)
                 c = c.trimmed();
             if (columnas.isEmpty())
                 throw error(QStringLiteral("se esperaba '%1: col1,col2'").arg(directiva));
-            tabla.Indices.append({columnas, directiva == QLatin1String("unico")});
+            tabla.Indices.append({columnas, directiva == QLatin1String("unico"), condicion});
         } else if (esDirectiva) {
             throw error(QStringLiteral("directiva desconocida '%1'").arg(directiva));
         } else {
@@ -204,6 +208,20 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
 
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
             const QString nombre = indice.Nombre(tabla.Nombre);
+            if (!indice.Condicion.isEmpty()) {
+                if (!dialecto.IndicesParciales() ||
+                    q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
+                                  {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
+                    continue;
+                // Rows stored before the index existed may already break it:
+                // the database then goes on without it rather than not opening.
+                try {
+                    ejecutar(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4")
+                                 .arg(nombre, tabla.Nombre, indice.Columnas.join(QStringLiteral(", ")), indice.Condicion));
+                } catch (const EQorErrorBaseDatos &) {
+                }
+                continue;
+            }
             const QString crear = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                       .arg(indice.Unico ? QStringLiteral("UNIQUE ") : QString(), nombre, tabla.Nombre,
                                            indice.Columnas.join(QStringLiteral(", ")));

@@ -25,6 +25,9 @@ struct TQorColumnaEsquema {
 struct TQorIndiceEsquema {
     QStringList Columnas;
     bool Unico = false;
+    // "unico: a,b donde <condición>": unique only among the rows that meet
+    // the condition. Only SQLite can hold such an index; MySQL goes without.
+    QString Condicion;
     QString Nombre(const QString &tabla) const;
 };
 

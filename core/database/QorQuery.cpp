@@ -243,6 +243,8 @@ void TQorQuery::Close()
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
+    filasAfectadas_ = -1;
+    ultimoIdInsertado_ = -1;
 }
 
 bool TQorQuery::ConexionActiva()
@@ -365,7 +367,8 @@ int TQorQuery::EjecutaInsert(const QString &tabla)
         return -1;
     if (!Campos.NoVaciarAlEjecutarConsultas)
         Campos.Vaciar();
-    return UltimoId();
+    // The driver already has the id from the INSERT's own answer.
+    return ultimoIdInsertado_ > 0 ? ultimoIdInsertado_ : UltimoId();
 }
 
 bool TQorQuery::EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
@@ -453,6 +456,8 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     }
     if (!ok)
         throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+    filasAfectadas_ = q.isSelect() ? -1 : q.numRowsAffected();
+    ultimoIdInsertado_ = q.isSelect() ? -1 : q.lastInsertId().toInt();
     if (devuelveFilas && q.isSelect()) {
         estructura_ = q.record();
         const int columnas = estructura_.count();

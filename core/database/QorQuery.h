@@ -104,6 +104,9 @@ public:
     void GeneraInsert(const QString &tabla);
     void GeneraUpdate(const QString &tabla);
     int UltimoId();
+    // Rows the last INSERT, UPDATE or DELETE touched as the driver counts
+    // them (MySQL counts only rows whose values changed); -1 when unknown.
+    int FilasAfectadas() const { return filasAfectadas_; }
 
     // The statement as it is sent: the lines of SQL, each ended by "\r\n".
     QString TextoSQL() const;
@@ -146,5 +149,7 @@ private:
     QSqlRecord estructura_;
     QVector<QVector<QVariant>> filas_;
     int fila_ = 0;
+    int filasAfectadas_ = -1;
+    int ultimoIdInsertado_ = -1;
     bool activa_ = false;
 };

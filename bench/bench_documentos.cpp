@@ -1,0 +1,214 @@
+// Saving invoices: how many invoices of 10 lines (each with an article and a
+// warehouse) stations save per second, numbered on their series, on SQLite
+// and on MariaDB (from CORVENA_PRUEBAS_MYSQL_*; skipped when not set).
+//
+//   bench_documentos [invoices per writer]      (default 200)
+//
+// Runs per database: one writer; 8 writers each on its own series and
+// article; 8 writers on one shared series and article; 8 writers each on its
+// own company, series and article (the numbering lock between stations is
+// per company and document table, so only this one saves in parallel). A fourth line gives
+// the stock routine alone (10 changes of one invoice in one transaction) on
+// the same shapes, for the stock moves that the save makes through
+// ActualizarStockLineas. Build it Release for figures.
+
+#include "QorRutinasNegocio.h"
+#include "QorConnection.h"
+#include "QorEsquema.h"
+#include "QorExcepcion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QSqlError>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QTextStream salida(stdout);
+constexpr int kEscritores = 8;
+constexpr int kLineas = 10;
+
+void Preparar(TQorConnection &conexion)
+{
+    CrearTablasQueFaltan(&conexion);
+    TQorQuery q(&conexion);
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (1, 'BENCH')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO tipo_impuestos (ref_tipoporcen, cantidad, desdefecha, hastafecha, "
+                                      "predeterminado) VALUES (3, '21,00', '2000-01-01', '2099-12-31', 1)"));
+    for (int s = 1; s <= kEscritores + 1; ++s) {
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (:id, 'S', :p)"),
+                           {{QStringLiteral("id"), s}, {QStringLiteral("p"), QStringLiteral("S%1").arg(s)}});
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO articulos (id) VALUES (:id)"), {{QStringLiteral("id"), s}});
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (:id, 'Bench')"), {{QStringLiteral("id"), s}});
+    }
+}
+
+std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion)
+{
+    auto c = std::make_unique<TQorParametros>();
+    c->Conexion = conexion;
+    c->DatosDB.Driver = conexion->Dialecto().Nombre();
+    c->idUsuario = 1;
+    c->idEmpresa = 1;
+    c->Impuesto = QStringLiteral("IVA");
+    return c;
+}
+
+void GuardarFactura(TQorParametros *contexto, int serie, int articulo)
+{
+    TQorGMaestroDetalle doc(nullptr, contexto, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    doc.IRef_Serie.IValor = serie;
+    TQorMemTable &l = *doc.Lineas;
+    for (int i = 0; i < kLineas; ++i) {
+        l.Append();
+        l.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
+        l.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Artículo de prueba"));
+        l.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+        l.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+        l.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("2"));
+        l.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("12,50"));
+        l.Post();
+    }
+    if (!doc.GuardarRegistro())
+        throw EQorExcepcion(doc.Errores.join(QLatin1Char(' ')));
+}
+
+void MoverStockFactura(TQorConnection *conexion, int articulo)
+{
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!leerConfirmado.isEmpty()) {   // as the document's save does
+        TQorQuery q(conexion);
+        q.EjecutarConsulta(leerConfirmado);
+    }
+    TQorTransaccion t(conexion);
+    for (int i = 0; i < kLineas; ++i)
+        ActualizarStockArticulo(conexion, articulo, 1, -1, -1, -2);
+    if (!t.Confirmar())
+        throw EQorExcepcion(QStringLiteral("sin confirmar: ") + conexion->BaseDatos().lastError().text());
+}
+
+// Runs `escritores` threads, each with its own connection, `porEscritor`
+// times; returns operations per second.
+double Medir(const QStringList &parametros, int escritores, int porEscritor,
+             const std::function<void(TQorConnection *, TQorParametros *, int)> &operacion)
+{
+    QMutex mutex;
+    QStringList errores;
+    std::vector<std::thread> hilos;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int e = 0; e < escritores; ++e) {
+        hilos.emplace_back([&, e] {
+            try {
+                TQorConnection conexion;
+                conexion.Params = parametros;
+                conexion.Open();
+                auto contexto = Contexto(&conexion);
+                for (int i = 0; i < porEscritor; ++i)
+                    operacion(&conexion, contexto.get(), e);
+            } catch (const std::exception &error) {
+                QMutexLocker cerrojo(&mutex);
+                errores << MensajeDeExcepcion(error);
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    if (!errores.isEmpty())
+        salida << "  errores: " << errores.join(QStringLiteral(" | ")) << "\n";
+    return escritores * porEscritor / segundos;
+}
+
+void MedirBase(const QString &nombre, const QStringList &parametros, int porEscritor)
+{
+    {
+        TQorConnection conexion;
+        conexion.Params = parametros;
+        conexion.Open();
+        Preparar(conexion);
+    }
+    // serieDe < 0: each writer its own series and article; empresaPropia:
+    // and its own company too.
+    const auto factura = [](int serieDe, bool empresaPropia = false) {
+        return [serieDe, empresaPropia](TQorConnection *, TQorParametros *contexto, int e) {
+            const int s = serieDe < 0 ? e + 1 : serieDe;
+            contexto->idEmpresa = empresaPropia ? e + 1 : 1;
+            GuardarFactura(contexto, s, s);
+        };
+    };
+    const auto stock = [](int articuloDe) {
+        return [articuloDe](TQorConnection *conexion, TQorParametros *, int e) {
+            MoverStockFactura(conexion, articuloDe < 0 ? e + 1 : articuloDe);
+        };
+    };
+    salida << nombre << " (" << porEscritor << " facturas de " << kLineas << " líneas por escritor)\n";
+    const double uno = Medir(parametros, 1, porEscritor, factura(kEscritores + 1));
+    const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
+    const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
+    const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
+    salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s\n")
+                  .arg(uno, 0, 'f', 1)
+                  .arg(propias, 0, 'f', 1)
+                  .arg(propias / uno, 0, 'f', 2)
+                  .arg(compartida, 0, 'f', 1);
+    salida << QStringLiteral("  guardar: 8 en empresas, series y artículos propios %1 fact/s (x%2)\n")
+                  .arg(empresas, 0, 'f', 1)
+                  .arg(empresas / uno, 0, 'f', 2);
+    const double sUno = Medir(parametros, 1, porEscritor, stock(kEscritores + 1));
+    const double sPropias = Medir(parametros, kEscritores, porEscritor, stock(-1));
+    const double sCompartida = Medir(parametros, kEscritores, porEscritor, stock(kEscritores + 1));
+    salida << QStringLiteral("  stock de una factura (10 filas): 1 escritor %1/s; 8 en artículos propios %2/s; 8 en uno %3/s\n")
+                  .arg(sUno, 0, 'f', 1)
+                  .arg(sPropias, 0, 'f', 1)
+                  .arg(sCompartida, 0, 'f', 1);
+    salida.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int porEscritor = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+
+    QTemporaryDir carpeta;
+    MedirBase(QStringLiteral("SQLite"),
+              {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + carpeta.filePath(QStringLiteral("bench.db"))},
+              porEscritor);
+
+    const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
+    if (servidor.isEmpty()) {
+        salida << "MariaDB: sin CORVENA_PRUEBAS_MYSQL_SERVIDOR, no se mide\n";
+        return 0;
+    }
+    const QStringList parametros = {QStringLiteral("Server=") + servidor,
+                                    QStringLiteral("Port=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
+                                    QStringLiteral("User_Name=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
+                                    QStringLiteral("Password=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
+                                    QStringLiteral("DriverID=MySQL")};
+    const QString base = QStringLiteral("corvena_bench_doc_%1").arg(QCoreApplication::applicationPid());
+    {
+        TQorConnection admin;
+        admin.Params = parametros;
+        admin.Open();
+        TQorQuery(&admin).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base + QStringLiteral(" CHARACTER SET utf8mb4"));
+    }
+    MedirBase(QStringLiteral("MariaDB"), QStringList{QStringLiteral("Database=") + base} + parametros, porEscritor);
+    TQorConnection admin;
+    admin.Params = parametros;
+    admin.Open();
+    TQorQuery(&admin).EjecutarConsulta(QStringLiteral("DROP DATABASE ") + base);
+    return 0;
+}

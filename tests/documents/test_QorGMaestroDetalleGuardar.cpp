@@ -1,0 +1,714 @@
+// Loading and saving documents: numbering, the one transaction, the change
+// log, edit locks, copies, tables and the supporting document.
+
+#include "PruebaBaseDatos.h"
+#include "QorEnlaceControles.h"
+#include "QorExcepcion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSet>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+// ---- codes from a format (no database) ------------------------------------------
+
+TEST(CodigoDocumento, FormatosPrefijosYNumeros)
+{
+    struct Caso {
+        const char *formato, *prefijo;
+        int numero, anyo;
+        const char *codigo;
+    };
+    const Caso casos[] = {
+        {"SAA######", "F", 37, 2016, "F16000037"},
+        {"SAA######", "", 5, 2024, "24000005"},        // no format, no series
+        {"A-####", "", 1, 2016, "6-0001"},             // one "A": the year's last digit
+        {"SAA###", "", 12345, 2024, "2412345"},        // a wider number keeps its digits
+        {"SAAAA-##", "P", 3, 2024, "P2024-03"},
+        {"S/####", "FA", 7, 2024, "FA/0007"},          // the prefix's own "A" is not the year
+        {"SAA######", "#", 1, 2024, "#24000001"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TQorGMaestroDetalle::ComponerCodigo(QString::fromLatin1(c.formato), QString::fromLatin1(c.prefijo),
+                                                      c.numero, c.anyo),
+                  QString::fromLatin1(c.codigo))
+            << c.formato << " " << c.prefijo;
+}
+
+// ---- fixture ------------------------------------------------------------------------
+
+const QDate kFecha(2024, 6, 3);
+
+const QStringList kTablas{
+    "facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas",
+    "presupuestos", "presupuestos_lineas", "facturas_gastos", "facturas_gastos_lineas", "facturas_gastos_recibos",
+    "facturas_gastos_provisiones", "facturas_gastos_mesas", "empresas", "series", "parametros", "bloqueos", "logs",
+    "tipo_impuestos", "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios"};
+
+class PruebaGuardarDocumentos : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema(kTablas);
+        TQorQuery q(Conexion());
+        const QDate desde(2000, 1, 1), hasta(2040, 12, 31);
+        for (const auto &[tipo, cantidad, predeterminado] :
+             {std::tuple{3, "21,00", 1}, std::tuple{3, "18,00", 0}, std::tuple{2, "10,00", 0}, std::tuple{0, "0,00", 0}}) {
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
+            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
+            q.Campos.AddDate(QStringLiteral("desdefecha"), desde);
+            q.Campos.AddDate(QStringLiteral("hastafecha"), hasta);
+            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
+            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        }
+        Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA'), (4, 'LUIS')");
+        Ejecutar("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')");
+        Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F'), (2, 'Rectificativas', 'R')");
+        Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')");
+        contexto_ = Contexto(Conexion(), 3);
+        contexto_->Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
+        QDir().mkpath(contexto_->Rutas.Documentos);
+    }
+
+    void Ejecutar(const char *sql, const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QString::fromUtf8(sql), valores);
+    }
+
+    std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion, int usuario) const
+    {
+        auto c = std::make_unique<TQorParametros>();
+        c->Conexion = conexion;
+        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        c->idUsuario = usuario;
+        c->idEmpresa = 2;
+        c->Impuesto = QStringLiteral("IVA");
+        return c;
+    }
+
+    static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *contexto, TMD tipo = TMD::wvMDFacturaVenta,
+                                                      int serie = 1, QDate fecha = kFecha)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto, tipo);
+        doc->DFecha.DValor = fecha;
+        doc->IRef_Serie.IValor = serie;
+        return doc;
+    }
+    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo = TMD::wvMDFacturaVenta, int serie = 1, QDate fecha = kFecha)
+    {
+        return Nuevo(contexto_.get(), tipo, serie, fecha);
+    }
+
+    static void Linea(TQorGMaestroDetalle &doc, const QString &codigo, const char *cantidad, const char *precio,
+                      const char *porcentaje = "21")
+    {
+        TQorMemTable &t = *doc.Lineas;
+        t.Append();
+        t.FieldByName(QStringLiteral("codigo")).SetAsString(codigo);
+        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Artículo ") + codigo);
+        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
+        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(precio));
+        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromLatin1(porcentaje));
+        t.Post();
+    }
+
+    int Contar(const QString &tabla, const QString &condicion = QString(), const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + tabla + QStringLiteral(" WHERE 1 = 1 ") + condicion, valores);
+        return q.FieldByName(QStringLiteral("n")).AsInteger();
+    }
+
+    QStringList Columna(const QString &sql, const char *columna)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(sql);
+        QStringList valores;
+        for (q.First(); !q.Eof(); q.Next())
+            valores << q.FieldByName(QLatin1String(columna)).AsString();
+        return valores;
+    }
+
+    // A saved invoice of two lines (100,00 at 21 %); its id.
+    int FacturaGuardada(int cliente = -1)
+    {
+        auto doc = Nuevo();
+        doc->IRef_Cliente.IValor = cliente;
+        Linea(*doc, QStringLiteral("A"), "1", "60");
+        Linea(*doc, QStringLiteral("B"), "2", "20");
+        EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+        return doc->IId.IValor;
+    }
+
+    TQorParametros *Ctx() { return contexto_.get(); }
+    std::unique_ptr<TQorParametros> contexto_;
+};
+
+// ---- numbering -----------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, NumeraPorEmpresaSerieYAnyoConElFormatoDeLaEmpresa)
+{
+    Ejecutar("UPDATE empresas SET formato_codigo_facturas = 'SAA######' WHERE id = 2");
+    const QDate d2016(2016, 3, 1);
+    QStringList codigos;
+    for (const auto &[serie, fecha] : {std::pair{1, d2016}, std::pair{1, d2016}, std::pair{2, d2016}, std::pair{1, kFecha}}) {
+        auto doc = Nuevo(TMD::wvMDFacturaVenta, serie, fecha);
+        Linea(*doc, QStringLiteral("A"), "1", "10");
+        ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+        codigos << doc->SCodigo.SValor;
+        EXPECT_EQ(doc->IAnyo.IValor, fecha.year());
+        EXPECT_EQ(doc->IMes.IValor, fecha.month());
+    }
+    EXPECT_EQ(codigos, (QStringList{"F16000001", "F16000002", "R16000001", "F24000001"}));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY id"), "numero"),
+              (QStringList{"1", "2", "1", "1"}));
+}
+
+TEST_P(PruebaGuardarDocumentos, SinFormatoNiSerieYSinAnyosLaNumeracionSigue)
+{
+    Ejecutar("INSERT INTO parametros (parametro) VALUES ('facturacion_sin_anyos')");
+    auto a = Nuevo(TMD::wvMDFacturaVenta, -1, QDate(2023, 12, 30));
+    ASSERT_TRUE(a->GuardarRegistro());
+    EXPECT_EQ(a->SCodigo.SValor, QStringLiteral("23000001"));
+    auto b = Nuevo(TMD::wvMDFacturaVenta, -1, QDate(2024, 1, 2));
+    ASSERT_TRUE(b->GuardarRegistro());
+    EXPECT_EQ(b->INumero.IValor, 2);
+    EXPECT_EQ(b->SCodigo.SValor, QStringLiteral("24000002"));
+}
+
+TEST_P(PruebaGuardarDocumentos, CodigoTecleadoNumeracionManualYTiposSinColumnaDeFormato)
+{
+    Ejecutar("UPDATE empresas SET formato_codigo_facturas = 'X####' WHERE id = 2");
+    auto tecleado = Nuevo();
+    tecleado->SCodigo.SValor = QStringLiteral("MIA-1");
+    ASSERT_TRUE(tecleado->GuardarRegistro());
+    EXPECT_EQ(tecleado->SCodigo.SValor, QStringLiteral("MIA-1"));
+    EXPECT_EQ(tecleado->INumero.IValor, 0);
+
+    auto manual = Nuevo();
+    manual->INumeracion_Manual.IValor = 1;
+    manual->SCodigo.SValor = QStringLiteral("M-7");
+    ASSERT_TRUE(manual->GuardarRegistro());
+    auto manual2 = Nuevo();
+    manual2->INumeracion_Manual.IValor = 1;
+    ASSERT_TRUE(manual2->GuardarRegistro());   // two manual ones share -1
+    EXPECT_EQ(manual->INumero.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas"), QStringLiteral(" AND numero = -1")), 2);
+
+    // Expense invoices have no format column in the company: the default format.
+    auto gasto = Nuevo(TMD::wvMDFacturaCompra);
+    ASSERT_TRUE(gasto->GuardarRegistro()) << gasto->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gasto->SCodigo.SValor, QStringLiteral("F24000001"));
+}
+
+TEST_P(PruebaGuardarDocumentos, SQLiteRechazaUnNumeroRepetidoDeLaMismaSerie)
+{
+    if (EsMySQL())
+        return;   // MySQL cannot hold a unique index over some rows only
+    Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero) VALUES (2, 1, 2024, 5), (2, 1, 2024, -1),"
+             " (2, 1, 2024, -1), (2, 2, 2024, 5)");
+    EXPECT_THROW(Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero) VALUES (2, 1, 2024, 5)"),
+                 EQorExcepcion);
+}
+
+// A screen whose date control holds another date than the object.
+class PantallaConFecha : public IQorEnlaceControles {
+public:
+    QDate Fecha;
+    void MostrarValor(const QString &, TQorTipoCampo, const QVariant &, TQorOrigenEnlace) override {}
+    void LeerValor(const QString &nombre, TQorTipoCampo, QVariant &valor, TQorOrigenEnlace) override
+    {
+        if (nombre == QLatin1String("fecha"))
+            valor = Fecha;
+    }
+};
+
+TEST_P(PruebaGuardarDocumentos, AnyoMesYCodigoSiguenLaFechaDeLaPantalla)
+{
+    PantallaConFecha pantalla;
+    pantalla.Fecha = QDate(2025, 1, 15);
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta, &pantalla);
+    doc->DFecha.DValor = QDate(2024, 12, 31);
+    doc->IRef_Serie.IValor = 1;
+    // A line being typed with neither code nor description is dropped.
+    doc->Lineas->Append();
+    doc->Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Columna(QStringLiteral("SELECT anyo FROM facturas"), "anyo"), QStringList{QStringLiteral("2025")});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT mes FROM facturas"), "mes"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(doc->SCodigo.SValor, QStringLiteral("F25000001"));
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 0);
+}
+
+// ---- checks before writing -------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, FechaAnteriorALaUltimaDelAnyoSeRechazaSinEscribir)
+{
+    Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero, fecha) VALUES (2, 1, 2024, 1, '2024-06-10')");
+    auto doc = Nuevo();
+    doc->INumero.IValor = 2;   // a number given before the save
+    Linea(*doc, QStringLiteral("A"), "1", "10");
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_EQ(doc->Errores, (QStringList{"No es posible generar un nuevo registro con fecha anterior a la ultima "
+                                         "existente en el año actual",
+                                         ""}));
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+    doc->DFecha.DValor = QDate(2024, 6, 10);
+    EXPECT_TRUE(doc->GuardarRegistro());
+}
+
+TEST_P(PruebaGuardarDocumentos, PorcentajesMezcladosSeRechazanSinEscribir)
+{
+    auto doc = Nuevo();
+    Linea(*doc, QStringLiteral("A"), "1", "10", "21");
+    Linea(*doc, QStringLiteral("B"), "1", "10", "18");
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_EQ(doc->Errores.value(0), QStringLiteral("Se ha producido un error al generar la factura: \rha mezclado "
+                                                    "varios porcentajes de IVA de tipo:\rGeneral"));
+    EXPECT_EQ(doc->IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")) + Contar(QStringLiteral("facturas_lineas")) + Contar(QStringLiteral("logs")) +
+                  Contar(QStringLiteral("bloqueos")),
+              0);
+}
+
+// ---- all or nothing ----------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, UnaLineaQueFallaNoDejaRastroYElNumeroNoSePierde)
+{
+    if (EsMySQL())
+        Ejecutar("CREATE TRIGGER lineas_fallo BEFORE INSERT ON facturas_lineas FOR EACH ROW BEGIN "
+                 "IF NEW.codigo = 'FALLO' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'linea rechazada'; END IF; END");
+    else
+        Ejecutar("CREATE TRIGGER lineas_fallo BEFORE INSERT ON facturas_lineas WHEN NEW.codigo = 'FALLO' "
+                 "BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END");
+    auto doc = Nuevo();
+    doc->IRef_Local.IValor = 1;
+    Linea(*doc, QStringLiteral("A"), "1", "10");
+    Linea(*doc, QStringLiteral("B"), "1", "10");
+    Linea(*doc, QStringLiteral("FALLO"), "1", "10");
+    Linea(*doc, QStringLiteral("D"), "1", "10");
+    doc->Mesas->Append();
+    doc->Mesas->FieldByName(QStringLiteral("ref_mesa")).SetAsInteger(1);
+    doc->Mesas->FieldByName(QStringLiteral("mesa_descripcion")).SetAsString(QStringLiteral("Mesa 1"));
+    doc->Mesas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
+    doc->Mesas->Post();
+
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_TRUE(doc->Errores.join(QLatin1Char(' ')).contains(QStringLiteral("linea rechazada")));
+    for (const char *tabla : {"facturas", "facturas_lineas", "facturas_mesas", "logs", "bloqueos"})
+        EXPECT_EQ(Contar(QString::fromLatin1(tabla)), 0) << tabla;
+    // The object is as before: new, without a code, its lines still to insert.
+    EXPECT_EQ(doc->IId.IValor, -1);
+    EXPECT_EQ(doc->SCodigo.SValor.trimmed(), QString());
+    doc->Lineas->First();
+    for (; !doc->Lineas->Eof(); doc->Lineas->Next())
+        EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
+
+    ASSERT_TRUE(doc->Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("FALLO")));
+    doc->Lineas->Edit();
+    doc->Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("C"));
+    doc->Lineas->Post();
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->INumero.IValor, 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 4);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_mesas")), 1);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT numero_linea FROM facturas_lineas ORDER BY numero_linea"), "numero_linea"),
+              (QStringList{"1", "2", "3", "4"}));
+}
+
+TEST_P(PruebaGuardarDocumentos, UnDocumentoBorradoPorOtroPuestoNoSeGuarda)
+{
+    const int id = FacturaGuardada();
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    Ejecutar("DELETE FROM facturas WHERE id = :id", {{QStringLiteral("id"), id}});
+    const int logs = Contar(QStringLiteral("logs"));
+    Linea(*doc, QStringLiteral("C"), "1", "5");
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_TRUE(doc->Errores.value(0).contains(QStringLiteral("otro puesto lo ha eliminado"))) << doc->Errores.value(0).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 2);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), logs);
+}
+
+// ---- the change log ------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, ElRegistroDeCambiosAnotaFechaEImportesYNadaSinCambios)
+{
+    const int id = FacturaGuardada();
+    const auto modifica = [&] {   // "modifica" as written, not the record base's "Modifica"
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT accion, descripcion FROM logs ORDER BY id"));
+        QStringList descripciones;
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.FieldByName(QStringLiteral("accion")).AsString() == QLatin1String("modifica"))
+                descripciones << q.FieldByName(QStringLiteral("descripcion")).AsString();
+        return descripciones;
+    };
+    const QStringList alCrear = modifica();   // a new document's amounts differ from nothing
+    ASSERT_EQ(alCrear.size(), 1);
+    EXPECT_EQ(alCrear.at(0), QStringLiteral("Importes Originales: Base:0,00 IVA:0,00 Neto:0,00 Coste:0,00 Nuevos "
+                                            "Importes: Base:100,00 IVA:21,00 Neto:121,00 Coste:0,00"));
+
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(modifica().size(), 1);
+
+    doc->CargarRegistro(id);
+    doc->DFecha.DValor = QDate(2024, 6, 5);
+    Linea(*doc, QStringLiteral("C"), "1", "50");
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(modifica().mid(1), (QStringList{"Modifica Fecha de 03/06/2024 a 05/06/2024",
+                                              "Importes Originales: Base:100,00 IVA:21,00 Neto:121,00 Coste:0,00 "
+                                              "Nuevos Importes: Base:150,00 IVA:31,50 Neto:181,50 Coste:0,00"}));
+    // Saved again as it is: the saved state is the new starting point.
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(modifica().size(), 3);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT accion FROM logs ORDER BY id"), "accion"),
+              (QStringList{"Inserta", "modifica", "Modifica", "modifica", "Modifica", "modifica", "Modifica"}));
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, CargaDatosDelClienteYConservaLoElegidoEnElDocumento)
+{
+    Ejecutar("INSERT INTO clientes (id, nombre, nombre_fiscal, tel1, tel2, tel3, ref_tarifa, ref_tipo_pago, iban) VALUES "
+             "(10, 'Bar Pepe', '  ', '911', '', '933', 1, 2, 'ES11'), (11, 'Otro', 'Otro SL', '', '', '977', 5, 6, 'ES99')");
+    const int id = FacturaGuardada(10);
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_EQ(doc->SCliente_Nombre.SValor, QStringLiteral("Bar Pepe"));
+    EXPECT_EQ(doc->SCliente_Telefonos.SValor, QStringLiteral("911 - 933"));
+    EXPECT_EQ(doc->IRef_Tarifa.IValor, 1);
+
+    // The customer changes their terms; the saved document keeps its own.
+    Ejecutar("UPDATE clientes SET ref_tarifa = 3, ref_tipo_pago = 4, iban = 'ES22' WHERE id = 10");
+    doc->CargarRegistro(id);
+    EXPECT_EQ(doc->IRef_Tarifa.IValor, 1);
+    EXPECT_EQ(doc->IRef_Forma_Pago.IValor, 2);
+    EXPECT_NE(doc->SCliente_CC.SValor, QStringLiteral("ES22"));
+
+    doc->IRef_Cliente.IValor = 11;
+    doc->CargarDatosCliente();
+    EXPECT_EQ(doc->SCliente_Nombre.SValor, QStringLiteral("Otro SL"));
+    EXPECT_EQ(doc->SCliente_Telefonos.SValor, QStringLiteral("977"));
+    EXPECT_EQ(doc->IRef_Tarifa.IValor, 5);
+    EXPECT_EQ(doc->IRef_Forma_Pago.IValor, 6);
+    EXPECT_EQ(doc->SCliente_CC.SValor, QStringLiteral("ES99"));
+}
+
+TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
+{
+    const int id = FacturaGuardada();
+    for (const auto &[mesa, nombre] : {std::pair{1, "Terraza 2"}, std::pair{2, "Barra"}, std::pair{3, "Terraza 1"}})
+        Ejecutar("INSERT INTO facturas_mesas (ref_cabecera, ref_mesa, mesa_descripcion) VALUES (:c, :m, :d)",
+                 {{QStringLiteral("c"), id}, {QStringLiteral("m"), mesa}, {QStringLiteral("d"), QString::fromLatin1(nombre)}});
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_TRUE(doc->Errores.isEmpty());
+    EXPECT_EQ(doc->Lineas->RecordCount(), 2);
+    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("121,00"));
+    doc->AsignarDescripcionMesas();
+    EXPECT_EQ(doc->SDescripcion_Mesas.SValor, QStringLiteral("Barra - Terraza 1 - Terraza 2"));
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(Columna(QStringLiteral("SELECT descripcion_mesas FROM facturas"), "descripcion_mesas"),
+              QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
+}
+
+TEST_P(PruebaGuardarDocumentos, UnIdQueNoExisteDejaElMensajeYNingunBloqueo)
+{
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(999);
+    EXPECT_EQ(doc->Errores, (QStringList{"El identificador no corresponde con el de ningún registro", ""}));
+    EXPECT_EQ(doc->IId.IValor, 0);
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+    EXPECT_FALSE(doc->CargandoRegistro);
+}
+
+TEST_P(PruebaGuardarDocumentos, UnaCargaQueFallaDejaDeMarcarseComoCarga)
+{
+    const int id = FacturaGuardada();
+    Ejecutar("DROP TABLE facturas_lineas");
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    EXPECT_THROW(doc->CargarRegistro(id), EQorExcepcion);
+    EXPECT_FALSE(doc->CargandoRegistro);
+    EXPECT_TRUE(doc->BRecalcularTotales);
+}
+
+// ---- edit locks --------------------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
+{
+    const int id = FacturaGuardada();
+    auto a = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    a->CargarRegistro(id);
+    EXPECT_FALSE(a->BloqueadoPorOtro);
+    // However old the row gets, a live holder keeps it.
+    Ejecutar("UPDATE bloqueos SET fecha_hora = '2020-01-01 10:00:00'");
+
+    std::unique_ptr<TQorConnection> conexionB(NuevaConexion());
+    conexionB->Open();
+    auto contextoB = Contexto(conexionB.get(), 4);
+    auto b = std::make_unique<TQorGMaestroDetalle>(nullptr, contextoB.get(), TMD::wvMDFacturaVenta);
+    b->CargarRegistro(id);
+    EXPECT_TRUE(b->BloqueadoPorOtro);
+    EXPECT_EQ(b->UsuarioBloqueo(), QStringLiteral("ANA"));
+    EXPECT_TRUE(b->Bloqueado());
+    EXPECT_FALSE(a->Bloqueado());   // its own lock
+    Linea(*b, QStringLiteral("B2"), "1", "1");
+    EXPECT_FALSE(b->GuardarRegistro());
+    EXPECT_EQ(b->Errores.value(0), QStringLiteral("No es posible guardar el registro: se abrió mientras otro puesto lo "
+                                                  "modificaba. Vuelva a abrirlo para guardar sus cambios."));
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 2);
+
+    Linea(*a, QStringLiteral("A2"), "1", "1");
+    ASSERT_TRUE(a->GuardarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);   // released by the save
+    // What B holds was read while A changed it: B must open it again.
+    EXPECT_FALSE(b->GuardarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 3);
+    b->CargarRegistro(id);
+    EXPECT_FALSE(b->BloqueadoPorOtro);
+    Linea(*b, QStringLiteral("B2"), "1", "1");
+    ASSERT_TRUE(b->GuardarRegistro()) << b->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 4);
+
+    // A lock forced away from a station that is still editing: its save is refused.
+    a->CargarRegistro(id);
+    b->CargarRegistro(id);
+    ASSERT_TRUE(b->BloqueadoPorOtro);
+    b->Desbloquear(true);
+    b->CargarRegistro(id);
+    ASSERT_FALSE(b->BloqueadoPorOtro);
+    EXPECT_FALSE(a->GuardarRegistro());
+    EXPECT_EQ(a->Errores.value(0),
+              QStringLiteral("No es posible guardar el registro: lo está modificando el usuario LUIS en otro puesto"));
+}
+
+// ---- copies ------------------------------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
+{
+    const int id = FacturaGuardada();
+    Ejecutar("UPDATE facturas SET cobrado = 2, exportado = 2, finalizado = 1, ref_remesa = 8, comensales = 4,"
+             " ref_local = 3, ref_tpv_caja = 2 WHERE id = :id",
+             {{QStringLiteral("id"), id}});
+    Ejecutar("UPDATE facturas_lineas SET movimiento_stock_dec = -1, origen = 3, ref_linea_origen = 9, destino = 5");
+    Ejecutar("INSERT INTO facturas_mesas (ref_cabecera, ref_mesa, mesa_descripcion) VALUES (:c, 1, 'Barra')",
+             {{QStringLiteral("c"), id}});
+    Ejecutar("INSERT INTO facturas_recibos (ref_cabecera, importe, importe_dec, fecha) VALUES (:c, '121,00', 121, '2024-06-03')",
+             {{QStringLiteral("c"), id}});
+
+    auto copia = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    ASSERT_TRUE(copia->DuplicarRegistro(id));
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);   // the source stays free
+    EXPECT_EQ(copia->IId.IValor, -1);
+    EXPECT_EQ(copia->DFecha.DValor, QDate::currentDate());
+    for (const TQorCampo *c : {&copia->ICobrado, &copia->IExportado, &copia->IFinalizado, &copia->IComensales})
+        EXPECT_EQ(c->IValor, 0) << c->SCampo.toStdString();
+    for (const TQorCampo *c : {&copia->IRef_Remesa, &copia->INumero, &copia->IRef_Local, &copia->IRef_TPV_Caja})
+        EXPECT_EQ(c->IValor, -1) << c->SCampo.toStdString();
+    EXPECT_TRUE(copia->SCodigo.SValor.isEmpty());
+    EXPECT_TRUE(copia->Recibos->IsEmpty());
+    copia->Lineas->First();
+    for (; !copia->Lineas->Eof(); copia->Lineas->Next()) {
+        TQorMemTable &l = *copia->Lineas;
+        EXPECT_EQ(l.FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
+        EXPECT_EQ(l.FieldByName(QStringLiteral("origen")).AsInteger(), -1);
+        EXPECT_EQ(l.FieldByName(QStringLiteral("destino")).AsInteger(), -1);
+        // Its whole movement is still to be applied when it is saved.
+        EXPECT_EQ(l.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), -1.0);
+        EXPECT_EQ(l.FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(), 0.0);
+    }
+
+    ASSERT_TRUE(copia->GuardarRegistro()) << copia->Errores.join(QLatin1Char('\n')).toStdString();
+    const QVariantMap nueva{{QStringLiteral("id"), copia->IId.IValor}};
+    EXPECT_NE(copia->IId.IValor, id);
+    EXPECT_EQ(copia->INumero.IValor, QDate::currentDate().year() == 2024 ? 2 : 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 2);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_recibos"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 0);
+    // The source is untouched.
+    const QVariantMap origen{{QStringLiteral("id"), id}};
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), origen), 2);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), origen), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_recibos"), QStringLiteral(" AND ref_cabecera = :id"), origen), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas"), QStringLiteral(" AND id = :id AND cobrado = 2"), origen), 1);
+}
+
+TEST_P(PruebaGuardarDocumentos, GuardarDosVecesElMismoObjetoParteDeLoGuardado)
+{
+    auto doc = Nuevo();
+    Linea(*doc, QStringLiteral("A"), "2", "10");
+    Linea(*doc, QStringLiteral("B"), "1", "10");
+    ASSERT_TRUE(doc->GuardarRegistro());
+    doc->Lineas->First();
+    ASSERT_TRUE(doc->EliminarLinea());
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
+    // The erased line has left the object; the rest start from what is stored.
+    doc->Lineas->SetFiltered(false);
+    EXPECT_EQ(doc->Lineas->RecordCount(), 1);
+    doc->Lineas->SetFiltered(true);
+    doc->Lineas->First();
+    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(),
+              doc->Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat());
+    ASSERT_TRUE(doc->GuardarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+}
+
+// ---- tables, lines and what may change --------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, MesasLineasYPermisosDeCambio)
+{
+    Ejecutar("INSERT INTO locales_mesas (id, ref_local, descripcion) VALUES (1, 1, 'Barra'), (2, 1, 'Terraza')");
+    auto doc = Nuevo();
+    EXPECT_TRUE(doc->InsertarMesa(1));
+    EXPECT_FALSE(doc->InsertarMesa(1));
+    EXPECT_EQ(doc->Mensajes, QStringList{QStringLiteral("La mesa indicada ya habia sido insertada")});
+    EXPECT_FALSE(doc->EliminarMesa(2));
+    EXPECT_TRUE(doc->EliminarMesa(1));
+    EXPECT_TRUE(doc->InsertarMesa(1));
+    EXPECT_TRUE(doc->InsertarMesa(2));
+    EXPECT_EQ(doc->Mesas->RecordCount(), 2);
+
+    Linea(*doc, QStringLiteral("A"), "1", "10");
+    doc->Lineas->Edit();
+    doc->Lineas->FieldByName(QStringLiteral("ref_linea_destino")).SetAsInteger(0);
+    doc->Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(5);
+    doc->Lineas->Post();
+    EXPECT_FALSE(doc->EliminarLinea());
+    EXPECT_EQ(doc->Mensajes, QStringList{QStringLiteral("No se puede eliminar una linea exportada")});
+    EXPECT_FALSE(doc->PermiteModificarLinea());
+    EXPECT_EQ(doc->Errores.value(0), QStringLiteral("No es posible modificar las lineas exportadas"));
+    doc->ForzarActualizarLineas = true;
+    EXPECT_TRUE(doc->EliminarLinea());
+
+    doc->ICobrado.IValor = 1;
+    doc->IRef_Cliente.IValor = 7;
+    EXPECT_FALSE(doc->PermiteModificar());
+    EXPECT_EQ(doc->Errores.value(0),
+              QStringLiteral("No es posible modificar las lineas de un registro cobrado parcial o totalmente "));
+    EXPECT_FALSE(doc->PermiteModificarCliente());
+    EXPECT_EQ(doc->Mensajes,
+              QStringList{QStringLiteral("No es posible cambiar el cliente de un registro cobrado parcial o totalmente")});
+    doc->ICobrado.IValor = 0;
+    EXPECT_TRUE(doc->PermiteModificar());
+    EXPECT_TRUE(doc->PermiteModificarCliente());
+}
+
+// ---- the supporting document ----------------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, ElJustificanteSoloPuedeSerUnArchivoDeLaCarpetaDeDocumentos)
+{
+    const QString documentos = Ctx()->Rutas.Documentos;
+    QDir().mkpath(documentos + QStringLiteral("tickets"));
+    const QString dentro = documentos + QStringLiteral("tickets/recibo.pdf");
+    const QString fuera = Carpeta() + QStringLiteral("/secreto.txt");
+    for (const QString &ruta : {dentro, fuera}) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QFile::link(fuera, documentos + QStringLiteral("enlace.txt"));
+
+    auto doc = Nuevo();
+    EXPECT_EQ(doc->AdjuntarJustificante(QString()), QStringLiteral("Err_NoRutaAdjunto"));
+    EXPECT_EQ(doc->AdjuntarJustificante(fuera), QStringLiteral("Err_JustificanteFueraDeDocumentos"));
+    EXPECT_EQ(doc->AdjuntarJustificante(documentos + QStringLiteral("enlace.txt")),
+              QStringLiteral("Err_JustificanteFueraDeDocumentos"));
+    EXPECT_EQ(doc->AdjuntarJustificante(documentos + QStringLiteral("tickets")), QStringLiteral("Err_JustificanteFueraDeDocumentos"));
+    EXPECT_EQ(doc->AdjuntarJustificante(documentos + QStringLiteral("../secreto.txt")),
+              QStringLiteral("Err_JustificanteFueraDeDocumentos"));
+    EXPECT_EQ(doc->AdjuntarJustificante(dentro), QString());
+    EXPECT_EQ(doc->SJustificante.SValor, QStringLiteral("recibo.pdf"));
+    EXPECT_EQ(doc->SSubCarpeta.SValor, QStringLiteral("tickets/"));
+    ASSERT_TRUE(doc->GuardarRegistro());
+
+    // Found again after a load, from the stored name and folder.
+    auto cargado = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    cargado->CargarRegistro(doc->IId.IValor);
+    EXPECT_EQ(cargado->VisualizarJustificante(), QString());
+    EXPECT_EQ(QFileInfo(cargado->RutaCompletaJustificante()), QFileInfo(dentro));
+
+    // A stored path that leads outside is refused; a missing file is told apart.
+    Ejecutar("UPDATE facturas SET subcarpeta = '../', justificante = 'secreto.txt'");
+    cargado->CargarRegistro(doc->IId.IValor);
+    EXPECT_EQ(cargado->VisualizarJustificante(), QStringLiteral("Err_JustificanteFueraDeDocumentos"));
+    EXPECT_TRUE(cargado->RutaCompletaJustificante().isEmpty());
+    Ejecutar("UPDATE facturas SET subcarpeta = '', justificante = 'no_esta.pdf'");
+    cargado->CargarRegistro(doc->IId.IValor);
+    EXPECT_EQ(cargado->VisualizarJustificante(), QStringLiteral("Err_NoExisteJustificante"));
+    EXPECT_EQ(cargado->EliminarJustificante(), QString());
+    EXPECT_TRUE(cargado->SJustificante.SValor.isEmpty());
+}
+
+// ---- several stations at once ------------------------------------------------------------------------------------
+
+TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
+{
+    constexpr int kPuestos = 8;
+    constexpr int kFacturas = 50;
+    constexpr int kLineas = 5;
+    QMutex mutex;
+    QStringList errores;
+    std::vector<std::thread> hilos;
+    for (int p = 0; p < kPuestos; ++p) {
+        hilos.emplace_back([&, p] {
+            try {
+                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+                conexion->Open();
+                auto contexto = Contexto(conexion.get(), 3 + p % 2);
+                for (int f = 0; f < kFacturas; ++f) {
+                    auto doc = Nuevo(contexto.get());
+                    for (int l = 0; l < kLineas; ++l)
+                        Linea(*doc, QStringLiteral("P%1").arg(p), "1", "10");
+                    if (!doc->GuardarRegistro())
+                        throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
+                }
+            } catch (const std::exception &e) {
+                QMutexLocker cerrojo(&mutex);
+                errores << MensajeDeExcepcion(e);
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+
+    const QStringList numeros = Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY numero"), "numero");
+    ASSERT_EQ(numeros.size(), kPuestos * kFacturas);
+    for (int i = 0; i < numeros.size(); ++i)
+        ASSERT_EQ(numeros.at(i).toInt(), i + 1);
+    // Every document has all its lines, and only its own.
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), kPuestos * kFacturas * kLineas);
+    TQorQuery q(Conexion());
+    q.EjecutaOpen(QStringLiteral("SELECT f.id, count(l.id) n, min(l.codigo) a, max(l.codigo) b FROM facturas f"
+                                 " LEFT JOIN facturas_lineas l ON l.ref_cabecera = f.id GROUP BY f.id"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        ASSERT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), kLineas);
+        ASSERT_EQ(q.FieldByName(QStringLiteral("a")).AsString(), q.FieldByName(QStringLiteral("b")).AsString());
+    }
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PruebaGuardarDocumentos);
+
+} // namespace
