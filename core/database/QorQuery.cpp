@@ -345,6 +345,30 @@ bool TQorQuery::EjecutaOpen(const QString &consulta, const QVariantMap &valores)
     return !filas_.isEmpty();
 }
 
+bool TQorQuery::EjecutaOpenPorFilas(const QString &consulta, const QVariantMap &valores,
+                                    const std::function<void(const QSqlRecord &, int)> &estructura,
+                                    const std::function<void(const QSqlQuery &)> &fila)
+{
+    Close();
+    if (!ConexionActiva())
+        return false;
+    SQL = QStringList{consulta};
+    enlazados_.clear();
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+    receptorEstructura_ = estructura;
+    receptorFila_ = fila;
+    struct Soltar {
+        TQorQuery *q;
+        ~Soltar()
+        {
+            q->receptorEstructura_ = nullptr;
+            q->receptorFila_ = nullptr;
+        }
+    } soltar{this};
+    return Ejecutar(Tipo::Open);
+}
+
 bool TQorQuery::EjecutarConsulta(const QString &consulta, const QVariantMap &valores)
 {
     Close();
@@ -458,6 +482,15 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
         throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
     filasAfectadas_ = q.isSelect() ? -1 : q.numRowsAffected();
     ultimoIdInsertado_ = q.isSelect() ? -1 : q.lastInsertId().toInt();
+    if (devuelveFilas && q.isSelect() && receptorFila_) {
+        estructura_ = q.record();
+        activa_ = true;
+        if (receptorEstructura_)
+            receptorEstructura_(estructura_, q.size());
+        while (q.next())
+            receptorFila_(q);
+        return;
+    }
     if (devuelveFilas && q.isSelect()) {
         estructura_ = q.record();
         const int columnas = estructura_.count();

@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
+
 class QSqlQuery;
 
 // One column/value pair of a generated statement.
@@ -97,6 +99,13 @@ public:
     // can be opened and throws EQorExcepcion on a database error.
     // The optional map binds further values (":name") used by the text.
     bool EjecutaOpen(const QString &consulta, const QVariantMap &valores = {});
+    // Runs a SELECT handing each row to `fila` as the database gives it,
+    // keeping none (for lists of many rows); `estructura` gets the columns
+    // and the number of rows when the driver knows it (else -1) first.
+    // True when the statement ran; the failures of EjecutaOpen.
+    bool EjecutaOpenPorFilas(const QString &consulta, const QVariantMap &valores,
+                             const std::function<void(const QSqlRecord &, int)> &estructura,
+                             const std::function<void(const QSqlQuery &)> &fila);
     bool EjecutarConsulta(const QString &consulta, const QVariantMap &valores = {});
     int EjecutaInsert(const QString &tabla);
     bool EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores = {});
@@ -145,6 +154,8 @@ private:
     void EjecutarUnaVez(bool devuelveFilas);
     int indiceCampo(const QString &nombre) const;
 
+    std::function<void(const QSqlRecord &, int)> receptorEstructura_;
+    std::function<void(const QSqlQuery &)> receptorFila_;
     QVariantMap enlazados_;
     QSqlRecord estructura_;
     QVector<QVector<QVariant>> filas_;

@@ -8,6 +8,7 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QSqlField>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -1222,51 +1223,145 @@ bool TQorMemTable::GotoBookmark(const TQorBookmark &marca)
 
 // --- bulk ------------------------------------------------------------------------------
 
-void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
+void TQorMemTable::PrepararCarga(const QSqlRecord &estructura, std::vector<int> &origen)
 {
     if (columnas_.empty())
-        DefinirColumnas(consulta.Estructura());
+        DefinirColumnas(estructura);
     RequerirActiva();
     AsegurarNavegacion();
     // Column of the query for each column of the table (-1: none).
-    std::vector<int> origen(columnas_.size(), -1);
-    const QSqlRecord &estructura = consulta.Estructura();
+    origen.assign(columnas_.size(), -1);
     for (int i = 0; i < estructura.count(); ++i) {
         const int c = IndiceColumna(estructura.fieldName(i));
         if (c >= 0 && origen[c] < 0)
             origen[c] = i;
     }
-    IniciarCambioGlobal();
-    try {
-        if (!anyadir)
-            EmptyDataSet();
-        const auto &filas = consulta.Filas();
-        Reservar(static_cast<size_t>(filas.size()));
-        for (const auto &datos : filas) {
-            const int fila = NuevaFila();
-            natural_.push_back(fila);
-            for (int c = 0; c < FieldCount(); ++c) {
-                if (origen[c] >= 0)
-                    EscribirCelda(c, fila, ConvertirValor(c, datos.at(origen[c])));
-            }
-            CalcularFila(fila);
+}
+
+template <typename LeerValor>
+void TQorMemTable::CargarFila(const std::vector<int> &origen, std::vector<QString> &ultimos, LeerValor leer)
+{
+    const int fila = NuevaFila();
+    natural_.push_back(fila);
+    for (int c = 0; c < FieldCount(); ++c) {
+        if (origen[c] < 0)
+            continue;
+        EscribirCelda(c, fila, ConvertirValor(c, leer(origen[c])));
+        // A text equal to the one above shares its copy: lists repeat many
+        // values ("0,00", a town), and fewer copies load and free faster.
+        auto &col = almacen_->columnas[c];
+        if (col.clase == Clase::Texto && !col.nulos[fila]) {
+            QString &texto = col.textos[fila];
+            if (texto == ultimos[c])
+                texto = ultimos[c];
+            else
+                ultimos[c] = texto;
         }
-    } catch (...) {
-        // What was read stays, in order and filtered; the caller gets the error.
-        Reordenar();
-        RecalcularVista();
-        pos_ = vista_.empty() ? -1 : 0;
-        eof_ = vista_.empty();
-        bof_ = true;
-        TerminarCambioGlobal();
-        throw;
     }
+    CalcularFila(fila);
+}
+
+void TQorMemTable::TerminarCarga()
+{
     Reordenar();
     RecalcularVista();
     pos_ = vista_.empty() ? -1 : 0;
     eof_ = vista_.empty();
     bof_ = true;
     TerminarCambioGlobal();
+}
+
+void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
+{
+    std::vector<int> origen;
+    PrepararCarga(consulta.Estructura(), origen);
+    std::vector<QString> ultimos(columnas_.size());
+    IniciarCambioGlobal();
+    try {
+        if (!anyadir)
+            EmptyDataSet();
+        const auto &filas = consulta.Filas();
+        Reservar(static_cast<size_t>(filas.size()));
+        for (const auto &datos : filas)
+            CargarFila(origen, ultimos, [&datos](int i) { return datos.at(i); });
+    } catch (...) {
+        // What was read stays, in order and filtered; the caller gets the error.
+        TerminarCarga();
+        throw;
+    }
+    TerminarCarga();
+}
+
+void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool calcular)
+{
+    RequerirActiva();
+    AsegurarNavegacion();
+    size_t total = 0;
+    for (TQorMemTable *otra : otras) {
+        bool iguales = otra && otra->FieldCount() == FieldCount();
+        for (int c = 0; iguales && c < FieldCount(); ++c)
+            iguales = otra->columnas_[c].Tipo == columnas_[c].Tipo;
+        if (!iguales)
+            throw EQorExcepcion(QStringLiteral("Las filas de otra tabla en memoria solo se añaden con las mismas columnas"));
+        otra->AsegurarNavegacion();
+        total += otra->natural_.size();
+    }
+    IniciarCambioGlobal();
+    try {
+        Reservar(total);
+        for (TQorMemTable *otra : otras) {
+            for (int origen : otra->natural_) {
+                const int fila = NuevaFila();
+                natural_.push_back(fila);
+                for (int c = 0; c < FieldCount(); ++c) {
+                    auto &de = otra->almacen_->columnas[c];
+                    auto &a = almacen_->columnas[c];
+                    a.nulos[fila] = de.nulos[origen];
+                    switch (a.clase) {
+                    case Clase::Entero: a.enteros[fila] = de.enteros[origen]; break;
+                    case Clase::Real: a.reales[fila] = de.reales[origen]; break;
+                    case Clase::Texto: a.textos[fila] = std::move(de.textos[origen]); break;
+                    }
+                }
+                if (calcular)
+                    CalcularFila(fila);
+            }
+            otra->EmptyDataSet();
+        }
+    } catch (...) {
+        TerminarCarga();
+        throw;
+    }
+    TerminarCarga();
+}
+
+bool TQorMemTable::CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir)
+{
+    std::vector<int> origen;
+    std::vector<QString> ultimos;
+    bool empezada = false;
+    try {
+        consulta.EjecutaOpenPorFilas(
+            sql, valores,
+            [&](const QSqlRecord &estructura, int filasPrevistas) {
+                PrepararCarga(estructura, origen);
+                ultimos.assign(columnas_.size(), QString());
+                IniciarCambioGlobal();
+                empezada = true;
+                if (!anyadir)
+                    EmptyDataSet();
+                if (filasPrevistas > 0)
+                    Reservar(static_cast<size_t>(filasPrevistas));
+            },
+            [&](const QSqlQuery &q) { CargarFila(origen, ultimos, [&q](int i) { return q.value(i); }); });
+    } catch (...) {
+        if (empezada)
+            TerminarCarga();
+        throw;
+    }
+    if (empezada)
+        TerminarCarga();
+    return empezada;
 }
 
 void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)

@@ -36,6 +36,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -195,6 +196,15 @@ public:
     // Copy every row of the query (from its first) into the columns of the
     // same name, converted to their type; other columns stay null. No events.
     void CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir = false);
+    // The same, running the SELECT and storing each row as the database
+    // hands it over (the query keeps no copy: for lists of many rows).
+    // False, with the table as it was, when no connection could be opened;
+    // a database error raises.
+    bool CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores = {}, bool anyadir = false);
+    // Appends every row of the other tables (same columns, same types),
+    // taking their values over (they are left empty); each row is computed
+    // again unless `calcular` is false (the other tables computed them).
+    void AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool calcular = true);
     // The same from the rows another table shows.
     void CopiarFilasDe(const TQorMemTable &origen, bool anyadir = false);
 
@@ -237,6 +247,10 @@ private:
     void AsignarValorCampo(int columna, const QVariant &valor);
 
     void Reservar(size_t filasNuevas);
+    void PrepararCarga(const QSqlRecord &estructura, std::vector<int> &origen);
+    template <typename LeerValor>
+    void CargarFila(const std::vector<int> &origen, std::vector<QString> &ultimos, LeerValor leer);
+    void TerminarCarga();
     void CalcularFila(int fila);
     int NuevaFila();
     void LiberarFila(int fila);

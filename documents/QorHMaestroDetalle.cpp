@@ -1,0 +1,1088 @@
+#include "QorHMaestroDetalle.h"
+
+#include "QorClasesBase.h"
+#include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorFrameListado.h"
+#include "QorGestorBloqueos.h"
+#include "QorMemTable.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "QorRutinasNegocio.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace {
+
+IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
+
+// More changed documents than this since the last query reload the list.
+constexpr int kMaximoCambiosFusionados = 30;
+
+// A document loaded for editing keeps its lock row until its station lets it
+// go; that row never counts as abandoned while it is there (a hundred years,
+// in days), so a document open on another station is never deleted.
+constexpr double kVigenciaBloqueoEdicionDias = 36500;
+
+using TM = TQorTipoMaestroDetalle;
+
+bool EsIdentificador(const QString &texto)
+{
+    static const QRegularExpression patron(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return patron.match(texto).hasMatch();
+}
+
+bool MueveStock(TM tipo)
+{
+    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra ||
+           tipo == TM::wvMDMovimientoAlmacenes;
+}
+
+bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra; }
+
+bool TieneRecibos(TM tipo)
+{
+    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra;
+}
+
+// A moment as the database compares it ("yyyy-mm-dd hh:mm:ss").
+QDateTime SinMilisegundos(const QDateTime &momento)
+{
+    QDateTime r = momento;
+    r.setTime(QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
+    return r;
+}
+
+// One stock change the deletion undoes.
+struct CambioStock {
+    int articulo, almacen, talla, color;
+    double cantidad;
+};
+
+} // namespace
+
+void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
+
+IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento() { return gServiciosEliminacion; }
+
+// ============================================================ column set ===
+
+void TCamposConsultaMaestroDetalle::DefinirTipoCampos()
+{
+    ListaCampos.clear();
+    const auto columna = [this](TQorCampo &c, const char *nombre, TQorTipoCampo tipo, int tamanyo) {
+        c.SCampo = QString::fromLatin1(nombre);
+        c.STabla = STablaBase;
+        c.TTipoCampo = tipo;
+        c.ITamanyo = tamanyo;
+        ListaCampos.append(&c);
+    };
+#define QOR_DEFINE_COLUMNA(campo, nombre, tipo, tamanyo, ...) columna(campo, #nombre, TQorTipoCampo::tipo, tamanyo);
+    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DEFINE_COLUMNA, QOR_DEFINE_COLUMNA)
+#undef QOR_DEFINE_COLUMNA
+    IId.SPrefijo = QStringLiteral(" DISTINCT ");
+    IId.BEsKey = true;
+    ISeleccionado.BEsKey = true;
+    SCalc_Desc_Periodicidad.STabla.clear();
+    CompletarCampos();
+}
+
+// ============================================================ filter set ===
+
+void TFiltrosConsultaMaestroDetalle::DefinirTipoCampos()
+{
+    ListaFiltros = TListaFiltros(56, QVector<PQorCampoFiltros>(2, nullptr));
+    const QString recibos = STablaBase + QStringLiteral("_recibos");
+    const auto filtro = [this](int grupo, TQorCampoFiltros &f, const char *columna, const QString &tabla, const char *control,
+                               TQorTipoCampo tipo, TQorTipoFiltro comparacion, bool interno, const char *prefijo,
+                               const char *sufijo) {
+        f.SCampo = QString::fromLatin1(columna);
+        f.STabla = tabla;
+        f.SComponente = QString::fromLatin1(control);
+        f.TTipoCampo = tipo;
+        f.TTipoFiltro = comparacion;
+        f.BFiltroInterno = interno;
+        f.SPrefijo = QString::fromLatin1(prefijo);
+        f.SSufijo = QString::fromLatin1(sufijo);
+        auto &entradas = ListaFiltros[grupo];
+        entradas[entradas.at(0) ? 1 : 0] = &f;
+    };
+    // Columns without a table of their own are qualified by the header table
+    // all the same: with the receipts table joined, a bare "cobrado" would
+    // name a column of both.
+#define QOR_TABLA_H STablaBase
+#define QOR_TABLA_R recibos
+#define QOR_TABLA_ STablaBase
+#define QOR_DEFINE_FILTRO(grupo, f, columna, q, control, tipo, comparacion, interno, prefijo, sufijo, ...) \
+    filtro(grupo, f, #columna, QOR_TABLA_##q, control, TQorTipoCampo::tipo, TQorTipoFiltro::comparacion, interno, prefijo, sufijo);
+    QOR_FILTROS_MAESTRO_DETALLE(QOR_DEFINE_FILTRO, QOR_DEFINE_FILTRO)
+#undef QOR_DEFINE_FILTRO
+#undef QOR_TABLA_H
+#undef QOR_TABLA_R
+#undef QOR_TABLA_
+    CompletarFiltros();
+}
+
+// ================================================================= list ===
+
+TQorHistoricoMaestroDetalle::TQorHistoricoMaestroDetalle(QObject *owner, TQorParametros *paramForm,
+                                                         TQorTipoMaestroDetalle tipo, TQorFrameListado *frame)
+    : TQorBaseHistoricos(owner, paramForm, frame), TMaestroDetalle(tipo)
+{
+    InicializarHistoricoMaestroDetalle();
+}
+
+TQorHistoricoMaestroDetalle::~TQorHistoricoMaestroDetalle() = default;
+
+void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
+{
+    // Sort order: recurring invoices by their next date; the rest newest first.
+    if (TMaestroDetalle == TM::wvMDFacturaPeriodica) {
+        SOrdenCampos = QStringLiteral("fecha");
+        BOrdenAscendente = true;
+    } else {
+        const bool porCodigo = ParamForm && ParamForm->GetParametro(QStringLiteral("ordena_historico_ventas__por_codigo"));
+        SOrdenCampos = porCodigo ? QStringLiteral("codigo") : QStringLiteral("fecha");
+        BOrdenAscendente = false;
+    }
+
+    STabla = TablaTipoMaestroDetalle(TMaestroDetalle);
+    STablaLineas = STabla + QStringLiteral("_lineas");
+    STablaRecibos = STabla + QStringLiteral("_recibos");
+    STablaProvisiones = STabla + QStringLiteral("_provisiones");
+    MostrarTiempoConsulta = false;
+    BCalcularTotales = true;
+    BRegistrosDesdeConsulta = true;
+
+    Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
+
+    Campos = new TCamposConsultaMaestroDetalle(this);
+    Filtros = new TFiltrosConsultaMaestroDetalle(this);
+    Campos->STablaBase = STabla;
+    Campos->TMaestroDetalle = TMaestroDetalle;
+    Campos->DefinirTipoCampos();
+    Campos->InicializaCampos();
+
+    DefinirCamposDataSet(Registros, Campos->ListaCampos);
+    Registros->OnCalcFields = [this](TQorMemTable &fila) {
+        PrepararCalculo();   // a row posted after a load of another kind's rows
+        CalcularCamposFila(fila);
+    };
+    VincularCamposConsulta(Campos);
+    SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+    // Without the receipts joined every header row comes once: no DISTINCT,
+    // which would make the database sort every row on all its columns.
+    Campos->IId.SPrefijo.clear();
+    selectSinDuplicados_ = GenerarSQLCampos(Campos->ListaCampos);
+    Campos->IId.SPrefijo = QStringLiteral(" DISTINCT ");
+
+    EjecutaConSubquery = false;
+    DefinirTotalesAdicionales();
+    DefinirTotales(Campos->ListaCampos);
+    DetenerTimerCargaCamposLinea();
+    AlVencerTimerTotales = [this] { TimerCargaCamposLineaTimer(); };
+    DefinirCamposListadoBase();
+
+    Filtros->STablaBase = STabla;
+    Filtros->STablaBaseLineas = STablaLineas;
+    Filtros->TMaestroDetalle = TMaestroDetalle;
+    Filtros->DefinirTipoCampos();
+    Filtros->InicializaFiltros();
+
+    QueryTempBase2 = std::make_unique<TQorQuery>(Conexion);
+    QDateTime desde, hasta;
+    ObtenerPeriodoUltimoAnyo(desde, hasta);
+    FechaDesde = desde.date();
+    FechaHasta = hasta.date();
+    SQLExterna.clear();
+    CargarDatosCalculados = true;
+    NombreXMLCamposListado = QStringLiteral("TQorHistoricoMaestroDetalle_") + STabla;
+}
+
+void TQorHistoricoMaestroDetalle::Liberar()
+{
+    if (!SNombreTablaTempSQL.trimmed().isEmpty() && EsIdentificador(SNombreTablaTempSQL.trimmed()))
+        QueryTempBase->EjecutarConsulta(QStringLiteral("DROP TABLE IF EXISTS ") + SNombreTablaTempSQL.trimmed());
+    Bloqueos.reset();
+    TQorBaseHistoricos::Liberar();
+}
+
+// -------------------------------------------------------- computed texts ---
+
+QString TQorHistoricoMaestroDetalle::TextoExportado(int exportado)
+{
+    switch (exportado) {
+    case -1: return QStringLiteral("NO EXPORTABLE");
+    case 0: return QStringLiteral("PENDIENTE");
+    case 1: return QStringLiteral("PARCIAL");
+    case 2: return QStringLiteral("SI");
+    default: return QString();
+    }
+}
+
+QString TQorHistoricoMaestroDetalle::TextoCobrado(int cobrado, const QDate &fechaCobro)
+{
+    switch (cobrado) {
+    case 0: return QStringLiteral("PENDIENTE");
+    case 1: return QStringLiteral("PARCIAL");
+    case 2: return fechaCobro.isValid() ? FechaCortaATexto(fechaCobro) : QString();
+    default: return QString();
+    }
+}
+
+// A new quote starts at 0: that is the pending state, -1 the refused one.
+QString TQorHistoricoMaestroDetalle::TextoAutorizado(int autorizado)
+{
+    switch (autorizado) {
+    case 0: return QStringLiteral("PENDIENTE");
+    case -1: return QStringLiteral("NO");
+    case 1: return QStringLiteral("SI");
+    default: return QString();
+    }
+}
+
+QString TQorHistoricoMaestroDetalle::TextoFinalizado(int finalizado, const QDate &fechaFin)
+{
+    if (finalizado == 0)
+        return QStringLiteral("PENDIENTE");
+    if (finalizado == 1)
+        return fechaFin.isValid() ? FechaCortaATexto(fechaFin) : QString();
+    return QString();
+}
+
+QString TQorHistoricoMaestroDetalle::TextoVencimiento(int vencimiento, const QDate &fechaVencimiento)
+{
+    if (vencimiento == 1 && fechaVencimiento.isValid())
+        return FechaCortaATexto(fechaVencimiento);
+    return QString();
+}
+
+void TQorHistoricoMaestroDetalle::PrepararCalculo()
+{
+    static const char *const nombres[] = {
+        "exportado", "calc_descripcion_exportado", "cobrado", "fecha_cobro", "calc_fechacobro", "periodicidad",
+        "calc_descripcion_situacion", "vencimiento", "fecha_vencimiento", "calc_fechavencimiento", "autorizado",
+        "calc_desc_autorizado", "finalizado", "fecha_fin", "calc_fechafin"};
+    if (indicesCalculo_.isEmpty())
+        for (const char *n : nombres)
+            indicesCalculo_.append(Registros->IndiceColumna(QLatin1String(n)));
+    const bool recurrente = TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico;
+    if (recurrente && !periodicidadesLeidas_) {
+        // One read per load instead of one query per row.
+        periodicidades_.clear();
+        TQorQuery q(Conexion);
+        if (q.EjecutaOpen(QStringLiteral(" SELECT id, descripcion FROM periodicidades ")))
+            for (q.First(); !q.Eof(); q.Next())
+                periodicidades_.insert(q.FieldByName(QStringLiteral("id")).AsInteger(),
+                                       q.FieldByName(QStringLiteral("descripcion")).AsString());
+        periodicidadesLeidas_ = true;
+    }
+}
+
+// Reads only what PrepararCalculo left ready, so that the parts of a load
+// may compute their rows in their own threads.
+void TQorHistoricoMaestroDetalle::CalcularCamposFila(TQorMemTable &t) const
+{
+    const auto c = [&](int i) { return t.Fields(indicesCalculo_.at(i)); };
+    c(1).SetAsString(TextoExportado(c(0).AsInteger()));
+    c(4).SetAsString(TextoCobrado(c(2).AsInteger(), c(3).AsDate()));
+    if (TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico) {
+        const int periodicidad = c(5).AsInteger();
+        c(6).SetAsString(periodicidad > 0 ? periodicidades_.value(periodicidad) : QString());
+    }
+    c(9).SetAsString(TextoVencimiento(c(7).AsInteger(), c(8).AsDate()));
+    c(11).SetAsString(TextoAutorizado(c(10).AsInteger()));
+    c(14).SetAsString(TextoFinalizado(c(12).AsInteger(), c(13).AsDate()));
+}
+
+// ------------------------------------------------------------ the query ---
+
+bool TQorHistoricoMaestroDetalle::FiltroRecibosActivo() const { return Filtros->SNumero_Documento_Recibo.BActivo; }
+
+QString TQorHistoricoMaestroDetalle::GenerarSQLConsulta() const
+{
+    const bool recibos = FiltroRecibosActivo();
+    QString sql = QStringLiteral(" SELECT ") + (recibos ? SQL_SELECT_QUERY : selectSinDuplicados_) + QStringLiteral(" FROM ") + STabla;
+    if (recibos)
+        sql += QStringLiteral(" INNER JOIN ") + STablaRecibos + QStringLiteral(" ON ") + STablaRecibos +
+               QStringLiteral(".ref_cabecera = ") + STabla + QStringLiteral(".id");
+    return sql + QStringLiteral(" WHERE 1 = 1 ");
+}
+
+QString TQorHistoricoMaestroDetalle::CondicionConsulta(bool cargarDesdeFrame, QVariantMap &valores)
+{
+    QString condicion = Filtros->GeneraSQLFiltros(Frame, cargarDesdeFrame) + QLatin1Char(' ') + SQLExterna;
+    valores = ValoresSQLExterna;
+    valores.insert(Filtros->ValoresSQL());
+    if (!Filtros->IRef_Empresa.BActivo)
+        condicion += QStringLiteral(" AND (") + GenerarSQLEmpresasConPermiso(STabla) + QLatin1Char(')');
+    return condicion;
+}
+
+void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVariantMap &valores)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    InicioConsulta = QDateTime::currentDateTime();
+    TQorControlesDesactivados apagados(Registros);
+    Registros->SetFiltered(false);
+    periodicidadesLeidas_ = false;
+    PrepararCalculo();
+    // Sorted while empty, so that the rows are ordered once, as they load.
+    Registros->EmptyDataSet();
+    TiempoCargarTablaEnMemoria = reloj.elapsed();   // freeing the rows held
+    OrdernarRegistros(SOrdenCampos, BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
+    InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+    const int partes = PartesDeCarga();
+    if (partes <= 1) {
+        // The rows go straight from the database into the table.
+        Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+    } else {
+        CargarEnParalelo(sql, valores, partes);
+    }
+    TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
+}
+
+int TQorHistoricoMaestroDetalle::PartesDeCarga()
+{
+    // Other connections do not see what this one has not committed.
+    // A database file of this machine reads no faster in parts; a server does.
+    if (FilasCargaEnParalelo <= 0 || !Conexion || Conexion->InTransaction() || Conexion->Dialecto().BaseIncrustada())
+        return 1;
+    const int hilos = std::min(4, QThread::idealThreadCount());
+    if (hilos < 2)
+        return 1;
+    if (!QueryTempBase2->EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM ") + STabla))
+        return 1;
+    const int filas = QueryTempBase2->FieldByName(QStringLiteral("n")).AsInteger();
+    QueryTempBase2->Close();
+    return filas >= FilasCargaEnParalelo ? hilos : 1;
+}
+
+void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes)
+{
+    // Each part reads the documents whose id leaves its remainder, on a
+    // connection of its own opened in its own thread; then the rows are
+    // taken over by Registros, computed and sorted once, in this thread.
+    struct Parte {
+        std::unique_ptr<TQorMemTable> tabla;
+        std::exception_ptr error;
+    };
+    std::vector<Parte> resultado(static_cast<size_t>(partes));
+    QThread *principal = QThread::currentThread();
+    const auto cargar = [&](int k) {
+        Parte &parte = resultado[static_cast<size_t>(k)];
+        try {
+            std::unique_ptr<TQorConnection> conexion(Conexion->Clonar());
+            conexion->Open();
+            auto tabla = std::make_unique<TQorMemTable>();
+            for (int c = 0; c < Registros->FieldCount(); ++c) {
+                const TQorColumnaMem &col = Registros->Columna(c);
+                tabla->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida);
+            }
+            tabla->Open();
+            tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
+            TQorQuery consulta(conexion.get());
+            tabla->CargarDesdeSQL(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
+            tabla->moveToThread(principal);
+            parte.tabla = std::move(tabla);
+        } catch (...) {
+            parte.error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int k = 0; k < partes; ++k)
+        hilos.emplace_back(cargar, k);
+    for (std::thread &h : hilos)
+        h.join();
+    std::vector<TQorMemTable *> tablas;
+    for (Parte &parte : resultado) {
+        if (parte.error)
+            std::rethrow_exception(parte.error);
+        tablas.push_back(parte.tabla.get());
+    }
+    Registros->AnyadirFilasDe(tablas, false);
+}
+
+void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }
+
+void TQorHistoricoMaestroDetalle::Consultar(bool cargarDesdeFrame, int numeroDePagina)
+{
+    if (BBloquearConsulta)
+        return;
+    if (STabla.isEmpty())
+        throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
+    QElapsedTimer reloj;
+    reloj.start();
+    const int id = IdActual();
+    FechaHoraUltimaConsulta = SinMilisegundos(ParamForm ? ParamForm->GetFechaHoraServer() : QDateTime::currentDateTime());
+    QVariantMap valores;
+    QString condicion = CondicionConsulta(cargarDesdeFrame, valores);
+    condicion += GenerarSQLPaginacion(numeroDePagina);
+    CargarConsulta(GenerarSQLConsulta() + condicion, valores);
+    consultaAbierta_ = true;
+    if (!Registros->IsEmpty())
+        EjecutaFiltros(false);
+    else if (BCalcularTotales)
+        RecalcularTotalesTrasCambio();
+    SituarEnId(id);
+    dsRegistrosDataChange();
+    TiempoConsulta = reloj.elapsed();
+}
+
+void TQorHistoricoMaestroDetalle::EjecutaFiltros(bool cargarDatosDesdeFormulario)
+{
+    if (BBloquearConsulta)
+        return;
+    AplicarFiltroEnMemoria(Filtros->GeneraFiltrosInternos(Frame, cargarDatosDesdeFormulario));
+    if (BCalcularTotales)
+        RecalcularTotalesTrasCambio();
+}
+
+void TQorHistoricoMaestroDetalle::RecalcularTotalesTrasCambio()
+{
+    if (BDesactivaTimerTotales)
+        CalcularTotalesMaestroDetalle();
+    else
+        ActivarTimerCargaCamposLinea(300);
+}
+
+void TQorHistoricoMaestroDetalle::dsRegistrosDataChange()
+{
+    EjecutaCamposCalculados = true;
+    if (Registros->Active() && !Registros->IsEmpty() && Registros->RecNo() > 0)
+        Campos->CargarCamposConsulta(*Registros);
+    else
+        Campos->InicializaCampos();
+}
+
+void TQorHistoricoMaestroDetalle::VerTodos()
+{
+    SQLExterna.clear();
+    ValoresSQLExterna.clear();
+    const bool empresaActiva = Filtros->IRef_Empresa.BActivo;
+    const int empresa = Filtros->IRef_Empresa.IValor;
+    Filtros->InicializaCamposFrame(Frame);
+    Filtros->InicializaFiltros();
+    if (empresaActiva) {
+        Filtros->IRef_Empresa.BActivo = true;
+        Filtros->IRef_Empresa.IValor = empresa;
+    }
+    // The frame's controls were just cleared: the values held are the ones
+    // that count (a company chosen in a combo box stays).
+    Consultar(false, -1);
+}
+
+// --------------------------------------------------------------- marking ---
+
+void TQorHistoricoMaestroDetalle::MarcarTodosLosRegistros(bool seleccionados)
+{
+    if (!Registros->Active() || Registros->IsEmpty())
+        return;
+    const int id = IdActual();
+    {
+        TQorControlesDesactivados apagados(Registros);
+        // Bookmarks first: a marked row may leave the view (a filter on the mark).
+        QVector<TQorBookmark> marcas;
+        marcas.reserve(Registros->RecordCount());
+        for (Registros->First(); !Registros->Eof(); Registros->Next())
+            marcas.append(Registros->GetBookmark());
+        const int columna = Registros->IndiceColumna(QStringLiteral("seleccionado"));
+        for (const TQorBookmark &marca : std::as_const(marcas)) {
+            if (!Registros->GotoBookmark(marca))
+                continue;
+            Registros->Edit();
+            Registros->Fields(columna).SetAsInteger(seleccionados ? 1 : 0);
+            Registros->Post();
+        }
+    }
+    SituarEnId(id);
+    dsRegistrosDataChange();
+}
+
+void TQorHistoricoMaestroDetalle::MarcarComoSeleccionada(const QString &campoSeleccion)
+{
+    const int id = IdActual();
+    if (id < 0)
+        return;
+    const QString campo = campoSeleccion.trimmed();
+    // Only an integer column of the list's header table may be toggled.
+    const bool valido = std::any_of(Campos->ListaCampos.cbegin(), Campos->ListaCampos.cend(), [&](PQorCampo c) {
+        return c && c->SCampo == campo && c->TTipoCampo == TQorTipoCampo::wvInteger && !EsCampoCalculado(c->SCampo) &&
+               c->SCampo != QLatin1String("id");
+    });
+    if (!valido || !EsIdentificador(campo))
+        throw EQorExcepcion(QStringLiteral("La columna «%1» no se puede marcar en la lista de documentos").arg(campoSeleccion));
+    const int nuevo = Registros->FieldByName(campo).AsInteger() == 0 ? 1 : 0;
+    QueryTempBase2->Campos.Vaciar();
+    QueryTempBase2->Campos.AddInteger(campo, nuevo);
+    QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
+    Registros->Edit();
+    Registros->FieldByName(campo).SetAsInteger(nuevo);
+    Registros->Post();
+    SituarEnId(id);
+    dsRegistrosDataChange();
+}
+
+QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDate &fechaEnvio)
+{
+    QStringList mensajes;
+    {
+        TQorControlesDesactivados apagados(Registros);
+        QVector<int> ids;
+        const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+        const int columnaSel = Registros->IndiceColumna(QStringLiteral("seleccionado"));
+        const int filas = Registros->RecordCount();
+        for (int f = 0; f < filas; ++f)
+            if (TQorValor(Registros->ValorEnFila(f, columnaSel)).AsInteger() == 1)
+                ids.append(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger());
+        if (ids.isEmpty()) {
+            mensajes << QStringLiteral("No tiene facturas seleccionadas");
+        } else {
+            TQorTransaccion transaccion(Conexion);
+            for (int id : std::as_const(ids)) {
+                QueryTempBase2->Campos.Vaciar();
+                QueryTempBase2->Campos.AddInteger(QStringLiteral("enviado"), enviada ? 1 : 0);
+                QueryTempBase2->Campos.AddDate(QStringLiteral("fecha_envio"), fechaEnvio);
+                QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
+            }
+            transaccion.Confirmar();
+        }
+    }
+    if (Filtros->IEnviado.BActivo && Registros->Active())
+        Registros->First();
+    EjecutaConsulta(-1);
+    QString texto;
+    for (const QString &m : std::as_const(mensajes))
+        texto += m + QLatin1Char('\n');
+    return texto;
+}
+
+QString TQorHistoricoMaestroDetalle::VisualizarJustificante()
+{
+    const QString ruta = Campos->SRutaJustificante.SValor;
+    if (!ruta.trimmed().isEmpty() && !QFileInfo::exists(ruta))
+        return QStringLiteral("Err_JustificanteNoExiste");
+    return QString();
+}
+
+// ---------------------------------------------------------------- totals ---
+
+void TQorHistoricoMaestroDetalle::DefinirTotalesAdicionales()
+{
+    TotalesAdicionales.clear();
+    const auto total = [this](const char *columna, const char *control) {
+        TQorCampoTotal t;
+        t.SCampo = t.SAlias = QString::fromLatin1(columna);
+        t.TTipoCampo = TQorTipoCampo::wvFloat;
+        t.TTipoCalculo = TQorTipoCalculo::wvSumatorio;
+        t.SComponente = QString::fromLatin1(control);
+        TotalesAdicionales.append(t);
+    };
+    switch (TMaestroDetalle) {
+    case TM::wvMDPresupuesto:
+    case TM::wvMDAlbaranVenta:
+    case TM::wvMDFacturaVenta:
+    case TM::wvMDFacturaPeriodica:
+    case TM::wvMDFacturaCompra:
+    case TM::wvMDMovimientoAlmacenes:
+        total("importe_bruto_dec", "edTotalImporteBruto");
+        total("importe_bruto0_dec", "edTotalImporteBruto0");
+        total("importe_bruto1_dec", "edTotalImporteBruto1");
+        total("importe_bruto2_dec", "edTotalImporteBruto2");
+        total("importe_bruto3_dec", "edTotalImporteBruto3");
+        total("importe_iva_dec", "edTotalImporteIVA");
+        total("importe_iva0_dec", "edTotalImporteIVA0");
+        total("importe_iva1_dec", "edTotalImporteIVA1");
+        total("importe_iva2_dec", "edTotalImporteIVA2");
+        total("importe_iva3_dec", "edTotalImporteIVA3");
+        total("importe_retencion_dec", "edTotalImpRetencion");
+        total("importe_neto_dec", "edTotalImporteNeto");
+        total("importe_cobrado_dec", "edTotalImporte_Cobrado");
+        total("importe_coste_dec", "edTotalImporte_Coste");
+        total("importe_beneficio_dec", "edTotalImporte_Beneficio");
+        break;
+    case TM::wvMDParteTrabajo:
+        total("importe_bruto_dec", "edTotalImporte_Bruto");
+        total("importe_exportado_dec", "edTotalImporte_Exportado");
+        total("importe_coste_dec", "edTotalImporte_Coste");
+        total("importe_beneficio_dec", "edTotalImporte_Beneficio");
+        total("importe_pendiente_exportar_dec", "edTotalImportePendiente");
+        break;
+    case TM::wvMDAlbaranCompra:
+    case TM::wvMDGastoPeriodico:
+        total("importe_neto_dec", "edTotalImporteNeto");
+        total("importe_cobrado_dec", "edTotalImpCobrado");
+        break;
+    case TM::wvMDPedido:
+    case TM::wvMDUnkn:
+        break;
+    }
+}
+
+void TQorHistoricoMaestroDetalle::CalcularTotalesMaestroDetalle()
+{
+    if (BBloquearConsulta || STabla.isEmpty())
+        return;
+    // Every active filter, the internal ones too: the totals describe every
+    // document the filters select, not only the rows loaded.
+    SQL_Filtros_Sumatorios = Filtros->GeneraSQLDeTodosLosFiltros(Frame, true) + QLatin1Char(' ') + SQLExterna;
+    ValoresSQL_Filtros_Sumatorios = ValoresSQLExterna;
+    ValoresSQL_Filtros_Sumatorios.insert(Filtros->ValoresSQL());
+    if (!Filtros->IRef_Empresa.BActivo)
+        SQL_Filtros_Sumatorios += QStringLiteral(" AND (") + GenerarSQLEmpresasConPermiso(STabla, QuerySumatorios.get()) +
+                                  QLatin1Char(')');
+
+    QString cierre;
+    const bool recibos = FiltroRecibosActivo();
+    if (recibos) {
+        SSufijoTablaSumatorio = QStringLiteral("_sum");
+        cierre = QStringLiteral(")");
+    } else {
+        SSufijoTablaSumatorio.clear();
+    }
+    if (recibos != EjecutaConSubquery) {
+        // The record count names the header table by the alias of this form.
+        DefinirTotales(Campos->ListaCampos);
+        ReaplicarTotalesListado();
+        EjecutaConSubquery = recibos;
+    }
+    if (EjecutaConSubquery) {
+        const QString suma = STabla + QStringLiteral("_sum");
+        SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QLatin1Char(' ') + suma +
+                                  QStringLiteral(" WHERE EXISTS ( SELECT 1 FROM ") + STabla + QStringLiteral(" INNER JOIN ") +
+                                  STablaRecibos + QStringLiteral(" ON ") + STablaRecibos + QStringLiteral(".ref_cabecera = ") +
+                                  STabla + QStringLiteral(".id WHERE ") + suma + QStringLiteral(".id = ") + STabla +
+                                  QStringLiteral(".id");
+    } else {
+        SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1");
+    }
+    TQorBaseHistoricos::CalcularTotales(SQL_Filtros_Sumatorios, ValoresSQL_Filtros_Sumatorios, cierre);
+}
+
+void TQorHistoricoMaestroDetalle::TimerCargaCamposLineaTimer()
+{
+    DetenerTimerCargaCamposLinea();
+    if (BCalcularTotales)
+        CalcularTotalesMaestroDetalle();
+}
+
+// ------------------------------------------------------- printed listing ---
+
+namespace {
+
+struct ColumnaListado {
+    const char *columna;
+    // Print position per kind: quotes, delivery notes, invoices, recurring
+    // invoices, expense invoices, recurring expenses, stock movements (0: not printed).
+    int posicion[7];
+    TQorAlineado alineado;
+    double ancho;
+    bool fijo;
+};
+
+int IndiceTipoListado(TM tipo)
+{
+    switch (tipo) {
+    case TM::wvMDPresupuesto: return 0;
+    case TM::wvMDAlbaranVenta: return 1;
+    case TM::wvMDFacturaVenta: return 2;
+    case TM::wvMDFacturaPeriodica: return 3;
+    case TM::wvMDFacturaCompra: return 4;
+    case TM::wvMDGastoPeriodico: return 5;
+    case TM::wvMDMovimientoAlmacenes: return 6;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+void TQorHistoricoMaestroDetalle::DefinirCamposListadoBase()
+{
+    if (ConfigurarImpresoDesdeXML(Campos->ListaCampos, NombreXMLCamposListado, true))
+        return;
+    using A = TQorAlineado;
+    static const ColumnaListado columnas[] = {
+        {"calc_descripcion_situacion", {0, 0, 0, 1, 0, 1, 0}, A::wvIzquierda, 30, true},
+        {"fecha", {1, 1, 1, 2, 1, 2, 1}, A::wvCentro, 25, true},
+        {"calc_fechavencimiento", {0, 0, 0, 3, 0, 3, 0}, A::wvCentro, 30, true},
+        {"codigo", {2, 2, 2, 4, 2, 4, 2}, A::wvIzquierda, 25, true},
+        {"cliente_nombre", {3, 3, 3, 5, 0, 0, 0}, A::wvIzquierda, 40, false},
+        {"proveedor_nombre", {0, 0, 0, 0, 3, 5, 0}, A::wvIzquierda, 40, false},
+        {"descripcion_almacen_origen", {0, 0, 0, 0, 0, 0, 3}, A::wvIzquierda, 40, false},
+        {"descripcion_almacen_destino", {0, 0, 0, 0, 0, 0, 4}, A::wvIzquierda, 40, false},
+        {"importe_bruto", {4, 4, 4, 6, 4, 6, 5}, A::wvDerecha, 25, true},
+        {"importe_iva", {5, 5, 5, 7, 5, 7, 6}, A::wvDerecha, 20, true},
+        {"importe_neto", {6, 6, 6, 8, 6, 8, 7}, A::wvDerecha, 25, true},
+        {"calc_desc_autorizado", {7, 0, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+        {"calc_fechafin", {8, 0, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+        {"calc_fechacobro", {0, 7, 7, 0, 7, 0, 0}, A::wvCentro, 25, true},
+        {"calc_descripcion_exportado", {9, 8, 0, 0, 0, 0, 0}, A::wvCentro, 25, true},
+    };
+    const int indice = IndiceTipoListado(TMaestroDetalle);
+    const QString impuesto = ParamForm ? ParamForm->Impuesto : QString();
+    const bool recurrente = TMaestroDetalle == TM::wvMDFacturaPeriodica || TMaestroDetalle == TM::wvMDGastoPeriodico;
+    for (PQorCampo c : std::as_const(Campos->ListaCampos)) {
+        c->BImprimir = false;
+        if (indice < 0)
+            continue;
+        for (const ColumnaListado &l : columnas) {
+            if (c->SCampo != QLatin1String(l.columna) || l.posicion[indice] == 0)
+                continue;
+            c->BImprimir = true;
+            c->IColumna = l.posicion[indice];
+            c->IAnchoCol = l.ancho;
+            c->BAnchoFijo = l.fijo;
+            c->TAlineado = l.alineado;
+            const QString nombre = c->SCampo;
+            if (nombre == QLatin1String("calc_descripcion_situacion"))
+                c->SDescCol = QStringLiteral("Periodicidad");
+            else if (nombre == QLatin1String("fecha")) {
+                c->SDescCol = TMaestroDetalle == TM::wvMDFacturaPeriodica ? QStringLiteral("Prox. Fac.")
+                              : TMaestroDetalle == TM::wvMDGastoPeriodico ? QStringLiteral("Prox. Gasto")
+                                                                          : QStringLiteral("Fecha");
+                if (recurrente)
+                    c->IAnchoCol = 30;
+            } else if (nombre == QLatin1String("calc_fechavencimiento"))
+                c->SDescCol = QStringLiteral("Vencimiento");
+            else if (nombre == QLatin1String("codigo"))
+                c->SDescCol = QStringLiteral("Número");
+            else if (nombre == QLatin1String("cliente_nombre"))
+                c->SDescCol = QStringLiteral("Cliente");
+            else if (nombre == QLatin1String("proveedor_nombre"))
+                c->SDescCol = QStringLiteral("Proveedor");
+            else if (nombre == QLatin1String("descripcion_almacen_origen"))
+                c->SDescCol = QStringLiteral("Origen");
+            else if (nombre == QLatin1String("descripcion_almacen_destino"))
+                c->SDescCol = QStringLiteral("Destino");
+            else if (nombre == QLatin1String("importe_bruto"))
+                c->SDescCol = QStringLiteral("Importe Base");
+            else if (nombre == QLatin1String("importe_iva")) {
+                const bool largo = TMaestroDetalle == TM::wvMDAlbaranVenta || TMaestroDetalle == TM::wvMDFacturaVenta ||
+                                   TMaestroDetalle == TM::wvMDFacturaCompra;
+                c->SDescCol = (largo ? QStringLiteral("Importe ") : QStringLiteral("Imp. ")) + impuesto;
+            } else if (nombre == QLatin1String("importe_neto"))
+                c->SDescCol = QStringLiteral("Importe Neto");
+            else if (nombre == QLatin1String("calc_desc_autorizado"))
+                c->SDescCol = QStringLiteral("Autorizado");
+            else if (nombre == QLatin1String("calc_fechafin"))
+                c->SDescCol = QStringLiteral("Finalizado");
+            else if (nombre == QLatin1String("calc_fechacobro")) {
+                c->SDescCol = TMaestroDetalle == TM::wvMDFacturaCompra ? QStringLiteral("Pagado") : QStringLiteral("Cobrado");
+                if (TMaestroDetalle == TM::wvMDAlbaranVenta)
+                    c->TAlineado = A::wvDerecha;
+            } else if (nombre == QLatin1String("calc_descripcion_exportado"))
+                c->SDescCol = QStringLiteral("Exportado");
+        }
+    }
+    ReaplicarTotalesListado();
+}
+
+void TQorHistoricoMaestroDetalle::ReaplicarTotalesListado()
+{
+    const auto imprimir = [this](const char *alias, int celda, const char *titulo, bool euro) {
+        for (TQorCampoTotal &t : Totales) {
+            if (t.SAlias != QLatin1String(alias))
+                continue;
+            t.IColumna = celda;
+            t.SDescCol = QString::fromUtf8(titulo);
+            t.SValorSufijo = euro ? QStringLiteral(" €") : QString();
+            t.TAlineado = TQorAlineado::wvDerecha;
+            t.BImprimir = true;
+        }
+    };
+    for (TQorCampoTotal &t : Totales)
+        t.BImprimir = false;
+    switch (TMaestroDetalle) {
+    case TM::wvMDPresupuesto:
+    case TM::wvMDAlbaranVenta:
+    case TM::wvMDFacturaPeriodica:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        break;
+    case TM::wvMDFacturaVenta:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        imprimir("importe_cobrado_dec", 2, "Total Cobrado", true);
+        break;
+    case TM::wvMDParteTrabajo:
+        imprimir("importe_bruto_dec", 1, "Total Importe", true);
+        imprimir("importe_exportado_dec", 2, "Total Exportado", false);
+        break;
+    case TM::wvMDAlbaranCompra:
+    case TM::wvMDFacturaCompra:
+    case TM::wvMDGastoPeriodico:
+        imprimir("importe_neto_dec", 1, "Total Importe", true);
+        imprimir("importe_cobrado_dec", 2, "Total Cobrado", false);
+        break;
+    default:
+        break;
+    }
+}
+
+// --------------------------------------------------------------- refresh ---
+
+void TQorHistoricoMaestroDetalle::ActualizaConsulta()
+{
+    if (BBloquearConsulta)
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!consultaAbierta_) {
+        EjecutaConsulta(-1);
+        return;
+    }
+    const int id = IdActual();
+    // Both moments come from the database server's clock: the last query's
+    // and now. Changed rows are read from the minute of the last query on
+    // (a row changed in that minute is read again and merged, never doubled);
+    // deletions from its second on.
+    const QDateTime desde = FechaHoraUltimaConsulta;
+    FechaHoraUltimaConsulta = SinMilisegundos(ParamForm ? ParamForm->GetFechaHoraServer() : QDateTime::currentDateTime());
+    QDateTime desdeMinuto = desde;
+    desdeMinuto.setTime(QTime(desde.time().hour(), desde.time().minute()));
+
+    const bool estadoActivo = Filtros->IEstado.BActivo;
+    Filtros->IEstado.BActivo = false;
+    QVariantMap valores;
+    QString condicion;
+    try {
+        condicion = CondicionConsulta(false, valores);
+    } catch (...) {
+        Filtros->IEstado.BActivo = estadoActivo;
+        throw;
+    }
+    Filtros->IEstado.BActivo = estadoActivo;
+    condicion += QStringLiteral(" AND ") + STabla + QStringLiteral(".fecha_actualizacion >= :qor_desde_actualizacion ");
+    valores.insert(QStringLiteral("qor_desde_actualizacion"), desdeMinuto);
+
+    QString cuenta = QStringLiteral("SELECT COUNT(DISTINCT ") + STabla + QStringLiteral(".id) numero_registros FROM ") + STabla;
+    if (FiltroRecibosActivo())
+        cuenta += QStringLiteral(" INNER JOIN ") + STablaRecibos + QStringLiteral(" ON ") + STablaRecibos +
+                  QStringLiteral(".ref_cabecera = ") + STabla + QStringLiteral(".id");
+    cuenta += QStringLiteral(" WHERE 1 = 1 ") + condicion;
+    QueryRegistrosEliminados->EjecutaOpen(cuenta, valores);
+    const int cambiados = QueryRegistrosEliminados->FieldByName(QStringLiteral("numero_registros")).AsInteger();
+    if (cambiados > kMaximoCambiosFusionados) {
+        EjecutaConsulta(-1);
+        return;
+    }
+
+    QSet<int> eliminados;
+    QueryRegistrosEliminados->EjecutaOpen(QStringLiteral(" SELECT id_registro as id FROM logs WHERE tabla = :tabla "
+                                                         "AND accion = 'Elimina' AND fecha_actualizacion >= :desde "),
+                                          {{QStringLiteral("tabla"), STabla}, {QStringLiteral("desde"), desde}});
+    for (QueryRegistrosEliminados->First(); !QueryRegistrosEliminados->Eof(); QueryRegistrosEliminados->Next())
+        eliminados.insert(QueryRegistrosEliminados->FieldByName(QStringLiteral("id")).AsInteger());
+    QueryRegistrosEliminados->Close();
+
+    TiempoEjecutarConsulta = reloj.elapsed();
+    if (cambiados > 0)
+        QueryActualizaRegistros->EjecutaOpen(GenerarSQLConsulta() + condicion, valores);
+    else
+        QueryActualizaRegistros->Close();
+    const bool hayCambios = QueryActualizaRegistros->Active() && !QueryActualizaRegistros->IsEmpty();
+
+    if (hayCambios || !eliminados.isEmpty()) {
+        {
+            TQorControlesDesactivados apagados(Registros);
+            const QString filtro = Registros->Filter();
+            Registros->SetFiltered(false);
+            // Deleted documents leave the rows (in memory only).
+            if (!eliminados.isEmpty()) {
+                const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+                QVector<TQorBookmark> fuera;
+                for (int f = 0; f < Registros->RecordCount(); ++f)
+                    if (eliminados.contains(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger())) {
+                        Registros->SetRecNo(f + 1);
+                        fuera.append(Registros->GetBookmark());
+                    }
+                for (const TQorBookmark &marca : std::as_const(fuera))
+                    if (Registros->GotoBookmark(marca))
+                        Registros->Delete();
+            }
+            // Changed documents: their row is replaced, or added when new.
+            if (hayCambios) {
+                const QStringList nombres = QueryActualizaRegistros->NombresCampos();
+                QVector<QPair<int, int>> columnas;   // query column -> row column
+                for (int i = 0; i < nombres.size(); ++i) {
+                    const int c = Registros->IndiceColumna(nombres.at(i));
+                    if (c >= 0)
+                        columnas.append({i, c});
+                }
+                const int columnaIdConsulta = nombres.indexOf(QStringLiteral("id"));
+                for (QueryActualizaRegistros->First(); !QueryActualizaRegistros->Eof(); QueryActualizaRegistros->Next()) {
+                    const int idCambiado = QueryActualizaRegistros->Campo(columnaIdConsulta).AsInteger();
+                    if (Registros->Locate(QStringLiteral("id"), idCambiado))
+                        Registros->Edit();
+                    else
+                        Registros->Append();
+                    for (const auto &par : std::as_const(columnas))
+                        Registros->Fields(par.second).SetValue(QueryActualizaRegistros->Campo(par.first).Value());
+                    Registros->Post();
+                }
+                QueryActualizaRegistros->Close();
+            }
+            TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
+            Registros->SetFilter(filtro);
+            Registros->SetFiltered(true);
+            SituarEnId(id);
+        }
+        dsRegistrosDataChange();
+        RecalcularTotalesTrasCambio();
+    }
+    TiempoConsulta = reloj.elapsed();
+}
+
+// -------------------------------------------------------------- deletion ---
+
+QString TQorHistoricoMaestroDetalle::EliminarRegistro(bool recargarListado)
+{
+    const int id = IdActual();
+    if (id < 0 || Registros->RecNo() < 1)
+        return QStringLiteral("Debe de seleccionar un registro");
+    if (STabla.isEmpty())
+        throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
+
+    // The document's lock row, given up at once when another station holds
+    // it (the edit lock of a station that has the document open).
+    Bloqueos->AsignarTabla(STabla);
+    Bloqueos->IRef_Empresa = Registros->FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+    Bloqueos->DTiempoMaximoBloqueo = kVigenciaBloqueoEdicionDias;
+    if (!Bloqueos->GenerarBloqueo(id, true)) {
+        Bloqueos->Bloqueado(id, false);
+        return QStringLiteral("No puede eliminar el registro esta bloqueado por ") + Bloqueos->SUsuarioBloqueo;
+    }
+    struct LiberarBloqueo {
+        TQorGestorBloqueos *bloqueos;
+        int id;
+        ~LiberarBloqueo()
+        {
+            try {
+                bloqueos->Desbloquear(id);
+            } catch (...) {
+                // The row is left to be found stale; the deletion's own outcome counts.
+            }
+        }
+    } liberar{Bloqueos.get(), id};
+
+    const QString resultado = EliminarDocumentoBloqueado(id);
+    if (resultado.isEmpty() && recargarListado) {
+        EjecutaConsulta(-1);
+        EjecutaFiltros(false);
+    }
+    return resultado;
+}
+
+QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
+{
+    const QVariantMap clave{{QStringLiteral("id"), id}};
+    TQorQuery &q = *QueryTempBase;
+
+    // What decides the deletion is read again under the lock, never taken
+    // from the row in memory, which may be older than the database.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT codigo, fecha, ref_empresa, exportado, cobrado FROM ") + STabla +
+                           QStringLiteral(" WHERE id = :id"),
+                       clave)) {
+        if (!q.Active())
+            throw EQorExcepcion(QStringLiteral("No se ha podido leer el documento: sin conexión con la base de datos"));
+        return QString();   // another station deleted it already
+    }
+    const QString codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
+    const QDate fecha = q.FieldByName(QStringLiteral("fecha")).AsDate();
+    const int empresa = q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+
+    // The lines: stock to give back and origin lines to free.
+    QVector<CambioStock> cambios;
+    TQorListaDatosActEstadoExportacionLineas origenes;
+    q.EjecutaOpen(QStringLiteral(" SELECT id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, ref_color, "
+                                 "movimiento_stock_dec, origen, ref_linea_origen, ref_cabecera_origen, ref_almacen_destino FROM ") +
+                      STablaLineas + QStringLiteral(" WHERE ref_cabecera = :id ORDER BY id"),
+                  clave);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int articulo = q.FieldByName(QStringLiteral("ref_articulo")).AsInteger();
+        const int almacen = q.FieldByName(QStringLiteral("ref_almacen")).AsInteger();
+        const int talla = q.FieldByName(QStringLiteral("ref_talla")).AsInteger();
+        const int color = q.FieldByName(QStringLiteral("ref_color")).AsInteger();
+        if (MueveStock(TMaestroDetalle) && articulo > 0 && almacen > 0) {
+            const double cantidad = -q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
+            if (cantidad != 0) {
+                cambios.append({articulo, almacen, talla, color, cantidad});
+                const int destino = q.FieldByName(QStringLiteral("ref_almacen_destino")).AsInteger();
+                if (TMaestroDetalle == TM::wvMDMovimientoAlmacenes && destino > 0)
+                    cambios.append({articulo, destino, talla, color, -cantidad});
+            }
+        }
+        const int origen = q.FieldByName(QStringLiteral("origen")).AsInteger();
+        if (origen > 0) {
+            TQorDatosActEstadoExportacionLineas a;
+            a.Accion = TQorTipoAccionLineas::wvAL_Eliminar;
+            a.TipoOrigen = TipoMaestroDetalleDeCodigoGuardado(origen);
+            a.TipoDestino = TMaestroDetalle;
+            a.Id_Tipo_Destino = CodigoGuardadoTipoMaestroDetalle(TMaestroDetalle);
+            a.Id_Destino_Linea = q.FieldByName(QStringLiteral("id")).AsInteger();
+            a.Id_Destino_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
+            a.Id_Tipo_Origen = origen;
+            a.Id_Origen_Linea = q.FieldByName(QStringLiteral("ref_linea_origen")).AsInteger();
+            a.Id_Origen_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger();
+            origenes.append(a);
+        }
+    }
+
+    // Days whose cash row follows: the document's, then its receipts' other days.
+    QVector<QDate> fechas;
+    if (RecalculaCaja(TMaestroDetalle)) {
+        fechas.append(fecha);
+        q.EjecutaOpen(QStringLiteral(" SELECT fecha FROM ") + STablaRecibos +
+                          QStringLiteral(" WHERE ref_cabecera = :id AND fecha <> :fecha ORDER BY fecha"),
+                      {{QStringLiteral("id"), id}, {QStringLiteral("fecha"), fecha}});
+        for (q.First(); !q.Eof(); q.Next()) {
+            const QDate dia = q.FieldByName(QStringLiteral("fecha")).AsDate();
+            if (dia.isValid() && !fechas.contains(dia))
+                fechas.append(dia);
+        }
+    }
+    q.Close();
+
+    IQorServiciosEliminacionDocumento *servicios = gServiciosEliminacion;
+    if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
+        return QStringLiteral("No puede eliminar el registro ") + codigo +
+               QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
+
+    // All of it or nothing: stock, origin lines, receipts, lines, header,
+    // change log and cash rows.
+    TQorTransaccion transaccion(Conexion);
+    if (!transaccion.Iniciada())
+        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
+    for (const CambioStock &c : std::as_const(cambios))
+        ActualizarStockArticulo(Conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    if (!origenes.isEmpty())
+        servicios->ActualizarLineasOrigen(ParamForm, origenes);
+    const auto borrar = [&](const QString &tabla, const QString &condicion) {
+        if (!q.EjecutaDelete(tabla, condicion, clave))
+            throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
+                                QStringLiteral(": sin conexión con la base de datos"));
+    };
+    if (TieneRecibos(TMaestroDetalle)) {
+        borrar(STablaProvisiones, QStringLiteral(" AND ref_cabecera = :id"));
+        borrar(STablaRecibos, QStringLiteral(" AND ref_cabecera = :id"));
+    }
+    borrar(STablaLineas, QStringLiteral(" AND ref_cabecera = :id"));
+    borrar(STabla, QStringLiteral(" AND id = :id"));
+    if (ParamForm)
+        ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
+    for (const QDate &dia : std::as_const(fechas))
+        servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo);
+    return QString();
+}
