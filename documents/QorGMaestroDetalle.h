@@ -20,9 +20,11 @@
 #include <QDate>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class TQorModeloMemTable;
+class TQorDatosExportacion;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros {
     Q_OBJECT
@@ -144,6 +146,20 @@ public:
     bool DuplicarRegistro(int GidRegistro);
     void RecargarLineaConDatosOrigen() {}
 
+    // --- conversion -------------------------------------------------------------
+    // Fills a freshly reset document (InicializarValores) of the destination
+    // kind from the data of one conversion; the caller saves it. False when
+    // the receipt of the amount already collected on the origin was refused:
+    // the reason is in Errores and the document must not be saved as it is.
+    bool AsignarDatosExportacion(TQorDatosExportacion &GDatosExportacion);
+    // SDescripcion_Exportado from IExportado; other values leave it alone.
+    void AsignaDescripcionExportacion();
+    // numero_linea 1..n in the table's current order.
+    void RenumerarLineas();
+    // A last step of the caller's, run inside the save's transaction after
+    // every row is written; false (or an exception) undoes the whole save.
+    std::function<bool()> PasoFinalGuardado;
+
     // --- edit lock ----------------------------------------------------------------
     // A document's edit lock never expires while its row is there: another
     // station neither waits for it nor takes it over. A load that finds the
@@ -211,7 +227,6 @@ private:
     int idBloqueoEdicion_ = -1;
     bool TomarBloqueoEdicion(int id);
     void SoltarBloqueoEdicion();
-    void AsignaDescripcionExportacion();
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
 
     // Steps of GuardarRegistro, in order.
