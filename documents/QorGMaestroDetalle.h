@@ -99,7 +99,7 @@ public:
     // and, for delivery notes, invoices and expense invoices, instalments,
     // receipts and tables; takes the document's edit lock. An id with no row
     // leaves a message in Errores and an emptied object without a lock.
-    void CargarRegistro(int GidRegistro);
+    void CargarRegistro(int GidRegistro) override;
     void CargarDatosCalculados();
     void CargarDatosCliente();
     void CargarDatosProveedor();
@@ -115,7 +115,7 @@ public:
     // (header, lines, instalments, receipts, tables, stock, origin marks,
     // change log, cash rows) is committed together or not at all; on false
     // the reasons are in Errores and the object is as it was before the call.
-    bool GuardarRegistro();
+    bool GuardarRegistro() override;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of
@@ -145,6 +145,9 @@ public:
     // date, nothing collected or converted); the source is left untouched.
     bool DuplicarRegistro(int GidRegistro);
     void RecargarLineaConDatosOrigen() {}
+    // Releases what the document holds outside itself: its lock row (the
+    // edit lock of a loaded document), then what the record base holds.
+    void Liberar() override;
 
     // --- conversion -------------------------------------------------------------
     // Fills a freshly reset document (InicializarValores) of the destination

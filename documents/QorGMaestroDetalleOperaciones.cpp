@@ -82,6 +82,13 @@ void TQorGMaestroDetalle::SoltarBloqueoEdicion()
         Bloqueos->Desbloquear(id);   // only the own row
 }
 
+void TQorGMaestroDetalle::Liberar()
+{
+    Bloqueos->Liberar();
+    idBloqueoEdicion_ = -1;
+    TPSBaseRegistros::Liberar();
+}
+
 bool TQorGMaestroDetalle::Bloqueado()
 {
     if (IId.IValor <= 0)

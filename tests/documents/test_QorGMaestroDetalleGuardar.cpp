@@ -432,6 +432,16 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
               QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
 }
 
+TEST_P(PruebaGuardarDocumentos, LiberarSueltaElBloqueoDeEdicion)
+{
+    const int id = FacturaGuardada();
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 1);
+    doc->Liberar();
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+}
+
 TEST_P(PruebaGuardarDocumentos, UnIdQueNoExisteDejaElMensajeYNingunBloqueo)
 {
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);

@@ -1,12 +1,13 @@
 // The dialect of each database: the pieces it gives run on its database and
 // give the same answers on both.
 #include "PruebaBaseDatos.h"
-
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -74,6 +75,38 @@ TEST_P(Dialecto, RelojYEscritores)
     EXPECT_LT(ahora, antes.addSecs(240));
     EXPECT_EQ(d.RelojEnServidor(), EsMySQL());
     EXPECT_EQ(d.UnSoloEscritor(), !EsMySQL());
+}
+
+// Two stations: what one holds, the other waits for (or is refused at once).
+TEST_P(Dialecto, UnaTransaccionYUnaReservaSeHacenEsperar)
+{
+    const TQorDialecto &d = Conexion()->Dialecto();
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    TQorQuery q(Conexion()), o(otra.get());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE cuenta (id INTEGER PRIMARY KEY, n INTEGER)"));
+    if (d.UnSoloEscritor()) {
+        // The write lock is taken by the BEGIN: the other station cannot even begin.
+        TQorTransaccion t(Conexion());
+        ASSERT_TRUE(t.Iniciada());
+        o.EjecutarConsulta(QStringLiteral("PRAGMA busy_timeout = 0"));
+        EXPECT_FALSE(otra->StartTransaction());
+        EXPECT_TRUE(d.SentenciaReservar().isEmpty());
+        return;
+    }
+    const QVariantMap clave{{QStringLiteral("clave"), QStringLiteral("facturas:1:2:2024")}, {QStringLiteral("espera"), 0}};
+    ASSERT_TRUE(q.EjecutaOpen(d.SentenciaReservar(), clave));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("obtenido")).AsInteger(), 1);
+    ASSERT_TRUE(o.EjecutaOpen(d.SentenciaReservar(), clave));
+    EXPECT_EQ(o.FieldByName(QStringLiteral("obtenido")).AsInteger(), 0);
+    QVariantMap otraClave = clave;
+    otraClave.insert(QStringLiteral("clave"), QStringLiteral("facturas:1:3:2024"));
+    ASSERT_TRUE(o.EjecutaOpen(d.SentenciaReservar(), otraClave));   // another series is free
+    EXPECT_EQ(o.FieldByName(QStringLiteral("obtenido")).AsInteger(), 1);
+    q.EjecutaOpen(d.SentenciaLiberarReserva(), {{QStringLiteral("clave"), clave.value(QStringLiteral("clave"))}});
+    ASSERT_TRUE(o.EjecutaOpen(d.SentenciaReservar(), clave));
+    EXPECT_EQ(o.FieldByName(QStringLiteral("obtenido")).AsInteger(), 1);
+    EXPECT_FALSE(d.SentenciaLeerConfirmado().isEmpty());
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Dialecto);
