@@ -119,7 +119,10 @@ void CrearDocumentos(TQorConnection &conexion, int filas)
 
 void Medir(const QString &nombre, TQorConnection &conexion, int filas)
 {
-    CrearDocumentos(conexion, filas);
+    QElapsedTimer alta;
+    alta.start();
+    CrearDocumentos(conexion, filas); // INSERTs of 500 rows, 3 000 bound values each
+    const qint64 msAlta = alta.elapsed();
     TQorParametros contexto;
     contexto.Conexion = &conexion;
     TQorValoresFrameListado frame;
@@ -156,6 +159,7 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas)
     const qint64 totalesConsulta = reloj.elapsed();
 
     salida << nombre << ": " << lista.Registros->RecordCount() << " filas\n"
+           << "  alta de las filas (INSERT de 500 filas): " << msAlta << " ms\n"
            << "  consulta + tabla en memoria: " << abrir << " ms (consulta " << lista.TiempoEjecutarConsulta
            << " ms, carga " << lista.TiempoCargarTablaEnMemoria << " ms)\n"
            << "  filtro de texto 'mesa': " << filtrar << " ms (" << visibles << " filas)\n"

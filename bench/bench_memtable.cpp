@@ -155,6 +155,26 @@ int main(int argc, char **argv)
     const bool encontrado = tabla.Locate(QStringLiteral("id"), numFilas - 7);
     const qint64 usLocate = reloj.nsecsElapsed() / 1000;
 
+    // A pass that edits every row, going to each by the bookmark taken
+    // first (as saves and "mark all" do), with the view sorted.
+    reloj.restart();
+    {
+        QVector<TQorBookmark> marcas;
+        marcas.reserve(tabla.RecordCount());
+        tabla.DisableControls();
+        for (tabla.First(); !tabla.Eof(); tabla.Next())
+            marcas << tabla.GetBookmark();
+        for (const TQorBookmark &marca : marcas) {
+            if (!tabla.GotoBookmark(marca))
+                continue;
+            tabla.Edit();
+            tabla.FieldByName(QStringLiteral("seleccionado")).SetAsInteger(1);
+            tabla.Post();
+        }
+        tabla.EnableControls();
+    }
+    const qint64 msMarcar = reloj.restart();
+
     out << "Filas cargadas:                 " << numFilas << " en " << msCarga << " ms (Append/Post fila a fila)\n";
     out << "Filtro de texto:                " << msFiltro << " ms (" << filtradas << " filas visibles)\n";
     out << "Orden por fecha descendente:    " << msOrden << " ms (todas las filas, vista filtrada al día)\n";
@@ -163,6 +183,7 @@ int main(int argc, char **argv)
     out << "Consulta SQLite (fuera de la tabla): " << msConsulta << " ms\n";
     out << "Carga desde la consulta:        " << msDesdeConsulta << " ms (" << deConsulta.RecordCount() << " filas)\n";
     out << "Copia desde otra tabla:         " << msCopia << " ms\n";
+    out << "Editar cada fila por su marca:  " << msMarcar << " ms\n";
     out << "Locate de un id:                " << usLocate << " us (" << (encontrado ? "encontrado" : "NO encontrado")
         << ")\n";
     return encontrado ? 0 : 1;

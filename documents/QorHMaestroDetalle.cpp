@@ -144,22 +144,22 @@ TQorHistoricoMaestroDetalle::~TQorHistoricoMaestroDetalle() = default;
 void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
 {
     // Sort order: recurring invoices by their next date; the rest newest first.
-    if (TMaestroDetalle == TM::wvMDFacturaPeriodica) {
-        SOrdenCampos = QStringLiteral("fecha");
-        BOrdenAscendente = true;
-    } else {
-        const bool porCodigo = ParamForm && ParamForm->GetParametro(QStringLiteral("ordena_historico_ventas__por_codigo"));
-        SOrdenCampos = porCodigo ? QStringLiteral("codigo") : QStringLiteral("fecha");
-        BOrdenAscendente = false;
-    }
-
-    STabla = TablaTipoMaestroDetalle(TMaestroDetalle);
-    STablaLineas = STabla + QStringLiteral("_lineas");
+    const bool recurrente = TMaestroDetalle == TM::wvMDFacturaPeriodica;
+    const bool porCodigo = !recurrente && ParamForm &&
+                           ParamForm->GetParametro(QStringLiteral("ordena_historico_ventas__por_codigo"));
+    const QString tabla = TablaTipoMaestroDetalle(TMaestroDetalle);
+    Configurar({.STabla = tabla,
+                .STablaLineas = tabla + QStringLiteral("_lineas"),
+                .SOrdenCampos = porCodigo ? QStringLiteral("codigo") : QStringLiteral("fecha"),
+                .BOrdenAscendente = recurrente,
+                .BCalcularTotales = true,
+                .BRegistrosDesdeConsulta = true,
+                .NombreXMLCamposListado = QStringLiteral("TQorHistoricoMaestroDetalle_") + tabla,
+                .CargarDatosCalculados = true,
+                .AlVencerTimerTotales = [this] { TimerCargaCamposLineaTimer(); }});
     STablaRecibos = STabla + QStringLiteral("_recibos");
     STablaProvisiones = STabla + QStringLiteral("_provisiones");
     MostrarTiempoConsulta = false;
-    BCalcularTotales = true;
-    BRegistrosDesdeConsulta = true;
 
     Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
 
@@ -187,7 +187,6 @@ void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
     DefinirTotalesAdicionales();
     DefinirTotales(Campos->ListaCampos);
     DetenerTimerCargaCamposLinea();
-    AlVencerTimerTotales = [this] { TimerCargaCamposLineaTimer(); };
     DefinirCamposListadoBase();
 
     Filtros->STablaBase = STabla;
@@ -202,8 +201,6 @@ void TQorHistoricoMaestroDetalle::InicializarHistoricoMaestroDetalle()
     FechaDesde = desde.date();
     FechaHasta = hasta.date();
     SQLExterna.clear();
-    CargarDatosCalculados = true;
-    NombreXMLCamposListado = QStringLiteral("TQorHistoricoMaestroDetalle_") + STabla;
 }
 
 void TQorHistoricoMaestroDetalle::Liberar()
@@ -343,7 +340,7 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     const int partes = PartesDeCarga();
     if (partes <= 1) {
         // The rows go straight from the database into the table.
-        Registros->CargarDesdeSQL(*QueryRegistros, sql, valores, true);
+        Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
     } else {
         CargarEnParalelo(sql, valores, partes);
     }
@@ -390,7 +387,7 @@ void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVa
             tabla->Open();
             tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
             TQorQuery consulta(conexion.get());
-            tabla->CargarDesdeSQL(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
+            tabla->CargarDesdeLectura(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
             tabla->moveToThread(principal);
             parte.tabla = std::move(tabla);
         } catch (...) {

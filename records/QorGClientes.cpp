@@ -90,14 +90,8 @@ bool TQorGClientes::GuardarRegistro()
         return false;
     }
     return GuardarEnTransaccion([this] {
-        // Another station may have deleted the customer while it was on screen:
-        // an UPDATE of no row would pass for a save.
-        if (IId.IValor > 0 &&
-            !QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT id FROM clientes WHERE id = :id "),
-                                        {{QStringLiteral("id"), IId.IValor}})) {
-            InsertarError(QStringLiteral("No se ha podido guardar el cliente: ya no existe en la base de datos"));
-            return false;
-        }
+        // A customer deleted by another station meanwhile makes GuardarCampos
+        // fail with its reason in Errores.
         if (GuardarCampos())
             return true;
         InsertarError(QStringLiteral("No se ha podido guardar el cliente"));

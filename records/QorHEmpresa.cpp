@@ -141,7 +141,7 @@ void TQorHEmpresa::EjecutaFiltros(bool cargarDatosDesdeFrame)
 QString TQorHEmpresa::EliminarRegistro()
 {
     if (!Registros->Active() || Registros->IsEmpty() || Registros->RecNo() < 1)
-        return QStringLiteral("ErrNoEmp");
+        return QStringLiteral("No hay ninguna empresa seleccionada para eliminar");
     const int id = Registros->FieldByName(QStringLiteral("id")).AsInteger();
     QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM empresas WHERE id = :id "), {{QStringLiteral("id"), id}});
     EjecutaConsulta(1);

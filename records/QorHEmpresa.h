@@ -33,7 +33,8 @@ public:
 
     void EjecutaConsulta(int numeroDePagina) override;
     void EjecutaFiltros(bool cargarDatosDesdeFrame) override;
-    // "ErrNoEmp" when no company is current; otherwise deletes it and re-reads.
+    // The reason, in Spanish, when no company is current; otherwise deletes
+    // it, re-reads and answers an empty text.
     QString EliminarRegistro() override;
     void VerTodos() override;
     void Liberar() override;

@@ -4,6 +4,7 @@
 #include "QorGestorMensajes.h"
 #include "ConfConexBD.h"
 #include "QorExcepcion.h"
+#include "QorEjecucionModal.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -122,9 +124,7 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
     auto *centro = new QWidget(this);
     auto *capaCentro = new QHBoxLayout(centro);
     capaCentro->setContentsMargins(0, 0, 0, 0);
-    pnlMenuRapido = new QWidget(centro);
-    pnlMenuRapido->setObjectName(QStringLiteral("pnlMenuRapido"));
-    pnlMenuRapido->setFixedWidth(200);
+    ConstruirMenuRapido(centro);
     avdpcBase = new QTabWidget(centro);
     avdpcBase->setObjectName(QStringLiteral("avdpcBase"));
     avdpcBase->setDocumentMode(true);
@@ -173,6 +173,66 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
 }
 
 TFBase::~TFBase() = default;
+
+void TFBase::ConstruirMenuRapido(QWidget *padre)
+{
+    // The quick menu: a 16 px strip that opens it, and the opened panel with
+    // its bar ("Actualizar datos", "Ocultar") over the summary tree.
+    pnlMenuRapido = new QWidget(padre);
+    pnlMenuRapido->setObjectName(QStringLiteral("pnlMenuRapido"));
+    pnlMenuRapido->setFixedWidth(kAnchoMenuRapido);
+    auto *capa = new QHBoxLayout(pnlMenuRapido);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+
+    pnlMostrarMenuRapido = new QWidget(pnlMenuRapido);
+    pnlMostrarMenuRapido->setObjectName(QStringLiteral("pnlMostrarMenuRapido"));
+    pnlMostrarMenuRapido->setFixedWidth(kAnchoTiraMenuRapido);
+    auto *tira = new QVBoxLayout(pnlMostrarMenuRapido);
+    tira->setContentsMargins(0, 0, 0, 0);
+    imgMostrarMenuResumen = Boton(pnlMostrarMenuRapido, "imgMostrarMenuResumen", QStringLiteral("»"), QStringLiteral("Mostrar"));
+    imgMostrarMenuResumen->setAutoRaise(true);
+    tira->addWidget(imgMostrarMenuResumen);
+    tira->addStretch(1);
+    pnlMostrarMenuRapido->hide();
+
+    pnlMenuResumen = new QWidget(pnlMenuRapido);
+    pnlMenuResumen->setObjectName(QStringLiteral("pnlMenuResumen"));
+    auto *resumen = new QVBoxLayout(pnlMenuResumen);
+    resumen->setContentsMargins(0, 0, 0, 0);
+    auto *barra = new QHBoxLayout;
+    imgActualizarDatos = Boton(pnlMenuResumen, "imgActualizarDatos", QStringLiteral("⟳"), QStringLiteral("Actualizar datos"));
+    Image2 = Boton(pnlMenuResumen, "Image2", QStringLiteral("«"), QStringLiteral("Ocultar"));
+    barra->addWidget(imgActualizarDatos);
+    barra->addStretch(1);
+    barra->addWidget(Image2);
+    tvMenuResumen = new QTreeWidget(pnlMenuResumen);
+    tvMenuResumen->setObjectName(QStringLiteral("tvMenuResumen"));
+    tvMenuResumen->setHeaderHidden(true);
+    resumen->addLayout(barra);
+    resumen->addWidget(tvMenuResumen, 1);
+
+    capa->addWidget(pnlMostrarMenuRapido);
+    capa->addWidget(pnlMenuResumen, 1);
+
+    connect(imgMostrarMenuResumen, &QToolButton::clicked, this, [this] { imgMostrarMenuResumenClick(); });
+    connect(Image2, &QToolButton::clicked, this, [this] { Image2Click(); });
+    connect(imgActualizarDatos, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { imgSincronizarClick(); }); });
+}
+
+void TFBase::imgMostrarMenuResumenClick()
+{
+    pnlMostrarMenuRapido->hide();
+    pnlMenuResumen->show();
+    pnlMenuRapido->setFixedWidth(kAnchoMenuRapido);
+}
+
+void TFBase::Image2Click()
+{
+    pnlMenuResumen->hide();
+    pnlMenuRapido->setFixedWidth(kAnchoTiraMenuRapido);
+    pnlMostrarMenuRapido->show();
+}
 
 void TFBase::ConstruirBarraEstado(QWidget *barra)
 {
@@ -252,7 +312,7 @@ void TFBase::ConstruirMenu()
                     if (!ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD")))
                         return;
                     TFConfConexBD dialogo(parametros_);
-                    dialogo.exec();
+                    EjecutarDialogoModal(dialogo);
                 });
             });
             break;

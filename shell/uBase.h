@@ -17,6 +17,7 @@ class QTabWidget;
 class QTextBrowser;
 class QTextEdit;
 class QToolButton;
+class QTreeWidget;
 class TQorGestorMensajes;
 
 class TFBase : public QDialog {
@@ -31,6 +32,12 @@ public:
 
     // "Finalizar Sesión": asks, and closes the window on yes.
     void QorButton1Click();
+    // Quick menu: "Mostrar" opens it to its full width and hides the strip;
+    // "Ocultar" (Image2) narrows it to the strip.
+    void imgMostrarMenuResumenClick();
+    void Image2Click();
+    static constexpr int kAnchoMenuRapido = 200;
+    static constexpr int kAnchoTiraMenuRapido = 16;
 
     QToolButton *QorButton2 = nullptr; // "Menú"
     QToolButton *QorButton1 = nullptr; // "Finalizar Sesión"
@@ -41,7 +48,13 @@ public:
     QTextBrowser *wbCorvena = nullptr;
     QWidget *tbsRichview = nullptr;
     QTextEdit *advREEmail = nullptr;
-    QWidget *pnlMenuRapido = nullptr;
+    QWidget *pnlMenuRapido = nullptr;        // hidden at start
+    QWidget *pnlMostrarMenuRapido = nullptr; // the 16 px strip
+    QToolButton *imgMostrarMenuResumen = nullptr; // "Mostrar"
+    QWidget *pnlMenuResumen = nullptr;
+    QToolButton *imgActualizarDatos = nullptr;    // "Actualizar datos": runs an e-mail pass
+    QToolButton *Image2 = nullptr;                // "Ocultar"
+    QTreeWidget *tvMenuResumen = nullptr;         // no entries of the program's own
     QWidget *pnlVendalia = nullptr;
     QWidget *pnlEmails = nullptr;
     QLabel *lbDescripcionEmails = nullptr;
@@ -62,6 +75,7 @@ private:
     void FormClose();
     void ConstruirMenu();
     void ConstruirBarraEstado(QWidget *barra);
+    void ConstruirMenuRapido(QWidget *padre);
     void CargarNoticias();
     void AbrirDireccion(const QString &clave, const QString &queEs);
     void imgSincronizarClick();

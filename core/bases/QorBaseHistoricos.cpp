@@ -331,13 +331,19 @@ void TQorBaseHistoricos::AbrirRegistros(const QString &sql, const QVariantMap &v
     {
         TQorControlesDesactivados desactivados(Registros);
         Registros->SetFiltered(false);
-        QueryRegistros->EjecutaOpen(sql, valores);
-        TiempoEjecutarConsulta = reloj.elapsed();
-        InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
         if (!Registros->Active())
             Registros->Open();
-        Registros->CargarDesdeConsulta(*QueryRegistros);
-        QueryRegistros->Close();   // the rows live in Registros from here on
+        // The rows go from the database straight into Registros, read
+        // forward: the result is never held a second time.
+        TiempoEjecutarConsulta = -1;
+        Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, false, [&] {
+            TiempoEjecutarConsulta = reloj.elapsed();
+            InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+        });
+        if (TiempoEjecutarConsulta < 0) {
+            TiempoEjecutarConsulta = reloj.elapsed();
+            InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+        }
         TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
         if (!Registros->IsEmpty())
             EjecutaFiltros(false);

@@ -17,10 +17,18 @@ namespace {
 
 const QString kInserta = QStringLiteral("Inserta");
 const QString kModifica = QStringLiteral("Modifica");
-const QString kRegistroEliminado =
-    QStringLiteral("El registro ya no existe en la base de datos: otro puesto lo ha eliminado. No se ha guardado ningún cambio.");
 
 QString CondicionId(int id) { return QStringLiteral(" AND id = ") + QString::number(id); }
+
+// An UPDATE that found no row: the record was deleted (by another station)
+// while it was being edited. Saving it must not pass for done.
+QString MensajeRegistroEliminado(const QString &tabla, int id)
+{
+    return QStringLiteral("No se ha podido guardar: el registro %1 de la tabla %2 ya no existe en la base de datos "
+                          "(lo ha eliminado otro puesto). Cierre la ficha y vuelva a buscarlo.")
+        .arg(id)
+        .arg(tabla);
+}
 
 // The text that goes into the database for a wvString value.
 QString TextoAGuardar(const QString &valor, int tamanyo)
@@ -137,19 +145,8 @@ void TPSBaseRegistros::InicializarValores()
 
 void TPSBaseRegistros::VaciarCampos()
 {
-    const QDate hoy = QDate::currentDate();
-    for (TQorCampo *campo : ListaCampos) {
-        switch (campo->TTipoCampo) {
-        case TQorTipoCampo::wvInteger: campo->IValor = 0; break;
-        case TQorTipoCampo::wvString:
-        case TQorTipoCampo::wvLongText: campo->SValor.clear(); break;
-        case TQorTipoCampo::wvDate: campo->DValor = hoy; break;
-        case TQorTipoCampo::wvBoolean: campo->BValor = true; break;
-        case TQorTipoCampo::wvFloat: campo->FValor = 0; break;
-        case TQorTipoCampo::wvDateTime: campo->DTValor = QDateTime(hoy, QTime(0, 0)); break;
-        default: break;
-        }
-    }
+    for (TQorCampo *campo : ListaCampos)
+        VaciarValorCampo(*campo);
 }
 
 bool TPSBaseRegistros::CargarCamposDesdeConsulta()
@@ -210,11 +207,9 @@ bool TPSBaseRegistros::GuardarCampos()
             const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
             if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
                 return false;
-            if (QueryTempBase->FilasAfectadas() == 0 && !ExisteFila(IId.IValor)) {
-                // Deleted by another station since it was loaded: an UPDATE that
-                // touches nothing must not read as saved.
-                InsertarError(kRegistroEliminado);
-                return false;
+            if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(STabla, IId.IValor, SWhereUpdate)) {
+                InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
+                return false; // the transaction above (or the save's) rolls back
             }
             ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
         }
@@ -231,10 +226,15 @@ bool TPSBaseRegistros::GuardarCampos()
     return true;
 }
 
-bool TPSBaseRegistros::ExisteFila(int id)
+bool TPSBaseRegistros::FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion)
 {
+    // With no extra condition an UPDATE by id that finds nothing means the
+    // row is gone. With one, the row may be there and held back by it (the
+    // manager asked for that): only a missing row is an error.
+    if (condicion.trimmed().isEmpty())
+        return false;
     TQorQuery consulta(Conexion);
-    return consulta.EjecutaOpen(QStringLiteral(" SELECT id FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+    return consulta.EjecutaOpen(QStringLiteral("SELECT id FROM ") + tabla + QStringLiteral(" WHERE id = :id"),
                                 {{QStringLiteral("id"), id}});
 }
 
@@ -428,9 +428,8 @@ void RestaurarFilas(TQorMemTable *tabla, const std::vector<EstadoFila> &filas)
     if (filas.empty())
         return;
     // The table's own handlers must not recompute anything while the rows are put back.
-    const auto antes = std::exchange(tabla->BeforePost, nullptr);
-    const auto despues = std::exchange(tabla->AfterPost, nullptr);
     {
+        TQorEventosDesactivados sinEventos(tabla);
         TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         if (EstaEditando(tabla))
             tabla->Cancel();
@@ -443,8 +442,6 @@ void RestaurarFilas(TQorMemTable *tabla, const std::vector<EstadoFila> &filas)
             tabla->Post();
         }
     }
-    tabla->BeforePost = antes;
-    tabla->AfterPost = despues;
 }
 
 } // namespace
@@ -532,6 +529,10 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
     std::vector<EstadoFila> antes;
     bool correcto = true;
     {
+        // The rows are written as they are: the table's own handlers (a
+        // line's calculation, the totals) must not run while the pass gives
+        // new rows their ids and marks them saved.
+        TQorEventosDesactivados sinEventos(tabla);
         TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         // The rows of one table are stored all or none; inside a whole
         // record's save this joins its transaction.
@@ -567,8 +568,9 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     tabla->Edit();
                     tabla->FieldByName(QStringLiteral("id")).SetAsInteger(nuevoId);
                 } else {
-                    if (!QueryTempBase->EjecutaUpdate(tablaBD, condicion))
-                        throw EQorExcepcion(QStringLiteral("No se ha podido modificar el registro %1 de la tabla %2").arg(id).arg(tablaBD));
+                    QueryTempBase->EjecutaUpdate(tablaBD, condicion);
+                    if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(tablaBD, id, extra))
+                        throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
                     if (!marcarGuardados)
                         continue;
                     tabla->Edit();

@@ -108,14 +108,15 @@ public:
     bool CargarCamposDesdeConsulta();
     // INSERT when the id is not above 0 (the new id goes into IId, log row
     // "Inserta"), else UPDATE " AND id = <id> " + SWhereUpdate (log row
-    // "Modifica"). False, with no log row, when the INSERT gives no id or the
-    // UPDATE fails or finds no row (deleted by another station: the reason
-    // goes into Errores); a database error raises. Saved: the fields with BGuardar
-    // and no calc_ in their name; texts trimmed, wvString cut to ITamanyo.
+    // "Modifica"). False, with no log row, when the INSERT gives no id, and
+    // when the UPDATE finds no row because the record no longer exists
+    // (deleted by another station): then Errores says so and the save's
+    // transaction rolls back. A row held back by SWhereUpdate is not an
+    // error. A database error (or no connection) raises. Saved: the fields
+    // with BGuardar and no calc_ in their name; texts trimmed, wvString cut
+    // to ITamanyo.
     bool GuardarCampos();
     // count(id) of the rows of `tabla` whose `columna` equals `valor`, above 0.
-    // Whether the table still holds the row with that id.
-    bool ExisteFila(int id);
     bool ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna);
     // Adds the text and an empty line to Errores; with the flag the list is
     // also written to <Rutas.TMP><class name>.txt.
@@ -148,8 +149,10 @@ public:
     // it is above 0 and found, else on the first.
     void CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, const QString &consulta, int idRegistro,
                                            const QVariantMap &valores = {});
-    // Writes the pending rows, erased ones included: "I" INSERT (the new id
-    // goes into the row), "A" UPDATE " AND id = <id>" [+ " " + extra], "E"
+    // Writes the pending rows, erased ones included, with the table's own
+    // events off: "I" INSERT (the new id goes into the row), "A" UPDATE
+    // " AND id = <id>" [+ " " + extra] (a row that no longer exists fails
+    // the save), "E"
     // DELETE with the same condition when the id is above 0, "C" nothing.
     // Saved columns: required and no calc_ in the name. With `marcarGuardados`
     // the written rows become "C". All rows or none: on failure the database
@@ -185,6 +188,7 @@ public:
     void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
 
 private:
+    bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
     // Undo steps of the save in progress (GuardarEnTransaccion), last first.
     std::vector<std::function<void()>> *deshacer_ = nullptr;
     void AnotarDeshacer(std::function<void()> paso);

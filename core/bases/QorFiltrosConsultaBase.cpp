@@ -251,6 +251,14 @@ QString TFiltrosConsultaBase::GenerarCondicionFiltro(const TQorCampoFiltros &f, 
         if (!f.STabla.trimmed().isEmpty())
             columna = f.STabla + QLatin1Char('.');
         columna += f.BFiltroInterno ? f.SCampoExterno : f.SCampo;
+        // An internal filter runs on the rows in memory, where a null text
+        // reads as empty and a null number as zero; written in SQL (the
+        // record count, the totals) it must count the same rows.
+        if (f.BFiltroInterno && EsTexto(f.TTipoCampo))
+            columna = QStringLiteral("IFNULL(") + columna + QStringLiteral(",'')");
+        else if (f.BFiltroInterno &&
+                 (f.TTipoCampo == TQorTipoCampo::wvInteger || f.TTipoCampo == TQorTipoCampo::wvFloat))
+            columna = QStringLiteral("IFNULL(") + columna + QStringLiteral(",0)");
         if (f.TTipoCampo == TQorTipoCampo::wvString)
             columna = QStringLiteral("lower(") + columna + QLatin1Char(')');
     }

@@ -137,6 +137,7 @@ void TQorGestorBloqueos::EliminarFilaPropia()
 
 void TQorGestorBloqueos::AbrirFilasAnteriores(int idRegistro)
 {
+    ++LecturasCola;
     QueryBloqueo->EjecutaOpen(QStringLiteral("SELECT *              FROM bloqueos        WHERE ref_empresa = :empresa"
                                              "   AND ref_registro = :registro"
                                              "   AND tabla = :tabla "

@@ -54,6 +54,7 @@ public:
     int IdRegistroCola = -1;                  // id of the own row, -1 when there is none
     int IRef_Empresa = -1;
     TQorParametros *ParamForm = nullptr;      // borrowed
+    int LecturasCola = 0;                     // times the queue of earlier rows was read (a waiting station pauses between reads)
 
     void AsignarTabla(const QString &tabla) { STabla = tabla; }
     // Seconds carry into minutes and minutes into hours; the result is their

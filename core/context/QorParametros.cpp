@@ -247,19 +247,26 @@ bool TQorParametros::CargarDatosUsuario(const QString &usuario, const QString &p
 
 // -------------------------------------------------------------- the rest ---
 
-QDateTime TQorParametros::GetFechaHoraServer()
+QDateTime TQorParametros::GetFechaHoraServer(TQorConnection *conexion)
 {
-    // A server's clock is read from it; an embedded database's clock is this machine's.
-    if (Conexion && Conexion->Dialecto().RelojEnServidor()) {
-        TQorQuery q(Conexion);
-        if (q.EjecutaOpen(QStringLiteral("SELECT ") + Conexion->Dialecto().ExpresionFechaHoraActual() +
-                          QStringLiteral(" as fecha")))
-            return q.FieldByName(QStringLiteral("fecha")).AsDateTime();
-    }
-    return QDateTime::currentDateTime();
+    TQorConnection *c = conexion ? conexion : Conexion;
+    if (!c)
+        throw EQorExcepcion(QStringLiteral("No se puede leer la hora del servidor: no hay conexión con la base de datos"));
+    // An embedded database's clock is this machine's own: the dialect says so.
+    if (!c->Dialecto().RelojEnServidor())
+        return QDateTime::currentDateTime();
+    // A server's clock is read from it, on a connection of this thread (the
+    // query throws when it cannot be asked); never another clock instead.
+    TQorQuery q(c);
+    if (!q.EjecutaOpen(QStringLiteral("SELECT ") + c->Dialecto().ExpresionFechaHoraActual() + QStringLiteral(" as fecha")))
+        throw EQorExcepcion(QStringLiteral("No se ha podido leer la hora del servidor de base de datos"));
+    const QDateTime fecha = q.FieldByName(QStringLiteral("fecha")).AsDateTime();
+    if (!fecha.isValid())
+        throw EQorExcepcion(QStringLiteral("No se ha podido leer la hora del servidor de base de datos"));
+    return fecha;
 }
 
-QTime TQorParametros::GetHoraServer() { return GetFechaHoraServer().time(); }
+QTime TQorParametros::GetHoraServer(TQorConnection *conexion) { return GetFechaHoraServer(conexion).time(); }
 
 void TQorParametros::CargarImpuestos()
 {

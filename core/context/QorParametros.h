@@ -135,8 +135,13 @@ public:
     quint16 ClaveCifradoPasswords() const;
     static quint16 LeerClaveCifradoPasswords(const QString &rutaConfigIni);
 
-    QDateTime GetFechaHoraServer();
-    QTime GetHoraServer();
+    // The database's clock, asked on `conexion` (a worker thread passes its
+    // own) or the main connection. A server's clock is read from the server;
+    // when it cannot be asked this throws EQorExcepcion, never answering
+    // with this machine's clock instead. An embedded database's clock is
+    // this machine's.
+    QDateTime GetFechaHoraServer(TQorConnection *conexion = nullptr);
+    QTime GetHoraServer(TQorConnection *conexion = nullptr);
     void CargarImpuestos();
     bool GetParametro(const QString &parametro, TQorConnection *conexion = nullptr);
     void InsertarLogDetallado(const QString &nomTabla, int idRegistro, const QString &accion,

@@ -3,6 +3,7 @@
 #include "QorEsquema.h"
 #include "QorFuncionesSQLite.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 
 namespace {
@@ -43,18 +44,34 @@ public:
         const int puerto = Param(params, QStringLiteral("Port")).toInt();
         if (puerto > 0)
             db.setPort(puerto);
-        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10"));
+        // A silent network drop must not hang a statement for ever: reads
+        // and writes give up after a while (the client library tries a read
+        // up to three times), and the connection counts as lost. An UPDATE
+        // counts the rows it finds, also those it leaves as they were, so a
+        // save can tell "no such row" from "nothing changed".
+        const int lectura = Param(params, QStringLiteral("ReadTimeout")).toInt();
+        const int escritura = Param(params, QStringLiteral("WriteTimeout")).toInt();
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10;MYSQL_OPT_READ_TIMEOUT=%1;"
+                                            "MYSQL_OPT_WRITE_TIMEOUT=%2;CLIENT_FOUND_ROWS")
+                                 .arg(lectura > 0 ? lectura : 120)
+                                 .arg(escritura > 0 ? escritura : 60));
     }
     void AlAbrir(QSqlDatabase &) const override {}
     bool ConexionPerdida(const QString &mensaje, int *esperaMs) const override
     {
-        // "MySQL server has gone away" (idle timeout, KILL) and "Lost
-        // connection to MySQL server" (restart, network); the latter gets a
-        // moment for the server to come back.
-        const bool perdida = mensaje.contains(QLatin1String("Lost connection"));
+        // "MySQL server has gone away" / "Server has gone away" (idle
+        // timeout, KILL) and "Lost connection to MySQL server..." (restart,
+        // network, a read time-out); the latter gets a moment for the server
+        // to come back. The client library's message starts with them; a
+        // server's error that only quotes such words (a value, a name) does not.
+        static const QRegularExpression ida(QStringLiteral("^\\s*(MySQL |MariaDB )?server has gone away"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression perdidaTexto(QStringLiteral("^\\s*Lost connection to (MySQL |MariaDB )?server"));
+        const bool perdida = perdidaTexto.match(mensaje).hasMatch();
         if (esperaMs)
             *esperaMs = perdida ? 500 : 0;
-        return perdida || mensaje.contains(QLatin1String("away"));
+        return perdida || ida.match(mensaje).hasMatch() ||
+               mensaje.startsWith(QLatin1String("The client was disconnected by the server because of inactivity"));
     }
     bool BaseIncrustada() const override { return false; }
     bool UnSoloEscritor() const override { return false; }

@@ -31,8 +31,10 @@ public:
     // Right after a successful open (SQLite registers its SQL functions).
     virtual void AlAbrir(QSqlDatabase &db) const = 0;
     // True when a database message means the server dropped the connection
-    // (idle timeout, restart, KILL): a statement that can be repeated may
-    // reconnect and run again. `esperaMs` gets how long to wait first.
+    // (idle timeout, restart, KILL, a network cut or time-out): a statement
+    // that can be repeated may reconnect and run again. Only the client's
+    // own words for a lost connection count, not any message that happens
+    // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
@@ -72,8 +74,10 @@ public:
     // interleave (one writer per file): nothing to hold.
     virtual QString SentenciaReservar() const = 0;
     virtual QString SentenciaLiberarReserva() const = 0;
-    // Lower case over the whole of Unicode (both databases get lower() so).
+    // Lower and upper case over the whole of Unicode (SQLite connections get
+    // their own lower() and upper() for it).
     QString Minusculas(const QString &expresion) const { return QStringLiteral("lower(") + expresion + QLatin1Char(')'); }
+    QString Mayusculas(const QString &expresion) const { return QStringLiteral("upper(") + expresion + QLatin1Char(')'); }
     // Paging: `filas` rows from row `desde` (0 based).
     QString Paginacion(qint64 desde, int filas) const;
 

@@ -25,9 +25,11 @@ void ComoFloat(sqlite3_context *contexto, int argc, sqlite3_value **argv)
     sqlite3_result_double(contexto, TextoANumero(QString::fromUtf8(texto ? texto : "")));
 }
 
-// lower(text) over the whole of Unicode, as MySQL's: SQLite's own lowers only
-// A-Z, so "ÁLVAREZ" would not match a filter typed "álvarez".
-void Minusculas(sqlite3_context *contexto, int argc, sqlite3_value **argv)
+// lower(text) and upper(text) over the whole of Unicode, as MySQL's:
+// SQLite's own change only A-Z, so "ÁLVAREZ" would not match a filter typed
+// "álvarez", nor "Almacén Sur" a search in capitals.
+template <bool Mayusculas>
+void CambiarCaja(sqlite3_context *contexto, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(contexto);
@@ -44,9 +46,10 @@ void Minusculas(sqlite3_context *contexto, int argc, sqlite3_value **argv)
         ascii = static_cast<unsigned char>(texto[i]) < 0x80;
     QByteArray resultado;
     if (ascii) {
-        resultado = QByteArray(texto, bytes).toLower();
+        resultado = Mayusculas ? QByteArray(texto, bytes).toUpper() : QByteArray(texto, bytes).toLower();
     } else {
-        resultado = QString::fromUtf8(texto, bytes).toLower().toUtf8();
+        const QString unicode = QString::fromUtf8(texto, bytes);
+        resultado = (Mayusculas ? unicode.toUpper() : unicode.toLower()).toUtf8();
     }
     sqlite3_result_text(contexto, resultado.constData(), int(resultado.size()), SQLITE_TRANSIENT);
 }
@@ -63,6 +66,8 @@ void RegistrarFuncionesSQLite(QSqlDatabase &db)
         return;
     sqlite3_create_function_v2(base, "comofloat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ComoFloat, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(base, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Minusculas, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(base, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, CambiarCaja<false>,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(base, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, CambiarCaja<true>,
+                               nullptr, nullptr, nullptr);
 }

@@ -186,6 +186,7 @@ QDateTime TQorValor::AsDateTime() const { return ComoFechaHora(valor_); }
 namespace {
 
 const QString kErrorConsulta = QStringLiteral("Error al ejecutar la consulta: ");
+const QString kSinConexion = QStringLiteral("No se ha podido establecer conexion con la base de datos: ");
 
 QString MensajeBaseDatos(const QSqlError &error)
 {
@@ -240,36 +241,64 @@ QString TQorQuery::TextoSQL() const
 void TQorQuery::Close()
 {
     activa_ = false;
+    filasEntregadas_ = false;
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
-    filasAfectadas_ = -1;
-    ultimoIdInsertado_ = -1;
 }
 
-bool TQorQuery::ConexionActiva()
+void TQorQuery::ConexionActiva()
 {
     if (!TieneConexion())
-        return false;
+        throw EQorExcepcion(QStringLiteral("La consulta no tiene una conexión con la base de datos"));
     if (Connection->Connected())
-        return true;
+        return;
     try {
         Connection->Open();
-        return true;
-    } catch (const EQorExcepcion &) {
-        return false;
+    } catch (const EQorExcepcion &error) {
+        throw EQorExcepcion(kSinConexion + error.Message());
     }
 }
 
-bool TQorQuery::Reconectar()
+void TQorQuery::Reconectar()
 {
     try {
         Connection->Close();
         Connection->Open();
-        return true;
-    } catch (const EQorExcepcion &) {
-        return false;
+    } catch (const EQorExcepcion &error) {
+        throw EQorExcepcion(kSinConexion + error.Message());
     }
+}
+
+bool TQorQuery::EsSoloLectura(const QString &consulta)
+{
+    // The first word, after blanks, brackets and comments.
+    int i = 0;
+    const int n = consulta.size();
+    while (i < n) {
+        const QChar c = consulta.at(i);
+        if (c.isSpace() || c == QLatin1Char('(')) {
+            ++i;
+        } else if (consulta.mid(i, 2) == QLatin1String("--")) {
+            const int fin = consulta.indexOf(QLatin1Char('\n'), i);
+            i = fin < 0 ? n : fin + 1;
+        } else if (consulta.mid(i, 2) == QLatin1String("/*")) {
+            const int fin = consulta.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 2;
+        } else {
+            break;
+        }
+    }
+    int j = i;
+    while (j < n && consulta.at(j).isLetter())
+        ++j;
+    const QString palabra = consulta.mid(i, j - i).toUpper();
+    if (palabra == QLatin1String("SELECT"))
+        // SELECT ... INTO and SELECT ... FOR UPDATE change or lock: not repeated.
+        return !consulta.contains(QRegularExpression(QStringLiteral("\\bINTO\\b|\\bFOR\\s+UPDATE\\b"),
+                                                     QRegularExpression::CaseInsensitiveOption));
+    return palabra == QLatin1String("SHOW") || palabra == QLatin1String("DESCRIBE") ||
+           palabra == QLatin1String("DESC") || palabra == QLatin1String("EXPLAIN");
 }
 
 void TQorQuery::GeneraInsert(const QString &tabla)
@@ -329,66 +358,66 @@ void TQorQuery::AsignarParametros()
     }
 }
 
+void TQorQuery::AnyadirValores(const QVariantMap &valores)
+{
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
+}
+
 bool TQorQuery::EjecutaOpen(const QString &consulta, const QVariantMap &valores)
 {
     Close();
-    if (!ConexionActiva())
-        return false;
+    ConexionActiva();
     if (!consulta.trimmed().isEmpty()) {
         SQL = QStringList{consulta};
         enlazados_.clear();
     }
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
-    if (!Ejecutar(Tipo::Open))
-        return false;
+    AnyadirValores(valores);
+    Ejecutar(Tipo::Open);
     return !filas_.isEmpty();
 }
 
-bool TQorQuery::EjecutaOpenPorFilas(const QString &consulta, const QVariantMap &valores,
-                                    const std::function<void(const QSqlRecord &, int)> &estructura,
-                                    const std::function<void(const QSqlQuery &)> &fila)
+bool TQorQuery::RecorrerConsulta(const QString &consulta, const QVariantMap &valores,
+                                 const std::function<void(const QSqlRecord &, int)> &inicio,
+                                 const std::function<void(const QSqlQuery &)> &fila)
 {
     Close();
-    if (!ConexionActiva())
-        return false;
+    ConexionActiva();
     SQL = QStringList{consulta};
     enlazados_.clear();
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
-    receptorEstructura_ = estructura;
-    receptorFila_ = fila;
-    struct Soltar {
-        TQorQuery *q;
-        ~Soltar()
-        {
-            q->receptorEstructura_ = nullptr;
-            q->receptorFila_ = nullptr;
-        }
-    } soltar{this};
-    return Ejecutar(Tipo::Open);
+    AnyadirValores(valores);
+    lectorInicio_ = &inicio;
+    lectorFila_ = &fila;
+    try {
+        Ejecutar(Tipo::Open);
+    } catch (...) {
+        lectorInicio_ = nullptr;
+        lectorFila_ = nullptr;
+        throw;
+    }
+    lectorInicio_ = nullptr;
+    lectorFila_ = nullptr;
+    activa_ = false;
+    return filasEntregadas_;
 }
 
 bool TQorQuery::EjecutarConsulta(const QString &consulta, const QVariantMap &valores)
 {
     Close();
-    if (!ConexionActiva())
-        return false;
+    ConexionActiva();
     SQL = QStringList{consulta};
     enlazados_.clear();
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
-    return Ejecutar(Tipo::Consulta);
+    AnyadirValores(valores);
+    Ejecutar(Tipo::Consulta);
+    return true;
 }
 
 int TQorQuery::EjecutaInsert(const QString &tabla)
 {
     Close();
-    if (!ConexionActiva())
-        return -1;
+    ConexionActiva();
     GeneraInsert(tabla);
-    if (!Ejecutar(Tipo::Insert))
-        return -1;
+    Ejecutar(Tipo::Insert);
     if (!Campos.NoVaciarAlEjecutarConsultas)
         Campos.Vaciar();
     // The driver already has the id from the INSERT's own answer.
@@ -398,15 +427,12 @@ int TQorQuery::EjecutaInsert(const QString &tabla)
 bool TQorQuery::EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
 {
     Close();
-    if (!ConexionActiva())
-        return false;
+    ConexionActiva();
     GeneraUpdate(tabla);
     if (!consultaAdicional.trimmed().isEmpty())
         SQL << QLatin1Char(' ') + consultaAdicional;
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
-    if (!Ejecutar(Tipo::Update))
-        return false;
+    AnyadirValores(valores);
+    Ejecutar(Tipo::Update);
     if (!Campos.NoVaciarAlEjecutarConsultas)
         Campos.Vaciar();
     return true;
@@ -415,43 +441,47 @@ bool TQorQuery::EjecutaUpdate(const QString &tabla, const QString &consultaAdici
 bool TQorQuery::EjecutaDelete(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores)
 {
     Close();
-    if (!ConexionActiva())
-        return false;
+    ConexionActiva();
     QString texto = QStringLiteral(" DELETE FROM ") + tabla + QStringLiteral(" WHERE 1 = 1");
     if (!consultaAdicional.trimmed().isEmpty())
         texto += QLatin1Char(' ') + consultaAdicional;
     SQL = QStringList{texto};
     enlazados_.clear();
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        enlazados_.insert(QLatin1Char(':') + it.key(), ValorEnlazable(it.value()));
-    return Ejecutar(Tipo::Delete);
+    AnyadirValores(valores);
+    Ejecutar(Tipo::Delete);
+    return true;
 }
 
-bool TQorQuery::Ejecutar(Tipo tipo)
+void TQorQuery::Ejecutar(Tipo tipo)
 {
     const bool devuelveFilas = tipo == Tipo::Open;
     try {
         EjecutarUnaVez(devuelveFilas);
-        return true;
+        return;
     } catch (const EQorErrorBaseDatos &error) {
         const QString mensaje = error.Message();
         int esperaMs = 0;
         if (Connection->Dialecto().ConexionPerdida(mensaje, &esperaMs)) {
-            // A dropped server connection: reconnect and run once more. Not
-            // inside a transaction (its earlier statements are gone with the
-            // connection) and not an INSERT (the row may already be stored):
-            // those report the error instead.
-            const bool repetible = tipo != Tipo::Insert && !Connection->InTransaction();
+            // A dropped server connection. The server may have run the
+            // statement before the connection went, so only one that changes
+            // nothing runs again; never inside a transaction (its earlier
+            // statements are gone with the connection), never once rows of
+            // a forward read have been handed over. The others report it.
+            const bool repetible = (tipo == Tipo::Open || tipo == Tipo::Consulta) && EsSoloLectura(TextoSQL()) &&
+                                   !Connection->InTransaction() && !filasEntregadas_;
             if (repetible) {
                 if (esperaMs > 0)
                     QThread::msleep(esperaMs);
-                if (!Reconectar())
-                    return false;
+                Reconectar();
                 EjecutarUnaVez(devuelveFilas); // a second failure goes to the caller as it is
-                return true;
+                return;
             }
-            if (!Connection->InTransaction())
-                Reconectar(); // leave the connection usable for the next statement
+            if (!Connection->InTransaction()) {
+                try {
+                    Reconectar(); // leave the connection usable for the next statement
+                } catch (const EQorExcepcion &) {
+                }
+            }
         }
         if (tipo == Tipo::Consulta)
             throw;
@@ -459,49 +489,107 @@ bool TQorQuery::Ejecutar(Tipo tipo)
     }
 }
 
-void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
+namespace {
+// The statement with each placeholder (":name", outside quoted texts) turned
+// into "?" and the values in that order, in one pass over the text: binding
+// by name costs the database a search of every name for every parameter,
+// which grows with the square of a long INSERT's values. A name used twice
+// gives its value twice; a name with no value is bound as NULL.
+QString APosicional(const QString &texto, const QVariantMap &enlazados, QVariantList &valores)
 {
-    Close();
-    QSqlQuery q(Connection->BaseDatos());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    QString resultado;
+    resultado.reserve(texto.size());
+    const int n = texto.size();
+    QChar comilla;
+    int copiadoHasta = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            comilla = c;
+            continue;
+        }
+        if (c != QLatin1Char(':') || i + 1 >= n)
+            continue;
+        int j = i + 1;
+        while (j < n && (texto.at(j).isLetterOrNumber() || texto.at(j) == QLatin1Char('_')))
+            ++j;
+        if (j > i + 1 && !(i > 0 && texto.at(i - 1) == QLatin1Char(':')) &&
+            !(j < n && texto.at(j) == QLatin1Char(':'))) {
+            resultado += QStringView(texto).mid(copiadoHasta, i - copiadoHasta);
+            resultado += QLatin1Char('?');
+            valores << enlazados.value(texto.mid(i, j - i));
+            copiadoHasta = j;
+        }
+        i = j - 1;
+    }
+    resultado += QStringView(texto).mid(copiadoHasta);
+    return resultado;
+}
+} // namespace
+
+void TQorQuery::PrepararYEjecutar(QSqlQuery &q)
+{
     const QString texto = SQL.join(QStringLiteral("\r\n"));
     bool ok;
     if (enlazados_.isEmpty()) {
         ok = q.exec(texto);
     } else {
-        ok = q.prepare(texto);
+        QVariantList valores;
+        const QString posicional = APosicional(texto, enlazados_, valores);
+        ok = q.prepare(posicional);
         if (ok) {
-            for (auto it = enlazados_.cbegin(); it != enlazados_.cend(); ++it)
-                if (texto.contains(it.key()))
-                    q.bindValue(it.key(), it.value());
+            for (const QVariant &valor : std::as_const(valores))
+                q.addBindValue(valor);
             ok = q.exec();
         }
     }
     if (!ok)
         throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
-    filasAfectadas_ = q.isSelect() ? -1 : q.numRowsAffected();
-    ultimoIdInsertado_ = q.isSelect() ? -1 : q.lastInsertId().toInt();
-    if (devuelveFilas && q.isSelect() && receptorFila_) {
-        estructura_ = q.record();
-        activa_ = true;
-        if (receptorEstructura_)
-            receptorEstructura_(estructura_, q.size());
-        while (q.next())
-            receptorFila_(q);
+}
+
+void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
+{
+    Close();
+    filasAfectadas_ = -1;
+    ultimoIdInsertado_ = -1;
+    QSqlQuery q(Connection->BaseDatos());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    PrepararYEjecutar(q);
+    if (!q.isSelect()) {
+        filasAfectadas_ = q.numRowsAffected();
+        ultimoIdInsertado_ = q.lastInsertId().toInt();
         return;
     }
-    if (devuelveFilas && q.isSelect()) {
-        estructura_ = q.record();
-        const int columnas = estructura_.count();
+    if (!devuelveFilas)
+        return;
+    estructura_ = q.record();
+    activa_ = true;
+    if (lectorFila_) {
+        if (*lectorInicio_)
+            (*lectorInicio_)(estructura_, q.size());
         while (q.next()) {
-            QVector<QVariant> fila(columnas);
-            for (int i = 0; i < columnas; ++i)
-                fila[i] = q.value(i);
-            filas_.append(std::move(fila));
+            filasEntregadas_ = true;
+            (*lectorFila_)(q);
         }
-        activa_ = true;
+        if (q.lastError().isValid())
+            throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+        return;
     }
+    const int columnas = estructura_.count();
+    while (q.next()) {
+        QVector<QVariant> fila(columnas);
+        for (int i = 0; i < columnas; ++i)
+            fila[i] = q.value(i);
+        filas_.append(std::move(fila));
+    }
+    if (q.lastError().isValid())
+        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
 }
 
 int TQorQuery::UltimoId()

@@ -5,9 +5,13 @@
 // returns none, and generates INSERT / UPDATE / DELETE statements from a typed
 // column list. Values are always bound as parameters (":p" + column); the
 // result rows are held in memory, so navigation works the same on every
-// driver. When a MySQL server has dropped the connection the query reconnects
-// once and runs the statement again (never an INSERT, never inside a
-// transaction: see EjecutarConReintento).
+// driver. When a server has dropped the connection the query reconnects once
+// and runs the statement again, but only a statement that changes nothing
+// (SELECT, SHOW...) outside a transaction: a changing one may already have
+// been run by the server before the connection went, so it fails instead.
+//
+// Errors: a connection that is missing or cannot be opened, and a database
+// error, throw EQorExcepcion (see each call). "No rows" is an answer: false.
 
 #include "QorConnection.h"
 
@@ -91,21 +95,23 @@ public:
 
     TQorConnection *Connection = nullptr;
     QString Tabla;                             // table of the last generated INSERT or UPDATE
-    bool SinoExisteConexionNoAvisar = false;   // kept for callers; a missing connection is never reported
+    bool SinoExisteConexionNoAvisar = false;   // kept for callers; has no effect
     TQorLisParametros Campos;
     QStringList SQL;                           // statement text, one entry a line
 
-    // Each returns its failure value (false, -1) silently when no connection
-    // can be opened and throws EQorExcepcion on a database error.
-    // The optional map binds further values (":name") used by the text.
+    // Each throws EQorExcepcion when there is no connection or it cannot be
+    // opened (also after a lost connection that cannot be reopened), and on
+    // a database error. The optional map binds further values (":name").
+    // EjecutaOpen: true when a row came back, false for no rows.
     bool EjecutaOpen(const QString &consulta, const QVariantMap &valores = {});
-    // Runs a SELECT handing each row to `fila` as the database gives it,
-    // keeping none (for lists of many rows); `estructura` gets the columns
-    // and the number of rows when the driver knows it (else -1) first.
-    // True when the statement ran; the failures of EjecutaOpen.
-    bool EjecutaOpenPorFilas(const QString &consulta, const QVariantMap &valores,
-                             const std::function<void(const QSqlRecord &, int)> &estructura,
-                             const std::function<void(const QSqlQuery &)> &fila);
+    // Reads the rows forward as they come, without keeping them: `inicio`
+    // gets the columns once with the number of rows when the driver knows it
+    // (else -1), `fila` each row (values by column position).
+    // True when a row came back. Retried after a lost connection only while
+    // no row has been handed over.
+    bool RecorrerConsulta(const QString &consulta, const QVariantMap &valores,
+                          const std::function<void(const QSqlRecord &, int)> &inicio,
+                          const std::function<void(const QSqlQuery &)> &fila);
     bool EjecutarConsulta(const QString &consulta, const QVariantMap &valores = {});
     int EjecutaInsert(const QString &tabla);
     bool EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores = {});
@@ -113,9 +119,13 @@ public:
     void GeneraInsert(const QString &tabla);
     void GeneraUpdate(const QString &tabla);
     int UltimoId();
-    // Rows the last INSERT, UPDATE or DELETE touched as the driver counts
-    // them (MySQL counts only rows whose values changed); -1 when unknown.
+    // Rows the last INSERT, UPDATE or DELETE matched (-1 when unknown).
+    // An UPDATE counts the rows found, also when it left their values as
+    // they were.
     int FilasAfectadas() const { return filasAfectadas_; }
+    // True when the statement changes nothing (SELECT, SHOW, DESCRIBE,
+    // EXPLAIN, PRAGMA): one that may safely run again.
+    static bool EsSoloLectura(const QString &consulta);
 
     // The statement as it is sent: the lines of SQL, each ended by "\r\n".
     QString TextoSQL() const;
@@ -146,21 +156,26 @@ public:
 
 private:
     bool TieneConexion() const { return Connection != nullptr; }
-    bool ConexionActiva();
-    bool Reconectar();
+    // Opens the connection when needed; throws when it cannot.
+    void ConexionActiva();
+    void Reconectar();
     void AsignarParametros();
     enum class Tipo { Open, Consulta, Insert, Update, Delete };
-    bool Ejecutar(Tipo tipo);
+    void Ejecutar(Tipo tipo);
     void EjecutarUnaVez(bool devuelveFilas);
+    void PrepararYEjecutar(QSqlQuery &q);
+    void AnyadirValores(const QVariantMap &valores);
     int indiceCampo(const QString &nombre) const;
 
-    std::function<void(const QSqlRecord &, int)> receptorEstructura_;
-    std::function<void(const QSqlQuery &)> receptorFila_;
     QVariantMap enlazados_;
     QSqlRecord estructura_;
     QVector<QVector<QVariant>> filas_;
     int fila_ = 0;
+    bool activa_ = false;
     int filasAfectadas_ = -1;
     int ultimoIdInsertado_ = -1;
-    bool activa_ = false;
+    // While a RecorrerConsulta runs: where the rows go.
+    const std::function<void(const QSqlRecord &, int)> *lectorInicio_ = nullptr;
+    const std::function<void(const QSqlQuery &)> *lectorFila_ = nullptr;
+    bool filasEntregadas_ = false;
 };

@@ -30,9 +30,9 @@ void VaciarValorCampo(TQorCampo &campo)
         campo.DValor = QDate::currentDate();
         break;
     case TQorTipoCampo::wvBoolean:
-        // A cleared flag is off: a cleared record must not come back with
-        // every switch turned on.
-        campo.BValor = false;
+        // A cleared record's switches read true, as records cleared by
+        // earlier versions of Corvena did (stored data relies on it).
+        campo.BValor = true;
         break;
     case TQorTipoCampo::wvFloat:
         campo.FValor = 0;

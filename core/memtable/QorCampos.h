@@ -90,8 +90,9 @@ using TLista2 = QVector<TQorCampo>;
 bool TieneColumnaEnMemoria(TQorTipoCampo tipo);
 
 // Clears the value by type: integers and floats 0, texts empty, dates today,
-// date-times today at 00:00, Booleans false. Large integers and the types
-// without a value are left alone.
+// date-times today at 00:00, Booleans true. Large integers and the types
+// without a value are left alone. The one rule for clearing a record
+// (TPSBaseRegistros::VaciarCampos uses it).
 void VaciarValorCampo(TQorCampo &campo);
 
 // Gives the value its default by type; date-times, large integers and the

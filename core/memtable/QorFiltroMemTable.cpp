@@ -286,6 +286,29 @@ public:
             forma_ = Forma::Termina;
             nucleo_ = texto_.mid(1);
         }
+        // A lower-case ASCII text to find: lower(column) LIKE it may compare
+        // the column without making its lower-case copy.
+        sinMayusculas_ = forma_ != Forma::General;
+        for (QChar c : std::as_const(nucleo_))
+            sinMayusculas_ = sinMayusculas_ && c.unicode() < 0x80 && !c.isUpper();
+    }
+    bool AdmiteSinMayusculas() const { return sinMayusculas_; }
+    // Whether lower(s) matches, without the copy lower() makes. Two letters
+    // lower-case otherwise than they compare without case (dotted capital I,
+    // long s) take the copy.
+    bool CoincideSinMayusculas(QStringView s) const
+    {
+        for (QChar c : s)
+            if (c.unicode() == 0x0130 || c.unicode() == 0x017F)
+                return Coincide(s.toString().toLower());
+        switch (forma_) {
+        case Forma::Exacto: return s.compare(nucleo_, Qt::CaseInsensitive) == 0;
+        case Forma::Contiene: return s.contains(nucleo_, Qt::CaseInsensitive);
+        case Forma::Empieza: return s.startsWith(nucleo_, Qt::CaseInsensitive);
+        case Forma::Termina: return s.endsWith(nucleo_, Qt::CaseInsensitive);
+        case Forma::General: break;
+        }
+        return Coincide(s.toString().toLower());
     }
     bool Coincide(QStringView s) const
     {
@@ -326,15 +349,19 @@ private:
     std::vector<char> tipos_;
     QString nucleo_;
     Forma forma_ = Forma::General;
+    bool sinMayusculas_ = false;
 };
 
 struct NodoLike : Nodo {
     std::unique_ptr<Operando> a;
-    int columnaTexto = -1;   // a plain text column: matched without a copy
+    int columnaTexto = -1;       // a plain text column: matched without a copy
+    int columnaMinusculas = -1;  // lower() of a plain text column, likewise
     Patron patron;
     NodoLike(const QString &p, QChar escape) : patron(p, escape) {}
     bool Evaluar(const TQorMemTable &t, int f) const override
     {
+        if (columnaMinusculas >= 0)
+            return patron.CoincideSinMayusculas(AccesoCeldas::Texto(t, columnaMinusculas, f));
         if (columnaTexto >= 0)
             return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f));
         return patron.Coincide(a->Texto(t, f));
@@ -571,6 +598,11 @@ private:
                 col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
                         col->tipo == TQorTipoCampo::wvWideString))
                 n->columnaTexto = col->columna;
+            if (auto *minus = dynamic_cast<OpMayusMinus *>(izq.get()); minus && !minus->mayusculas && n->patron.AdmiteSinMayusculas())
+                if (auto *col = dynamic_cast<OpColumna *>(minus->dentro.get());
+                    col && (col->tipo == TQorTipoCampo::wvString || col->tipo == TQorTipoCampo::wvLongText ||
+                            col->tipo == TQorTipoCampo::wvWideString))
+                    n->columnaMinusculas = col->columna;
             n->a = std::move(izq);
             if (!negar)
                 return n;

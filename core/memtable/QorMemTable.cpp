@@ -1,5 +1,7 @@
 #include "QorMemTable.h"
 
+#include <QSqlQuery>
+
 #include "QorExcepcion.h"
 #include "QorFiltroMemTable.h"
 #include "QorQuery.h"
@@ -690,6 +692,7 @@ void TQorMemTable::Reordenar()
 void TQorMemTable::RecalcularVista()
 {
     std::fill(enVista_.begin(), enVista_.end(), 0);
+    posicionesValidas_ = false;
     vista_.clear();
     if (!filtrado_ || !filtro_) {
         vista_ = orden_;
@@ -708,8 +711,37 @@ int TQorMemTable::BuscarEnVista(int fila) const
 {
     if (fila < 0 || fila >= static_cast<int>(enVista_.size()) || !enVista_[fila])
         return -1;
-    const auto it = std::find(vista_.begin(), vista_.end(), fila);
-    return it == vista_.end() ? -1 : static_cast<int>(it - vista_.begin());
+    // Each row's place in the view, kept until the view changes shape: a pass
+    // that goes to every row by its bookmark and posts it finds each one at once.
+    if (!posicionesValidas_) {
+        posiciones_.assign(enVista_.size(), -1);
+        for (int i = 0; i < static_cast<int>(vista_.size()); ++i)
+            posiciones_[vista_[i]] = i;
+        posicionesValidas_ = true;
+    }
+    return fila < static_cast<int>(posiciones_.size()) ? posiciones_[fila] : -1;
+}
+
+void TQorMemTable::InsertarEnVista(int pos, int fila)
+{
+    vista_.insert(vista_.begin() + pos, fila);
+    enVista_[fila] = 1;
+    if (pos == static_cast<int>(vista_.size()) - 1 && posicionesValidas_) {
+        // Added at the end (the usual append): the places before stay good.
+        if (posiciones_.size() < enVista_.size())
+            posiciones_.resize(enVista_.size(), -1);
+        posiciones_[fila] = pos;
+    } else {
+        posicionesValidas_ = false;
+    }
+}
+
+void TQorMemTable::QuitarDeVista(int pos)
+{
+    const int fila = vista_[pos];
+    vista_.erase(vista_.begin() + pos);
+    enVista_[fila] = 0;
+    posicionesValidas_ = false;
 }
 
 int TQorMemTable::FilaActual() const
@@ -758,8 +790,7 @@ void TQorMemTable::ColocarFilaNueva(int fila, int antesDe)
         else
             posVista = PosicionEnVista(orden_, enVista_, posOrden);
         AvisarInsercionAntes(posVista);
-        vista_.insert(vista_.begin() + posVista, fila);
-        enVista_[fila] = 1;
+        InsertarEnVista(posVista, fila);
         AvisarInsercion(posVista);
         MoverA(posVista, false, false);
     } else {
@@ -783,8 +814,7 @@ void TQorMemTable::RecolocarFila(int fila, bool claveCambiada, bool visibleAntes
     }
     if (posAntes >= 0) {
         AvisarEliminacionAntes(posAntes);
-        vista_.erase(vista_.begin() + posAntes);
-        enVista_[fila] = 0;
+        QuitarDeVista(posAntes);
         AvisarEliminacion(posAntes);
     }
     if (visibleAhora) {
@@ -796,8 +826,7 @@ void TQorMemTable::RecolocarFila(int fila, bool claveCambiada, bool visibleAntes
             posVista = PosicionEnVista(orden_, enVista_, posOrden);
         }
         AvisarInsercionAntes(posVista);
-        vista_.insert(vista_.begin() + posVista, fila);
-        enVista_[fila] = 1;
+        InsertarEnVista(posVista, fila);
         AvisarInsercion(posVista);
         MoverA(posVista, false, false);
         return;
@@ -1011,7 +1040,7 @@ void TQorMemTable::Delete()
         throw EQorExcepcion(QStringLiteral("No hay ninguna fila que eliminar en la tabla en memoria"));
     const int pos = pos_;
     AvisarEliminacionAntes(pos);
-    vista_.erase(vista_.begin() + pos);
+    QuitarDeVista(pos);
     orden_.erase(std::find(orden_.begin(), orden_.end(), fila));
     natural_.erase(std::find(natural_.begin(), natural_.end(), fila));
     LiberarFila(fila);
@@ -1035,6 +1064,7 @@ void TQorMemTable::EmptyDataSet()
     vista_.clear();
     natural_.clear();
     enVista_.clear();
+    posicionesValidas_ = false;
     ++epoca_;
     pos_ = -1;
     eof_ = bof_ = true;
@@ -1335,33 +1365,42 @@ void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool
     TerminarCarga();
 }
 
-bool TQorMemTable::CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir)
+bool TQorMemTable::CargarDesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir,
+                                      const std::function<void()> &alAbrir)
 {
+    if (!columnas_.empty())
+        RequerirActiva();
+    AsegurarNavegacion();
     std::vector<int> origen;
     std::vector<QString> ultimos;
-    bool empezada = false;
+    bool abierta = false;
+    IniciarCambioGlobal();
+    bool hayFilas = false;
     try {
-        consulta.EjecutaOpenPorFilas(
-            sql, valores,
-            [&](const QSqlRecord &estructura, int filasPrevistas) {
-                PrepararCarga(estructura, origen);
-                ultimos.assign(columnas_.size(), QString());
+        if (!anyadir && activa_)
+            EmptyDataSet();
+        const auto inicio = [&](const QSqlRecord &estructura, int filasPrevistas) {
+            if (columnas_.empty()) {
+                TerminarCambioGlobal();
+                DefinirColumnas(estructura);
                 IniciarCambioGlobal();
-                empezada = true;
-                if (!anyadir)
-                    EmptyDataSet();
-                if (filasPrevistas > 0)
-                    Reservar(static_cast<size_t>(filasPrevistas));
-            },
-            [&](const QSqlQuery &q) { CargarFila(origen, ultimos, [&q](int i) { return q.value(i); }); });
+            }
+            PrepararCarga(estructura, origen);
+            ultimos.assign(columnas_.size(), QString());
+            if (filasPrevistas > 0)
+                Reservar(static_cast<size_t>(filasPrevistas));
+            if (!abierta && alAbrir)
+                alAbrir();
+            abierta = true;
+        };
+        const auto fila = [&](const QSqlQuery &q) { CargarFila(origen, ultimos, [&q](int i) { return q.value(i); }); };
+        hayFilas = consulta.RecorrerConsulta(sql, valores, inicio, fila);
     } catch (...) {
-        if (empezada)
-            TerminarCarga();
+        TerminarCarga(); // what was read stays, in order and filtered; the caller gets the error
         throw;
     }
-    if (empezada)
-        TerminarCarga();
-    return empezada;
+    TerminarCarga();
+    return hayFilas;
 }
 
 void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)
@@ -1535,4 +1574,22 @@ TQorControlesDesactivados::~TQorControlesDesactivados()
     if (marca_.EsValido())
         tabla_->GotoBookmark(marca_);
     tabla_->EnableControls();
+}
+
+TQorEventosDesactivados::TQorEventosDesactivados(TQorMemTable *tabla) : tabla_(tabla)
+{
+    if (!tabla_)
+        return;
+    antes_ = std::exchange(tabla_->BeforePost, nullptr);
+    despues_ = std::exchange(tabla_->AfterPost, nullptr);
+    calculo_ = std::exchange(tabla_->OnCalcFields, nullptr);
+}
+
+TQorEventosDesactivados::~TQorEventosDesactivados()
+{
+    if (!tabla_)
+        return;
+    tabla_->BeforePost = std::move(antes_);
+    tabla_->AfterPost = std::move(despues_);
+    tabla_->OnCalcFields = std::move(calculo_);
 }

@@ -196,11 +196,12 @@ public:
     // Copy every row of the query (from its first) into the columns of the
     // same name, converted to their type; other columns stay null. No events.
     void CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir = false);
-    // The same, running the SELECT and storing each row as the database
-    // hands it over (the query keeps no copy: for lists of many rows).
-    // False, with the table as it was, when no connection could be opened;
-    // a database error raises.
-    bool CargarDesdeSQL(TQorQuery &consulta, const QString &sql, const QVariantMap &valores = {}, bool anyadir = false);
+    // The same straight from the database: runs `sql` on the query reading
+    // forward, each row going into the table as it comes (the result is
+    // never held twice). `alAbrir` runs once the statement has answered.
+    // True when a row came back; errors as the query's.
+    bool CargarDesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores = {},
+                            bool anyadir = false, const std::function<void()> &alAbrir = {});
     // Appends every row of the other tables (same columns, same types),
     // taking their values over (they are left empty); each row is computed
     // again unless `calcular` is false (the other tables computed them).
@@ -263,6 +264,8 @@ private:
     void ColocarFilaNueva(int fila, int antesDe);
     void RecolocarFila(int fila, bool claveCambiada, bool visibleAntes);
     int BuscarEnVista(int fila) const;
+    void InsertarEnVista(int pos, int fila);
+    void QuitarDeVista(int pos);
     int FilaActual() const;   // storage row of the current view position, -1 when none
     void RequerirActiva() const;
     void AsegurarNavegacion();   // posts (or cancels, when untouched) a pending edit
@@ -288,6 +291,8 @@ private:
     std::vector<int> orden_;   // live rows in index order
     std::vector<int> vista_;   // the rows the filter shows, in the same order
     std::vector<char> enVista_;   // per storage row: shown by the filter
+    mutable std::vector<int> posiciones_;   // per storage row: its place in vista_ (when valid)
+    mutable bool posicionesValidas_ = false;
     int pos_ = -1;             // current position in vista_
     bool eof_ = true;
     bool bof_ = true;
@@ -328,4 +333,21 @@ private:
     TQorMemTable *tabla_;
     TQorBookmark marca_;
     bool quitoFiltro_ = false;
+};
+
+// "The table's own events off while I write its rows": BeforePost, AfterPost
+// and OnCalcFields are set aside while it lives and put back however the
+// block is left (nested ones keep what the outer one set aside).
+class TQorEventosDesactivados {
+public:
+    explicit TQorEventosDesactivados(TQorMemTable *tabla);
+    ~TQorEventosDesactivados();
+    TQorEventosDesactivados(const TQorEventosDesactivados &) = delete;
+    TQorEventosDesactivados &operator=(const TQorEventosDesactivados &) = delete;
+
+private:
+    TQorMemTable *tabla_;
+    std::function<void(TQorMemTable &)> antes_;
+    std::function<void(TQorMemTable &)> despues_;
+    std::function<void(TQorMemTable &)> calculo_;
 };

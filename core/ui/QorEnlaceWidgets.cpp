@@ -216,11 +216,27 @@ QList<QWidget *> TQorEnlaceWidgets::Controles(const QString &nombre) const
     return encontrados;
 }
 
+bool TQorEnlaceWidgets::EsNombreDePassword(const QString &nombre)
+{
+    return nombre.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
 void TQorEnlaceWidgets::MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor,
                                      TQorOrigenEnlace origen)
 {
-    for (QWidget *control : Controles(nombre))
-        Mostrar(control, ClaseDe(control), tipo, valor, origen);
+    const bool password = EsNombreDePassword(nombre);
+    for (QWidget *control : Controles(nombre)) {
+        const Clase clase = ClaseDe(control);
+        if (password) {
+            // A password never shows in clear, whatever screen binds it: an
+            // edit box hides what it holds, any other kind gets nothing.
+            auto *edit = qobject_cast<QLineEdit *>(control);
+            if (!edit)
+                continue;
+            edit->setEchoMode(QLineEdit::Password);
+        }
+        Mostrar(control, clase, tipo, valor, origen);
+    }
 }
 
 void TQorEnlaceWidgets::LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen)

@@ -9,7 +9,9 @@
 // Kinds served: edit boxes (QLineEdit), memos (QPlainTextEdit, QTextEdit),
 // labels (QLabel), check boxes (QCheckBox), date pickers (QDateTimeEdit and
 // QDateEdit) and combo boxes whose items carry ids (IQorComboEnlazable).
-// Date-time values are never exchanged with controls.
+// Date-time values are never exchanged with controls. A control bound to a
+// password (a name holding "password": password, calc_password...) is an
+// edit box in password echo mode; no other kind is given its value.
 
 #include "QorEnlaceControles.h"
 #include "QorMemTable.h"
@@ -33,6 +35,7 @@ public:
 
     void MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen) override;
     void LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen) override;
+    static bool EsNombreDePassword(const QString &nombre);
 
 private:
     QPointer<QWidget> raiz_;

@@ -286,8 +286,10 @@ TEST_P(HistoricoMaestroDetalle, GruposDeDosEstadosYFiltrosEnMemoria)
     EXPECT_EQ(l->Registros->Filter(), QStringLiteral("(cobrado = 0 OR cobrado = 2)"));
     EXPECT_EQ(Codigos(l.l), (QStringList{"C2", "C0"}));
     EXPECT_EQ(l->TotalRegistros(), QStringLiteral("2"));
-    // The totals query writes the same group in SQL.
-    EXPECT_TRUE(l->SQL_Filtros_Sumatorios.contains(QStringLiteral(" AND (facturas.cobrado = :flt_16_0 OR facturas.cobrado = :flt_16_1)")))
+    // The totals query writes the same group in SQL, a NULL read as the
+    // memory filter reads it (zero).
+    EXPECT_TRUE(l->SQL_Filtros_Sumatorios.contains(
+        QStringLiteral(" AND (IFNULL(facturas.cobrado,0) = :flt_16_0 OR IFNULL(facturas.cobrado,0) = :flt_16_1)")))
         << l->SQL_Filtros_Sumatorios.toStdString();
     frame.Quitar(QStringLiteral("cobrado"));
     l->Filtros->SetFiltrarPorCobrado(false);

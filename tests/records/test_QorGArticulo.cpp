@@ -319,6 +319,21 @@ TEST_P(PruebaArticulo, SinInterruptorElCodigoQuedaVacio)
     EXPECT_EQ(a->SCodigo.SValor, QString());
 }
 
+// An article deleted by another station while it was on screen is not
+// saved again in pieces: the save fails and says so.
+TEST_P(PruebaArticulo, UnArticuloBorradoPorOtroPuestoNoSeGuarda)
+{
+    const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
+    Articulo a = Nuevo();
+    ASSERT_TRUE(a->GuardarRegistro());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM articulos"));
+    ASSERT_TRUE(a->InsertaActualizaStockAlmacen(almacen, 1, 1, QStringLiteral("3"), QStringLiteral("0"), false));
+    EXPECT_FALSE(a->GuardarRegistro());
+    EXPECT_TRUE(a->Errores.join(QString()).contains(QStringLiteral("ya no existe en la base de datos")))
+        << a->Errores.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("articulos_stock")), 0);
+}
+
 // ---- stock ----------------------------------------------------------------------
 
 TEST_P(PruebaArticulo, CantidadStockEsLaSumaDeLasFilasGuardadas)

@@ -181,7 +181,7 @@ TEST_P(GestorClientes, UnFalloAlEscribirSeInformaYNoCuentaComoGuardado)
     TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM clientes"));
     cliente.SNombre.SValor = QStringLiteral("Cambiado");
     EXPECT_FALSE(cliente.GuardarRegistro());
-    EXPECT_FALSE(cliente.Errores.join(QString()).trimmed().isEmpty());
+    EXPECT_TRUE(cliente.Errores.join(QString()).contains(QStringLiteral("ya no existe en la base de datos")));
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
     EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
 

@@ -118,7 +118,7 @@ TEST_P(BaseHistoricos, ListaDeEmpresasDeExtremoAExtremo)
 
     frame.AsignarTexto(QStringLiteral("nombre"), QStringLiteral("no existe"));
     lista->EjecutaFiltros(true);
-    EXPECT_EQ(lista->EliminarRegistro(), QStringLiteral("ErrNoEmp"));
+    EXPECT_EQ(lista->EliminarRegistro(), QStringLiteral("No hay ninguna empresa seleccionada para eliminar"));
     EXPECT_EQ(FilasEnEmpresas(), 2);
     lista->Liberar();
 }

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -151,6 +152,19 @@ TEST_P(VentanaPrincipal, FinalizarSesionPreguntaYCierra)
     EXPECT_TRUE(siguiente.windowState() & Qt::WindowMaximized);
 }
 
+// "Conexión BD" opens the profile dialog for a user who may open it.
+TEST_P(VentanaPrincipal, ConexionBDSeAbreConElPermiso)
+{
+    QString abierto;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        abierto = d.objectName();
+        d.done(QDialog::Rejected);
+    });
+    TFBase ventana(&parametros_);
+    ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
+    EXPECT_EQ(abierto, QStringLiteral("FConfConexBD"));
+}
+
 TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
 {
     TQorQuery q(Conexion());
@@ -224,6 +238,45 @@ TEST_P(VentanaPrincipal, UnFalloEnUnaAccionSeMuestraSinEscapar)
     EXPECT_NO_THROW(ventana.imgSincronizar->click());
     EXPECT_NO_THROW(ventana.Button1->click());
     EXPECT_EQ(preguntas_, QStringList(2, QStringLiteral("servidor SMTP caído")));
+    parametros_.GestorCorreosElectronicos = nullptr;
+}
+
+// The quick menu: hidden at start, with an empty summary tree; "Ocultar"
+// narrows it to its 16 px strip, "Mostrar" opens it again; "Actualizar
+// datos" runs an e-mail pass; its width is kept in config.ini on closing.
+TEST_P(VentanaPrincipal, MenuRapidoSeOcultaYSeMuestra)
+{
+    CorreoQueFalla correo;
+    parametros_.GestorCorreosElectronicos = &correo;
+    {
+        TFBase ventana(&parametros_);
+        ventana.show();
+        EXPECT_FALSE(ventana.pnlMenuRapido->isVisible());
+        EXPECT_EQ(ventana.tvMenuResumen->topLevelItemCount(), 0);
+        EXPECT_EQ(ventana.imgMostrarMenuResumen->toolTip(), QStringLiteral("Mostrar"));
+        EXPECT_EQ(ventana.Image2->toolTip(), QStringLiteral("Ocultar"));
+        EXPECT_EQ(ventana.imgActualizarDatos->toolTip(), QStringLiteral("Actualizar datos"));
+        ventana.pnlMenuRapido->show();
+
+        ventana.Image2->click();
+        EXPECT_EQ(ventana.pnlMenuRapido->width(), 16);
+        EXPECT_TRUE(ventana.pnlMostrarMenuRapido->isVisible());
+        EXPECT_FALSE(ventana.tvMenuResumen->isVisible());
+        ventana.imgMostrarMenuResumen->click();
+        EXPECT_EQ(ventana.pnlMenuRapido->width(), 200);
+        EXPECT_FALSE(ventana.pnlMostrarMenuRapido->isVisible());
+        EXPECT_TRUE(ventana.tvMenuResumen->isVisible());
+
+        respuesta_ = QMessageBox::Ok; // no incident report
+        EXPECT_NO_THROW(ventana.imgActualizarDatos->click());
+        EXPECT_EQ(preguntas_, QStringList{QStringLiteral("servidor SMTP caído")});
+
+        ventana.Image2->click();
+        respuesta_ = QMessageBox::Yes;
+        ventana.QorButton1Click();
+    }
+    QSettings ini(parametros_.Rutas.Local + QStringLiteral("config.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("CONFIG/MENU_RESUMEN")).toString(), QStringLiteral("N"));
     parametros_.GestorCorreosElectronicos = nullptr;
 }
 

@@ -15,6 +15,10 @@
 #include "uLogin.h"
 
 #include <QDir>
+#include <cstdio>
+#include <QThread>
+#include <QRegularExpression>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -225,6 +229,35 @@ TEST_P(Inicio, SoloUnPuestoComprueba)
     EXPECT_EQ(ActualizadorDePrueba::consultas, 2);
 }
 
+// Two stations starting at the same moment, each in its own process: both
+// reach the check together; only one asks the update service, the other
+// goes on without waiting.
+TEST_P(Inicio, DosPuestosALaVezSoloUnoPreguntaAlServicio)
+{
+    QProcess otro;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("CORVENA_PRUEBA_PUESTO_B"), Carpeta());
+    otro.setProcessEnvironment(entorno);
+    otro.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PuestoSecundario.*")});
+    ASSERT_TRUE(otro.waitForStarted(10000));
+    QByteArray salida;
+    while (!salida.contains("listo") && otro.waitForReadyRead(30000))
+        salida += otro.readAllStandardOutput();
+    ASSERT_TRUE(salida.contains("listo")) << salida.toStdString() << otro.readAllStandardError().toStdString();
+
+    Puesto a;
+    ActualizadorDePrueba::durante = [] { QThread::msleep(1500); };
+    otro.write("ya\n");
+    otro.waitForBytesWritten();
+    a.login.ComprobarActualizaciones();
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    salida += otro.readAllStandardOutput();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("consultas=(\\d+) bloqueo=(\\d)")).match(QString::fromUtf8(salida));
+    ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+    EXPECT_EQ(ActualizadorDePrueba::consultas + m.captured(1).toInt(), 1);
+    EXPECT_NE(a.login.UltimaComprobacionConBloqueo(), m.captured(2) == QLatin1String("1"));
+}
+
 // The check runs from a timer: an error must not escape into the event loop,
 // and the lock must be released so that another station can check later.
 TEST_P(Inicio, ErrorDeLaComprobacionSeMuestraYLiberaElBloqueo)
@@ -296,3 +329,29 @@ TEST_P(Inicio, CopiaLocalAceptadaReiniciaConLosMismosArgumentos)
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);
 
 } // namespace
+
+// The second station of DosPuestosALaVezSoloUnoPreguntaAlServicio, run in a
+// process of its own by that test (does nothing otherwise).
+TEST(PuestoSecundario, ComprobarActualizacionesALaVez)
+{
+    const QString carpeta = qEnvironmentVariable("CORVENA_PRUEBA_PUESTO_B");
+    if (carpeta.isEmpty())
+        return;
+    QDir::setCurrent(carpeta);
+    AsignarRespondedorDialogos([](QDialog &d) { d.done(QMessageBox::Ok); });
+    ActualizadorDePrueba::consultas = 0;
+    ActualizadorDePrueba::durante = [] { QThread::msleep(1500); };
+    TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
+    {
+        Puesto b;
+        std::printf("listo\n");
+        std::fflush(stdout);
+        char linea[16] = {};
+        ASSERT_NE(std::fgets(linea, sizeof linea, stdin), nullptr);
+        b.login.ComprobarActualizaciones();
+        std::printf("consultas=%d bloqueo=%d\n", ActualizadorDePrueba::consultas, b.login.UltimaComprobacionConBloqueo() ? 1 : 0);
+        std::fflush(stdout);
+    }
+    TDMNuvo::FabricaActualizador = nullptr;
+    AsignarRespondedorDialogos({});
+}

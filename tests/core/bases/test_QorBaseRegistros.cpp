@@ -96,18 +96,19 @@ TEST_P(BaseRegistros, CondicionExtraDelUpdate)
     EXPECT_TRUE(r.SWhereUpdate.isEmpty());
 }
 
-// A connection that cannot be opened: the query layer reports failure without raising.
-TEST_P(BaseRegistros, SinIdOUpdateFallidoNoHayLogYDevuelveFalso)
+// A connection that cannot be opened is a failure (never "nothing saved"):
+// it raises, and no log row is written.
+TEST_P(BaseRegistros, ConexionQueNoAbreLanzaYNoHayLog)
 {
     TQorConnection rota;
     rota.Params = QStringList{QStringLiteral("DriverID=SQLite"),
                               QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
     TQorGPrueba r(&Parametros);
     r.QueryTempBase->Connection = &rota; // the log still goes to the good connection
-    EXPECT_FALSE(r.GuardarCampos());
+    EXPECT_THROW(r.GuardarCampos(), EQorExcepcion);
     EXPECT_LE(r.IId.IValor, 0);
     r.IId.IValor = 5;
-    EXPECT_FALSE(r.GuardarCampos());
+    EXPECT_THROW(r.GuardarCampos(), EQorExcepcion);
     EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
 }
 
@@ -141,6 +142,32 @@ TEST_P(BaseRegistros, UpdateQueLanzaNoEscribeLogYElGestorDevuelveFalso)
     EXPECT_TRUE(r.Errores.at(0).startsWith(QStringLiteral("Error al ejecutar la consulta: "))) << r.Errores.at(0).toStdString();
     EXPECT_EQ(r.Errores.at(1), QString());
     EXPECT_EQ(AccionesLog(), QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id)});
+}
+
+// Another station deleted the record while it was on screen: the save must
+// not pass for done. It fails, says so, and writes nothing (no "Modifica" log,
+// the detail rows keep their state).
+TEST_P(BaseRegistros, GuardarUnRegistroQueOtroPuestoHaBorradoFallaYLoDice)
+{
+    TQorGPrueba r(&Parametros);
+    ASSERT_TRUE(r.GuardarRegistro());
+    const int id = r.IId.IValor;
+    r.NuevaLinea(QStringLiteral("N"));
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM prueba_registros WHERE id = :id"),
+                                           {{QStringLiteral("id"), id}});
+    r.SNombre.SValor = QStringLiteral("tarde");
+    EXPECT_FALSE(r.GuardarRegistro());
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_TRUE(r.Errores.at(0).contains(QStringLiteral("ya no existe en la base de datos"))) << r.Errores.at(0).toStdString();
+    EXPECT_EQ(AccionesLog(), QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id)});
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+    r.Lineas->First();
+    EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
+
+    // Saving the same values again (an UPDATE that changes nothing) is a save.
+    TQorGPrueba otro(&Parametros);
+    ASSERT_TRUE(otro.GuardarRegistro());
+    EXPECT_TRUE(otro.GuardarRegistro());
 }
 
 TEST_P(BaseRegistros, SinLogNoQuedaLaFila)

@@ -1,5 +1,7 @@
 #include "RegistroDePrueba.h"
 
+#include <utility>
+
 #include "QorExcepcion.h"
 
 namespace {
@@ -188,6 +190,69 @@ TEST_P(TablasEnMemoria, OrdenadaPorIdCadaFilaPendienteSeEscribeUnaVez)
     r.AsignarValorColumna(r.Lineas, QStringLiteral("ref_cabecera"), 9);
     for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next())
         EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger(), 9);
+}
+
+// A detail row changed here ("A") and deleted meanwhile by another station:
+// the save fails, rolls back the rows already written and says why.
+TEST_P(TablasEnMemoria, UnaFilaQueOtroPuestoHaBorradoHaceFallarElGuardado)
+{
+    const int idA = InsertarFilaBD(QStringLiteral("A"), QStringLiteral("a"));
+    const int idB = InsertarFilaBD(QStringLiteral("B"), QStringLiteral("b"));
+    TQorGPrueba r(&Parametros);
+    r.CargarTablaEnMemoriaDesdeConsulta(r.Lineas, QStringLiteral("SELECT * FROM prueba_lineas ORDER BY id"), -1);
+    for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next()) {
+        r.Lineas->Edit();
+        r.Lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("nueva"));
+        r.Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+        r.Lineas->Post();
+    }
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM prueba_lineas WHERE id = :id"),
+                                           {{QStringLiteral("id"), idB}});
+    EXPECT_FALSE(r.GuardarTablaEnMemoria(r.Lineas, QStringLiteral("prueba_lineas"), true, QString()));
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_TRUE(r.Errores.at(0).contains(QStringLiteral("registro %1 de la tabla prueba_lineas ya no existe").arg(idB)))
+        << r.Errores.at(0).toStdString();
+    EXPECT_EQ(DescripcionBD(QStringLiteral("A")), QStringLiteral("a")); // rolled back
+    for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next())
+        EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("A"));
+    (void)idA;
+}
+
+// The save writes the rows as they are: the table's own events (a line's
+// calculation, the totals) do not run in the middle of the pass, and every
+// written row ends "C".
+TEST_P(TablasEnMemoria, ElGuardadoRecorreLasFilasConLosEventosApagados)
+{
+    const int idA = InsertarFilaBD(QStringLiteral("A"), QStringLiteral("a"));
+    TQorGPrueba r(&Parametros);
+    r.CargarTablaEnMemoriaDesdeConsulta(r.Lineas, QStringLiteral("SELECT * FROM prueba_lineas ORDER BY id"), -1);
+    r.NuevaLinea(QStringLiteral("N"));
+    ASSERT_TRUE(r.Lineas->Locate(QStringLiteral("id"), idA));
+    r.Lineas->Edit();
+    r.Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+    r.Lineas->Post();
+    int eventos = 0;
+    // As a document's line table does: a posted row is recomputed and marked changed.
+    r.Lineas->AfterPost = [&](TQorMemTable &t) {
+        ++eventos;
+        t.Edit();
+        t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+        auto despues = std::exchange(t.AfterPost, nullptr);
+        t.Post();
+        t.AfterPost = despues;
+    };
+    r.Lineas->BeforePost = [&](TQorMemTable &) { ++eventos; };
+    r.Lineas->OnCalcFields = [&](TQorMemTable &) { ++eventos; };
+    ASSERT_TRUE(r.GuardarTablaEnMemoria(r.Lineas, QStringLiteral("prueba_lineas"), true, QString()));
+    EXPECT_EQ(eventos, 0);
+    ASSERT_TRUE(r.Lineas->AfterPost); // the handlers are back
+    r.Lineas->AfterPost = nullptr;
+    r.Lineas->BeforePost = nullptr;
+    r.Lineas->OnCalcFields = nullptr;
+    for (r.Lineas->First(); !r.Lineas->Eof(); r.Lineas->Next()) {
+        EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("C"));
+        EXPECT_GT(r.Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0);
+    }
 }
 
 TEST_P(TablasEnMemoria, CondicionExtraEnUpdateYDelete)

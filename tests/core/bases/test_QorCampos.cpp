@@ -34,7 +34,7 @@ TEST(DescriptorCampo, VaciarPorTipo)
     texto.SValor = QStringLiteral("x");
     fecha.TTipoCampo = TQorTipoCampo::wvDate;
     logico.TTipoCampo = TQorTipoCampo::wvBoolean;
-    logico.BValor = true;
+    logico.BValor = false;
     real.TTipoCampo = TQorTipoCampo::wvFloat;
     real.FValor = 2.5;
     memo.TTipoCampo = TQorTipoCampo::wvLongText;
@@ -48,7 +48,7 @@ TEST(DescriptorCampo, VaciarPorTipo)
     EXPECT_EQ(entero.IValor, 0);
     EXPECT_TRUE(texto.SValor.isEmpty());
     EXPECT_EQ(fecha.DValor, hoy);
-    EXPECT_FALSE(logico.BValor);   // decided: a cleared flag is off
+    EXPECT_TRUE(logico.BValor);    // a cleared record's switches read true
     EXPECT_EQ(real.FValor, 0);
     EXPECT_TRUE(memo.SValor.isEmpty());
     EXPECT_EQ(fechaHora.DTValor, QDateTime(hoy, QTime(0, 0)));

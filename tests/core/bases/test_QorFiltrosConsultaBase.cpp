@@ -3,6 +3,7 @@
 #include "QorFiltrosConsultaBase.h"
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
+#include "QorQuery.h"
 
 #include "PruebaBaseDatos.h"   // readable QString in failures
 
@@ -111,7 +112,7 @@ std::vector<CasoCondicion> Casos()
     interno.SCampoExterno = QStringLiteral("razon_social");
     interno.SAlias = QStringLiteral("calc_nombre");
     interno.SValor = QStringLiteral("x");
-    v.push_back(Caso("interno: SCampoExterno en SQL, SAlias en memoria", interno, "lower(clientes.razon_social) = :p",
+    v.push_back(Caso("interno: SCampoExterno en SQL, SAlias en memoria", interno, "lower(IFNULL(clientes.razon_social,'')) = :p",
                      QStringLiteral("x"), "lower(calc_nombre) = 'x'"));
     return v;
 }
@@ -173,7 +174,7 @@ TEST_F(Grupos, UnPrimerFiltroInternoSigueAbriendoElGrupo)
     a.BFiltroInterno = true;
     EXPECT_EQ(SQL(), QStringLiteral(" AND (clientes.b = :flt_0_2 OR clientes.c = :flt_0_3)"));
     EXPECT_EQ(s.GeneraSQLDeTodosLosFiltros(nullptr, false),
-              QStringLiteral(" AND (clientes.a = :flt_0_0 OR clientes.b = :flt_0_2 OR clientes.c = :flt_0_3) AND clientes.d = :flt_1_0"));
+              QStringLiteral(" AND (IFNULL(clientes.a,0) = :flt_0_0 OR clientes.b = :flt_0_2 OR clientes.c = :flt_0_3) AND IFNULL(clientes.d,0) = :flt_1_0"));
 }
 
 TEST_F(Grupos, LosCamposCalculadosNoLleganAlSQL)
@@ -207,7 +208,7 @@ TEST_F(Grupos, RegistroInactivoYCondicionExterna)
 TEST_F(Grupos, TodosEnFormaSQLComoEnMemoria)
 {
     EXPECT_EQ(s.GeneraSQLDeTodosLosFiltrosInternos(nullptr, false),
-              QStringLiteral("(clientes.a = :flt_0_0 OR clientes.b = :flt_0_2 OR clientes.c = :flt_0_3) AND clientes.d = :flt_1_0"));
+              QStringLiteral("(clientes.a = :flt_0_0 OR clientes.b = :flt_0_2 OR clientes.c = :flt_0_3) AND IFNULL(clientes.d,0) = :flt_1_0"));
     EXPECT_EQ(s.ValoresSQL().value(QStringLiteral("flt_1_0")), QVariant(4));
 }
 
@@ -366,3 +367,50 @@ TEST(FiltrosEnMemoria, UnTextoHostilSeBuscaTalCual)
 }
 
 } // namespace
+
+// The record count writes the internal filters in SQL while the list applies
+// them to its rows in memory: a NULL text or number must be read the same
+// way by both (empty, zero), so the count is the number of rows shown.
+class NulosEnFiltros : public PruebaBaseDatos {};
+
+TEST_P(NulosEnFiltros, ElRecuentoSQLYElFiltroEnMemoriaVenLasMismasFilas)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE clientes (id INTEGER, nombre VARCHAR(50), cobrado INTEGER)"));
+    const QList<QVariantList> filas = {{1, QStringLiteral("Mesa"), 1}, {2, QVariant(), QVariant()}, {3, QStringLiteral("Bar"), 0}};
+    TQorMemTable tabla;
+    tabla.AnyadirColumna(QStringLiteral("id"), T::wvInteger);
+    tabla.AnyadirColumna(QStringLiteral("nombre"), T::wvString, 50);
+    tabla.AnyadirColumna(QStringLiteral("cobrado"), T::wvInteger);
+    tabla.Open();
+    for (const QVariantList &f : filas) {
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO clientes VALUES (:id, :nombre, :cobrado)"),
+                           {{QStringLiteral("id"), f[0]}, {QStringLiteral("nombre"), f[1]}, {QStringLiteral("cobrado"), f[2]}});
+        tabla.Append();
+        for (int i = 0; i < 3; ++i)
+            tabla.Fields(i).SetValue(f[i]);
+        tabla.Post();
+    }
+    auto nombre = Filtro("nombre", T::wvString, F::wvNotLike, true);
+    nombre.SValor = QStringLiteral("mesa");
+    auto cobrado = Filtro("cobrado", T::wvInteger, F::wvDiferente, true);
+    cobrado.IValor = 1;
+    auto vacio = Filtro("nombre", T::wvString, F::wvLike, true);
+    vacio.SValor = QStringLiteral("!");
+    const std::vector<std::pair<TQorCampoFiltros *, int>> casos = {{&nombre, 2}, {&cobrado, 2}, {&vacio, 1}};
+    for (const auto &[f, esperadas] : casos) {
+        f->SCampoExterno = f->SCampo;
+        f->SAlias = f->SCampo;
+        f->SPrefijo = QStringLiteral(" AND ");
+        TFiltrosConsultaBase filtros;
+        filtros.ListaFiltros = {{f}};
+        const QString sql = filtros.GeneraSQLDeTodosLosFiltros(nullptr, false);
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM clientes WHERE 1 = 1 ") + sql, filtros.ValoresSQL()));
+        tabla.SetFilter(filtros.GeneraFiltrosInternos(nullptr, false));
+        tabla.SetFiltered(true);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), tabla.RecordCount()) << sql.toStdString();
+        EXPECT_EQ(tabla.RecordCount(), esperadas) << sql.toStdString();
+    }
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(NulosEnFiltros);

@@ -479,6 +479,33 @@ TEST_P(PruebaGestorBloqueos, EsperaMientrasOtroPuestoTieneTransaccionAbierta)
     EXPECT_TRUE(IdsFilas().isEmpty());
 }
 
+// A station waiting for a lock pauses between its reads of the lock table:
+// over a fixed wait the reads stay few, whatever the machine's speed.
+TEST_P(PruebaGestorBloqueos, QuienEsperaNoLeeLaTablaSinPausa)
+{
+    TQorGestorBloqueos titular(nullptr, Principal(), kFacturas);
+    titular.AsignarTiempoMaximoDeBloqueo(0, 1, 0);
+    ASSERT_TRUE(titular.GenerarBloqueo(7, false));
+    std::atomic<int> lecturas{-1};
+    std::atomic<bool> obtenido{false};
+    std::thread espera([&] {
+        Puesto otro = NuevoPuesto(2);
+        TQorGestorBloqueos gestor(nullptr, otro.contexto.get(), kFacturas);
+        gestor.AsignarTiempoMaximoDeBloqueo(0, 1, 0);
+        obtenido = gestor.GenerarBloqueo(7, false);
+        lecturas = gestor.LecturasCola;
+        gestor.Desbloquear(7);
+    });
+    constexpr int kEsperaMs = 500;
+    QThread::msleep(kEsperaMs);
+    EXPECT_TRUE(titular.Desbloquear(7));
+    espera.join();
+    EXPECT_TRUE(obtenido.load());
+    // One read every pause of 25 ms at most, and some slack for the release.
+    EXPECT_GE(lecturas.load(), 2);
+    EXPECT_LE(lecturas.load(), kEsperaMs / 25 + 10);
+}
+
 // ---- real concurrency ------------------------------------------------------------
 
 TEST_P(PruebaGestorBloqueos, VariosPuestosSeTurnanAlrededorDeUnContador)

@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <memory>
+#include <thread>
+
 namespace {
 
 class Contexto : public PruebaBaseDatos {
@@ -314,7 +317,9 @@ TEST_P(Contexto, InsertarLogDetalladoEscribeUnaFila)
     CrearEsquema({"logs"});
     contexto_.idUsuario = 12;
     const QDate hoy = QDate::currentDate();
+    const QTime antes = QTime::currentTime().addMSecs(-1000);
     contexto_.InsertarLogDetallado(QStringLiteral("facturas"), 33, QStringLiteral("Modifica"), QStringLiteral("O'Brien"));
+    const QTime despues = QTime::currentTime().addMSecs(1000);
     contexto_.InsertarLog(QStringLiteral("nota"));
 
     TQorQuery q(Conexion());
@@ -322,7 +327,15 @@ TEST_P(Contexto, InsertarLogDetalladoEscribeUnaFila)
     ASSERT_EQ(q.RecordCount(), 2);
     EXPECT_EQ(q.FieldByName(QStringLiteral("ref_usuario")).AsInteger(), 12);
     EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsString(), hoy.toString(QStringLiteral("yyyy-MM-dd")));
-    EXPECT_TRUE(q.FieldByName(QStringLiteral("hora")).AsString().contains(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$"))));
+    // The time as the log has always held it: "H:mm:ss", no leading zero in the hour.
+    const QString hora = q.FieldByName(QStringLiteral("hora")).AsString();
+    const QTime leida = QTime::fromString(hora, QStringLiteral("H:mm:ss"));
+    ASSERT_TRUE(leida.isValid()) << hora.toStdString();
+    EXPECT_EQ(hora, leida.toString(QStringLiteral("H:mm:ss")));
+    if (antes < despues) { // not across midnight
+        EXPECT_GE(leida, antes.addMSecs(-antes.msec()));
+        EXPECT_LE(leida, despues);
+    }
     EXPECT_EQ(q.FieldByName(QStringLiteral("tabla")).AsString(), QStringLiteral("facturas"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("id_registro")).AsInteger(), 33);
     EXPECT_EQ(q.FieldByName(QStringLiteral("accion")).AsString(), QStringLiteral("Modifica"));
@@ -378,6 +391,31 @@ TEST_P(Contexto, ValoresSueltosDeUnaFila)
 
     EXPECT_THROW(contexto_.ObtenerValorStringDeTabla(id, tabla, QStringLiteral("cantidad FROM usuarios --")),
                  EQorExcepcion);
+}
+
+// Lock ages and the change log go by the database's clock. A worker thread
+// cannot use the main connection: asking there fails instead of answering
+// with this machine's clock; on its own connection it gets the server's.
+TEST_P(Contexto, RelojDelServidorDesdeOtroHiloSoloConSuPropiaConexion)
+{
+    bool fallo = false;
+    QDateTime propia;
+    std::thread hilo([&] {
+        try {
+            contexto_.GetFechaHoraServer();
+        } catch (const EQorExcepcion &) {
+            fallo = true;
+        }
+        std::unique_ptr<TQorConnection> suya(Conexion()->Clonar());
+        propia = contexto_.GetFechaHoraServer(suya.get());
+        suya->Close();
+    });
+    hilo.join();
+    // The embedded database's clock is this machine's own: no other clock to ask.
+    EXPECT_EQ(fallo, Conexion()->Dialecto().RelojEnServidor());
+    EXPECT_LE(std::abs(propia.secsTo(QDateTime::currentDateTime())), 5);
+    TQorParametros sinConexion;
+    EXPECT_THROW(sinConexion.GetFechaHoraServer(), EQorExcepcion);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Contexto);

@@ -64,6 +64,21 @@ TEST_P(Dialecto, PaginacionYMinusculas)
               QStringList{QStringLiteral("árbol ñ")});
 }
 
+// Upper case over all of Unicode on both: a warehouse written "Almacén Sur"
+// is found by its description in capitals, as a document line looks it up.
+TEST_P(Dialecto, MayusculasConAcentos)
+{
+    const TQorDialecto &d = Conexion()->Dialecto();
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("UPDATE piezas SET descripcion = :d WHERE id = 2"), {{QStringLiteral("d"), QStringLiteral("Almacén Sur ñ")}});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT ") + d.Mayusculas(QStringLiteral("descripcion")) + QStringLiteral(" AS t FROM piezas WHERE id = 2")),
+              QStringList{QStringLiteral("ALMACÉN SUR Ñ")});
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral(" SELECT id FROM piezas WHERE UPPER(descripcion) = :descripcion "),
+                              {{QStringLiteral("descripcion"), QStringLiteral("Almacén Sur ñ").toUpper()}}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 2);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT upper(codigo) AS t FROM piezas WHERE id = 1")), QStringList{QString()});
+}
+
 TEST_P(Dialecto, RelojYEscritores)
 {
     const TQorDialecto &d = Conexion()->Dialecto();

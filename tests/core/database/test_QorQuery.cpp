@@ -1,10 +1,17 @@
 #include "PruebaBaseDatos.h"
+#include "ProxyCorte.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
 #include <QThread>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,9 +44,7 @@ TEST(TextosGenerados, UpdateAnyadeLaCondicionEnSegundaLinea)
     q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("x"));
     q.Campos.AddInteger(QStringLiteral("inactivo"), 0);
     q.GeneraUpdate(QStringLiteral("t"));
-    q.SQL << QStringLiteral(" ") + QStringLiteral(" AND id = 5");
-    EXPECT_EQ(q.SQL.at(0), QStringLiteral(" UPDATE t SET descripcion = :pdescripcion , inactivo = :pinactivo WHERE 1=1 "));
-    EXPECT_EQ(q.SQL.at(1), QStringLiteral("  AND id = 5")); // two blanks: one added before the given text
+    EXPECT_EQ(q.SQL, QStringList{QStringLiteral(" UPDATE t SET descripcion = :pdescripcion , inactivo = :pinactivo WHERE 1=1 ")});
 
     TQorQuery sinConexion;
     sinConexion.Campos.AddString(QStringLiteral("d"), QStringLiteral("it's"));
@@ -85,18 +90,32 @@ TEST(ListaDeParametros, FechaVaciaEsLaFechaCero)
     EXPECT_EQ(l.VerDato(1), QStringLiteral("1899/12/30 00:00:00"));
 }
 
-TEST(SinConexion, LasOperacionesDevuelvenSuValorDeFallo)
+// A connection that cannot be opened is a failure, never "no rows": every
+// operation throws the program's exception with a Spanish text.
+TEST(SinConexion, CadaOperacionLanzaUnErrorYNoContestaSinFilas)
 {
     TQorConnection conexion;
     conexion.Params = {QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=1"),
                        QStringLiteral("Database=nada"), QStringLiteral("User_Name=nadie")};
     TQorQuery q(&conexion);
-    EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT 1")));
-    EXPECT_FALSE(q.EjecutarConsulta(QStringLiteral("SELECT 1")));
-    q.Campos.AddInteger(QStringLiteral("a"), 1);
-    EXPECT_EQ(q.EjecutaInsert(QStringLiteral("t")), -1);
-    EXPECT_FALSE(q.EjecutaUpdate(QStringLiteral("t"), QString()));
-    EXPECT_FALSE(q.EjecutaDelete(QStringLiteral("t"), QString()));
+    const std::vector<std::function<void()>> operaciones = {
+        [&] { q.EjecutaOpen(QStringLiteral("SELECT 1")); },
+        [&] { q.EjecutarConsulta(QStringLiteral("SELECT 1")); },
+        [&] { q.Campos.AddInteger(QStringLiteral("a"), 1); q.EjecutaInsert(QStringLiteral("t")); },
+        [&] { q.Campos.AddInteger(QStringLiteral("a"), 1); q.EjecutaUpdate(QStringLiteral("t"), QString()); },
+        [&] { q.EjecutaDelete(QStringLiteral("t"), QString()); },
+    };
+    for (const auto &operacion : operaciones) {
+        try {
+            operacion();
+            ADD_FAILURE() << "sin conexión no puede contestar";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido establecer conexion con la base de datos")))
+                << e.Message().toStdString();
+        }
+    }
+    TQorQuery sinConexion;
+    EXPECT_THROW(sinConexion.EjecutaOpen(QStringLiteral("SELECT 1")), EQorExcepcion);
 }
 
 // ---- against both databases ----------------------------------------------------
@@ -204,6 +223,11 @@ TEST_P(ConsultasEnBaseDeDatos, UpdateYDeleteConCondicion)
     q.Campos.AddInteger(QStringLiteral("cantidad"), 7);
     ASSERT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QStringLiteral(" AND id = %1").arg(id)));
     EXPECT_EQ(q.Campos.Count(), 0);
+    // The statement as it was run: the condition on a second line, after one
+    // added blank (two blanks before a condition that begins with one).
+    EXPECT_EQ(q.TextoSQL(), QStringLiteral(" UPDATE prueba SET nombre = :pnombre , cantidad = :pcantidad WHERE 1=1 \r\n"
+                                           "  AND id = %1\r\n").arg(id));
+    EXPECT_EQ(q.FilasAfectadas(), 1);
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba WHERE nombre = 'cambiado' AND cantidad = 7")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
 
@@ -289,17 +313,43 @@ TEST_P(ConsultasEnBaseDeDatos, OtroHiloNoSeApropiaDeUnaConexionAbierta)
     TQorTransaccion t(Conexion());
     ASSERT_TRUE(t.Iniciada());
     Insertar(QStringLiteral("del titular"));
-    bool abierta = true;
+    bool rechazada = false;
     std::thread otro([&] {
         TQorQuery q(Conexion());
-        abierta = q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+        try {
+            q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno"));
+        } catch (const EQorExcepcion &) {
+            rechazada = true;
+        }
     });
     otro.join();
-    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(rechazada);
     EXPECT_TRUE(t.Confirmar());
     TQorQuery q(Conexion());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+}
+
+// Binding reads the statement once: a name used twice gets its value twice,
+// a name that begins another is its own, a ":x" inside a quoted text is text.
+TEST_P(ConsultasEnBaseDeDatos, CadaMarcadorTomaSuValorEnUnaPasada)
+{
+    Insertar(QStringLiteral("uno"));
+    Insertar(QStringLiteral(":cod"));
+    Insertar(QStringLiteral("otro"));
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = 7 WHERE nombre = 'otro'"));
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba WHERE nombre IN (:cod, ':cod', 'x'':cod_x') "
+                                             "AND IFNULL(cantidad, 0) <> :cod_barras AND nombre <> :cod_x "
+                                             "AND (nombre = :cod OR nombre <> :cod) ORDER BY nombre"),
+                              {{QStringLiteral("cod"), QStringLiteral("uno")}, {QStringLiteral("cod_barras"), 7},
+                               {QStringLiteral("cod_x"), QStringLiteral("nadie")}, {QStringLiteral("sobra"), 1}}));
+    QStringList nombres;
+    for (q.First(); !q.Eof(); q.Next())
+        nombres << q.FieldByName(QStringLiteral("nombre")).AsString();
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral(":cod"), QStringLiteral("uno")}));
+    // The text held for messages is the one written, with its names.
+    EXPECT_TRUE(q.TextoSQL().contains(QStringLiteral(":cod_barras")));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
@@ -316,9 +366,18 @@ TEST_P(ConexionPerdida, LaSiguienteSentenciaReconectaYFunciona)
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
 
+    // A changing statement is never sent twice: the server may have run it
+    // before the connection went. It fails, and the connection is usable again.
     MatarConexionPrincipal();
     q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("b"));
-    EXPECT_TRUE(q.EjecutaUpdate(QStringLiteral("prueba"), QString()));
+    try {
+        q.EjecutaUpdate(QStringLiteral("prueba"), QString());
+        FAIL() << "una sentencia que cambia datos no se repite";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
+    }
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
 }
 
 TEST_P(ConexionPerdida, UnInsertNoSeRepiteNuncaDosVeces)
@@ -356,6 +415,93 @@ TEST_P(ConexionPerdida, OtroErrorNoReconecta)
     } catch (const EQorExcepcion &e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
     }
+}
+
+// A database message that only quotes the words of a lost connection (a
+// value, a table's name) is a plain error: the connection stays as it was.
+TEST_P(ConexionPerdida, UnMensajeQueSoloCitaAwayNoReconecta)
+{
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS c")));
+    const qint64 antes = q.FieldByName(QStringLiteral("c")).AsLargeInt();
+    for (const QString &sentencia : {QStringLiteral("SELECT * FROM server_has_gone_away"),
+                                     QStringLiteral("SELECT * FROM lost_connection_away")}) {
+        try {
+            q.EjecutaOpen(sentencia);
+            ADD_FAILURE() << "la tabla no existe";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("away")));
+        }
+    }
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS c")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("c")).AsLargeInt(), antes);
+}
+
+// A connection to this test's database through the proxy.
+std::unique_ptr<TQorConnection> PorElProxy(const QStringList &parametros, const ProxyCorte &proxy,
+                                           const QStringList &extra = {})
+{
+    auto conexion = std::make_unique<TQorConnection>();
+    conexion->Params = parametros + extra;
+    conexion->SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conexion->SetParam(QStringLiteral("Port"), QString::number(proxy.Puerto()));
+    return conexion;
+}
+
+// The network goes after the server ran a statement and before its reply
+// came back. A statement that changes data must not be sent again (it would
+// be applied twice): it fails. One that only reads is read again.
+TEST_P(ConexionPerdida, TrasUnCorteConLaSentenciaYaEjecutadaNadaSeAplicaDosVeces)
+{
+    const int id = Insertar(QStringLiteral("contador"));
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = 0"));
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = PorElProxy(Parametros(), proxy);
+    TQorQuery q(conexion.get());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno")));
+
+    proxy.Armar(ProxyCorte::Accion::Cortar, "cantidad = cantidad + 1");
+    EXPECT_THROW(q.EjecutarConsulta(QStringLiteral("UPDATE prueba SET cantidad = cantidad + 1 WHERE id = %1").arg(id)),
+                 EQorExcepcion);
+    EXPECT_EQ(proxy.Aplicadas(), 1);
+
+    proxy.Armar(ProxyCorte::Accion::Cortar, "por el proxy");
+    EXPECT_THROW(q.EjecutaOpen(QStringLiteral("INSERT INTO prueba (nombre) VALUES ('por el proxy')")), EQorExcepcion);
+    EXPECT_EQ(proxy.Aplicadas(), 2);
+
+    TQorQuery principal(Conexion());
+    ASSERT_TRUE(principal.EjecutaOpen(QStringLiteral("SELECT cantidad FROM prueba WHERE id = :id"), {{QStringLiteral("id"), id}}));
+    EXPECT_EQ(principal.FieldByName(QStringLiteral("cantidad")).AsInteger(), 1);
+    ASSERT_TRUE(principal.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba WHERE nombre = 'por el proxy'")));
+    EXPECT_EQ(principal.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+
+    // A read is asked again on a new connection and answers.
+    proxy.Armar(ProxyCorte::Accion::Cortar, "lectura repetible");
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM prueba /* lectura repetible */")));
+    EXPECT_EQ(proxy.Aplicadas(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 2);
+}
+
+// A silent network drop (the reply never comes, the connection stays open)
+// does not hang the statement: the read time-out gives up, the connection
+// counts as lost and a read runs again on a new one.
+TEST_P(ConexionPerdida, UnaRedQueDejaDeContestarNoCuelgaLaSentencia)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const QStringList parametros = Parametros();
+    proxy.Armar(ProxyCorte::Accion::Retener, "sin respuesta");
+    auto resultado = std::async(std::launch::async, [&] {
+        auto conexion = PorElProxy(parametros, proxy, {QStringLiteral("ReadTimeout=1"), QStringLiteral("WriteTimeout=1")});
+        TQorQuery q(conexion.get());
+        return q.EjecutaOpen(QStringLiteral("SELECT 7 AS siete /* sin respuesta */")) &&
+               q.FieldByName(QStringLiteral("siete")).AsInteger() == 7;
+    });
+    if (resultado.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "la sentencia sigue esperando una respuesta que no llega";
+        std::_Exit(1); // the waiting thread cannot be stopped
+    }
+    EXPECT_TRUE(resultado.get());
+    EXPECT_EQ(proxy.Aplicadas(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionPerdida, ::testing::Values("MySQL"),

@@ -18,9 +18,10 @@ QString TextoAleatorio(QRandomGenerator &azar, int bytes)
 
 } // namespace
 
-// Vectors worked out from the algorithm (Windows-1252 bytes, chained XOR,
+// Texts as stored by earlier versions of Corvena: vectors worked out from
+// the algorithm (Windows-1252 bytes, chained XOR,
 // 6-bit groups least significant first).
-TEST(CifrarTexto, DaElTextoQueEscribiaElProgramaWindows)
+TEST(CifrarTexto, DaElTextoQueGuardanLosDatosDeVersionesAnteriores)
 {
     struct Caso { const char16_t *texto; quint16 clave; const char *cifrado; };
     const Caso casos[] = {

@@ -118,6 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFiltro{"lower(cliente_nombre) NOT LIKE '%o''neill%' ESCAPE '!'", {1, 3, 4, 5}}),
     NumeroDeCaso<CasoFiltro>);
 
+// lower(column) LIKE is matched without lower()'s copy where that gives the
+// same answer; letters that lower-case otherwise still match as lower() says.
+TEST_F(FiltroMemTable, LowerLikeCoincideComoLower)
+{
+    Fila(6, "X1", "İSTANBUL", QDate(), 0, 0, "C");
+    Fila(7, "X2", "ſol", QDate(), 0, 0, "C");
+    Fila(8, "X3", "ÁRBOL Mesón", QDate(), 0, 0, "C");
+    Fila(9, "X4", "MESA", QDate(), 0, 0, "C");
+    struct Caso {
+        const char *filtro;
+        QList<int> ids;
+    };
+    const Caso casos[] = {
+        {"lower(cliente_nombre) LIKE '%mesa%'", {1, 5, 9}},
+        {"lower(cliente_nombre) LIKE '%MESA%'", {}},               // lower() never gives capitals
+        {"lower(cliente_nombre) LIKE 'mesa'", {9}},
+        {"lower(cliente_nombre) LIKE 'mesa%'", {1, 5, 9}},
+        {"lower(cliente_nombre) LIKE '%nbul'", {6}},
+        {"lower(cliente_nombre) LIKE 'i%'", {6}},                  // İ lower-cases to i and a dot
+        {"lower(cliente_nombre) LIKE '%sol%'", {}},                // ſ stays ſ
+        {"lower(cliente_nombre) LIKE '%árbol%'", {8}},
+        {"lower(cliente_nombre) LIKE '%mes!%%' ESCAPE '!'", {}},
+        {"NOT lower(cliente_nombre) LIKE '%mes%'", {2, 4, 6, 7}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(Ids(QString::fromUtf8(c.filtro)), c.ids) << c.filtro;
+}
+
 TEST_F(FiltroMemTable, UnaFechaNulaNoCumpleNingunaComparacion)
 {
     EXPECT_EQ(Ids(QStringLiteral("fecha <= '2030-01-01'")), (QList<int>{1, 2, 3, 5}));

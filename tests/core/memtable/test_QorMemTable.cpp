@@ -489,6 +489,56 @@ TEST_F(MemTable, BookmarksVuelvenALaMismaFila)
     EXPECT_FALSE(t.GotoBookmark(otra));
 }
 
+// Rows reached by bookmark while the view changes shape under them (rows
+// posted in the middle of a sorted view, rows that leave it, rows deleted):
+// each bookmark still leads to its own row, the view position included.
+TEST_F(MemTable, BookmarksSiguenASuFilaMientrasLaVistaCambia)
+{
+    for (int i = 1; i <= 40; ++i)
+        Fila(i, QStringLiteral("K%1").arg(i % 7), QStringLiteral("C"));
+    t.SetIndexFieldNames(QStringLiteral("codigo; id"));
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    QVector<QPair<TQorBookmark, int>> marcas;
+    for (t.First(); !t.Eof(); t.Next())
+        marcas.append({t.GetBookmark(), Id()});
+    int vuelta = 0;
+    for (const auto &[marca, id] : marcas) {
+        ++vuelta;
+        if (id % 5 == 0) {
+            // Hidden: its bookmark no longer leads into the view.
+            ASSERT_TRUE(t.GotoBookmark(marca));
+            t.Edit();
+            t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+            t.Post();
+            EXPECT_FALSE(t.GotoBookmark(marca));
+            continue;
+        }
+        ASSERT_TRUE(t.GotoBookmark(marca)) << id;
+        EXPECT_EQ(Id(), id);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("id")).AsInteger(), t.ValorEnFila(t.FilaVistaActual(), 0).toInt());
+        t.Edit();
+        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("vista"));
+        t.Post();
+        if (vuelta % 9 == 0)
+            Fila(100 + vuelta, QStringLiteral("K3"));   // lands in the middle of the sorted view
+    }
+    for (const auto &[marca, id] : marcas) {
+        if (id % 5 == 0)
+            continue;
+        ASSERT_TRUE(t.GotoBookmark(marca)) << id;
+        EXPECT_EQ(Id(), id);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("vista"));
+        if (id % 3 == 0)
+            t.Delete();
+    }
+    for (const auto &[marca, id] : marcas)
+        if (id % 5 != 0 && id % 3 != 0) {
+            ASSERT_TRUE(t.GotoBookmark(marca)) << id;
+            EXPECT_EQ(Id(), id);
+        }
+}
+
 // ------------------------------------------------------------ bulk ---
 
 TEST_F(MemTable, CopiarFilasDeOtraTablaPorNombreDeColumna)
@@ -635,6 +685,38 @@ TEST_P(MemTableDesdeConsulta, UnaFechaCeroSeCargaVacia)
     t.Next();
     EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 5, 6));
     EXPECT_EQ(t.FieldByName(QStringLiteral("hora")).AsDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+}
+
+// A list reads its rows forward straight into the table: the same rows,
+// types and NULLs as loading from a query that kept them.
+TEST_P(MemTableDesdeConsulta, LaLecturaDirectaDaLasMismasFilasQueLaConsulta)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE lineas (id INTEGER, codigo VARCHAR(50), descripcion TEXT, "
+                                      "fecha DATE, importe_dec DOUBLE, facturar INTEGER, hora DATETIME)"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (1, 'Á1', '  texto  ', '2024-02-29', 10.25, 1, "
+                                      "'2024-02-29 13:14:15')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (2, 'A2', NULL, NULL, NULL, 0, NULL)"));
+    const QString sql = QStringLiteral("SELECT * FROM lineas WHERE id >= :desde ORDER BY id");
+    const QVariantMap valores{{QStringLiteral("desde"), 1}};
+    ASSERT_TRUE(q.EjecutaOpen(sql, valores));
+    TQorMemTable guardada, directa;
+    guardada.DefinirColumnas(ColumnasLineas());
+    directa.DefinirColumnas(ColumnasLineas());
+    guardada.CargarDesdeConsulta(q);
+    directa.Append();   // a pending row is posted first, then replaced as by the other load
+    directa.FieldByName(QStringLiteral("id")).SetAsInteger(99);
+    TQorQuery lectura(Conexion());
+    bool abierta = false;
+    EXPECT_TRUE(directa.CargarDesdeLectura(lectura, sql, valores, false, [&] { abierta = true; }));
+    EXPECT_TRUE(abierta);
+    EXPECT_FALSE(lectura.Active());   // nothing kept in the query
+    ASSERT_EQ(directa.RecordCount(), guardada.RecordCount());
+    for (int fila = 0; fila < guardada.RecordCount(); ++fila)
+        for (int c = 0; c < guardada.FieldCount(); ++c)
+            EXPECT_EQ(directa.ValorEnFila(fila, c), guardada.ValorEnFila(fila, c)) << fila << " " << c;
+    EXPECT_FALSE(directa.CargarDesdeLectura(lectura, QStringLiteral("SELECT * FROM lineas WHERE id > 5")));
+    EXPECT_TRUE(directa.IsEmpty());
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(MemTableDesdeConsulta);

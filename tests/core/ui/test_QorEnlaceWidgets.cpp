@@ -268,6 +268,28 @@ TEST_P(ControlesEnlazados, SinFormularioNoSeHaceNada)
     EXPECT_EQ(r.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("C"));
 }
 
+// A password never shows in clear, whatever screen binds it: an edit box
+// bound to a password name is in password echo mode (and still gives its
+// text back), a label bound to one stays empty.
+TEST_P(ControlesEnlazados, UnaPasswordSeEnlazaSoloAUnaCajaOculta)
+{
+    auto *clave = Control<QLineEdit>(&formulario, QStringLiteral("calc_password"));
+    auto *cifrada = Control<QLineEdit>(&formulario, QStringLiteral("password"));
+    auto *etiqueta = Control<QLabel>(&formulario, QStringLiteral("password"));
+    auto *nombre = Control<QLineEdit>(&formulario, QStringLiteral("nombre"));
+    enlace.MostrarValor(QStringLiteral("calc_password"), TQorTipoCampo::wvString, QStringLiteral("s3creta"),
+                        TQorOrigenEnlace::Columna);
+    enlace.MostrarValor(QStringLiteral("password"), TQorTipoCampo::wvString, QStringLiteral("x1y2"), TQorOrigenEnlace::Campo);
+    enlace.MostrarValor(QStringLiteral("nombre"), TQorTipoCampo::wvString, QStringLiteral("Ana"), TQorOrigenEnlace::Campo);
+    EXPECT_EQ(clave->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(cifrada->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(nombre->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(etiqueta->text().isEmpty());
+    QVariant leido;
+    enlace.LeerValor(QStringLiteral("calc_password"), TQorTipoCampo::wvString, leido, TQorOrigenEnlace::Columna);
+    EXPECT_EQ(leido.toString(), QStringLiteral("s3creta"));
+}
+
 TEST_P(ControlesEnlazados, VariosControlesConElMismoNombreYFramesIncrustados)
 {
     auto *uno = Control<QLineEdit>(&formulario, QStringLiteral("nombre"));
