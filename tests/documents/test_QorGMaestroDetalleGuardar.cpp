@@ -342,7 +342,7 @@ TEST_P(PruebaGuardarDocumentos, UnDocumentoBorradoPorOtroPuestoNoSeGuarda)
     const int logs = Contar(QStringLiteral("logs"));
     Linea(*doc, QStringLiteral("C"), "1", "5");
     EXPECT_FALSE(doc->GuardarRegistro());
-    EXPECT_TRUE(doc->Errores.value(0).contains(QStringLiteral("otro puesto lo ha eliminado"))) << doc->Errores.value(0).toStdString();
+    EXPECT_TRUE(doc->Errores.value(0).contains(QStringLiteral("lo ha eliminado otro puesto"))) << doc->Errores.value(0).toStdString();
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 2);
     EXPECT_EQ(Contar(QStringLiteral("logs")), logs);
 }

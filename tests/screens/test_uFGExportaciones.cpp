@@ -191,6 +191,33 @@ TEST_P(PantallasExportacion, UnErrorSeMuestraYElDialogoVuelveAServir)
     EXPECT_EQ(d->result(), QDialog::Rejected);
 }
 
+TEST_P(PantallasExportacion, SalirTrasCancelarEsperaAlDocumentoEnCurso)
+{
+    auto sel = std::make_unique<TQorDatosRegistrosAExportar>();
+    for (int i = 1; i <= 5; ++i) {
+        const QString codigo = QStringLiteral("A%1").arg(i);
+        sel->Anyadir(Registro(Albaran(codigo, QDate(2024, 6, i)), codigo, QDate(2024, 6, i)));
+    }
+    sel->DestinosPermitidos.FacturaVenta = true;
+    sel->Destino = TMD::wvMDFacturaVenta;
+    sel->NumeroRegistros = 5;
+    auto d = Dialogo(sel.get());
+    d->tbExportarClick();
+    d->tbCancelarProcesoExportacionClick();
+    EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar el proceso de exportación?")));
+    EXPECT_TRUE(d->tbSalir->isEnabled());
+    d->tbSalirClick();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_FALSE(d->GestorExportaciones->BProcesando);
+    d.reset();
+    sel.reset();   // the caller frees the set once the dialog has closed
+    // Whatever was made is whole: every invoice has its line.
+    const int facturas = Contar(QStringLiteral("facturas"));
+    EXPECT_LE(facturas, 5);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), facturas);
+    EXPECT_EQ(Contar(QStringLiteral("albaranes_lineas WHERE destino = 5")), facturas);
+}
+
 // ---- automatic invoicing ----------------------------------------------------------------
 
 class PaginaFacturacionAutomatica : public PantallasExportacion {

@@ -122,8 +122,10 @@ TEST_P(BaseRegistros, UnaFilaBorradaPorOtroPuestoNoSeDaPorGuardada)
     r.SNombre.SValor = QStringLiteral("perdido");
     EXPECT_FALSE(r.GuardarRegistro());
     EXPECT_EQ(r.IId.IValor, id);
-    EXPECT_EQ(r.Errores.value(0), QStringLiteral("El registro ya no existe en la base de datos: otro puesto lo ha "
-                                                 "eliminado. No se ha guardado ningún cambio."));
+    EXPECT_EQ(r.Errores.value(0), QStringLiteral("No se ha podido guardar: el registro %1 de la tabla prueba_registros ya "
+                                                 "no existe en la base de datos (lo ha eliminado otro puesto). Cierre la "
+                                                 "ficha y vuelva a buscarlo.")
+                                      .arg(id));
     EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
     EXPECT_EQ(AccionesLog(), (QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id),
                                           QStringLiteral("Modifica prueba_registros %1 3").arg(id)}));
