@@ -9,7 +9,8 @@
 
 QString PedirPasswordSinEco(const QString &pregunta)
 {
-    std::cout << pregunta.toStdString() << std::flush;
+    // Echo goes off before the question shows: whatever is typed as soon as
+    // it appears is never shown.
     termios antes{};
     const bool terminal = tcgetattr(STDIN_FILENO, &antes) == 0;
     if (terminal) {
@@ -17,6 +18,7 @@ QString PedirPasswordSinEco(const QString &pregunta)
         sinEco.c_lflag &= ~ECHO;
         tcsetattr(STDIN_FILENO, TCSANOW, &sinEco);
     }
+    std::cout << pregunta.toStdString() << std::flush;
     std::string linea;
     std::getline(std::cin, linea);
     if (terminal)

@@ -245,6 +245,8 @@ void TQorQuery::Close()
     filas_.clear();
     estructura_ = QSqlRecord();
     fila_ = 0;
+    filasAfectadas_ = -1;
+    ultimoIdInsertado_ = -1;
 }
 
 void TQorQuery::ConexionActiva()
@@ -556,7 +558,6 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
 {
     Close();
     filasAfectadas_ = -1;
-    ultimoIdInsertado_ = -1;
     QSqlQuery q(Connection->BaseDatos());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

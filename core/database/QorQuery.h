@@ -171,9 +171,9 @@ private:
     QSqlRecord estructura_;
     QVector<QVector<QVariant>> filas_;
     int fila_ = 0;
+    int ultimoIdInsertado_ = -1;
     bool activa_ = false;
     int filasAfectadas_ = -1;
-    int ultimoIdInsertado_ = -1;
     // While a RecorrerConsulta runs: where the rows go.
     const std::function<void(const QSqlRecord &, int)> *lectorInicio_ = nullptr;
     const std::function<void(const QSqlQuery &)> *lectorFila_ = nullptr;

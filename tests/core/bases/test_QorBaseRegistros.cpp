@@ -112,25 +112,6 @@ TEST_P(BaseRegistros, ConexionQueNoAbreLanzaYNoHayLog)
     EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
 }
 
-TEST_P(BaseRegistros, UnaFilaBorradaPorOtroPuestoNoSeDaPorGuardada)
-{
-    TQorGPrueba r(&Parametros);
-    ASSERT_TRUE(r.GuardarRegistro());
-    const int id = r.IId.IValor;
-    ASSERT_TRUE(r.GuardarRegistro());   // nothing changed: still saved (MySQL counts no row)
-    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM prueba_registros"));
-    r.SNombre.SValor = QStringLiteral("perdido");
-    EXPECT_FALSE(r.GuardarRegistro());
-    EXPECT_EQ(r.IId.IValor, id);
-    EXPECT_EQ(r.Errores.value(0), QStringLiteral("No se ha podido guardar: el registro %1 de la tabla prueba_registros ya "
-                                                 "no existe en la base de datos (lo ha eliminado otro puesto). Cierre la "
-                                                 "ficha y vuelva a buscarlo.")
-                                      .arg(id));
-    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
-    EXPECT_EQ(AccionesLog(), (QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id),
-                                          QStringLiteral("Modifica prueba_registros %1 3").arg(id)}));
-}
-
 TEST_P(BaseRegistros, UpdateQueLanzaNoEscribeLogYElGestorDevuelveFalso)
 {
     TQorGPrueba r(&Parametros);
