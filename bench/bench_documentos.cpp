@@ -19,6 +19,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorRutinasNegocio.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

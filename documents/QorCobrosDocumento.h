@@ -22,3 +22,39 @@ public:
     virtual void RecibosBeforePost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) = 0;
     virtual void RecibosAfterPost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) = 0;
 };
+
+#include <QDateTime>
+#include <QString>
+
+// A receipt as a caller gives it (receipt dialog, conversion, web service).
+struct TQorDatosRecibo {
+    int IdRecibo = -1;          // below 1: a new receipt
+    QDateTime Fecha;
+    int Ref_Usuario = -1;
+    int Ref_Tipo_Pago = -1;
+    QString Importe;            // display text, stored as given
+    QString Codigo;
+    QString Numero_Documento;
+    QString Concepto;
+    int Cobrado = 0;
+};
+
+// The engine's own receipts and instalments: every document uses it unless
+// a caller puts another in its place.
+class TQorCobrosDocumento : public IQorCobrosDocumento {
+public:
+    // Instalments of a document with nothing collected yet: the net split
+    // into the payment method's number of receipts, `dias_entre_recibos`
+    // days apart from the document date; the first takes the rounding rest.
+    void GenerarProvisiones(TQorGMaestroDetalle &documento) override;
+    // 0 nothing collected; 2 exactly the net (collection date = the latest
+    // receipt's, finalizado 1); 1 otherwise, over-collection included. A
+    // document that was wholly collected and no longer is gets finalizado 0
+    // and its own date as collection date again.
+    void CalcularEstadoCobro(TQorGMaestroDetalle &documento) override;
+    // Fills the instalments in order with the collected amount; the first
+    // one it does not cover takes the rest, later ones "0,00".
+    void RepartirCobradoEnProvisiones(TQorGMaestroDetalle &documento) override;
+    void RecibosBeforePost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) override;
+    void RecibosAfterPost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) override;
+};

@@ -91,8 +91,10 @@ public:
     TLista2 CamposLineas;   // column list used while the detail tables are defined
 
     // Receipts and instalments: the steps the totals and the receipt events
-    // hand over. Not owned; without it those steps do nothing.
-    IQorCobrosDocumento *Cobros = nullptr;
+    // hand over. The engine's own by default; another one put here is
+    // borrowed; null switches those steps off.
+    TQorCobrosDocumento CobrosPropios;
+    IQorCobrosDocumento *Cobros = &CobrosPropios;
 
     // --- load (the screens, receipt dialogs, duplication and printing) -------
     // Fills the object with the stored document: header, party data, lines
@@ -128,14 +130,50 @@ public:
     // before the latest one of its year.
     bool ComprobarFechaEnAnyo();
 
-    // Steps of the save that the stock, origin-line, receipt and cash-day
-    // work fills in; until then they change nothing.
+    // --- stock, origin lines, recurring dates (steps of the save) ------------
+    // Kinds that move stock (delivery notes, invoices, expense invoices and
+    // stock movements): every line with an article and a warehouse changes
+    // the stock row by its movement minus the movement it had when loaded
+    // (a deleted line gives it all back); a stock movement puts the opposite
+    // into the line's destination warehouse. Runs right after the lines were
+    // written, inside the save's transaction.
     void ActualizarStockLineas();
+    // exportado from the lines: -1 nothing to convert, 0 pending, 1 partly
+    // converted, 2 converted.
     void CalcularEstadoExportacion();
+    // The pending updates of origin lines: one per inserted ("I") or deleted
+    // ("E") line that came from another document.
     void GenerarListaActualizacionLineasOrigen();
     void ActualizarLineasOrigen();
+    // Marks (inserted lines) or frees (deleted lines) the origin lines, then
+    // loads and saves each origin document once, so its totals and exportado
+    // follow. Origins without lines of their own to mark (orders, stock
+    // movements, recurring documents) are skipped. An origin line that
+    // another document has taken meanwhile, or an origin document open on
+    // another station, raises and fails the caller's save. Also run by the
+    // document list when it deletes a document.
+    static void ActualizarLineasOrigen(TQorParametros *GParamForm,
+                                       const TQorListaDatosActEstadoExportacionLineas &GLista);
+    // A new document made from a recurring invoice or expense moves that
+    // recurring document's next date on by its periodicity.
     void ActualizarFechasPeriodicas();
+    // Cash-day step of the save (invoices and expense invoices): recomputes
+    // the rows of the days the save touched.
     void RecalcularCajasDiarias();
+    // Rewrites the daily cash row of a company and day from the invoices,
+    // expense invoices and receipts stored (the caller's transaction sees
+    // its own changes). One row per company and day.
+    static void RecalcularCajaDiaria(int GRef_Empresa, TQorParametros *GParamForm, const QDate &GFecha);
+
+    // --- receipts (kept in memory, written by the save) ----------------------
+    // Adds (IdRecibo below 1) or changes a receipt; false with the reason as
+    // the only line of Mensajes.
+    bool InsertaModificaRecibo(const TQorDatosRecibo &GDatosRecibo);
+    // Marks a receipt deleted (the current one for an id of 0 or less) and
+    // recomputes the totals; false with the reason in Mensajes.
+    bool EliminarRecibo(int GidRecibo);
+    bool GuardarRecibos();
+    bool GuardarProvisiones();
 
     // --- restaurant tables, lines, copies ---------------------------------------
     bool InsertarMesa(int GRef_Mesa);
@@ -246,6 +284,10 @@ private:
     bool ImportesCambiados() const;
     QString ReservarNumeracion();   // the database's lock on the series' numbers
     QString reservaNumeracion_;     // held until the save's transaction ends
+    // Both days of a stored receipt whose date changed: their cash rows are
+    // recomputed by the next save.
+    QList<QDate> diasCajaPendientes_;
+    int idEntradaGuardado_ = -1;    // the id the save in progress started with
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo);
 
     // Steps of the line calculation.

@@ -229,7 +229,12 @@ double TQorGMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_almacen") <= 0 ||
         Texto(linea, "cantidad") == Texto(linea, "calc_cantidad_original"))
         return movimiento;
-    const double cantidad = Num(Texto(linea, "cantidad")) - Real(linea, "cantidad_importada_dec");
+    // What came from a document that already moved it (a delivery note into
+    // an invoice) moves no more; from one that never moves stock (a quote, an
+    // expense delivery note) it all moves here, once.
+    const int origen = Entero(linea, "origen");
+    const bool origenSinStock = origen > 0 && !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen));
+    const double cantidad = Num(Texto(linea, "cantidad")) - (origenSinStock ? 0.0 : Real(linea, "cantidad_importada_dec"));
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 

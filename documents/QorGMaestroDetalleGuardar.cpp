@@ -108,6 +108,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     TPSBaseRegistros::CargarRegistro(GidRegistro);
     SoltarBloqueoEdicion();
     BloqueadoPorOtro = false;
+    diasCajaPendientes_.clear();
     IId.IValor = GidRegistro;
     SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral("  WHERE id = :id");
     ValoresConsulta = {{QStringLiteral("id"), GidRegistro}};
@@ -384,6 +385,7 @@ bool TQorGMaestroDetalle::GuardarRegistro()
 
 bool TQorGMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
 {
+    idEntradaGuardado_ = idEntrada;
     const bool movimiento = TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     if (movimiento && idEntrada <= 0) {
         SDescripcion_Almacen_Origen.SValor =
@@ -598,13 +600,24 @@ bool TQorGMaestroDetalle::GuardarDetallesDeCobro()
     const TQorDatosTipoMaestroDetalle &datos = DatosTipoMaestroDetalle(TTipoMaestroDetalle);
     if (!datos.ProvisionesYRecibos)
         return true;
-    const auto guardar = [this](TQorMemTable *tabla, const QString &tablaBD) {
-        AsignarValorColumna(tabla, QStringLiteral("ref_cabecera"), IId.IValor);
-        return GuardarTablaEnMemoria(tabla, tablaBD, true, QString());
-    };
-    if (!guardar(Recibos, STablaRecibos) || !guardar(Provisiones, STabla + QStringLiteral("_provisiones")))
+    if (!GuardarRecibos() || !GuardarProvisiones())
         return false;
-    return !datos.Mesas || guardar(Mesas, STabla + QStringLiteral("_mesas"));
+    if (!datos.Mesas)
+        return true;
+    AsignarValorColumna(Mesas, QStringLiteral("ref_cabecera"), IId.IValor);
+    return GuardarTablaEnMemoria(Mesas, STabla + QStringLiteral("_mesas"), true, QString());
+}
+
+bool TQorGMaestroDetalle::GuardarRecibos()
+{
+    AsignarValorColumna(Recibos, QStringLiteral("ref_cabecera"), IId.IValor);
+    return GuardarTablaEnMemoria(Recibos, STablaRecibos, true, QString());
+}
+
+bool TQorGMaestroDetalle::GuardarProvisiones()
+{
+    AsignarValorColumna(Provisiones, QStringLiteral("ref_cabecera"), IId.IValor);
+    return GuardarTablaEnMemoria(Provisiones, STabla + QStringLiteral("_provisiones"), true, QString());
 }
 
 bool TQorGMaestroDetalle::ImportesCambiados() const
@@ -633,6 +646,7 @@ void TQorGMaestroDetalle::AnotarCambioDeImportes()
 // leave the object.
 void TQorGMaestroDetalle::ConsolidarValoresGuardados()
 {
+    diasCajaPendientes_.clear();
     FImporte_Bruto_Dec_Orig.FValor = FImporte_Bruto_Dec.FValor;
     FImporte_Iva_Dec_Orig.FValor = FImporte_Iva_Dec.FValor;
     FImporte_Neto_Dec_Orig.FValor = FImporte_Neto_Dec.FValor;
@@ -668,13 +682,3 @@ void TQorGMaestroDetalle::ConsolidarValoresGuardados()
     adelantar(Lineas, "calc_cantidad_original", "cantidad");
     adelantar(Recibos, "calc_importe_dec_orig", "importe_dec");
 }
-
-// ---- steps filled by the stock, origin-line, receipt and cash-day work ----
-// The save already calls them at their place; they change nothing yet.
-
-void TQorGMaestroDetalle::ActualizarStockLineas() {}
-void TQorGMaestroDetalle::CalcularEstadoExportacion() {}
-void TQorGMaestroDetalle::GenerarListaActualizacionLineasOrigen() { ListaDatosActEstadoExportacionLineas.clear(); }
-void TQorGMaestroDetalle::ActualizarLineasOrigen() {}
-void TQorGMaestroDetalle::ActualizarFechasPeriodicas() {}
-void TQorGMaestroDetalle::RecalcularCajasDiarias() {}

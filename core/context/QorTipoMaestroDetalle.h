@@ -87,3 +87,12 @@ inline bool EsTipoDeCliente(TQorTipoMaestroDetalle tipo)
 {
     return DatosTipoMaestroDetalle(tipo).Parte == TQorParteDocumento::Cliente;
 }
+
+// Kinds whose saved lines change the stock rows: delivery notes, invoices,
+// expense invoices and stock movements. Work orders compute a movement for
+// their lines but never apply it.
+inline bool TipoMueveStock(TQorTipoMaestroDetalle tipo)
+{
+    return tipo == TQorTipoMaestroDetalle::wvMDAlbaranVenta || tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta ||
+           tipo == TQorTipoMaestroDetalle::wvMDFacturaCompra || tipo == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
+}

@@ -55,7 +55,8 @@ const QStringList kTablas{
     "facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas",
     "presupuestos", "presupuestos_lineas", "facturas_gastos", "facturas_gastos_lineas", "facturas_gastos_recibos",
     "facturas_gastos_provisiones", "facturas_gastos_mesas", "empresas", "series", "parametros", "bloqueos", "logs",
-    "tipo_impuestos", "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios"};
+    "tipo_impuestos", "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "tipo_pagos", "cajas_diarias",
+    "articulos", "articulos_stock"};
 
 class PruebaGuardarDocumentos : public PruebaBaseDatos {
 protected:

@@ -1,0 +1,143 @@
+// Receipts and instalments of a document: the instalment plan, the
+// collection state and the collected amount spread over the instalments.
+
+#include "QorCobrosDocumento.h"
+
+#include "QorClasesBase.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+
+namespace {
+
+double R2(double valor) { return RedondearNumero(2, false, valor); }
+QString Fmt2(double valor) { return FormatearNumero(2, valor); }
+double Num(const QString &texto) { return TextoANumero(texto); }
+
+const QString kAccion = QStringLiteral("calc_accion");
+
+// Bookmarks of the rows the table shows, taken before a pass that changes them.
+QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
+{
+    QVector<TQorBookmark> marcas;
+    if (!tabla.Active() || tabla.IsEmpty())
+        return marcas;
+    for (tabla.First(); !tabla.Eof(); tabla.Next())
+        marcas << tabla.GetBookmark();
+    return marcas;
+}
+
+} // namespace
+
+void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
+{
+    if (d.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(d.TTipoMaestroDetalle).ProvisionesYRecibos)
+        return;
+    TQorMemTable &p = *d.Provisiones;
+    {
+        TQorControlesDesactivados sinVistas(&p);
+        for (const TQorBookmark &marca : MarcasVisibles(p)) {
+            if (!p.GotoBookmark(marca))
+                continue;
+            // A row never stored simply goes; a stored one waits for the save.
+            if (p.FieldByName(QStringLiteral("id")).AsInteger() <= 0) {
+                p.Delete();
+                continue;
+            }
+            p.Edit();
+            p.FieldByName(kAccion).SetAsString(QStringLiteral("E"));
+            p.Post();
+        }
+    }
+
+    const double neto = Num(d.SImporte_Neto.SValor);
+    if (neto == 0 || d.IRef_Forma_Pago.IValor <= 0)
+        return;
+    const int recibos = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                               QStringLiteral("numero_recibos"));
+    const int dias = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                            QStringLiteral("dias_entre_recibos"));
+    if (recibos <= 0)
+        return;
+    const double cuota = R2(neto / recibos);
+    const double primera = R2(neto - cuota * (recibos - 1));
+    TQorControlesDesactivados sinVistas(&p);
+    for (int i = 1; i <= recibos; ++i) {
+        const double importe = i == 1 ? primera : cuota;
+        p.Append();
+        p.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
+        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(d.IId.IValor);
+        p.FieldByName(QStringLiteral("fecha")).SetAsDate(d.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
+        p.FieldByName(QStringLiteral("importe")).SetAsString(Fmt2(importe));
+        p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
+        p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(QStringLiteral("0,00"));
+        p.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(0);
+        p.FieldByName(kAccion).SetAsString(QStringLiteral("I"));
+        p.Post();
+    }
+}
+
+void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &d)
+{
+    const int anterior = d.ICobrado.IValor;
+    const double cobrado = Num(d.SImporte_Cobrado.SValor);
+    if (cobrado == 0)
+        d.ICobrado.IValor = 0;
+    else if (Fmt2(cobrado) == Fmt2(Num(d.SImporte_Neto.SValor))) {
+        d.ICobrado.IValor = 2;
+        d.DFecha_Cobro.DValor = d.FechaUltimoRecibo(d.DFecha.DValor);
+        d.IFinalizado.IValor = 1;
+    } else
+        d.ICobrado.IValor = 1;
+    if (anterior == 2 && d.ICobrado.IValor != 2) {
+        d.IFinalizado.IValor = 0;
+        d.DFecha_Cobro.DValor = d.DFecha.DValor;
+    }
+}
+
+void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &d)
+{
+    TQorMemTable &p = *d.Provisiones;
+    if (!p.Active() || p.IsEmpty())
+        return;
+    double resto = Num(d.SImporte_Cobrado.SValor);
+    TQorControlesDesactivados sinVistas(&p, TQorControlesDesactivados::ConservarFila);
+    for (const TQorBookmark &marca : MarcasVisibles(p)) {
+        if (!p.GotoBookmark(marca))
+            continue;
+        const QString texto = p.FieldByName(QStringLiteral("importe")).AsString();
+        const double importe = Num(texto);
+        QString cobrado;
+        const bool cubre = importe >= 0 ? importe >= resto : importe <= resto;
+        if (cubre) {
+            cobrado = Fmt2(resto);
+            resto = 0;
+        } else {
+            cobrado = texto;
+            resto = R2(resto - importe);
+        }
+        if (p.FieldByName(QStringLiteral("importe_cobrado")).AsString() == cobrado &&
+            p.FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat() == Num(cobrado))
+            continue;
+        p.Edit();
+        p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(cobrado);
+        p.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(Num(cobrado));
+        // A stored instalment whose collected part changed is written again.
+        if (p.FieldByName(kAccion).AsString() == QLatin1String("C"))
+            p.FieldByName(kAccion).SetAsString(QStringLiteral("A"));
+        p.Post();
+    }
+}
+
+void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &d, TQorMemTable &r)
+{
+    if (r.FieldByName(kAccion).AsString() == QLatin1String("I"))
+        r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(0);
+    else if (d.CargandoRegistro)
+        r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(r.FieldByName(QStringLiteral("importe_dec")).AsFloat());
+}
+
+void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &d, TQorMemTable &)
+{
+    if (d.BRecalcularTotales)
+        d.CalcularImporteCobrado(true);
+}

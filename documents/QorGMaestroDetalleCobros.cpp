@@ -1,0 +1,251 @@
+// Receipts of a document (in memory until the save) and the daily cash rows
+// the save of an invoice or expense invoice rewrites.
+
+#include "QorGMaestroDetalle.h"
+
+#include "QorClasesBase.h"
+#include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+
+#include <algorithm>
+
+namespace {
+
+double R2(double valor) { return RedondearNumero(2, false, valor); }
+QString Fmt2(double valor) { return FormatearNumero(2, valor); }
+double Num(const QString &texto) { return TextoANumero(texto); }
+
+const QString kAccion = QStringLiteral("calc_accion");
+
+// The sums of one side (sales or expenses) of a cash day.
+struct LadoCaja {
+    double base = 0, iva = 0, iva1 = 0, iva2 = 0, iva3 = 0, neto = 0, beneficio = 0;
+    double cobro = 0, atrasado = 0, efectivo = 0, otros = 0;
+};
+
+LadoCaja SumarLado(TQorQuery &q, const QString &cabecera, bool conBeneficio, const QVariantMap &clave)
+{
+    LadoCaja l;
+    const QString beneficio = conBeneficio ? QStringLiteral(", SUM(importe_beneficio_dec) importe_beneficio_dec") : QString();
+    if (q.EjecutaOpen(QStringLiteral("SELECT SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
+                                     " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
+                                     " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec") +
+                          beneficio + QStringLiteral(" FROM ") + cabecera +
+                          QStringLiteral(" WHERE ref_empresa = :empresa AND fecha = :fecha"),
+                      clave) &&
+        !q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull()) {
+        const auto suma = [&q](const char *columna) { return R2(q.FieldByName(QLatin1String(columna)).AsFloat()); };
+        l.base = suma("importe_bruto_dec");
+        l.iva = suma("importe_iva_dec");
+        l.iva1 = suma("importe_iva1_dec");
+        l.iva2 = suma("importe_iva2_dec");
+        l.iva3 = suma("importe_iva3_dec");
+        l.neto = suma("importe_neto_dec");
+        if (conBeneficio)
+            l.beneficio = suma("importe_beneficio_dec");
+    }
+    // Receipts dated that day: of documents of that day, then of earlier ones.
+    for (const bool delDia : {true, false}) {
+        q.EjecutaOpen(QStringLiteral("SELECT SUM(r.importe_dec) importe_dec, r.ref_tipo_pago, MAX(tp.metalico) metalico"
+                                     "  FROM ") + cabecera + QStringLiteral(" c"
+                                     " INNER JOIN ") + cabecera + QStringLiteral("_recibos r ON r.ref_cabecera = c.id"
+                                     "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
+                                     " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha ") +
+                          (delDia ? QStringLiteral("= :fecha") : QStringLiteral("<> :fecha")) +
+                          QStringLiteral(" GROUP BY r.ref_tipo_pago"),
+                      clave);
+        for (q.First(); !q.Eof(); q.Next()) {
+            const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
+            (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
+            (delDia ? l.cobro : l.atrasado) += importe;
+        }
+    }
+    l.cobro = R2(l.cobro);
+    l.atrasado = R2(l.atrasado);
+    l.efectivo = R2(l.efectivo);
+    l.otros = R2(l.otros);
+    return l;
+}
+
+void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &fecha)
+{
+    TQorQuery q(conexion);
+    const QVariantMap clave{{QStringLiteral("empresa"), empresa}, {QStringLiteral("fecha"), fecha}};
+    // The day's row first, made when missing: two stations recomputing one
+    // day queue here, and the later one sums what the earlier one stored.
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO cajas_diarias (ref_empresa, fecha, importe_neto_ventas_dec)"
+                                      " VALUES (:empresa, :fecha, 0)") +
+                           conexion->Dialecto().SufijoInsertarOSumar(
+                               {QStringLiteral("ref_empresa"), QStringLiteral("fecha")},
+                               QStringLiteral("importe_neto_ventas_dec")),
+                       clave);
+
+    const LadoCaja v = SumarLado(q, QStringLiteral("facturas"), true, clave);
+    const LadoCaja g = SumarLado(q, QStringLiteral("facturas_gastos"), false, clave);
+
+    QVariantMap valores = clave;
+    const auto texto = [&valores](const char *columna, double valor) {
+        valores.insert(QLatin1String(columna), Fmt2(valor));
+    };
+    const auto numero = [&valores](const char *columna, double valor) {
+        valores.insert(QLatin1String(columna), R2(valor));
+    };
+    texto("importe_base_ventas", v.base);
+    texto("importe_iva_ventas", v.iva);
+    texto("importe_iva1_ventas", v.iva1);
+    texto("importe_iva2_ventas", v.iva2);
+    texto("importe_iva3_ventas", v.iva3);
+    texto("importe_neto_ventas", v.neto);
+    texto("importe_beneficio_ventas", v.beneficio);
+    texto("importe_cobro_ventas", v.cobro);
+    texto("importe_pendiente_cobro_ventas", v.neto - v.cobro);
+    texto("importe_cobro_atrasado_ventas", v.atrasado);
+    texto("importe_base_gastos", g.base);
+    texto("importe_iva_gastos", g.iva);
+    texto("importe_iva1_gastos", g.iva1);
+    texto("importe_iva2_gastos", g.iva2);
+    texto("importe_iva3_gastos", g.iva3);
+    texto("importe_neto_gastos", g.neto);
+    texto("importe_cobro_gastos", g.cobro);
+    texto("importe_pendiente_cobro_gastos", g.neto - g.cobro);
+    texto("importe_cobro_atrasado_gastos", g.atrasado);
+    texto("ventas_en_efectivo", v.efectivo);
+    texto("ventas_en_otros", v.otros);
+    texto("compras_en_efectivo", g.efectivo);
+    texto("compras_en_otros", g.otros);
+    numero("importe_base_ventas_dec", v.base);
+    numero("importe_iva_ventas_dec", v.iva);
+    numero("importe_neto_ventas_dec", v.neto);
+    numero("importe_beneficio_ventas_dec", v.beneficio);
+    numero("importe_base_gastos_dec", g.base);
+    numero("importe_iva_gastos_dec", g.iva);
+    numero("importe_neto_gastos_dec", g.neto);
+
+    QStringList asignaciones;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        if (it.key() != QLatin1String("empresa") && it.key() != QLatin1String("fecha"))
+            asignaciones << it.key() + QStringLiteral(" = :") + it.key();
+    q.EjecutarConsulta(QStringLiteral("UPDATE cajas_diarias SET ") + asignaciones.join(QStringLiteral(", ")) +
+                           QStringLiteral(" WHERE ref_empresa = :empresa AND fecha = :fecha"),
+                       valores);
+}
+
+} // namespace
+
+// ============================================================= receipts ====
+
+bool TQorGMaestroDetalle::InsertaModificaRecibo(const TQorDatosRecibo &GDatosRecibo)
+{
+    Mensajes.clear();
+    const QDate fecha = GDatosRecibo.Fecha.date();
+    if (fecha < DFecha.DValor) {
+        Mensajes << QStringLiteral("La fecha del recibo no puede ser inferior a la del registro");
+        return false;
+    }
+    const double importe = Num(GDatosRecibo.Importe);
+    if (importe == 0) {
+        Mensajes << QStringLiteral("Debe indicar un importe");
+        return false;
+    }
+    TQorMemTable &r = *Recibos;
+    const bool nuevo = GDatosRecibo.IdRecibo < 1;
+    double pendiente = Num(SImporte_Pendiente_Cobrar.SValor);
+    if (!nuevo) {
+        if (r.IsEmpty() || !r.Locate(QStringLiteral("id"), GDatosRecibo.IdRecibo)) {
+            Mensajes << QStringLiteral("No se ha encontrado el recibo con identificador: ") +
+                            QString::number(GDatosRecibo.IdRecibo);
+            return false;
+        }
+        // The receipt being changed no longer counts as collected.
+        pendiente = R2(pendiente + Num(r.FieldByName(QStringLiteral("importe")).AsString()));
+    }
+    if (pendiente >= 0 && importe > 0 && R2(importe) > R2(pendiente)) {
+        Mensajes << QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro");
+        return false;
+    }
+
+    if (nuevo) {
+        r.Append();
+        r.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
+        r.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(IId.IValor);
+        r.FieldByName(kAccion).SetAsString(QStringLiteral("I"));
+    } else {
+        const QDate anterior = r.FieldByName(QStringLiteral("fecha")).AsDate();
+        r.Edit();
+        if (r.FieldByName(kAccion).AsString() != QLatin1String("I")) {
+            r.FieldByName(kAccion).SetAsString(QStringLiteral("A"));
+            if (anterior != fecha)
+                diasCajaPendientes_ << anterior << fecha;
+        }
+    }
+    r.FieldByName(QStringLiteral("fecha")).SetAsDate(fecha);
+    r.FieldByName(QStringLiteral("ref_usuario")).SetAsInteger(GDatosRecibo.Ref_Usuario);
+    r.FieldByName(QStringLiteral("ref_tipo_pago")).SetAsInteger(GDatosRecibo.Ref_Tipo_Pago);
+    r.FieldByName(QStringLiteral("importe")).SetAsString(GDatosRecibo.Importe);
+    r.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
+    r.FieldByName(QStringLiteral("codigo")).SetAsString(GDatosRecibo.Codigo);
+    r.FieldByName(QStringLiteral("numero_documento")).SetAsString(GDatosRecibo.Numero_Documento);
+    r.FieldByName(QStringLiteral("concepto")).SetAsString(GDatosRecibo.Concepto);
+    r.FieldByName(QStringLiteral("cobrado")).SetAsInteger(GDatosRecibo.Cobrado);
+    r.Post();
+    return true;
+}
+
+bool TQorGMaestroDetalle::EliminarRecibo(int GidRecibo)
+{
+    Mensajes.clear();
+    if (Recibos->IsEmpty()) {
+        Mensajes << QStringLiteral("Debe de seleccionar un registro a eliminar");
+        return false;
+    }
+    if (GidRecibo > 0 && !Recibos->Locate(QStringLiteral("id"), GidRecibo)) {
+        Mensajes << QStringLiteral("No se ha encontrado el recibo con id:") + QString::number(GidRecibo);
+        return false;
+    }
+    MarcarRegistroTablaEnMemoriaComoEliminado(Recibos, 0);
+    CalcularTotales();
+    return true;
+}
+
+// ============================================================ cash days ====
+
+void TQorGMaestroDetalle::RecalcularCajasDiarias()
+{
+    if (TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDFacturaVenta &&
+        TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDFacturaCompra)
+        return;
+    QList<QDate> dias = diasCajaPendientes_;
+    // A new document has no earlier date whose row it leaves.
+    const bool otraFecha = idEntradaGuardado_ > 0 && DFecha.DValor != DFecha_Original.DValor;
+    const bool cabecera = ImportesCambiados() || otraFecha;
+    if (cabecera) {
+        dias << DFecha.DValor;
+        if (otraFecha)
+            dias << DFecha_Original.DValor;
+    }
+    if (Recibos->Active()) {   // erased receipts count too, even when no other is left
+        TQorControlesDesactivados recorrido(Recibos, TQorControlesDesactivados::ConservarFila |
+                                                         TQorControlesDesactivados::SinFiltro);
+        for (Recibos->First(); !Recibos->Eof(); Recibos->Next()) {
+            const bool borrado = Recibos->FieldByName(kAccion).AsString() == QLatin1String("E");
+            const bool cambiado = Fmt2(Recibos->FieldByName(QStringLiteral("importe_dec")).AsFloat()) !=
+                                  Fmt2(Recibos->FieldByName(QStringLiteral("calc_importe_dec_orig")).AsFloat());
+            const QDate fecha = Recibos->FieldByName(QStringLiteral("fecha")).AsDate();
+            if ((borrado || cambiado) && !(cabecera && fecha == DFecha.DValor))
+                dias << fecha;
+        }
+    }
+    // Always in date order, each day once: two saves never wait for each
+    // other's days crosswise.
+    std::sort(dias.begin(), dias.end());
+    dias.erase(std::unique(dias.begin(), dias.end()), dias.end());
+    for (const QDate &dia : std::as_const(dias))
+        if (dia.isValid())
+            RecalcularCajaDiariaEn(Conexion, IRef_Empresa.IValor, dia);
+}
+
+void TQorGMaestroDetalle::RecalcularCajaDiaria(int GRef_Empresa, TQorParametros *GParamForm, const QDate &GFecha)
+{
+    RecalcularCajaDiariaEn(GParamForm->Conexion, GRef_Empresa, GFecha);
+}

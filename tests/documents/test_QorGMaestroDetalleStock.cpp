@@ -1,0 +1,544 @@
+// What a document's save changes beyond its own rows: stock, origin lines,
+// recurring dates, instalments and receipts, and the daily cash row.
+
+#include "PruebaBaseDatos.h"
+#include "QorExcepcion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QMutex>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+const QDate kFecha(2024, 6, 3);
+
+// Where a line came from: stored type code, header, line and imported quantity.
+struct Origen {
+    int codigo = -1, cabecera = -1, linea = -1;
+    double importada = 0;
+};
+
+class PruebaEfectosDocumento : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
+                           "proveedores", "almacenes", "locales_mesas", "usuarios", "articulos", "articulos_stock",
+                           "tallas", "colores", "tipo_pagos", "periodicidades", "cajas_diarias"};
+        for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
+                              "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
+            for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+                tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+        CrearEsquema(tablas);
+        TQorQuery q(Conexion());
+        for (const auto &[tipo, cantidad, predeterminado] : {std::tuple{3, "21,00", 1}, std::tuple{0, "0,00", 0}}) {
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
+            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
+            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
+            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
+            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        }
+        Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
+        Ejecutar("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')");
+        Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central'), (2, 'Tienda')");
+        Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+        Ejecutar("INSERT INTO tipo_pagos (id, descripcion, numero_recibos, dias_entre_recibos, metalico)"
+                 " VALUES (1, 'Tres plazos', 3, 30, 0), (2, 'Efectivo', 1, 0, 1), (3, 'Dos plazos', 2, 30, 0)");
+        contexto_ = Contexto(Conexion());
+    }
+
+    void Ejecutar(const char *sql, const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QString::fromUtf8(sql), valores);
+    }
+
+    std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion) const
+    {
+        auto c = std::make_unique<TQorParametros>();
+        c->Conexion = conexion;
+        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        c->idUsuario = 3;
+        c->idEmpresa = 2;
+        c->Impuesto = QStringLiteral("IVA");
+        return c;
+    }
+
+    static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *ctx, TMD tipo, QDate fecha = kFecha, int serie = 1)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, ctx, tipo);
+        doc->DFecha.DValor = fecha;
+        doc->IRef_Serie.IValor = serie;
+        return doc;
+    }
+    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo, QDate fecha = kFecha) { return Nuevo(contexto_.get(), tipo, fecha); }
+    std::unique_ptr<TQorGMaestroDetalle> Cargar(TMD tipo, int id)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto_.get(), tipo);
+        doc->CargarRegistro(id);
+        return doc;
+    }
+
+    static void Linea(TQorGMaestroDetalle &doc, const char *cantidad, const char *precio, int articulo = -1,
+                      int almacen = -1, Origen origen = {})
+    {
+        TQorMemTable &t = *doc.Lineas;
+        t.Append();
+        t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("A%1").arg(articulo));
+        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
+        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(precio));
+        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("0"));
+        t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+        t.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(almacen);
+        t.FieldByName(QStringLiteral("origen")).SetAsInteger(origen.codigo);
+        t.FieldByName(QStringLiteral("ref_cabecera_origen")).SetAsInteger(origen.cabecera);
+        t.FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(origen.linea);
+        t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(origen.importada);
+        t.Post();
+    }
+
+    static void Guardar(TQorGMaestroDetalle &doc)
+    {
+        ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    }
+
+    double Stock(int articulo, int almacen)
+    {
+        TQorQuery q(Conexion());
+        if (!q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = :b"),
+                           {{QStringLiteral("a"), articulo}, {QStringLiteral("b"), almacen}}))
+            return 0;
+        return q.FieldByName(QStringLiteral("stock_dec")).AsFloat();
+    }
+
+    QString Valor(const QString &sql, const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        if (!q.EjecutaOpen(sql, valores))
+            return QStringLiteral("<ninguna>");
+        return q.Campo(0).AsString();
+    }
+
+    QStringList Filas(const QString &sql, const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(sql, valores);
+        QStringList filas;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList campos;
+            for (int i = 0; i < q.NombresCampos().size(); ++i)
+                campos << q.Campo(i).AsString();
+            filas << campos.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+
+    static QStringList Provisiones(TQorGMaestroDetalle &doc)
+    {
+        QStringList filas;
+        TQorMemTable &p = *doc.Provisiones;
+        for (p.First(); !p.Eof(); p.Next())
+            filas << p.FieldByName(QStringLiteral("importe")).AsString() + QLatin1Char('/') +
+                         p.FieldByName(QStringLiteral("importe_cobrado")).AsString() + QLatin1Char('/') +
+                         QString::number(doc.DFecha.DValor.daysTo(p.FieldByName(QStringLiteral("fecha")).AsDate()));
+        return filas;
+    }
+
+    static TQorDatosRecibo Recibo(const char *importe, QDate fecha = kFecha, int tipoPago = 2, int id = -1)
+    {
+        TQorDatosRecibo r;
+        r.IdRecibo = id;
+        r.Fecha = QDateTime(fecha, QTime(18, 30));
+        r.Ref_Usuario = 3;
+        r.Ref_Tipo_Pago = tipoPago;
+        r.Importe = QString::fromLatin1(importe);
+        r.Cobrado = 1;
+        return r;
+    }
+
+    std::unique_ptr<TQorParametros> contexto_;
+};
+
+// ---- stock ----------------------------------------------------------------------------
+
+TEST_P(PruebaEfectosDocumento, UnMovimientoEntreAlmacenesYSuCambio)
+{
+    auto doc = Nuevo(TMD::wvMDMovimientoAlmacenes);
+    doc->IRef_Almacen_Origen.IValor = 1;
+    doc->IRef_Almacen_Destino.IValor = 2;
+    Linea(*doc, "5", "0", 1, 1);
+    Guardar(*doc);
+    EXPECT_DOUBLE_EQ(Stock(1, 1), -5);
+    EXPECT_DOUBLE_EQ(Stock(1, 2), 5);
+
+    auto cargado = Cargar(TMD::wvMDMovimientoAlmacenes, doc->IId.IValor);
+    cargado->Lineas->First();
+    cargado->Lineas->Edit();
+    cargado->Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    cargado->Lineas->Post();
+    Guardar(*cargado);
+    EXPECT_DOUBLE_EQ(Stock(1, 1), -3);   // 2 back to A
+    EXPECT_DOUBLE_EQ(Stock(1, 2), 3);    // 2 out of B
+    Guardar(*cargado);                   // saved again unchanged: nothing moves
+    EXPECT_DOUBLE_EQ(Stock(1, 1), -3);
+}
+
+TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
+{
+    auto doc = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*doc, "2", "10", 1, 1);
+    Linea(*doc, "4", "10", 2, 1);
+    Linea(*doc, "7", "10", -1, 1);   // no article
+    Linea(*doc, "9", "10", 2, -1);   // no warehouse
+    Guardar(*doc);
+    EXPECT_DOUBLE_EQ(Stock(1, 1), -2);
+    EXPECT_DOUBLE_EQ(Stock(2, 1), -4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_stock")), QStringLiteral("2"));
+
+    auto cargado = Cargar(TMD::wvMDFacturaVenta, doc->IId.IValor);
+    cargado->Lineas->First();
+    ASSERT_TRUE(cargado->EliminarLinea());
+    Guardar(*cargado);
+    EXPECT_DOUBLE_EQ(Stock(1, 1), 0);
+    EXPECT_DOUBLE_EQ(Stock(2, 1), -4);
+}
+
+TEST_P(PruebaEfectosDocumento, SoloMuevenStockAlbaranesFacturasGastosYMovimientos)
+{
+    struct Caso {
+        TMD tipo;
+        double stock;
+    };
+    const Caso casos[] = {
+        {TMD::wvMDAlbaranVenta, -5},  {TMD::wvMDFacturaVenta, -5},    {TMD::wvMDFacturaCompra, 5},
+        {TMD::wvMDPresupuesto, 0},    {TMD::wvMDParteTrabajo, 0},     {TMD::wvMDFacturaPeriodica, 0},
+        {TMD::wvMDAlbaranCompra, 0},  {TMD::wvMDGastoPeriodico, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.tipo));
+        Ejecutar("DELETE FROM articulos_stock");
+        auto doc = Nuevo(c.tipo);
+        Linea(*doc, "5", "10", 1, 1);
+        Guardar(*doc);
+        EXPECT_DOUBLE_EQ(Stock(1, 1), c.stock);
+    }
+}
+
+TEST_P(PruebaEfectosDocumento, UnaCadenaDeConversionMueveElStockUnaVez)
+{
+    // A delivery note moves the goods; the invoice made from it does not again.
+    auto albaran = Nuevo(TMD::wvMDAlbaranVenta);
+    Linea(*albaran, "5", "10", 1, 1);
+    Guardar(*albaran);
+    albaran->Lineas->First();
+    const int lineaAlbaran = albaran->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    auto factura = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*factura, "5", "10", 1, 1, {3, albaran->IId.IValor, lineaAlbaran, 5});
+    Guardar(*factura);
+    EXPECT_DOUBLE_EQ(Stock(1, 1), -5);
+
+    // An expense delivery note moves nothing; the expense invoice made from it adds them.
+    auto entrada = Nuevo(TMD::wvMDAlbaranCompra);
+    Linea(*entrada, "8", "10", 2, 1);
+    Guardar(*entrada);
+    entrada->Lineas->First();
+    const int lineaEntrada = entrada->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    EXPECT_DOUBLE_EQ(Stock(2, 1), 0);
+    auto gasto = Nuevo(TMD::wvMDFacturaCompra);
+    Linea(*gasto, "8", "10", 2, 1, {7, entrada->IId.IValor, lineaEntrada, 8});
+    Guardar(*gasto);
+    EXPECT_DOUBLE_EQ(Stock(2, 1), 8);
+    // And the expense delivery note's line is marked as converted.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT destino FROM albaranes_gastos_lineas WHERE id = :id"),
+                    {{QStringLiteral("id"), lineaEntrada}}),
+              QStringLiteral("8"));
+}
+
+// ---- conversion state and origin lines ------------------------------------------------
+
+TEST_P(PruebaEfectosDocumento, EstadoDeExportacionSegunSusLineas)
+{
+    struct Caso {
+        std::vector<std::pair<int, int>> lineas;   // facturar, destino
+        int exportado;
+    };
+    const Caso casos[] = {
+        {{}, -1}, {{{0, -1}}, -1}, {{{1, -1}, {1, -1}}, 0}, {{{1, 5}, {1, -1}}, 1}, {{{1, 5}, {0, -1}}, 2},
+    };
+    for (const Caso &c : casos) {
+        auto doc = Nuevo(TMD::wvMDPresupuesto);
+        for (const auto &[facturar, destino] : c.lineas) {
+            doc->Lineas->Append();
+            doc->Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(facturar);
+            doc->Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(destino);
+            doc->Lineas->Post();
+        }
+        doc->CalcularEstadoExportacion();
+        EXPECT_EQ(doc->IExportado.IValor, c.exportado) << c.lineas.size();
+    }
+}
+
+TEST_P(PruebaEfectosDocumento, LasLineasConvertidasMarcanYLiberanSuOrigen)
+{
+    auto presupuesto = Nuevo(TMD::wvMDPresupuesto);
+    Linea(*presupuesto, "1", "10");
+    Linea(*presupuesto, "2", "10");
+    Guardar(*presupuesto);
+    const int idPresupuesto = presupuesto->IId.IValor;
+    const QStringList lineas = Filas(QStringLiteral("SELECT id FROM presupuestos_lineas ORDER BY id"));
+    ASSERT_EQ(lineas.size(), 2);
+
+    auto factura = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*factura, "1", "10", -1, -1, {2, idPresupuesto, lineas[0].toInt(), 1});
+    Guardar(*factura);
+    factura->Lineas->First();
+    const QString lineaFactura = factura->Lineas->FieldByName(QStringLiteral("id")).AsString();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT destino, ref_cabecera_destino, ref_linea_destino FROM presupuestos_lineas ORDER BY id")),
+              (QStringList{QStringLiteral("5|%1|%2").arg(factura->IId.IValor).arg(lineaFactura), QStringLiteral("-1|-1|-1")}));
+    // The quote was saved again: its state follows its lines.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM presupuestos WHERE id = :id"), {{QStringLiteral("id"), idPresupuesto}}),
+              QStringLiteral("1"));
+
+    // The same quote line taken by a second invoice (another station): refused, nothing written.
+    auto otra = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*otra, "1", "10", -1, -1, {2, idPresupuesto, lineas[0].toInt(), 1});
+    EXPECT_FALSE(otra->GuardarRegistro());
+    EXPECT_TRUE(otra->Errores.join(QString()).contains(QStringLiteral("ya se ha pasado a otro documento")));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas")), QStringLiteral("1"));
+
+    // Deleting the converted line frees its origin.
+    auto cargada = Cargar(TMD::wvMDFacturaVenta, factura->IId.IValor);
+    cargada->Lineas->First();
+    ASSERT_TRUE(cargada->EliminarLinea());
+    Guardar(*cargada);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT destino, ref_cabecera_destino, ref_linea_destino FROM presupuestos_lineas ORDER BY id")),
+              (QStringList{QStringLiteral("-1|-1|-1"), QStringLiteral("-1|-1|-1")}));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM presupuestos WHERE id = :id"), {{QStringLiteral("id"), idPresupuesto}}),
+              QStringLiteral("0"));
+}
+
+TEST_P(PruebaEfectosDocumento, UnDocumentoNuevoDeUnPeriodicoAdelantaSuFecha)
+{
+    Ejecutar("INSERT INTO periodicidades (id, descripcion, cantidad, tipo) VALUES (1, 'Mensual', 1, 2), (2, 'Diez dias', 10, 1)");
+    Ejecutar("INSERT INTO facturas_periodicas (id, ref_empresa, fecha, periodicidad, dia_remesa) VALUES"
+             " (1, 2, :a, 1, 31), (2, 2, :b, 2, 0), (3, 2, :b, 0, 0)",
+             {{QStringLiteral("a"), QDate(2024, 1, 31)}, {QStringLiteral("b"), QDate(2024, 3, 25)}});
+    const auto fecha = [this](int id) {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT fecha FROM facturas_periodicas WHERE id = :id"), {{QStringLiteral("id"), id}});
+        return q.FieldByName(QStringLiteral("fecha")).AsDate();
+    };
+    for (int periodica : {1, 1, 2, 3}) {
+        auto factura = Nuevo(TMD::wvMDFacturaVenta);
+        Linea(*factura, "1", "10", -1, -1, {4, periodica, 100 + periodica, 1});
+        Guardar(*factura);
+    }
+    EXPECT_EQ(fecha(1), QDate(2024, 3, 31));   // 31 Jan -> 29 Feb -> 31 Mar
+    EXPECT_EQ(fecha(2), QDate(2024, 4, 4));
+    EXPECT_EQ(fecha(3), QDate(2024, 3, 25));   // no periodicity
+
+    // Editing an invoice made from it does not move the date.
+    auto editada = Cargar(TMD::wvMDFacturaVenta, Valor(QStringLiteral("SELECT min(id) FROM facturas")).toInt());
+    Linea(*editada, "1", "10", -1, -1, {4, 2, 300, 1});
+    Guardar(*editada);
+    EXPECT_EQ(fecha(2), QDate(2024, 4, 4));
+}
+
+// ---- instalments and receipts -----------------------------------------------------------
+
+TEST_P(PruebaEfectosDocumento, PlazosYRepartoDeLoCobrado)
+{
+    auto doc = Nuevo(TMD::wvMDFacturaVenta);
+    doc->IRef_Forma_Pago.IValor = 1;
+    Linea(*doc, "1", "100");
+    EXPECT_EQ(Provisiones(*doc), (QStringList{"33,34/0,00/30", "33,33/0,00/60", "33,33/0,00/90"}));
+
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00"))) << doc->Mensajes.join(QString()).toStdString();
+    EXPECT_EQ(Provisiones(*doc), (QStringList{"33,34/33,34/30", "33,33/16,66/60", "33,33/0,00/90"}));
+    EXPECT_EQ(doc->ICobrado.IValor, 1);
+    doc->CalcularTotales();   // once collected, the instalments stay
+    EXPECT_EQ(Provisiones(*doc).size(), 3);
+
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00", kFecha.addDays(4))));
+    EXPECT_EQ(doc->ICobrado.IValor, 2);
+    EXPECT_EQ(doc->IFinalizado.IValor, 1);
+    EXPECT_EQ(doc->DFecha_Cobro.DValor, kFecha.addDays(4));
+
+    // A negative receipt is never limited; dropping below the net reopens the document.
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("-500,00")));
+    EXPECT_EQ(doc->ICobrado.IValor, 1);
+    EXPECT_EQ(doc->IFinalizado.IValor, 0);
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("500,00")));
+    EXPECT_EQ(doc->ICobrado.IValor, 2);
+    // More collected than the net (the net lowered afterwards) is partly collected.
+    doc->Lineas->First();
+    doc->Lineas->Edit();
+    doc->Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("50"));
+    doc->Lineas->Post();
+    EXPECT_EQ(doc->SImporte_Cobrado.SValor, QStringLiteral("100,00"));
+    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("-50,00"));
+    EXPECT_EQ(doc->ICobrado.IValor, 1);
+
+    auto negativo = Nuevo(TMD::wvMDFacturaVenta);
+    negativo->IRef_Forma_Pago.IValor = 3;
+    Linea(*negativo, "-1", "100");
+    ASSERT_TRUE(negativo->InsertaModificaRecibo(Recibo("-60,00")));
+    EXPECT_EQ(Provisiones(*negativo), (QStringList{"-50,00/-50,00/30", "-50,00/-10,00/60"}));
+}
+
+TEST_P(PruebaEfectosDocumento, RecibosRechazadosYCambiados)
+{
+    auto doc = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*doc, "1", "100");
+    struct Caso {
+        TQorDatosRecibo recibo;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {Recibo("10,00", kFecha.addDays(-1)), "La fecha del recibo no puede ser inferior a la del registro"},
+        {Recibo("0,00"), "Debe indicar un importe"},
+        {Recibo("100,01"), "El importe del recibo no puede ser mayor que el importe pendiente de cobro"},
+        {Recibo("10,00", kFecha, 2, 77), "No se ha encontrado el recibo con identificador: 77"},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_FALSE(doc->InsertaModificaRecibo(c.recibo));
+        EXPECT_EQ(doc->Mensajes, QStringList{QString::fromUtf8(c.mensaje)});
+    }
+    EXPECT_TRUE(doc->Recibos->IsEmpty());
+    EXPECT_FALSE(doc->EliminarRecibo(0));
+    EXPECT_EQ(doc->Mensajes, QStringList{QStringLiteral("Debe de seleccionar un registro a eliminar")});
+
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("100,00")));
+    Guardar(*doc);
+    auto cargada = Cargar(TMD::wvMDFacturaVenta, doc->IId.IValor);
+    cargada->Recibos->First();
+    const int idRecibo = cargada->Recibos->FieldByName(QStringLiteral("id")).AsInteger();
+    // Changing the receipt counts its own amount as pending again.
+    EXPECT_FALSE(cargada->InsertaModificaRecibo(Recibo("100,01", kFecha, 2, idRecibo)));
+    ASSERT_TRUE(cargada->InsertaModificaRecibo(Recibo("40,00", kFecha, 2, idRecibo)));
+    EXPECT_EQ(cargada->ICobrado.IValor, 1);
+    EXPECT_EQ(cargada->IFinalizado.IValor, 0);
+    EXPECT_FALSE(cargada->EliminarRecibo(idRecibo + 100));
+    EXPECT_EQ(cargada->Mensajes, QStringList{QStringLiteral("No se ha encontrado el recibo con id:%1").arg(idRecibo + 100)});
+    Guardar(*cargada);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT importe, cobrado FROM facturas_recibos")), QStringList{QStringLiteral("40,00|1")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cobrado FROM facturas")), QStringLiteral("1"));
+    ASSERT_TRUE(cargada->EliminarRecibo(idRecibo));
+    EXPECT_EQ(cargada->SImporte_Cobrado.SValor, QStringLiteral("0,00"));
+    Guardar(*cargada);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas_recibos")), QStringLiteral("0"));
+}
+
+// ---- the cash day -----------------------------------------------------------------------
+
+TEST_P(PruebaEfectosDocumento, LaCajaDelDia)
+{
+    const QDate dia2 = kFecha.addDays(1);
+    TQorGMaestroDetalle::RecalcularCajaDiaria(2, contexto_.get(), kFecha.addDays(-10));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT importe_neto_ventas, importe_cobro_ventas, ventas_en_efectivo, compras_en_otros,"
+                                   " importe_neto_ventas_dec FROM cajas_diarias")),
+              QStringList{QStringLiteral("0,00|0,00|0,00|0,00|0")});
+
+    auto f1 = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*f1, "1", "100");
+    ASSERT_TRUE(f1->InsertaModificaRecibo(Recibo("30,00", kFecha, 2)));   // cash
+    Guardar(*f1);
+    auto f2 = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*f2, "1", "50");
+    Guardar(*f2);
+    auto gasto = Nuevo(TMD::wvMDFacturaCompra);
+    Linea(*gasto, "1", "20");
+    ASSERT_TRUE(gasto->InsertaModificaRecibo(Recibo("20,00", kFecha, 1)));
+    Guardar(*gasto);
+    // A late receipt: the receipt's day, as a late collection.
+    auto tarde = Cargar(TMD::wvMDFacturaVenta, f2->IId.IValor);
+    ASSERT_TRUE(tarde->InsertaModificaRecibo(Recibo("25,00", dia2, 1)));
+    Guardar(*tarde);
+
+    const QString columnas = QStringLiteral(
+        "SELECT importe_neto_ventas, importe_cobro_ventas, importe_pendiente_cobro_ventas, importe_cobro_atrasado_ventas,"
+        " ventas_en_efectivo, ventas_en_otros, importe_neto_gastos, importe_cobro_gastos, compras_en_otros"
+        " FROM cajas_diarias WHERE fecha = :d");
+    EXPECT_EQ(Filas(columnas, {{QStringLiteral("d"), kFecha}}),
+              QStringList{QStringLiteral("150,00|30,00|120,00|0,00|30,00|0,00|20,00|20,00|20,00")});
+    EXPECT_EQ(Filas(columnas, {{QStringLiteral("d"), dia2}}),
+              QStringList{QStringLiteral("0,00|0,00|0,00|25,00|0,00|25,00|0,00|0,00|0,00")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cajas_diarias WHERE fecha = :d"), {{QStringLiteral("d"), kFecha}}),
+              QStringLiteral("1"));
+}
+
+// ---- several stations -----------------------------------------------------------------
+
+TEST_P(PruebaEfectosDocumento, VariosPuestosConElMismoArticuloYElMismoDia)
+{
+    constexpr int kPuestos = 8;
+    constexpr int kDocumentos = 6;
+    Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'S1', 'A'), (2, 'S2', 'B'), (3, 'S3', 'C'),"
+             " (4, 'S4', 'D'), (5, 'S5', 'E'), (6, 'S6', 'F'), (7, 'S7', 'G'), (8, 'S8', 'H')");
+    QMutex mutex;
+    QStringList errores;
+    std::vector<std::thread> hilos;
+    for (int p = 0; p < kPuestos; ++p) {
+        hilos.emplace_back([&, p] {
+            try {
+                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+                conexion->Open();
+                auto ctx = Contexto(conexion.get());
+                for (int d = 0; d < kDocumentos; ++d) {
+                    // Movements both ways and invoices from either warehouse, each with a receipt of the day.
+                    const bool movimiento = d % 2 == 0;
+                    auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta,
+                                     kFecha, p + 1);
+                    const int a = (p + d) % 2 + 1, b = 3 - a;
+                    doc->IRef_Almacen_Origen.IValor = a;
+                    doc->IRef_Almacen_Destino.IValor = b;
+                    Linea(*doc, "3", "10", 1, a);
+                    Linea(*doc, "2", "10", 1, b);
+                    if (!movimiento && !doc->InsertaModificaRecibo(Recibo("1,00")))
+                        throw EQorExcepcion(doc->Mensajes.join(QLatin1Char(' ')));
+                    if (!doc->GuardarRegistro())
+                        throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
+                }
+            } catch (const std::exception &e) {
+                QMutexLocker cerrojo(&mutex);
+                errores << MensajeDeExcepcion(e);
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+
+    for (int almacen : {1, 2}) {
+        const QVariantMap a{{QStringLiteral("a"), almacen}};
+        const double lineas =
+            Valor(QStringLiteral("SELECT sum(movimiento_stock_dec) FROM facturas_lineas WHERE ref_almacen = :a"), a).toDouble() +
+            Valor(QStringLiteral("SELECT sum(movimiento_stock_dec) FROM movimientos_almacenes_lineas WHERE ref_almacen = :a"), a)
+                .toDouble() -
+            Valor(QStringLiteral("SELECT sum(movimiento_stock_dec) FROM movimientos_almacenes_lineas"
+                                 " WHERE ref_almacen_destino = :a"),
+                  a)
+                .toDouble();
+        EXPECT_DOUBLE_EQ(Stock(1, almacen), lineas) << almacen;
+    }
+    EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = 1")).toDouble(),
+                     Stock(1, 1) + Stock(1, 2));
+    // One cash row for the day, with every station's receipts.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT importe_cobro_ventas, ventas_en_efectivo FROM cajas_diarias")),
+              QStringList{QStringLiteral("%1,00|%1,00").arg(kPuestos * kDocumentos / 2)});
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PruebaEfectosDocumento);
+
+} // namespace
