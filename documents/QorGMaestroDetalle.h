@@ -20,7 +20,6 @@
 #include <QDate>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class TQorModeloMemTable;
@@ -197,9 +196,6 @@ public:
     void AsignaDescripcionExportacion();
     // numero_linea 1..n in the table's current order.
     void RenumerarLineas();
-    // A last step of the caller's, run inside the save's transaction after
-    // every row is written; false (or an exception) undoes the whole save.
-    std::function<bool()> PasoFinalGuardado;
 
     // --- edit lock ----------------------------------------------------------------
     // A document's edit lock never expires while its row is there: another

@@ -6,7 +6,6 @@
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorServicioRecibos.h"
 
 namespace {
 
@@ -151,15 +150,14 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
     if (TextoANumero(d.Importe_Cobrado) != 0) {
         TQorDatosRecibo recibo;
         recibo.IdRecibo = -1;
-        recibo.Fecha = DFecha.DValor;
+        recibo.Fecha = QDateTime(DFecha.DValor, QTime(0, 0));
         recibo.Ref_Usuario = ParamForm->idUsuario;
         recibo.Ref_Tipo_Pago = IRef_Forma_Pago.IValor;
         recibo.Importe = FormatearTextoNumero(d.Importe_Cobrado, 2);
         recibo.Concepto = QStringLiteral("Cobro Importado desde ") +
                           NombreOrigenCobro(primerOrigenReal > 0 ? primerOrigenReal : origenCandidato);
         recibo.Cobrado = 1;
-        Mensajes.clear();
-        if (!InsertaModificaRecibo(*this, recibo)) {
+        if (!InsertaModificaRecibo(recibo)) {
             correcto = false;
             InsertarError(QStringLiteral("No se ha podido importar el cobro de ") + recibo.Importe +
                           QStringLiteral(": ") + Mensajes.join(QStringLiteral(" ")));

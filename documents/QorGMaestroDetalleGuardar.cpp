@@ -333,8 +333,6 @@ bool TQorGMaestroDetalle::GuardarRegistro()
         correcto = GuardarEnTransaccion([&] {
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
-            if (PasoFinalGuardado && !PasoFinalGuardado())
-                return false;
             if (numeracionBloqueada && Conexion->Dialecto().UnSoloEscritor()) {
                 // With one writer per file the lock row goes with the commit
                 // itself (the lock manager works on this connection inside

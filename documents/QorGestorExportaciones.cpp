@@ -4,7 +4,6 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
-#include "QorGestorBloqueos.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -12,14 +11,13 @@
 
 namespace {
 
-constexpr double kSinCaducidadDias = 36500;
-
 QString TablaLineasOrigen(int codigo)
 {
     switch (codigo) {
     case 2: return QStringLiteral("presupuestos_lineas");
     case 3: return QStringLiteral("albaranes_lineas");
     case 4: return QStringLiteral("facturas_periodicas_lineas");
+    case 7: return QStringLiteral("albaranes_gastos_lineas");
     case 9: return QStringLiteral("gastos_periodicos_lineas");
     default: return QString();
     }
@@ -46,44 +44,6 @@ std::unique_ptr<TQorParametros> ContextoDelProceso(const TQorParametros &p, TQor
     c->DatosDB = p.DatosDB;
     c->Rutas = p.Rutas;
     return c;
-}
-
-// Marks the origin lines of a just written document as converted into it;
-// a line already converted into another document fails the save.
-bool MarcarLineasOrigen(TQorGMaestroDetalle &doc)
-{
-    TQorMemTable &l = *doc.Lineas;
-    if (l.IsEmpty())
-        return true;
-    const int codigoDestino = CodigoGuardadoTipoMaestroDetalle(doc.TTipoMaestroDetalle);
-    TQorControlesDesactivados desactivados(&l, TQorControlesDesactivados::ConservarFila);
-    TQorQuery q(doc.Conexion);
-    for (l.First(); !l.Eof(); l.Next()) {
-        const int lineaOrigen = l.FieldByName(QStringLiteral("ref_linea_origen")).AsInteger();
-        const QString tabla = TablaLineasOrigen(l.FieldByName(QStringLiteral("origen")).AsInteger());
-        if (lineaOrigen <= 0 || tabla.isEmpty())
-            continue;
-        const QVariantMap valores{{QStringLiteral("destino"), codigoDestino},
-                                  {QStringLiteral("cabecera"), doc.IId.IValor},
-                                  {QStringLiteral("linea"), l.FieldByName(QStringLiteral("id")).AsInteger()},
-                                  {QStringLiteral("id"), lineaOrigen}};
-        q.EjecutarConsulta(QStringLiteral("UPDATE ") + tabla +
-                               QStringLiteral(" SET destino = :destino, ref_cabecera_destino = :cabecera, "
-                                              "ref_linea_destino = :linea WHERE id = :id AND destino = -1"),
-                           valores);
-        if (q.FilasAfectadas() == 1)
-            continue;
-        // Already marked by this same save, or taken by another document.
-        if (q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + tabla +
-                              QStringLiteral(" WHERE id = :id AND destino = :destino AND ref_cabecera_destino = :cabecera "
-                                             "AND ref_linea_destino = :linea"),
-                          valores))
-            continue;
-        doc.InsertarError(QStringLiteral("La línea de origen \"") + l.FieldByName(QStringLiteral("descripcion")).AsString() +
-                          QStringLiteral("\" ya ha sido exportada en otro documento"));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -205,17 +165,6 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
     if (tablaLineas.isEmpty())
         return rechazar(QStringLiteral("este tipo de registro no se puede exportar"));
 
-    // The origin's lock, held while it is read and converted.
-    TQorGestorBloqueos bloqueo(nullptr, &contexto,
-                               TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(tipo)));
-    bloqueo.IRef_Empresa = entero("ref_empresa");
-    bloqueo.DTiempoMaximoBloqueo = kSinCaducidadDias;
-    if (!bloqueo.GenerarBloqueo(id, true)) {
-        bloqueo.Bloqueado(id, false);
-        return rechazar(QStringLiteral("está bloqueado por el usuario ") + bloqueo.SUsuarioBloqueo +
-                        QStringLiteral("; no se ha exportado"));
-    }
-
     datos.ref_empresa = entero("ref_empresa");
     datos.ref_cliente = entero("ref_cliente");
     datos.ref_proveedor = entero("ref_proveedor");
@@ -276,10 +225,7 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
     destino.Errores.clear();
     if (!destino.AsignarDatosExportacion(datos))
         return rechazar(destino.Errores.join(QStringLiteral(" ")).trimmed());
-    destino.PasoFinalGuardado = [&destino] { return MarcarLineasOrigen(destino); };
-    const bool guardado = destino.GuardarRegistro();
-    destino.PasoFinalGuardado = nullptr;
-    if (!guardado)
+    if (!destino.GuardarRegistro())
         return rechazar(destino.Errores.join(QStringLiteral(" ")).trimmed());
     ++DocumentosGenerados;
     return true;

@@ -9,11 +9,10 @@
 // in its own transaction together with the marks of its origin lines, so a
 // cancel or an error keeps every document finished before it, whole.
 //
-// An origin is converted once: the job holds the origin document's lock
-// while it reads and converts it (a document being converted or edited on
-// another station is refused, not waited for), and an origin line is marked
-// only while it is still free (destino = -1); a line taken meanwhile by
-// another station undoes the new document.
+// An origin is converted once: the document's save marks each origin line
+// only while it is still free (destino = -1), under the origin document's
+// lock, and a line taken meanwhile by another station undoes the new
+// document, which is then reported with the others that produced nothing.
 
 #include "QorDatosExportacion.h"
 

@@ -7,7 +7,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
 #include "QorHMaestroDetalle.h"
-#include "QorServicioRecibos.h"
+#include "QorDatosProvision.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -240,15 +240,15 @@ void TFGRecibos::tbAceptarClick()
     }
     TQorDatosRecibo r;
     r.IdRecibo = -1;
-    r.Fecha = fecha->date();
+    r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
     r.Ref_Usuario = Parametros->idUsuario;
     r.Ref_Tipo_Pago = ref_forma_pago->currentIndex() >= 0 ? ref_forma_pago->GetId() : -1;
-    r.Importe = Importe_recibo->text();
+    r.Importe = FormatearTextoNumero(Importe_recibo->text(), 2);
     r.Numero_Documento = Numero_Documento->text();
     r.Concepto = Concepto->toPlainText();
     r.Cobrado = 1;
     GRegistro->Mensajes.clear();
-    if (!InsertaModificaRecibo(*GRegistro, r)) {
+    if (!GRegistro->InsertaModificaRecibo(r)) {
         const QString texto = GRegistro->Mensajes.join(QLatin1Char('\n')).trimmed();
         if (!texto.isEmpty())
             MostrarNotificacion(texto);
@@ -416,7 +416,7 @@ void TFGCobros::tbAceptarClick()
         if (accion == 0) {
             while (guardar && !doc.Recibos->IsEmpty()) {
                 doc.Mensajes.clear();
-                if (!EliminarRecibo(doc, -1)) {
+                if (!doc.EliminarRecibo(-1)) {
                     anotar(QStringLiteral("no se han podido eliminar sus cobros: ") +
                            doc.Mensajes.join(QLatin1Char(' ')).trimmed());
                     guardar = false;
@@ -430,13 +430,13 @@ void TFGCobros::tbAceptarClick()
             TQorDatosRecibo r;
             r.IdRecibo = -1;
             r.Ref_Usuario = Parametros->idUsuario;
-            r.Fecha = fecha->date();
+            r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
             r.Ref_Tipo_Pago = ref_forma_pago->currentIndex() >= 0 ? ref_forma_pago->GetId() : -1;
             r.Importe = doc.SImporte_Pendiente_Cobrar.SValor;
             r.Numero_Documento = Numero_Documento->text();
             r.Concepto = Concepto->toPlainText();
             r.Cobrado = 1;
-            if (!InsertaModificaRecibo(doc, r)) {
+            if (!doc.InsertaModificaRecibo(r)) {
                 anotar(QStringLiteral("no se ha registrado el pago: ") + doc.Mensajes.join(QLatin1Char(' ')).trimmed());
                 guardar = false;
             }

@@ -9,7 +9,6 @@
 #include "QorGestorExportaciones.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorServicioRecibos.h"
 
 #include <QMutex>
 
@@ -58,44 +57,18 @@ TEST(DatosExportacion, LineaDeInformacion)
               QStringLiteral("ALBARANES: A0001 - Fecha: 03/03/2016"));
 }
 
-// A receipts service for the tests: takes every receipt whose amount is not
-// above the pending amount, as a row of the document's receipts.
-class ReciboDePrueba : public IQorServicioRecibos {
-public:
-    bool InsertaModificaRecibo(TQorGMaestroDetalle &doc, const TQorDatosRecibo &r) override
-    {
-        if (TextoANumero(r.Importe) > doc.FImporte_Pendiente_Cobrar_Dec.FValor + 0.001) {
-            doc.Mensajes << QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro");
-            return false;
-        }
-        TQorMemTable &t = *doc.Recibos;
-        t.Append();
-        t.FieldByName(QStringLiteral("fecha")).SetAsDate(r.Fecha);
-        t.FieldByName(QStringLiteral("importe")).SetAsString(r.Importe);
-        t.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(TextoANumero(r.Importe));
-        t.FieldByName(QStringLiteral("concepto")).SetAsString(r.Concepto);
-        t.FieldByName(QStringLiteral("cobrado")).SetAsInteger(r.Cobrado);
-        t.FieldByName(QStringLiteral("ref_tipo_pago")).SetAsInteger(r.Ref_Tipo_Pago);
-        t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
-        t.Post();
-        return true;
-    }
-    bool EliminarRecibo(TQorGMaestroDetalle &doc, int) override
-    {
-        if (doc.Recibos->IsEmpty())
-            return false;
-        doc.Recibos->Delete();
-        return true;
-    }
-};
-
-const QStringList kTablas{
-    "albaranes", "albaranes_lineas", "albaranes_recibos", "albaranes_provisiones", "albaranes_mesas",
-    "presupuestos", "presupuestos_lineas", "facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones",
-    "facturas_mesas", "facturas_periodicas", "facturas_periodicas_lineas", "gastos_periodicos",
-    "gastos_periodicos_lineas", "facturas_gastos", "facturas_gastos_lineas", "facturas_gastos_recibos",
-    "facturas_gastos_provisiones", "facturas_gastos_mesas", "empresas", "series", "parametros", "bloqueos", "logs",
-    "tipo_impuestos", "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "tipo_pagos"};
+QStringList TablasDocumentos()
+{
+    QStringList tablas{"empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
+                       "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "usuarios_permisos",
+                       "articulos", "articulos_stock", "tallas", "colores", "tipo_pagos", "periodicidades",
+                       "cajas_diarias"};
+    for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
+                          "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
+        for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+            tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+    return tablas;
+}
 
 class PruebaExportaciones : public PruebaBaseDatos {
 protected:
@@ -104,7 +77,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(kTablas);
+        CrearEsquema(TablasDocumentos());
         TQorQuery q(Conexion());
         for (const auto &[tipo, cantidad, predeterminado] : {std::tuple{3, "21,00", 1}, std::tuple{0, "0,00", 0}}) {
             q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
@@ -118,6 +91,7 @@ protected:
         Ejecutar("INSERT INTO empresas (id, nombre, decimales_cantidad, decimales_precio) VALUES (2, 'Tienda', 2, 2)");
         Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F'), (4, 'Otra', 'O')");
         Ejecutar("INSERT INTO clientes (id, nombre) VALUES (10, 'Ana Pérez'), (11, 'O''Brien')");
+        Ejecutar("INSERT INTO proveedores (id, nombre) VALUES (20, 'Suministros Sur')");
         contexto_ = std::make_unique<TQorParametros>();
         contexto_->Conexion = Conexion();
         contexto_->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
@@ -127,7 +101,6 @@ protected:
     }
     void TearDown() override
     {
-        AsignarFabricaServicioRecibos(nullptr);
         contexto_.reset();
         PruebaBaseDatos::TearDown();
     }
@@ -395,41 +368,99 @@ TEST_P(PruebaExportaciones, GastoPeriodicoDaFacturaDeGastoConNumeracionManual)
     const int g = Origen(QStringLiteral("gastos_periodicos"), -1, QDate(2024, 6, 1), QStringLiteral("G1"), {"2"});
     TQorDatosRegistrosAExportar sel;
     TQorRegistroAExportar r = Registro(9, "GASTO PERIÓDICO", g, -1, QDate(2024, 6, 1), QStringLiteral("G1"));
-    r.ref_proveedor = 0;
+    r.ref_proveedor = 20;
     sel.Anyadir(r);
     ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaCompra));
     EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
-    EXPECT_EQ(Contar(QStringLiteral("facturas_gastos WHERE numeracion_manual = 1")), 1);
-    EXPECT_EQ(Contar(QStringLiteral("gastos_periodicos_lineas WHERE destino = 8")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_gastos WHERE numeracion_manual = 1 AND ref_proveedor = 20")), 1);
+    // A recurring document's lines stay free: it is invoiced again next period.
+    EXPECT_EQ(Contar(QStringLiteral("gastos_periodicos_lineas WHERE destino = -1")), 1);
 }
 
 TEST_P(PruebaExportaciones, CobroImportadoDelOrigen)
 {
+    // 3 units at 10,00 + 21 %: 36,30.
     const int a = Origen(QStringLiteral("albaranes"), 10, QDate(2024, 6, 1), QStringLiteral("A1"), {"3"});
     const int p = Origen(QStringLiteral("presupuestos"), 10, QDate(2024, 6, 1), QStringLiteral("P1"), {"3"});
-    // Without the receipts service the origin is reported, never converted without its receipt.
+    const int q = Origen(QStringLiteral("presupuestos"), 10, QDate(2024, 6, 1), QStringLiteral("P2"), {"3"});
+    TQorDatosRegistrosAExportar sel;
+    sel.Anyadir(Registro(3, "ALBARÁN", a, 10, QDate(2024, 6, 1), QStringLiteral("A1"), 25.5));
+    sel.Anyadir(Registro(2, "PRESUPUESTO", p, 10, QDate(2024, 6, 1), QStringLiteral("P1"), 0));
+    sel.Anyadir(Registro(2, "PRESUPUESTO", q, 10, QDate(2024, 6, 1), QStringLiteral("P2"), 40));   // above the net
+    ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaVenta, 0));
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT importe v FROM facturas_recibos")), QStringList{"25,50"});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT cobrado v FROM facturas_recibos")), QStringList{"1"});
     {
-        TQorDatosRegistrosAExportar sel;
-        sel.Anyadir(Registro(3, "ALBARÁN", a, 10, QDate(2024, 6, 1), QStringLiteral("A1"), 25.5));
-        ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaVenta, 0));
-        EXPECT_EQ(Contar(QStringLiteral("facturas")), 0);
-        ASSERT_EQ(ultimosErrores_.size(), 1);
-        EXPECT_TRUE(ultimosErrores_.first().contains(QStringLiteral("25,50"))) << ultimosErrores_.first().toStdString();
-        EXPECT_EQ(Contar(QStringLiteral("albaranes_lineas WHERE destino = -1")), 1);
+        TQorQuery f(Conexion());
+        ASSERT_TRUE(f.EjecutaOpen(QStringLiteral("SELECT fecha FROM facturas_recibos")));
+        EXPECT_EQ(f.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 6, 1));
     }
-    AsignarFabricaServicioRecibos([] { return std::make_unique<ReciboDePrueba>(); });
-    {
-        TQorDatosRegistrosAExportar sel;
-        sel.Anyadir(Registro(3, "ALBARÁN", a, 10, QDate(2024, 6, 1), QStringLiteral("A1"), 25.5));
-        sel.Anyadir(Registro(2, "PRESUPUESTO", p, 10, QDate(2024, 6, 1), QStringLiteral("P1"), 0));
-        ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaVenta, 0));
-        EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
-        EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
-        EXPECT_EQ(Columna(QStringLiteral("SELECT importe v FROM facturas_recibos")), QStringList{"25,50"});
-        EXPECT_EQ(Columna(QStringLiteral("SELECT cobrado v FROM facturas_recibos")), QStringList{"1"});
-        EXPECT_EQ(Columna(QStringLiteral("SELECT concepto v FROM facturas_recibos")),
-                  QStringList{QStringLiteral("Cobro Importado desde Albarán")});
-    }
+    EXPECT_EQ(Columna(QStringLiteral("SELECT concepto v FROM facturas_recibos")),
+              QStringList{QStringLiteral("Cobro Importado desde Albarán")});
+    // The refused receipt is reported, and its origin is not converted without it.
+    ASSERT_EQ(ultimosErrores_.size(), 1);
+    EXPECT_TRUE(ultimosErrores_.first().contains(QStringLiteral("P2"))) << ultimosErrores_.first().toStdString();
+    EXPECT_TRUE(ultimosErrores_.first().contains(
+        QStringLiteral("No se ha podido importar el cobro de 40,00: El importe del recibo no puede ser mayor que el importe "
+                       "pendiente de cobro")))
+        << ultimosErrores_.first().toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("presupuestos_lineas WHERE destino = -1 AND ref_cabecera = :id"), {{"id", q}}), 1);
+}
+
+TEST_P(PruebaExportaciones, LasCadenasDeConversionMuevenElStockUnaVez)
+{
+    Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')");
+    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+    const auto stock = [this](int articulo) {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT sum(stock_dec) s FROM articulos_stock WHERE ref_articulo = :a"),
+                      {{QStringLiteral("a"), articulo}});
+        return q.FieldByName(QStringLiteral("s")).AsFloat();
+    };
+    const auto documento = [this](TMD tipo, int articulo, const char *cantidad) {
+        TQorGMaestroDetalle doc(nullptr, contexto_.get(), tipo);
+        doc.DFecha.DValor = QDate(2024, 6, 1);
+        doc.IRef_Serie.IValor = 1;
+        if (EsTipoDeCliente(tipo))
+            doc.IRef_Cliente.IValor = 10;
+        else
+            doc.IRef_Proveedor.IValor = 20;
+        doc.Lineas->Append();
+        doc.Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
+        doc.Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
+        doc.Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
+        doc.Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
+        doc.Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+        doc.Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+        doc.Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(1);
+        doc.Lineas->Post();
+        EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(' ').toStdString();
+        return doc.IId.IValor;
+    };
+
+    // A delivery note takes 5 out; the invoice made from it takes nothing more.
+    const int albaran = documento(TMD::wvMDAlbaranVenta, 1, "5");
+    EXPECT_DOUBLE_EQ(stock(1), -5);
+    TQorDatosRegistrosAExportar ventas;
+    ventas.Anyadir(Registro(3, "ALBARÁN", albaran, 10, QDate(2024, 6, 1), QStringLiteral("A1")));
+    ASSERT_TRUE(Convertir(ventas, TMD::wvMDFacturaVenta, 0));
+    EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_DOUBLE_EQ(stock(1), -5);
+
+    // An expense delivery note moves nothing; the expense invoice made from it adds 8 once.
+    const int entrada = documento(TMD::wvMDAlbaranCompra, 2, "8");
+    EXPECT_DOUBLE_EQ(stock(2), 0);
+    TQorDatosRegistrosAExportar compras;
+    TQorRegistroAExportar r = Registro(7, "ALBARÁN GASTO", entrada, -1, QDate(2024, 6, 1), QStringLiteral("AG1"));
+    r.ref_proveedor = 20;
+    compras.Anyadir(r);
+    ASSERT_TRUE(Convertir(compras, TMD::wvMDFacturaCompra, 0));
+    EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_gastos")), 1);
+    EXPECT_DOUBLE_EQ(stock(2), 8);
+    EXPECT_EQ(Contar(QStringLiteral("albaranes_gastos_lineas WHERE destino = 8")), 1);
 }
 
 TEST_P(PruebaExportaciones, CancelarEnElTerceroDeCincoDejaTres)

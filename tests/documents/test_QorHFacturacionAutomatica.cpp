@@ -25,11 +25,18 @@ TEST(FacturacionAutomatica, CodigosDeLosTipos)
     EXPECT_EQ(TQorHistoricoFacturacionAutomatica::CodigoTipoRegistro(QStringLiteral("FACTURA")), 0);
 }
 
-const QStringList kTablas{
-    "albaranes", "albaranes_lineas", "albaranes_recibos", "albaranes_provisiones", "albaranes_mesas", "presupuestos",
-    "presupuestos_lineas", "facturas_periodicas", "facturas_periodicas_lineas", "facturas", "facturas_lineas",
-    "facturas_recibos", "facturas_provisiones", "facturas_mesas", "empresas", "usuarios_empresas", "series",
-    "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes", "almacenes", "locales_mesas", "usuarios"};
+QStringList TablasDocumentos()
+{
+    QStringList tablas{"empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
+                       "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "usuarios_permisos",
+                       "articulos", "articulos_stock", "tallas", "colores", "tipo_pagos", "periodicidades",
+                       "cajas_diarias"};
+    for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
+                          "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
+        for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+            tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+    return tablas;
+}
 
 class PruebaFacturacionAutomatica : public PruebaBaseDatos {
 protected:
@@ -38,7 +45,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(kTablas);
+        CrearEsquema(TablasDocumentos());
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
         q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));

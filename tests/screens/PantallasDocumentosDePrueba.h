@@ -2,7 +2,7 @@
 // Fixture of the document dialogs and pages: the document tables on both
 // databases, a context that may open every screen, the screens registered
 // with the launchers, a page control for the frames, every message dialog
-// answered by the test (its text kept), and a receipts service for tests.
+// answered by the test (its text kept).
 
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
@@ -12,7 +12,6 @@
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorServicioRecibos.h"
 #include "QorTiraNotificacion.h"
 
 #include <QApplication>
@@ -20,60 +19,18 @@
 #include <QMessageBox>
 #include <QTabWidget>
 
-// Takes a receipt when its amount is not above the pending amount; removes
-// the current one.
-class RecibosDePrueba : public IQorServicioRecibos {
-public:
-    bool InsertaModificaRecibo(TQorGMaestroDetalle &doc, const TQorDatosRecibo &r) override
-    {
-        const double importe = TextoANumero(r.Importe);
-        if (importe == 0) {
-            doc.Mensajes << QStringLiteral("Debe indicar un importe");
-            return false;
-        }
-        if (importe > doc.FImporte_Pendiente_Cobrar_Dec.FValor + 0.001) {
-            doc.Mensajes << QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro");
-            return false;
-        }
-        TQorMemTable &t = *doc.Recibos;
-        t.Append();
-        t.FieldByName(QStringLiteral("fecha")).SetAsDate(r.Fecha);
-        t.FieldByName(QStringLiteral("importe")).SetAsString(FormatearTextoNumero(r.Importe, 2));
-        t.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
-        t.FieldByName(QStringLiteral("concepto")).SetAsString(r.Concepto);
-        t.FieldByName(QStringLiteral("numero_documento")).SetAsString(r.Numero_Documento);
-        t.FieldByName(QStringLiteral("cobrado")).SetAsInteger(r.Cobrado);
-        t.FieldByName(QStringLiteral("ref_tipo_pago")).SetAsInteger(r.Ref_Tipo_Pago);
-        t.FieldByName(QStringLiteral("ref_usuario")).SetAsInteger(r.Ref_Usuario);
-        t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
-        t.Post();
-        doc.CalcularImporteCobrado(false);
-        return true;
-    }
-    bool EliminarRecibo(TQorGMaestroDetalle &doc, int) override
-    {
-        TQorMemTable &t = *doc.Recibos;
-        if (t.IsEmpty())
-            return false;
-        if (t.FieldByName(QStringLiteral("calc_accion")).AsString() == QLatin1String("I")) {
-            t.Delete();
-        } else {
-            t.Edit();
-            t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
-            t.Post();
-        }
-        doc.CalcularImporteCobrado(false);
-        return true;
-    }
-};
-
-inline const QStringList kTablasDocumentos{
-    "albaranes", "albaranes_lineas", "albaranes_recibos", "albaranes_provisiones", "albaranes_mesas",
-    "presupuestos", "presupuestos_lineas", "facturas_periodicas", "facturas_periodicas_lineas", "facturas",
-    "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas", "facturas_gastos",
-    "facturas_gastos_lineas", "facturas_gastos_recibos", "facturas_gastos_provisiones", "facturas_gastos_mesas",
-    "empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
-    "proveedores", "almacenes", "locales_mesas", "usuarios", "tipo_pagos", "usuarios_permisos"};
+inline QStringList TablasDocumentos()
+{
+    QStringList tablas{"empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
+                       "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "usuarios_permisos",
+                       "articulos", "articulos_stock", "tallas", "colores", "tipo_pagos", "periodicidades",
+                       "cajas_diarias"};
+    for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
+                          "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
+        for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+            tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+    return tablas;
+}
 
 class PruebaPantallasDocumentos : public PruebaBaseDatos {
 protected:
@@ -82,7 +39,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(kTablasDocumentos);
+        CrearEsquema(TablasDocumentos());
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
         q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));
@@ -116,7 +73,6 @@ protected:
     void TearDown() override
     {
         AsignarRespondedorDialogos({});
-        AsignarFabricaServicioRecibos(nullptr);
         PruebaBaseDatos::TearDown();
     }
 
@@ -131,11 +87,6 @@ protected:
         q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + sql);
         return q.FieldByName(QStringLiteral("n")).AsInteger();
     }
-    static void UsarRecibosDePrueba()
-    {
-        AsignarFabricaServicioRecibos([] { return std::make_unique<RecibosDePrueba>(); });
-    }
-
     static QString TextoDe(QDialog &dialogo)
     {
         if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))

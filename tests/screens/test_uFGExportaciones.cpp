@@ -319,10 +319,12 @@ TEST_P(PaginaFacturacionAutomatica, FacturarLasMarcadas)
     EXPECT_EQ(destinos, QStringLiteral("FACTURA"));
     EXPECT_EQ(registros, QStringLiteral("2 60,50"));   // newest first: A3 and A2
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
-    // The list was read again: the ticks are gone.
-    ASSERT_EQ(filas->RecordCount(), 3);
-    for (filas->First(); !filas->Eof(); filas->Next())
-        EXPECT_EQ(filas->FieldByName(QStringLiteral("seleccionado")).AsInteger(), 0);
+    // The list was read again: the converted delivery notes left the
+    // "PENDIENTE" view and the tick of the rest is gone.
+    ASSERT_EQ(filas->RecordCount(), 1);
+    filas->First();
+    EXPECT_EQ(filas->FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
+    EXPECT_EQ(filas->FieldByName(QStringLiteral("seleccionado")).AsInteger(), 0);
     EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include "PantallasDocumentosDePrueba.h"
 #include "QorComboBox.h"
+#include "QorDatosProvision.h"
 #include "QorFrameListado.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -113,13 +114,13 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
 {
     auto doc = Documento(TMD::wvMDFacturaVenta, 2);
     {
-        // Without the receipts service nothing is taken, and the user is told.
+        // A receipt dated before the document is refused.
         auto d = Recibos(doc.get());
+        d->fecha->setDate(QDate(2024, 6, 1));
         d->tbAceptarClick();
         EXPECT_EQ(d->result(), 0);
-        EXPECT_EQ(Notificacion(d.get()), kMensajeServicioRecibosNoDisponible);
+        EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha del recibo no puede ser inferior a la del registro"));
     }
-    UsarRecibosDePrueba();
     auto d = Recibos(doc.get());
     d->Importe_recibo->setText(QStringLiteral("30,00"));
     d->tbAceptarClick();
@@ -163,16 +164,16 @@ protected:
         DialogosRecibos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        UsarRecibosDePrueba();
         for (int cantidad : {1, 2, 3})
             ids_ << Documento(TMD::wvMDFacturaVenta, cantidad)->IId.IValor;
         // The second one is already paid in full.
         auto pagada = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, TMD::wvMDFacturaVenta);
         pagada->CargarRegistro(ids_.at(1));
         TQorDatosRecibo r;
-        r.Fecha = QDate(2024, 6, 3);
+        r.Fecha = QDateTime(QDate(2024, 6, 3), QTime(0, 0));
         r.Importe = QStringLiteral("24,20");
-        ASSERT_TRUE(InsertaModificaRecibo(*pagada, r));
+        r.Cobrado = 1;
+        ASSERT_TRUE(pagada->InsertaModificaRecibo(r)) << pagada->Mensajes.join(' ').toStdString();
         ASSERT_TRUE(pagada->GuardarRegistro()) << pagada->Errores.join(' ').toStdString();
         pagada.reset();
         frame_.AsignarFecha(QStringLiteral("hastafecha"), QDate(2030, 1, 1), false);
@@ -249,12 +250,12 @@ TEST_P(DialogoCobros, MarcarComoPagadasDaASusPendientesExactamente)
 
 TEST_P(DialogoCobros, UnPagoRechazadoNoSeGuardaYSeDice)
 {
-    AsignarFabricaServicioRecibos(nullptr);
     auto d = Cobros();
     d->cbAccionPago->PosicionaEnRegistro(1);
+    d->fecha->setDate(QDate(2024, 1, 1));   // before the invoices: refused
     d->tbAceptarClick();
     EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
-    EXPECT_EQ(d->Resumen.filter(kMensajeServicioRecibosNoDisponible).size(), 2);
+    EXPECT_EQ(d->Resumen.filter(QStringLiteral("La fecha del recibo no puede ser inferior a la del registro")).size(), 2);
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("Documentos actualizados: 0 de 3")));
 }
 
