@@ -234,6 +234,8 @@ void CargarRecibos(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &consu
         Poner(rec, "forma_de_pago", formasDePago.value(tipoPago));
         Poner(rec, "importe", origen->FieldByName(QStringLiteral("importe")).AsString());
         Poner(rec, "concepto", origen->FieldByName(QStringLiteral("concepto")).AsString());
+        if (origen->HayCampo(QStringLiteral("numero_documento")))
+            Poner(rec, "numero_documento", origen->FieldByName(QStringLiteral("numero_documento")).AsString());
         rec->Post();
     }
 }

@@ -31,3 +31,35 @@ bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFicher
     }
     return true;
 }
+
+bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos, const QString &titulo, QString *error)
+{
+    const QByteArray cola = impresora.trimmed().toUtf8();
+    const QByteArray nombre = titulo.toUtf8();
+    auto fallo = [&] {
+        if (error)
+            *error = QStringLiteral("La impresora %1 no ha aceptado el trabajo: %2")
+                         .arg(impresora.trimmed(), QString::fromUtf8(cupsLastErrorString()));
+        return false;
+    };
+    if (cola.isEmpty())
+        return fallo();
+    const int trabajo = cupsCreateJob(CUPS_HTTP_DEFAULT, cola.constData(), nombre.constData(), 0, nullptr);
+    if (trabajo <= 0)
+        return fallo();
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, cola.constData(), trabajo, nombre.constData(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
+        const bool ok = fallo();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, cola.constData(), trabajo, 0);
+        return ok;
+    }
+    const bool escrito = cupsWriteRequestData(CUPS_HTTP_DEFAULT, datos.constData(), static_cast<size_t>(datos.size())) ==
+                         HTTP_STATUS_CONTINUE;
+    const ipp_status_t terminado = cupsFinishDocument(CUPS_HTTP_DEFAULT, cola.constData());
+    if (!escrito || terminado > IPP_STATUS_OK_CONFLICTING) {
+        const bool ok = fallo();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, cola.constData(), trabajo, 0);
+        return ok;
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 // PDF of a prepared report) is handed to a named queue with a number of
 // copies, without any dialog.
 
+#include <QByteArray>
 #include <QString>
 
 // Sends the file to the queue (the default destination when the name is
@@ -10,3 +11,9 @@
 // found or the scheduler does not accept the job.
 bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFichero, const QString &titulo, int copias,
                              QString *error = nullptr);
+
+// Sends the bytes to the queue as one raw job (no filter touches them).
+// False, with the scheduler's reason in *error, when the queue is not found
+// or the scheduler does not accept the job.
+bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos, const QString &titulo,
+                              QString *error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "QorImpresoDocumento.h"
 #include "QorImpresoListadoBase.h"
+#include "QorImpresoTicket.h"
 #include "QorMemTable.h"
 
 void RegistrarServiciosImpresos()
@@ -9,6 +10,7 @@ void RegistrarServiciosImpresos()
     TQorServiciosImpresos &servicios = ServiciosImpresos();
     servicios.PrepararDocumento = &PrepararImpresoDocumento;
     servicios.PrepararListado = &PrepararImpresoListado;
+    servicios.ImprimirTicket = &ImprimirTicketMotor;
     RegistrarImpresoListado(
         [](TQorParametros *parametros) { return std::make_unique<TQorImpresoListadoMotor>(parametros); });
 }

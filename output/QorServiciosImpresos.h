@@ -1,7 +1,7 @@
 #pragma once
 // Start-up registration of the printing engine's data steps: the document
-// step (QorImpresoDocumento.h) and the list step (QorImpresoListadoBase.h)
-// go into ServiciosImpresos(), and the list screens' print service
+// step (QorImpresoDocumento.h), the list step (QorImpresoListadoBase.h) and
+// the till tickets (QorImpresoTicket.h) go into ServiciosImpresos(), and the list screens' print service
 // (CrearImpresoListado, QorImpresoListado.h) is made on this engine.
 // The desktop program calls it through RegistrarPantallasSalida(); the web
 // service calls it once when it starts.

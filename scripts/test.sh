@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private MariaDB server and a
-# private CUPS scheduler and runs every test (each database test on SQLite and
-# on MariaDB). Exits non-zero on any failure.
+# Installs what is missing, builds, starts a private MariaDB server, a private
+# CUPS scheduler and a private Apache with the ws_corvena module and runs every
+# test (each database test on SQLite and on MariaDB). Exits non-zero on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,8 +17,11 @@ cmake --build build -j"$NUCLEOS"
 source scripts/mariadb_pruebas.sh
 # shellcheck source=scripts/cups_pruebas.sh
 source scripts/cups_pruebas.sh
-trap 'mariadb_parar; cups_parar' EXIT
+# shellcheck source=scripts/apache_pruebas.sh
+source scripts/apache_pruebas.sh
+trap 'mariadb_parar; cups_parar; apache_parar' EXIT
 mariadb_iniciar
 cups_iniciar
+apache_iniciar "$PWD/build/apache/ws_corvena.so"
 
 ctest --test-dir build --output-on-failure -j"$NUCLEOS" --timeout 600

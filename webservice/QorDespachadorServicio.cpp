@@ -4,6 +4,8 @@
 #include "QorServiciosImpresos.h"
 #include "ws_corvenaImpl.h"
 
+#include <QFileInfo>
+#include <sqlite3.h>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -43,7 +45,17 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
 {
     FabricaServicio = [](const TQorConfiguracionServicio &c) { return std::make_unique<Tws_corvena>(c); };
     ContratoServicio(); // built once, before any thread reads it
-    RegistrarServiciosImpresos(); // documents and lists print on the server too
+    // Documents and lists print on the server too. Registered once per
+    // process: a host may make a dispatcher for each request, on many threads.
+    static const bool impresosRegistrados = (RegistrarServiciosImpresos(), true);
+    (void)impresosRegistrados;
+    // Every call opens its own SQLite connections, which parse the schema:
+    // with SQLite's memory statistics on, each of their allocations takes one
+    // process-wide lock, and concurrent calls queue on it. Only possible
+    // before SQLite's first use in the process (a host's start-up); later it
+    // changes nothing.
+    static const bool sinEstadisticas = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+    (void)sinEstadisticas;
 }
 
 TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServicio &peticion) const
@@ -117,6 +129,19 @@ TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accion
     }
     return Falta(QStringLiteral("Server"),
                  QStringLiteral("Se ha producido un error en el servidor; el detalle está en el registro del servidor."));
+}
+
+TQorRespuestaServicio TQorDespachadorServicio::RespuestaPeticionExcesiva() const
+{
+    return {413, kTipoXml,
+            TQorEscritorSoap::Falta(QStringLiteral("Client"),
+                                    QStringLiteral("La petición supera el tamaño máximo de %1 bytes")
+                                        .arg(config_.Limites.TamanoMaximoPeticion))};
+}
+
+QString TQorDespachadorServicio::NombreManejador(const QString &archivoModulo)
+{
+    return QFileInfo(archivoModulo).completeBaseName().toLower() + QStringLiteral("-handler");
 }
 
 // ----------------------------------------------------------------- WSDL ---

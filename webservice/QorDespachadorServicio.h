@@ -39,6 +39,15 @@ public:
     TQorRespuestaServicio Atender(const TQorPeticionServicio &peticion) const;
     TQorRespuestaServicio AtenderSoap(const QString &accionSoap, const QByteArray &cuerpo) const;
 
+    // The answer to a request whose body is over the size limit, given by the
+    // host before it reads the body (HTTP 413 with a SOAP fault).
+    TQorRespuestaServicio RespuestaPeticionExcesiva() const;
+
+    // The handler name a host module answers to: its file's name without the
+    // extension, lower-cased, and "-handler" ("ws_corvena.so" gives
+    // "ws_corvena-handler").
+    static QString NombreManejador(const QString &archivoModulo);
+
     // The WSDL, with the SOAP address urlServicio + "/soap/Iws_corvena".
     QByteArray WSDL(const QString &urlServicio) const;
     QByteArray PaginaServicio(const QString &urlServicio) const;

@@ -78,7 +78,8 @@ private:
     void LiberarParametros();
 
     const TQorConfiguracionServicio &config_;
-    TQorConnection *conexionLocal_ = nullptr;
+    std::unique_ptr<TQorParametros> contexto_; // what Parametros shows
+    std::unique_ptr<TQorConnection> conexionLocal_;
 };
 
 template <class R, class Trabajo>

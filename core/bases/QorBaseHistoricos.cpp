@@ -365,8 +365,14 @@ void TQorBaseHistoricos::AplicarFiltroEnMemoria(const QString &filtro)
         return;
     const int id = IdActual();
     TQorControlesDesactivados desactivados(Registros);
-    Registros->SetFiltered(false);
-    Registros->SetFilter(filtro);
+    // One pass over the rows: a filter replaced while the table is filtered
+    // is applied at once. A filter that is not understood leaves every row shown.
+    try {
+        Registros->SetFilter(filtro);
+    } catch (...) {
+        Registros->SetFiltered(false);
+        throw;
+    }
     Registros->SetFiltered(true);
     SituarEnId(id);
 }

@@ -60,7 +60,8 @@ protected:
             return;
         CrearEsquema({QStringLiteral("empresas"), QStringLiteral("tipo_impuestos"), QStringLiteral("tipo_pagos"),
                       QStringLiteral("facturas"), QStringLiteral("facturas_lineas"), QStringLiteral("facturas_recibos"),
-                      QStringLiteral("parametros"), QStringLiteral("bloqueos")});
+                      QStringLiteral("parametros"), QStringLiteral("bloqueos"), QStringLiteral("clientes"),
+                      QStringLiteral("facturas_provisiones"), QStringLiteral("facturas_mesas")});
         const QString listados = Carpeta() + QStringLiteral("/listados/");
         const QString documentos = Carpeta() + QStringLiteral("/documentos/");
         QDir().mkpath(listados);
@@ -166,8 +167,11 @@ protected:
               {QStringLiteral("ref_impuesto3"), iva21}}});
         auto linea = [&](const char *codigo, const char *descripcion, const char *cantidad, const char *precio,
                          const char *dto, const char *porcentaje, const char *base, const char *iva, const char *neto) {
+            const bool general = QLatin1String(porcentaje) == QLatin1String("21,00");
             Insertar(c, QStringLiteral("facturas_lineas"),
                      {{{QStringLiteral("ref_cabecera"), id},
+                       {QStringLiteral("ref_impuesto"), general ? iva21 : iva10},
+                       {QStringLiteral("ref_tipoporcen"), general ? 3 : 2},
                        {QStringLiteral("codigo"), QString::fromUtf8(codigo)},
                        {QStringLiteral("descripcion"), QString::fromUtf8(descripcion)},
                        {QStringLiteral("cantidad"), QLatin1String(cantidad)},
@@ -434,6 +438,31 @@ TEST_P(ImpresoDocumento, UnaFacturaGuardadaSaleEnPdfConEmpresaClienteLineasBanda
     Ejecutar(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
                                           QStringLiteral("-singlefile"), pdf, png});
     EXPECT_TRUE(QFile::exists(png + QStringLiteral(".png")));
+}
+
+TEST_P(ImpresoDocumento, UnaFacturaGuardadaSeImprimePorSuIdentificador)
+{
+    const int empresa = Empresa(QStringLiteral("Cafetería Brisa"), QStringLiteral("Brisa Café y Pan S.L."), 0);
+    const int id = FacturaGuardada(empresa);
+    motor->AddIdRegistro(id);
+    motor->SRutaDestinoFicheros = Carpeta();
+    ASSERT_TRUE(motor->Ejecutar(TQorAccionImpreso::wvAI_Guardar))
+        << (motor->Errores + motor->Mensajes).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(motor->MaestroDetalle, nullptr);   // the document loaded for printing is gone
+    EXPECT_EQ(Cab("codigo"), QStringLiteral("FV24/000123"));
+    EXPECT_EQ(Cab("importe_neto3"), QStringLiteral("59,65"));
+    EXPECT_EQ(motor->DMImpresos->LinMaestroDetalle->RecordCount(), 3);
+    EXPECT_EQ(motor->DMImpresos->RecMaestroDetalle->RecordCount(), 2);
+    ASSERT_EQ(motor->ListaFicherosGenerados.size(), 1);
+    const QString pdf = motor->ListaFicherosGenerados.first().RutaFichero;
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral("FACV_FV24_000123.PDF")));
+    const QString texto = Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char *esperado : {"Brisa Café y Pan S.L.", "Talleres Martínez S.L.", "Pan de centeno artesano",
+                                 "Taza de cerámica esmaltada", "67,57", "TARJETA"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Printing leaves no lock behind on the document.
+    TQorQuery q(Conexion());
+    EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT id FROM bloqueos")));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ImpresoDocumento);

@@ -538,3 +538,12 @@ TEST(DespachadorServicio, CadaRutaTieneSuRespuesta)
     EXPECT_EQ(r.Estado, 200);
     EXPECT_EQ(LeerRetorno<QString>(r.Cuerpo), QStringLiteral("HOLA MUNDO !!"));
 }
+
+TEST(DespachadorServicio, ElManejadorSeLlamaComoElArchivoDelModulo)
+{
+    // A copy of the module under another name answers to its own handler.
+    EXPECT_EQ(TQorDespachadorServicio::NombreManejador(QStringLiteral("/usr/lib/apache2/modules/ws_corvena.so")),
+              QStringLiteral("ws_corvena-handler"));
+    EXPECT_EQ(TQorDespachadorServicio::NombreManejador(QStringLiteral("/opt/Tienda/WS_Tienda2.so")),
+              QStringLiteral("ws_tienda2-handler"));
+}

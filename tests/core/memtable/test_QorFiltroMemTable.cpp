@@ -89,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoFiltro{" calc_accion <> 'E' ", {1, 3, 4, 5}},
         CasoFiltro{"lower(cliente_nombre) LIKE  '%mesa%' ", {1, 5}},
+        // lower() of a column against a pattern: the same rows whatever the letters' case or kind.
+        CasoFiltro{"lower(codigo) LIKE 'fa01%'", {4, 5}},
+        CasoFiltro{"lower(cliente_nombre) LIKE '%MESA%'", {}},
+        CasoFiltro{"lower(cliente_nombre) LIKE '%garcía'", {1}},
+        CasoFiltro{"lower(cliente_nombre) LIKE 'mesa redonda'", {5}},
         CasoFiltro{"lower(cliente_nombre) LIKE  '%mesa%'  AND lower(codigo) LIKE  '%fa%' ", {1, 5}},
         CasoFiltro{"NOT lower(cliente_nombre) LIKE  '%mesa%' ", {2, 3, 4}},
         CasoFiltro{"cobrado = 0", {1, 5}},

@@ -1,0 +1,202 @@
+// Times GetCliente with login through the private Apache (scripts/apache_pruebas.sh):
+// 8 clients at once, one connection per request, on loopback. Prints requests
+// per second and the p50/p99 latency. Goal: p99 < 20 ms.
+// Built with the project, run by hand on a Release build:
+//   source scripts/apache_pruebas.sh && apache_iniciar $PWD/build-rel/apache/ws_corvena.so
+//   build-rel/bench/bench_ws_corvena [requests] [sqlite|mysql]
+// mysql uses the server of CORVENA_PRUEBAS_MYSQL_* (scripts/mariadb_pruebas.sh).
+#include "ClienteHttpPrueba.h"
+#include "QorCifrado.h"
+#include "QorClasesBase.h"
+#include "QorConfigConexiones.h"
+#include "QorEsquema.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QTextStream salida(stdout);
+
+QString Entorno(const char *nombre) { return QString::fromLocal8Bit(qgetenv(nombre)); }
+
+// The service's folder: config.db with the profile "WEBSERVICE", the
+// database with the user and one customer. Returns the customer's id.
+int Preparar(const QString &carpeta, bool mysql)
+{
+    QStringList parametros;
+    QString db = QStringLiteral("bench");
+    if (mysql) {
+        db = QStringLiteral("corvena_bench_ws");
+        TQorConnection admin;
+        admin.Params = {QStringLiteral("Server=") + Entorno("CORVENA_PRUEBAS_MYSQL_SERVIDOR"),
+                        QStringLiteral("Port=") + Entorno("CORVENA_PRUEBAS_MYSQL_PUERTO"),
+                        QStringLiteral("User_Name=") + Entorno("CORVENA_PRUEBAS_MYSQL_USUARIO"),
+                        QStringLiteral("Password=") + Entorno("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
+                        QStringLiteral("DriverID=MySQL")};
+        admin.Open();
+        TQorQuery q(&admin);
+        q.EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + db);
+        q.EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + db + QStringLiteral(" CHARACTER SET utf8mb4"));
+        parametros = QStringList{QStringLiteral("Database=") + db} + admin.Params;
+    } else {
+        parametros = {QStringLiteral("Database=") + carpeta + QStringLiteral("/bench.db"), QStringLiteral("DriverID=SQLite")};
+    }
+    int idCliente = 0;
+    {
+        TQorConnection base;
+        base.Params = parametros;
+        base.Open();
+        CrearTablasQueFaltan(&base, {QStringLiteral("usuarios"), QStringLiteral("usuarios_empresas"),
+                                     QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
+                                     QStringLiteral("rutas_sistema"), QStringLiteral("clientes"), QStringLiteral("logs")});
+        TQorQuery q(&base);
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (usuario, password, inactivo) VALUES (:u, :p, 0)"),
+                           {{QStringLiteral("u"), QStringLiteral("pepe")},
+                            {QStringLiteral("p"), CifrarTexto(QStringLiteral("secreta"), kClaveCifradoPasswords)}});
+        q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("Cliente de prueba"));
+        q.Campos.AddString(QStringLiteral("nif"), QStringLiteral("B12345678"));
+        idCliente = q.EjecutaInsert(QStringLiteral("clientes"));
+    }
+    TQorConnection config;
+    PrepararConexionConfig(config, carpeta);
+    config.Open();
+    const auto valor = [&](const QString &nombre) {
+        for (const QString &p : parametros)
+            if (p.startsWith(nombre + QLatin1Char('=')))
+                return p.mid(nombre.size() + 1);
+        return QString();
+    };
+    TQorQuery q(&config);
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO conexiones (id, server, puerto, db, driver, usuario, password) "
+                                      "VALUES ('WEBSERVICE', :server, :puerto, :db, :driver, :usuario, :password)"),
+                       {{QStringLiteral("server"), valor(QStringLiteral("Server"))},
+                        {QStringLiteral("puerto"), mysql ? valor(QStringLiteral("Port")) : QStringLiteral("0")},
+                        {QStringLiteral("db"), db},
+                        {QStringLiteral("driver"), mysql ? QStringLiteral("MySQL") : QStringLiteral("SQLite")},
+                        {QStringLiteral("usuario"), valor(QStringLiteral("User_Name"))},
+                        {QStringLiteral("password"),
+                         CifrarPasswordConexion(valor(QStringLiteral("Password")), kSemillaPasswordConexion)}});
+    return idCliente;
+}
+
+// Hands the folder to the children's user and points the service at it.
+void ApuntarServicio(const QString &carpeta)
+{
+    ::chmod(QFile::encodeName(carpeta).constData(), 0777);
+    const QByteArray usuario = qgetenv("CORVENA_PRUEBAS_APACHE_USUARIO");
+    if (::geteuid() == 0 && !usuario.isEmpty())
+        if (const passwd *pw = ::getpwnam(usuario.constData())) {
+            QDirIterator it(carpeta, QDir::Files | QDir::NoDotAndDotDot);
+            while (it.hasNext())
+                (void)::chown(QFile::encodeName(it.next()).constData(), pw->pw_uid, pw->pw_gid);
+        }
+    const QByteArray enlace = qgetenv("CORVENA_PRUEBAS_APACHE_CARPETA");
+    const QByteArray nuevo = enlace + ".bench";
+    ::unlink(nuevo.constData());
+    if (::symlink(QFile::encodeName(carpeta).constData(), nuevo.constData()) != 0 ||
+        ::rename(nuevo.constData(), enlace.constData()) != 0)
+        throw EQorExcepcion(QStringLiteral("No se ha podido apuntar el servicio a ") + carpeta);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication aplicacion(argc, argv);
+    AsignarFormatoRegional();
+    const int peticiones = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4000;
+    const bool mysql = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("mysql");
+    const QByteArray url = qgetenv("CORVENA_PRUEBAS_APACHE_URL");
+    if (url.isEmpty() || qgetenv("CORVENA_PRUEBAS_APACHE_CARPETA").isEmpty()) {
+        salida << "Falta el Apache de pruebas: source scripts/apache_pruebas.sh && apache_iniciar <módulo>\n";
+        return 1;
+    }
+    if (mysql && Entorno("CORVENA_PRUEBAS_MYSQL_SERVIDOR").isEmpty()) {
+        salida << "Falta el MariaDB de pruebas: source scripts/mariadb_pruebas.sh && mariadb_iniciar\n";
+        return 1;
+    }
+
+    QTemporaryDir carpeta;
+    int idCliente = 0;
+    try {
+        idCliente = Preparar(carpeta.path(), mysql);
+        ApuntarServicio(carpeta.path());
+    } catch (const EQorExcepcion &e) {
+        salida << e.Message() << '\n';
+        return 1;
+    }
+
+    const QByteArray sobre = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+        "<SOAP-ENV:Header><NS1:TQorDatosLogIn xmlns:NS1=\"urn:utipos\" xsi:type=\"NS1:TQorDatosLogIn\">"
+        "<Usuario xsi:type=\"xsd:string\">pepe</Usuario><Password xsi:type=\"xsd:string\">secreta</Password>"
+        "</NS1:TQorDatosLogIn></SOAP-ENV:Header><SOAP-ENV:Body>"
+        "<NS2:GetCliente xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\"><GidCliente xsi:type=\"xsd:int\">%1</GidCliente>"
+        "</NS2:GetCliente></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+                                 .arg(idCliente)
+                                 .toUtf8();
+    const auto correr = [&](int total, std::vector<double> *latencias) {
+        std::atomic<int> siguiente{0};
+        std::atomic<int> fallos{0};
+        std::vector<std::vector<double>> porCliente(8);
+        std::vector<std::thread> clientes;
+        for (int c = 0; c < 8; ++c)
+            clientes.emplace_back([&, c] {
+                while (siguiente.fetch_add(1) < total) {
+                    QElapsedTimer reloj;
+                    reloj.start();
+                    const TRespuestaHttp r = LlamadaSoapHttp(url, QStringLiteral("GetCliente"), sobre);
+                    porCliente[c].push_back(reloj.nsecsElapsed() / 1e6);
+                    if (r.Estado != 200 || !r.Cuerpo.contains("Cliente de prueba"))
+                        ++fallos;
+                }
+            });
+        for (auto &h : clientes)
+            h.join();
+        if (latencias)
+            for (const auto &l : porCliente)
+                latencias->insert(latencias->end(), l.begin(), l.end());
+        return fallos.load();
+    };
+
+    correr(200, nullptr); // warm-up
+    std::vector<double> latencias;
+    QElapsedTimer total;
+    total.start();
+    const int fallos = correr(peticiones, &latencias);
+    const double segundos = total.nsecsElapsed() / 1e9;
+    std::sort(latencias.begin(), latencias.end());
+    const auto percentil = [&](double p) {
+        return latencias.empty() ? 0.0 : latencias[std::min(latencias.size() - 1, size_t(p * latencias.size()))];
+    };
+    salida << QStringLiteral("GetCliente con login, 8 clientes, %1 peticiones (%2), %3 fallidas\n")
+                  .arg(peticiones)
+                  .arg(mysql ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"))
+                  .arg(fallos);
+    salida << QStringLiteral("  %1 peticiones/s   p50 %2 ms   p99 %3 ms   (objetivo p99 < 20 ms)\n")
+                  .arg(peticiones / segundos, 0, 'f', 0)
+                  .arg(percentil(0.50), 0, 'f', 2)
+                  .arg(percentil(0.99), 0, 'f', 2);
+    salida.flush();
+    return fallos == 0 ? 0 : 1;
+}

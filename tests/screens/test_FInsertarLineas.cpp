@@ -1,0 +1,321 @@
+// The line picker, on screen (offscreen): link codes, the tabs of each kind,
+// article lines with tariff prices, sizes and colours, the stock movement's
+// merged quantities, quote and delivery-note lines copied with their origin
+// and hidden once taken, and the refusals it reports.
+#include "PruebaBaseDatos.h"
+
+#include "QorComboBox.h"
+#include "QorGMaestroDetalle.h"
+#include "QorHArticulos.h"
+#include "QorHLineasMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uFInsertarLineas.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+class PruebaInsertarLineas : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema();
+        Parametros.Conexion = Conexion();
+        Parametros.idUsuario = 3;
+        Parametros.idEmpresa = 1;
+        Parametros.SuperUsuario = true;
+        Parametros.Impuesto = QStringLiteral("IVA");
+        Insertar("empresas", {{"nombre", "Empresa"}});
+        int tipo = 0;
+        for (const char *porcentaje : {"21,00", "10,00"}) {
+            TQorQuery q(Conexion());
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), ++tipo);
+            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(porcentaje));
+            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2099, 12, 31));
+            q.Campos.AddInteger(QStringLiteral("predeterminado"), tipo == 1 ? 1 : 0);
+            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        }
+    }
+
+    int Insertar(const char *tabla, std::initializer_list<std::pair<const char *, QVariant>> valores)
+    {
+        TQorQuery q(Conexion());
+        for (const auto &[columna, valor] : valores) {
+            if (valor.typeId() == QMetaType::Int)
+                q.Campos.AddInteger(QString::fromLatin1(columna), valor.toInt());
+            else
+                q.Campos.AddString(QString::fromLatin1(columna), valor.toString());
+        }
+        return q.EjecutaInsert(QString::fromLatin1(tabla));
+    }
+
+    void Interruptor(const char *nombre) { Insertar("parametros", {{"parametro", nombre}}); }
+
+    std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
+        doc->IRef_Empresa.IValor = 1;
+        doc->DFecha.DValor = QDate(2026, 3, 1);
+        return doc;
+    }
+
+    // The document's visible lines, one text per line from the columns asked.
+    static QStringList Lineas(TQorGMaestroDetalle &doc, const QStringList &columnas)
+    {
+        QStringList filas;
+        TQorMemTable *t = doc.Lineas;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList celdas;
+            for (const QString &c : columnas)
+                celdas << t->FieldByName(c).AsString();
+            filas << celdas.join(QLatin1Char('|'));
+        }
+        return filas;
+    }
+
+    static QStringList Visibles(TQorHistoricoLineasMaestroDetalle *lista)
+    {
+        QStringList codigos;
+        for (lista->Registros->First(); !lista->Registros->Eof(); lista->Registros->Next())
+            codigos << lista->Registros->FieldByName(QStringLiteral("codigo_linea")).AsString();
+        codigos.sort();
+        return codigos;
+    }
+
+    // A quote (or delivery note) of company 1 with lines of those codes.
+    int DocumentoOrigen(const char *tabla, const char *codigo, const QStringList &lineas, QVector<int> *ids = nullptr)
+    {
+        const int id = Insertar(tabla, {{"codigo", codigo}, {"ref_empresa", 1}, {"cliente_nombre", "Cliente"}});
+        for (const QString &l : lineas) {
+            const int linea = Insertar((QString::fromLatin1(tabla) + "_lineas").toLatin1().constData(),
+                                       {{"ref_cabecera", id}, {"codigo", l}, {"descripcion", QStringLiteral("Desc ") + l},
+                                        {"cantidad", "3,00"}, {"importe_unidad", "4,50"}, {"descuento", "10,00"},
+                                        {"porcentaje_impuesto", "21,00"}, {"ref_articulo", 77}});
+            if (ids)
+                ids->append(linea);
+        }
+        return id;
+    }
+
+    TQorParametros Parametros;
+};
+
+} // namespace
+
+TEST(FInsertarLineasSinBase, CodigosDeEnlacePorTipo)
+{
+    const std::pair<TMD, int> casos[] = {{TMD::wvMDParteTrabajo, 1},     {TMD::wvMDPresupuesto, 2},
+                                         {TMD::wvMDAlbaranVenta, 3},     {TMD::wvMDFacturaPeriodica, 4},
+                                         {TMD::wvMDFacturaVenta, 5},     {TMD::wvMDPedido, 6},
+                                         {TMD::wvMDAlbaranCompra, 7},    {TMD::wvMDFacturaCompra, 8},
+                                         {TMD::wvMDGastoPeriodico, 9},   {TMD::wvMDUnkn, -1}};
+    for (const auto &[tipo, codigo] : casos)
+        EXPECT_EQ(TFInsertarLineas::CodigoEnlace(tipo), codigo) << static_cast<int>(tipo);
+}
+
+TEST_P(PruebaInsertarLineas, CadaTipoMuestraSusPestanyas)
+{
+    struct Caso {
+        TMD tipo;
+        bool presupuestos, albaranes;
+    };
+    for (const Caso &c : {Caso{TMD::wvMDPresupuesto, false, false}, Caso{TMD::wvMDAlbaranVenta, true, false},
+                          Caso{TMD::wvMDFacturaVenta, true, true}, Caso{TMD::wvMDFacturaCompra, false, false},
+                          Caso{TMD::wvMDMovimientoAlmacenes, false, false}}) {
+        auto doc = Documento(c.tipo);
+        TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+        QTabWidget *tabs = picker.pgcInsertarLineas;
+        EXPECT_EQ(tabs->tabText(0), QStringLiteral("Artículos "));
+        EXPECT_TRUE(tabs->isTabVisible(0));
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(picker.tbsPresupuestos)), c.presupuestos) << static_cast<int>(c.tipo);
+        EXPECT_EQ(tabs->isTabVisible(tabs->indexOf(picker.tbsAlbaranes)), c.albaranes) << static_cast<int>(c.tipo);
+        EXPECT_EQ(tabs->currentWidget(), picker.tbsArticulos);
+    }
+}
+
+TEST_P(PruebaInsertarLineas, ArticuloConPrecioEImpuestoDeLaTarifaSinControlDeStock)
+{
+    const int tarifa = Insertar("tarifas", {{"descripcion", "Mayorista"}});
+    const int a = Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"impbruto", "20,00"},
+                                         {"impuesto", "21,00"}, {"impcoste", "8,00"}, {"referencia", 1}});
+    Insertar("articulos", {{"codigo", "PAN"}, {"descripcion", "Pantalón"}, {"impbruto", "30,00"}, {"impuesto", "21,00"},
+                           {"referencia", 2}});
+    Insertar("articulos_tarifas", {{"ref_articulo", a}, {"ref_tarifa", tarifa}, {"impbruto_tarifa", "15,00"},
+                                   {"impuesto_tarifa", "10,00"}, {"impiva_tarifa", "1,50"}, {"impneto_tarifa", "16,50"}});
+    Insertar("articulos_stock", {{"ref_articulo", a}, {"ref_almacen", 4}, {"almacen_descripcion", "Central"}});
+    auto doc = Documento(TMD::wvMDFacturaVenta);
+    doc->IRef_Tarifa.IValor = tarifa;
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    picker.CambiarPestanya();
+    ASSERT_NE(picker.HArticulos, nullptr);
+    EXPECT_EQ(picker.ref_tarifa->GetId(), tarifa);
+    ASSERT_EQ(picker.HArticulos->Registros->RecordCount(), 2);
+    ASSERT_TRUE(picker.HArticulos->Registros->Locate(QStringLiteral("id"), a));
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    ASSERT_TRUE(picker.HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("PAN")));
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    const QStringList columnas{"ref_articulo", "ref_almacen", "codigo", "descripcion", "cantidad", "importe_unidad",
+                               "porcentaje_impuesto", "coste"};
+    const QStringList lineas = Lineas(*doc, columnas);
+    ASSERT_EQ(lineas.size(), 2);
+    // No warehouse (-1), size or colour without stock control; the tariff's price and rate.
+    EXPECT_EQ(lineas.at(0), QStringLiteral("%1|-1|CAM|Camisa|1,00|15,00|10,00|8,00").arg(a));
+    EXPECT_TRUE(lineas.at(1).contains(QStringLiteral("|PAN|Pantalón|1,00|30,00|21,00|"))) << lineas.at(1).toStdString();
+
+    // Prices and rates line up on the right, texts on the left.
+    auto alineacion = [&](const char *columna) {
+        const int c = picker.HArticulos->Registros->IndiceColumna(QLatin1String(columna));
+        return picker.dbgArticulos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    };
+    for (const char *columna : {"calc_impbruto", "impuesto", "calc_impneto"})
+        EXPECT_TRUE(alineacion(columna) & Qt::AlignRight) << columna;
+    EXPECT_FALSE(alineacion("descripcion") & Qt::AlignRight);
+
+    // Typing filters the loaded rows (300 ms later).
+    picker.codigo_articulos->setText(QStringLiteral("pa"));
+    EXPECT_TRUE(picker.tmrLanzaConsultas.isActive());
+    picker.tmrLanzaConsultas.stop();
+    picker.CambiarPestanya();
+    EXPECT_EQ(picker.HArticulos->Registros->RecordCount(), 1);
+}
+
+TEST_P(PruebaInsertarLineas, ConTallasYColoresLaLineaLlevaAlmacenYDescripcionCompleta)
+{
+    for (const char *s : {"control_de_stock_en_articulos", "tallas_en_articulos", "colores_en_articulos"})
+        Interruptor(s);
+    const int a = Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"impbruto", "20,00"},
+                                         {"impuesto", "21,00"}, {"referencia", 1}});
+    Insertar("articulos_stock", {{"ref_articulo", a}, {"ref_almacen", 4}, {"ref_talla", 2}, {"ref_color", 3},
+                                 {"almacen_descripcion", "Central"}, {"talla_descripcion", "M"}, {"color_descripcion", "Rojo"}});
+    auto doc = Documento(TMD::wvMDAlbaranVenta);
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    EXPECT_TRUE(picker.ControlDeStock && picker.Tallas && picker.Colores);
+    picker.CambiarPestanya();
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    EXPECT_EQ(Lineas(*doc, {"ref_almacen", "ref_talla", "ref_color", "descripcion", "cantidad"}),
+              (QStringList{"4|2|3|Camisa  TALLA: M COLOR: Rojo|1,00"}));
+}
+
+TEST_P(PruebaInsertarLineas, MovimientoDeAlmacenSumaEnLaLineaDelMismoArticuloTallaYColor)
+{
+    for (const char *s : {"control_de_stock_en_articulos", "tallas_en_articulos"})
+        Interruptor(s);
+    const int a = Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"referencia", 1}});
+    Insertar("articulos_stock", {{"ref_articulo", a}, {"ref_almacen", 4}, {"ref_talla", 1}, {"talla_descripcion", "S"}});
+    Insertar("articulos_stock", {{"ref_articulo", a}, {"ref_almacen", 4}, {"ref_talla", 2}, {"talla_descripcion", "M"}});
+    auto doc = Documento(TMD::wvMDMovimientoAlmacenes);
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    picker.CambiarPestanya();
+    TQorMemTable *filas = picker.HArticulos->Registros;
+    const auto elegir = [&](const char *talla) {
+        for (filas->First(); !filas->Eof(); filas->Next())
+            if (filas->FieldByName(QStringLiteral("talla_descripcion")).AsString() == QLatin1String(talla))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(elegir("S"));
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    ASSERT_TRUE(elegir("M"));
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    ASSERT_TRUE(picker.InsertarArticulo(false));   // M again: into the second line, not the first of the article
+    ASSERT_TRUE(elegir("S"));
+    ASSERT_TRUE(picker.InsertarArticulo(false));
+    EXPECT_EQ(Lineas(*doc, {"ref_talla", "descripcion", "cantidad"}),
+              (QStringList{"1|Camisa  TALLA: S|2,00", "2|Camisa  TALLA: M|2,00"}));
+}
+
+TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasTomadas)
+{
+    QVector<int> ids;
+    const int p1 = DocumentoOrigen("presupuestos", "P1", {"A", "B"}, &ids);
+    const int p2 = DocumentoOrigen("presupuestos", "P2", {"C", "D"}, &ids);
+    auto doc = Documento(TMD::wvMDFacturaVenta);
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    picker.pgcInsertarLineas->setCurrentWidget(picker.tbsPresupuestos);
+    TQorHistoricoLineasMaestroDetalle *lista = picker.HLineasPresupuestos;
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(Visibles(lista), (QStringList{"A", "B", "C", "D"}));
+    for (const char *columna : {"cantidad_linea", "importe_unidad_linea", "importe_base_linea"}) {
+        const int c = lista->Registros->IndiceColumna(QLatin1String(columna));
+        EXPECT_TRUE(picker.dbgPresupuestos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                    Qt::AlignRight)
+            << columna;
+    }
+
+    // One line, with its origin; it leaves the list at once.
+    ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("codigo_linea"), QStringLiteral("B")));
+    ASSERT_TRUE(picker.InsertarLineaOrigen(2, false));
+    EXPECT_EQ(Lineas(*doc, {"origen", "ref_cabecera_origen", "ref_linea_origen", "ref_articulo", "codigo", "descripcion",
+                            "cantidad", "importe_unidad", "descuento", "porcentaje_impuesto"}),
+              (QStringList{QStringLiteral("2|%1|%2|77|B|Desc B|3,00|4,50|10,00|21,00").arg(p1).arg(ids.at(1))}));
+    EXPECT_EQ(Visibles(lista), (QStringList{"A", "C", "D"}));
+    EXPECT_EQ(picker.FiltroLineasInsertadas(2), QStringLiteral(" id_linea <> %1").arg(ids.at(1)));
+
+    // The whole of P2.
+    ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("codigo_linea"), QStringLiteral("C")));
+    EXPECT_EQ(picker.InsertarTodasLasLineas(2), 2);
+    EXPECT_EQ(Visibles(lista), (QStringList{"A"}));
+    EXPECT_EQ(doc->Lineas->RecordCount(), 3);
+    doc->Lineas->Last();
+    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger(), p2);
+
+    // A document line deleted gives its origin line back.
+    ASSERT_TRUE(doc->Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("B")));
+    doc->Lineas->Edit();
+    doc->Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    doc->Lineas->Post();
+    picker.EjecutarFiltrosHLineasPresupuestos();
+    EXPECT_EQ(Visibles(lista), (QStringList{"A", "B"}));
+
+    // Typing a line code narrows the rows loaded, without a query.
+    picker.codigo_linea_presupuestos->setText(QStringLiteral("a"));
+    EXPECT_EQ(Visibles(lista), (QStringList{"A"}));
+}
+
+TEST_P(PruebaInsertarLineas, FacturaGuardadaVeLasLineasConvertidasEnEllaYNoLasDeOtras)
+{
+    QVector<int> ids;
+    DocumentoOrigen("albaranes", "A1", {"X", "Y", "Z"}, &ids);
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("UPDATE albaranes_lineas SET destino = 5, ref_cabecera_destino = 40 WHERE codigo = 'X'"));
+    q.EjecutarConsulta(QStringLiteral("UPDATE albaranes_lineas SET destino = 5, ref_cabecera_destino = 41 WHERE codigo = 'Y'"));
+    auto doc = Documento(TMD::wvMDFacturaVenta);
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    picker.BuscarLineasAlbaranes();
+    EXPECT_EQ(Visibles(picker.HLineasAlbaranes), (QStringList{"Z"}));
+    doc->IId.IValor = 40;
+    picker.BuscarLineasAlbaranes();
+    EXPECT_EQ(Visibles(picker.HLineasAlbaranes), (QStringList{"X", "Z"}));
+}
+
+TEST_P(PruebaInsertarLineas, DocumentoCobradoRechazaYLoDice)
+{
+    DocumentoOrigen("presupuestos", "P1", {"A"});
+    Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}});
+    auto doc = Documento(TMD::wvMDAlbaranVenta);
+    TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+    picker.CambiarPestanya();
+    picker.BuscarLineasPresupuestos();
+    doc->ICobrado.IValor = 1;
+    EXPECT_FALSE(picker.InsertarArticulo(false));
+    EXPECT_TRUE(picker.UltimaNotificacion.startsWith(QStringLiteral("No es posible modificar las lineas")));
+    picker.UltimaNotificacion.clear();
+    EXPECT_FALSE(picker.InsertarLineaOrigen(2, false));
+    EXPECT_TRUE(picker.UltimaNotificacion.startsWith(QStringLiteral("No es posible modificar las lineas")));
+    EXPECT_EQ(picker.InsertarTodasLasLineas(2), 0);
+    EXPECT_EQ(doc->Lineas->RecordCount(), 0);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PruebaInsertarLineas);

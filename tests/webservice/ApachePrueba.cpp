@@ -1,0 +1,116 @@
+#include "ApachePrueba.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+TApachePrueba TApachePrueba::DelEntorno()
+{
+    TApachePrueba a;
+    a.Url = qgetenv("CORVENA_PRUEBAS_APACHE_URL");
+    a.Carpeta = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_CARPETA"));
+    a.Usuario = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_USUARIO"));
+    a.Pid = qgetenv("CORVENA_PRUEBAS_APACHE_PID").toLongLong();
+    a.Registro = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_REGISTRO"));
+    return a;
+}
+
+QString TApachePrueba::MotivoNoDisponible() const
+{
+    if (Url.isEmpty() || Carpeta.isEmpty() || Pid <= 0)
+        return QStringLiteral("No hay Apache de pruebas (CORVENA_PRUEBAS_APACHE_URL sin definir)");
+    if (PeticionHttp(Url + '/', "GET", {}, {}, 10000).Estado != 200)
+        return QStringLiteral("El Apache de pruebas no responde en ") + QString::fromLatin1(Url);
+    return {};
+}
+
+QList<qint64> TApachePrueba::Hijos() const
+{
+    QList<qint64> hijos;
+    QFile archivo(QStringLiteral("/proc/%1/task/%1/children").arg(Pid));
+    if (archivo.open(QIODevice::ReadOnly))
+        for (const QByteArray &pid : archivo.readAll().simplified().split(' '))
+            if (pid.toLongLong() > 0)
+                hijos << pid.toLongLong();
+    return hijos;
+}
+
+QString TApachePrueba::TextoRegistro() const
+{
+    QFile archivo(Registro);
+    return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+}
+
+qint64 MemoriaResidenteKiB(qint64 pid)
+{
+    QFile archivo(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : archivo.readAll().split('\n'))
+        if (linea.startsWith("VmRSS:"))
+            return linea.mid(6).simplified().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+int ArchivosAbiertos(qint64 pid, const QString &prefijo)
+{
+    int n = 0;
+    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(pid), QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        if (QFileInfo(it.next()).symLinkTarget().startsWith(prefijo))
+            ++n;
+    return n;
+}
+
+void PruebaApache::SetUp()
+{
+    PruebaServicio::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    apache_ = TApachePrueba::DelEntorno();
+    const QString motivo = apache_.MotivoNoDisponible();
+    if (!motivo.isEmpty()) {
+        if (PruebasEnCI())
+            FAIL() << motivo.toStdString();
+        GTEST_SKIP() << motivo.toStdString() << "; ejecute scripts/test.sh";
+    }
+    CrearEsquema({"clientes", "logs", "parametros", "tipo_pagos", "tarifas", "tpv_cajas", "empresas", "articulos"});
+    ApuntarServicio();
+}
+
+void PruebaApache::ApuntarServicio() const
+{
+    // The children run as another user: they must reach the folder and
+    // write the SQLite database and its journal.
+    const QString carpeta = Carpeta();
+    ::chmod(QFile::encodeName(carpeta).constData(), 0777);
+    if (::geteuid() == 0 && !apache_.Usuario.isEmpty()) {
+        if (const passwd *pw = ::getpwnam(apache_.Usuario.toLocal8Bit().constData())) {
+            QDirIterator it(carpeta, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (::chown(QFile::encodeName(it.next()).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                    ADD_FAILURE() << "chown " << it.filePath().toStdString();
+        }
+    }
+    const QByteArray enlace = QFile::encodeName(apache_.Carpeta);
+    const QByteArray nuevo = enlace + ".nuevo";
+    ::unlink(nuevo.constData());
+    ASSERT_EQ(::symlink(QFile::encodeName(carpeta).constData(), nuevo.constData()), 0);
+    ASSERT_EQ(::rename(nuevo.constData(), enlace.constData()), 0);
+}
+
+TRespuestaHttp PruebaApache::LlamarApache(const QString &operacion, const QString &cabecera,
+                                          const QString &parametros) const
+{
+    const QString cuerpo = QStringLiteral("<NS2:%1 xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\">%2</NS2:%1>")
+                               .arg(operacion, parametros);
+    return LlamadaSoapHttp(apache_.Url, operacion, SobreSoap(cuerpo, cabecera));
+}
