@@ -186,6 +186,9 @@ const ColumnaDetalle kLineas[] = {
     {"cantidad_importada_dec", T::wvFloat, 0, true},
     {"movimiento_stock_dec", T::wvFloat, 0, true},
     {"calc_movimiento_stock_dec_original", T::wvFloat, 0, false},
+    // Article, warehouse, size, colour and destination warehouse as loaded
+    // ("a|w|s|c|d"), so that moving a stored line elsewhere moves its stock too.
+    {"calc_stock_original", T::wvString, 60, false},
     {"calc_cantidad_original", T::wvString, 20, false},
     {"calc_precio_original", T::wvString, 20, false},
     {"calc_actualiza_precio_proveedor", T::wvInteger, 0, false},

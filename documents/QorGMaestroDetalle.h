@@ -287,6 +287,7 @@ private:
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo);
 
     // Steps of the line calculation.
+    static QString ClaveStockLinea(TQorMemTable &linea);   // "article|warehouse|size|colour|destination"
     void FijarEstadoLinea(TQorMemTable &linea);
     void RellenarVaciosLinea(TQorMemTable &linea);
     void BuscarImpuestoLinea(TQorMemTable &linea);

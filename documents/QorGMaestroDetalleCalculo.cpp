@@ -105,6 +105,16 @@ void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "calc_descalmacen_original", QString());
 }
 
+QString TQorGMaestroDetalle::ClaveStockLinea(TQorMemTable &linea)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(Entero(linea, "ref_articulo"))
+        .arg(Entero(linea, "ref_almacen"))
+        .arg(Entero(linea, "ref_talla"))
+        .arg(Entero(linea, "ref_color"))
+        .arg(Entero(linea, "ref_almacen_destino"));
+}
+
 void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
 {
     if (Vacio(linea, "id")) {
@@ -126,6 +136,8 @@ void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
               FormatearTextoNumero(Texto(linea, "cantidad"), IDecimales_Cantidad.IValor));
     if (Vacio(linea, "calc_movimiento_stock_dec_original"))
         Poner(linea, "calc_movimiento_stock_dec_original", Real(linea, "movimiento_stock_dec"));
+    if (Vacio(linea, "calc_stock_original"))
+        Poner(linea, "calc_stock_original", ClaveStockLinea(linea));
     if (Vacio(linea, "calc_porcentaje_impuesto_ant"))
         Poner(linea, "calc_porcentaje_impuesto_ant", Texto(linea, "porcentaje_impuesto"));
     if (Vacio(linea, "calc_ref_impuesto_ant"))

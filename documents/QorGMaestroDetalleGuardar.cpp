@@ -677,6 +677,15 @@ void TQorGMaestroDetalle::ConsolidarValoresGuardados()
         tabla->EnableControls();
     };
     adelantar(Lineas, "calc_movimiento_stock_dec_original", "movimiento_stock_dec");
+    if (!Lineas->IsEmpty()) {
+        TQorControlesDesactivados recorrido(Lineas);
+        for (Lineas->First(); !Lineas->Eof(); Lineas->Next()) {
+            Lineas->Edit();
+            Lineas->FieldByName(QStringLiteral("calc_stock_original")).SetAsString(ClaveStockLinea(*Lineas));
+            Lineas->Post();
+        }
+        Lineas->First();
+    }
     adelantar(Lineas, "calc_cantidad_original", "cantidad");
     adelantar(Recibos, "calc_importe_dec_orig", "importe_dec");
 }

@@ -8,6 +8,7 @@
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
+#include "QorHMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorRutinasNegocio.h"
 
@@ -133,24 +134,29 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
         return;
     const bool movimiento = TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     QVector<CambioStock> cambios;
+    const auto anotar = [&](int articulo, int almacen, int talla, int color, int destino, double cambio) {
+        if (articulo <= 0 || almacen <= 0 || cambio == 0)
+            return;
+        cambios.append({articulo, almacen, talla, color, cambio});
+        if (movimiento && destino > 0)
+            cambios.append({articulo, destino, talla, color, -cambio});
+    };
     RecorrerTodas(*Lineas, [&] {
         const int articulo = Entero(*Lineas, "ref_articulo");
         const int almacen = Entero(*Lineas, "ref_almacen");
-        if (articulo <= 0 || almacen <= 0)
-            return;
-        const double original = Real(*Lineas, "calc_movimiento_stock_dec_original");
-        const double actual = Real(*Lineas, "movimiento_stock_dec");
-        const double cambio = Texto(*Lineas, "calc_accion") == QLatin1String("E") ? -original : actual - original;
-        if (cambio == 0)
-            return;
         const int talla = Entero(*Lineas, "ref_talla");
         const int color = Entero(*Lineas, "ref_color");
-        cambios.append({articulo, almacen, talla, color, cambio});
-        if (movimiento) {
-            const int destino = Entero(*Lineas, "ref_almacen_destino");
-            if (destino > 0)
-                cambios.append({articulo, destino, talla, color, -cambio});
+        const int destino = Entero(*Lineas, "ref_almacen_destino");
+        const double original = Real(*Lineas, "calc_movimiento_stock_dec_original");
+        const double actual = Texto(*Lineas, "calc_accion") == QLatin1String("E") ? 0.0 : Real(*Lineas, "movimiento_stock_dec");
+        const QStringList antes = Texto(*Lineas, "calc_stock_original").split(QLatin1Char('|'));
+        if (original != 0 && antes.size() == 5 && Texto(*Lineas, "calc_stock_original") != ClaveStockLinea(*Lineas)) {
+            // The line now moves another article or warehouse: the old one gets its movement back.
+            anotar(antes[0].toInt(), antes[1].toInt(), antes[2].toInt(), antes[3].toInt(), antes[4].toInt(), -original);
+            anotar(articulo, almacen, talla, color, destino, actual);
+            return;
         }
+        anotar(articulo, almacen, talla, color, destino, actual - original);
     });
     // Always in the same order: two stations never wait for each other's rows crosswise.
     std::stable_sort(cambios.begin(), cambios.end(),
@@ -273,4 +279,28 @@ void TQorGMaestroDetalle::ActualizarFechasPeriodicas()
                                         .arg(id));
         }
     }
+}
+
+// ============================================ services of the document list ====
+
+namespace {
+
+class TQorServiciosEliminacionMotor final : public IQorServiciosEliminacionDocumento {
+public:
+    void ActualizarLineasOrigen(TQorParametros *paramForm, const TQorListaDatosActEstadoExportacionLineas &lineas) override
+    {
+        TQorGMaestroDetalle::ActualizarLineasOrigen(paramForm, lineas);
+    }
+    void RecalcularCajaDiaria(TQorParametros *paramForm, int idEmpresa, const QDate &fecha) override
+    {
+        TQorGMaestroDetalle::RecalcularCajaDiaria(idEmpresa, paramForm, fecha);
+    }
+};
+
+} // namespace
+
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDelMotor()
+{
+    static TQorServiciosEliminacionMotor servicios;
+    return servicios;
 }

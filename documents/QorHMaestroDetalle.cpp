@@ -70,7 +70,10 @@ struct CambioStock {
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
 
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento() { return gServiciosEliminacion; }
+IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
+{
+    return gServiciosEliminacion ? gServiciosEliminacion : &ServiciosEliminacionDelMotor();
+}
 
 // ============================================================ column set ===
 
@@ -1050,7 +1053,7 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
     }
     q.Close();
 
-    IQorServiciosEliminacionDocumento *servicios = gServiciosEliminacion;
+    IQorServiciosEliminacionDocumento *servicios = ServiciosEliminacionDocumento();
     if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
         return QStringLiteral("No puede eliminar el registro ") + codigo +
                QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");

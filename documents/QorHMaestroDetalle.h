@@ -259,7 +259,11 @@ public:
     virtual void RecalcularCajaDiaria(TQorParametros *paramForm, int idEmpresa, const QDate &fecha) = 0;
 };
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios);
+// The registered services, or the document engine's own when none is.
 IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento();
+// The document engine's own: TQorGMaestroDetalle::ActualizarLineasOrigen and
+// TQorGMaestroDetalle::RecalcularCajaDiaria.
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDelMotor();
 
 // ------------------------------------------------------------------- list ---
 class TQorHistoricoMaestroDetalle : public TQorBaseHistoricos {

@@ -183,7 +183,7 @@ TEST_P(PruebaDocumentos, CadaTipoNaceVacioConSusValoresIniciales)
             EXPECT_EQ(t->Columna(0).Nombre, QStringLiteral("id"));
             EXPECT_EQ(t->Columna(t->FieldCount() - 1).Nombre, QStringLiteral("calc_accion"));
         }
-        EXPECT_EQ(doc.Lineas->FieldCount(), 53);
+        EXPECT_EQ(doc.Lineas->FieldCount(), 54);   // with the as-loaded stock place
         EXPECT_EQ(doc.Recibos->FieldCount(), 13);
         EXPECT_EQ(doc.Provisiones->FieldCount(), 8);
         EXPECT_EQ(doc.Mesas->FieldCount(), 5);

@@ -3,7 +3,9 @@
 
 #include "PruebaBaseDatos.h"
 #include "QorExcepcion.h"
+#include "QorFrameListado.h"
 #include "QorGMaestroDetalle.h"
+#include "QorHMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -34,7 +36,7 @@ protected:
             return;
         QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
                            "proveedores", "almacenes", "locales_mesas", "usuarios", "articulos", "articulos_stock",
-                           "tallas", "colores", "tipo_pagos", "periodicidades", "cajas_diarias"};
+                           "tallas", "colores", "tipo_pagos", "periodicidades", "cajas_diarias", "usuarios_empresas"};
         for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
                               "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
             for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
@@ -212,6 +214,16 @@ TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
     Guardar(*cargado);
     EXPECT_DOUBLE_EQ(Stock(1, 1), 0);
     EXPECT_DOUBLE_EQ(Stock(2, 1), -4);
+
+    // A stored line moved to another warehouse takes its stock with it.
+    cargado->Lineas->First();
+    cargado->Lineas->Edit();
+    cargado->Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(2);
+    cargado->Lineas->FieldByName(QStringLiteral("almacen_descripcion")).SetAsString(QString());
+    cargado->Lineas->Post();
+    Guardar(*cargado);
+    EXPECT_DOUBLE_EQ(Stock(2, 1), 0);
+    EXPECT_DOUBLE_EQ(Stock(2, 2), -4);
 }
 
 TEST_P(PruebaEfectosDocumento, SoloMuevenStockAlbaranesFacturasGastosYMovimientos)
@@ -476,6 +488,35 @@ TEST_P(PruebaEfectosDocumento, LaCajaDelDia)
               QStringList{QStringLiteral("0,00|0,00|0,00|25,00|0,00|25,00|0,00|0,00|0,00")});
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cajas_diarias WHERE fecha = :d"), {{QStringLiteral("d"), kFecha}}),
               QStringLiteral("1"));
+}
+
+TEST_P(PruebaEfectosDocumento, BorrarDesdeLaListaLiberaElOrigenYRehaceLaCaja)
+{
+    auto albaran = Nuevo(TMD::wvMDAlbaranVenta);
+    Linea(*albaran, "2", "10");
+    Guardar(*albaran);
+    albaran->Lineas->First();
+    const int lineaAlbaran = albaran->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    auto factura = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*factura, "2", "10", -1, -1, {3, albaran->IId.IValor, lineaAlbaran, 2});
+    Guardar(*factura);
+    const QString caja = QStringLiteral("SELECT importe_neto_ventas, importe_pendiente_cobro_ventas FROM cajas_diarias");
+    EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM albaranes")), QStringLiteral("2"));
+    EXPECT_EQ(Filas(caja), QStringList{QStringLiteral("20,00|20,00")});
+
+    // The list deletes it with the engine's own services.
+    contexto_->SuperUsuario = true;
+    TQorValoresFrameListado frame;
+    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, contexto_.get(), TMD::wvMDFacturaVenta, &frame);
+    lista->SetDesactivaTimerTotales(true);
+    lista->EjecutaConsulta(-1);
+    ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("id"), factura->IId.IValor));
+    EXPECT_EQ(lista->EliminarRegistro(true), QString());
+    lista->Liberar();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT destino, ref_cabecera_destino, ref_linea_destino FROM albaranes_lineas")),
+              QStringList{QStringLiteral("-1|-1|-1")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM albaranes")), QStringLiteral("0"));
+    EXPECT_EQ(Filas(caja), QStringList{QStringLiteral("0,00|0,00")});
 }
 
 // ---- several stations -----------------------------------------------------------------

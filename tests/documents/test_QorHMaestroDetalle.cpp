@@ -630,12 +630,7 @@ TEST_P(HistoricoMaestroDetalle, NegativasDeEliminacionConSusTextos)
     l->Registros->Locate(QStringLiteral("id"), abierta);
     EXPECT_EQ(l->EliminarRegistro(true), QStringLiteral("No puede eliminar el registro esta bloqueado por luis"));
 
-    // Without the receipts and cash service an invoice is not deleted.
     edicion.Desbloquear(abierta);
-    AsignarServiciosEliminacionDocumento(nullptr);
-    l->Registros->Locate(QStringLiteral("id"), abierta);
-    EXPECT_EQ(l->EliminarRegistro(true), QStringLiteral("No puede eliminar el registro F-ABI: el servicio de cobros, caja "
-                                                         "diaria y conversiones no está disponible todavía"));
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 3);
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM logs")), 0);
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM bloqueos")), 0);
