@@ -242,7 +242,7 @@ const QStringList kTablas{"facturas", "facturas_lineas", "facturas_recibos", "fa
                           "albaranes", "albaranes_lineas", "albaranes_recibos", "albaranes_provisiones",
                           "albaranes_mesas", "empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
                           "tipo_pagos", "clientes", "almacenes", "locales_mesas", "usuarios", "impresoras_tickets",
-                          "cajas_diarias"};
+                          "cajas_diarias", "facturas_gastos", "facturas_gastos_recibos"};
 
 class Tickets : public PruebaBaseDatos {
 protected:
