@@ -1,6 +1,7 @@
 #pragma once
-// An instalment from which a receipt is generated: what an edit screen
-// hands to the receipt dialog ("FGRecibos") in DatosTraspasados.Objeto2.
+// An instalment proposed to the receipt dialog: the date and the amount still
+// to collect (text with two decimals). Handed over in DatosTraspasados.Objeto2;
+// the caller keeps it.
 
 #include <QDate>
 #include <QObject>

@@ -429,6 +429,7 @@ void TQorGMaestroDetalle::InicializarValores()
     SRutaJustificante.SValor = ParamForm->Rutas.Documentos;
     SRutaJustificanteOrig.SValor = ParamForm->Rutas.Documentos;
     SSubCarpeta.SValor.clear();
+    AsignaDescripcionExportacion();
 }
 
 TQorCampo &TQorGMaestroDetalle::ImporteBrutoSlot(int slot)

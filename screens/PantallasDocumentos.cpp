@@ -1,13 +1,18 @@
 #include "PantallasDocumentos.h"
 
+#include "QorSelectorLineas.h"
 #include "uFGExportaciones.h"
 #include "uFGRecibos.h"
+#include "uFSelMesas.h"
 #include "uFrHFacturacionAutomatica.h"
+#include "uGFacturas.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
 {
-    // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
+    RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
+    RegistrarSelectorLineasDocumento();
     RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));
     RegistrarFormulario<TFGExportaciones>(QStringLiteral("FGExportaciones"));
     RegistrarFormulario<TFGRecibos>(QStringLiteral("FGRecibos"));

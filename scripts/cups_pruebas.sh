@@ -63,9 +63,16 @@ CONF
     unset CUPS_SERVER; return 1
   fi
   local registro="$CUPS_DIR/log/lpadmin.log"
-  if ! { lpadmin -p corvena_pruebas -E -v "socket://127.0.0.1:$puerto" -m raw &&
-    lpadmin -p corvena_rechaza -E -v "socket://127.0.0.1:1" -m raw &&
-    cupsreject corvena_rechaza; } 2>>"$registro"; then
+  # A busy scheduler can refuse a connection just after answering lpstat:
+  # the queues are asked for a few times before giving up.
+  local colas=0
+  for _ in $(seq 1 10); do
+    if { lpadmin -p corvena_pruebas -E -v "socket://127.0.0.1:$puerto" -m raw &&
+      lpadmin -p corvena_rechaza -E -v "socket://127.0.0.1:1" -m raw &&
+      cupsreject corvena_rechaza; } 2>>"$registro"; then colas=1; break; fi
+    sleep 0.5
+  done
+  if [ "$colas" -ne 1 ]; then
     echo "No se han podido crear las colas de CUPS:"; cat "$registro"; unset CUPS_SERVER; return 1
   fi
   unset CUPS_SERVER

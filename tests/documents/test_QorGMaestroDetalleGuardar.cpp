@@ -433,6 +433,19 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
               QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
 }
 
+TEST_P(PruebaGuardarDocumentos, UnDocumentoNuevoNaceConSuEstadoDeConversionEscrito)
+{
+    EXPECT_EQ(Nuevo()->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+    const int id = FacturaGuardada();
+    Ejecutar("UPDATE facturas SET exportado = 2");
+    auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
+    doc->CargarRegistro(id);
+    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Exportado"));
+    doc->InicializarValores();
+    EXPECT_EQ(doc->IExportado.IValor, 0);
+    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+}
+
 TEST_P(PruebaGuardarDocumentos, LiberarSueltaElBloqueoDeEdicion)
 {
     const int id = FacturaGuardada();
@@ -519,7 +532,7 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
 {
     const int id = FacturaGuardada();
     Ejecutar("UPDATE facturas SET cobrado = 2, exportado = 2, finalizado = 1, ref_remesa = 8, comensales = 4,"
-             " ref_local = 3, ref_tpv_caja = 2 WHERE id = :id",
+             " ref_local = 3, ref_tpv_caja = 2, autorizado = 1, ref_usuario = 4, ref_usuariocierre = 4 WHERE id = :id",
              {{QStringLiteral("id"), id}});
     Ejecutar("UPDATE facturas_lineas SET movimiento_stock_dec = -1, origen = 3, ref_linea_origen = 9, destino = 5");
     Ejecutar("INSERT INTO facturas_mesas (ref_cabecera, ref_mesa, mesa_descripcion) VALUES (:c, 1, 'Barra')",
@@ -532,10 +545,13 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);   // the source stays free
     EXPECT_EQ(copia->IId.IValor, -1);
     EXPECT_EQ(copia->DFecha.DValor, QDate::currentDate());
-    for (const TQorCampo *c : {&copia->ICobrado, &copia->IExportado, &copia->IFinalizado, &copia->IComensales})
+    for (const TQorCampo *c : {&copia->ICobrado, &copia->IExportado, &copia->IAutorizado, &copia->IFinalizado,
+                               &copia->IComensales})
         EXPECT_EQ(c->IValor, 0) << c->SCampo.toStdString();
-    for (const TQorCampo *c : {&copia->IRef_Remesa, &copia->INumero, &copia->IRef_Local, &copia->IRef_TPV_Caja})
+    for (const TQorCampo *c : {&copia->IRef_Remesa, &copia->INumero, &copia->IAnyo, &copia->IRef_Local,
+                               &copia->IRef_TPV_Caja, &copia->IRef_UsuarioCierre})
         EXPECT_EQ(c->IValor, -1) << c->SCampo.toStdString();
+    EXPECT_EQ(copia->IRef_Usuario.IValor, 3);   // whoever makes the copy
     EXPECT_TRUE(copia->SCodigo.SValor.isEmpty());
     EXPECT_TRUE(copia->Recibos->IsEmpty());
     copia->Lineas->First();

@@ -8,6 +8,7 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
+#include "QorGMaestroDetalle.h"
 #include "QorGestorBloqueos.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -79,7 +80,7 @@ protected:
     void SetUp() override
     {
         PruebaBaseDatos::SetUp();
-        CrearEsquema({"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "presupuestos",
+        CrearEsquema({"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas", "tipo_impuestos", "presupuestos",
                       "presupuestos_lineas", "facturas_periodicas", "movimientos_almacenes", "movimientos_almacenes_lineas",
                       "logs", "bloqueos", "empresas", "usuarios", "usuarios_empresas", "parametros", "periodicidades",
                       "articulos", "articulos_stock", "almacenes", "tallas", "colores"});
@@ -634,6 +635,34 @@ TEST_P(HistoricoMaestroDetalle, NegativasDeEliminacionConSusTextos)
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 3);
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM logs")), 0);
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM bloqueos")), 0);
+}
+
+
+TEST_P(HistoricoMaestroDetalle, UnDocumentoAbiertoEnOtroPuestoNoSeElimina)
+{
+    const int abierta = Factura("F-ABI", "c", 1);
+    std::unique_ptr<TQorConnection> otraConexion(NuevaConexion());
+    otraConexion->Open();
+    TQorParametros otroPuesto;
+    otroPuesto.Conexion = otraConexion.get();
+    otroPuesto.idUsuario = Insertar("usuarios", {{"usuario", "luis"}});
+    otroPuesto.idEmpresa = empresa;
+    auto documento = std::make_unique<TQorGMaestroDetalle>(nullptr, &otroPuesto, TMD::wvMDFacturaVenta);
+    documento->CargarRegistro(abierta);
+    ASSERT_EQ(documento->IId.IValor, abierta);
+
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    l->Registros->Locate(QStringLiteral("id"), abierta);
+    EXPECT_EQ(l->EliminarRegistro(true), QStringLiteral("No puede eliminar el registro esta bloqueado por luis"));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 1);
+
+    // Once the other station lets it go, it can be deleted.
+    documento->Liberar();
+    documento.reset();
+    l->Registros->Locate(QStringLiteral("id"), abierta);
+    EXPECT_EQ(l->EliminarRegistro(true), QString());
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 0);
 }
 
 TEST_P(HistoricoMaestroDetalle, EliminarDevuelveElStockLiberaOrigenesYRecalculaLasCajas)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -173,10 +174,18 @@ public:
             }
         });
         Nombre = QStringLiteral("corvena_ticket_%1_%2").arg(QCoreApplication::applicationPid()).arg(servidor_.serverPort());
-        const QString error = Ejecutar(QStringLiteral("lpadmin"),
-                                       {QStringLiteral("-p"), Nombre, QStringLiteral("-E"), QStringLiteral("-v"),
-                                        QStringLiteral("socket://127.0.0.1:%1").arg(servidor_.serverPort()),
-                                        QStringLiteral("-m"), QStringLiteral("raw")});
+        // A scheduler busy with other tests' queues may refuse a connection
+        // for a moment: the queue is asked for a few times.
+        QString error;
+        for (int intento = 0; intento < 10; ++intento) {
+            error = Ejecutar(QStringLiteral("lpadmin"),
+                             {QStringLiteral("-p"), Nombre, QStringLiteral("-E"), QStringLiteral("-v"),
+                              QStringLiteral("socket://127.0.0.1:%1").arg(servidor_.serverPort()),
+                              QStringLiteral("-m"), QStringLiteral("raw")});
+            if (error.isEmpty())
+                break;
+            QThread::msleep(300);
+        }
         if (!error.isEmpty()) {
             *motivo = error;
             return false;

@@ -1,36 +1,71 @@
 #pragma once
-// Fixture of the document dialogs and pages: the document tables on both
-// databases, a context that may open every screen, the screens registered
-// with the launchers, a page control for the frames, every message dialog
-// answered by the test (its text kept).
+// Fixture of the document screens: every table, a firm with a company,
+// series, tax rates and customers, the document screens registered with the
+// launchers, a page control for the frames, message dialogs answered by the
+// test, and stand-ins for the dialogs that other screens provide (the
+// customer picker answers what the test says; the receipt dialog keeps what
+// it was proposed).
 
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
-#include "QorClasesBase.h"
+#include "QorDatosProvision.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
-#include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorTiraNotificacion.h"
+#include "uFormularioBase.h"
+#include "uMuestraFrame.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
-inline QStringList TablasDocumentos()
-{
-    QStringList tablas{"empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
-                       "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "usuarios_permisos",
-                       "articulos", "articulos_stock", "tallas", "colores", "tipo_pagos", "periodicidades",
-                       "cajas_diarias"};
-    for (const char *t : {"presupuestos", "albaranes", "facturas", "partes", "facturas_periodicas", "albaranes_gastos",
-                          "facturas_gastos", "gastos_periodicos", "movimientos_almacenes"})
-        for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
-            tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
-    return tablas;
-}
+// What the stand-in dialogs saw and answer.
+struct TDialogosDePrueba {
+    int ClienteElegido = -1;         // the customer picker's answer (id, 0 new, -1 left)
+    QString NombreCliente;
+    int VecesRecibos = 0;            // times the receipt dialog was opened
+    QString ProvisionPropuesta;      // the amount it was proposed ("" none)
+    QObject *DocumentoRecibos = nullptr;
+    static TDialogosDePrueba &Estado()
+    {
+        static TDialogosDePrueba estado;
+        return estado;
+    }
+};
+
+class TFSelClienteDePrueba : public TFormularioBase {
+public:
+    using TFormularioBase::TFormularioBase;
+
+protected:
+    void InicializaForm() override
+    {
+        Parametros->DatosDevueltos.IdRegistro = TDialogosDePrueba::Estado().ClienteElegido;
+        Parametros->DatosDevueltos.Descripcion = TDialogosDePrueba::Estado().NombreCliente;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+class TFGRecibosDePrueba : public TFormularioBase {
+public:
+    using TFormularioBase::TFormularioBase;
+
+protected:
+    void InicializaForm() override
+    {
+        auto &estado = TDialogosDePrueba::Estado();
+        ++estado.VecesRecibos;
+        estado.DocumentoRecibos = Parametros->DatosTraspasados.Objeto;
+        auto *provision = qobject_cast<TQorDatosProvision *>(Parametros->DatosTraspasados.Objeto2);
+        estado.ProvisionPropuesta = provision ? provision->Importe : QString();
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
 
 class PruebaPantallasDocumentos : public PruebaBaseDatos {
 protected:
@@ -39,39 +74,61 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(TablasDocumentos());
-        TQorQuery q(Conexion());
-        q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
-        q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));
-        q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
-        q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
-        q.Campos.AddInteger(QStringLiteral("predeterminado"), 1);
-        q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        CrearEsquema();
         Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
         Ejecutar("INSERT INTO empresas (id, nombre, decimales_cantidad, decimales_precio) VALUES (2, 'Tienda', 2, 2)");
         Ejecutar("INSERT INTO usuarios_empresas (ref_usuario, ref_empresa) VALUES (3, 2)");
         Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F')");
-        Ejecutar("INSERT INTO clientes (id, nombre) VALUES (10, 'Ana Pérez')");
-        Ejecutar("INSERT INTO proveedores (id, nombre) VALUES (20, 'Suministros Sur')");
-        Ejecutar("INSERT INTO tipo_pagos (id, descripcion) VALUES (1, 'Contado'), (2, 'Transferencia')");
+        TQorQuery q(Conexion());
+        // General, reduced and super-reduced rates.
+        for (const auto &[cantidad, tipo] : {std::pair{"21,00", 3}, std::pair{"10,00", 2}, std::pair{"4,00", 1}}) {
+            q.Campos.Vaciar();
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
+            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
+            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
+            q.Campos.AddInteger(QStringLiteral("predeterminado"), QByteArray(cantidad) == "21,00" ? 1 : 0);
+            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        }
+        // A general rate of years gone by.
+        q.Campos.Vaciar();
+        q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
+        q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("16,00"));
+        q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+        q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2010, 6, 30));
+        q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
         Parametros.Conexion = Conexion();
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
         Parametros.idUsuario = 3;
         Parametros.idEmpresa = 2;
-        Parametros.SuperUsuario = true;
         Parametros.Impuesto = QStringLiteral("IVA");
+        Parametros.Simbolo_Moneda = QStringLiteral("€");
+        Parametros.Rutas.Local = Carpeta() + QLatin1Char('/');
+        Parametros.Rutas.TMP = Carpeta() + QStringLiteral("/TMP/");
+        Parametros.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
         Parametros.pcBase = &Pestanyas;
+
         RegistrarPantallasDocumentos();
+        RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelCliente"));
+        RegistrarFormulario<TFGRecibosDePrueba>(QStringLiteral("FGRecibos"));
+        TDialogosDePrueba::Estado() = {};
         Mensajes.clear();
-        Respuesta = QMessageBox::Yes;
         AsignarRespondedorDialogos([this](QDialog &d) {
             const QString texto = TextoDe(d);
             Mensajes << texto;
-            d.done(texto.contains(QLatin1Char('?')) ? Respuesta : int(QMessageBox::Ok));
+            d.done(texto.startsWith(QStringLiteral("¿")) || texto.contains(QStringLiteral("¿")) ? Respuesta
+                                                                                              : int(QMessageBox::Ok));
         });
     }
+
     void TearDown() override
     {
+        // Pages still open go while their database is there (a document lets go of its lock).
+        const auto frames = Pestanyas.findChildren<TFrFrmBase *>();
+        for (const QPointer<TFrFrmBase> &frame : QList<QPointer<TFrFrmBase>>(frames.begin(), frames.end()))
+            if (frame)
+                frame->Liberar();
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AsignarRespondedorDialogos({});
         PruebaBaseDatos::TearDown();
     }
@@ -81,12 +138,25 @@ protected:
         TQorQuery q(Conexion());
         q.EjecutarConsulta(QString::fromUtf8(sql), valores);
     }
-    int Contar(const QString &sql)
+
+    int InsertarCliente(const QString &nombre)
     {
         TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + sql);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
+        q.Campos.AddString(QStringLiteral("nombre"), nombre);
+        q.Campos.AddString(QStringLiteral("nombre_fiscal"), nombre + QStringLiteral(" S.L."));
+        q.Campos.AddString(QStringLiteral("nif"), QStringLiteral("B50000001"));
+        return q.EjecutaInsert(QStringLiteral("clientes"));
     }
+
+    // "SELECT " + sql; the value's column is called v.
+    QString Valor(const QString &sql, const QVariantMap &valores = {})
+    {
+        TQorQuery q(Conexion());
+        if (!q.EjecutaOpen(QStringLiteral("SELECT ") + sql, valores))
+            return QStringLiteral("<sin fila>");
+        return q.FieldByName(QStringLiteral("v")).AsString();
+    }
+
     static QString TextoDe(QDialog &dialogo)
     {
         if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
@@ -95,11 +165,13 @@ protected:
             return propio->TextoHTML();
         return dialogo.windowTitle();
     }
-    static QString Notificacion(QWidget *pantalla)
+
+    static void Procesar()
     {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
     }
+
     template <class T> T *FrameVisible()
     {
         for (T *f : Pestanyas.findChildren<T *>())
@@ -108,8 +180,14 @@ protected:
         return nullptr;
     }
 
-    TQorParametros Parametros;
+    static QString Notificacion(QWidget *pantalla)
+    {
+        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
+        return tira ? tira->text() : QString();
+    }
+
     QTabWidget Pestanyas;
+    TQorParametros Parametros;
     QStringList Mensajes;
     int Respuesta = QMessageBox::Yes;
 };

@@ -1,7 +1,7 @@
 // The conversion dialog and the automatic-invoicing page: their controls,
 // defaults and messages, and a conversion run from each.
 
-#include "PantallasDocumentosDePrueba.h"
+#include "PantallasConversionDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
 #include "QorGestorExportaciones.h"
@@ -39,7 +39,7 @@ QStringList Entradas(QComboBox *combo)
     return r;
 }
 
-class PantallasExportacion : public PruebaPantallasDocumentos {
+class PantallasExportacion : public PruebaPantallasConversion {
 protected:
     // A delivery note with one line of `cantidad` units at 10,00 + 21 %.
     int Albaran(const QString &codigo, QDate fecha, int cantidad = 1)

@@ -1,7 +1,7 @@
 // The receipt dialog and the mark-as-paid dialog: texts, defaults, the
 // actions and their refusals.
 
-#include "PantallasDocumentosDePrueba.h"
+#include "PantallasConversionDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDatosProvision.h"
 #include "QorFrameListado.h"
@@ -22,7 +22,7 @@ namespace {
 
 using TMD = TQorTipoMaestroDetalle;
 
-class DialogosRecibos : public PruebaPantallasDocumentos {
+class DialogosRecibos : public PruebaPantallasConversion {
 protected:
     // A saved document of `cantidad` units at 10,00 + 21 %.
     std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo, int cantidad, const QString &codigo = QString())

@@ -4,6 +4,7 @@
 #include "QorContratoServicio.h"
 #include "QorQuery.h"
 
+#include <QThread>
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -189,8 +190,19 @@ TEST_P(ServicioEnApache, OchoClientesADosMilPeticionesNoPierdenNingunaNiDejanCon
     // Every call closed what it opened: no database file is left open in the
     // child and the server holds no more connections than before.
     EXPECT_EQ(ArchivosAbiertos(hijos.first(), Carpeta()), 0);
-    if (EsMySQL())
-        EXPECT_EQ(ConexionesMySQL(), conexionesAntes);
+    if (EsMySQL()) {
+        // The server lets a closed connection go a moment after its client
+        // has gone (one of the warm-up's may still be counted before): wait
+        // briefly for the count to come back to at most what it was.
+        int conexiones = ConexionesMySQL();
+        QElapsedTimer espera;
+        espera.start();
+        while (conexiones > conexionesAntes && espera.elapsed() < 5000) {
+            QThread::msleep(100);
+            conexiones = ConexionesMySQL();
+        }
+        EXPECT_LE(conexiones, conexionesAntes);
+    }
     const qint64 memoriaDespues = MemoriaResidenteKiB(hijos.first());
     EXPECT_LT(memoriaDespues - memoriaAntes, 3 * 1024) << memoriaAntes << " KiB -> " << memoriaDespues << " KiB";
     std::printf("Memoria del hijo: %lld KiB -> %lld KiB\n", static_cast<long long>(memoriaAntes),

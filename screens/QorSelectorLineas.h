@@ -1,0 +1,44 @@
+#pragma once
+// The line picker as the document edit pages see it: a widget placed on the
+// picker tab, plus the few calls the page makes on it. The picker's own
+// layer registers its maker at start-up (AsignarFabricaSelectorLineas); while
+// none is registered the tab says in Spanish that the picker is not available.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TFrFrmBase;
+class TQorGMaestroDetalle;
+class TQorParametros;
+
+class IQorSelectorLineas {
+public:
+    virtual ~IQorSelectorLineas() = default;
+    // The widget shown on the picker tab (owned by the page through its parent).
+    virtual QWidget *Widget() = 0;
+    // The page switched to the picker: run the search of the active tab.
+    virtual void CambiarPestanya() = 0;
+    // A frame opened over the page has closed (a new article may exist).
+    virtual void RecargarInformacion() = 0;
+    // A copied quote (2) or delivery-note (3) line left the document: offer
+    // its origin line again.
+    virtual void LineaOrigenEliminada(int origen) = 0;
+};
+
+// Makes the picker for a document, as a child of `padre`, talking to the user
+// through `frameGestion`. The result is owned by the caller.
+using TFabricaSelectorLineas = std::function<IQorSelectorLineas *(QWidget *padre, TQorGMaestroDetalle *documento,
+                                                                  TQorParametros *parametro, TFrFrmBase *frameGestion)>;
+
+void AsignarFabricaSelectorLineas(TFabricaSelectorLineas fabrica);
+// Null when no picker is registered.
+IQorSelectorLineas *CrearSelectorLineas(QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
+                                        TFrFrmBase *frameGestion);
+
+// The text shown on the picker tab while no picker is registered.
+QString TextoSelectorLineasNoDisponible();
+
+// Registers the program's line picker as the maker (RegistrarPantallasDocumentos calls it).
+void RegistrarSelectorLineasDocumento();

@@ -1,0 +1,56 @@
+// The edit pages' line picker: TFInsertarLineas.
+
+#include "QorSelectorLineas.h"
+
+#include "uFInsertarLineas.h"
+#include "uFrmBase.h"
+
+#include <QPointer>
+
+namespace {
+
+class TSelectorInsertarLineas : public IQorSelectorLineas {
+public:
+    TSelectorInsertarLineas(QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
+                            TFrFrmBase *frameGestion)
+        : picker_(new TFInsertarLineas(padre, documento, parametro))
+    {
+        picker_->setObjectName(QStringLiteral("FInsertarLineas"));
+        picker_->FrameGestion = frameGestion;
+    }
+    ~TSelectorInsertarLineas() override { delete picker_.data(); }
+
+    QWidget *Widget() override { return picker_; }
+    void CambiarPestanya() override
+    {
+        if (picker_)
+            picker_->CambiarPestanya();
+    }
+    void RecargarInformacion() override
+    {
+        if (picker_)
+            picker_->RecargarInformacion();
+    }
+    void LineaOrigenEliminada(int origen) override
+    {
+        if (!picker_)
+            return;
+        if (origen == 2)
+            picker_->EjecutarFiltrosHLineasPresupuestos();
+        else if (origen == 3)
+            picker_->EjecutarFiltrosHLineasAlbaranes();
+    }
+
+private:
+    QPointer<TFInsertarLineas> picker_;
+};
+
+} // namespace
+
+void RegistrarSelectorLineasDocumento()
+{
+    AsignarFabricaSelectorLineas([](QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
+                                    TFrFrmBase *frameGestion) -> IQorSelectorLineas * {
+        return new TSelectorInsertarLineas(padre, documento, parametro, frameGestion);
+    });
+}

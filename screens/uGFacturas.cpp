@@ -1,0 +1,55 @@
+#include "uGFacturas.h"
+
+#include "QorComboBox.h"
+#include "QorGMaestroDetalle.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+TFGFacturas::TFGFacturas(TQorParametros *parametro) : TFGMaestroDetalle(parametro)
+{
+    setObjectName(QStringLiteral("FGFacturas"));
+    tbImprimir->setToolTip(QStringLiteral("Imprimir factura (Ctrl+P)"));
+}
+
+QList<QWidget *> TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
+{
+    ref_tipo_registro = new TQorComboBox(padre);
+    ref_tipo_registro->setObjectName(QStringLiteral("ref_tipo_registro"));
+    auto *etiqueta = new QLabel(QStringLiteral("Fac&tura"), padre);
+    etiqueta->setBuddy(ref_tipo_registro);
+    rejilla->addWidget(etiqueta, fila, 0);
+    rejilla->addWidget(ref_tipo_registro, fila, 1);
+    connect(ref_tipo_registro, &QComboBox::currentIndexChanged, this, &TFGFacturas::tipo_descuentoChange);
+    return {ref_tipo_registro};
+}
+
+void TFGFacturas::CargarCombosPropios()
+{
+    const QSignalBlocker bloqueo(ref_tipo_registro);
+    ref_tipo_registro->Vaciar();
+    ref_tipo_registro->AddRegistro(QStringLiteral("VENTA"), 1, true);
+    ref_tipo_registro->AddRegistro(QStringLiteral("DEVOLUCIÓN"), 2, true);
+    ref_tipo_registro->AddRegistro(QStringLiteral("ANULADA"), 3, true);
+    ref_tipo_registro->PosicionaEnRegistro(1);
+}
+
+bool TFGFacturas::ComprobarDatosPropios()
+{
+    if (GMaestroDetalle->INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
+        FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
+        return false;
+    }
+    return true;
+}
+
+void TFGFacturas::HabilitarControlesPropios(bool permite) { ref_tipo_registro->setEnabled(permite); }
+
+// A refund instalment (negative) is still to collect while less of it has
+// been paid back than it holds.
+bool TFGFacturas::ProvisionPendiente(double importe, double cobrado) const
+{
+    return TFGMaestroDetalle::ProvisionPendiente(importe, cobrado) || (importe < 0 && cobrado > importe);
+}

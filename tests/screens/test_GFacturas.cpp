@@ -1,0 +1,432 @@
+// The sales invoice page: a whole invoice made on screen and saved as the
+// document engine computes it, the save checks in their order, a new
+// invoice's defaults, the invoice and discount types, the receipt proposal
+// of a refund instalment and the refusals without a customer.
+
+#include "PantallasDocumentosDePrueba.h"
+#include "QorComboBox.h"
+#include "QorGMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorSelectorLineas.h"
+#include "QorHArticulos.h"
+#include "uFInsertarLineas.h"
+#include "uGFacturas.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+struct ArticuloDePrueba {
+    const char *codigo, *descripcion, *precio, *iva;
+};
+const ArticuloDePrueba kArticulos[] = {
+    {"CAF01", "Café molido natural 1 kg", "12,40", "10,00"},
+    {"TAZ06", "Juego de 6 tazas de porcelana", "23,75", "21,00"},
+    {"AZU50", "Azúcar blanquilla en sobres (caja 500)", "8,10", "10,00"},
+};
+
+class PaginaFactura : public PruebaPantallasDocumentos {
+protected:
+    void SetUp() override
+    {
+        PruebaPantallasDocumentos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TQorQuery q(Conexion());
+        for (const ArticuloDePrueba &a : kArticulos) {
+            q.Campos.Vaciar();
+            q.Campos.AddString(QStringLiteral("codigo"), QString::fromUtf8(a.codigo));
+            q.Campos.AddString(QStringLiteral("descripcion"), QString::fromUtf8(a.descripcion));
+            q.Campos.AddString(QStringLiteral("impbruto"), QString::fromUtf8(a.precio));
+            q.Campos.AddString(QStringLiteral("impuesto"), QString::fromUtf8(a.iva));
+            q.EjecutaInsert(QStringLiteral("articulos"));
+        }
+    }
+    void TearDown() override
+    {
+        RegistrarPantallasDocumentos();   // the program's picker again
+        PruebaPantallasDocumentos::TearDown();
+    }
+
+    TFGFacturas *Abrir(int id = -1)
+    {
+        Parametros.DatosTraspasados.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+        return FrameVisible<TFGFacturas>();
+    }
+
+    void ElegirCliente(TFGFacturas *pagina, int id, const QString &nombre)
+    {
+        TDialogosDePrueba::Estado().ClienteElegido = id;
+        TDialogosDePrueba::Estado().NombreCliente = nombre;
+        pagina->tbBuscarClientes->click();
+        Procesar();
+    }
+
+    static void Teclear(QLineEdit *edit, const QString &texto)
+    {
+        edit->setText(texto);
+        emit edit->editingFinished();
+    }
+
+    static QStringList Textos(TQorComboBox *combo)
+    {
+        QStringList textos;
+        for (int i = 0; i < combo->count(); ++i)
+            textos << combo->itemText(i);
+        return textos;
+    }
+};
+
+TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoYSeVuelveAVerIgual)
+{
+    const int cliente = InsertarCliente(QStringLiteral("Cafetería La Plaza"));
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Facturas"));
+
+    // On screen, as a user sees it.
+    Pestanyas.resize(1280, 760);
+    Pestanyas.show();
+    Procesar();
+
+    ElegirCliente(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
+    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
+    EXPECT_EQ(pagina->GMaestroDetalle->SCliente_NIF.SValor, QStringLiteral("B50000001"));
+
+    pagina->tbBuscar->click();
+    auto *picker = pagina->findChild<TFInsertarLineas *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->HArticulos, nullptr);   // the article search ran on the switch
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
+    EXPECT_TRUE(pagina->tbBuscar->isHidden());
+    for (const ArticuloDePrueba &a : kArticulos) {
+        ASSERT_TRUE(picker->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
+        ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
+    }
+    if (!EsMySQL())
+        EXPECT_TRUE(Pestanyas.grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FGFacturas_buscador.png"))));
+    pagina->tbDatosMaestroDetalle->click();
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
+    EXPECT_EQ(pagina->dbgLineas->model()->rowCount(), 3);
+
+    pagina->descuento->click();
+    EXPECT_FALSE(pagina->pnlDescuento->isHidden());
+    EXPECT_FALSE(pagina->porcentaje_descuento->isReadOnly());
+    EXPECT_TRUE(pagina->importe_descuento->isReadOnly());
+    Teclear(pagina->porcentaje_descuento, QStringLiteral("10"));
+    EXPECT_EQ(pagina->porcentaje_descuento->text(), QStringLiteral("10,00"));
+    pagina->retencion->click();
+    EXPECT_FALSE(pagina->porcentaje_retencion->isHidden());
+    Teclear(pagina->porcentaje_retencion, QStringLiteral("15"));
+    const QString netoEnPantalla = pagina->EdImporte_Neto->text();
+
+    // The same invoice worked out by the document engine alone.
+    TQorGMaestroDetalle esperado(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    esperado.DFecha.DValor = pagina->fecha->date();
+    for (const ArticuloDePrueba &a : kArticulos) {
+        TQorMemTable &t = *esperado.Lineas;
+        t.Append();
+        t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(a.codigo));
+        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
+        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromUtf8(a.precio));
+        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromUtf8(a.iva));
+        t.Post();
+    }
+    esperado.IDescuento.IValor = 1;
+    esperado.ITipo_Descuento.IValor = 0;
+    esperado.SPorcentaje_Descuento.SValor = QStringLiteral("10,00");
+    esperado.SImporte_Descuento.SValor = QStringLiteral("0,00");
+    esperado.IRetencion.IValor = 1;
+    esperado.SPorcentaje_Retencion.SValor = QStringLiteral("15,00");
+    esperado.CalcularTotales();
+    EXPECT_EQ(netoEnPantalla, esperado.SImporte_Neto.SValor);
+    EXPECT_EQ(pagina->EdImporte_Bruto->text(), esperado.SImporte_Bruto.SValor);
+    EXPECT_EQ(pagina->EdImporte_Retencion->text(), esperado.SImporte_Retencion.SValor);
+
+    if (!EsMySQL()) {
+        // The filled page, for people to look at.
+        Procesar();
+        const QDir carpeta(QCoreApplication::applicationDirPath());
+        EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FGFacturas.png"))));
+        pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
+        Procesar();
+        EXPECT_TRUE(Pestanyas.grab().save(carpeta.filePath(QStringLiteral("FGFacturas_cobros.png"))));
+        pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(0);
+    }
+
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    const int id = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_GT(id, 0);
+    const QVariantMap fila{{QStringLiteral("id"), id}};
+    const auto columna = [&](const char *c) {
+        return Valor(QLatin1String(c) + QStringLiteral(" AS v FROM facturas WHERE id = :id"), fila);
+    };
+    EXPECT_EQ(columna("numero"), QStringLiteral("1"));
+    EXPECT_FALSE(columna("codigo").trimmed().isEmpty());
+    EXPECT_EQ(columna("finalizado"), QStringLiteral("1"));
+    EXPECT_EQ(columna("ref_cliente"), QString::number(cliente));
+    EXPECT_EQ(columna("ref_tipo_registro"), QStringLiteral("1"));
+    EXPECT_EQ(columna("importe_bruto"), esperado.SImporte_Bruto.SValor);
+    EXPECT_EQ(columna("importe_iva"), esperado.SImporte_Iva.SValor);
+    EXPECT_EQ(columna("importe_retencion"), esperado.SImporte_Retencion.SValor);
+    EXPECT_EQ(columna("importe_neto"), esperado.SImporte_Neto.SValor);
+    EXPECT_EQ(columna("porcentaje_descuento"), QStringLiteral("10,00"));
+    EXPECT_EQ(columna("porcentaje_retencion"), QStringLiteral("15,00"));
+    EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas_lineas WHERE ref_cabecera = :id"), fila),
+              QStringLiteral("3"));
+    const QString codigo = columna("codigo");
+
+    // Reopened: the same invoice, its number fixed.
+    QPointer<TFGFacturas> otra = Abrir(id);
+    ASSERT_TRUE(otra);
+    EXPECT_EQ(otra->codigo->text(), codigo);
+    EXPECT_EQ(otra->cliente_nombre->text(), columna("cliente_nombre"));
+    EXPECT_EQ(otra->dbgLineas->model()->rowCount(), 3);
+    EXPECT_TRUE(otra->descuento->isChecked());
+    EXPECT_FALSE(otra->pnlDescuento->isHidden());
+    EXPECT_EQ(otra->porcentaje_descuento->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(otra->retencion->isChecked());
+    EXPECT_EQ(otra->porcentaje_retencion->text(), QStringLiteral("15,00"));
+    EXPECT_EQ(otra->EdImporte_Neto->text(), esperado.SImporte_Neto.SValor);
+    EXPECT_FALSE(otra->ref_empresa->isEnabled());
+    EXPECT_FALSE(otra->fecha->isEnabled());
+    EXPECT_FALSE(otra->ref_serie->isEnabled());
+    EXPECT_TRUE(otra->codigo->isReadOnly());
+}
+
+TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de facturas"));
+    EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Facturación  "));
+    EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(1), QStringLiteral("Datos Cobro  "));
+    EXPECT_EQ(pagina->lbTotalIVA->text(), QStringLiteral("Total IVA"));
+    EXPECT_EQ(pagina->dbgLineas->model()->headerData(
+                  pagina->GMaestroDetalle->Lineas->IndiceColumna(QStringLiteral("porcentaje_impuesto")), Qt::Horizontal),
+              QStringLiteral("% IVA"));
+    EXPECT_EQ(Textos(pagina->ref_empresa), (QStringList{"--SELECCIONE--", "Tienda"}));
+    EXPECT_EQ(pagina->ref_empresa->GetId(), 2);
+    EXPECT_EQ(Textos(pagina->ref_tipo_registro), (QStringList{"VENTA", "DEVOLUCIÓN", "ANULADA"}));
+    EXPECT_EQ(pagina->ref_tipo_registro->GetId(), 1);
+    EXPECT_EQ(Textos(pagina->tipo_descuento), (QStringList{"Porcentaje Fijo", "Importe Fijo"}));
+    EXPECT_EQ(pagina->tipo_descuento->GetId(), 0);
+    EXPECT_EQ(pagina->ref_forma_pago->itemText(0), QStringLiteral("-SIN ASIGNAR-"));
+    EXPECT_EQ(pagina->fecha->date(), Parametros.GetFechaHoraServer().date());
+    EXPECT_EQ(pagina->ref_cliente->text(), QStringLiteral("-1"));
+    EXPECT_TRUE(pagina->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->pnlDescuento->isHidden());
+    EXPECT_TRUE(pagina->porcentaje_retencion->isHidden());
+    EXPECT_TRUE(pagina->pnlMesas->isHidden());          // tables switched off
+    EXPECT_TRUE(pagina->tbImprimirTicket->isHidden());  // no ticket printer
+    EXPECT_FALSE(pagina->ImprimirTicketRecibos->isVisible());
+    EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "21,00"}));
+    // The rates offered follow the date.
+    pagina->fecha->setDate(QDate(2009, 5, 4));
+    EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "16,00", "21,00"}));
+    EXPECT_EQ(pagina->GMaestroDetalle->DFecha.DValor, QDate(2009, 5, 4));
+
+    // The discount type decides which of the two boxes is typed into.
+    pagina->tipo_descuento->PosicionaEnRegistro(1);
+    EXPECT_TRUE(pagina->porcentaje_descuento->isReadOnly());
+    EXPECT_FALSE(pagina->importe_descuento->isReadOnly());
+    EXPECT_EQ(pagina->GMaestroDetalle->ITipo_Descuento.IValor, 1);
+
+    // Manual numbering makes the code typeable, and back.
+    pagina->NumeracionManual->trigger();
+    EXPECT_FALSE(pagina->codigo->isReadOnly());
+    EXPECT_EQ(pagina->GMaestroDetalle->INumeracion_Manual.IValor, 1);
+    pagina->codigo->setText(QStringLiteral("X-1"));
+    pagina->NumeracionManual->trigger();
+    EXPECT_TRUE(pagina->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->codigo->text().isEmpty());
+}
+
+TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
+{
+    const int cliente = InsertarCliente(QStringLiteral("Bar Central"));
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->NumeracionManual->trigger();
+    pagina->ref_empresa->PosicionaEnRegistro(-1);
+
+    struct Paso {
+        std::function<void()> Corregir;
+        QString Texto;
+        QWidget *Foco;
+    };
+    const std::vector<Paso> pasos{
+        {[] {}, QStringLiteral("Debe seleccionar una Empresa"), pagina->ref_empresa},
+        {[&] { pagina->ref_empresa->PosicionaEnRegistro(2); }, QStringLiteral("Debe seleccionar un Cliente"),
+         pagina->cliente_nombre},
+        {[&] { ElegirCliente(pagina, cliente, QStringLiteral("Bar Central")); },
+         QStringLiteral("Debe indicar un número de factura"), pagina->codigo},
+    };
+    for (const Paso &paso : pasos) {
+        paso.Corregir();
+        pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
+        pagina->tbAceptar->click();
+        Procesar();
+        ASSERT_TRUE(pagina);
+        EXPECT_EQ(Notificacion(pagina), paso.Texto);
+        EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->currentIndex(), 0) << paso.Texto.toStdString();
+    }
+    EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas")), QStringLiteral("0"));
+
+    // A typed number is kept as it is.
+    pagina->codigo->setText(QStringLiteral("FM-2024/7"));
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("codigo AS v FROM facturas")), QStringLiteral("FM-2024/7"));
+    EXPECT_EQ(Valor(QStringLiteral("numeracion_manual AS v FROM facturas")), QStringLiteral("1"));
+}
+
+TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQuedaPorDevolver)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
+    EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->currentIndex(), 0);
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("Antes de gestionar los cobros debe tener un cliente seleccionado"));
+    pagina->tbNuevoRecibo->click();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
+    pagina->GenerarRecibo->trigger();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar una provisión a cobrar"));
+    EXPECT_EQ(TDialogosDePrueba::Estado().VecesRecibos, 0);
+
+    ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
+    pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
+    EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->currentIndex(), 1);
+
+    struct Caso {
+        double Importe, Cobrado;
+        QString Propuesta;   // "" when the instalment counts as collected
+    };
+    const Caso casos[] = {
+        {-50, -20, QStringLiteral("-30,00")},   // a refund still partly to pay back
+        {120.5, 20, QStringLiteral("100,50")},
+        {-50, -50, QString()},
+        {80, 80, QString()},
+        {0, 0, QString()},
+    };
+    TQorMemTable &provisiones = *pagina->GMaestroDetalle->Provisiones;
+    for (const Caso &c : casos) {
+        provisiones.EmptyDataSet();
+        provisiones.Append();
+        provisiones.FieldByName(QStringLiteral("fecha")).SetAsDate(QDate(2024, 6, 3));
+        // The display texts are deliberately stale: the numbers decide.
+        provisiones.FieldByName(QStringLiteral("importe")).SetAsString(QStringLiteral("0,00"));
+        provisiones.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(QStringLiteral("0,00"));
+        provisiones.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(c.Importe);
+        provisiones.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(c.Cobrado);
+        provisiones.Post();
+        TDialogosDePrueba::Estado().ProvisionPropuesta = QStringLiteral("<ninguna>");
+        pagina->OcultarNotificacion();
+        pagina->GenerarRecibo->trigger();
+        Procesar();
+        if (c.Propuesta.isEmpty()) {
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La provisión seleccionada ya ha sido cobrada")) << c.Importe;
+            EXPECT_EQ(TDialogosDePrueba::Estado().ProvisionPropuesta, QStringLiteral("<ninguna>"));
+        } else {
+            EXPECT_EQ(TDialogosDePrueba::Estado().ProvisionPropuesta, c.Propuesta) << c.Importe;
+            EXPECT_EQ(TDialogosDePrueba::Estado().DocumentoRecibos, pagina->GMaestroDetalle);
+        }
+    }
+}
+
+TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    const auto celda = [&](const char *columna) {
+        return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
+    };
+    EXPECT_FALSE(modelo->flags(celda("importe_base")) & Qt::ItemIsEditable);
+    EXPECT_TRUE(modelo->flags(celda("cantidad")) & Qt::ItemIsEditable);
+    EXPECT_EQ(modelo->data(celda("importe_unidad"), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+
+    EXPECT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Servicio de catering"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("2"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("10,5"), Qt::EditRole));
+    EXPECT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("10"), Qt::EditRole));
+    EXPECT_EQ(modelo->data(celda("cantidad")).toString(), QStringLiteral("2,00"));
+    EXPECT_EQ(modelo->data(celda("importe_unidad")).toString(), QStringLiteral("10,50"));
+    EXPECT_EQ(modelo->data(celda("importe_base")).toString(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("23,10"));
+
+    pagina->dbgLineas->setCurrentIndex(celda("codigo"));
+    Respuesta = QMessageBox::No;
+    pagina->EliminarLinea->trigger();
+    EXPECT_EQ(Mensajes.value(0), QStringLiteral("¿Desea eliminar la linea seleccionada?"));
+    EXPECT_EQ(modelo->rowCount(), 1);
+    Respuesta = QMessageBox::Yes;
+    pagina->EliminarLinea->trigger();
+    EXPECT_EQ(modelo->rowCount(), 0);
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("0,00"));
+}
+
+TEST_P(PaginaFactura, SinBuscadorDeLineasLaPestanyaDiceQueNoEstaDisponible)
+{
+    AsignarFabricaSelectorLineas({});
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    pagina->tbBuscar->click();
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
+    ASSERT_NE(pagina->lbSelectorNoDisponible, nullptr);
+    EXPECT_EQ(pagina->lbSelectorNoDisponible->text(), TextoSelectorLineasNoDisponible());
+    // No company: the picker is not entered.
+    pagina->tbDatosMaestroDetalle->click();
+    pagina->ref_empresa->PosicionaEnRegistro(-1);
+    pagina->tbBuscar->click();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe de seleccionar una Empresa"));
+    EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
+}
+
+TEST_P(PaginaFactura, UnIdQueNoExisteLoDiceYLaPaginaSigueAbierta)
+{
+    QPointer<TFGFacturas> pagina = Abrir(987);
+    ASSERT_TRUE(pagina);
+    ASSERT_EQ(Mensajes.size(), 1);
+    EXPECT_EQ(Mensajes.first(), QStringLiteral("No se ha encontrado el registro con el identificador: 987"));
+}
+
+TEST_P(PaginaFactura, SalirPreguntaAntesDePerderLosCambios)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    Respuesta = QMessageBox::No;
+    pagina->tbSalir->click();
+    Procesar();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(Mensajes.value(0), QStringLiteral("¿Desea cancelar los cambios realizados?"));
+    Respuesta = QMessageBox::Yes;
+    pagina->tbSalir->click();
+    Procesar();
+    EXPECT_FALSE(pagina);
+}
+
+} // namespace
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PaginaFactura);
