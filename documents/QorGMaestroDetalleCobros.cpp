@@ -72,6 +72,14 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
 {
     TQorQuery q(conexion);
     const QVariantMap clave{{QStringLiteral("empresa"), empresa}, {QStringLiteral("fecha"), fecha}};
+    // On its own it runs in a transaction of its own (inside a save it joins
+    // the save's), reading what other stations committed once the row is held.
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!leerConfirmado.isEmpty() && !conexion->InTransaction())
+        q.EjecutarConsulta(leerConfirmado);
+    TQorTransaccion transaccion(conexion);
+    if (!transaccion.Iniciada())
+        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para recalcular la caja diaria"));
     // The day's row first, made when missing: two stations recomputing one
     // day queue here, and the later one sums what the earlier one stored.
     q.EjecutarConsulta(QStringLiteral("INSERT INTO cajas_diarias (ref_empresa, fecha, importe_neto_ventas_dec)"
@@ -129,6 +137,8 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
     q.EjecutarConsulta(QStringLiteral("UPDATE cajas_diarias SET ") + asignaciones.join(QStringLiteral(", ")) +
                            QStringLiteral(" WHERE ref_empresa = :empresa AND fecha = :fecha"),
                        valores);
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la caja diaria"));
 }
 
 } // namespace

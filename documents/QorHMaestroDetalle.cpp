@@ -9,6 +9,7 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
+#include "QorTotalesSegundoPlano.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -211,6 +212,8 @@ void TQorHistoricoMaestroDetalle::Liberar()
     if (!SNombreTablaTempSQL.trimmed().isEmpty() && EsIdentificador(SNombreTablaTempSQL.trimmed()))
         QueryTempBase->EjecutarConsulta(QStringLiteral("DROP TABLE IF EXISTS ") + SNombreTablaTempSQL.trimmed());
     Bloqueos.reset();
+    if (totalesSegundoPlano_)
+        totalesSegundoPlano_->Detener();
     TQorBaseHistoricos::Liberar();
 }
 
@@ -664,7 +667,43 @@ void TQorHistoricoMaestroDetalle::CalcularTotalesMaestroDetalle()
     } else {
         SQL_CONSULTA_Sumatorios = SQL_SELECT_Sumatorios + QStringLiteral(" FROM ") + STabla + QStringLiteral(" WHERE 1 = 1");
     }
+    if (totalesSegundoPlano_ && Conexion && !Conexion->InTransaction() && !SQL_SELECT_Sumatorios.trimmed().isEmpty()) {
+        totalesFiltros_ = SQL_Filtros_Sumatorios;
+        totalesValores_ = ValoresSQL_Filtros_Sumatorios;
+        totalesCierre_ = cierre;
+        totalesSegundoPlano_->Pedir(Conexion, SQLTotales(SQL_Filtros_Sumatorios, cierre), ValoresSQL_Filtros_Sumatorios);
+        return;
+    }
     TQorBaseHistoricos::CalcularTotales(SQL_Filtros_Sumatorios, ValoresSQL_Filtros_Sumatorios, cierre);
+}
+
+void TQorHistoricoMaestroDetalle::SetTotalesEnSegundoPlano(bool enSegundoPlano)
+{
+    if (!enSegundoPlano) {
+        totalesSegundoPlano_.reset();
+        return;
+    }
+    if (!totalesSegundoPlano_)
+        totalesSegundoPlano_ = std::make_unique<TQorTotalesSegundoPlano>(
+            [this](const TQorResultadoTotales &r) { RecibirTotales(r, totalesFiltros_, totalesValores_, totalesCierre_); });
+}
+
+void TQorHistoricoMaestroDetalle::RecibirTotales(const TQorResultadoTotales &resultado, const QString &sqlFiltros,
+                                                 const QVariantMap &valores, const QString &cierre)
+{
+    try {
+        if (!resultado.Error.isEmpty()) {
+            // The thread could not (a busy database file, a lost server): here, as usual.
+            TQorBaseHistoricos::CalcularTotales(sqlFiltros, valores, cierre);
+            return;
+        }
+        InicializarTotales();
+        AcumularTotalesDesdeFilas(resultado.Nombres, resultado.Filas);
+        CalcularNumeroDePaginas();
+        MostrarTotalesEnFrame(nullptr);
+    } catch (const std::exception &e) {
+        Errores << MensajeDeExcepcion(e);
+    }
 }
 
 void TQorHistoricoMaestroDetalle::TimerCargaCamposLineaTimer()
@@ -1059,7 +1098,11 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
                QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
 
     // All of it or nothing: stock, origin lines, receipts, lines, header,
-    // change log and cash rows.
+    // change log and cash rows; each statement sees what other stations
+    // committed before it (the cash rows above all).
+    const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!leerConfirmado.isEmpty() && !Conexion->InTransaction())
+        q.EjecutarConsulta(leerConfirmado);
     TQorTransaccion transaccion(Conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);

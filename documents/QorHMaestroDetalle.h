@@ -26,6 +26,8 @@
 #include <memory>
 
 class TQorGestorBloqueos;
+class TQorTotalesSegundoPlano;
+struct TQorResultadoTotales;
 
 // ---------------------------------------------------------------- columns ---
 // (descriptor, column, type, size, property); "-" rows have no property.
@@ -313,6 +315,12 @@ public:
     void ActualizaConsulta() override;
     void CalcularTotalesMaestroDetalle();
     void TimerCargaCamposLineaTimer();
+    // Screens: the totals statement runs on a thread and connection of its
+    // own and the controls get the totals when it answers, so typing never
+    // waits for it. Inside a transaction (other connections would not see its
+    // rows) and when the thread fails, the totals are computed here as usual.
+    void SetTotalesEnSegundoPlano(bool enSegundoPlano);
+    bool TotalesEnSegundoPlano() const { return static_cast<bool>(totalesSegundoPlano_); }
     void DefinirTotalesAdicionales();
     void DefinirCamposListadoBase();
 
@@ -375,6 +383,12 @@ private:
     QString selectSinDuplicados_;          // SQL_SELECT_QUERY without DISTINCT
     QVector<int> indicesCalculo_;          // columns read and written by the computed texts
     bool consultaAbierta_ = false;         // a full query has loaded the rows
+
+    void RecibirTotales(const TQorResultadoTotales &resultado, const QString &sqlFiltros, const QVariantMap &valores,
+                        const QString &cierre);
+    std::unique_ptr<TQorTotalesSegundoPlano> totalesSegundoPlano_;
+    QString totalesFiltros_, totalesCierre_;   // the statement under way, for a fallback here
+    QVariantMap totalesValores_;
 
     QHash<int, QString> periodicidades_;   // descriptions read during one load
     bool periodicidadesLeidas_ = false;

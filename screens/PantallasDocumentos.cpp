@@ -5,11 +5,13 @@
 #include "uFGRecibos.h"
 #include "uFSelMesas.h"
 #include "uFrHFacturacionAutomatica.h"
+#include "uFrHFacturas.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
 {
+    RegistrarFrame<TFrHFacturas>(QStringLiteral("FHFacturas"));
     RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();

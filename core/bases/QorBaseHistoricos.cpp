@@ -219,13 +219,22 @@ QString TQorBaseHistoricos::GenerarSQLPaginacion(int numeroDePagina)
 
 void TQorBaseHistoricos::OrdernarRegistros(const QString &campo, TQorOrdenRegistros orden)
 {
-    // Only a column of the list's own rows, never a computed one.
-    if (!Registros || EsCampoCalculado(campo))
+    // Only columns of the list's own rows (several separated by ";"), never a computed one.
+    if (!Registros)
         return;
-    const int indice = Registros->IndiceColumna(campo.trimmed());
-    if (indice < 0)
+    QStringList nombres;
+    for (const QString &parte : campo.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString columna = parte.trimmed();
+        if (columna.isEmpty())
+            continue;
+        const int indice = EsCampoCalculado(columna) ? -1 : Registros->IndiceColumna(columna);
+        if (indice < 0)
+            return;
+        nombres << Registros->Columna(indice).Nombre;
+    }
+    if (nombres.isEmpty())
         return;
-    const QString nombre = Registros->Columna(indice).Nombre;
+    const QString nombre = nombres.join(QStringLiteral("; "));
     bool descendente = false;
     switch (orden) {
     case TQorOrdenRegistros::wvDescendente: descendente = true; break;
@@ -237,12 +246,17 @@ void TQorBaseHistoricos::OrdernarRegistros(const QString &campo, TQorOrdenRegist
     BOrdenAscendente = !descendente;
     SOrdenCampos = nombre;
     const QString sufijo = descendente ? QStringLiteral(":D") : QString();
-    QString indiceTexto = nombre + sufijo;
-    if (nombre.toUpper() != QLatin1String("ID"))
-        indiceTexto += QStringLiteral("; id") + sufijo;
+    QStringList claves;
+    bool conId = false;
+    for (const QString &n : std::as_const(nombres)) {
+        claves << n + sufijo;
+        conId = conId || n.toUpper() == QLatin1String("ID");
+    }
+    if (!conId)
+        claves << QStringLiteral("id") + sufijo;
     const int id = IdActual();
     TQorControlesDesactivados desactivados(Registros);
-    Registros->SetIndexFieldNames(indiceTexto);
+    Registros->SetIndexFieldNames(claves.join(QStringLiteral("; ")));
     SituarEnId(id);
 }
 
@@ -569,13 +583,7 @@ void TQorBaseHistoricos::CalcularTotales(const QString &sqlFiltros, const QVaria
 {
     InicializarTotales();
     if (!SQL_SELECT_Sumatorios.trimmed().isEmpty()) {
-        QString sql = SQL_CONSULTA_Sumatorios;
-        if (!sqlFiltros.isEmpty())
-            sql += sqlFiltros;
-        if (!sqlAdicional.trimmed().isEmpty())
-            sql += sqlAdicional;
-        if (!SQL_GROUP_BY_Sumatorios.trimmed().isEmpty())
-            sql += SQL_GROUP_BY_Sumatorios;
+        const QString sql = SQLTotales(sqlFiltros, sqlAdicional);
         if (QuerySumatorios->EjecutaOpen(sql, valores) && !QuerySumatorios->IsEmpty())
             AcumularTotalesDesdeConsulta(*QuerySumatorios);
         QuerySumatorios->Close();
@@ -594,13 +602,28 @@ void TQorBaseHistoricos::RecalcularTotales()
         CalcularTotales(*TKMemRegistros);
 }
 
+QString TQorBaseHistoricos::SQLTotales(const QString &sqlFiltros, const QString &sqlAdicional) const
+{
+    QString sql = SQL_CONSULTA_Sumatorios;
+    if (!sqlFiltros.isEmpty())
+        sql += sqlFiltros;
+    if (!sqlAdicional.trimmed().isEmpty())
+        sql += sqlAdicional;
+    if (!SQL_GROUP_BY_Sumatorios.trimmed().isEmpty())
+        sql += SQL_GROUP_BY_Sumatorios;
+    return sql;
+}
+
 void TQorBaseHistoricos::AcumularTotalesDesdeConsulta(const TQorQuery &consulta)
 {
-    const auto &filas = consulta.Filas();
+    AcumularTotalesDesdeFilas(consulta.NombresCampos(), consulta.Filas());
+}
+
+void TQorBaseHistoricos::AcumularTotalesDesdeFilas(const QStringList &nombres, const QVector<QVector<QVariant>> &filas)
+{
     for (TQorCampoTotal &t : Totales) {
         if (EsCampoCalculado(t.SCampo) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno || !TieneFormaNumerica(t))
             continue;
-        const QStringList nombres = consulta.NombresCampos();
         int columna = -1;
         for (int i = 0; i < nombres.size(); ++i)
             if (nombres.at(i).compare(t.SAlias, Qt::CaseInsensitive) == 0)

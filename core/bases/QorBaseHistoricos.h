@@ -200,6 +200,10 @@ public:
     // The way the list computes them: by query when BRegistrosDesdeConsulta.
     void RecalcularTotales();
     void AcumularTotalesDesdeConsulta(const TQorQuery &consulta);
+    // The same from rows read elsewhere (another thread's query).
+    void AcumularTotalesDesdeFilas(const QStringList &nombres, const QVector<QVector<QVariant>> &filas);
+    // The whole totals statement: SQL_CONSULTA_Sumatorios + filters + extra + GROUP BY.
+    QString SQLTotales(const QString &sqlFiltros, const QString &sqlAdicional) const;
     void CalcularNumeroDePaginas();
     void AgruparTotalesPor(const QStringList &listaAliasAgrupa);
     QString ObtenerValorTotal(const QString &nombreCampoTotal) const;
