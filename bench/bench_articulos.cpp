@@ -6,6 +6,7 @@
 // Built with the project, run by hand:  build-release/bench/bench_articulos [articles]
 // MariaDB from CORVENA_PRUEBAS_MYSQL_* (skipped when they are not set).
 #include "QorConnection.h"
+#include "ComunBench.h"
 #include "QorEsquema.h"
 #include "QorFrameListado.h"
 #include "QorHArticulos.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-QTextStream salida(stdout);
+QTextStream &salida = ComunBench::Salida();
 
 QString Codigo(int n) { return QStringLiteral("ART%1").arg(n, 6, 10, QLatin1Char('0')); }
 
@@ -206,32 +207,8 @@ int main(int argc, char **argv)
         Medir(QStringLiteral("SQLite"), sqlite, articulos);
     }
 
-    const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
-    if (servidor.isEmpty()) {
-        salida << "MariaDB: sin CORVENA_PRUEBAS_MYSQL_SERVIDOR, no se mide\n";
-        return 0;
-    }
-    const QStringList parametros = {QStringLiteral("Server=") + servidor,
-                                    QStringLiteral("Port=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
-                                    QStringLiteral("User_Name=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
-                                    QStringLiteral("Password=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
-                                    QStringLiteral("DriverID=MySQL")};
-    const QString base = QStringLiteral("corvena_bench_art_%1").arg(QCoreApplication::applicationPid());
-    {
-        TQorConnection admin;
-        admin.Params = parametros;
-        admin.Open();
-        TQorQuery(&admin).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base + QStringLiteral(" CHARACTER SET utf8mb4"));
-    }
-    {
-        TQorConnection mysql;
-        mysql.Params = QStringList{QStringLiteral("Database=") + base} + parametros;
-        mysql.Open();
-        Medir(QStringLiteral("MariaDB"), mysql, articulos);
-    }
-    TQorConnection admin;
-    admin.Params = parametros;
-    admin.Open();
-    TQorQuery(&admin).EjecutarConsulta(QStringLiteral("DROP DATABASE ") + base);
+    ComunBench::MedirEnMariaDB(QStringLiteral("corvena_bench_art"), [&](const QStringList &parametros) {
+        ComunBench::MedirConConexion(parametros, [&](TQorConnection &mysql) { Medir(QStringLiteral("MariaDB"), mysql, articulos); });
+    });
     return 0;
 }

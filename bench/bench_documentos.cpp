@@ -14,6 +14,7 @@
 
 #include "QorRutinasNegocio.h"
 #include "QorConnection.h"
+#include "ComunBench.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-QTextStream salida(stdout);
+QTextStream &salida = ComunBench::Salida();
 constexpr int kEscritores = 8;
 constexpr int kLineas = 10;
 
@@ -189,27 +190,8 @@ int main(int argc, char **argv)
               {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + carpeta.filePath(QStringLiteral("bench.db"))},
               porEscritor);
 
-    const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
-    if (servidor.isEmpty()) {
-        salida << "MariaDB: sin CORVENA_PRUEBAS_MYSQL_SERVIDOR, no se mide\n";
-        return 0;
-    }
-    const QStringList parametros = {QStringLiteral("Server=") + servidor,
-                                    QStringLiteral("Port=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
-                                    QStringLiteral("User_Name=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
-                                    QStringLiteral("Password=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
-                                    QStringLiteral("DriverID=MySQL")};
-    const QString base = QStringLiteral("corvena_bench_doc_%1").arg(QCoreApplication::applicationPid());
-    {
-        TQorConnection admin;
-        admin.Params = parametros;
-        admin.Open();
-        TQorQuery(&admin).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base + QStringLiteral(" CHARACTER SET utf8mb4"));
-    }
-    MedirBase(QStringLiteral("MariaDB"), QStringList{QStringLiteral("Database=") + base} + parametros, porEscritor);
-    TQorConnection admin;
-    admin.Params = parametros;
-    admin.Open();
-    TQorQuery(&admin).EjecutarConsulta(QStringLiteral("DROP DATABASE ") + base);
+    ComunBench::MedirEnMariaDB(QStringLiteral("corvena_bench_doc"), [&](const QStringList &parametros) {
+        MedirBase(QStringLiteral("MariaDB"), parametros, porEscritor);
+    });
     return 0;
 }

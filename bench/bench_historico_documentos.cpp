@@ -5,6 +5,7 @@
 // Built with the project, run by hand:  build-release/bench/bench_historico_documentos [rows]
 // MariaDB from CORVENA_PRUEBAS_MYSQL_* (skipped when they are not set).
 #include "QorClasesBase.h"
+#include "ComunBench.h"
 #include "QorEsquema.h"
 #include "QorFrameListado.h"
 #include "QorHMaestroDetalle.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-QTextStream salida(stdout);
+QTextStream &salida = ComunBench::Salida();
 
 void CrearFacturas(TQorConnection &conexion, int filas)
 {
@@ -156,32 +157,8 @@ int main(int argc, char **argv)
         Medir(QStringLiteral("SQLite"), sqlite, filas, !existia);
     }
 
-    const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
-    if (servidor.isEmpty()) {
-        salida << "MariaDB: sin CORVENA_PRUEBAS_MYSQL_SERVIDOR, no se mide\n";
-        return 0;
-    }
-    const QStringList parametros = {QStringLiteral("Server=") + servidor,
-                                    QStringLiteral("Port=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
-                                    QStringLiteral("User_Name=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
-                                    QStringLiteral("Password=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
-                                    QStringLiteral("DriverID=MySQL")};
-    const QString base = QStringLiteral("corvena_bench_doc_%1").arg(QCoreApplication::applicationPid());
-    {
-        TQorConnection admin;
-        admin.Params = parametros;
-        admin.Open();
-        TQorQuery(&admin).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base + QStringLiteral(" CHARACTER SET utf8mb4"));
-    }
-    {
-        TQorConnection mysql;
-        mysql.Params = QStringList{QStringLiteral("Database=") + base} + parametros;
-        mysql.Open();
-        Medir(QStringLiteral("MariaDB"), mysql, filas);
-    }
-    TQorConnection admin;
-    admin.Params = parametros;
-    admin.Open();
-    TQorQuery(&admin).EjecutarConsulta(QStringLiteral("DROP DATABASE ") + base);
+    ComunBench::MedirEnMariaDB(QStringLiteral("corvena_bench_doc"), [&](const QStringList &parametros) {
+        ComunBench::MedirConConexion(parametros, [&](TQorConnection &mysql) { Medir(QStringLiteral("MariaDB"), mysql, filas); });
+    });
     return 0;
 }

@@ -4,6 +4,7 @@
 // Built with the project, run by hand:  build-rel/bench/bench_historicos [rows]
 // MariaDB from CORVENA_PRUEBAS_MYSQL_* (skipped when they are not set).
 #include "QorBaseHistoricos.h"
+#include "ComunBench.h"
 #include "QorEsquema.h"
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-QTextStream salida(stdout);
+QTextStream &salida = ComunBench::Salida();
 
 class FiltrosDocumentos : public TFiltrosConsultaBase {
 public:
@@ -184,32 +185,8 @@ int main(int argc, char **argv)
     sqlite.Open();
     Medir(QStringLiteral("SQLite"), sqlite, filas);
 
-    const QString servidor = qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_SERVIDOR");
-    if (servidor.isEmpty()) {
-        salida << "MariaDB: sin CORVENA_PRUEBAS_MYSQL_SERVIDOR, no se mide\n";
-        return 0;
-    }
-    const QStringList parametros = {QStringLiteral("Server=") + servidor,
-                                    QStringLiteral("Port=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PUERTO"),
-                                    QStringLiteral("User_Name=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_USUARIO"),
-                                    QStringLiteral("Password=") + qEnvironmentVariable("CORVENA_PRUEBAS_MYSQL_PASSWORD"),
-                                    QStringLiteral("DriverID=MySQL")};
-    const QString base = QStringLiteral("corvena_bench_%1").arg(QCoreApplication::applicationPid());
-    {
-        TQorConnection admin;
-        admin.Params = parametros;
-        admin.Open();
-        TQorQuery(&admin).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base + QStringLiteral(" CHARACTER SET utf8mb4"));
-    }
-    {
-        TQorConnection mysql;
-        mysql.Params = QStringList{QStringLiteral("Database=") + base} + parametros;
-        mysql.Open();
-        Medir(QStringLiteral("MariaDB"), mysql, filas);
-    }
-    TQorConnection admin;
-    admin.Params = parametros;
-    admin.Open();
-    TQorQuery(&admin).EjecutarConsulta(QStringLiteral("DROP DATABASE ") + base);
+    ComunBench::MedirEnMariaDB(QStringLiteral("corvena_bench"), [&](const QStringList &parametros) {
+        ComunBench::MedirConConexion(parametros, [&](TQorConnection &mysql) { Medir(QStringLiteral("MariaDB"), mysql, filas); });
+    });
     return 0;
 }

@@ -157,15 +157,7 @@ const DescriptorCabecera kCabecera[] = {
     {&TQorGMaestroDetalle::IDecimales_Precio, "decimales_precio", T::wvInteger, 0, "2", true},
 };
 
-// One column of a detail table.
-struct ColumnaDetalle {
-    const char *Nombre;
-    TQorTipoCampo Tipo;
-    int Tamanyo;
-    bool Guardar;
-};
-
-const ColumnaDetalle kLineas[] = {
+const TQorColumnaDetalle kLineas[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_cabecera", T::wvInteger, 0, true},
     {"ref_articulo", T::wvInteger, 0, true},
@@ -224,7 +216,7 @@ const ColumnaDetalle kLineas[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kMesas[] = {
+const TQorColumnaDetalle kMesas[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_cabecera", T::wvInteger, 0, true},
     {"ref_mesa", T::wvInteger, 0, true},
@@ -232,7 +224,7 @@ const ColumnaDetalle kMesas[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kProvisiones[] = {
+const TQorColumnaDetalle kProvisiones[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_cabecera", T::wvInteger, 0, true},
     {"fecha", T::wvDate, 0, true},
@@ -243,7 +235,7 @@ const ColumnaDetalle kProvisiones[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kRecibos[] = {
+const TQorColumnaDetalle kRecibos[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_cabecera", T::wvInteger, 0, true},
     {"ref_usuario", T::wvInteger, 0, true},
@@ -258,23 +250,6 @@ const ColumnaDetalle kRecibos[] = {
     {"cobrado", T::wvInteger, 0, true},
     {"calc_accion", T::wvString, 1, false},
 };
-
-template <size_t N>
-TLista2 ListaColumnas(const ColumnaDetalle (&columnas)[N])
-{
-    TLista2 lista;
-    for (const ColumnaDetalle &c : columnas) {
-        TQorCampo campo;
-        campo.SCampo = QString::fromLatin1(c.Nombre);
-        campo.TTipoCampo = c.Tipo;
-        campo.ITamanyo = c.Tamanyo;
-        campo.BGuardar = c.Guardar;
-        if (campo.SCampo == QLatin1String("id"))
-            campo.BEsKey = campo.BAutoInc = true;
-        lista << campo;
-    }
-    return lista;
-}
 
 const QString kFiltroVisibles = QStringLiteral(" calc_accion <> 'E' ");
 
@@ -371,21 +346,21 @@ TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQ
 
 void TQorGMaestroDetalle::DefinirTablaLineas()
 {
-    Lineas = CrearTablaDetalle(ListaColumnas(kLineas), dsLineas);
+    Lineas = CrearTablaDetalle(ListaColumnasDetalle(kLineas), dsLineas);
     Lineas->BeforePost = [this](TQorMemTable &t) { LineasBeforePost(t); };
     Lineas->AfterPost = [this](TQorMemTable &t) { LineasAfterPost(t); };
 }
 
-void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ListaColumnas(kMesas), dsMesas); }
+void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ListaColumnasDetalle(kMesas), dsMesas); }
 
 void TQorGMaestroDetalle::DefinirTablaProvisiones()
 {
-    Provisiones = CrearTablaDetalle(ListaColumnas(kProvisiones), dsProvisiones);
+    Provisiones = CrearTablaDetalle(ListaColumnasDetalle(kProvisiones), dsProvisiones);
 }
 
 void TQorGMaestroDetalle::DefinirTablaRecibos()
 {
-    Recibos = CrearTablaDetalle(ListaColumnas(kRecibos), dsRecibos);
+    Recibos = CrearTablaDetalle(ListaColumnasDetalle(kRecibos), dsRecibos);
     Recibos->BeforePost = [this](TQorMemTable &t) { RecibosBeforePost(t); };
     Recibos->AfterPost = [this](TQorMemTable &t) { RecibosAfterPost(t); };
 }

@@ -90,15 +90,7 @@ const DescriptorCampo kCampos[] = {
     {&TQorGArticulo::SObservaciones, "observaciones", T::wvLongText, 0, "", true},
 };
 
-// One column of a detail table.
-struct ColumnaDetalle {
-    const char *Nombre;
-    TQorTipoCampo Tipo;
-    int Tamanyo;
-    bool Guardar;
-};
-
-const ColumnaDetalle kProveedores[] = {
+const TQorColumnaDetalle kProveedores[] = {
     {"id", T::wvInteger, 0, false},          {"ref_articulo", T::wvInteger, 0, true},
     {"ref_impuesto", T::wvInteger, 0, true}, {"ref_proveedor", T::wvInteger, 0, true},
     {"nombre", T::wvString, 200, true},      {"codigo", T::wvString, 100, true},
@@ -108,7 +100,7 @@ const ColumnaDetalle kProveedores[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kStock[] = {
+const TQorColumnaDetalle kStock[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_articulo", T::wvInteger, 0, true},
     {"ref_almacen", T::wvInteger, 0, true},
@@ -125,7 +117,7 @@ const ColumnaDetalle kStock[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kTarifas[] = {
+const TQorColumnaDetalle kTarifas[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_articulo", T::wvInteger, 0, true},
     {"ref_tarifa", T::wvInteger, 0, true},
@@ -138,34 +130,29 @@ const ColumnaDetalle kTarifas[] = {
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kCategorias[] = {
+const TQorColumnaDetalle kCategorias[] = {
     {"id", T::wvInteger, 0, false},
     {"ref_articulo", T::wvInteger, 0, true},
     {"ref_categoria", T::wvInteger, 0, true},
     {"calc_accion", T::wvString, 1, false},
 };
 
-const ColumnaDetalle kImagenes[] = {
+const TQorColumnaDetalle kImagenes[] = {
     {"id", T::wvInteger, 0, false},       {"ref_articulo", T::wvInteger, 0, true},
     {"nombre", T::wvString, 200, true},   {"principal", T::wvInteger, 0, true},
     {"calc_ruta", T::wvString, 200, false}, {"calc_accion", T::wvString, 1, false},
 };
 
-template <size_t N>
-TLista2 ListaColumnas(const ColumnaDetalle (&columnas)[N])
+// A detail table's columns: the id stays -1 until the row is stored and a
+// new row is marked for insertion.
+TLista2 ListaColumnas(std::span<const TQorColumnaDetalle> columnas)
 {
-    TLista2 lista;
-    for (const ColumnaDetalle &c : columnas) {
-        TQorCampo campo;
-        campo.SCampo = QString::fromLatin1(c.Nombre);
-        campo.TTipoCampo = c.Tipo;
-        campo.ITamanyo = c.Tamanyo;
-        campo.BGuardar = c.Guardar;
+    TLista2 lista = ListaColumnasDetalle(columnas);
+    for (TQorCampo &campo : lista) {
         if (campo.SCampo == kId)
             ::DefinirCampoId(campo);
         if (campo.SCampo == kAccion)
             campo.SValorDefault = QStringLiteral("I");
-        lista << campo;
     }
     return lista;
 }

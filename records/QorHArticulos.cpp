@@ -2,6 +2,7 @@
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
+#include "QorDescriptoresListado.h"
 #include "QorExcepcion.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
@@ -20,12 +21,7 @@ void Filtro(TQorCampoFiltros &f, const char *campo, const QString &tabla, TQorTi
             bool interno, const char *componente = nullptr)
 {
     f = TQorCampoFiltros();
-    f.SCampo = QString::fromLatin1(campo);
-    f.STabla = tabla;
-    f.TTipoCampo = tipo;
-    f.TTipoFiltro = comparacion;
-    f.SPrefijo = QStringLiteral(" AND ");
-    f.BFiltroInterno = interno;
+    DefinirFiltroListado(f, campo, tabla, tipo, comparacion, interno);
     if (componente)
         f.SComponente = QString::fromLatin1(componente);
 }
@@ -42,10 +38,7 @@ void Columna(TQorCampo &c, const char *campo, const QString &tabla, TQorTipoCamp
              const Impreso *impreso = nullptr)
 {
     c = TQorCampo();
-    c.SCampo = QString::fromLatin1(campo);
-    c.STabla = tabla;
-    c.TTipoCampo = tipo;
-    c.ITamanyo = tamanyo;
+    DefinirColumnaListado(c, campo, tabla, tipo, tamanyo);
     if (impreso) {
         c.BImprimir = true;
         c.IColumna = impreso->posicion;

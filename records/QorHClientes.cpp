@@ -1,5 +1,6 @@
 #include "QorHClientes.h"
 
+#include "QorDescriptoresListado.h"
 #include "QorExcepcion.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
@@ -13,27 +14,13 @@ const QString kTabla = QStringLiteral("clientes");
 
 void Filtro(TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo, TQorTipoFiltro comparacion, bool interno)
 {
-    f.SCampo = QString::fromLatin1(campo);
-    f.STabla = kTabla;
-    f.TTipoCampo = tipo;
-    f.TTipoFiltro = comparacion;
-    f.SPrefijo = QStringLiteral(" AND ");
-    f.BFiltroInterno = interno;
+    DefinirFiltroListado(f, campo, kTabla, tipo, comparacion, interno);
 }
 
 void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo, int tamanyo = 0, const char *titulo = nullptr,
              int posicion = 0, double ancho = 0)
 {
-    c.SCampo = QString::fromLatin1(campo);
-    c.STabla = kTabla;
-    c.TTipoCampo = tipo;
-    c.ITamanyo = tamanyo;
-    if (titulo) {
-        c.BImprimir = true;
-        c.SDescCol = QString::fromUtf8(titulo);
-        c.IColumna = posicion;
-        c.IAnchoCol = ancho;
-    }
+    DefinirColumnaListado(c, campo, kTabla, tipo, tamanyo, titulo, posicion, ancho);
 }
 
 // The documents that carry a customer, with the words for them in a message.

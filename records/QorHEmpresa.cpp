@@ -1,5 +1,6 @@
 #include "QorHEmpresa.h"
 
+#include "QorDescriptoresListado.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
 
@@ -9,27 +10,13 @@ const QString kTabla = QStringLiteral("empresas");
 
 void Filtro(TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo, TQorTipoFiltro comparacion)
 {
-    f.SCampo = QString::fromLatin1(campo);
-    f.STabla = kTabla;
-    f.TTipoCampo = tipo;
-    f.TTipoFiltro = comparacion;
-    f.SPrefijo = QStringLiteral(" AND ");
-    f.BFiltroInterno = true;
+    DefinirFiltroListado(f, campo, kTabla, tipo, comparacion, true);
 }
 
 void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo, int tamanyo = 0, const char *titulo = nullptr,
              int posicion = 0, double ancho = 0)
 {
-    c.SCampo = QString::fromLatin1(campo);
-    c.STabla = kTabla;
-    c.TTipoCampo = tipo;
-    c.ITamanyo = tamanyo;
-    if (titulo) {
-        c.BImprimir = true;
-        c.SDescCol = QString::fromUtf8(titulo);
-        c.IColumna = posicion;
-        c.IAnchoCol = ancho;
-    }
+    DefinirColumnaListado(c, campo, kTabla, tipo, tamanyo, titulo, posicion, ancho);
 }
 
 } // namespace

@@ -56,6 +56,22 @@ void DefinirCampoId(TQorCampo &campo, const QString &tabla)
     campo.IValorDefault = -1;
 }
 
+TLista2 ListaColumnasDetalle(std::span<const TQorColumnaDetalle> columnas)
+{
+    TLista2 lista;
+    for (const TQorColumnaDetalle &c : columnas) {
+        TQorCampo campo;
+        campo.SCampo = QString::fromLatin1(c.Nombre);
+        campo.TTipoCampo = c.Tipo;
+        campo.ITamanyo = c.Tamanyo;
+        campo.BGuardar = c.Guardar;
+        if (campo.SCampo == QLatin1String("id"))
+            campo.BEsKey = campo.BAutoInc = true;
+        lista << campo;
+    }
+    return lista;
+}
+
 void AsignarValorDefectoCampo(TQorCampo &campo)
 {
     switch (campo.TTipoCampo) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <span>
+
 // Type of a column (the ordinal is part of the contract: keep the order).
 enum class TQorTipoCampo : int {
     wvInteger,
@@ -106,3 +108,15 @@ void DefinirCampoId(TQorCampo &campo, const QString &tabla = QString());
 
 // A blank SAlias takes SCampo; a blank SAliasCalculo takes SAlias.
 void CompletarNombresCampo(TQorCampo &campo);
+
+// One column of an in-memory detail table, for tables of them in code.
+struct TQorColumnaDetalle {
+    const char *Nombre;
+    TQorTipoCampo Tipo;
+    int Tamanyo;
+    bool Guardar;
+};
+
+// The columns of a detail table from such a table, in its order; the column
+// "id" is the key the database fills in. Every other member keeps its value.
+TLista2 ListaColumnasDetalle(std::span<const TQorColumnaDetalle> columnas);

@@ -1,6 +1,7 @@
 #include "uFSelCliente.h"
 
 #include "QorComboBox.h"
+#include "QorControlesListado.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
@@ -15,21 +16,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLineEdit *EditFiltro(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &titulo)
-{
-    auto *etiqueta = new QLabel(titulo, padre);
-    etiqueta->setObjectName(QStringLiteral("lb") + QString::fromLatin1(nombre));
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    capa->addWidget(etiqueta);
-    capa->addWidget(edit, 1);
-    return edit;
-}
-
-} // namespace
 
 TFSelCliente::TFSelCliente(TQorParametros *parametro) : TFormularioBase(parametro)
 {
@@ -74,15 +60,7 @@ void TFSelCliente::CrearControles()
     auto *fila2 = new QWidget(pnlBase);
     auto *capaFila2 = new QHBoxLayout(fila2);
     capaFila2->setContentsMargins(0, 0, 0, 0);
-    pnlValidado = new QWidget(fila2);
-    pnlValidado->setObjectName(QStringLiteral("pnlValidado"));
-    auto *capaValidado = new QHBoxLayout(pnlValidado);
-    capaValidado->setContentsMargins(0, 0, 0, 0);
-    capaValidado->addWidget(new QLabel(QStringLiteral("Validado"), pnlValidado));
-    validado = new TQorComboBox(pnlValidado);
-    validado->setObjectName(QStringLiteral("validado"));
-    capaValidado->addWidget(validado);
-    pnlValidado->hide();
+    pnlValidado = CrearPanelValidado(fila2, validado);
     capaFila2->addWidget(pnlValidado);
     capaFila2->addStretch(1);
     btnQuitarFiltros = new QPushButton(QStringLiteral("Quitar filtros"), fila2);
@@ -97,18 +75,7 @@ void TFSelCliente::CrearControles()
     dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
     capa->addWidget(dbgRegistros, 1);
 
-    auto *pie = new QWidget(pnlBase);
-    auto *capaPie = new QHBoxLayout(pie);
-    capaPie->setContentsMargins(0, 0, 0, 0);
-    capaPie->addStretch(1);
-    capaPie->addWidget(new QLabel(QStringLiteral("Total Clientes"), pie));
-    edTotalRegistros = new QLineEdit(pie);
-    edTotalRegistros->setObjectName(QStringLiteral("edTotalRegistros"));
-    edTotalRegistros->setReadOnly(true);
-    edTotalRegistros->setAlignment(Qt::AlignRight);
-    edTotalRegistros->setMaximumWidth(120);
-    capaPie->addWidget(edTotalRegistros);
-    capa->addWidget(pie);
+    capa->addWidget(CrearPieTotalRegistros(pnlBase, QStringLiteral("Total Clientes"), edTotalRegistros));
 
     connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFSelCliente::QuitarFiltrosClick);
     connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFSelCliente::InsertarRegistroClick);
@@ -133,17 +100,7 @@ void TFSelCliente::InicializaForm()
                            {QStringLiteral("tel1"), QStringLiteral("Teléfono")}});
     connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { tbAceptarClick(); });
 
-    if (Parametros->GetParametro(QStringLiteral("validar_clientes"))) {
-        const QSignalBlocker bloqueo(validado);
-        validado->Vaciar();
-        validado->AddRegistro(QStringLiteral("-TODOS-"), -1, false);
-        validado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
-        validado->AddRegistro(QStringLiteral("SI"), 1, true);
-        validado->PosicionaEnRegistro(1);
-        pnlValidado->show();
-    } else {
-        pnlValidado->hide();
-    }
+    PrepararFiltroValidado(Parametros, validado, pnlValidado);
     GHistorico->EjecutaConsulta(-1);
     FormInicializado = true;
 }
@@ -175,12 +132,7 @@ void TFSelCliente::InsertarRegistroClick()
 
 void TFSelCliente::QuitarFiltrosClick()
 {
-    GHistorico->BBloquearConsulta = true;
-    for (QLineEdit *edit : {nif, nombre, poblacion})
-        edit->clear();
-    GHistorico->BBloquearConsulta = false;
-    tmrConsulta.stop();
-    GHistorico->EjecutaConsulta(-1);
+    QuitarFiltrosListado(GHistorico, {nif, nombre, poblacion}, tmrConsulta);
 }
 
 void TFSelCliente::tmrConsultaTimer()
@@ -188,14 +140,5 @@ void TFSelCliente::tmrConsultaTimer()
     tmrConsulta.stop();
     const bool consulta = EjecutaConsulta;
     EjecutaConsulta = false;
-    if (!GHistorico)
-        return;
-    try {
-        if (consulta)
-            GHistorico->EjecutaConsulta(-1);
-        else
-            GHistorico->EjecutaFiltros(true);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
+    RefrescarListado(GHistorico, consulta, GMensajes);
 }

@@ -1,6 +1,7 @@
 #include "uFrHClientes.h"
 
 #include "QorComboBox.h"
+#include "QorControlesListado.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
@@ -24,17 +25,6 @@
 namespace {
 
 const QString kSeleccionado = QStringLiteral("seleccionado");
-
-QLineEdit *EditFiltro(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &titulo)
-{
-    auto *etiqueta = new QLabel(titulo, padre);
-    etiqueta->setObjectName(QStringLiteral("lb") + QString::fromLatin1(nombre));
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    capa->addWidget(etiqueta);
-    capa->addWidget(edit, 1);
-    return edit;
-}
 
 QPushButton *Boton(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &texto)
 {
@@ -74,15 +64,7 @@ void TFrHClientes::CrearControles()
     nombre = EditFiltro(filtros, capaFiltros, "nombre", QStringLiteral("Nombre"));
     direccion = EditFiltro(filtros, capaFiltros, "direccion", QStringLiteral("Dirección"));
     email = EditFiltro(filtros, capaFiltros, "email", QStringLiteral("E-Mail"));
-    pnlValidado = new QWidget(filtros);
-    pnlValidado->setObjectName(QStringLiteral("pnlValidado"));
-    auto *capaValidado = new QHBoxLayout(pnlValidado);
-    capaValidado->setContentsMargins(0, 0, 0, 0);
-    capaValidado->addWidget(new QLabel(QStringLiteral("Validado"), pnlValidado));
-    validado = new TQorComboBox(pnlValidado);
-    validado->setObjectName(QStringLiteral("validado"));
-    capaValidado->addWidget(validado);
-    pnlValidado->hide();
+    pnlValidado = CrearPanelValidado(filtros, validado);
     capaFiltros->addWidget(pnlValidado);
     capa->addWidget(filtros);
 
@@ -100,18 +82,7 @@ void TFrHClientes::CrearControles()
     dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
     capa->addWidget(dbgRegistros, 1);
 
-    auto *pie = new QWidget(pnCentral);
-    auto *capaPie = new QHBoxLayout(pie);
-    capaPie->setContentsMargins(0, 0, 0, 0);
-    capaPie->addStretch(1);
-    capaPie->addWidget(new QLabel(QStringLiteral("Total Clientes"), pie));
-    edTotalRegistros = new QLineEdit(pie);
-    edTotalRegistros->setObjectName(QStringLiteral("edTotalRegistros"));
-    edTotalRegistros->setReadOnly(true);
-    edTotalRegistros->setAlignment(Qt::AlignRight);
-    edTotalRegistros->setMaximumWidth(120);
-    capaPie->addWidget(edTotalRegistros);
-    capa->addWidget(pie);
+    capa->addWidget(CrearPieTotalRegistros(pnCentral, QStringLiteral("Total Clientes"), edTotalRegistros));
 
     pmRegistros = new QMenu(this);
     pmRegistros->setObjectName(QStringLiteral("pmRegistros"));
@@ -169,15 +140,7 @@ void TFrHClientes::InicializaFrame()
     GMailing = CrearGestorMailing(Parametro);
 
     // With customer validation on, the list opens on the validated customers.
-    if (Parametro->GetParametro(QStringLiteral("validar_clientes"))) {
-        const QSignalBlocker bloqueo(validado);
-        validado->Vaciar();
-        validado->AddRegistro(QStringLiteral("-TODOS-"), -1, false);
-        validado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
-        validado->AddRegistro(QStringLiteral("SI"), 1, true);
-        validado->PosicionaEnRegistro(1);
-        pnlValidado->show();
-    }
+    PrepararFiltroValidado(Parametro, validado, pnlValidado);
     GHistorico->EjecutaConsulta(-1);
     FrameInicializado = true;
 }
@@ -214,26 +177,12 @@ void TFrHClientes::tmrConsultaTimer()
     tmrConsulta.stop();
     const bool consulta = BEjecutaConsulta;
     BEjecutaConsulta = false;
-    if (!GHistorico)
-        return;
-    try {
-        if (consulta)
-            GHistorico->EjecutaConsulta(-1);
-        else
-            GHistorico->EjecutaFiltros(true);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
+    RefrescarListado(GHistorico, consulta, GMensajes);
 }
 
 void TFrHClientes::QuitarFiltrosClick()
 {
-    GHistorico->BBloquearConsulta = true;
-    for (QLineEdit *edit : {nif, nombre, direccion, email})
-        edit->clear();
-    GHistorico->BBloquearConsulta = false;
-    tmrConsulta.stop();   // the edits' changes are served by the query below
-    GHistorico->EjecutaConsulta(-1);
+    QuitarFiltrosListado(GHistorico, {nif, nombre, direccion, email}, tmrConsulta);
 }
 
 void TFrHClientes::ImprimirListadoClick()

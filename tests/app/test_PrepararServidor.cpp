@@ -22,14 +22,6 @@
 
 namespace {
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 struct Ejecucion {
     int Codigo = -1;
     QString Salida; // standard output and error together
@@ -38,7 +30,7 @@ struct Ejecucion {
 class OrdenPrepararServidor : public PruebaBaseDatos {
 protected:
     QString CarpetaLocal() const { return Carpeta() + QStringLiteral("/local"); }
-    QString PasswordBD() const { return Valor(Parametros(), QStringLiteral("Password")); }
+    QString PasswordBD() const { return ValorParametro(Parametros(), QStringLiteral("Password")); }
 
     QStringList Argumentos(const QString &id) const
     {
@@ -47,13 +39,13 @@ protected:
                 QStringLiteral("--id"),
                 id,
                 QStringLiteral("--servidor"),
-                Valor(p, QStringLiteral("Server")),
+                ValorParametro(p, QStringLiteral("Server")),
                 QStringLiteral("--puerto"),
-                Valor(p, QStringLiteral("Port")),
+                ValorParametro(p, QStringLiteral("Port")),
                 QStringLiteral("--base"),
-                Valor(p, QStringLiteral("Database")),
+                ValorParametro(p, QStringLiteral("Database")),
                 QStringLiteral("--usuario"),
-                Valor(p, QStringLiteral("User_Name"))};
+                ValorParametro(p, QStringLiteral("User_Name"))};
     }
 
     // Runs the program with no terminal; `passwordBD` null: the variable unset.

@@ -58,6 +58,14 @@ private:
 // Parameters of a connection to the MariaDB test server without a database,
 // or empty when the variables are not set.
 QStringList ParametrosServidorMySQL();
+// The value of "nombre=..." among connection parameters, or empty.
+inline QString ValorParametro(const QStringList &parametros, const QString &nombre)
+{
+    for (const QString &l : parametros)
+        if (l.startsWith(nombre + QLatin1Char('=')))
+            return l.mid(nombre.size() + 1);
+    return {};
+}
 // Empty when the MariaDB test server answers; otherwise why it cannot be used.
 QString MotivoSinServidorMySQL();
 // Tests run under CI (CI=true): a missing server fails them, never skips them.

@@ -11,14 +11,6 @@
 
 namespace {
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 class PreparacionServidor : public PruebaBaseDatos {
 protected:
     QString CarpetaLocal() const { return Carpeta() + QStringLiteral("/local/"); }
@@ -28,11 +20,11 @@ protected:
         const QStringList p = Parametros();
         TQorPerfilServidor perfil;
         perfil.Id = id;
-        perfil.Servidor = Valor(p, QStringLiteral("Server"));
-        perfil.Puerto = Valor(p, QStringLiteral("Port")).toInt();
-        perfil.BaseDatos = Valor(p, QStringLiteral("Database"));
-        perfil.Usuario = Valor(p, QStringLiteral("User_Name"));
-        perfil.Password = Valor(p, QStringLiteral("Password"));
+        perfil.Servidor = ValorParametro(p, QStringLiteral("Server"));
+        perfil.Puerto = ValorParametro(p, QStringLiteral("Port")).toInt();
+        perfil.BaseDatos = ValorParametro(p, QStringLiteral("Database"));
+        perfil.Usuario = ValorParametro(p, QStringLiteral("User_Name"));
+        perfil.Password = ValorParametro(p, QStringLiteral("Password"));
         return perfil;
     }
 

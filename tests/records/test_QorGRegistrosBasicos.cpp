@@ -3,6 +3,7 @@
 // the computed columns; e-mail passwords; failures that must not pass as
 // success.
 #include "PruebaBaseDatos.h"
+#include "FilasDePrueba.h"
 #include "QorCifrado.h"
 #include "QorExcepcion.h"
 #include "QorGRegistrosBasicos.h"
@@ -78,10 +79,7 @@ protected:
     int Contar(const QString &tabla) { return Valor(QStringLiteral("SELECT count(*) FROM ") + tabla).toInt(); }
     QStringList Descripciones(TQorMemTable *t, const QString &columna = QStringLiteral("descripcion"))
     {
-        QStringList l;
-        for (t->First(); !t->Eof(); t->Next())
-            l << t->FieldByName(columna).AsString();
-        return l;
+        return ValoresColumna(t, columna);
     }
 
     TQorParametros parametros;

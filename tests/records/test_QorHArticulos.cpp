@@ -2,6 +2,7 @@
 // shape, tariff prices, hostile filter text, totals that count each article
 // once, the printed columns and the deletion of an article.
 #include "PruebaBaseDatos.h"
+#include "FilasDePrueba.h"
 
 #include "QorClasesBase.h"
 #include "QorFrameListado.h"
@@ -83,11 +84,7 @@ protected:
 
     static QStringList Columna(TQorHArticulos &lista, const QString &columna)
     {
-        QStringList valores;
-        TQorMemTable *t = lista.Registros;
-        for (t->First(); !t->Eof(); t->Next())
-            valores << t->FieldByName(columna).AsString();
-        return valores;
+        return ValoresColumna(lista.Registros, columna);
     }
 
     TQorParametros Parametros;

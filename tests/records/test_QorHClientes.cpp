@@ -2,6 +2,7 @@
 // in memory (hostile text included), the validation states, marks, the
 // record count, the printed columns and the deletion of a customer.
 #include "ClientesDePrueba.h"
+#include "FilasDePrueba.h"
 #include "QorFrameListado.h"
 #include "QorHClientes.h"
 #include "QorMemTable.h"
@@ -22,14 +23,7 @@ protected:
     }
 
     // The names of the rows shown, in order.
-    static QStringList Nombres(TQorHClientes &lista)
-    {
-        QStringList nombres;
-        TQorMemTable *t = lista.Registros;
-        for (t->First(); !t->Eof(); t->Next())
-            nombres << t->FieldByName(QStringLiteral("nombre")).AsString();
-        return nombres;
-    }
+    static QStringList Nombres(TQorHClientes &lista) { return ValoresColumna(lista.Registros, QStringLiteral("nombre")); }
 
     TQorValoresFrameListado frame;
 };

@@ -1,5 +1,6 @@
 // Program start and login: first activation, the login itself, and the
 // start-up check that only one station makes at a time.
+#include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorCifrado.h"
 #include "QorConfigConexiones.h"
@@ -45,14 +46,6 @@ public:
     bool ActualizacionLocalDisponible() override { return copiaLocal; }
 };
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 // A station that has started on profile "1", with its start-up timer stopped
 // so that the test runs the update check itself.
 struct Puesto {
@@ -87,13 +80,7 @@ protected:
         ActualizadorDePrueba::falla = false;
         ActualizadorDePrueba::copiaLocal = false;
         TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                mensajes_ << propio->TextoHTML();
-            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                mensajes_ << caja->text();
-            d.done(QMessageBox::Ok);
-        });
+        RecogerTextosDialogos(mensajes_);
     }
     void TearDown() override
     {
@@ -106,20 +93,7 @@ protected:
 
     void EscribirPerfil(const QString &id)
     {
-        const QStringList p = Parametros();
-        TQorConnection config;
-        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
-        config.Open();
-        TQorQuery q(&config);
-        q.Campos.AddString(QStringLiteral("id"), id);
-        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
-        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
-        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
-        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
-        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
-        q.Campos.AddString(QStringLiteral("password"),
-                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
-        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
+        EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), id, Parametros(), EsMySQL());
     }
 
     QString anterior_;

@@ -1,6 +1,7 @@
 // The program started on a profile whose database has no tables yet: one
 // plain message that names the command that prepares it, and no SQL error,
 // neither at start nor when the user tries to log in.
+#include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-QString Valor(const QStringList &lineas, const QString &nombre)
-{
-    for (const QString &l : lineas)
-        if (l.startsWith(nombre + QLatin1Char('=')))
-            return l.mid(nombre.size() + 1);
-    return {};
-}
-
 class BaseNoPreparada : public PruebaBaseDatos {
 protected:
     void SetUp() override
@@ -34,27 +27,10 @@ protected:
             return;
         anterior_ = QDir::currentPath();
         QDir::setCurrent(Carpeta());
-        const QStringList p = Parametros();
-        TQorConnection config;
-        PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
-        config.Open();
-        TQorQuery q(&config);
-        q.Campos.AddString(QStringLiteral("id"), QStringLiteral("2"));
-        q.Campos.AddString(QStringLiteral("server"), Valor(p, QStringLiteral("Server")));
-        q.Campos.AddInteger(QStringLiteral("puerto"), Valor(p, QStringLiteral("Port")).toInt());
-        q.Campos.AddString(QStringLiteral("db"), EsMySQL() ? Valor(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
-        q.Campos.AddString(QStringLiteral("driver"), EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
-        q.Campos.AddString(QStringLiteral("usuario"), Valor(p, QStringLiteral("User_Name")));
-        q.Campos.AddString(QStringLiteral("password"),
-                           CifrarPasswordConexion(Valor(p, QStringLiteral("Password")), kSemillaPasswordConexion));
-        ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                mensajes_ << propio->TextoHTML();
-            else if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                mensajes_ << caja->text();
-            d.done(QMessageBox::Ok);
-        });
+        EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), QStringLiteral("2"), Parametros(), EsMySQL());
+        if (HasFatalFailure())
+            return;
+        RecogerTextosDialogos(mensajes_);
     }
     void TearDown() override
     {
@@ -72,8 +48,8 @@ protected:
         if (EsMySQL()) {
             EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar-servidor"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QStringLiteral("--id 2"))) << mensaje.toStdString();
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + Valor(Parametros(), QStringLiteral("Database"))));
-            EXPECT_FALSE(mensaje.contains(Valor(Parametros(), QStringLiteral("Password"))));
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + ValorParametro(Parametros(), QStringLiteral("Database"))));
+            EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
         } else {
             EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
         }

@@ -1,6 +1,7 @@
 // The customer picker: what it answers (a customer, 0 for a new one, -1 on
 // leaving), its notice without a row, its filters and the validation state.
 #include "PantallasClientesDePrueba.h"
+#include "FilasDePrueba.h"
 #include "QorComboBox.h"
 #include "QorHClientes.h"
 #include "QorMemTable.h"
@@ -27,11 +28,7 @@ protected:
 
     static QStringList Nombres(TFSelCliente &selector)
     {
-        QStringList nombres;
-        TQorMemTable *t = selector.GHistorico->Registros;
-        for (t->First(); !t->Eof(); t->Next())
-            nombres << t->FieldByName(QStringLiteral("nombre")).AsString();
-        return nombres;
+        return ValoresColumna(selector.GHistorico->Registros, QStringLiteral("nombre"));
     }
 };
 

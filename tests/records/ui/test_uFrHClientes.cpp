@@ -2,6 +2,7 @@
 // validation state, marks, deletion, printing and mailing through their
 // services (and the notice while they are missing), opening the customer page.
 #include "PantallasClientesDePrueba.h"
+#include "FilasDePrueba.h"
 #include "QorComboBox.h"
 #include "QorHClientes.h"
 #include "QorImpresoListado.h"
@@ -97,11 +98,7 @@ protected:
 
     static QStringList Nombres(TFrHClientes *lista)
     {
-        QStringList nombres;
-        TQorMemTable *t = lista->GHistorico->Registros;
-        for (t->First(); !t->Eof(); t->Next())
-            nombres << t->FieldByName(QStringLiteral("nombre")).AsString();
-        return nombres;
+        return ValoresColumna(lista->GHistorico->Registros, QStringLiteral("nombre"));
     }
 
     // The titles of the grid's visible columns, in the order shown.

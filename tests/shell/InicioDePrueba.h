@@ -1,0 +1,43 @@
+#pragma once
+// Start-up test helpers: a connection profile in the station's config.db and
+// the messages the start shows.
+
+#include "PruebaBaseDatos.h"
+#include "QorConfigConexiones.h"
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorQuery.h"
+
+#include <QMessageBox>
+#include <QStringList>
+
+// Every modal dialog is answered "Ok" and its text is added to mensajes.
+inline void RecogerTextosDialogos(QStringList &mensajes)
+{
+    AsignarRespondedorDialogos([&mensajes](QDialog &d) {
+        if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+            mensajes << propio->TextoHTML();
+        else if (auto *caja = qobject_cast<QMessageBox *>(&d))
+            mensajes << caja->text();
+        d.done(QMessageBox::Ok);
+    });
+}
+
+// Writes profile `id` into config.db of `carpeta` (ending in '/'), pointing
+// at the database of the connection parameters p (SQLite: "prueba").
+inline void EscribirPerfilDePrueba(const QString &carpeta, const QString &id, const QStringList &p, bool mysql)
+{
+    TQorConnection config;
+    PrepararConexionConfig(config, carpeta);
+    config.Open();
+    TQorQuery q(&config);
+    q.Campos.AddString(QStringLiteral("id"), id);
+    q.Campos.AddString(QStringLiteral("server"), ValorParametro(p, QStringLiteral("Server")));
+    q.Campos.AddInteger(QStringLiteral("puerto"), ValorParametro(p, QStringLiteral("Port")).toInt());
+    q.Campos.AddString(QStringLiteral("db"), mysql ? ValorParametro(p, QStringLiteral("Database")) : QStringLiteral("prueba"));
+    q.Campos.AddString(QStringLiteral("driver"), mysql ? QStringLiteral("MySQL") : QStringLiteral("SQLite"));
+    q.Campos.AddString(QStringLiteral("usuario"), ValorParametro(p, QStringLiteral("User_Name")));
+    q.Campos.AddString(QStringLiteral("password"),
+                       CifrarPasswordConexion(ValorParametro(p, QStringLiteral("Password")), kSemillaPasswordConexion));
+    ASSERT_NO_THROW(q.EjecutaInsert(QStringLiteral("conexiones")));
+}
