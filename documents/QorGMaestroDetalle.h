@@ -23,6 +23,7 @@
 #include <memory>
 
 class TQorModeloMemTable;
+class TQorDatosExportacion;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros {
     Q_OBJECT
@@ -185,6 +186,17 @@ public:
     // edit lock of a loaded document), then what the record base holds.
     void Liberar() override;
 
+    // --- conversion -------------------------------------------------------------
+    // Fills a freshly reset document (InicializarValores) of the destination
+    // kind from the data of one conversion; the caller saves it. False when
+    // the receipt of the amount already collected on the origin was refused:
+    // the reason is in Errores and the document must not be saved as it is.
+    bool AsignarDatosExportacion(TQorDatosExportacion &GDatosExportacion);
+    // SDescripcion_Exportado from IExportado; other values leave it alone.
+    void AsignaDescripcionExportacion();
+    // numero_linea 1..n in the table's current order.
+    void RenumerarLineas();
+
     // --- edit lock ----------------------------------------------------------------
     // A document's edit lock never expires while its row is there: another
     // station neither waits for it nor takes it over. A load that finds the
@@ -252,7 +264,6 @@ private:
     int idBloqueoEdicion_ = -1;
     bool TomarBloqueoEdicion(int id);
     void SoltarBloqueoEdicion();
-    void AsignaDescripcionExportacion();
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
 
     // Steps of GuardarRegistro, in order.

@@ -280,7 +280,7 @@ void TQorGMaestroDetalle::AsignaDescripcionExportacion()
     case 0: SDescripcion_Exportado.SValor = QStringLiteral("Pendiente"); break;
     case 1: SDescripcion_Exportado.SValor = QStringLiteral("Semiexportado"); break;
     case 2: SDescripcion_Exportado.SValor = QStringLiteral("Exportado"); break;
-    default: SDescripcion_Exportado.SValor.clear(); break;
+    default: break;
     }
 }
 
@@ -586,22 +586,7 @@ void TQorGMaestroDetalle::AnotarCambioDeFecha()
 bool TQorGMaestroDetalle::GuardarLineas()
 {
     AsignarValorColumna(Lineas, QStringLiteral("ref_cabecera"), IId.IValor);
-    if (!Lineas->IsEmpty()) {
-        Lineas->DisableControls();
-        QVector<TQorBookmark> marcas;
-        for (Lineas->First(); !Lineas->Eof(); Lineas->Next())
-            marcas << Lineas->GetBookmark();
-        int numero = 0;
-        for (const TQorBookmark &marca : marcas) {
-            if (!Lineas->GotoBookmark(marca))
-                continue;
-            Lineas->Edit();
-            Lineas->FieldByName(QStringLiteral("numero_linea")).SetAsInteger(++numero);
-            Lineas->Post();
-        }
-        Lineas->First();
-        Lineas->EnableControls();
-    }
+    RenumerarLineas();
     if (!GuardarTablaEnMemoria(Lineas, STablaLineas, false, QString()))
         return false;
     ActualizarStockLineas();

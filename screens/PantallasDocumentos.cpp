@@ -1,8 +1,11 @@
 #include "PantallasDocumentos.h"
 
 #include "QorSelectorLineas.h"
+#include "uFGExportaciones.h"
+#include "uFGRecibos.h"
 #include "uFSelMesas.h"
 #include "uFrHAlbaranes.h"
+#include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturas.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
@@ -16,4 +19,8 @@ void RegistrarPantallasDocumentos()
     RegistrarFrame<TFGAlbaranes>(QStringLiteral("FGAlbaranes"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
+    RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));
+    RegistrarFormulario<TFGExportaciones>(QStringLiteral("FGExportaciones"));
+    RegistrarFormulario<TFGRecibos>(QStringLiteral("FGRecibos"));
+    RegistrarFormulario<TFGCobros>(QStringLiteral("FGCobros"));
 }

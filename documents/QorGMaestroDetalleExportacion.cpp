@@ -1,0 +1,168 @@
+// Filling a new document from the data of a conversion, the wording of the
+// conversion state and the numbering of the lines.
+
+#include "QorClasesBase.h"
+#include "QorDatosExportacion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+namespace {
+
+// Header table of an origin whose series, discount and withholding a
+// single-origin document takes over.
+QString TablaCabeceraOrigen(int codigo)
+{
+    switch (codigo) {
+    case 2: return QStringLiteral("presupuestos");
+    case 3: return QStringLiteral("albaranes");
+    case 4: return QStringLiteral("facturas_periodicas");
+    default: return QString();
+    }
+}
+
+// The origin's kind as the concept of an imported receipt names it.
+QString NombreOrigenCobro(int codigo)
+{
+    switch (codigo) {
+    case 1: return QStringLiteral("Parte de Trabajo");
+    case 2: return QStringLiteral("Presupuesto");
+    case 3: return QStringLiteral("Albarán");
+    case 4: return QStringLiteral("Factura Periódica");
+    case 5: return QStringLiteral("Factura");
+    case 7: return QStringLiteral("Albarán Gasto");
+    case 8: return QStringLiteral("Factura Gasto");
+    case 9: return QStringLiteral("Gasto Periódico");
+    default: return QStringLiteral("Documento");
+    }
+}
+
+}  // namespace
+
+void TQorGMaestroDetalle::RenumerarLineas()
+{
+    if (Lineas->IsEmpty())
+        return;
+    TQorControlesDesactivados desactivados(Lineas, TQorControlesDesactivados::ConservarFila);
+    QVector<TQorBookmark> marcas;
+    for (Lineas->First(); !Lineas->Eof(); Lineas->Next())
+        marcas << Lineas->GetBookmark();
+    int numero = 0;
+    for (const TQorBookmark &marca : marcas) {
+        if (!Lineas->GotoBookmark(marca))
+            continue;
+        Lineas->Edit();
+        Lineas->FieldByName(QStringLiteral("numero_linea")).SetAsInteger(++numero);
+        Lineas->Post();
+    }
+}
+
+bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
+{
+    using T = TQorTipoMaestroDetalle;
+    IRef_Empresa.IValor = d.ref_empresa;
+    IRef_Cliente.IValor = d.ref_cliente;
+    IRef_Proveedor.IValor = d.ref_proveedor;
+    IRef_Serie.IValor = d.ref_serie;
+    IComensales.IValor = d.comensales;
+    IRetencion.IValor = d.Retencion;
+    SPorcentaje_Retencion.SValor = d.Porcentaje_Retencion;
+    DFecha.DValor = d.Fecha.date();
+
+    IDecimales_Cantidad.IValor = ParamForm->ObtenerValorEnteroDeTabla(IRef_Empresa.IValor, QStringLiteral("empresas"),
+                                                                       QStringLiteral("decimales_cantidad"));
+    IDecimales_Precio.IValor = ParamForm->ObtenerValorEnteroDeTabla(IRef_Empresa.IValor, QStringLiteral("empresas"),
+                                                                     QStringLiteral("decimales_precio"));
+    if (EsTipoDeCliente(TTipoMaestroDetalle))
+        IDescuento_Sobre_Importe_Neto.IValor =
+            ParamForm->GetParametro(QStringLiteral("descuento_global_sobre_importe_neto"), Conexion) ? 1 : 0;
+    if (d.Descuento == 1) {
+        IDescuento.IValor = 1;
+        SImporte_Descuento.SValor = d.Importe_Descuento;
+        ITipo_Descuento.IValor = 1;
+    }
+    if (TTipoMaestroDetalle == T::wvMDAlbaranCompra || TTipoMaestroDetalle == T::wvMDFacturaCompra ||
+        TTipoMaestroDetalle == T::wvMDGastoPeriodico)
+        INumeracion_Manual.IValor = 1;
+
+    BRecalcularTotales = false;
+    int origenCandidato = -1, cabeceraCandidata = -1;
+    bool unOrigen = true;
+    int primerOrigenReal = -1;
+    for (const TQorDatosLineasExportacion &l : d.ListaDatosLineasExportacion) {
+        Lineas->Append();
+        Lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(l.Origen);
+        Lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).SetAsInteger(l.Ref_Cabecera_Origen);
+        Lineas->FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(l.Ref_Linea_Origen);
+        Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(l.Ref_Articulo);
+        Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(l.Ref_Almacen);
+        Lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(l.Ref_Talla);
+        Lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(l.Ref_Color);
+        Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(l.Codigo);
+        Lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(l.Descripcion);
+        Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(l.Precio);
+        Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(l.Cantidad);
+        Lineas->FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(TextoANumero(l.Cantidad));
+        Lineas->FieldByName(QStringLiteral("descuento")).SetAsString(l.Porcentaje_Descuento);
+        Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(l.Porcentaje_IVA);
+        Lineas->Post();
+
+        if (l.Ref_Cabecera_Origen > 0 && primerOrigenReal < 0)
+            primerOrigenReal = l.Origen;
+        if (!unOrigen)
+            continue;
+        if (cabeceraCandidata < 1) {
+            origenCandidato = l.Origen;
+            cabeceraCandidata = l.Ref_Cabecera_Origen;
+        } else if (l.Origen != origenCandidato || l.Ref_Cabecera_Origen != cabeceraCandidata) {
+            unOrigen = false;
+        }
+    }
+
+    for (const TQorDatosMesa &mesa : d.ListaDatosMesas)
+        InsertarMesa(mesa.Ref_Mesa);
+
+    if (unOrigen && cabeceraCandidata > 0) {
+        const QString tabla = TablaCabeceraOrigen(origenCandidato);
+        if (!tabla.isEmpty() &&
+            QueryTempBase->EjecutaOpen(QStringLiteral("SELECT ref_serie, descuento, tipo_descuento, porcentaje_descuento, "
+                                                      "importe_descuento, retencion, porcentaje_retencion FROM ") +
+                                           tabla + QStringLiteral(" WHERE id = :id"),
+                                       {{QStringLiteral("id"), cabeceraCandidata}})) {
+            const auto campo = [this](const char *nombre) { return QueryTempBase->FieldByName(QLatin1String(nombre)); };
+            IRef_Serie.IValor = campo("ref_serie").AsInteger();
+            IDescuento.IValor = campo("descuento").AsInteger();
+            ITipo_Descuento.IValor = campo("tipo_descuento").AsInteger();
+            SPorcentaje_Descuento.SValor = campo("porcentaje_descuento").AsString();
+            SImporte_Descuento.SValor = campo("importe_descuento").AsString();
+            IRetencion.IValor = campo("retencion").AsInteger();
+            SPorcentaje_Retencion.SValor = campo("porcentaje_retencion").AsString();
+        }
+    }
+
+    CargarDatosCalculados();
+    CalcularTotales();
+    IRef_Forma_Pago.IValor = d.ref_forma_pago;
+    if (IRef_Forma_Pago.IValor > 0)
+        GenerarProvisiones();
+
+    bool correcto = true;
+    if (TextoANumero(d.Importe_Cobrado) != 0) {
+        TQorDatosRecibo recibo;
+        recibo.IdRecibo = -1;
+        recibo.Fecha = QDateTime(DFecha.DValor, QTime(0, 0));
+        recibo.Ref_Usuario = ParamForm->idUsuario;
+        recibo.Ref_Tipo_Pago = IRef_Forma_Pago.IValor;
+        recibo.Importe = FormatearTextoNumero(d.Importe_Cobrado, 2);
+        recibo.Concepto = QStringLiteral("Cobro Importado desde ") +
+                          NombreOrigenCobro(primerOrigenReal > 0 ? primerOrigenReal : origenCandidato);
+        recibo.Cobrado = 1;
+        if (!InsertaModificaRecibo(recibo)) {
+            correcto = false;
+            InsertarError(QStringLiteral("No se ha podido importar el cobro de ") + recibo.Importe +
+                          QStringLiteral(": ") + Mensajes.join(QStringLiteral(" ")));
+        }
+    }
+    BRecalcularTotales = true;
+    return correcto;
+}

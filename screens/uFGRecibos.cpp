@@ -1,0 +1,462 @@
+#include "uFGRecibos.h"
+
+#include "QorCargaComboBox.h"
+#include "QorClasesBase.h"
+#include "QorComboBox.h"
+#include "QorExcepcion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorGestorMensajes.h"
+#include "QorHMaestroDetalle.h"
+#include "QorDatosProvision.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+QLineEdit *Edit(QWidget *padre, const char *nombre, bool soloLectura, bool derecha = false)
+{
+    auto *edit = new QLineEdit(padre);
+    edit->setObjectName(QString::fromLatin1(nombre));
+    edit->setReadOnly(soloLectura);
+    if (derecha)
+        edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QWidget *ConMoneda(QWidget *padre, QWidget *control)
+{
+    auto *fila = new QWidget(padre);
+    auto *capa = new QHBoxLayout(fila);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(control, 1);
+    auto *moneda = new QLabel(fila);
+    moneda->setProperty("Tag", TFormularioBase::kTagSimboloMoneda);
+    capa->addWidget(moneda);
+    return fila;
+}
+
+QDateEdit *Fecha(QWidget *padre)
+{
+    auto *f = new QDateEdit(padre);
+    f->setObjectName(QStringLiteral("fecha"));
+    f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    f->setCalendarPopup(true);
+    return f;
+}
+
+TQorComboBox *FormasDePago(QWidget *padre, const std::function<void()> &gestion)
+{
+    auto *combo = new TQorComboBox(padre);
+    combo->setObjectName(QStringLiteral("ref_forma_pago"));
+    combo->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *accion = new QAction(QStringLiteral("Gestión de Formas de Pago"), combo);
+    accion->setObjectName(QStringLiteral("MenuItem4"));
+    QObject::connect(accion, &QAction::triggered, combo, gestion);
+    combo->addAction(accion);
+    return combo;
+}
+
+QString NombreTipoRecibo(TMD tipo)
+{
+    switch (tipo) {
+    case TMD::wvMDAlbaranVenta: return QStringLiteral("Albarán");
+    case TMD::wvMDFacturaVenta: return QStringLiteral("Factura");
+    case TMD::wvMDAlbaranCompra: return QStringLiteral("Albarán Gasto");
+    case TMD::wvMDFacturaCompra: return QStringLiteral("Factura Gasto");
+    default: return QString();
+    }
+}
+
+bool EsDeGasto(TMD tipo) { return tipo == TMD::wvMDAlbaranCompra || tipo == TMD::wvMDFacturaCompra; }
+
+// Hides the dialog, opens the payment-method settings and reloads the list.
+void GestionFormasDePago(QDialog *dialogo, TQorParametros *parametros, TQorCargaComboBox *carga, TQorComboBox *combo)
+{
+    dialogo->hide();
+    if (MuestraForm(parametros, QStringLiteral("FGFormasPago")) && carga)
+        CargarFormasDePago(*carga, combo, -1);
+    dialogo->show();
+}
+
+}  // namespace
+
+void CargarFormasDePago(TQorCargaComboBox &carga, TQorComboBox *combo, int idActual)
+{
+    carga.BPrimerRegistro = true;
+    carga.STextoPrimero = QStringLiteral("-SIN ASIGNAR-");
+    carga.IidPrimero = -1;
+    carga.CargarComboBox(wvCCB_Tipo_Pagos, combo, idActual);
+}
+
+// ======================================================== TFGRecibos ====
+
+TFGRecibos::TFGRecibos(TQorParametros *parametro) : TFormularioBase(parametro)
+{
+    setObjectName(QStringLiteral("FGRecibos"));
+    setWindowTitle(QStringLiteral("Gestión de Recibos"));
+    tbAceptar->show();
+    connect(tbAceptar, &QToolButton::clicked, this, &TFGRecibos::tbAceptarClick);
+    tbSalir->setToolTip(QStringLiteral("Cancelar"));
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFGRecibos::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnlBase);
+    pnDatosMaestroDetalle = new QWidget(pnlBase);
+    pnDatosMaestroDetalle->setObjectName(QStringLiteral("pnDatosMaestroDetalle"));
+    auto *doc = new QFormLayout(pnDatosMaestroDetalle);
+    edCodigo = Edit(pnDatosMaestroDetalle, "edCodigo", true);
+    lbPagador = new QLabel(QStringLiteral("Pagador"), pnDatosMaestroDetalle);
+    lbPagador->setObjectName(QStringLiteral("lbPagador"));
+    edNombrePagador = Edit(pnDatosMaestroDetalle, "edNombrePagador", true);
+    edImporte = Edit(pnDatosMaestroDetalle, "edImporte", true, true);
+    edImportePendiente = Edit(pnDatosMaestroDetalle, "edImportePendiente", true, true);
+    doc->addRow(QStringLiteral("Código"), edCodigo);
+    doc->addRow(lbPagador, edNombrePagador);
+    doc->addRow(QStringLiteral("Importe"), ConMoneda(pnDatosMaestroDetalle, edImporte));
+    doc->addRow(QStringLiteral("Pendiente"), ConMoneda(pnDatosMaestroDetalle, edImportePendiente));
+    capa->addWidget(pnDatosMaestroDetalle);
+
+    auto *recibo = new QWidget(pnlBase);
+    auto *datos = new QFormLayout(recibo);
+    Importe_recibo = Edit(recibo, "Importe_recibo", false, true);
+    Importe_recibo->installEventFilter(this);
+    connect(Importe_recibo, &QLineEdit::editingFinished, this, &TFGRecibos::Importe_reciboExit);
+    Concepto = new QPlainTextEdit(recibo);
+    Concepto->setObjectName(QStringLiteral("Concepto"));
+    fecha = Fecha(recibo);
+    ref_forma_pago = FormasDePago(recibo, [this] { MenuItem4Click(); });
+    Numero_Documento = Edit(recibo, "Numero_Documento", false);
+    datos->addRow(QStringLiteral("Importe Recibo"), ConMoneda(recibo, Importe_recibo));
+    datos->addRow(QStringLiteral("Concepto"), Concepto);
+    datos->addRow(QStringLiteral("Fecha"), fecha);
+    datos->addRow(QStringLiteral("Forma de Pago"), ref_forma_pago);
+    datos->addRow(QStringLiteral("Nº Documento"), Numero_Documento);
+    capa->addWidget(recibo);
+}
+
+TFGRecibos::~TFGRecibos()
+{
+    if (registroPropio_)
+        registroPropio_->Liberar();
+}
+
+void TFGRecibos::InicializaForm()
+{
+    LiberarRegistro = true;
+    GRegistro = qobject_cast<TQorGMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
+    if (GRegistro)
+        LiberarRegistro = false;
+    AsignarSimboloMoneda();
+    const TQorDatosTraspasados &t = Parametros->DatosTraspasados;
+    if (!GRegistro && t.IdRegistro > 0 &&
+        (t.TipoMaestroDetalle == TMD::wvMDAlbaranVenta || t.TipoMaestroDetalle == TMD::wvMDFacturaVenta ||
+         t.TipoMaestroDetalle == TMD::wvMDFacturaCompra)) {
+        // A document of its own: the receipt is saved with it on accepting.
+        registroPropio_ = std::make_unique<TQorGMaestroDetalle>(nullptr, Parametros, t.TipoMaestroDetalle);
+        registroPropio_->CargarRegistro(t.IdRegistro);
+        if (registroPropio_->IId.IValor > 0)
+            GRegistro = registroPropio_.get();
+    }
+    CargaComboBox = std::make_unique<TQorCargaComboBox>(nullptr, Parametros);
+    if (!GRegistro) {
+        tbAceptar->setEnabled(false);
+        pnlBase->setEnabled(false);
+        GMensajes->ShowError(QStringLiteral("No se ha indicado el documento del recibo"));
+        return;
+    }
+    const TMD tipo = GRegistro->TTipoMaestroDetalle;
+    edCodigo->setText(GRegistro->SCodigo.SValor);
+    if (EsDeGasto(tipo)) {
+        lbPagador->setText(QStringLiteral("Cobrador"));
+        edNombrePagador->setText(GRegistro->SProveedor_Nombre.SValor);
+    } else {
+        edNombrePagador->setText(GRegistro->SCliente_Nombre.SValor);
+    }
+    edImporte->setText(GRegistro->SImporte_Neto.SValor);
+    edImportePendiente->setText(GRegistro->SImporte_Pendiente_Cobrar.SValor);
+    fecha->setDateTime(Parametros->GetFechaHoraServer());
+    Importe_recibo->setText(GRegistro->SImporte_Pendiente_Cobrar.SValor);
+    if (const auto *provision = qobject_cast<TQorDatosProvision *>(t.Objeto2)) {
+        fecha->setDate(provision->Fecha);
+        Importe_recibo->setText(provision->Importe);
+    }
+    try {
+        CargarFormasDePago(*CargaComboBox, ref_forma_pago, GRegistro->IRef_Forma_Pago.IValor);
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+    }
+    Concepto->setPlainText((EsDeGasto(tipo) ? QStringLiteral("Pago de ") : QStringLiteral("Cobro de ")) +
+                           NombreTipoRecibo(tipo) + QStringLiteral(" Nº ") + GRegistro->SCodigo.SValor);
+    FormInicializado = true;
+}
+
+void TFGRecibos::showEvent(QShowEvent *evento)
+{
+    TFormularioBase::showEvent(evento);
+    Numero_Documento->setFocus();
+}
+
+bool TFGRecibos::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == Importe_recibo && evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        const QString texto = tecla->text();
+        if (texto.size() == 1 && texto.at(0).isPrint()) {
+            const QChar filtrada = FiltrarTeclaDecimal(texto.at(0), Importe_recibo->text());
+            if (filtrada.isNull())
+                return true;
+            if (filtrada != texto.at(0)) {
+                Importe_recibo->insert(QString(filtrada));
+                return true;
+            }
+        }
+    }
+    return TFormularioBase::eventFilter(objeto, evento);
+}
+
+void TFGRecibos::Importe_reciboExit() { Importe_recibo->setText(FormatearTextoNumero(Importe_recibo->text(), 2)); }
+
+void TFGRecibos::tbAceptarClick()
+{
+    if (!GRegistro)
+        return;
+    if (!EsFechaValida(fecha->text())) {
+        MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+        if (fecha->isEnabled())
+            fecha->setFocus();
+        return;
+    }
+    TQorDatosRecibo r;
+    r.IdRecibo = -1;
+    r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
+    r.Ref_Usuario = Parametros->idUsuario;
+    r.Ref_Tipo_Pago = ref_forma_pago->currentIndex() >= 0 ? ref_forma_pago->GetId() : -1;
+    r.Importe = FormatearTextoNumero(Importe_recibo->text(), 2);
+    r.Numero_Documento = Numero_Documento->text();
+    r.Concepto = Concepto->toPlainText();
+    r.Cobrado = 1;
+    GRegistro->Mensajes.clear();
+    if (!GRegistro->InsertaModificaRecibo(r)) {
+        const QString texto = GRegistro->Mensajes.join(QLatin1Char('\n')).trimmed();
+        if (!texto.isEmpty())
+            MostrarNotificacion(texto);
+        return;
+    }
+    if (registroPropio_ && !registroPropio_->GuardarRegistro()) {
+        GMensajes->ShowError(registroPropio_->Errores.join(QLatin1Char('\n')).trimmed());
+        return;
+    }
+    accept();
+}
+
+void TFGRecibos::tbSalirClick()
+{
+    if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar los cambios realizados?")))
+        reject();
+}
+
+void TFGRecibos::MenuItem4Click() { GestionFormasDePago(this, Parametros, CargaComboBox.get(), ref_forma_pago); }
+
+// ========================================================= TFGCobros ====
+
+TFGCobros::TFGCobros(TQorParametros *parametro) : TFormularioBase(parametro)
+{
+    setObjectName(QStringLiteral("FGCobros"));
+    setWindowTitle(QStringLiteral("Gestión de pagos"));
+    tbAceptar->show();
+    connect(tbAceptar, &QToolButton::clicked, this, &TFGCobros::tbAceptarClick);
+    tbSalir->setToolTip(QStringLiteral("Cancelar"));
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFGCobros::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnlBase);
+    auto *totales = new QWidget(pnlBase);
+    auto *capaTotales = new QFormLayout(totales);
+    edTotalRegistros = Edit(totales, "edTotalRegistros", true, true);
+    edTotalImporte = Edit(totales, "edTotalImporte", true, true);
+    edTotalPendiente = Edit(totales, "edTotalPendiente", true, true);
+    edTotalImportePagado = Edit(totales, "edTotalImportePagado", true, true);
+    capaTotales->addRow(QStringLiteral("Registros"), edTotalRegistros);
+    capaTotales->addRow(QStringLiteral("Importe"), ConMoneda(totales, edTotalImporte));
+    capaTotales->addRow(QStringLiteral("Pendiente"), ConMoneda(totales, edTotalPendiente));
+    capaTotales->addRow(QStringLiteral("Pagado"), ConMoneda(totales, edTotalImportePagado));
+    cbAccionPago = new TQorComboBox(totales);
+    cbAccionPago->setObjectName(QStringLiteral("cbAccionPago"));
+    capaTotales->addRow(QStringLiteral("Actualizar estado a ..."), cbAccionPago);
+    capa->addWidget(totales);
+
+    pnlDetallesPago = new QWidget(pnlBase);
+    pnlDetallesPago->setObjectName(QStringLiteral("pnlDetallesPago"));
+    auto *pago = new QFormLayout(pnlDetallesPago);
+    Concepto = new QPlainTextEdit(pnlDetallesPago);
+    Concepto->setObjectName(QStringLiteral("Concepto"));
+    fecha = Fecha(pnlDetallesPago);
+    ref_forma_pago = FormasDePago(pnlDetallesPago, [this] { MenuItem4Click(); });
+    Numero_Documento = Edit(pnlDetallesPago, "Numero_Documento", false);
+    pago->addRow(QStringLiteral("Concepto"), Concepto);
+    pago->addRow(QStringLiteral("Fecha Pago"), fecha);
+    pago->addRow(QStringLiteral("Forma de Pago"), ref_forma_pago);
+    pago->addRow(QStringLiteral("Nº Documento"), Numero_Documento);
+    pnlDetallesPago->hide();
+    capa->addWidget(pnlDetallesPago);
+    connect(cbAccionPago, &QComboBox::currentIndexChanged, this, &TFGCobros::cbAccionPagoChange);
+}
+
+TFGCobros::~TFGCobros()
+{
+    if (GRegistro)
+        GRegistro->Liberar();
+}
+
+void TFGCobros::InicializaForm()
+{
+    HRegistros = qobject_cast<TQorHistoricoMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
+    AsignarSimboloMoneda();
+    GRegistro = std::make_unique<TQorGMaestroDetalle>(nullptr, Parametros, Parametros->DatosTraspasados.TipoMaestroDetalle);
+    CargaComboBox = std::make_unique<TQorCargaComboBox>(nullptr, Parametros);
+    int registros = 0;
+    double total = 0, pagado = 0;
+    if (HRegistros) {
+        TQorMemTable *r = HRegistros->Registros;
+        TQorControlesDesactivados desactivados(r, TQorControlesDesactivados::ConservarFila);
+        for (r->First(); !r->Eof(); r->Next()) {
+            ++registros;
+            total += TextoANumero(r->FieldByName(QStringLiteral("importe_neto")).AsString());
+            pagado += TextoANumero(r->FieldByName(QStringLiteral("importe_cobrado")).AsString());
+        }
+    }
+    edTotalRegistros->setText(FormatearNumero(0, registros));
+    edTotalImporte->setText(FormatearNumero(2, total));
+    edTotalImportePagado->setText(FormatearNumero(2, pagado));
+    edTotalPendiente->setText(FormatearNumero(2, total - pagado));
+    try {
+        CargarFormasDePago(*CargaComboBox, ref_forma_pago, -1);
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+    }
+    {
+        const QSignalBlocker bloqueo(cbAccionPago);
+        cbAccionPago->Vaciar();
+        cbAccionPago->AddRegistro(QStringLiteral("-SELECCIONAR-"), -1, false);
+        cbAccionPago->AddRegistro(QStringLiteral("MARCAR COMO PAGADAS"), 1, false);
+        cbAccionPago->AddRegistro(QStringLiteral("DESMARCAR COMO PAGADAS"), 0, false);
+        cbAccionPago->PosicionaEnRegistro(-1);
+    }
+    cbAccionPagoChange();
+    fecha->setDateTime(Parametros->GetFechaHoraServer());
+    if (!HRegistros) {
+        tbAceptar->setEnabled(false);
+        pnlBase->setEnabled(false);
+        GMensajes->ShowError(QStringLiteral("No se ha indicado la lista de documentos"));
+        return;
+    }
+    FormInicializado = true;
+}
+
+void TFGCobros::cbAccionPagoChange() { pnlDetallesPago->setVisible(cbAccionPago->GetId() == 1); }
+
+void TFGCobros::tbAceptarClick()
+{
+    if (!HRegistros)
+        return;
+    if (!EsFechaValida(fecha->text())) {
+        MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+        if (fecha->isEnabled())
+            fecha->setFocus();
+        return;
+    }
+    const int accion = cbAccionPago->currentIndex() >= 0 ? cbAccionPago->GetId() : -1;
+    if (accion == -1) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una accion a realizar"));
+        cbAccionPago->setFocus();
+        return;
+    }
+    if (accion == 0 &&
+        !GMensajes->ShowMensajeDLG(QStringLiteral("Se eliminarán todos los cobros vinculados a los registros selecionados") +
+                                   QLatin1Char('\r') + QStringLiteral("¿Desea continuar?")))
+        return;
+
+    QList<int> ids;
+    {
+        TQorMemTable *r = HRegistros->Registros;
+        TQorControlesDesactivados desactivados(r, TQorControlesDesactivados::ConservarFila);
+        for (r->First(); !r->Eof(); r->Next())
+            ids << r->FieldByName(QStringLiteral("id")).AsInteger();
+    }
+    Resumen.clear();
+    int correctos = 0;
+    for (int id : ids) {
+        TQorGMaestroDetalle &doc = *GRegistro;
+        doc.InicializarValores();
+        doc.Mensajes.clear();
+        doc.Errores.clear();
+        doc.CargarRegistro(id);
+        if (doc.IId.IValor <= 0)
+            continue;   // deleted meanwhile
+        const QString codigo = doc.SCodigo.SValor;
+        const auto anotar = [&](const QString &texto) { Resumen << codigo + QStringLiteral(": ") + texto; };
+        if (doc.BloqueadoPorOtro) {
+            anotar(doc.Mensajes.join(QLatin1Char(' ')).trimmed());
+            continue;
+        }
+        QString hecho;
+        bool guardar = true;
+        if (accion == 0) {
+            while (guardar && !doc.Recibos->IsEmpty()) {
+                doc.Mensajes.clear();
+                if (!doc.EliminarRecibo(-1)) {
+                    anotar(QStringLiteral("no se han podido eliminar sus cobros: ") +
+                           doc.Mensajes.join(QLatin1Char(' ')).trimmed());
+                    guardar = false;
+                }
+            }
+            hecho = QStringLiteral("desmarcado como pagado");
+        } else if (TextoANumero(doc.SImporte_Pendiente_Cobrar.SValor) == 0) {
+            anotar(QStringLiteral("no tenía importe pendiente"));
+            guardar = false;
+        } else {
+            TQorDatosRecibo r;
+            r.IdRecibo = -1;
+            r.Ref_Usuario = Parametros->idUsuario;
+            r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
+            r.Ref_Tipo_Pago = ref_forma_pago->currentIndex() >= 0 ? ref_forma_pago->GetId() : -1;
+            r.Importe = doc.SImporte_Pendiente_Cobrar.SValor;
+            r.Numero_Documento = Numero_Documento->text();
+            r.Concepto = Concepto->toPlainText();
+            r.Cobrado = 1;
+            if (!doc.InsertaModificaRecibo(r)) {
+                anotar(QStringLiteral("no se ha registrado el pago: ") + doc.Mensajes.join(QLatin1Char(' ')).trimmed());
+                guardar = false;
+            }
+            hecho = QStringLiteral("pagado ") + r.Importe;
+        }
+        if (guardar) {
+            if (doc.GuardarRegistro()) {
+                anotar(hecho);
+                ++correctos;
+            } else {
+                anotar(QStringLiteral("no se ha guardado: ") + doc.Errores.join(QLatin1Char(' ')).trimmed());
+            }
+        }
+        doc.Desbloquear(false);
+    }
+    GMensajes->ShowMensaje(QStringLiteral("Documentos actualizados: %1 de %2").arg(correctos).arg(ids.size()) +
+                           QLatin1Char('\n') + Resumen.join(QLatin1Char('\n')));
+    accept();
+}
+
+void TFGCobros::tbSalirClick() { reject(); }
+
+void TFGCobros::MenuItem4Click() { GestionFormasDePago(this, Parametros, CargaComboBox.get(), ref_forma_pago); }

@@ -1,0 +1,280 @@
+// The receipt dialog and the mark-as-paid dialog: texts, defaults, the
+// actions and their refusals.
+
+#include "PantallasConversionDePrueba.h"
+#include "QorComboBox.h"
+#include "QorDatosProvision.h"
+#include "QorFrameListado.h"
+#include "QorHMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "uFGRecibos.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+class DialogosRecibos : public PruebaPantallasConversion {
+protected:
+    // A saved document of `cantidad` units at 10,00 + 21 %.
+    std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo, int cantidad, const QString &codigo = QString())
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
+        doc->DFecha.DValor = QDate(2024, 6, 3);
+        doc->IRef_Serie.IValor = 1;
+        if (tipo == TMD::wvMDFacturaCompra) {
+            doc->IRef_Proveedor.IValor = 20;
+            doc->INumeracion_Manual.IValor = 1;
+        } else {
+            doc->IRef_Cliente.IValor = 10;
+        }
+        if (!codigo.isEmpty())
+            doc->SCodigo.SValor = codigo;
+        TQorMemTable &t = *doc->Lineas;
+        t.Append();
+        t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
+        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::number(cantidad));
+        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
+        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
+        t.Post();
+        EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(' ').toStdString();
+        auto cargado = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
+        cargado->CargarRegistro(doc->IId.IValor);
+        cargado->IRef_Forma_Pago.IValor = 2;   // as the edit screen holds it
+        return cargado;
+    }
+
+    std::unique_ptr<TFGRecibos> Recibos(QObject *doc, QObject *provision = nullptr)
+    {
+        Parametros.DatosTraspasados.Objeto = doc;
+        Parametros.DatosTraspasados.Objeto2 = provision;
+        auto d = TFormularioBase::CrearFormulario<TFGRecibos>(&Parametros);
+        Parametros.DatosTraspasados.Objeto = Parametros.DatosTraspasados.Objeto2 = nullptr;
+        return d;
+    }
+};
+
+TEST_P(DialogosRecibos, TextosDelDocumento)
+{
+    struct Caso {
+        TMD tipo;
+        const char *codigo, *pagador, *nombre, *concepto;
+    };
+    const Caso casos[] = {
+        {TMD::wvMDFacturaVenta, "", "Pagador", "Ana Pérez", "Cobro de Factura Nº "},
+        {TMD::wvMDAlbaranVenta, "", "Pagador", "Ana Pérez", "Cobro de Albarán Nº "},
+        {TMD::wvMDFacturaCompra, "FG-77", "Cobrador", "Suministros Sur", "Pago de Factura Gasto Nº FG-77"},
+    };
+    for (const Caso &c : casos) {
+        auto doc = Documento(c.tipo, 2, QString::fromLatin1(c.codigo));
+        auto d = Recibos(doc.get());
+        SCOPED_TRACE(c.concepto);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Gestión de Recibos"));
+        EXPECT_EQ(d->edCodigo->text(), doc->SCodigo.SValor);
+        EXPECT_EQ(d->lbPagador->text(), QString::fromUtf8(c.pagador));
+        EXPECT_EQ(d->edNombrePagador->text(), QString::fromUtf8(c.nombre));
+        EXPECT_EQ(d->edImporte->text(), QStringLiteral("24,20"));
+        EXPECT_EQ(d->edImportePendiente->text(), QStringLiteral("24,20"));
+        EXPECT_EQ(d->Importe_recibo->text(), QStringLiteral("24,20"));
+        EXPECT_EQ(d->Concepto->toPlainText(), QString::fromUtf8(c.concepto) + (c.codigo[0] ? QString() : doc->SCodigo.SValor));
+        EXPECT_EQ(d->ref_forma_pago->itemText(0), QStringLiteral("-SIN ASIGNAR-"));
+        EXPECT_EQ(d->ref_forma_pago->GetId(), 2);
+        EXPECT_TRUE(d->edCodigo->isReadOnly());
+    }
+    auto factura = Documento(TMD::wvMDFacturaVenta, 1);
+    EXPECT_TRUE(factura->SCodigo.SValor.startsWith(QLatin1Char('F')));
+}
+
+TEST_P(DialogosRecibos, DesdeUnaProvisionYElImporteTecleado)
+{
+    auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+    TQorDatosProvision provision;
+    provision.Fecha = QDate(2024, 7, 3);
+    provision.Importe = QStringLiteral("12,10");
+    auto d = Recibos(doc.get(), &provision);
+    EXPECT_EQ(d->fecha->date(), QDate(2024, 7, 3));
+    EXPECT_EQ(d->Importe_recibo->text(), QStringLiteral("12,10"));
+
+    d->Importe_recibo->clear();
+    QTest::keyClicks(d->Importe_recibo, QStringLiteral("12.5"));
+    EXPECT_EQ(d->Importe_recibo->text(), QStringLiteral("12,5"));
+    d->Importe_reciboExit();
+    EXPECT_EQ(d->Importe_recibo->text(), QStringLiteral("12,50"));
+}
+
+TEST_P(DialogosRecibos, AceptarYSusRechazos)
+{
+    auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+    {
+        // A receipt dated before the document is refused.
+        auto d = Recibos(doc.get());
+        d->fecha->setDate(QDate(2024, 6, 1));
+        d->tbAceptarClick();
+        EXPECT_EQ(d->result(), 0);
+        EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha del recibo no puede ser inferior a la del registro"));
+    }
+    auto d = Recibos(doc.get());
+    d->Importe_recibo->setText(QStringLiteral("30,00"));
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(Notificacion(d.get()), QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro"));
+    EXPECT_EQ(doc->Recibos->RecordCount(), 0);
+
+    d->Importe_recibo->setText(QStringLiteral("20,00"));
+    d->Numero_Documento->setText(QStringLiteral("TR-1"));
+    d->ref_forma_pago->PosicionaEnRegistro(1);
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(doc->Recibos->RecordCount(), 1);
+    TQorMemTable &r = *doc->Recibos;
+    EXPECT_EQ(r.FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("20,00"));
+    EXPECT_EQ(r.FieldByName(QStringLiteral("numero_documento")).AsString(), QStringLiteral("TR-1"));
+    EXPECT_EQ(r.FieldByName(QStringLiteral("ref_tipo_pago")).AsInteger(), 1);
+    EXPECT_EQ(r.FieldByName(QStringLiteral("ref_usuario")).AsInteger(), 3);
+    EXPECT_EQ(r.FieldByName(QStringLiteral("cobrado")).AsInteger(), 1);
+
+    Respuesta = QMessageBox::No;
+    auto otro = Recibos(doc.get());
+    otro->tbSalirClick();
+    EXPECT_EQ(otro->result(), 0);
+    EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
+}
+
+TEST_P(DialogosRecibos, SinDocumentoNoSePuedeAceptar)
+{
+    auto d = Recibos(nullptr);
+    EXPECT_FALSE(d->tbAceptar->isEnabled());
+    EXPECT_TRUE(Mensajes.join('\n').contains(QStringLiteral("No se ha indicado el documento del recibo")));
+}
+
+// ---- mark as paid --------------------------------------------------------------------
+
+class DialogoCobros : public DialogosRecibos {
+protected:
+    void SetUp() override
+    {
+        DialogosRecibos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (int cantidad : {1, 2, 3})
+            ids_ << Documento(TMD::wvMDFacturaVenta, cantidad)->IId.IValor;
+        // The second one is already paid in full.
+        auto pagada = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, TMD::wvMDFacturaVenta);
+        pagada->CargarRegistro(ids_.at(1));
+        TQorDatosRecibo r;
+        r.Fecha = QDateTime(QDate(2024, 6, 3), QTime(0, 0));
+        r.Importe = QStringLiteral("24,20");
+        r.Cobrado = 1;
+        ASSERT_TRUE(pagada->InsertaModificaRecibo(r)) << pagada->Mensajes.join(' ').toStdString();
+        ASSERT_TRUE(pagada->GuardarRegistro()) << pagada->Errores.join(' ').toStdString();
+        pagada.reset();
+        frame_.AsignarFecha(QStringLiteral("hastafecha"), QDate(2030, 1, 1), false);
+        lista_ = std::make_unique<TQorHistoricoMaestroDetalle>(nullptr, &Parametros, TMD::wvMDFacturaVenta, &frame_);
+        lista_->EjecutaConsulta(-1);
+        ASSERT_EQ(lista_->Registros->RecordCount(), 3);
+    }
+    void TearDown() override
+    {
+        lista_.reset();
+        DialogosRecibos::TearDown();
+    }
+    std::unique_ptr<TFGCobros> Cobros()
+    {
+        Parametros.DatosTraspasados.Objeto = lista_.get();
+        Parametros.DatosTraspasados.TipoMaestroDetalle = TMD::wvMDFacturaVenta;
+        auto d = TFormularioBase::CrearFormulario<TFGCobros>(&Parametros);
+        Parametros.DatosTraspasados.Objeto = nullptr;
+        return d;
+    }
+    QStringList Recibos()
+    {
+        TQorQuery q(Conexion());
+        QStringList r;
+        if (q.EjecutaOpen(QStringLiteral("SELECT ref_cabecera, importe FROM facturas_recibos ORDER BY ref_cabecera")))
+            for (q.First(); !q.Eof(); q.Next())
+                r << QStringLiteral("%1 %2")
+                         .arg(ids_.indexOf(q.FieldByName(QStringLiteral("ref_cabecera")).AsInteger()))
+                         .arg(q.FieldByName(QStringLiteral("importe")).AsString());
+        return r;
+    }
+
+    QList<int> ids_;
+    TQorValoresFrameListado frame_;
+    std::unique_ptr<TQorHistoricoMaestroDetalle> lista_;
+};
+
+TEST_P(DialogoCobros, TotalesYAcciones)
+{
+    auto d = Cobros();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Gestión de pagos"));
+    EXPECT_EQ(d->edTotalRegistros->text(), QStringLiteral("3"));
+    EXPECT_EQ(d->edTotalImporte->text(), QStringLiteral("72,60"));
+    EXPECT_EQ(d->edTotalImportePagado->text(), QStringLiteral("24,20"));
+    EXPECT_EQ(d->edTotalPendiente->text(), QStringLiteral("48,40"));
+    EXPECT_EQ(d->cbAccionPago->currentText(), QStringLiteral("-SELECCIONAR-"));
+    EXPECT_EQ(d->ref_forma_pago->currentText(), QStringLiteral("-SIN ASIGNAR-"));
+    EXPECT_TRUE(d->pnlDetallesPago->isHidden());
+    d->cbAccionPago->PosicionaEnRegistro(1);
+    EXPECT_FALSE(d->pnlDetallesPago->isHidden());
+    d->cbAccionPago->PosicionaEnRegistro(0);
+    EXPECT_TRUE(d->pnlDetallesPago->isHidden());
+
+    d->cbAccionPago->PosicionaEnRegistro(-1);
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(Notificacion(d.get()), QStringLiteral("Debe de seleccionar una accion a realizar"));
+    EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
+}
+
+TEST_P(DialogoCobros, MarcarComoPagadasDaASusPendientesExactamente)
+{
+    auto d = Cobros();
+    d->cbAccionPago->PosicionaEnRegistro(1);
+    d->Concepto->setPlainText(QStringLiteral("Remesa junio"));
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(Recibos(), QStringList({"0 12,10", "1 24,20", "2 36,30"}));
+    EXPECT_EQ(Contar(QStringLiteral("facturas_recibos WHERE concepto = 'Remesa junio'")), 2);
+    ASSERT_EQ(d->Resumen.size(), 3);
+    EXPECT_EQ(d->Resumen.filter(QStringLiteral("no tenía importe pendiente")).size(), 1);
+    EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("Documentos actualizados: 2 de 3")));
+}
+
+TEST_P(DialogoCobros, UnPagoRechazadoNoSeGuardaYSeDice)
+{
+    auto d = Cobros();
+    d->cbAccionPago->PosicionaEnRegistro(1);
+    d->fecha->setDate(QDate(2024, 1, 1));   // before the invoices: refused
+    d->tbAceptarClick();
+    EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
+    EXPECT_EQ(d->Resumen.filter(QStringLiteral("La fecha del recibo no puede ser inferior a la del registro")).size(), 2);
+    EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("Documentos actualizados: 0 de 3")));
+}
+
+TEST_P(DialogoCobros, DesmarcarPreguntaYQuitaTodosLosCobros)
+{
+    auto d = Cobros();
+    d->cbAccionPago->PosicionaEnRegistro(0);
+    Respuesta = QMessageBox::No;
+    d->tbAceptarClick();
+    EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("Se eliminarán todos los cobros vinculados a los registros selecionados")));
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
+    Respuesta = QMessageBox::Yes;
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(Recibos().isEmpty());
+}
+
+}  // namespace
+
+INSTANCIAR_CON_AMBOS_DRIVERS(DialogosRecibos);
+INSTANCIAR_CON_AMBOS_DRIVERS(DialogoCobros);
