@@ -449,15 +449,6 @@ void TFInsertarLineas::CambiarPestanya()
     AjustarColumnas();
 }
 
-bool TFInsertarLineas::PermiteModificar()
-{
-    // A document partly or wholly collected keeps its lines.
-    MaestroDetalle->Errores.clear();
-    if (MaestroDetalle->ICobrado.IValor <= 0)
-        return true;
-    MaestroDetalle->InsertarError(QStringLiteral("No es posible modificar las lineas de un registro cobrado parcial o totalmente "));
-    return false;
-}
 
 void TFInsertarLineas::Notificar(const QString &texto)
 {
@@ -481,7 +472,7 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
 {
     if (!MaestroDetalle)
         return false;
-    if (!PermiteModificar()) {
+    if (!MaestroDetalle->PermiteModificar()) {
         Notificar(MaestroDetalle->Errores.join(QLatin1Char('\n')));
         return false;
     }
@@ -764,7 +755,7 @@ bool TFInsertarLineas::InsertarLineaOrigen(int origen, bool intercalar)
         return false;
     TQorHistoricoLineasMaestroDetalle *lista =
         origen == CodigoEnlace(TQorTipoMaestroDetalle::wvMDPresupuesto) ? HLineasPresupuestos : HLineasAlbaranes;
-    if (!PermiteModificar()) {
+    if (!MaestroDetalle->PermiteModificar()) {
         Notificar(MaestroDetalle->Errores.join(QLatin1Char('\n')));
         return false;
     }
@@ -793,7 +784,7 @@ int TFInsertarLineas::InsertarTodasLasLineas(int origen)
         origen == CodigoEnlace(TQorTipoMaestroDetalle::wvMDPresupuesto) ? HLineasPresupuestos : HLineasAlbaranes;
     if (!lista || !lista->Registros->Active() || lista->Registros->IsEmpty())
         return 0;
-    if (!PermiteModificar()) {
+    if (!MaestroDetalle->PermiteModificar()) {
         Notificar(MaestroDetalle->Errores.join(QLatin1Char('\n')));
         return 0;
     }

@@ -119,7 +119,6 @@ private:
     void BuscarLineas(bool presupuestos);
     void EjecutarFiltrosLineas(TQorHistoricoLineasMaestroDetalle *lista, int origen);
     void CargarCombosArticulos(bool mantenerSeleccion);
-    bool PermiteModificar();
     void Notificar(const QString &texto);
     void PrepararNuevaLinea(bool intercalar);
     void AjustarColumnas();

@@ -15,7 +15,6 @@
 #include "QorModeloMemTable.h"
 #include "QorQuery.h"
 #include "QorSelectorLineas.h"
-#include "QorServicioRecibosPantalla.h"
 #include "QorRutinasNegocio.h"
 #include "QorTablaMesas.h"
 #include "uMuestraFrame.h"
@@ -1260,13 +1259,7 @@ void TFGMaestroDetalle::EliminarReciboClick()
         return;
     if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el recibo selecionado?")))
         return;
-    const TEliminarReciboDocumento &eliminar = EliminarReciboDocumento();
-    if (!eliminar) {
-        MostrarNotificacion(TextoRecibosNoDisponible());
-        return;
-    }
-    GMaestroDetalle->Mensajes.clear();
-    if (eliminar(*GMaestroDetalle, -1))
+    if (GMaestroDetalle->EliminarRecibo(-1))
         DespuesDeRecibos();
     else
         MostrarNotificacion(GMaestroDetalle->Mensajes.join(QLatin1Char('\n')).trimmed());

@@ -534,7 +534,9 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     Ejecutar("UPDATE facturas SET cobrado = 2, exportado = 2, finalizado = 1, ref_remesa = 8, comensales = 4,"
              " ref_local = 3, ref_tpv_caja = 2, autorizado = 1, ref_usuario = 4, ref_usuariocierre = 4 WHERE id = :id",
              {{QStringLiteral("id"), id}});
-    Ejecutar("UPDATE facturas_lineas SET movimiento_stock_dec = -1, origen = 3, ref_linea_origen = 9, destino = 5");
+    Ejecutar("INSERT INTO articulos (id) VALUES (1)");
+    Ejecutar("UPDATE facturas_lineas SET movimiento_stock_dec = -1, origen = 3, ref_linea_origen = 9, destino = 5,"
+             " ref_articulo = 1, ref_almacen = 1");
     Ejecutar("INSERT INTO facturas_mesas (ref_cabecera, ref_mesa, mesa_descripcion) VALUES (:c, 1, 'Barra')",
              {{QStringLiteral("c"), id}});
     Ejecutar("INSERT INTO facturas_recibos (ref_cabecera, importe, importe_dec, fecha) VALUES (:c, '121,00', 121, '2024-06-03')",
@@ -572,6 +574,14 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 2);
     EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_recibos"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 0);
+    // Saving the copy moved its stock (the source's movements were written by hand, never applied).
+    const QStringList stock = Columna(
+        QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = 1 AND ref_almacen = 1"), "stock_dec");
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_NE(stock.at(0).toDouble(), 0.0);
+    TQorQuery suma(Conexion());
+    suma.EjecutaOpen(QStringLiteral("SELECT sum(movimiento_stock_dec) s FROM facturas_lineas WHERE ref_cabecera = :id"), nueva);
+    EXPECT_DOUBLE_EQ(stock.at(0).toDouble(), suma.FieldByName(QStringLiteral("s")).AsFloat());
     // The source is untouched.
     const QVariantMap origen{{QStringLiteral("id"), id}};
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), origen), 2);
@@ -694,6 +704,7 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
     constexpr int kPuestos = 8;
     constexpr int kFacturas = 50;
     constexpr int kLineas = 5;
+    Ejecutar("INSERT INTO articulos (id) VALUES (1)");
     QMutex mutex;
     QStringList errores;
     std::vector<std::thread> hilos;
@@ -705,8 +716,13 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
                 auto contexto = Contexto(conexion.get(), 3 + p % 2);
                 for (int f = 0; f < kFacturas; ++f) {
                     auto doc = Nuevo(contexto.get());
-                    for (int l = 0; l < kLineas; ++l)
+                    for (int l = 0; l < kLineas; ++l) {
                         Linea(*doc, QStringLiteral("P%1").arg(p), "1", "10");
+                        doc->Lineas->Edit();
+                        doc->Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
+                        doc->Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+                        doc->Lineas->Post();
+                    }
                     if (!doc->GuardarRegistro())
                         throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
                 }
@@ -733,6 +749,13 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
         ASSERT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), kLineas);
         ASSERT_EQ(q.FieldByName(QStringLiteral("a")).AsString(), q.FieldByName(QStringLiteral("b")).AsString());
     }
+    // The article's stock is the sum of every line's movement: none lost between stations.
+    const QStringList movimientos = Columna(QStringLiteral("SELECT sum(movimiento_stock_dec) s FROM facturas_lineas"), "s");
+    ASSERT_EQ(movimientos.size(), 1);
+    EXPECT_DOUBLE_EQ(movimientos.at(0).toDouble(), -double(kPuestos * kFacturas * kLineas));
+    const QStringList stock = Columna(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = 1 AND ref_almacen = 1"), "stock_dec");
+    ASSERT_EQ(stock.size(), 1);
+    EXPECT_DOUBLE_EQ(stock.at(0).toDouble(), movimientos.at(0).toDouble());
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
 }
 

@@ -4,6 +4,7 @@
 // of a refund instalment and the refusals without a customer.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCobrosDocumento.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -348,6 +349,51 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
             EXPECT_EQ(TDialogosDePrueba::Estado().DocumentoRecibos, pagina->GMaestroDetalle);
         }
     }
+}
+
+TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
+{
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
+    pagina->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    const auto celda = [&](const char *columna) {
+        return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
+    };
+    ASSERT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Menú del día"), Qt::EditRole));
+    ASSERT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("1"), Qt::EditRole));
+    ASSERT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("100"), Qt::EditRole));
+    ASSERT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("21"), Qt::EditRole));
+
+    TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
+    TQorDatosRecibo recibo;
+    recibo.Fecha = doc->DFecha.DValor.startOfDay();
+    recibo.Ref_Usuario = 3;
+    recibo.Importe = QStringLiteral("50,00");
+    ASSERT_TRUE(doc->InsertaModificaRecibo(recibo)) << doc->Mensajes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("71,00"));
+
+    Respuesta = QMessageBox::No;
+    pagina->EliminarRecibo->trigger();
+    Procesar();
+    EXPECT_EQ(doc->Recibos->RecordCount(), 1);
+
+    Respuesta = QMessageBox::Yes;
+    pagina->OcultarNotificacion();
+    pagina->EliminarRecibo->trigger();
+    Procesar();
+    EXPECT_TRUE(Notificacion(pagina).isEmpty()) << Notificacion(pagina).toStdString();
+    EXPECT_TRUE(doc->Recibos->IsEmpty());
+    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("121,00"));
+    EXPECT_TRUE(pagina->ref_forma_pago->isEnabled());
+
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas")), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas_recibos")), QStringLiteral("0"));
 }
 
 TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
