@@ -14,8 +14,12 @@ public:
     TQorComboBox *cbExportado = nullptr;
     QLineEdit *exportado = nullptr, *exportado_2 = nullptr;   // hidden: the state filter's two values
     QToolButton *tbImprimeAlbaran = nullptr;                  // the documents' print button
+    QAction *acExportar = nullptr;
 
     void cbExportadoChange();
+    // Converts the marked notes with lines still to convert into sales
+    // invoices through "FGExportaciones".
+    void ExportarClick();
 
 protected:
     TQorTipoMaestroDetalle TipoDocumento() const override { return TQorTipoMaestroDetalle::wvMDAlbaranVenta; }

@@ -101,6 +101,9 @@ protected:
     virtual void QuitarFiltrosPropios() {}
     void ReiniciarTimer();
     void FiltroConsultaCambiado();
+    // Shows only the marked rows (or all again) without reading the database.
+    void AplicarFiltroSeleccion(bool activo);
+    bool ListaVacia() const;
 
     void InicializaFrame() override;
     void OnActivateFrame() override;
@@ -117,6 +120,4 @@ private:
     // Prints the marked documents (or the current one) as the type says.
     void ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso accion);
     void MostrarResultadoImpreso(TQorImpresos &impresos);
-    void AplicarFiltroSeleccion(bool activo);
-    bool ListaVacia() const;
 };

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -100,6 +101,13 @@ TEST_P(ListaAlbaranes, TitulosColumnasYEstadoDeExportacion)
     EXPECT_EQ(lista->tbImprimeListado->toolTip(), QStringLiteral("Imprimir listado de facturas"));
     EXPECT_EQ(lista->acMarcarTodas->text(), QStringLiteral("Marcar todos"));
     EXPECT_EQ(lista->acDesmarcarTodas->text(), QStringLiteral("Desmarcar todos"));
+    {
+        const QList<QAction *> menu = lista->popListado->actions();
+        const qsizetype pagos = menu.indexOf(lista->acGestionPagos);
+        ASSERT_GE(pagos, 0);
+        ASSERT_LT(pagos + 1, menu.size());
+        EXPECT_EQ(menu.at(pagos + 1)->text(), QStringLiteral("Exportar"));
+    }
     EXPECT_EQ(lista->cbCobrado->itemText(0), QStringLiteral("-TODOS-"));
     EXPECT_EQ(Textos(lista->cbExportado), (QStringList{"-TODOS-", "NO EXPORTABLE", "PENDIENTE", "PARCIAL", "SI"}));
     EXPECT_TRUE(lista->exportado->isHidden());

@@ -7,8 +7,11 @@
 #include "QorGestorExportaciones.h"
 #include "QorGridListado.h"
 #include "QorHFacturacionAutomatica.h"
+#include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorModeloHistoricoDocumentos.h"
 #include "uFGExportaciones.h"
+#include "uFrHAlbaranes.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uMuestraFrame.h"
 
@@ -26,6 +29,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -161,6 +165,81 @@ TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
     EXPECT_EQ(Contar(QStringLiteral("facturas WHERE fecha = '2024-07-01'")), 2);
     EXPECT_EQ(d->spbProgresoExportacion->value(), 2);
     EXPECT_EQ(d->lbProcesoExportacion->text(), QStringLiteral("Procesando 2 de 2"));
+}
+
+// The delivery-note list page hands its marked notes with lines still to
+// convert to the conversion dialog; a note served on two restaurant tables
+// becomes one invoice on the same two tables.
+TEST_P(PantallasExportacion, UnAlbaranConDosMesasSeFacturaDesdeSuListado)
+{
+    EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHAlbaranes")));
+    TFrHAlbaranes *f = FrameVisible<TFrHAlbaranes>();
+    ASSERT_NE(f, nullptr);
+    f->ExportarClick();
+    EXPECT_EQ(Notificacion(f), QStringLiteral("No existen registros a exportar"));
+
+    const QDate hoy = QDate::currentDate();
+    const int conMesas = Albaran(QStringLiteral("A1"), hoy);
+    const int yaFacturado = Albaran(QStringLiteral("A2"), hoy.addDays(-1));
+    Ejecutar("UPDATE albaranes SET finalizado = 1");
+    Ejecutar("UPDATE albaranes SET exportado = 2 WHERE id = :id", {{"id", yaFacturado}});
+    Ejecutar("INSERT INTO locales_mesas (id, descripcion) VALUES (1, 'Mesa 1'), (2, 'Terraza 2')");
+    for (const auto &[mesa, texto] : {std::pair{1, "Mesa 1"}, std::pair{2, "Terraza 2"}})
+        Ejecutar("INSERT INTO albaranes_mesas (ref_cabecera, ref_mesa, mesa_descripcion) VALUES (:c, :m, :d)",
+                 {{"c", conMesas}, {"m", mesa}, {"d", QString::fromUtf8(texto)}});
+    f->HFacturas->EjecutaConsulta(-1);
+    TQorMemTable *filas = f->HFacturas->Registros;
+    ASSERT_EQ(filas->RecordCount(), 2);
+    const auto marcar = [&](int id) {
+        ASSERT_TRUE(filas->Locate(QStringLiteral("id"), id));
+        f->dbgRegistrosCellClick(filas->RecNo() - 1, f->dsRegistros->ColumnaMarca());
+    };
+
+    f->ExportarClick();
+    EXPECT_EQ(Notificacion(f), QStringLiteral("No ha seleccionado ningún registro"));
+    marcar(yaFacturado);
+    f->ExportarClick();
+    EXPECT_EQ(Notificacion(f), QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 0);
+
+    // The reload took the marks away: both again, the converted one is skipped.
+    marcar(yaFacturado);
+    marcar(conMesas);
+    QString destinos, registros;
+    QTimer conducir;
+    conducir.setInterval(20);
+    QObject::connect(&conducir, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFGExportaciones *>(w); d && d->isVisible() && d->pnlDatosExportacion->isEnabled()) {
+                destinos = Entradas(d->cbDestinoExportacion).join(',');
+                registros = d->edNumeroRegistros->text() + QLatin1Char(' ') + d->edImporteAExportar->text();
+                d->tipo_fecha->PosicionaEnRegistro(0);
+                d->tbExportarClick();
+            }
+    });
+    conducir.start();
+    f->ExportarClick();
+    conducir.stop();
+    EXPECT_EQ(destinos, QStringLiteral("FACTURA"));
+    EXPECT_EQ(registros, QStringLiteral("1 12,10"));
+    ASSERT_EQ(Contar(QStringLiteral("facturas")), 1);
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM facturas")));
+    const int factura = q.FieldByName(QStringLiteral("id")).AsInteger();
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT ref_mesa, mesa_descripcion FROM facturas_mesas WHERE ref_cabecera = :c "
+                                             "ORDER BY ref_mesa"),
+                              {{QStringLiteral("c"), factura}}));
+    QStringList mesas;
+    for (q.First(); !q.Eof(); q.Next())
+        mesas << q.FieldByName(QStringLiteral("ref_mesa")).AsString() + QLatin1Char(' ') +
+                     q.FieldByName(QStringLiteral("mesa_descripcion")).AsString();
+    EXPECT_EQ(mesas, (QStringList{"1 Mesa 1", "2 Terraza 2"}));
+    EXPECT_EQ(Contar(QStringLiteral("albaranes WHERE exportado = 2")), 2);
+    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
+    // Read again: no marks left.
+    ASSERT_EQ(filas->RecordCount(), 2);
+    for (filas->First(); !filas->Eof(); filas->Next())
+        EXPECT_EQ(filas->FieldByName(QStringLiteral("seleccionado")).AsInteger(), 0);
 }
 
 TEST_P(PantallasExportacion, UnErrorSeMuestraYElDialogoVuelveAServir)
