@@ -10,6 +10,7 @@
 #include "QorHFacturacionAutomatica.h"
 #include "QorMemTable.h"
 #include "uMuestraFrame.h"
+#include "QorTituloPagina.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,9 +55,7 @@ TFrHFacturacionAutomatica::TFrHFacturacionAutomatica(TQorParametros *parametro) 
 {
     setObjectName(QStringLiteral("FHFacturacionAutomatica"));
     tmrConsulta.setObjectName(QStringLiteral("tmrConsulta"));
-    tmrConsulta.setSingleShot(true);
-    tmrConsulta.setInterval(500);
-    connect(&tmrConsulta, &QTimer::timeout, this, &TFrHFacturacionAutomatica::tmrConsultaTimer);
+    PrepararTemporizadorFiltros(tmrConsulta, this, [this] { tmrConsultaTimer(); });
     CrearControles();
 }
 
@@ -66,10 +65,7 @@ void TFrHFacturacionAutomatica::CrearControles()
 {
     auto *capa = new QVBoxLayout(pnCentral);
     capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = new QLabel(QStringLiteral("Facturación automatica"), pnCentral);
-    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
-    lbTitulo->setStyleSheet(QStringLiteral("font: bold 18px;"));
-    capa->addWidget(lbTitulo);
+    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Facturación automatica"));
 
     auto *filtros = new QWidget(pnCentral);
     filtros->setObjectName(QStringLiteral("pnFiltros"));

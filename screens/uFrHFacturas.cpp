@@ -10,6 +10,7 @@
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
 #include "uMuestraFrame.h"
+#include "QorTituloPagina.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,9 +73,7 @@ QLabel *Moneda(QWidget *padre, QHBoxLayout *capa)
 TFrHFacturas::TFrHFacturas(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FHFacturas"));
-    tmrConsulta.setSingleShot(true);
-    tmrConsulta.setInterval(500);
-    connect(&tmrConsulta, &QTimer::timeout, this, &TFrHFacturas::tmrConsultaTimer);
+    PrepararTemporizadorFiltros(tmrConsulta, this, [this] { tmrConsultaTimer(); });
     CrearControles();
 }
 
@@ -84,10 +83,7 @@ void TFrHFacturas::CrearControles()
 {
     auto *capa = new QVBoxLayout(pnCentral);
     capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = new QLabel(QStringLiteral("Histórico de facturas"), pnCentral);
-    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
-    lbTitulo->setStyleSheet(QStringLiteral("font: bold 18px;"));
-    capa->addWidget(lbTitulo);
+    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Histórico de facturas"));
 
     // Filters.
     ScrollBox1 = new QWidget(pnCentral);

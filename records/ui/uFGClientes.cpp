@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "QorCabecera.h"
+#include "QorTituloPagina.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ void TFGClientes::CrearControles()
 
     auto *capa = new QVBoxLayout(pnCentral);
     capa->setContentsMargins(20, 10, 20, 10);
-    lbTitulo = Etiqueta(pnCentral, "lbTitulo", QStringLiteral("Gestión de clientes"));
-    lbTitulo->setStyleSheet(QStringLiteral("font: bold 18px;"));
-    capa->addWidget(lbTitulo);
+    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Gestión de clientes"));
 
     auto *datos = new QWidget(pnCentral);
     datos->setObjectName(QStringLiteral("pnDatos"));

@@ -11,6 +11,7 @@
 #include "QorMemTable.h"
 #include "QorServicioMailing.h"
 #include "uMuestraFrame.h"
+#include "QorTituloPagina.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -39,9 +40,7 @@ QPushButton *Boton(QWidget *padre, QHBoxLayout *capa, const char *nombre, const 
 TFrHClientes::TFrHClientes(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FHClientes"));
-    tmrConsulta.setSingleShot(true);
-    tmrConsulta.setInterval(500);
-    connect(&tmrConsulta, &QTimer::timeout, this, &TFrHClientes::tmrConsultaTimer);
+    PrepararTemporizadorFiltros(tmrConsulta, this, [this] { tmrConsultaTimer(); });
     CrearControles();
 }
 
@@ -51,10 +50,7 @@ void TFrHClientes::CrearControles()
 {
     auto *capa = new QVBoxLayout(pnCentral);
     capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = new QLabel(QStringLiteral("Histórico de clientes"), pnCentral);
-    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
-    lbTitulo->setStyleSheet(QStringLiteral("font: bold 18px;"));
-    capa->addWidget(lbTitulo);
+    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Histórico de clientes"));
 
     auto *filtros = new QWidget(pnCentral);
     filtros->setObjectName(QStringLiteral("pnFiltros"));
