@@ -58,8 +58,6 @@ const TQorDialecto &TQorConnection::Dialecto() const
     return *dialecto_;
 }
 
-bool TQorConnection::EsMySQL() const { return Dialecto().Nombre() == QLatin1String("MySQL"); }
-bool TQorConnection::EsSQLite() const { return Dialecto().Nombre() == QLatin1String("SQLite"); }
 
 bool TQorConnection::Connected() const
 {

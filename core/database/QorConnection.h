@@ -32,8 +32,6 @@ public:
     QString DriverName() const { return Param(QStringLiteral("DriverID")); }
     // The dialect of the DriverID in Params (made again when it changes).
     const TQorDialecto &Dialecto() const;
-    [[deprecated("ask Dialecto() for the difference instead")]] bool EsMySQL() const;
-    [[deprecated("ask Dialecto() for the difference instead")]] bool EsSQLite() const;
 
     bool Connected() const;
     // Throws EQorErrorBaseDatos with the database's message when it fails,
