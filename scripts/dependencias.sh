@@ -11,6 +11,7 @@ PAQUETES=(
   libgtest-dev poppler-utils fonts-dejavu-core
   cups cups-client libcups2-dev
   gsoap libgsoap-dev
+  python3-aiosmtpd openssl
 )
 
 faltan=()

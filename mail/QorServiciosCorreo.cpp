@@ -1,0 +1,9 @@
+#include "QorServiciosCorreo.h"
+
+#include "QorHPlantillasEMails.h"
+
+void RegistrarServiciosCorreo()
+{
+    RegistrarListaPlantillasEMails(
+        [](TQorParametros *parametros) { return std::make_unique<TQorListaPlantillasEMails>(parametros); });
+}
