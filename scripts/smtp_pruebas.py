@@ -85,7 +85,8 @@ def autenticador(usuario, clave):
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
         correcto = auth_data.login.decode() == usuario and auth_data.password.decode() == clave
-        return AuthResult(success=correcto)
+        # handled=False: the server answers 535 itself on a failure.
+        return AuthResult(success=correcto, handled=False)
     return comprobar
 
 
