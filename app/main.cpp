@@ -2,9 +2,11 @@
 #include "QorArgumentosPrograma.h"
 #include "QorClasesBase.h"
 #include "QorParametros.h"
+#include "PantallasCorreo.h"
 #include "PantallasDocumentos.h"
 #include "PantallasRegistros.h"
 #include "PantallasSalida.h"
+#include "QorGestorCorreosPantalla.h"
 #include "uDMNuvo.h"
 #include "uLogin.h"
 
@@ -18,6 +20,8 @@ int main(int argc, char *argv[])
     RegistrarPantallasSalida();
     RegistrarPantallasRegistros();
     RegistrarPantallasDocumentos();
+    RegistrarPantallasCorreo();
+    TDMNuvo::FabricaGestorCorreosElectronicos = CrearGestorCorreosPantalla;
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;

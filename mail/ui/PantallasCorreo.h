@@ -1,0 +1,4 @@
+#pragma once
+// Registers the e-mail screens with the launchers and the e-mail layer's
+// services (the template list of the look-ups).
+void RegistrarPantallasCorreo();

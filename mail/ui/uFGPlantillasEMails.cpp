@@ -1,0 +1,229 @@
+#include "uFGPlantillasEMails.h"
+
+#include "QorCabecera.h"
+#include "QorCargaComboBox.h"
+#include "QorComboBox.h"
+#include "QorEnlaceWidgets.h"
+#include "QorGPlantillasEMails.h"
+#include "QorGestorMensajes.h"
+#include "QorTituloPagina.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TQorComboBox *Combo(QWidget *padre, const char *nombre)
+{
+    auto *combo = new TQorComboBox(padre);
+    combo->setObjectName(QString::fromLatin1(nombre));
+    return combo;
+}
+
+QLineEdit *Edit(QWidget *padre, const char *nombre)
+{
+    auto *edit = new QLineEdit(padre);
+    edit->setObjectName(QString::fromLatin1(nombre));
+    return edit;
+}
+
+} // namespace
+
+QString TFGPlantillasEMails::TextoCampoCombinacion(const QString &nombre)
+{
+    return QStringLiteral("<<") + nombre + QStringLiteral(">>");
+}
+
+TFGPlantillasEMails::TFGPlantillasEMails(TQorParametros *parametro) : TFrFrmBase(parametro)
+{
+    setObjectName(QStringLiteral("FGPlantillasEMails"));
+    CrearControles();
+}
+
+void TFGPlantillasEMails::CrearControles()
+{
+    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
+        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
+        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Guardar"));
+        capa->removeWidget(tbAceptar);
+        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
+    }
+    connect(tbAceptar, &QToolButton::clicked, this, &TFGPlantillasEMails::tbAceptarClick);
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFGPlantillasEMails::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnCentral);
+    capa->setContentsMargins(20, 10, 20, 10);
+    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Plantillas de correos electrónicos"));
+
+    auto *datos = new QWidget(pnCentral);
+    datos->setObjectName(QStringLiteral("pnDatos"));
+    auto *rejilla = new QGridLayout(datos);
+    capa->addWidget(datos);
+    ref_empresa = Combo(datos, "ref_empresa");
+    tipo_plantilla = Combo(datos, "tipo_plantilla");
+    descripcion = Edit(datos, "descripcion");
+    ref_cuenta_correo = Combo(datos, "ref_cuenta_correo");
+    asunto = Edit(datos, "asunto");
+    const auto fila = [&](int f, const QString &texto, QWidget *control) {
+        rejilla->addWidget(new QLabel(texto, datos), f, 0);
+        rejilla->addWidget(control, f, 1);
+    };
+    fila(0, QStringLiteral("Empresa"), ref_empresa);
+    fila(1, QStringLiteral("Tipo"), tipo_plantilla);
+    fila(2, QStringLiteral("Descripción"), descripcion);
+    fila(3, QStringLiteral("Cuenta"), ref_cuenta_correo);
+    fila(4, QStringLiteral("Asunto"), asunto);
+
+    // The body with its edit and format bars and the merge fields.
+    advREEmail = new QTextEdit(pnCentral);
+    advREEmail->setObjectName(QStringLiteral("advREEmail"));
+    advREEmail->setAcceptRichText(true);
+    tbEdicion = new QToolBar(pnCentral);
+    tbEdicion->setObjectName(QStringLiteral("tbEdicion"));
+    tbEdicion->addAction(QStringLiteral("Deshacer"), advREEmail, &QTextEdit::undo);
+    tbEdicion->addAction(QStringLiteral("Rehacer"), advREEmail, &QTextEdit::redo);
+    tbEdicion->addAction(QStringLiteral("Cortar"), advREEmail, &QTextEdit::cut);
+    tbEdicion->addAction(QStringLiteral("Copiar"), advREEmail, &QTextEdit::copy);
+    tbEdicion->addAction(QStringLiteral("Pegar"), advREEmail, &QTextEdit::paste);
+    tbFormato = new QToolBar(pnCentral);
+    tbFormato->setObjectName(QStringLiteral("tbFormato"));
+    tbFormato->addAction(QStringLiteral("Negrita"), this, [this] {
+        advREEmail->setFontWeight(advREEmail->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+    });
+    tbFormato->addAction(QStringLiteral("Cursiva"), this, [this] { advREEmail->setFontItalic(!advREEmail->fontItalic()); });
+    tbFormato->addAction(QStringLiteral("Subrayado"), this,
+                         [this] { advREEmail->setFontUnderline(!advREEmail->fontUnderline()); });
+    auto *barras = new QHBoxLayout;
+    barras->addWidget(tbEdicion);
+    barras->addWidget(tbFormato);
+    auto *lbTextos = new QLabel(QStringLiteral("Textos parametrizados"), pnCentral);
+    cbTextosParametrizados = Combo(pnCentral, "cbTextosParametrizados");
+    btnInsertarTextoParametrizado = new QPushButton(QStringLiteral("Insertar texto parametrizado"), pnCentral);
+    btnInsertarTextoParametrizado->setObjectName(QStringLiteral("btnInsertarTextoParametrizado"));
+    barras->addStretch(1);
+    barras->addWidget(lbTextos);
+    barras->addWidget(cbTextosParametrizados);
+    barras->addWidget(btnInsertarTextoParametrizado);
+    capa->addLayout(barras);
+    capa->addWidget(advREEmail, 1);
+    connect(btnInsertarTextoParametrizado, &QPushButton::clicked, this, &TFGPlantillasEMails::InsertarTextoParametrizadoClick);
+
+    pmCuentasCorreo = new QMenu(this);
+    acGestionCuentasCorreo = pmCuentasCorreo->addAction(QStringLiteral("Gestión Cuentas Correo"));
+    acGestionCuentasCorreo->setObjectName(QStringLiteral("acGestionCuentasCorreo"));
+    connect(acGestionCuentasCorreo, &QAction::triggered, this, &TFGPlantillasEMails::GestionCuentasCorreoClick);
+    ref_cuenta_correo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ref_cuenta_correo, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &punto) { pmCuentasCorreo->popup(ref_cuenta_correo->mapToGlobal(punto)); });
+}
+
+void TFGPlantillasEMails::CargarCuentas(int idActual)
+{
+    CargaComboBox->BPrimerRegistro = false;
+    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
+}
+
+void TFGPlantillasEMails::InicializaFrame()
+{
+    SCaptionPagina = QStringLiteral("G. Plantillas Correos");
+    CargaComboBox = new TQorCargaComboBox(this, Parametro);
+    CargaComboBox->BPrimerRegistro = true;
+    CargaComboBox->STextoPrimero = QStringLiteral("-SIN ASIGNAR-");
+    CargaComboBox->IidPrimero = -1;
+    CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1);
+    CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
+    CargaComboBox->IidPrimero = 0;
+    CargaComboBox->CargarComboBox(wvCBB_Tipo_Plantillas_EMail, tipo_plantilla, 0);
+    CargaComboBox->CargarComboBox(wvCBB_Textos_Parametizables_EMail, cbTextosParametrizados, 0);
+    CargarCuentas(-1);
+    ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+
+    GPlantilla = new TQorGPlantillasEMails(this, Parametro, EnlaceControles());
+    GPlantilla->AsignarRichEditor(advREEmail->document());
+    if (DatosTraspasados.IdRegistro > 0) {
+        GPlantilla->CargarRegistro(DatosTraspasados.IdRegistro);
+        if (GPlantilla->IId.IValor < 1)
+            GMensajes->ShowMensaje(GPlantilla->Errores.join(QLatin1Char('\n')).trimmed());
+        ref_empresa->setEnabled(false);
+        tipo_plantilla->setEnabled(false);
+    }
+    FrameInicializado = true;
+}
+
+void TFGPlantillasEMails::OnActivateFrame() { ref_cuenta_correo->setFocus(); }
+
+void TFGPlantillasEMails::DestruyeFrame()
+{
+    if (GPlantilla) {
+        GPlantilla->AsignarRichEditor(nullptr);
+        GPlantilla->Liberar();
+        GPlantilla = nullptr;
+    }
+    if (CargaComboBox) {
+        CargaComboBox->Liberar();
+        CargaComboBox = nullptr;
+    }
+}
+
+void TFGPlantillasEMails::InsertarTextoParametrizadoClick()
+{
+    if (cbTextosParametrizados->GetId() <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe seleccionar un texto"));
+        return;
+    }
+    // The merge field, marked as such, then a blank in the plain format.
+    QTextCursor cursor = advREEmail->textCursor();
+    const QTextCharFormat normal = cursor.charFormat();
+    QTextCharFormat campo = normal;
+    campo.setAnchor(true);
+    campo.setAnchorHref(QStringLiteral("campo:") + cbTextosParametrizados->GetTexto());
+    campo.setBackground(QColor(255, 242, 180));
+    cursor.insertText(TextoCampoCombinacion(cbTextosParametrizados->GetTexto()), campo);
+    QTextCharFormat despues = normal;
+    despues.setAnchor(false);
+    despues.setAnchorHref(QString());
+    despues.clearBackground();
+    cursor.insertText(QStringLiteral(" "), despues);
+    advREEmail->setTextCursor(cursor);
+    advREEmail->setFocus();
+}
+
+void TFGPlantillasEMails::tbAceptarClick()
+{
+    GPlantilla->ObtenerDatosDesdeFrame();
+    const TQorComprobacionPlantilla resultado =
+        GPlantilla->ComprobarDatos([this](const QString &pregunta) { return GMensajes->ShowMensajeDLG(pregunta); });
+    if (!resultado.Correcta()) {
+        if (!resultado.Mensaje.isEmpty())
+            MostrarNotificacion(resultado.Mensaje);
+        if (QWidget *control = findChild<QWidget *>(resultado.Control))
+            control->setFocus();
+        return;
+    }
+    if (!GPlantilla->GuardarRegistro()) {
+        MostrarNotificacion(GPlantilla->Errores.join(QLatin1Char('\n')).trimmed());
+        return;
+    }
+    CerrarFrame();
+}
+
+void TFGPlantillasEMails::tbSalirClick() { CancelarCambios(); }
+
+void TFGPlantillasEMails::GestionCuentasCorreoClick()
+{
+    const int actual = ref_cuenta_correo->GetId();
+    if (MuestraForm(Parametro, QStringLiteral("FGCuentasCorreo")))
+        CargarCuentas(actual);
+}
