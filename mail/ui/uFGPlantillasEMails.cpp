@@ -113,10 +113,13 @@ void TFGPlantillasEMails::CrearControles()
     btnInsertarTextoParametrizado = new QPushButton(QStringLiteral("Insertar texto parametrizado"), pnCentral);
     btnInsertarTextoParametrizado->setObjectName(QStringLiteral("btnInsertarTextoParametrizado"));
     barras->addStretch(1);
-    barras->addWidget(lbTextos);
-    barras->addWidget(cbTextosParametrizados);
-    barras->addWidget(btnInsertarTextoParametrizado);
+    auto *textos = new QHBoxLayout;
+    textos->addWidget(lbTextos);
+    textos->addWidget(cbTextosParametrizados);
+    textos->addWidget(btnInsertarTextoParametrizado);
+    textos->addStretch(1);
     capa->addLayout(barras);
+    capa->addLayout(textos);
     capa->addWidget(advREEmail, 1);
     connect(btnInsertarTextoParametrizado, &QPushButton::clicked, this, &TFGPlantillasEMails::InsertarTextoParametrizadoClick);
 
