@@ -7,6 +7,8 @@
 #include "QorGEMail.h"
 #include "QorMemTable.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QUuid>
@@ -325,6 +327,66 @@ TEST_P(CorreosElectronicos, DosRemitentesSobreUnaCuentaEntreganCadaCorreoUnaVez)
         EXPECT_EQ(Fila(id).value("enviado").toInt(), 1);
 }
 
+TEST_P(CorreosElectronicos, DosProcesosSobreUnaCuentaEntreganCadaCorreoUnaVez)
+{
+    EXIGIR_SERVIDOR_SMTP();
+    const int cuenta = NuevaCuenta(CuentaPlana());
+    const QString marca = Marca();
+    QList<int> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << NuevoCorreo(cuenta, QStringLiteral("Proceso %1 ").arg(i) + marca);
+
+    // The other station is this program again, running only its helper.
+    QProcess otra;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("CORVENA_AYUDANTE_CORREOS_CONEXION"), Parametros().join(QLatin1Char('\n')));
+    entorno.insert(QStringLiteral("CORVENA_AYUDANTE_CORREOS_CARPETA"), Carpeta());
+    otra.setProcessEnvironment(entorno);
+    otra.setProcessChannelMode(QProcess::MergedChannels);
+    otra.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=EstacionDeEnvio.DISABLED_Ayudante")});
+    ASSERT_TRUE(otra.waitForStarted(30000));
+    TQorGestorCorreosElectronicos propia(nullptr, &parametros);
+    propia.PausaEntreCorreosMs = 300;
+    propia.PausaCuentaOcupadaMs = 500;
+    propia.EnviarRecibirCorreosElectronicos();
+    ASSERT_TRUE(propia.EsperarInactivo(120000));
+    ASSERT_TRUE(otra.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(otra.readAll());
+    ASSERT_EQ(otra.exitCode(), 0) << salida.toStdString();
+    ASSERT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
+
+    const QList<QJsonObject> recibidos = CorreosRecibidos(marca);
+    EXPECT_EQ(recibidos.size(), ids.size());
+    QStringList asuntos;
+    for (const QJsonObject &m : recibidos)
+        asuntos << m.value("cabeceras").toObject().value("Subject").toString();
+    asuntos.removeDuplicates();
+    EXPECT_EQ(asuntos.size(), ids.size());
+    for (int id : ids)
+        EXPECT_EQ(Fila(id).value("enviado").toInt(), 1);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(CorreosElectronicos);
+
+// The second station of the test above, in a process of its own: one run
+// (with the runs that follow it) on the database and folder it is given.
+TEST(EstacionDeEnvio, DISABLED_Ayudante)
+{
+    const QString conexionTexto = qEnvironmentVariable("CORVENA_AYUDANTE_CORREOS_CONEXION");
+    if (conexionTexto.isEmpty())
+        GTEST_SKIP() << "solo como segunda estación";
+    TQorConnection conexion;
+    conexion.Params = conexionTexto.split(QLatin1Char('\n'));
+    conexion.Open();
+    TQorParametros parametros;
+    PrepararContexto(parametros, &conexion, qEnvironmentVariable("CORVENA_AYUDANTE_CORREOS_CARPETA"));
+    TQorGestorCorreosElectronicos gestor(nullptr, &parametros);
+    gestor.PausaEntreCorreosMs = 300;
+    gestor.PausaCuentaOcupadaMs = 500;
+    gestor.EnviarRecibirCorreosElectronicos();
+    ASSERT_TRUE(gestor.EsperarInactivo(120000));
+    EXPECT_TRUE(gestor.SErrores().join(QString()).trimmed().isEmpty()) << gestor.SErrores().join('\n').toStdString();
+}
 
 } // namespace
