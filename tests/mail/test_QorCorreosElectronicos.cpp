@@ -351,7 +351,10 @@ TEST_P(CorreosElectronicos, DosProcesosSobreUnaCuentaEntreganCadaCorreoUnaVez)
     propia.PausaCuentaOcupadaMs = 500;
     propia.EnviarRecibirCorreosElectronicos();
     ASSERT_TRUE(propia.EsperarInactivo(120000));
-    ASSERT_TRUE(otra.waitForFinished(120000));
+    // It may have ended already (its end is seen while this one waits).
+    if (otra.state() != QProcess::NotRunning)
+        ASSERT_TRUE(otra.waitForFinished(120000));
+    ASSERT_EQ(otra.exitStatus(), QProcess::NormalExit);
     const QString salida = QString::fromUtf8(otra.readAll());
     ASSERT_EQ(otra.exitCode(), 0) << salida.toStdString();
     ASSERT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << salida.toStdString();
