@@ -448,7 +448,10 @@ bool TQorGEMail::InsertarAdjunto(const QString &GSRutaFichero, const QString &GC
             }
     }
     const QString carpeta = ConBarraFinal(fichero.absolutePath());
-    const bool yaEnLaCarpeta = QFileInfo(carpeta).canonicalFilePath() == QFileInfo(SRutaAdjuntos).canonicalFilePath();
+    // Only a stored e-mail has a folder of its own; a new one still copies
+    // every file, wherever it is.
+    const bool yaEnLaCarpeta = IId.IValor > 0 && QFileInfo(carpeta).canonicalFilePath() ==
+                                                     QFileInfo(SRutaAdjuntos).canonicalFilePath();
     Adjuntos->Append();
     Adjuntos->FieldByName(QStringLiteral("ref_email")).SetAsInteger(0);
     Adjuntos->FieldByName(QStringLiteral("archivo")).SetAsString(nombre);

@@ -132,6 +132,28 @@ TEST_P(GEMail, UnDuplicadoCopiaLosAdjuntosALaCarpetaNuevaYQuitarUnoNuevoNoDejaFi
     EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM emails_direcciones_envio")), 2);
 }
 
+TEST_P(GEMail, UnAdjuntoYaGuardadoNoSeCopiaOtraVezYUnoDeFueraSi)
+{
+    TQorGEMail correo(nullptr, &parametros);
+    correo.InsertarDireccionEnvio(kDestinoPara, QString(), QStringLiteral("x@a.es"));
+    // A file lying in the documents folder itself is copied into a new e-mail's folder.
+    EscribirFichero(parametros.Rutas.Documentos + QStringLiteral("suelto.txt"), "suelto");
+    ASSERT_TRUE(correo.InsertarAdjunto(parametros.Rutas.Documentos + QStringLiteral("suelto.txt"), QString()));
+    ASSERT_TRUE(correo.GuardarRegistro()) << correo.Errores.join('\n').toStdString();
+    EXPECT_EQ(LeerFichero(correo.SRutaAdjuntos + QStringLiteral("suelto.txt")), QByteArray("suelto"));
+
+    // A file already in the stored e-mail's folder gets no origin; one from elsewhere does.
+    EscribirFichero(correo.SRutaAdjuntos + QStringLiteral("dentro.txt"), "dentro");
+    EscribirFichero(Carpeta() + QStringLiteral("/fuera/fuera.txt"), "fuera");
+    ASSERT_TRUE(correo.InsertarAdjunto(correo.SRutaAdjuntos + QStringLiteral("dentro.txt"), QString()));
+    EXPECT_TRUE(correo.Adjuntos->FieldByName("calc_rutaorigen").AsString().isEmpty());
+    ASSERT_TRUE(correo.InsertarAdjunto(Carpeta() + QStringLiteral("/fuera/fuera.txt"), QString()));
+    EXPECT_EQ(correo.Adjuntos->FieldByName("calc_rutaorigen").AsString(), Carpeta() + QStringLiteral("/fuera/"));
+    ASSERT_TRUE(correo.GuardarRegistro()) << correo.Errores.join('\n').toStdString();
+    EXPECT_EQ(LeerFichero(correo.SRutaAdjuntos + QStringLiteral("fuera.txt")), QByteArray("fuera"));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM emails_adjuntos")), 3);
+}
+
 TEST_P(GEMail, UnNombreDeAdjuntoQueSaleDeLaCarpetaSeRechazaSinEscribirNada)
 {
     const QString origen = Carpeta() + QStringLiteral("/origen/");
