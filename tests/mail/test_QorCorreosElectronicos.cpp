@@ -285,6 +285,29 @@ TEST_P(CorreosElectronicos, UnCorreoRetiradoOEnviadoNoSeEnviaYUnaSegundaLlamadaN
     EXPECT_EQ(CorreosRecibidos(marca).size(), 1);
 }
 
+TEST_P(CorreosElectronicos, EntregadoAunqueNoSePuedaGuardarSuFilaQuedaEnviadoYNoSeRepite)
+{
+    EXIGIR_SERVIDOR_SMTP();
+    const int cuenta = NuevaCuenta(CuentaPlana());
+    const QString marca = Marca();
+    const int id = NuevoCorreo(cuenta, QStringLiteral("Sin guardar ") + marca);
+    // The body file's name taken by a folder: the save after the delivery fails.
+    TQorGEMail correo(nullptr, &parametros);
+    correo.CargarRegistro(id);
+    const QString cuerpo = correo.SRutaAdjuntos + correo.SFichero_Texto.SValor;
+    ASSERT_TRUE(QFile::remove(cuerpo));
+    ASSERT_TRUE(QDir().mkpath(cuerpo + QStringLiteral("/ocupado")));
+
+    TQorGestorCorreosElectronicos gestor(nullptr, &parametros);
+    const QStringList errores = Enviar(gestor);
+    EXPECT_TRUE(errores.join('\n').contains(QStringLiteral("No se ha podido guardar el texto del correo")))
+        << errores.join('\n').toStdString();
+    EXPECT_EQ(CorreosRecibidos(marca).size(), 1);
+    EXPECT_EQ(Fila(id).value("enviado").toInt(), 1);
+    Enviar(gestor);
+    EXPECT_EQ(CorreosRecibidos(marca).size(), 1);
+}
+
 TEST_P(CorreosElectronicos, DosRemitentesSobreUnaCuentaEntreganCadaCorreoUnaVez)
 {
     EXIGIR_SERVIDOR_SMTP();
