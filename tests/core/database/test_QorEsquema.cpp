@@ -1,8 +1,10 @@
 #include "PruebaBaseDatos.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorDialecto.h"
 #include "QorQuery.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <QThread>
 
@@ -43,6 +45,60 @@ TEST(DefinicionDelEsquema, ElEsquemaDelProgramaSeLee)
     const TQorEsquema &esquema = TQorEsquema::Principal();
     ASSERT_NE(esquema.Tabla(QStringLiteral("logs")), nullptr);
     EXPECT_NE(esquema.Tabla(QStringLiteral("logs"))->Columna(QStringLiteral("accion")), nullptr);
+}
+
+// Every table of the program's schema as CrearTablasQueFaltan sees it: the
+// order, each column's parsed definition, the indexes by name and the CREATE
+// statements of both databases.
+QString TextoDelEsquema(const TQorEsquema &esquema)
+{
+    const auto mysql = TQorDialecto::Crear(QStringLiteral("MySQL"));
+    const auto sqlite = TQorDialecto::Crear(QStringLiteral("SQLite"));
+    QString texto;
+    for (const TQorTablaEsquema &tabla : esquema.Tablas) {
+        texto += QStringLiteral("tabla %1\n").arg(tabla.Nombre);
+        for (const TQorColumnaEsquema &c : tabla.Columnas)
+            texto += QStringLiteral("  columna %1 %2 %3 %4 %5 %6 %7\n")
+                         .arg(c.Nombre, c.Tipo)
+                         .arg(c.Tamanyo)
+                         .arg(c.Escala)
+                         .arg(c.Autoincremento ? 1 : 0)
+                         .arg(c.TieneDefecto ? 1 : 0)
+                         .arg(c.Defecto);
+        for (const TQorIndiceEsquema &i : tabla.Indices)
+            texto += QStringLiteral("  indice %1 %2 %3 %4\n")
+                         .arg(i.Nombre(tabla.Nombre), i.Columnas.join(QLatin1Char(',')))
+                         .arg(i.Unico ? 1 : 0)
+                         .arg(i.Condicion);
+        texto += QStringLiteral("  mysql %1\n  sqlite %2\n")
+                     .arg(TQorEsquema::SentenciaCrearTabla(tabla, *mysql), TQorEsquema::SentenciaCrearTabla(tabla, *sqlite));
+    }
+    return texto;
+}
+
+// The schema as it was last accepted (a text of TextoDelEsquema).
+const char *const kInstantanea =
+#include "EsquemaInstantanea.inc"
+    ;
+
+// The schema's files may be rearranged (shared shapes, comments), but the
+// databases made from them must stay the same. After a table is changed on
+// purpose, run this test once with CORVENA_ESCRIBIR_INSTANTANEA_ESQUEMA set
+// to the path of EsquemaInstantanea.inc and commit the rewritten file.
+TEST(DefinicionDelEsquema, ElEsquemaDelProgramaCoincideConSuInstantanea)
+{
+    const QString actual = TextoDelEsquema(TQorEsquema::Principal());
+    const QString destino = qEnvironmentVariable("CORVENA_ESCRIBIR_INSTANTANEA_ESQUEMA");
+    if (!destino.isEmpty()) {
+        QFile archivo(destino);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write("R\"esquema(" + actual.toUtf8() + ")esquema\"\n");
+    }
+    const QStringList esperadas = QString::fromUtf8(kInstantanea).split(QLatin1Char('\n'));
+    const QStringList obtenidas = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(esperadas.size(), obtenidas.size()); ++i)
+        ASSERT_EQ(obtenidas.at(i).toStdString(), esperadas.at(i).toStdString()) << "línea " << i + 1;
+    EXPECT_EQ(obtenidas.size(), esperadas.size());
 }
 
 class CreacionDelEsquema : public PruebaBaseDatos {};
