@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -141,27 +140,34 @@ const TQorTablaEsquema *TQorEsquema::Tabla(const QString &nombre) const
     return nullptr;
 }
 
+const TQorTablaEsquema *TQorEsquema::Forma(const QString &nombre) const
+{
+    for (const auto &f : Formas)
+        if (f.Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
 TQorEsquema TQorEsquema::DesdeTextos(const QList<QPair<QString, QString>> &archivos)
 {
-    QHash<QString, TQorTablaEsquema> formas;
+    TQorEsquema esquema;
     for (const auto &[nombre, texto] : archivos) {
         if (!EsArchivoDeForma(nombre))
             continue;
         const TQorTablaEsquema forma = LeerDefinicion(nombre, texto, true).Tabla;
-        if (formas.contains(forma.Nombre))
+        if (esquema.Forma(forma.Nombre))
             throw EQorExcepcion(QStringLiteral("Esquema %1: la forma '%2' ya está definida").arg(nombre, forma.Nombre));
-        formas.insert(forma.Nombre, forma);
+        esquema.Formas.append(forma);
     }
 
-    TQorEsquema esquema;
     for (const auto &[nombre, texto] : archivos) {
         if (EsArchivoDeForma(nombre))
             continue;
         const Definicion definicion = LeerDefinicion(nombre, texto, false);
         TQorTablaEsquema tabla = definicion.Tabla;
         if (!definicion.Forma.isEmpty()) {
-            const auto forma = formas.constFind(definicion.Forma);
-            if (forma == formas.constEnd())
+            const TQorTablaEsquema *forma = esquema.Forma(definicion.Forma);
+            if (!forma)
                 throw EQorExcepcion(QStringLiteral("Esquema %1, línea %2: forma desconocida '%3'")
                                         .arg(nombre)
                                         .arg(definicion.LineaForma)

@@ -50,6 +50,10 @@ public:
 
     QList<TQorTablaEsquema> Tablas;
     const TQorTablaEsquema *Tabla(const QString &nombre) const;
+    // The shapes the tables take (a shape's name in its Nombre), for code
+    // that works on every table of one shape.
+    QList<TQorTablaEsquema> Formas;
+    const TQorTablaEsquema *Forma(const QString &nombre) const;
 
     // The statements in the database's own dialect.
     static QString SentenciaCrearTabla(const TQorTablaEsquema &tabla, const TQorDialecto &dialecto);
