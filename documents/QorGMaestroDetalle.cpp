@@ -1,5 +1,6 @@
 #include "QorGMaestroDetalle.h"
 
+#include "QorCamposEsquema.h"
 #include "QorModeloMemTable.h"
 #include "QorParametros.h"
 
@@ -157,99 +158,50 @@ const DescriptorCabecera kCabecera[] = {
     {&TQorGMaestroDetalle::IDecimales_Precio, "decimales_precio", T::wvInteger, 0, "2", true},
 };
 
-const TQorColumnaDetalle kLineas[] = {
-    {"id", T::wvInteger, 0, false},
-    {"ref_cabecera", T::wvInteger, 0, true},
-    {"ref_articulo", T::wvInteger, 0, true},
-    {"ref_almacen", T::wvInteger, 0, true},
-    {"ref_almacen_destino", T::wvInteger, 0, true},
-    {"ref_talla", T::wvInteger, 0, true},
-    {"ref_color", T::wvInteger, 0, true},
-    {"ref_tipoporcen", T::wvInteger, 0, true},
-    {"ref_impuesto", T::wvInteger, 0, true},
-    {"calc_ref_impuesto_ant", T::wvInteger, 0, false},
-    {"destino_cobrado", T::wvInteger, 0, true},
-    {"numero_linea", T::wvInteger, 0, true},
-    {"codigo", T::wvString, 50, true},
-    {"descripcion", T::wvLongText, 500, true},
-    {"coste", T::wvString, 20, true},
-    {"importe_unidad", T::wvString, 20, true},
-    {"cantidad", T::wvString, 20, true},
-    {"cantidad_importada_dec", T::wvFloat, 0, true},
-    {"movimiento_stock_dec", T::wvFloat, 0, true},
-    {"calc_movimiento_stock_dec_original", T::wvFloat, 0, false},
-    // Article, warehouse, size, colour and destination warehouse as loaded
-    // ("a|w|s|c|d"), so that moving a stored line elsewhere moves its stock too.
-    {"calc_stock_original", T::wvString, 60, false},
-    {"calc_cantidad_original", T::wvString, 20, false},
-    {"calc_precio_original", T::wvString, 20, false},
-    {"calc_actualiza_precio_proveedor", T::wvInteger, 0, false},
-    {"importe_bruto", T::wvString, 20, true},
-    {"importe_bruto_dec", T::wvFloat, 0, true},
-    {"descuento", T::wvString, 20, true},
-    {"calc_descuento_original", T::wvString, 20, false},
-    {"importe_descuento", T::wvString, 20, true},
-    {"importe_descuento_dec", T::wvFloat, 0, true},
-    {"importe_base", T::wvString, 20, true},
-    {"importe_base_dec", T::wvFloat, 0, true},
-    {"porcentaje_impuesto", T::wvString, 20, true},
-    {"importe_iva", T::wvString, 20, true},
-    {"importe_iva_dec", T::wvFloat, 0, true},
-    {"calc_porcentaje_impuesto_ant", T::wvString, 20, false},
-    {"importe_neto", T::wvString, 20, true},
-    {"importe_neto_dec", T::wvFloat, 0, true},
-    {"importe_coste", T::wvString, 20, true},
-    {"importe_coste_dec", T::wvFloat, 0, true},
-    {"importe_beneficio", T::wvString, 20, true},
-    {"importe_beneficio_dec", T::wvFloat, 0, true},
-    {"facturar", T::wvInteger, 0, true},
-    {"destino", T::wvInteger, 0, true},
-    {"ref_cabecera_destino", T::wvInteger, 0, true},
-    {"ref_linea_destino", T::wvInteger, 0, true},
-    {"origen", T::wvInteger, 0, true},
-    {"ref_cabecera_origen", T::wvInteger, 0, true},
-    {"ref_linea_origen", T::wvInteger, 0, true},
-    {"calc_descalmacen", T::wvString, 150, false},
-    {"calc_descalmacen_original", T::wvString, 150, false},
-    {"fecha", T::wvDate, 0, true},
-    {"almacen_descripcion", T::wvString, 100, true},
-    {"calc_accion", T::wvString, 1, false},
-};
+// The detail tables' columns: the stored ones as the schema's document shapes
+// describe them (schema/formas/documento_*.forma), the calc_ ones held in
+// memory only.
+TLista2 ColumnasLineas()
+{
+    return ColumnasDetalleDesdeEsquema(
+        QStringLiteral("documento_lineas"),
+        {"id", "ref_cabecera", "ref_articulo", "ref_almacen", "ref_almacen_destino", "ref_talla", "ref_color",
+         "ref_tipoporcen", "ref_impuesto", {"calc_ref_impuesto_ant", T::wvInteger}, "destino_cobrado", "numero_linea",
+         "codigo", "descripcion", "coste", "importe_unidad", "cantidad", "cantidad_importada_dec",
+         "movimiento_stock_dec", {"calc_movimiento_stock_dec_original", T::wvFloat},
+         // Article, warehouse, size, colour and destination warehouse as loaded
+         // ("a|w|s|c|d"), so that moving a stored line elsewhere moves its stock too.
+         {"calc_stock_original", T::wvString, 60}, {"calc_cantidad_original", T::wvString, 20},
+         {"calc_precio_original", T::wvString, 20}, {"calc_actualiza_precio_proveedor", T::wvInteger},
+         "importe_bruto", "importe_bruto_dec", "descuento", {"calc_descuento_original", T::wvString, 20},
+         "importe_descuento", "importe_descuento_dec", "importe_base", "importe_base_dec", "porcentaje_impuesto",
+         "importe_iva", "importe_iva_dec", {"calc_porcentaje_impuesto_ant", T::wvString, 20}, "importe_neto",
+         "importe_neto_dec", "importe_coste", "importe_coste_dec", "importe_beneficio", "importe_beneficio_dec",
+         "facturar", "destino", "ref_cabecera_destino", "ref_linea_destino", "origen", "ref_cabecera_origen",
+         "ref_linea_origen", {"calc_descalmacen", T::wvString, 150}, {"calc_descalmacen_original", T::wvString, 150},
+         "fecha", "almacen_descripcion", {"calc_accion", T::wvString, 1}});
+}
 
-const TQorColumnaDetalle kMesas[] = {
-    {"id", T::wvInteger, 0, false},
-    {"ref_cabecera", T::wvInteger, 0, true},
-    {"ref_mesa", T::wvInteger, 0, true},
-    {"mesa_descripcion", T::wvString, 100, true},
-    {"calc_accion", T::wvString, 1, false},
-};
+TLista2 ColumnasMesas()
+{
+    return ColumnasDetalleDesdeEsquema(QStringLiteral("documento_mesas"),
+                                       {"id", "ref_cabecera", "ref_mesa", "mesa_descripcion", {"calc_accion", T::wvString, 1}});
+}
 
-const TQorColumnaDetalle kProvisiones[] = {
-    {"id", T::wvInteger, 0, false},
-    {"ref_cabecera", T::wvInteger, 0, true},
-    {"fecha", T::wvDate, 0, true},
-    {"importe", T::wvString, 20, true},
-    {"importe_cobrado", T::wvString, 20, true},
-    {"importe_dec", T::wvFloat, 0, true},
-    {"importe_cobrado_dec", T::wvFloat, 0, true},
-    {"calc_accion", T::wvString, 1, false},
-};
+TLista2 ColumnasProvisiones()
+{
+    return ColumnasDetalleDesdeEsquema(QStringLiteral("documento_provisiones"),
+                                       {"id", "ref_cabecera", "fecha", "importe", "importe_cobrado", "importe_dec",
+                                        "importe_cobrado_dec", {"calc_accion", T::wvString, 1}});
+}
 
-const TQorColumnaDetalle kRecibos[] = {
-    {"id", T::wvInteger, 0, false},
-    {"ref_cabecera", T::wvInteger, 0, true},
-    {"ref_usuario", T::wvInteger, 0, true},
-    {"ref_tipo_pago", T::wvInteger, 0, true},
-    {"codigo", T::wvString, 20, true},
-    {"fecha", T::wvDate, 0, true},
-    {"importe", T::wvString, 20, true},
-    {"importe_dec", T::wvFloat, 0, true},
-    {"calc_importe_dec_orig", T::wvFloat, 0, false},
-    {"concepto", T::wvLongText, 0, true},
-    {"numero_documento", T::wvString, 100, true},
-    {"cobrado", T::wvInteger, 0, true},
-    {"calc_accion", T::wvString, 1, false},
-};
+TLista2 ColumnasRecibos()
+{
+    return ColumnasDetalleDesdeEsquema(QStringLiteral("documento_recibos"),
+                                       {"id", "ref_cabecera", "ref_usuario", "ref_tipo_pago", "codigo", "fecha",
+                                        "importe", "importe_dec", {"calc_importe_dec_orig", T::wvFloat}, "concepto",
+                                        "numero_documento", "cobrado", {"calc_accion", T::wvString, 1}});
+}
 
 const QString kFiltroVisibles = QStringLiteral(" calc_accion <> 'E' ");
 
@@ -346,21 +298,21 @@ TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQ
 
 void TQorGMaestroDetalle::DefinirTablaLineas()
 {
-    Lineas = CrearTablaDetalle(ListaColumnasDetalle(kLineas), dsLineas);
+    Lineas = CrearTablaDetalle(ColumnasLineas(), dsLineas);
     Lineas->BeforePost = [this](TQorMemTable &t) { LineasBeforePost(t); };
     Lineas->AfterPost = [this](TQorMemTable &t) { LineasAfterPost(t); };
 }
 
-void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ListaColumnasDetalle(kMesas), dsMesas); }
+void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ColumnasMesas(), dsMesas); }
 
 void TQorGMaestroDetalle::DefinirTablaProvisiones()
 {
-    Provisiones = CrearTablaDetalle(ListaColumnasDetalle(kProvisiones), dsProvisiones);
+    Provisiones = CrearTablaDetalle(ColumnasProvisiones(), dsProvisiones);
 }
 
 void TQorGMaestroDetalle::DefinirTablaRecibos()
 {
-    Recibos = CrearTablaDetalle(ListaColumnasDetalle(kRecibos), dsRecibos);
+    Recibos = CrearTablaDetalle(ColumnasRecibos(), dsRecibos);
     Recibos->BeforePost = [this](TQorMemTable &t) { RecibosBeforePost(t); };
     Recibos->AfterPost = [this](TQorMemTable &t) { RecibosAfterPost(t); };
 }

@@ -2,7 +2,8 @@
 // TQorGArticulo: the record manager of one article (table `articulos`) with
 // five detail tables held in memory while it is edited: its suppliers, its
 // stock per warehouse, size and colour, its prices per tariff, its chain of
-// categories and its pictures. It works the same with or without a screen:
+// categories and its pictures (one class each: QorArticulo*.h, which own the
+// tables the public pointers below show). It works the same with or without a screen:
 // the article screen, the bulk creation, the imports and the web-service
 // module all use it.
 //
@@ -27,10 +28,12 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
-class QTemporaryDir;
-class TQorModeloMemTable;
+class TQorArticuloCategorias;
+class TQorArticuloImagenes;
+class TQorArticuloProveedores;
+class TQorArticuloStock;
+class TQorArticuloTarifas;
 
 class TQorGArticulo : public TPSBaseRegistros {
     Q_OBJECT
@@ -71,11 +74,9 @@ public:
     TQorCampo &Observaciones = SObservaciones;
     QString &Ruta_Imagenes = SRuta_Imagenes;
 
-    // --- detail tables (filter " calc_accion <> 'E' ") and their models ----
+    // --- detail tables (filter " calc_accion <> 'E' "), owned by their classes
     TQorMemTable *Proveedores = nullptr, *Stock = nullptr, *Tarifas = nullptr, *Categorias = nullptr,
                  *Imagenes = nullptr;
-    TQorModeloMemTable *dsProveedores = nullptr, *dsStock = nullptr, *dsTarifas = nullptr,
-                       *dsCategorias = nullptr, *dsImagenes = nullptr;
 
     // --- record --------------------------------------------------------------
     void DefinirCampos() override;
@@ -89,10 +90,6 @@ public:
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores.
     bool GuardarRegistro() override;
-    // Releases what the manager holds outside itself; the manager (and its
-    // tables) go with its owner.
-    void Liberar() override { TPSBaseRegistros::Liberar(); }
-
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The
     // name is the supplier's when the id is 1 or above, else `nombre`. The
@@ -152,21 +149,13 @@ public:
     QImage CargarImagenPrincipal();
 
 private:
-    void CrearTablas();
     void VaciarTablas();
     void AsignarRutaImagenes();
-    QString CarpetaTemporalImagenes();
-    QString RechazarImagen(const QString &motivo);
-    bool ExisteImagen(const QString &nombre);
-
-    // Steps of the save.
     void RefrescarDescripciones();
-    bool GuardarImagenes();
-    bool GuardarCategorias();
-    struct FilaStockGuardada;
-    bool GuardarStock(std::vector<FilaStockGuardada> &guardadas);
-    void AplicarStockGuardado(const std::vector<FilaStockGuardada> &guardadas);
-    void GuardarFicherosImagenes();
 
-    std::unique_ptr<QTemporaryDir> temporalImagenes_;   // pictures received as text until the save copies them
+    std::unique_ptr<TQorArticuloProveedores> proveedores_;
+    std::unique_ptr<TQorArticuloStock> stock_;
+    std::unique_ptr<TQorArticuloTarifas> tarifas_;
+    std::unique_ptr<TQorArticuloCategorias> categorias_;
+    std::unique_ptr<TQorArticuloImagenes> imagenes_;
 };

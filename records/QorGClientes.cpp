@@ -1,16 +1,15 @@
 #include "QorGClientes.h"
 
+#include "QorCamposEsquema.h"
 #include "QorExcepcion.h"
 
 namespace {
 
-void Definir(TQorCampo &campo, const char *columna, TQorTipoCampo tipo, int tamanyo = 0)
+// A stored column of `clientes`: type, size and default from the schema.
+void Definir(TQorCampo &campo, const char *columna)
 {
-    campo.SCampo = QString::fromLatin1(columna);
+    DefinirCampoDesdeEsquema(campo, QStringLiteral("clientes"), QString::fromLatin1(columna));
     campo.STabla = QStringLiteral("clientes");
-    campo.TTipoCampo = tipo;
-    campo.ITamanyo = tamanyo;
-    campo.BGuardar = true;
 }
 
 } // namespace
@@ -25,37 +24,20 @@ TQorGClientes::TQorGClientes(QObject *owner, TQorParametros *paramForm, IQorEnla
 
 void TQorGClientes::DefinirCampos()
 {
-    using T = TQorTipoCampo;
     DefinirCampoId();
 
-    Definir(IValidado, "validado", T::wvInteger);
-    IValidado.IValorDefault = -1;
-    Definir(IRef_Tipo_Pago, "ref_tipo_pago", T::wvInteger);
-    IRef_Tipo_Pago.IValorDefault = -1;
-    Definir(IRef_Tarifa, "ref_tarifa", T::wvInteger);
-    IRef_Tarifa.IValorDefault = -1;
-    Definir(SNombre, "nombre", T::wvString, 100);
-    Definir(SNombre_Fiscal, "nombre_fiscal", T::wvString, 100);
-    Definir(SDireccion, "direccion", T::wvString, 200);
-    Definir(SPoblacion, "poblacion", T::wvString, 200);
-    Definir(SProvincia, "provincia", T::wvString, 200);
-    Definir(SCP, "cp", T::wvString, 5);
-    Definir(SEMail, "email", T::wvString, 150);
-    Definir(SWeb, "web", T::wvString, 150);
-    Definir(SNIF, "nif", T::wvString, 20);
-    Definir(STelefono1, "tel1", T::wvString, 20);
-    Definir(STelefono2, "tel2", T::wvString, 20);
-    Definir(STelefono3, "tel3", T::wvString, 20);
-    Definir(SFax, "fax", T::wvString, 20);
-    Definir(SObservaciones, "observaciones", T::wvLongText, 1000);
-    Definir(STipo, "tipo", T::wvString, 1);
-    Definir(SResidencia, "residencia", T::wvString, 1);
-    Definir(SIBAN, "iban", T::wvString, kTamanyoIBAN);
-
-    ListaCampos += TLista{&IValidado,  &IRef_Tipo_Pago, &IRef_Tarifa,    &SNombre,    &SNombre_Fiscal, &SDireccion,
-                          &SPoblacion, &SProvincia,     &SCP,            &SEMail,     &SWeb,           &SNIF,
-                          &STelefono1, &STelefono2,     &STelefono3,     &SFax,       &SObservaciones, &STipo,
-                          &SResidencia, &SIBAN};
+    const std::pair<TQorCampo *, const char *> campos[] = {
+        {&IValidado, "validado"},   {&IRef_Tipo_Pago, "ref_tipo_pago"}, {&IRef_Tarifa, "ref_tarifa"},
+        {&SNombre, "nombre"},       {&SNombre_Fiscal, "nombre_fiscal"}, {&SDireccion, "direccion"},
+        {&SPoblacion, "poblacion"}, {&SProvincia, "provincia"},         {&SCP, "cp"},
+        {&SEMail, "email"},         {&SWeb, "web"},                     {&SNIF, "nif"},
+        {&STelefono1, "tel1"},      {&STelefono2, "tel2"},              {&STelefono3, "tel3"},
+        {&SFax, "fax"},             {&SObservaciones, "observaciones"}, {&STipo, "tipo"},
+        {&SResidencia, "residencia"}, {&SIBAN, "iban"}};
+    for (const auto &[campo, columna] : campos) {
+        Definir(*campo, columna);
+        ListaCampos << campo;
+    }
 }
 
 void TQorGClientes::CargarRegistro(int idRegistro)

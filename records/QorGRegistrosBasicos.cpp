@@ -1,5 +1,6 @@
 #include "QorGRegistrosBasicos.h"
 
+#include "QorCamposEsquema.h"
 #include "QorCifrado.h"
 #include "QorConnection.h"
 #include "QorEsquema.h"
@@ -19,94 +20,71 @@ const QString kId = QStringLiteral("id");
 
 using T = TQorTipoRegistroBasico;
 
-TQorCampo Entero(const QString &nombre, int defecto, bool guardar = true)
-{
-    TQorCampo c;
-    c.SCampo = nombre;
-    c.TTipoCampo = TQorTipoCampo::wvInteger;
-    c.IValorDefault = defecto;
-    c.BGuardar = guardar;
-    return c;
-}
-
-TQorCampo Texto(const QString &nombre, int tamanyo, bool guardar = true, const QString &defecto = QString())
+// A calculated column: held in memory, never saved.
+TQorCampo Calculada(const QString &nombre, int tamanyo, const QString &defecto = QString())
 {
     TQorCampo c;
     c.SCampo = nombre;
     c.TTipoCampo = TQorTipoCampo::wvString;
     c.ITamanyo = tamanyo;
     c.SValorDefault = defecto;
-    c.BGuardar = guardar;
     return c;
 }
 
-TQorCampo Real(const QString &nombre)
-{
-    TQorCampo c;
-    c.SCampo = nombre;
-    c.TTipoCampo = TQorTipoCampo::wvFloat;
-    c.BGuardar = true;
-    return c;
-}
-
-// The kind's own columns, between descripcion and calc_accion.
+// The kind's own columns, between descripcion and calc_accion: the stored
+// ones by name (type, size and default from the schema), the calculated ones.
 TLista2 ColumnasPropias(T tipo)
 {
+    const auto g = [tabla = TQorGRegistrosBasicos::TablaDeTipo(tipo)](const char *columna) {
+        TQorCampo campo;
+        DefinirCampoDesdeEsquema(campo, tabla, QString::fromLatin1(columna));
+        return campo;
+    };
     switch (tipo) {
     case T::wvRBSeries:
-        return {Entero("predeterminada", 0), Texto("prefijo_codigo", 10), Texto("detalle", 100)};
+        return {g("predeterminada"), g("prefijo_codigo"), g("detalle")};
     case T::wvRBArticulosCategorias:
-        return {Entero("ref_categoria", -1), Texto("codigo", 20)};
+        return {g("ref_categoria"), g("codigo")};
     case T::wvRB_TPV_Cajas:
-        return {Entero("ref_empresa", -1),
-                Entero("ref_serie", -1),
-                Entero("ref_local", -1),
-                Entero("ref_cliente", -1),
-                Entero("tipo_ticket", -1),
-                Entero("ref_almacen", -1),
-                Entero("ref_impresoras_tickets", -1),
-                Texto("descripcion_cliente", 150),
-                Texto("descripcion_serie", 50),
-                Texto("descripcion_tipo_ticket", 100),
-                Texto("descripcion_empresa", 150),
-                Texto("descripcion_almacen", 100),
-                Texto("impresora", 100)};
+        return {g("ref_empresa"),         g("ref_serie"),           g("ref_local"),
+                g("ref_cliente"),         g("tipo_ticket"),         g("ref_almacen"),
+                g("ref_impresoras_tickets"), g("descripcion_cliente"), g("descripcion_serie"),
+                g("descripcion_tipo_ticket"), g("descripcion_empresa"), g("descripcion_almacen"),
+                g("impresora")};
     case T::wvRB_Formas_Pago:
-        return {Entero("numero_recibos", 1), Entero("dias_entre_recibos", 1), Entero("metalico", 0),
-                Entero("mostrar_en_tpv", 0)};
+        return {g("numero_recibos"), g("dias_entre_recibos"), g("metalico"), g("mostrar_en_tpv")};
     case T::wvRB_Periodicidades:
-        return {Entero("cantidad", 0), Entero("tipo", 1), Texto("calc_tipo", 50, false)};
+        return {g("cantidad"), g("tipo"), Calculada(QStringLiteral("calc_tipo"), 50)};
     case T::wvRB_Cuentas_Correo:
-        return {Entero("activa", 1),          Texto("direccion", 100),   Entero("seguridad", 0),
-                Texto("usuario", 100),        Texto("password", 100),    Texto("calc_password", 100, false),
-                Texto("servidor_smtp", 100),  Entero("puerto_smtp", 0),  Entero("soporte", 0)};
+        return {g("activa"),        g("direccion"),   g("seguridad"),
+                g("usuario"),       g("password"),    Calculada(QStringLiteral("calc_password"), 100),
+                g("servidor_smtp"), g("puerto_smtp"), g("soporte")};
     case T::wvRB_Rutas_Sistema:
-        return {Texto("ruta", 200)};
+        return {g("ruta")};
     case T::wvRB_Mesas_Locales:
-        return {Entero("ref_local", -1), Texto("calc_descripcion_local", 200, false)};
+        return {g("ref_local"), Calculada(QStringLiteral("calc_descripcion_local"), 200)};
     case T::wvRB_Impresoras_Tickets:
-        return {Texto("impresora", 200), Entero("ancho_papel", 58), Texto("cortar_papel", 100),
-                Texto("abrir_cajon", 100)};
+        return {g("impresora"), g("ancho_papel"), g("cortar_papel"), g("abrir_cajon")};
     case T::wvRB_Fornato_Etiquetas:
-        return {Real("alto_papel"),
-                Real("ancho_papel"),
-                Real("margen_superior_papel"),
-                Real("margen_inferior_papel"),
-                Real("margen_izquierdo_papel"),
-                Real("margen_derecho_papel"),
-                Real("ancho_etiqueta"),
-                Real("alto_etiqueta"),
-                Real("separacion_vertical_entre_etiquetas"),
-                Real("separacion_horizontal_entre_etiquetas"),
-                Texto("calc_papel", 50, false, " "),
-                Texto("calc_etiqueta", 50, false, " ")};
+        return {g("alto_papel"),
+                g("ancho_papel"),
+                g("margen_superior_papel"),
+                g("margen_inferior_papel"),
+                g("margen_izquierdo_papel"),
+                g("margen_derecho_papel"),
+                g("ancho_etiqueta"),
+                g("alto_etiqueta"),
+                g("separacion_vertical_entre_etiquetas"),
+                g("separacion_horizontal_entre_etiquetas"),
+                Calculada(QStringLiteral("calc_papel"), 50, QStringLiteral(" ")),
+                Calculada(QStringLiteral("calc_etiqueta"), 50, QStringLiteral(" "))};
     case T::wvRB_Impresoras_Comandas:
-        return {Entero("ref_local", -1),
-                Entero("ref_categoria", 0),
-                Entero("ref_impresora_tickets", 0),
-                Texto("calc_local_descripcion", 200, false),
-                Texto("calc_categoria_descripcion", 200, false),
-                Texto("calc_ticketera_descripcion", 200, false)};
+        return {g("ref_local"),
+                g("ref_categoria"),
+                g("ref_impresora_tickets"),
+                Calculada(QStringLiteral("calc_local_descripcion"), 200),
+                Calculada(QStringLiteral("calc_categoria_descripcion"), 200),
+                Calculada(QStringLiteral("calc_ticketera_descripcion"), 200)};
     default:
         return {};
     }
@@ -202,8 +180,9 @@ void TQorGRegistrosBasicos::DefinirTablaRegistros()
     TQorCampo id;
     ::DefinirCampoId(id);
     CamposRegistros.clear();
-    CamposRegistros << id << Texto(QStringLiteral("descripcion"), 100) << ColumnasPropias(TipoRegistro)
-                    << Texto(kAccion, 1, false, QStringLiteral(" "));
+    TQorCampo descripcion;
+    DefinirCampoDesdeEsquema(descripcion, STabla, QStringLiteral("descripcion"));
+    CamposRegistros << id << descripcion << ColumnasPropias(TipoRegistro) << Calculada(kAccion, 1, QStringLiteral(" "));
     DefinirTablaEnMemoria(Registros, CamposRegistros);
     if (!Registros->Active())
         Registros->Open();

@@ -18,9 +18,21 @@ const QStringList kTiposSimples = {
     QStringLiteral("fecha"),  QStringLiteral("fechahora"),     QStringLiteral("hora"),  QStringLiteral("binario"),
     QStringLiteral("marca_actualizacion")};
 
-TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
+// One file: a table (`*.tabla`, "tabla: <nombre>") or a shape shared by
+// several tables (`*.forma`, "forma: <nombre>"). A table may take a shape
+// ("forma: <nombre>" right after its name): the shape's columns and indexes
+// come first, then the table's own.
+struct Definicion {
+    TQorTablaEsquema Tabla;  // a shape's name goes in Tabla.Nombre
+    QString Forma;           // the shape a table takes
+    int LineaForma = 0;
+};
+
+Definicion LeerDefinicion(const QString &archivo, const QString &texto, bool esForma)
 {
-    TQorTablaEsquema tabla;
+    Definicion definicion;
+    TQorTablaEsquema &tabla = definicion.Tabla;
+    const QString cabecera = esForma ? QStringLiteral("forma") : QStringLiteral("tabla");
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
     static const QRegularExpression tipoConTamanyo(QStringLiteral("^(texto|decimal)\\((\\d+)(?:,(\\d+))?\\)$"));
     const QStringList lineas = texto.split(QLatin1Char('\n'));
@@ -31,17 +43,25 @@ TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
         const auto error = [&](const QString &que) {
             return EQorExcepcion(QStringLiteral("Esquema %1, línea %2: %3").arg(archivo).arg(n + 1).arg(que));
         };
-        // Directives end in a colon ("tabla:", "indice:", "unico:"), so a
-        // column may be called "tabla" or "indice".
+        // Directives end in a colon ("tabla:", "forma:", "indice:",
+        // "unico:"), so a column may be called "tabla" or "indice".
         const QString directiva = linea.section(QLatin1Char(':'), 0, 0).trimmed();
         const QString valor = linea.section(QLatin1Char(':'), 1).trimmed();
         const bool esDirectiva = linea.contains(QLatin1Char(':')) && !directiva.contains(blancos);
         const QStringList partes = linea.split(blancos);
-        if (esDirectiva && directiva == QLatin1String("tabla")) {
+        if (esDirectiva && directiva == cabecera) {
             if (valor.isEmpty() || valor.contains(blancos) || !tabla.Nombre.isEmpty())
-                throw error(QStringLiteral("se esperaba una sola línea 'tabla: <nombre>'"));
+                throw error(QStringLiteral("se esperaba una sola línea '%1: <nombre>'").arg(cabecera));
             tabla.Nombre = valor;
+        } else if (esDirectiva && !esForma && directiva == QLatin1String("forma")) {
+            if (valor.isEmpty() || valor.contains(blancos) || tabla.Nombre.isEmpty() || !definicion.Forma.isEmpty() ||
+                !tabla.Columnas.isEmpty() || !tabla.Indices.isEmpty())
+                throw error(QStringLiteral("se esperaba una sola línea 'forma: <nombre>' tras 'tabla: <nombre>'"));
+            definicion.Forma = valor;
+            definicion.LineaForma = n + 1;
         } else if (esDirectiva && (directiva == QLatin1String("indice") || directiva == QLatin1String("unico"))) {
+            if (tabla.Nombre.isEmpty())
+                throw error(QStringLiteral("falta la línea '%1: <nombre>'").arg(cabecera));
             const int donde = valor.indexOf(QLatin1String(" donde "));
             const QString condicion = donde < 0 ? QString() : valor.mid(donde + 7).trimmed();
             if (donde >= 0 && (directiva != QLatin1String("unico") || condicion.isEmpty()))
@@ -56,7 +76,7 @@ TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
             throw error(QStringLiteral("directiva desconocida '%1'").arg(directiva));
         } else {
             if (tabla.Nombre.isEmpty())
-                throw error(QStringLiteral("falta la línea 'tabla: <nombre>'"));
+                throw error(QStringLiteral("falta la línea '%1: <nombre>'").arg(cabecera));
             if (partes.size() < 2)
                 throw error(QStringLiteral("se esperaba '<columna> <tipo>'"));
             TQorColumnaEsquema columna;
@@ -91,9 +111,11 @@ TQorTablaEsquema LeerTabla(const QString &archivo, const QString &texto)
         }
     }
     if (tabla.Nombre.isEmpty())
-        throw EQorExcepcion(QStringLiteral("Esquema %1: falta la línea 'tabla: <nombre>'").arg(archivo));
-    return tabla;
+        throw EQorExcepcion(QStringLiteral("Esquema %1: falta la línea '%2: <nombre>'").arg(archivo, cabecera));
+    return definicion;
 }
+
+bool EsArchivoDeForma(const QString &archivo) { return archivo.endsWith(QLatin1String(".forma")); }
 
 } // namespace
 
@@ -118,11 +140,46 @@ const TQorTablaEsquema *TQorEsquema::Tabla(const QString &nombre) const
     return nullptr;
 }
 
+const TQorTablaEsquema *TQorEsquema::Forma(const QString &nombre) const
+{
+    for (const auto &f : Formas)
+        if (f.Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
 TQorEsquema TQorEsquema::DesdeTextos(const QList<QPair<QString, QString>> &archivos)
 {
     TQorEsquema esquema;
     for (const auto &[nombre, texto] : archivos) {
-        TQorTablaEsquema tabla = LeerTabla(nombre, texto);
+        if (!EsArchivoDeForma(nombre))
+            continue;
+        const TQorTablaEsquema forma = LeerDefinicion(nombre, texto, true).Tabla;
+        if (esquema.Forma(forma.Nombre))
+            throw EQorExcepcion(QStringLiteral("Esquema %1: la forma '%2' ya está definida").arg(nombre, forma.Nombre));
+        esquema.Formas.append(forma);
+    }
+
+    for (const auto &[nombre, texto] : archivos) {
+        if (EsArchivoDeForma(nombre))
+            continue;
+        const Definicion definicion = LeerDefinicion(nombre, texto, false);
+        TQorTablaEsquema tabla = definicion.Tabla;
+        if (!definicion.Forma.isEmpty()) {
+            const TQorTablaEsquema *forma = esquema.Forma(definicion.Forma);
+            if (!forma)
+                throw EQorExcepcion(QStringLiteral("Esquema %1, línea %2: forma desconocida '%3'")
+                                        .arg(nombre)
+                                        .arg(definicion.LineaForma)
+                                        .arg(definicion.Forma));
+            tabla.Columnas = forma->Columnas + tabla.Columnas;
+            tabla.Indices = forma->Indices + tabla.Indices;
+        }
+        for (int i = 0; i < tabla.Columnas.size(); ++i)
+            for (int j = 0; j < i; ++j)
+                if (tabla.Columnas.at(i).Nombre.compare(tabla.Columnas.at(j).Nombre, Qt::CaseInsensitive) == 0)
+                    throw EQorExcepcion(QStringLiteral("Esquema %1: la columna '%2' ya está definida")
+                                            .arg(nombre, tabla.Columnas.at(i).Nombre));
         if (esquema.Tabla(tabla.Nombre))
             throw EQorExcepcion(QStringLiteral("Esquema %1: la tabla '%2' ya está definida").arg(nombre, tabla.Nombre));
         esquema.Tablas.append(tabla);
@@ -135,12 +192,16 @@ const TQorEsquema &TQorEsquema::Principal()
     static const TQorEsquema esquema = [] {
         InicializarRecursosEsquema();
         QList<QPair<QString, QString>> archivos;
-        const QDir carpeta(QStringLiteral(":/esquema"));
-        for (const QString &nombre : carpeta.entryList({QStringLiteral("*.tabla")}, QDir::Files, QDir::Name)) {
-            QFile archivo(carpeta.filePath(nombre));
-            if (archivo.open(QIODevice::ReadOnly))
-                archivos.append({nombre, QString::fromUtf8(archivo.readAll())});
-        }
+        const auto leer = [&](const QString &carpeta, const QString &patron) {
+            const QDir dir(carpeta);
+            for (const QString &nombre : dir.entryList({patron}, QDir::Files, QDir::Name)) {
+                QFile archivo(dir.filePath(nombre));
+                if (archivo.open(QIODevice::ReadOnly))
+                    archivos.append({nombre, QString::fromUtf8(archivo.readAll())});
+            }
+        };
+        leer(QStringLiteral(":/esquema/formas"), QStringLiteral("*.forma"));
+        leer(QStringLiteral(":/esquema"), QStringLiteral("*.tabla"));
         return DesdeTextos(archivos);
     }();
     return esquema;

@@ -1,7 +1,8 @@
 #pragma once
 // The business database's definition: one file per table under schema/
-// (compiled in as resources), from which the CREATE statements for MySQL and
-// SQLite are generated. CrearTablasQueFaltan brings an open database up to
+// (compiled in as resources; tables of one shape take it from
+// schema/formas/, see schema/README.md), from which the CREATE statements
+// for MySQL and SQLite are generated. CrearTablasQueFaltan brings an open database up to
 // the definition: missing tables, columns, indexes, triggers and the
 // comofloat() function.
 
@@ -42,11 +43,17 @@ class TQorEsquema {
 public:
     // The definition compiled into the program.
     static const TQorEsquema &Principal();
-    // Parses definition texts; throws EQorExcepcion naming the file and line on a mistake.
+    // Parses definition texts (file name, text): "*.tabla" tables in the order
+    // given, "*.forma" the shapes they take. Throws EQorExcepcion naming the
+    // file and line on a mistake.
     static TQorEsquema DesdeTextos(const QList<QPair<QString, QString>> &archivos);
 
     QList<TQorTablaEsquema> Tablas;
     const TQorTablaEsquema *Tabla(const QString &nombre) const;
+    // The shapes the tables take (a shape's name in its Nombre), for code
+    // that works on every table of one shape.
+    QList<TQorTablaEsquema> Formas;
+    const TQorTablaEsquema *Forma(const QString &nombre) const;
 
     // The statements in the database's own dialect.
     static QString SentenciaCrearTabla(const TQorTablaEsquema &tabla, const TQorDialecto &dialecto);

@@ -1,8 +1,10 @@
 #include "PruebaBaseDatos.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorDialecto.h"
 #include "QorQuery.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <QThread>
 
@@ -38,11 +40,119 @@ TEST(DefinicionDelEsquema, ErroresNombranArchivoYLinea)
     }
 }
 
+// Tables of one shape: the shape's columns and indexes first, then the
+// table's own; each index is named after its table.
+TEST(DefinicionDelEsquema, UnaFormaSeCompartePorVariasTablas)
+{
+    const TQorEsquema esquema = TQorEsquema::DesdeTextos({
+        {QStringLiteral("a_mesas.tabla"), QStringLiteral("# a\ntabla: a_mesas\nforma: mesas\n")},
+        {QStringLiteral("b_mesas.tabla"),
+         QStringLiteral("tabla: b_mesas\nforma: mesas\nnotas memo\nindice: ref_mesa\n")},
+        {QStringLiteral("mesas.forma"), QStringLiteral("# shared\nforma: mesas\nid entero autoincremento\n"
+                                                       "ref_mesa entero defecto -1\nindice: id,ref_mesa\n")},
+    });
+    ASSERT_EQ(esquema.Tablas.size(), 2);
+    const TQorTablaEsquema &a = esquema.Tablas.at(0);
+    const TQorTablaEsquema &b = esquema.Tablas.at(1);
+    EXPECT_EQ(a.Nombre, QStringLiteral("a_mesas"));
+    ASSERT_EQ(a.Columnas.size(), 2);
+    EXPECT_TRUE(a.Columnas.at(0).Autoincremento);
+    EXPECT_EQ(a.Columnas.at(1).Defecto, QStringLiteral("-1"));
+    ASSERT_EQ(b.Columnas.size(), 3);
+    EXPECT_EQ(b.Columnas.at(2).Nombre, QStringLiteral("notas"));
+    ASSERT_EQ(b.Indices.size(), 2);
+    EXPECT_EQ(a.Indices.at(0).Nombre(a.Nombre), QStringLiteral("idx_a_mesas_id_ref_mesa"));
+    EXPECT_EQ(b.Indices.at(0).Nombre(b.Nombre), QStringLiteral("idx_b_mesas_id_ref_mesa"));
+    EXPECT_EQ(b.Indices.at(1).Columnas, QStringList{QStringLiteral("ref_mesa")});
+}
+
+TEST(DefinicionDelEsquema, FormasMalEscritasSeRechazan)
+{
+    const QString forma = QStringLiteral("forma: f\nid entero autoincremento\n");
+    struct Caso {
+        const char *archivo;
+        const char *texto;
+        const char *mensaje;
+    };
+    const Caso casos[] = {
+        {"t.tabla", "tabla: t\nforma: g\n", "Esquema t.tabla, línea 2: forma desconocida 'g'"},
+        {"t.tabla", "tabla: t\nx entero\nforma: f\n",
+         "Esquema t.tabla, línea 3: se esperaba una sola línea 'forma: <nombre>' tras 'tabla: <nombre>'"},
+        {"t.tabla", "tabla: t\nforma: f\nid entero\n", "Esquema t.tabla: la columna 'id' ya está definida"},
+        {"g.forma", "tabla: g\n", "Esquema g.forma, línea 1: directiva desconocida 'tabla'"},
+        {"f2.forma", "forma: f\n", "Esquema f2.forma: la forma 'f' ya está definida"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        try {
+            TQorEsquema::DesdeTextos({{QStringLiteral("f.forma"), forma},
+                                      {QString::fromLatin1(c.archivo), QString::fromUtf8(c.texto)}});
+            ADD_FAILURE() << "sin error";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.mensaje));
+        }
+    }
+}
+
 TEST(DefinicionDelEsquema, ElEsquemaDelProgramaSeLee)
 {
     const TQorEsquema &esquema = TQorEsquema::Principal();
     ASSERT_NE(esquema.Tabla(QStringLiteral("logs")), nullptr);
     EXPECT_NE(esquema.Tabla(QStringLiteral("logs"))->Columna(QStringLiteral("accion")), nullptr);
+}
+
+// Every table of the program's schema as CrearTablasQueFaltan sees it: the
+// order, each column's parsed definition, the indexes by name and the CREATE
+// statements of both databases.
+QString TextoDelEsquema(const TQorEsquema &esquema)
+{
+    const auto mysql = TQorDialecto::Crear(QStringLiteral("MySQL"));
+    const auto sqlite = TQorDialecto::Crear(QStringLiteral("SQLite"));
+    QString texto;
+    for (const TQorTablaEsquema &tabla : esquema.Tablas) {
+        texto += QStringLiteral("tabla %1\n").arg(tabla.Nombre);
+        for (const TQorColumnaEsquema &c : tabla.Columnas)
+            texto += QStringLiteral("  columna %1 %2 %3 %4 %5 %6 %7\n")
+                         .arg(c.Nombre, c.Tipo)
+                         .arg(c.Tamanyo)
+                         .arg(c.Escala)
+                         .arg(c.Autoincremento ? 1 : 0)
+                         .arg(c.TieneDefecto ? 1 : 0)
+                         .arg(c.Defecto);
+        for (const TQorIndiceEsquema &i : tabla.Indices)
+            texto += QStringLiteral("  indice %1 %2 %3 %4\n")
+                         .arg(i.Nombre(tabla.Nombre), i.Columnas.join(QLatin1Char(',')))
+                         .arg(i.Unico ? 1 : 0)
+                         .arg(i.Condicion);
+        texto += QStringLiteral("  mysql %1\n  sqlite %2\n")
+                     .arg(TQorEsquema::SentenciaCrearTabla(tabla, *mysql), TQorEsquema::SentenciaCrearTabla(tabla, *sqlite));
+    }
+    return texto;
+}
+
+// The schema as it was last accepted (a text of TextoDelEsquema).
+const char *const kInstantanea =
+#include "EsquemaInstantanea.inc"
+    ;
+
+// The schema's files may be rearranged (shared shapes, comments), but the
+// databases made from them must stay the same. After a table is changed on
+// purpose, run this test once with CORVENA_ESCRIBIR_INSTANTANEA_ESQUEMA set
+// to the path of EsquemaInstantanea.inc and commit the rewritten file.
+TEST(DefinicionDelEsquema, ElEsquemaDelProgramaCoincideConSuInstantanea)
+{
+    const QString actual = TextoDelEsquema(TQorEsquema::Principal());
+    const QString destino = qEnvironmentVariable("CORVENA_ESCRIBIR_INSTANTANEA_ESQUEMA");
+    if (!destino.isEmpty()) {
+        QFile archivo(destino);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write("R\"esquema(" + actual.toUtf8() + ")esquema\"\n");
+    }
+    const QStringList esperadas = QString::fromUtf8(kInstantanea).split(QLatin1Char('\n'));
+    const QStringList obtenidas = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(esperadas.size(), obtenidas.size()); ++i)
+        ASSERT_EQ(obtenidas.at(i).toStdString(), esperadas.at(i).toStdString()) << "línea " << i + 1;
+    EXPECT_EQ(obtenidas.size(), esperadas.size());
 }
 
 class CreacionDelEsquema : public PruebaBaseDatos {};

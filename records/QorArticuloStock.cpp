@@ -1,0 +1,188 @@
+#include "QorArticuloStock.h"
+
+#include "QorBaseRegistros.h"
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "QorRutinasNegocio.h"
+
+namespace {
+
+// The stock of a row as it was loaded or last saved: a save moves the
+// database's row by the difference.
+const QString kStockCargado = QStringLiteral("calc_stock_dec_cargado");
+
+int Ninguno(int id) { return id > 0 ? id : -1; }
+
+} // namespace
+
+TQorArticuloStock::TQorArticuloStock(TPSBaseRegistros &articulo)
+    : TQorArticuloDetalle(articulo, QStringLiteral("articulos_stock"),
+                          {"id", "ref_articulo", "ref_almacen", "ref_talla", "ref_color", "almacen_descripcion",
+                           "talla_descripcion", "color_descripcion", "stock", "stock_minimo", "stock_dec",
+                           "stock_minimo_dec", {"calc_stock_dec_cargado", TQorTipoCampo::wvFloat}})
+{
+}
+
+void TQorArticuloStock::Cargar(int idArticulo)
+{
+    TQorArticuloDetalle::Cargar(idArticulo);
+    TQorControlesDesactivados recorrido(tabla_.get(), TQorControlesDesactivados::ConservarFila);
+    for (const TQorBookmark &marca : Marcas()) {
+        tabla_->GotoBookmark(marca);
+        tabla_->Edit();
+        tabla_->FieldByName(kStockCargado).SetAsFloat(tabla_->FieldByName(QStringLiteral("stock_dec")).AsFloat());
+        tabla_->Post();
+    }
+}
+
+bool TQorArticuloStock::InsertaActualiza(int idArticulo, int ref_Almacen, int ref_Talla, int ref_Color,
+                                         const QString &stock, const QString &stock_Minimo, bool actualiza)
+{
+    articulo_.Mensajes.clear();
+    ref_Almacen = Ninguno(ref_Almacen);
+    ref_Talla = Ninguno(ref_Talla);
+    ref_Color = Ninguno(ref_Color);
+    if (actualiza && tabla_->IsEmpty())
+        return false;
+    // No two rows for one warehouse, size and colour (a changed row is not
+    // compared with itself).
+    if (OtraFilaCumple(actualiza, [&](TQorMemTable &t) {
+            return t.FieldByName(QStringLiteral("ref_almacen")).AsInteger() == ref_Almacen &&
+                   t.FieldByName(QStringLiteral("ref_talla")).AsInteger() == ref_Talla &&
+                   t.FieldByName(QStringLiteral("ref_color")).AsInteger() == ref_Color;
+        })) {
+        articulo_.Mensajes << QStringLiteral("Ya existe un almacén registrado con las especificaciones indicadas");
+        return false;
+    }
+    const auto descripcion = [this](int id, const QString &tabla) {
+        return id > 0 ? articulo_.ParamForm->ObtenerValorStringDeTabla(id, tabla, QStringLiteral("descripcion"))
+                      : QString();
+    };
+    const QString almacen = descripcion(ref_Almacen, QStringLiteral("almacenes"));
+    const QString talla = descripcion(ref_Talla, QStringLiteral("tallas"));
+    const QString color = descripcion(ref_Color, QStringLiteral("colores"));
+
+    EditarOAnyadir(actualiza);
+    TQorMemTable &t = *tabla_;
+    if (!actualiza)
+        t.FieldByName(kStockCargado).SetAsFloat(0);
+    t.FieldByName(QStringLiteral("almacen_descripcion")).SetAsString(almacen);
+    t.FieldByName(QStringLiteral("talla_descripcion")).SetAsString(talla);
+    t.FieldByName(QStringLiteral("color_descripcion")).SetAsString(color);
+    t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(idArticulo);
+    t.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(ref_Almacen);
+    t.FieldByName(QStringLiteral("ref_talla")).SetAsInteger(ref_Talla);
+    t.FieldByName(QStringLiteral("ref_color")).SetAsInteger(ref_Color);
+    t.FieldByName(QStringLiteral("stock")).SetAsString(stock);
+    t.FieldByName(QStringLiteral("stock_minimo")).SetAsString(stock_Minimo);
+    t.FieldByName(QStringLiteral("stock_dec")).SetAsFloat(TextoANumero(stock));
+    t.FieldByName(QStringLiteral("stock_minimo_dec")).SetAsFloat(TextoANumero(stock_Minimo));
+    MarcarModificada();
+    t.Post();
+    return true;
+}
+
+void TQorArticuloStock::Eliminar() { articulo_.MarcarRegistroTablaEnMemoriaComoEliminado(tabla_.get(), 0); }
+
+double TQorArticuloStock::Cantidad()
+{
+    double total = 0;
+    TQorControlesDesactivados recorrido(tabla_.get(), TQorControlesDesactivados::ConservarFila);
+    for (const TQorBookmark &marca : Marcas()) {
+        tabla_->GotoBookmark(marca);
+        total += TextoANumero(tabla_->FieldByName(QStringLiteral("stock")).AsString());
+    }
+    return total;
+}
+
+bool TQorArticuloStock::Guardar(int idArticulo)
+{
+    guardadas_.clear();
+    TQorMemTable *stock = tabla_.get();
+    if (stock->State() == TQorEstadoMemTable::Edicion || stock->State() == TQorEstadoMemTable::Insercion)
+        stock->Post();
+    TQorQuery q(articulo_.Conexion);
+    const QString porId = QStringLiteral(" WHERE id = :id_fila");
+    const QString porClave = QStringLiteral(" WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
+                                            "   AND ref_talla = :talla AND ref_color = :color");
+    const QString datos = QStringLiteral(
+        "UPDATE articulos_stock SET almacen_descripcion = :d_almacen, talla_descripcion = :d_talla,"
+        " color_descripcion = :d_color, stock_minimo = :s_minimo, stock_minimo_dec = :f_minimo");
+
+    TQorControlesDesactivados recorrido(stock, TQorControlesDesactivados::SinFiltro);
+    for (const TQorBookmark &marca : Marcas()) {
+        stock->GotoBookmark(marca);
+        const QString accion = stock->FieldByName(kAccion).AsString();
+        const int id = stock->FieldByName(kId).AsInteger();
+        if (accion == QLatin1String("E")) {
+            if (id > 0)
+                q.EjecutaDelete(tablaBD_, QStringLiteral(" AND id = :id_fila"), {{QStringLiteral("id_fila"), id}});
+            continue;
+        }
+        if (accion != QLatin1String("I") && accion != QLatin1String("A"))
+            continue;
+
+        const double stockDec = stock->FieldByName(QStringLiteral("stock_dec")).AsFloat();
+        QVariantMap v{{QStringLiteral("id_fila"), id},
+                      {QStringLiteral("articulo"), idArticulo},
+                      {QStringLiteral("almacen"), Ninguno(stock->FieldByName(QStringLiteral("ref_almacen")).AsInteger())},
+                      {QStringLiteral("talla"), Ninguno(stock->FieldByName(QStringLiteral("ref_talla")).AsInteger())},
+                      {QStringLiteral("color"), Ninguno(stock->FieldByName(QStringLiteral("ref_color")).AsInteger())},
+                      {QStringLiteral("d_almacen"), stock->FieldByName(QStringLiteral("almacen_descripcion")).AsString()},
+                      {QStringLiteral("d_talla"), stock->FieldByName(QStringLiteral("talla_descripcion")).AsString()},
+                      {QStringLiteral("d_color"), stock->FieldByName(QStringLiteral("color_descripcion")).AsString()},
+                      {QStringLiteral("s_minimo"), stock->FieldByName(QStringLiteral("stock_minimo")).AsString()},
+                      {QStringLiteral("f_minimo"), stock->FieldByName(QStringLiteral("stock_minimo_dec")).AsFloat()},
+                      {QStringLiteral("delta"), stockDec - stock->FieldByName(kStockCargado).AsFloat()}};
+
+        QString donde;
+        if (accion == QLatin1String("I")) {
+            // A new row adds its stock to the row of that warehouse, size and
+            // colour (made now, or by another station meanwhile).
+            ActualizarStockArticulo(articulo_.Conexion, idArticulo, v.value(QStringLiteral("almacen")).toInt(),
+                                    v.value(QStringLiteral("talla")).toInt(), v.value(QStringLiteral("color")).toInt(),
+                                    stockDec);
+            donde = porClave;
+            q.EjecutarConsulta(datos + donde, v);
+        } else {
+            // A changed row moves by what was typed since it was loaded.
+            donde = porId;
+            q.EjecutarConsulta(datos + QStringLiteral(", ref_articulo = :articulo, ref_almacen = :almacen,"
+                                                      " ref_talla = :talla, ref_color = :color,"
+                                                      " stock_dec = stock_dec + :delta") +
+                                   donde,
+                               v);
+        }
+        if (!q.EjecutaOpen(QStringLiteral("SELECT id, stock_dec FROM articulos_stock") + donde, v))
+            throw EQorExcepcion(QStringLiteral("La fila de stock del almacén %1 ya no existe: la ha eliminado otro puesto")
+                                    .arg(stock->FieldByName(QStringLiteral("almacen_descripcion")).AsString()));
+        FilaGuardada guardada{marca, q.FieldByName(kId).AsInteger(), QString(),
+                              q.FieldByName(QStringLiteral("stock_dec")).AsFloat()};
+        guardada.Stock = FormatearNumero(2, guardada.StockDec);
+        q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto WHERE id = :id_fila"),
+                           {{QStringLiteral("texto"), guardada.Stock}, {QStringLiteral("id_fila"), guardada.Id}});
+        guardadas_.push_back(guardada);
+    }
+    return true;
+}
+
+void TQorArticuloStock::Confirmado()
+{
+    if (guardadas_.empty())
+        return;
+    TQorControlesDesactivados recorrido(tabla_.get(), TQorControlesDesactivados::ConservarFila);
+    for (const FilaGuardada &g : guardadas_) {
+        if (!tabla_->GotoBookmark(g.Marca))
+            continue;
+        tabla_->Edit();
+        tabla_->FieldByName(kId).SetAsInteger(g.Id);
+        tabla_->FieldByName(QStringLiteral("stock")).SetAsString(g.Stock);
+        tabla_->FieldByName(QStringLiteral("stock_dec")).SetAsFloat(g.StockDec);
+        tabla_->FieldByName(kStockCargado).SetAsFloat(g.StockDec);
+        tabla_->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+        tabla_->Post();
+    }
+    guardadas_.clear();
+}
