@@ -935,7 +935,13 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
 
 void TQorHistoricoMaestroDetalle::ActualizarRegistro(int id)
 {
+    // The list stands on the saved document only when it was read again
+    // now: an edit page left without saving may hand back an id of another
+    // table (the customer it chose).
+    IdsReleidos.clear();
     ActualizaConsulta();
+    if (!IdsReleidos.contains(id))
+        return;
     SituarEnId(id);
     dsRegistrosDataChange();
 }

@@ -313,7 +313,7 @@ public:
     // Brings in what changed since the last query: up to 30 changed
     // documents are merged and deleted ones dropped; more run the query.
     void ActualizaConsulta() override;
-    // The documents changed since the last query merged (the saved one among them).
+    // The documents changed since the last query merged; the saved one becomes current.
     void ActualizarRegistro(int id) override;
     void CalcularTotalesMaestroDetalle();
     void TimerCargaCamposLineaTimer();

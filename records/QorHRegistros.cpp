@@ -98,7 +98,8 @@ void TQorHRegistros::ActualizarRegistro(int id)
     if (BBloquearConsulta || !filtros_)
         return;
     if (BResultadoPaginado || !Registros->Active()) {
-        TQorBaseHistoricos::ActualizarRegistro(id);
+        EjecutaConsulta(-1);
+        SituarEnId(id);
         return;
     }
     QVariantMap valores = ValoresSQLExterna;

@@ -334,10 +334,9 @@ void TQorBaseHistoricos::SituarEnId(int id)
         Registros->First();
 }
 
-void TQorBaseHistoricos::ActualizarRegistro(int id)
+void TQorBaseHistoricos::ActualizarRegistro(int)
 {
     EjecutaConsulta(-1);
-    SituarEnId(id);
 }
 
 bool TQorBaseHistoricos::FusionarRegistros(TQorQuery &cambios, const QSet<int> &fuera, int idActual)
@@ -370,7 +369,9 @@ bool TQorBaseHistoricos::FusionarRegistros(TQorQuery &cambios, const QSet<int> &
         }
         const int columnaIdConsulta = nombres.indexOf(QStringLiteral("id"));
         for (cambios.First(); !cambios.Eof(); cambios.Next()) {
-            if (Registros->Locate(QStringLiteral("id"), cambios.Campo(columnaIdConsulta).AsInteger()))
+            const int id = cambios.Campo(columnaIdConsulta).AsInteger();
+            IdsReleidos.insert(id);
+            if (Registros->Locate(QStringLiteral("id"), id))
                 Registros->Edit();
             else
                 Registros->Append();
