@@ -63,7 +63,7 @@ public:
     void EjecutaConsulta(int numeroDePagina) override;
     void EjecutaFiltros(bool cargarDatosDesdeFormulario) override;
     void VerTodos() override;
-    void MarcarTodosLosRegistros(bool seleccionados);
+    void MarcarTodosLosRegistros(bool seleccionados) override;
     void CalcularTotalesHistorico() {}
 
     // The list's part for one kind: its table, columns and filters.

@@ -925,57 +925,25 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
         QueryActualizaRegistros->EjecutaOpen(GenerarSQLConsulta() + condicion, valores);
     else
         QueryActualizaRegistros->Close();
-    const bool hayCambios = QueryActualizaRegistros->Active() && !QueryActualizaRegistros->IsEmpty();
-
-    if (hayCambios || !eliminados.isEmpty()) {
-        {
-            TQorControlesDesactivados apagados(Registros);
-            const QString filtro = Registros->Filter();
-            Registros->SetFiltered(false);
-            // Deleted documents leave the rows (in memory only).
-            if (!eliminados.isEmpty()) {
-                const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
-                QVector<TQorBookmark> fuera;
-                for (int f = 0; f < Registros->RecordCount(); ++f)
-                    if (eliminados.contains(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger())) {
-                        Registros->SetRecNo(f + 1);
-                        fuera.append(Registros->GetBookmark());
-                    }
-                for (const TQorBookmark &marca : std::as_const(fuera))
-                    if (Registros->GotoBookmark(marca))
-                        Registros->Delete();
-            }
-            // Changed documents: their row is replaced, or added when new.
-            if (hayCambios) {
-                const QStringList nombres = QueryActualizaRegistros->NombresCampos();
-                QVector<QPair<int, int>> columnas;   // query column -> row column
-                for (int i = 0; i < nombres.size(); ++i) {
-                    const int c = Registros->IndiceColumna(nombres.at(i));
-                    if (c >= 0)
-                        columnas.append({i, c});
-                }
-                const int columnaIdConsulta = nombres.indexOf(QStringLiteral("id"));
-                for (QueryActualizaRegistros->First(); !QueryActualizaRegistros->Eof(); QueryActualizaRegistros->Next()) {
-                    const int idCambiado = QueryActualizaRegistros->Campo(columnaIdConsulta).AsInteger();
-                    if (Registros->Locate(QStringLiteral("id"), idCambiado))
-                        Registros->Edit();
-                    else
-                        Registros->Append();
-                    for (const auto &par : std::as_const(columnas))
-                        Registros->Fields(par.second).SetValue(QueryActualizaRegistros->Campo(par.first).Value());
-                    Registros->Post();
-                }
-                QueryActualizaRegistros->Close();
-            }
-            TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
-            Registros->SetFilter(filtro);
-            Registros->SetFiltered(true);
-            SituarEnId(id);
-        }
+    if (FusionarRegistros(*QueryActualizaRegistros, eliminados, id)) {
+        TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;
         dsRegistrosDataChange();
         RecalcularTotalesTrasCambio();
     }
     TiempoConsulta = reloj.elapsed();
+}
+
+void TQorHistoricoMaestroDetalle::ActualizarRegistro(int id)
+{
+    // The list stands on the saved document only when it was read again
+    // now: an edit page left without saving may hand back an id of another
+    // table (the customer it chose).
+    IdsReleidos.clear();
+    ActualizaConsulta();
+    if (!IdsReleidos.contains(id))
+        return;
+    SituarEnId(id);
+    dsRegistrosDataChange();
 }
 
 // -------------------------------------------------------------- deletion ---

@@ -300,7 +300,7 @@ public:
     void EjecutaFiltros(bool cargarDatosDesdeFormulario) override;
     void VerTodos() override;
     // Sets `seleccionado` of every visible row (in memory only).
-    void MarcarTodosLosRegistros(bool seleccionados);
+    void MarcarTodosLosRegistros(bool seleccionados) override;
     // Toggles an integer column (0 <-> 1) of the current document in its
     // header table and in its row.
     void MarcarComoSeleccionada(const QString &campoSeleccion);
@@ -313,6 +313,8 @@ public:
     // Brings in what changed since the last query: up to 30 changed
     // documents are merged and deleted ones dropped; more run the query.
     void ActualizaConsulta() override;
+    // The documents changed since the last query merged; the saved one becomes current.
+    void ActualizarRegistro(int id) override;
     void CalcularTotalesMaestroDetalle();
     void TimerCargaCamposLineaTimer();
     // Screens: the totals statement runs on a thread and connection of its

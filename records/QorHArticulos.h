@@ -78,7 +78,7 @@ public:
     // Switches the shape; the query is not run.
     void ListadoConStock(bool mostrarStock);
     // seleccionar := 1 (or 0) on every row loaded; nothing is written to the database.
-    void MarcarTodosLosRegistros(bool seleccionados);
+    void MarcarTodosLosRegistros(bool seleccionados) override;
     // Deletes the current article with its pictures', suppliers', categories',
     // stock and tariff rows and writes "Elimina" to the change log, all in
     // one transaction; then runs the query again. "ErrNoMat" when there is

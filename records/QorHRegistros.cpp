@@ -1,6 +1,7 @@
 #include "QorHRegistros.h"
 
 #include "QorMemTable.h"
+#include "QorQuery.h"
 
 #include <QVector>
 
@@ -89,6 +90,31 @@ void TQorHRegistros::EjecutaConsulta(int numeroDePagina)
         throw;
     }
     BCalcularTotales = totales;
+    ProgramarTotales();
+}
+
+void TQorHRegistros::ActualizarRegistro(int id)
+{
+    if (BBloquearConsulta || !filtros_)
+        return;
+    if (BResultadoPaginado || !Registros->Active()) {
+        EjecutaConsulta(-1);
+        SituarEnId(id);
+        return;
+    }
+    QVariantMap valores = ValoresSQLExterna;
+    const QString condicion = filtros_->GeneraSQLFiltros(Frame, false);
+    valores.insert(filtros_->ValoresSQL());
+    valores.insert(QStringLiteral("qor_id_guardado"), id);
+    QueryActualizaRegistros->EjecutaOpen(QStringLiteral(" SELECT ") + SQL_SELECT_QUERY + QStringLiteral("  FROM ") + STabla +
+                                             QStringLiteral(" WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna +
+                                             QStringLiteral(" AND ") + STabla + QStringLiteral(".id = :qor_id_guardado"),
+                                         valores);
+    QSet<int> fuera;
+    if (QueryActualizaRegistros->IsEmpty())
+        fuera.insert(id);
+    if (!FusionarRegistros(*QueryActualizaRegistros, fuera, id))
+        SituarEnId(id);
     ProgramarTotales();
 }
 

@@ -35,11 +35,15 @@ public:
     // Applies the internal filters to the rows loaded, reading the controls
     // first when asked, keeping the current row.
     void EjecutaFiltros(bool cargarDatosDesdeFrame) override;
+    // Reads the row of one saved record again with the filters of the last
+    // query (a paged list runs its query again): it replaces the row, is
+    // added, or leaves when it no longer passes them; then it is current.
+    void ActualizarRegistro(int id) override;
     // Empties the filter controls and the filters and runs the query.
     void VerTodos() override;
     // seleccionado := 1 (or 0) on every row the in-memory filter shows; the
     // rows it hides keep theirs. Nothing is written to the database.
-    void MarcarTodosLosRegistros(bool seleccionados);
+    void MarcarTodosLosRegistros(bool seleccionados) override;
     // The id of the current row, -1 when there is none.
     int IdRegistroActual() const { return IdActual(); }
 

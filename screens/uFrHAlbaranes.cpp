@@ -10,26 +10,44 @@
 #include "uMuestraFrame.h"
 
 #include <QAction>
-#include <QBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <memory>
 
-TFrHAlbaranes::TFrHAlbaranes(TQorParametros *parametro) : TFrHFacturas(parametro)
+namespace {
+
+TQorDescripcionListaDocumentos DescripcionListaAlbaranes()
 {
-    setObjectName(QStringLiteral("FHAlbaranes"));
-    lbTitulo->setText(QStringLiteral("Histórico de albaranes"));
+    TQorDescripcionListaDocumentos d = DescripcionListaFacturas();
+    d.Nombre = QStringLiteral("FHAlbaranes");
+    d.Titulo = QStringLiteral("Histórico de albaranes");
+    d.Caption = QStringLiteral("H. Albaranes");
+    d.PaginaEdicion = QStringLiteral("FGAlbaranes");
+    d.Columnas.removeLast();   // the invoices' payment column
+    d.Columnas << TQorColumnaGrid{QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Exportado")}
+               << TQorColumnaGrid{QStringLiteral("calc_fechacobro"), QStringLiteral("Cobrado")};
+    d.OrdenColumnas.insert(QStringLiteral("calc_fechacobro"), QStringLiteral("cobrado"));
+    d.OrdenColumnas.insert(QStringLiteral("calc_descripcion_exportado"), QStringLiteral("exportado"));
+    d.Tipo = TQorTipoMaestroDetalle::wvMDAlbaranVenta;
+    d.TextoTodosCobrado = QStringLiteral("-TODOS-");
+    d.ImpresoDocumento = TQorTipoImpreso::wvTI_AlbaranVenta;
+    d.ImpresoRecibos = TQorTipoImpreso::wvTI_Pagos_AlbaranVenta;
+    d.NombreBotonDocumento = QStringLiteral("tbImprimeAlbaran");
+    d.TextoBotonDocumento = QStringLiteral("Albarán");
+    d.PistaBotonDocumento = QStringLiteral("Imprimir albaran");
+    d.TextoMarcarTodos = QStringLiteral("Marcar todos");
+    d.TextoDesmarcarTodos = QStringLiteral("Desmarcar todos");
+    return d;
+}
+
+} // namespace
+
+TFrHAlbaranes::TFrHAlbaranes(TQorParametros *parametro) : TFrHFacturas(parametro, DescripcionListaAlbaranes())
+{
     tbImprimeAlbaran = tbImprimeFactura;
-    tbImprimeAlbaran->setObjectName(QStringLiteral("tbImprimeAlbaran"));
-    tbImprimeAlbaran->setText(QStringLiteral("Albarán"));
-    tbImprimeAlbaran->setToolTip(QStringLiteral("Imprimir albaran"));
-    acMarcarTodas->setText(QStringLiteral("Marcar todos"));
-    acDesmarcarTodas->setText(QStringLiteral("Desmarcar todos"));
     {
         // "Exportar" right after the payments item.
         const QList<QAction *> acciones = popListado->actions();
@@ -40,31 +58,14 @@ TFrHAlbaranes::TFrHAlbaranes(TQorParametros *parametro) : TFrHFacturas(parametro
         connect(acExportar, &QAction::triggered, this, &TFrHAlbaranes::ExportarClick);
     }
 
-    // The conversion-state filter, next to the collection state.
-    auto *caja = new QWidget(ScrollBox1);
-    auto *v = new QVBoxLayout(caja);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    cbExportado = new TQorComboBox(caja);
-    cbExportado->setObjectName(QStringLiteral("cbExportado"));
+    // The conversion-state filter, next to the collection state; "-TODOS-" lifts it.
+    BarraFiltros->SeguirDespuesDe(cbCobrado);
+    const TQorComboEstado estado =
+        BarraFiltros->ComboEstado(QStringLiteral("cbExportado"), QStringLiteral("Exportado"), QStringLiteral("exportado"), -2);
+    cbExportado = estado.Combo;
     cbExportado->setMinimumWidth(130);
-    auto *etiqueta = new QLabel(QStringLiteral("Exportado"), caja);
-    etiqueta->setObjectName(QStringLiteral("lbcbExportado"));
-    etiqueta->setBuddy(cbExportado);
-    v->addWidget(etiqueta);
-    v->addWidget(cbExportado);
-    if (auto *capa = qobject_cast<QBoxLayout *>(ScrollBox1->layout())) {
-        QWidget *cajaCobrado = cbCobrado->parentWidget();
-        const int posicion = capa->indexOf(cajaCobrado);
-        capa->insertWidget(posicion >= 0 ? posicion + 1 : capa->count(), caja, 1);
-    }
-    exportado = new QLineEdit(ScrollBox1);
-    exportado->setObjectName(QStringLiteral("exportado"));
-    exportado->hide();
-    exportado_2 = new QLineEdit(ScrollBox1);
-    exportado_2->setObjectName(QStringLiteral("exportado_2"));
-    exportado_2->hide();
-    connect(cbExportado, &QComboBox::currentIndexChanged, this, &TFrHAlbaranes::cbExportadoChange);
+    exportado = estado.Valor;
+    exportado_2 = estado.Valor2;
 }
 
 void TFrHAlbaranes::InicializaFrame()
@@ -80,45 +81,6 @@ void TFrHAlbaranes::InicializaFrame()
         cbExportado->setCurrentIndex(0);
     }
     TFrHFacturas::InicializaFrame();
-}
-
-QVector<TQorColumnaGrid> TFrHAlbaranes::ColumnasGrid(const QString &impuesto) const
-{
-    QVector<TQorColumnaGrid> columnas = TFrHFacturas::ColumnasGrid(impuesto);
-    columnas.removeLast();   // the invoices' payment column
-    columnas << TQorColumnaGrid{QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Exportado")}
-             << TQorColumnaGrid{QStringLiteral("calc_fechacobro"), QStringLiteral("Cobrado")};
-    return columnas;
-}
-
-QString TFrHAlbaranes::OrdenDeColumna(const QString &columna) const
-{
-    if (columna == QLatin1String("calc_fechacobro"))
-        return QStringLiteral("cobrado");
-    if (columna == QLatin1String("calc_descripcion_exportado"))
-        return QStringLiteral("exportado");
-    return TFrHFacturas::OrdenDeColumna(columna);
-}
-
-// "PENDIENTE" lists the partly converted too; "-TODOS-" lifts the filter.
-void TFrHAlbaranes::cbExportadoChange()
-{
-    const int id = cbExportado->GetId();
-    {
-        const QSignalBlocker b1(exportado), b2(exportado_2);
-        exportado->setText(id < -1 ? QString() : QString::number(id));
-        exportado_2->setText(id == 0 ? QStringLiteral("1") : QString());
-    }
-    FiltroConsultaCambiado();
-}
-
-void TFrHAlbaranes::QuitarFiltrosPropios()
-{
-    {
-        const QSignalBlocker bloqueo(cbExportado);
-        cbExportado->setCurrentIndex(0);
-    }
-    cbExportadoChange();
 }
 
 void TFrHAlbaranes::ExportarClick()

@@ -1,8 +1,9 @@
 #pragma once
 // "Histórico de albaranes" ("FHAlbaranes"): the delivery-note list page. It
-// is the invoice list page with the notes' own edit page and print types,
-// plus the conversion state: a filter run by the query ("PENDIENTE" takes the
-// partly converted too) and the "Exportado" column.
+// is the invoice list page with the notes' own description (edit page, print
+// types, texts, the "Exportado" column), plus the conversion state: a filter
+// run by the query ("PENDIENTE" takes the partly converted too) and
+// "Exportar", which converts the marked notes into sales invoices.
 
 #include "uFrHFacturas.h"
 
@@ -16,20 +17,10 @@ public:
     QToolButton *tbImprimeAlbaran = nullptr;                  // the documents' print button
     QAction *acExportar = nullptr;
 
-    void cbExportadoChange();
     // Converts the marked notes with lines still to convert into sales
     // invoices through "FGExportaciones".
     void ExportarClick();
 
 protected:
-    TQorTipoMaestroDetalle TipoDocumento() const override { return TQorTipoMaestroDetalle::wvMDAlbaranVenta; }
-    QString PaginaEdicion() const override { return QStringLiteral("FGAlbaranes"); }
-    QString CaptionPagina() const override { return QStringLiteral("H. Albaranes"); }
-    QString TextoTodosCobrado() const override { return QStringLiteral("-TODOS-"); }
-    QVector<TQorColumnaGrid> ColumnasGrid(const QString &impuesto) const override;
-    TQorTipoImpreso TipoImpresoDocumento() const override { return TQorTipoImpreso::wvTI_AlbaranVenta; }
-    TQorTipoImpreso TipoImpresoRecibos() const override { return TQorTipoImpreso::wvTI_Pagos_AlbaranVenta; }
-    QString OrdenDeColumna(const QString &columna) const override;
-    void QuitarFiltrosPropios() override;
     void InicializaFrame() override;
 };

@@ -6,11 +6,9 @@
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
-#include "QorGridListado.h"
 #include "QorHFacturacionAutomatica.h"
 #include "QorMemTable.h"
 #include "uMuestraFrame.h"
-#include "QorTituloPagina.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,178 +22,122 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kSeleccionado = QStringLiteral("seleccionado");
 
-QLineEdit *Edit(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &titulo)
+TQorDescripcionListado DescripcionFacturacionAutomatica()
 {
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    if (!titulo.isEmpty())
-        capa->addWidget(new QLabel(titulo, padre));
-    capa->addWidget(edit);
-    return edit;
+    TQorDescripcionListado d;
+    d.Nombre = QStringLiteral("FHFacturacionAutomatica");
+    d.Titulo = QStringLiteral("Facturación automatica");
+    d.Caption = QStringLiteral("Facturación Automática");
+    d.Columnas = {{kSeleccionado, QStringLiteral("Sel.")},
+                  {QStringLiteral("tipo_registro"), QStringLiteral("Tipo")},
+                  {QStringLiteral("fecha"), QStringLiteral("Fecha")},
+                  {QStringLiteral("codigo"), QStringLiteral("Código")},
+                  {QStringLiteral("cliente_nombre"), QStringLiteral("Cliente")},
+                  {QStringLiteral("importe_neto"), QStringLiteral("Importe")},
+                  {QStringLiteral("importe_exportable"), QStringLiteral("Exportable")},
+                  {QStringLiteral("importe_pendiente_exportar"), QStringLiteral("Pendiente")},
+                  {QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Estado")}};
+    d.OrdenColumnas = {{QStringLiteral("importe_bruto"), QStringLiteral("importe_bruto_dec")},
+                       {QStringLiteral("importe_iva"), QStringLiteral("importe_iva_dec")},
+                       {QStringLiteral("importe_neto"), QStringLiteral("importe_neto_dec")},
+                       {QStringLiteral("calc_descripcion_exportado"), QStringLiteral("exportado")}};
+    return d;
 }
 
-QCheckBox *Casilla(QWidget *padre, QLayout *capa, const char *nombre, const QString &texto, bool marcada)
+QCheckBox *Casilla(QWidget *padre, QLayout *capa, const char *nombre, const QString &texto)
 {
     auto *c = new QCheckBox(texto, padre);
     c->setObjectName(QString::fromLatin1(nombre));
-    c->setChecked(marcada);
+    c->setChecked(true);
     capa->addWidget(c);
     return c;
 }
 
 }  // namespace
 
-TFrHFacturacionAutomatica::TFrHFacturacionAutomatica(TQorParametros *parametro) : TFrFrmBase(parametro)
+TFrHFacturacionAutomatica::TFrHFacturacionAutomatica(TQorParametros *parametro)
+    : TQorPaginaListado(parametro, DescripcionFacturacionAutomatica())
 {
-    setObjectName(QStringLiteral("FHFacturacionAutomatica"));
-    tmrConsulta.setObjectName(QStringLiteral("tmrConsulta"));
-    PrepararTemporizadorFiltros(tmrConsulta, this, [this] { tmrConsultaTimer(); });
-    CrearControles();
+    // Company and kinds run the query; code and customer re-filter the rows loaded.
+    ref_empresa = BarraFiltros->Combo(QStringLiteral("ref_empresa"), QStringLiteral("Empresa"), TQorEfectoFiltro::Consulta,
+                                      TQorAlQuitarFiltros::Conservar);
+    codigo = BarraFiltros->Texto(QStringLiteral("codigo"), QStringLiteral("Código"));
+    cliente_nombre = BarraFiltros->Texto(QStringLiteral("cliente_nombre"), QStringLiteral("Cliente"));
+    auto *registros = new QGroupBox(QStringLiteral(" Registros a facturar "));
+    auto *capaRegistros = new QHBoxLayout(registros);
+    cbMostrarAlbaranes = Casilla(registros, capaRegistros, "cbMostrarAlbaranes", QStringLiteral("Albaranes"));
+    cbMostrarPresupuestos = Casilla(registros, capaRegistros, "cbMostrarPresupuestos", QStringLiteral("Presupuestos"));
+    cbMostrarFacturasPeriodicas =
+        Casilla(registros, capaRegistros, "cbMostrarFacturasPeriodicas", QStringLiteral("Facturas Periodicas"));
+    BarraFiltros->Anyadir(registros);
+    for (QCheckBox *c : {cbMostrarAlbaranes, cbMostrarPresupuestos, cbMostrarFacturasPeriodicas})
+        BarraFiltros->Vigilar(c, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
+    // "Quitar filtros" goes back to "PENDIENTE".
+    const TQorComboEstado estado =
+        BarraFiltros->ComboEstado(QStringLiteral("cbExportado"), QStringLiteral("Exportado"), QStringLiteral("exportado"), -2);
+    cbExportado = estado.Combo;
+    exportado = estado.Valor;
+    exportado_2 = estado.Valor2;
+    BarraFiltros->AsignarDefecto(cbExportado, 0);
+    const TQorGrupoFecha fechas = BarraFiltros->GrupoFecha(false);
+    fecha = fechas.Casilla;
+    hastafecha = fechas.Hasta;
+
+    tbQuitarFiltros = AnyadirBoton<QPushButton>("tbQuitarFiltros", QStringLiteral("Quitar filtros"), QStringLiteral("Quitar filtros"));
+    tbInsertarRegistro = AnyadirBoton<QPushButton>("tbInsertarRegistro", QStringLiteral("Facturar"), QStringLiteral("Facturar"));
+
+    pnlTotales = TiraTotales;
+    pnlTotales->setObjectName(QStringLiteral("pnlTotales"));
+    for (const QString &t : {QStringLiteral("Total Neto"), QStringLiteral("Total Base"), QStringLiteral("Total IVA"),
+                             QStringLiteral("Registros")})
+        pnlTotales->layout()->addWidget(new QLabel(t, pnlTotales));
+    lbTotalImpuesto = new QLabel(pnlTotales);
+    lbTotalImpuesto->setObjectName(QStringLiteral("lbTotalImpuesto"));
+    pnlTotales->layout()->addWidget(lbTotalImpuesto);
+    pnlTotales->hide();
+
+    pmRegistros = CrearMenu("pmRegistros");
+    Modificar1 = Accion(pmRegistros, "Modificar1", QStringLiteral("Modificar"), [this] { dbgRegistrosDblClick(); });
+    pmRegistros->addSeparator();
+    SeleccionarTodos1 = Accion(pmRegistros, "SeleccionarTodos1", QStringLiteral("Marcar todos"), [this] { MarcarTodosClick(); });
+    DesmarcarTodos1 = Accion(pmRegistros, "DesmarcarTodos1", QStringLiteral("Desmarcar todos"), [this] { DesmarcarTodosClick(); });
+    pmRegistros->addSeparator();
+    Facturar1 = Accion(pmRegistros, "Facturar1", QStringLiteral("Facturar"), [this] { tbInsertarRegistroClick(); });
+    pmRegistros->addSeparator();
+    // "Actualizar" queries at once.
+    Actualizar1 = Accion(pmRegistros, "Actualizar1", QStringLiteral("Actualizar"), [this] {
+        EjecutaConsulta = true;
+        tmrConsultaTimer();
+    });
+
+    connect(tbQuitarFiltros, &QPushButton::clicked, this, &TFrHFacturacionAutomatica::tbQuitarFiltrosClick);
+    connect(tbInsertarRegistro, &QPushButton::clicked, this, &TFrHFacturacionAutomatica::tbInsertarRegistroClick);
+    Control->AlAbrirFila = [this] { dbgRegistrosDblClick(); };
+    // The kinds to list are the list's settings, not filters read by name.
+    Control->AntesDeRefrescar = [this] {
+        if (!HFacturacionAutomatica)
+            return;
+        HFacturacionAutomatica->MostrarAlbaranes = cbMostrarAlbaranes->isChecked();
+        HFacturacionAutomatica->MostrarPresupuestos = cbMostrarPresupuestos->isChecked();
+        HFacturacionAutomatica->MostrarFacturasPeriodicas = cbMostrarFacturasPeriodicas->isChecked();
+    };
 }
 
 TFrHFacturacionAutomatica::~TFrHFacturacionAutomatica() = default;
 
-void TFrHFacturacionAutomatica::CrearControles()
-{
-    auto *capa = new QVBoxLayout(pnCentral);
-    capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Facturación automatica"));
-
-    auto *filtros = new QWidget(pnCentral);
-    filtros->setObjectName(QStringLiteral("pnFiltros"));
-    auto *capaFiltros = new QHBoxLayout(filtros);
-    capaFiltros->setContentsMargins(0, 0, 0, 0);
-    capaFiltros->addWidget(new QLabel(QStringLiteral("Empresa"), filtros));
-    ref_empresa = new TQorComboBox(filtros);
-    ref_empresa->setObjectName(QStringLiteral("ref_empresa"));
-    capaFiltros->addWidget(ref_empresa);
-    codigo = Edit(filtros, capaFiltros, "codigo", QStringLiteral("Código"));
-    cliente_nombre = Edit(filtros, capaFiltros, "cliente_nombre", QStringLiteral("Cliente"));
-
-    auto *registros = new QGroupBox(QStringLiteral(" Registros a facturar "), filtros);
-    auto *capaRegistros = new QHBoxLayout(registros);
-    cbMostrarAlbaranes = Casilla(registros, capaRegistros, "cbMostrarAlbaranes", QStringLiteral("Albaranes"), true);
-    cbMostrarPresupuestos = Casilla(registros, capaRegistros, "cbMostrarPresupuestos", QStringLiteral("Presupuestos"), true);
-    cbMostrarFacturasPeriodicas =
-        Casilla(registros, capaRegistros, "cbMostrarFacturasPeriodicas", QStringLiteral("Facturas Periodicas"), true);
-    capaFiltros->addWidget(registros);
-
-    capaFiltros->addWidget(new QLabel(QStringLiteral("Exportado"), filtros));
-    cbExportado = new TQorComboBox(filtros);
-    cbExportado->setObjectName(QStringLiteral("cbExportado"));
-    capaFiltros->addWidget(cbExportado);
-    exportado = Edit(filtros, capaFiltros, "exportado", QString());
-    exportado_2 = Edit(filtros, capaFiltros, "exportado_2", QString());
-    exportado->hide();
-    exportado_2->hide();
-
-    auto *grupoFecha = new QGroupBox(QStringLiteral(" Fecha      "), filtros);
-    auto *capaFecha = new QHBoxLayout(grupoFecha);
-    fecha = Casilla(grupoFecha, capaFecha, "fecha", QString(), true);
-    hastafecha = new QDateEdit(grupoFecha);
-    hastafecha->setObjectName(QStringLiteral("hastafecha"));
-    hastafecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    hastafecha->setCalendarPopup(true);
-    capaFecha->addWidget(hastafecha);
-    capaFiltros->addWidget(grupoFecha);
-    capa->addWidget(filtros);
-
-    auto *botones = new QWidget(pnCentral);
-    auto *capaBotones = new QHBoxLayout(botones);
-    capaBotones->setContentsMargins(0, 0, 0, 0);
-    tbQuitarFiltros = new QPushButton(QStringLiteral("Quitar filtros"), botones);
-    tbQuitarFiltros->setObjectName(QStringLiteral("tbQuitarFiltros"));
-    tbQuitarFiltros->setToolTip(QStringLiteral("Quitar filtros"));
-    tbInsertarRegistro = new QPushButton(QStringLiteral("Facturar"), botones);
-    tbInsertarRegistro->setObjectName(QStringLiteral("tbInsertarRegistro"));
-    tbInsertarRegistro->setToolTip(QStringLiteral("Facturar"));
-    capaBotones->addWidget(tbQuitarFiltros);
-    capaBotones->addWidget(tbInsertarRegistro);
-    capaBotones->addStretch(1);
-    capa->addWidget(botones);
-
-    dbgRegistros = new QTableView(pnCentral);
-    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
-    dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
-    capa->addWidget(dbgRegistros, 1);
-
-    pnlTotales = new QWidget(pnCentral);
-    pnlTotales->setObjectName(QStringLiteral("pnlTotales"));
-    auto *capaTotales = new QHBoxLayout(pnlTotales);
-    for (const QString &t : {QStringLiteral("Total Neto"), QStringLiteral("Total Base"), QStringLiteral("Total IVA"),
-                             QStringLiteral("Registros")})
-        capaTotales->addWidget(new QLabel(t, pnlTotales));
-    lbTotalImpuesto = new QLabel(pnlTotales);
-    lbTotalImpuesto->setObjectName(QStringLiteral("lbTotalImpuesto"));
-    capaTotales->addWidget(lbTotalImpuesto);
-    pnlTotales->hide();
-    capa->addWidget(pnlTotales);
-
-    pmRegistros = new QMenu(this);
-    pmRegistros->setObjectName(QStringLiteral("pmRegistros"));
-    const auto accion = [this](const char *nombre, const QString &texto, void (TFrHFacturacionAutomatica::*metodo)()) {
-        QAction *a = pmRegistros->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
-    Modificar1 = accion("Modificar1", QStringLiteral("Modificar"), &TFrHFacturacionAutomatica::dbgRegistrosDblClick);
-    pmRegistros->addSeparator();
-    SeleccionarTodos1 =
-        accion("SeleccionarTodos1", QStringLiteral("Marcar todos"), &TFrHFacturacionAutomatica::SeleccionarTodos1Click);
-    DesmarcarTodos1 =
-        accion("DesmarcarTodos1", QStringLiteral("Desmarcar todos"), &TFrHFacturacionAutomatica::DesmarcarTodos1Click);
-    pmRegistros->addSeparator();
-    Facturar1 = accion("Facturar1", QStringLiteral("Facturar"), &TFrHFacturacionAutomatica::tbInsertarRegistroClick);
-    pmRegistros->addSeparator();
-    Actualizar1 = accion("Actualizar1", QStringLiteral("Actualizar"), &TFrHFacturacionAutomatica::Actualizar1Click);
-    connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &punto) { pmRegistros->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
-
-    connect(tbQuitarFiltros, &QPushButton::clicked, this, &TFrHFacturacionAutomatica::tbQuitarFiltrosClick);
-    connect(tbInsertarRegistro, &QPushButton::clicked, this, &TFrHFacturacionAutomatica::tbInsertarRegistroClick);
-    for (QLineEdit *e : {codigo, cliente_nombre, exportado, exportado_2})
-        connect(e, &QLineEdit::textChanged, this, &TFrHFacturacionAutomatica::codigoChange);
-    for (QCheckBox *c : {cbMostrarAlbaranes, cbMostrarPresupuestos, cbMostrarFacturasPeriodicas})
-        connect(c, &QCheckBox::clicked, this, &TFrHFacturacionAutomatica::PedirConsulta);
-    connect(fecha, &QCheckBox::clicked, this, &TFrHFacturacionAutomatica::fechaClick);
-    connect(hastafecha, &QDateEdit::dateChanged, this, &TFrHFacturacionAutomatica::PedirConsulta);
-    connect(ref_empresa, &QComboBox::currentIndexChanged, this, &TFrHFacturacionAutomatica::PedirConsulta);
-    connect(cbExportado, &QComboBox::currentIndexChanged, this, &TFrHFacturacionAutomatica::cbExportadoChange);
-}
-
 void TFrHFacturacionAutomatica::InicializaFrame()
 {
-    SCaptionPagina = QStringLiteral("Facturación Automática");
     AsignarSimboloMoneda();
     lbTotalImpuesto->setText(QStringLiteral("Total ") + Parametro->Impuesto);
     HFacturacionAutomatica = new TQorHistoricoFacturacionAutomatica(this, Parametro, FrameListado());
     dsRegistros = new TQorModeloListado(HFacturacionAutomatica->Registros, kSeleccionado, this);
-    ConfigurarGridListado(dbgRegistros, dsRegistros,
-                          {{kSeleccionado, QStringLiteral("Sel.")},
-                           {QStringLiteral("tipo_registro"), QStringLiteral("Tipo")},
-                           {QStringLiteral("fecha"), QStringLiteral("Fecha")},
-                           {QStringLiteral("codigo"), QStringLiteral("Código")},
-                           {QStringLiteral("cliente_nombre"), QStringLiteral("Cliente")},
-                           {QStringLiteral("importe_neto"), QStringLiteral("Importe")},
-                           {QStringLiteral("importe_exportable"), QStringLiteral("Exportable")},
-                           {QStringLiteral("importe_pendiente_exportar"), QStringLiteral("Pendiente")},
-                           {QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Estado")}});
+    AsignarLista(HFacturacionAutomatica, dsRegistros);
     dbgRegistros->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(dbgRegistros, &QTableView::clicked, this,
-            [this](const QModelIndex &i) { dbgRegistrosCellClick(i.row(), i.column()); });
-    connect(dbgRegistros, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (i.column() != dsRegistros->ColumnaMarca())
-            dbgRegistrosDblClick();
-    });
-    connect(dbgRegistros->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TFrHFacturacionAutomatica::dbgRegistrosTitleClick);
 
     CargaComboBox = std::make_unique<TQorCargaComboBox>(nullptr, Parametro);
     HFacturacionAutomatica->BBloquearConsulta = true;
@@ -206,11 +148,7 @@ void TFrHFacturacionAutomatica::InicializaFrame()
         CargaComboBox->STextoPrimero = QStringLiteral("-TODAS-");
         CargaComboBox->IidPrimero = -1;
         CargaComboBox->BFiltraPrimero = false;
-        try {
-            CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1);
-        } catch (const std::exception &error) {
-            GMensajes->ShowError(MensajeDeExcepcion(error));
-        }
+        Control->Ejecutar([this] { CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1); });
     }
     {
         const QSignalBlocker bloqueo(cbExportado);
@@ -222,150 +160,21 @@ void TFrHFacturacionAutomatica::InicializaFrame()
         cbExportado->AddRegistro(QStringLiteral("SI"), 2, false);
         cbExportado->PosicionaEnRegistro(0);
     }
-    cbExportadoChange();
+    TQorComboEstado{cbExportado, exportado, exportado_2, -2}.Aplicar();
     {
         const QSignalBlocker bloqueo(hastafecha);
         hastafecha->setDate(HFacturacionAutomatica->FechaHasta);
     }
-    EjecutaConsulta = true;
-    tmrConsulta.start();
+    // The first query runs when the timer fires.
+    Control->PedirConsulta();
     FrameInicializado = true;
-}
-
-void TFrHFacturacionAutomatica::OnActivateFrame()
-{
-    if (EjecutaConsulta && HFacturacionAutomatica) {
-        EjecutaConsulta = false;
-        EjecutarConsulta();
-    }
 }
 
 void TFrHFacturacionAutomatica::DestruyeFrame()
 {
-    tmrConsulta.stop();
-    if (HFacturacionAutomatica) {
-        dbgRegistros->setModel(nullptr);
-        HFacturacionAutomatica->Liberar();
-        HFacturacionAutomatica = nullptr;
-    }
+    TQorPaginaListado::DestruyeFrame();
+    HFacturacionAutomatica = nullptr;
     CargaComboBox.reset();
-}
-
-void TFrHFacturacionAutomatica::EjecutarConsulta()
-{
-    try {
-        HFacturacionAutomatica->EjecutaConsulta(-1);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-}
-
-void TFrHFacturacionAutomatica::PedirConsulta()
-{
-    EjecutaConsulta = true;
-    tmrConsulta.start();
-}
-
-void TFrHFacturacionAutomatica::codigoChange() { tmrConsulta.start(); }
-
-void TFrHFacturacionAutomatica::cbExportadoChange()
-{
-    const int id = cbExportado->currentIndex() >= 0 ? cbExportado->GetId() : -2;
-    {
-        const QSignalBlocker b1(exportado), b2(exportado_2);
-        if (id < -1) {
-            exportado->clear();
-            exportado_2->clear();
-        } else {
-            exportado->setText(QString::number(id));
-            exportado_2->setText(id == 0 ? QStringLiteral("1") : QString());
-        }
-    }
-    PedirConsulta();
-}
-
-void TFrHFacturacionAutomatica::fechaClick()
-{
-    hastafecha->setEnabled(fecha->isChecked());
-    PedirConsulta();
-}
-
-void TFrHFacturacionAutomatica::tmrConsultaTimer()
-{
-    tmrConsulta.stop();
-    if (!HFacturacionAutomatica)
-        return;
-    HFacturacionAutomatica->MostrarAlbaranes = cbMostrarAlbaranes->isChecked();
-    HFacturacionAutomatica->MostrarPresupuestos = cbMostrarPresupuestos->isChecked();
-    HFacturacionAutomatica->MostrarFacturasPeriodicas = cbMostrarFacturasPeriodicas->isChecked();
-    const bool consulta = EjecutaConsulta;
-    EjecutaConsulta = false;
-    try {
-        if (consulta)
-            HFacturacionAutomatica->EjecutaConsulta(-1);
-        else
-            HFacturacionAutomatica->EjecutaFiltros(true);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-}
-
-void TFrHFacturacionAutomatica::tbQuitarFiltrosClick()
-{
-    HFacturacionAutomatica->BBloquearConsulta = true;
-    const int empresa = ref_empresa->currentIndex() >= 0 ? ref_empresa->GetId() : -1;
-    {
-        const QSignalBlocker b1(ref_empresa), b2(cbExportado);
-        for (QLineEdit *e : {codigo, cliente_nombre})
-            e->clear();
-        cbExportado->PosicionaEnRegistro(0);
-        ref_empresa->PosicionaEnRegistro(empresa);
-    }
-    cbExportadoChange();
-    HFacturacionAutomatica->BBloquearConsulta = false;
-    tmrConsulta.stop();
-    EjecutaConsulta = false;
-    HFacturacionAutomatica->MostrarAlbaranes = cbMostrarAlbaranes->isChecked();
-    HFacturacionAutomatica->MostrarPresupuestos = cbMostrarPresupuestos->isChecked();
-    HFacturacionAutomatica->MostrarFacturasPeriodicas = cbMostrarFacturasPeriodicas->isChecked();
-    EjecutarConsulta();
-}
-
-void TFrHFacturacionAutomatica::dbgRegistrosCellClick(int fila, int columna)
-{
-    if (columna != dsRegistros->ColumnaMarca() || fila < 0)
-        return;
-    TQorMemTable *tabla = HFacturacionAutomatica->Registros;
-    if (!tabla->Active() || fila >= tabla->RecordCount())
-        return;
-    tabla->SetRecNo(fila + 1);
-    const int marca = tabla->FieldByName(kSeleccionado).AsInteger() == 1 ? 0 : 1;
-    tabla->Edit();
-    tabla->FieldByName(kSeleccionado).SetAsInteger(marca);
-    tabla->Post();
-    dbgRegistros->viewport()->update();
-}
-
-void TFrHFacturacionAutomatica::dbgRegistrosTitleClick(int columna)
-{
-    QString nombre = ColumnaDeGrid(dbgRegistros, columna);
-    if (nombre == QLatin1String("importe_bruto") || nombre == QLatin1String("importe_iva") ||
-        nombre == QLatin1String("importe_neto"))
-        nombre += QStringLiteral("_dec");
-    else if (nombre == QLatin1String("calc_descripcion_exportado"))
-        nombre = QStringLiteral("exportado");
-    if (!nombre.isEmpty())
-        HFacturacionAutomatica->OrdernarRegistros(nombre, TQorOrdenRegistros::wvAuto);
-}
-
-void TFrHFacturacionAutomatica::SeleccionarTodos1Click() { HFacturacionAutomatica->MarcarTodosLosRegistros(true); }
-
-void TFrHFacturacionAutomatica::DesmarcarTodos1Click() { HFacturacionAutomatica->MarcarTodosLosRegistros(false); }
-
-void TFrHFacturacionAutomatica::Actualizar1Click()
-{
-    EjecutaConsulta = true;
-    tmrConsultaTimer();
 }
 
 void TFrHFacturacionAutomatica::dbgRegistrosDblClick()
@@ -381,6 +190,7 @@ void TFrHFacturacionAutomatica::dbgRegistrosDblClick()
     if (!pantallas.contains(codigoTipo))
         return;
     Parametro->DatosTraspasados.IdRegistro = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+    Parametro->DatosDevueltos.IdRegistro = -1;
     MuestraFrame(Parametro, pantallas.value(codigoTipo), this);
     EjecutaConsulta = true;
 }
@@ -395,8 +205,7 @@ void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
     const auto alTerminar = qScopeGuard([this] {
         // The ticks made in memory go; converted documents leave the view.
         Parametro->DatosTraspasados.Objeto = nullptr;
-        EjecutaConsulta = false;
-        EjecutarConsulta();
+        Control->Consultar();
     });
     std::unique_ptr<TQorDatosRegistrosAExportar> seleccion;
     try {

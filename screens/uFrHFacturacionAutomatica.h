@@ -4,9 +4,7 @@
 // invoice, in one list; the ticked ones go to the conversion dialog to
 // become sales invoices.
 
-#include "uFrmBase.h"
-
-#include <QTimer>
+#include "QorPaginaListado.h"
 
 #include <memory>
 
@@ -17,13 +15,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 class TQorCargaComboBox;
 class TQorComboBox;
 class TQorHistoricoFacturacionAutomatica;
 class TQorModeloListado;
 
-class TFrHFacturacionAutomatica : public TFrFrmBase {
+class TFrHFacturacionAutomatica : public TQorPaginaListado {
     Q_OBJECT
 public:
     explicit TFrHFacturacionAutomatica(TQorParametros *parametro);
@@ -31,11 +28,8 @@ public:
 
     std::unique_ptr<TQorCargaComboBox> CargaComboBox;
     TQorHistoricoFacturacionAutomatica *HFacturacionAutomatica = nullptr;   // child of the frame
-    bool EjecutaConsulta = false;
-    QTimer tmrConsulta;
 
-    QLabel *lbTitulo = nullptr, *lbTotalImpuesto = nullptr;
-    QTableView *dbgRegistros = nullptr;
+    QLabel *lbTotalImpuesto = nullptr;
     TQorModeloListado *dsRegistros = nullptr;
     QMenu *pmRegistros = nullptr;
     QAction *Modificar1 = nullptr, *SeleccionarTodos1 = nullptr, *DesmarcarTodos1 = nullptr, *Facturar1 = nullptr,
@@ -48,27 +42,12 @@ public:
     QDateEdit *hastafecha = nullptr;
     QWidget *pnlTotales = nullptr;
 
+    // "Facturar": the ticked rows to the conversion dialog.
     void tbInsertarRegistroClick();
+    // Opens the row's document in its kind's edit page.
     void dbgRegistrosDblClick();
-    void dbgRegistrosCellClick(int fila, int columna);
-    void dbgRegistrosTitleClick(int columna);
-    void SeleccionarTodos1Click();
-    void DesmarcarTodos1Click();
-    void Actualizar1Click();
-    void tbQuitarFiltrosClick();
-    void tmrConsultaTimer();
-    void codigoChange();
-    void cbExportadoChange();
-    void fechaClick();
-    // The kind check boxes, the date, the company and "Actualizar".
-    void PedirConsulta();
 
 protected:
     void InicializaFrame() override;
-    void OnActivateFrame() override;
     void DestruyeFrame() override;
-
-private:
-    void CrearControles();
-    void EjecutarConsulta();
 };

@@ -334,6 +334,59 @@ void TQorBaseHistoricos::SituarEnId(int id)
         Registros->First();
 }
 
+void TQorBaseHistoricos::ActualizarRegistro(int)
+{
+    EjecutaConsulta(-1);
+}
+
+bool TQorBaseHistoricos::FusionarRegistros(TQorQuery &cambios, const QSet<int> &fuera, int idActual)
+{
+    const bool hayCambios = cambios.Active() && !cambios.IsEmpty();
+    if (!hayCambios && fuera.isEmpty())
+        return false;
+    TQorControlesDesactivados apagados(Registros);
+    const QString filtro = Registros->Filter();
+    Registros->SetFiltered(false);
+    if (!fuera.isEmpty()) {
+        const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+        QVector<TQorBookmark> marcas;
+        for (int f = 0; f < Registros->RecordCount(); ++f)
+            if (fuera.contains(TQorValor(Registros->ValorEnFila(f, columnaId)).AsInteger())) {
+                Registros->SetRecNo(f + 1);
+                marcas.append(Registros->GetBookmark());
+            }
+        for (const TQorBookmark &marca : std::as_const(marcas))
+            if (Registros->GotoBookmark(marca))
+                Registros->Delete();
+    }
+    if (hayCambios) {
+        const QStringList nombres = cambios.NombresCampos();
+        QVector<QPair<int, int>> columnas;   // query column -> row column
+        for (int i = 0; i < nombres.size(); ++i) {
+            const int c = Registros->IndiceColumna(nombres.at(i));
+            if (c >= 0)
+                columnas.append({i, c});
+        }
+        const int columnaIdConsulta = nombres.indexOf(QStringLiteral("id"));
+        for (cambios.First(); !cambios.Eof(); cambios.Next()) {
+            const int id = cambios.Campo(columnaIdConsulta).AsInteger();
+            IdsReleidos.insert(id);
+            if (Registros->Locate(QStringLiteral("id"), id))
+                Registros->Edit();
+            else
+                Registros->Append();
+            for (const auto &par : std::as_const(columnas))
+                Registros->Fields(par.second).SetValue(cambios.Campo(par.first).Value());
+            Registros->Post();
+        }
+    }
+    cambios.Close();
+    Registros->SetFilter(filtro);
+    Registros->SetFiltered(true);
+    SituarEnId(idActual);
+    return true;
+}
+
 void TQorBaseHistoricos::AbrirRegistros(const QString &sql, const QVariantMap &valores)
 {
     if (BBloquearConsulta)

@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -147,6 +148,13 @@ public:
     virtual void VerTodos();
     virtual void ActualizaConsulta() {}
     virtual void ActualizarRegistros(bool) {}
+    // Brings the row of one saved record up to date and makes it current.
+    // By default the whole query runs again and the current row stays; a
+    // list that can read that row again overrides it.
+    virtual void ActualizarRegistro(int id);
+    // seleccionado := 1 (or 0) on every row shown, in memory; the same row
+    // stays current. A list without marks does nothing.
+    virtual void MarcarTodosLosRegistros(bool) {}
     // Stops the totals timer and releases the list's own connection; the
     // list goes with its owner.
     virtual void Liberar();
@@ -222,4 +230,10 @@ protected:
     void CrearTablaImpresoListados();
     int IdActual() const;
     void SituarEnId(int id);
+    // Merges rows read again into Registros: each row of cambios replaces
+    // the row of its id, or is added; the ids of fuera leave. The in-memory
+    // filter stays and the row of idActual is current again. False when
+    // nothing changed. The ids read again are kept in IdsReleidos.
+    bool FusionarRegistros(TQorQuery &cambios, const QSet<int> &fuera, int idActual);
+    QSet<int> IdsReleidos;
 };

@@ -1,27 +1,11 @@
 #include "QorControlesListado.h"
 
-#include "QorBaseHistoricos.h"
 #include "QorComboBox.h"
-#include "QorExcepcion.h"
-#include "QorGestorMensajes.h"
 #include "QorParametros.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
-
-QLineEdit *EditFiltro(QWidget *padre, QHBoxLayout *capa, const char *nombre, const QString &titulo)
-{
-    auto *etiqueta = new QLabel(titulo, padre);
-    etiqueta->setObjectName(QStringLiteral("lb") + QString::fromLatin1(nombre));
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    capa->addWidget(etiqueta);
-    capa->addWidget(edit, 1);
-    return edit;
-}
 
 QWidget *CrearPanelValidado(QWidget *padre, TQorComboBox *&validado)
 {
@@ -50,44 +34,4 @@ void PrepararFiltroValidado(TQorParametros *parametros, TQorComboBox *validado, 
     } else {
         pnlValidado->hide();
     }
-}
-
-QWidget *CrearPieTotalRegistros(QWidget *padre, const QString &titulo, QLineEdit *&total)
-{
-    auto *pie = new QWidget(padre);
-    auto *capaPie = new QHBoxLayout(pie);
-    capaPie->setContentsMargins(0, 0, 0, 0);
-    capaPie->addStretch(1);
-    capaPie->addWidget(new QLabel(titulo, pie));
-    total = new QLineEdit(pie);
-    total->setObjectName(QStringLiteral("edTotalRegistros"));
-    total->setReadOnly(true);
-    total->setAlignment(Qt::AlignRight);
-    total->setMaximumWidth(120);
-    capaPie->addWidget(total);
-    return pie;
-}
-
-void RefrescarListado(TQorBaseHistoricos *historico, bool consulta, TQorGestorMensajes *mensajes)
-{
-    if (!historico)
-        return;
-    try {
-        if (consulta)
-            historico->EjecutaConsulta(-1);
-        else
-            historico->EjecutaFiltros(true);
-    } catch (const std::exception &error) {
-        mensajes->ShowError(MensajeDeExcepcion(error));
-    }
-}
-
-void QuitarFiltrosListado(TQorBaseHistoricos *historico, std::initializer_list<QLineEdit *> edits, QTimer &temporizador)
-{
-    historico->BBloquearConsulta = true;
-    for (QLineEdit *edit : edits)
-        edit->clear();
-    historico->BBloquearConsulta = false;
-    temporizador.stop();   // the edits' changes are served by the query below
-    historico->EjecutaConsulta(-1);
 }

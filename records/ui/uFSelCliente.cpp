@@ -1,13 +1,14 @@
 #include "uFSelCliente.h"
 
+#include "QorBarraFiltros.h"
 #include "QorComboBox.h"
 #include "QorControlesListado.h"
-#include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
-#include "QorGestorMensajes.h"
+#include "QorControlListado.h"
 #include "QorGridListado.h"
 #include "QorHClientes.h"
 #include "QorMemTable.h"
+#include "QorTiraTotales.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,14 @@
 TFSelCliente::TFSelCliente(TQorParametros *parametro) : TFormularioBase(parametro)
 {
     setObjectName(QStringLiteral("FSelCliente"));
+    Control = new TQorControlListado(this, tmrConsulta, EjecutaConsulta, GMensajes);
+    Control->Descripcion.ColumnaMarca.clear();
+    Control->Descripcion.Columnas = {{QStringLiteral("id"), QString()},
+                                     {QStringLiteral("nif"), QStringLiteral("N.I.F.")},
+                                     {QStringLiteral("nombre"), QStringLiteral("Nombre")},
+                                     {QStringLiteral("poblacion"), QStringLiteral("Población")},
+                                     {QStringLiteral("tel1"), QStringLiteral("Teléfono")}};
+    Control->AlAbrirFila = [this] { tbAceptarClick(); };
     CrearControles();
 }
 
@@ -28,6 +37,7 @@ TFSelCliente::~TFSelCliente()
     tmrConsulta.stop();
     if (GHistorico) {
         dbgRegistros->setModel(nullptr);
+        Control->AsignarLista(nullptr);
         GHistorico->Liberar();
         GHistorico = nullptr;
     }
@@ -49,18 +59,18 @@ void TFSelCliente::CrearControles()
     lbTitulo->setStyleSheet(QStringLiteral("font: bold 16px;"));
     capa->addWidget(lbTitulo);
 
-    auto *filtros = new QWidget(pnlBase);
-    auto *capaFiltros = new QHBoxLayout(filtros);
-    capaFiltros->setContentsMargins(0, 0, 0, 0);
-    nombre = EditFiltro(filtros, capaFiltros, "nombre", QStringLiteral("Nombre"));
-    poblacion = EditFiltro(filtros, capaFiltros, "poblacion", QStringLiteral("Población"));
-    nif = EditFiltro(filtros, capaFiltros, "nif", QStringLiteral("N.I.F."));
-    capa->addWidget(filtros);
+    BarraFiltros = new TQorBarraFiltros(pnlBase);
+    nombre = BarraFiltros->Texto(QStringLiteral("nombre"), QStringLiteral("Nombre"));
+    poblacion = BarraFiltros->Texto(QStringLiteral("poblacion"), QStringLiteral("Población"));
+    nif = BarraFiltros->Texto(QStringLiteral("nif"), QStringLiteral("N.I.F."));
+    Control->EscucharBarra(BarraFiltros);
+    capa->addWidget(BarraFiltros);
 
     auto *fila2 = new QWidget(pnlBase);
     auto *capaFila2 = new QHBoxLayout(fila2);
     capaFila2->setContentsMargins(0, 0, 0, 0);
     pnlValidado = CrearPanelValidado(fila2, validado);
+    BarraFiltros->Vigilar(validado, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
     capaFila2->addWidget(pnlValidado);
     capaFila2->addStretch(1);
     btnQuitarFiltros = new QPushButton(QStringLiteral("Quitar filtros"), fila2);
@@ -75,30 +85,20 @@ void TFSelCliente::CrearControles()
     dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
     capa->addWidget(dbgRegistros, 1);
 
-    capa->addWidget(CrearPieTotalRegistros(pnlBase, QStringLiteral("Total Clientes"), edTotalRegistros));
+    auto *totales = new TQorTiraTotales(pnlBase);
+    edTotalRegistros = totales->Total(QStringLiteral("edTotalRegistros"), QStringLiteral("Total Clientes"), 120);
+    capa->addWidget(totales);
 
     connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFSelCliente::QuitarFiltrosClick);
     connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFSelCliente::InsertarRegistroClick);
-    for (QLineEdit *edit : {nombre, poblacion, nif})
-        connect(edit, &QLineEdit::textChanged, this, [this] { tmrConsulta.start(); });
-    connect(validado, &QComboBox::currentIndexChanged, this, [this] {
-        EjecutaConsulta = true;
-        tmrConsulta.start();
-    });
-    connect(&tmrConsulta, &QTimer::timeout, this, &TFSelCliente::tmrConsultaTimer);
 }
 
 void TFSelCliente::InicializaForm()
 {
     GHistorico = new TQorHClientes(this, Parametros, FrameListado());
+    Control->AsignarLista(GHistorico);
     dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
-    ConfigurarGridListado(dbgRegistros, dsRegistros,
-                          {{QStringLiteral("id"), QString()},
-                           {QStringLiteral("nif"), QStringLiteral("N.I.F.")},
-                           {QStringLiteral("nombre"), QStringLiteral("Nombre")},
-                           {QStringLiteral("poblacion"), QStringLiteral("Población")},
-                           {QStringLiteral("tel1"), QStringLiteral("Teléfono")}});
-    connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { tbAceptarClick(); });
+    Control->ConfigurarGrid(dbgRegistros, dsRegistros);
 
     PrepararFiltroValidado(Parametros, validado, pnlValidado);
     GHistorico->EjecutaConsulta(-1);
@@ -130,15 +130,6 @@ void TFSelCliente::InsertarRegistroClick()
     accept();
 }
 
-void TFSelCliente::QuitarFiltrosClick()
-{
-    QuitarFiltrosListado(GHistorico, {nif, nombre, poblacion}, tmrConsulta);
-}
+void TFSelCliente::QuitarFiltrosClick() { Control->QuitarFiltros(BarraFiltros); }
 
-void TFSelCliente::tmrConsultaTimer()
-{
-    tmrConsulta.stop();
-    const bool consulta = EjecutaConsulta;
-    EjecutaConsulta = false;
-    RefrescarListado(GHistorico, consulta, GMensajes);
-}
+void TFSelCliente::tmrConsultaTimer() { Control->AlVencerTemporizador(); }

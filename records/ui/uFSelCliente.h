@@ -11,7 +11,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TQorBarraFiltros;
 class TQorComboBox;
+class TQorControlListado;
 class TQorHClientes;
 class TQorModeloListado;
 
@@ -22,7 +24,9 @@ public:
     ~TFSelCliente() override;
 
     TQorHClientes *GHistorico = nullptr;
+    TQorControlListado *Control = nullptr;
     QLabel *lbTitulo = nullptr;
+    TQorBarraFiltros *BarraFiltros = nullptr;
     QLineEdit *nombre = nullptr, *poblacion = nullptr, *nif = nullptr;
     QWidget *pnlValidado = nullptr;
     TQorComboBox *validado = nullptr;

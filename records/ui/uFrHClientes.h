@@ -5,24 +5,20 @@
 // rows for mailing; prints the list; opens the customer page to insert or
 // change one; deletes the current customer.
 
-#include "uFrmBase.h"
-
-#include <QTimer>
+#include "QorPaginaListado.h"
 
 #include <memory>
 
 class IQorGestorMailing;
 class QAction;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableView;
 class TQorComboBox;
 class TQorHClientes;
 class TQorModeloListado;
 
-class TFrHClientes : public TFrFrmBase {
+class TFrHClientes : public TQorPaginaListado {
     Q_OBJECT
 public:
     explicit TFrHClientes(TQorParametros *parametro);
@@ -30,42 +26,25 @@ public:
 
     TQorHClientes *GHistorico = nullptr;
     std::unique_ptr<IQorGestorMailing> GMailing;   // none while mass mailing is not available
-    bool BEjecutaConsulta = false;                 // the timer runs the query, not only the filters
-    QTimer tmrConsulta;
+    bool &BEjecutaConsulta = EjecutaConsulta;      // the timer runs the query, not only the filters
 
-    QLabel *lbTitulo = nullptr;
     QLineEdit *nif = nullptr, *nombre = nullptr, *direccion = nullptr, *email = nullptr;
     QWidget *pnlValidado = nullptr;
     TQorComboBox *validado = nullptr;
     QPushButton *btnQuitarFiltros = nullptr, *btnImprimirListado = nullptr, *btnInsertarRegistro = nullptr;
-    QTableView *dbgRegistros = nullptr;
     TQorModeloListado *dsRegistros = nullptr;
     QLineEdit *edTotalRegistros = nullptr;
     QMenu *pmRegistros = nullptr;
     QAction *acInsertar = nullptr, *acModificar = nullptr, *acEliminar = nullptr, *acMarcarTodos = nullptr,
             *acDesmarcarTodos = nullptr, *acMailing = nullptr, *acImprimir = nullptr, *acActualizar = nullptr;
 
-    void tmrConsultaTimer();
-    void QuitarFiltrosClick();
+    void QuitarFiltrosClick() { tbQuitarFiltrosClick(); }
     void ImprimirListadoClick();
-    void InsertarClick();
-    void ModificarClick();
     void EliminarClick();
-    void MarcarTodosClick();
-    void DesmarcarTodosClick();
     void MailingClick();
-    void ActualizarClick();
-    // A click on a cell: the "Sel." column toggles the row's mark.
-    void dbgRegistrosCellClick(int fila, int columna);
-    void OrdenarPorColumna(int columna);
+    void OrdenarPorColumna(int columna) { dbgRegistrosTitleClick(columna); }
 
 protected:
     void InicializaFrame() override;
-    void OnActivateFrame() override;
     void DestruyeFrame() override;
-
-private:
-    void CrearControles();
-    void FiltroTextoCambiado();
-    void FiltroValidadoCambiado();
 };

@@ -585,4 +585,38 @@ TEST_P(ListaFacturas, DesdeElMenu)
     EXPECT_TRUE(Codigos(lista).contains(QStringLiteral("F4")));
 }
 
+// Back from the invoice page with a saved id: what changed since the query
+// is merged and the saved invoice becomes current; an id that was not saved
+// now (a page left without saving hands back the customer it chose) leaves
+// the current row where it was.
+TEST_P(ListaFacturas, ElDocumentoGuardadoSeFusionaYQuedaComoActual)
+{
+    const int a = Factura(QStringLiteral("A"), QStringLiteral("Ana"), 10, 1);
+    const int b = Factura(QStringLiteral("B"), QStringLiteral("Bruno"), 10, 2);
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    TQorMemTable *t = lista->HFacturas->Registros;
+    const struct {
+        const char *caso;
+        int situada, devuelta;
+        QString cambio;   // new customer name of the returned invoice; "" : none
+        int actual;
+    } casos[] = {
+        {"guardada", a, b, QStringLiteral("Bruno Díaz"), b},
+        {"otra tabla", a, 987654, QString(), a},
+    };
+    for (const auto &c : casos) {
+        Situar(lista, c.situada);
+        if (!c.cambio.isEmpty())
+            TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET cliente_nombre = :n WHERE id = :id"),
+                                                   {{QStringLiteral("n"), c.cambio}, {QStringLiteral("id"), c.devuelta}});
+        lista->MostrarRegistroGuardado(c.devuelta);
+        EXPECT_EQ(t->FieldByName(QStringLiteral("id")).AsInteger(), c.actual) << c.caso;
+        EXPECT_EQ(lista->dbgRegistros->currentIndex().row(), t->RecNo() - 1) << c.caso;
+        if (!c.cambio.isEmpty())
+            EXPECT_EQ(t->FieldByName(QStringLiteral("cliente_nombre")).AsString(), c.cambio) << c.caso;
+    }
+    EXPECT_EQ(Codigos(lista), (QStringList{"A", "B"}));
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaFacturas);

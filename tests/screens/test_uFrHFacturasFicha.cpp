@@ -69,8 +69,10 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas WHERE ref_cliente = :c AND id <> :o"),
                     {{QStringLiteral("c"), cliente}, {QStringLiteral("o"), original}}),
               QStringLiteral("1"));
-    // Back in the list, which shows the new invoice without a click.
+    // Back in the list, which shows the new invoice without a click and stands on it.
     ASSERT_FALSE(lista->isHidden());
+    EXPECT_NE(lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger(), original);
+    EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("ref_cliente")).AsInteger(), cliente);
     EXPECT_EQ(Codigos(lista).size(), 2);
 
     ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), original));

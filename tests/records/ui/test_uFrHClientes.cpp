@@ -353,4 +353,50 @@ TEST_P(ListaClientesPantalla, ModificarAbreLaFichaYAlVolverSeConsultaDeNuevo)
     EXPECT_EQ(Nombres(lista), (QStringList{"Ana María", "Bruno"}));
 }
 
+// After a save only the saved customer's row is read again: another
+// station's change to another row waits for the next query; a new customer
+// joins the rows, one that no longer passes the SQL filters leaves them.
+TEST_P(ListaClientesPantalla, ElClienteGuardadoSeReleeSoloYQuedaComoActual)
+{
+    ActivarInterruptor(QStringLiteral("validar_clientes"));
+    const int ana = InsertarCliente(QStringLiteral("Ana"), QString(), 1);
+    const int bruno = InsertarCliente(QStringLiteral("Bruno"), QString(), 1);
+    const int carla = InsertarCliente(QStringLiteral("Carla"), QString(), 0);
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(Nombres(lista), (QStringList{"Ana", "Bruno"}));   // validated only
+    const auto cambiar = [this](int id, const QString &nombre, int validado) {
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET nombre = :n, validado = :v WHERE id = :id"),
+                                               {{QStringLiteral("n"), nombre}, {QStringLiteral("v"), validado}, {QStringLiteral("id"), id}});
+    };
+    cambiar(bruno, QStringLiteral("Bruno (otro puesto)"), 1);
+
+    int dora = 0;
+    const struct {
+        const char *caso;
+        std::function<int()> guardar;   // the save; gives the saved id
+        QStringList filas;
+        QString actual;
+    } casos[] = {
+        {"cambiado", [&] { cambiar(ana, QStringLiteral("Ana María"), 1); return ana; }, {"Ana María", "Bruno"}, "Ana María"},
+        {"nuevo", [&] { return dora = InsertarCliente(QStringLiteral("Dora"), QString(), 1); }, {"Ana María", "Bruno", "Dora"}, "Dora"},
+        {"ya no pasa el filtro", [&] { cambiar(ana, QStringLiteral("Ana María"), 0); return ana; }, {"Bruno", "Dora"}, "Bruno"},
+        {"ahora lo pasa", [&] { cambiar(carla, QStringLiteral("Carla"), 1); return carla; }, {"Bruno", "Carla", "Dora"}, "Carla"},
+    };
+    for (const auto &c : casos) {
+        lista->MostrarRegistroGuardado(c.guardar());
+        EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString(), c.actual) << c.caso;
+        EXPECT_EQ(lista->dbgRegistros->currentIndex().row(), lista->GHistorico->Registros->RecNo() - 1) << c.caso;
+        QStringList filas = Nombres(lista);
+        filas.sort();
+        EXPECT_EQ(filas, c.filas) << c.caso;
+        QTRY_COMPARE(lista->edTotalRegistros->text(), QString::number(c.filas.size()));
+    }
+    EXPECT_GT(dora, 0);
+    // The next query brings the other station's change.
+    lista->ActualizarClick();
+    lista->tmrConsultaTimer();
+    EXPECT_EQ(Nombres(lista), (QStringList{"Bruno (otro puesto)", "Carla", "Dora"}));
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaClientesPantalla);

@@ -1,0 +1,143 @@
+#include "QorPaginaListado.h"
+
+#include "QorBaseHistoricos.h"
+#include "QorTituloPagina.h"
+#include "uMuestraFrame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TQorPaginaListado::TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion,
+                                     bool etiquetasEncima)
+    : TFrFrmBase(parametro)
+{
+    setObjectName(descripcion.Nombre);
+    SCaptionPagina = descripcion.Caption;
+    Control = new TQorControlListado(this, tmrConsulta, EjecutaConsulta, GMensajes);
+    Control->Descripcion = descripcion;
+    Control->AlAbrirFila = [this] { ModificarClick(); };
+    tmrConsulta.setObjectName(QStringLiteral("tmrConsulta"));
+    tmrConsulta.setInterval(descripcion.IntervaloFiltros);
+
+    auto *capa = new QVBoxLayout(pnCentral);
+    capa->setContentsMargins(10, 6, 10, 6);
+    lbTitulo = AnyadirTituloPagina(pnCentral, capa, descripcion.Titulo);
+
+    BarraFiltros = new TQorBarraFiltros(pnCentral, etiquetasEncima);
+    BarraFiltros->setObjectName(QStringLiteral("pnFiltros"));
+    Control->EscucharBarra(BarraFiltros);
+    capa->addWidget(BarraFiltros);
+
+    pnBotones = new QWidget(pnCentral);
+    pnBotones->setObjectName(QStringLiteral("pnBotones"));
+    auto *capaBotones = new QHBoxLayout(pnBotones);
+    capaBotones->setContentsMargins(0, 0, 0, 0);
+    capaBotones->addStretch(1);
+    capa->addWidget(pnBotones);
+
+    dbgRegistros = new QTableView(pnCentral);
+    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
+    dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
+    capa->addWidget(dbgRegistros, 1);
+
+    TiraTotales = new TQorTiraTotales(pnCentral);
+    capa->addWidget(TiraTotales);
+}
+
+TQorPaginaListado::~TQorPaginaListado() = default;
+
+void TQorPaginaListado::AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo)
+{
+    Control->AsignarLista(lista);
+    const QString impuesto = Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto;
+    Control->ConfigurarGrid(dbgRegistros, modelo, impuesto);
+}
+
+void TQorPaginaListado::tbQuitarFiltrosClick() { Control->QuitarFiltros(BarraFiltros, AlQuitarFiltros); }
+
+void TQorPaginaListado::ModificarClick()
+{
+    const int id = Control->IdActual();
+    if (id > 0)
+        AbrirPaginaEdicion(id, -1);
+}
+
+void TQorPaginaListado::AbrirPaginaEdicion(int idRegistro, int idADuplicar)
+{
+    if (idRegistro > 0)
+        Parametro->DatosTraspasados.IdRegistro = idRegistro;
+    if (idADuplicar > 0)
+        Parametro->DatosTraspasados.IdRegistroADuplicar = idADuplicar;
+    // The edit page answers with the saved record's id; nothing saved leaves -1.
+    Parametro->DatosDevueltos.IdRegistro = -1;
+    EjecutaConsulta = true;
+    MuestraFrame(Parametro, Descripcion().PaginaEdicion, this);
+}
+
+void TQorPaginaListado::OnActivateFrame()
+{
+    // Back from a page opened here: the saved record's row, else the query.
+    if (!EjecutaConsulta || !Control->Lista())
+        return;
+    EjecutaConsulta = false;
+    const int guardado = Parametro ? Parametro->DatosDevueltos.IdRegistro : -1;
+    if (guardado > 0)
+        MostrarRegistroGuardado(guardado);
+    else
+        Control->Consultar();
+}
+
+void TQorPaginaListado::DestruyeFrame()
+{
+    tmrConsulta.stop();
+    if (TQorBaseHistoricos *lista = Control->Lista()) {
+        dbgRegistros->setModel(nullptr);
+        Control->AsignarLista(nullptr);
+        lista->Liberar();
+    }
+}
+
+QAbstractButton *TQorPaginaListado::PrepararBoton(QAbstractButton *boton, const char *nombre, const QString &texto,
+                                                  const QString &pista)
+{
+    boton->setObjectName(QString::fromLatin1(nombre));
+    boton->setText(texto);
+    if (!pista.isEmpty())
+        boton->setToolTip(pista);
+    if (auto *herramienta = qobject_cast<QToolButton *>(boton)) {
+        herramienta->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        herramienta->setMinimumHeight(28);
+    }
+    AnyadirEnBotones(boton);
+    return boton;
+}
+
+void TQorPaginaListado::AnyadirEnBotones(QWidget *widget)
+{
+    auto *capa = static_cast<QHBoxLayout *>(pnBotones->layout());
+    widget->setParent(pnBotones);
+    capa->insertWidget(capa->count() - 1, widget);   // before the stretch
+}
+
+QMenu *TQorPaginaListado::CrearMenu(const char *nombre)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(nombre));
+    connect(dbgRegistros, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint &punto) { menu->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
+    return menu;
+}
+
+QAction *TQorPaginaListado::Accion(QMenu *menu, const char *nombre, const QString &texto, std::function<void()> alPulsar)
+{
+    QAction *a = menu->addAction(texto);
+    a->setObjectName(QString::fromLatin1(nombre));
+    connect(a, &QAction::triggered, this, std::move(alPulsar));
+    return a;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The base of every list page ("Histórico de ..."): a page frame with the
+// title, the filter bar, a row of buttons, the grid over the list's rows and
+// the totals strip, top to bottom, and the common behaviour of
+// TQorControlListado (filter timer, "Quitar filtros", marks, sorting,
+// failures shown, the saved record's row refreshed when the edit page
+// closes). How to write one: README.md of this folder.
+
+#include "uFrmBase.h"
+
+#include "QorBarraFiltros.h"
+#include "QorControlListado.h"
+#include "QorTiraTotales.h"
+
+#include <QTimer>
+
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QTableView;
+
+class TQorPaginaListado : public TFrFrmBase {
+    Q_OBJECT
+public:
+    ~TQorPaginaListado() override;
+
+    bool EjecutaConsulta = false;   // the next tick runs the query, not only the filters
+    QTimer tmrConsulta;
+    QLabel *lbTitulo = nullptr;
+    TQorBarraFiltros *BarraFiltros = nullptr;
+    QWidget *pnBotones = nullptr;
+    QTableView *dbgRegistros = nullptr;
+    TQorTiraTotales *TiraTotales = nullptr;
+    TQorControlListado *Control = nullptr;
+
+    void tmrConsultaTimer() { Control->AlVencerTemporizador(); }
+    void tbQuitarFiltrosClick();
+    void ActualizarClick() { Control->PedirConsulta(); }
+    void MarcarTodosClick() { Control->MarcarTodos(true); }
+    void DesmarcarTodosClick() { Control->MarcarTodos(false); }
+    // A click on a cell: the mark column toggles the row's mark.
+    void dbgRegistrosCellClick(int fila, int columna) { Control->AlternarMarca(fila, columna); }
+    // A click on a column title sorts the loaded rows by it.
+    void dbgRegistrosTitleClick(int columna) { Control->OrdenarPorColumna(columna); }
+    // The edit page for a new record / for the current one.
+    void InsertarClick() { AbrirPaginaEdicion(-1, -1); }
+    void ModificarClick();
+    // A record was saved (its id): its row is read again and made current.
+    void MostrarRegistroGuardado(int id) { Control->MostrarRegistroGuardado(id); }
+
+protected:
+    TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion, bool etiquetasEncima = false);
+
+    const TQorDescripcionListado &Descripcion() const { return Control->Descripcion; }
+    // Binds the list and the grid (call in InicializaFrame).
+    void AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo);
+    // Opens the descriptor's edit page over this one; when it closes, the
+    // saved record's row is refreshed, or (nothing saved) the query runs.
+    void AbrirPaginaEdicion(int idRegistro, int idADuplicar);
+    // What "Quitar filtros" does besides the bar's rules (the list held).
+    std::function<void()> AlQuitarFiltros;
+
+    // Pieces for the page's own controls.
+    template <class Boton>
+    Boton *AnyadirBoton(const char *nombre, const QString &texto, const QString &pista = QString());
+    // Any widget of the page's own in the row of buttons (after the last one).
+    void AnyadirEnBotones(QWidget *widget);
+    QMenu *CrearMenu(const char *nombre);
+    QAction *Accion(QMenu *menu, const char *nombre, const QString &texto, std::function<void()> alPulsar);
+
+    void OnActivateFrame() override;
+    void DestruyeFrame() override;
+
+private:
+    QAbstractButton *PrepararBoton(QAbstractButton *boton, const char *nombre, const QString &texto, const QString &pista);
+};
+
+template <class Boton>
+Boton *TQorPaginaListado::AnyadirBoton(const char *nombre, const QString &texto, const QString &pista)
+{
+    auto *boton = new Boton(pnBotones);
+    PrepararBoton(boton, nombre, texto, pista);
+    return boton;
+}
