@@ -1,5 +1,6 @@
 #include "QorClienteSoapHttp.h"
 
+#include <QElapsedTimer>
 #include <QXmlStreamReader>
 
 #include <curl/curl.h>
@@ -23,6 +24,33 @@ struct TRecepcion {
     qint64 maximo;
     bool excedido = false;
 };
+
+// Ends a transfer that has sent and received nothing for a while (the
+// server took the request and keeps silent); curl's own low-speed check
+// does not cover the wait for the first byte of the answer.
+struct TVigilanciaSilencio {
+    qint64 limiteMs;
+    QElapsedTimer desdeUltimoDato;
+    curl_off_t enviados = -1;
+    curl_off_t recibidos = -1;
+    bool vencido = false;
+};
+
+int Progreso(void *usuario, curl_off_t, curl_off_t recibidos, curl_off_t, curl_off_t enviados)
+{
+    auto *v = static_cast<TVigilanciaSilencio *>(usuario);
+    if (recibidos != v->recibidos || enviados != v->enviados) {
+        v->recibidos = recibidos;
+        v->enviados = enviados;
+        v->desdeUltimoDato.restart();
+        return 0;
+    }
+    if (v->desdeUltimoDato.elapsed() > v->limiteMs) {
+        v->vencido = true;
+        return 1; // aborts the transfer
+    }
+    return 0;
+}
 
 size_t Recibir(char *datos, size_t tamano, size_t cantidad, void *usuario)
 {
@@ -53,11 +81,11 @@ QString TextoErrorCurl(CURLcode codigo, const char *detalle, const QUrl &url, co
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("No se ha podido conectar con el servicio %1: %2").arg(direccion, texto);
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("El servicio %1 no ha respondido a tiempo (%2 s para conectar, %3 s sin respuesta): %4")
+        return QStringLiteral("El servicio %1 no ha respondido a tiempo (%2 s para conectar, %3 s sin datos, %4 s en total)")
             .arg(direccion)
             .arg(o.SegundosConexion)
             .arg(o.SegundosSinDatos)
-            .arg(texto);
+            .arg(o.SegundosMaximos);
     default:
         break;
     }
@@ -108,8 +136,11 @@ TQorRespuestaHttp PeticionHttp(const QUrl &url, const QByteArray *cuerpoPost, co
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(opciones.SegundosConexion));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(opciones.SegundosMaximos));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(opciones.SegundosSinDatos));
+    TVigilanciaSilencio silencio{qint64(opciones.SegundosSinDatos) * 1000, {}};
+    silencio.desdeUltimoDato.start();
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progreso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &silencio);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty())
@@ -127,6 +158,8 @@ TQorRespuestaHttp PeticionHttp(const QUrl &url, const QByteArray *cuerpoPost, co
         throw EQorExcepcion(QStringLiteral("La respuesta del servicio %1 supera el tamaño máximo de %2 bytes")
                                 .arg(DireccionVisible(url))
                                 .arg(opciones.TamanoMaximoRespuesta));
+    if (silencio.vencido)
+        throw EQorExcepcion(TextoErrorCurl(CURLE_OPERATION_TIMEDOUT, "", url, opciones));
     if (codigo != CURLE_OK)
         throw EQorExcepcion(TextoErrorCurl(codigo, detalle, url, opciones));
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &respuesta.Estado);
@@ -226,11 +259,10 @@ TQorDocumentoSoap TQorClienteSoapHttp::Enviar(const QString &accionSoap, const Q
 
     // A fault comes with status 500; any other status but 200 is no answer.
     std::optional<TQorDocumentoSoap> doc;
-    QString motivo;
     try {
         doc = TQorDocumentoSoap::Leer(r.Cuerpo, Limites);
-    } catch (const EQorFaltaSoap &f) {
-        motivo = f.Message();
+    } catch (const EQorFaltaSoap &) {
+        // not XML, or XML this layer refuses (a DTD): no SOAP answer
     }
     const bool esSobre = doc && (*doc)[0].Nombre == QLatin1String("Envelope") && (*doc)[0].Espacio == kNsSoapEnvelope;
     const int cuerpo = esSobre ? doc->Hijo(0, QStringLiteral("Body")) : -1;
@@ -248,9 +280,8 @@ TQorDocumentoSoap TQorClienteSoapHttp::Enviar(const QString &accionSoap, const Q
                                 .arg(r.Estado));
     if (cuerpo < 0) {
         const QString tipo = r.TipoContenido.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromLatin1(r.TipoContenido));
-        throw EQorExcepcion(QStringLiteral("La respuesta del servicio %1%2 no es un mensaje SOAP%3")
-                                .arg(DireccionVisible(endpoint_), tipo,
-                                     motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+        throw EQorExcepcion(QStringLiteral("La respuesta del servicio %1%2 no es un mensaje SOAP")
+                                .arg(DireccionVisible(endpoint_), tipo));
     }
     return std::move(*doc);
 }

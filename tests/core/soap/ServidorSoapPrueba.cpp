@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -209,4 +210,80 @@ void TServidorSoapPrueba::Atender(int conexion)
         SSL_shutdown(ssl);
         SSL_free(ssl);
     }
+}
+
+QString CanonizarXml(const QByteArray &xml)
+{
+    const QString xsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+    const QString enc = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
+    QXmlStreamReader r(xml);
+    QStringList lineas;
+    int profundidad = 0;
+    QString texto;
+    const auto resolver = [&](const QString &qname) {
+        const qsizetype dos = qname.indexOf(QLatin1Char(':'));
+        if (dos < 0)
+            return qname;
+        const QString prefijo = qname.left(dos);
+        for (const QXmlStreamNamespaceDeclaration &d : r.namespaceDeclarations())
+            if (d.prefix() == prefijo)
+                return QLatin1Char('{') + d.namespaceUri().toString() + QLatin1Char('}') + qname.mid(dos + 1);
+        return QStringLiteral("{?%1}").arg(prefijo) + qname.mid(dos + 1);
+    };
+    // Declarations in scope, innermost last.
+    QList<QList<QXmlStreamNamespaceDeclaration>> ambitos;
+    const auto resolverEnAmbito = [&](const QString &qname) {
+        const qsizetype dos = qname.indexOf(QLatin1Char(':'));
+        if (dos < 0)
+            return qname;
+        const QString prefijo = qname.left(dos);
+        for (auto a = ambitos.crbegin(); a != ambitos.crend(); ++a)
+            for (const QXmlStreamNamespaceDeclaration &d : *a)
+                if (d.prefix() == prefijo)
+                    return QLatin1Char('{') + d.namespaceUri().toString() + QLatin1Char('}') + qname.mid(dos + 1);
+        return resolver(qname);
+    };
+    const auto volcarTexto = [&] {
+        if (!texto.isEmpty() && !lineas.isEmpty())
+            lineas.last() += QStringLiteral(" =") + texto;
+        texto.clear();
+    };
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            volcarTexto();
+            QList<QXmlStreamNamespaceDeclaration> decl;
+            for (const auto &d : r.namespaceDeclarations())
+                decl.append(d);
+            ambitos.append(decl);
+            QStringList atributos;
+            for (const QXmlStreamAttribute &a : r.attributes()) {
+                QString valor = a.value().toString();
+                if ((a.namespaceUri() == xsi && a.name() == QLatin1String("type")) ||
+                    (a.namespaceUri() == enc && a.name() == QLatin1String("arrayType")))
+                    valor = resolverEnAmbito(valor);
+                atributos << QStringLiteral("{%1}%2=%3").arg(a.namespaceUri().toString(), a.name().toString(), valor);
+            }
+            atributos.sort();
+            lineas << QString(profundidad * 2, QLatin1Char(' ')) + QStringLiteral("{%1}%2").arg(r.namespaceUri().toString(), r.name().toString()) +
+                          (atributos.isEmpty() ? QString() : QLatin1Char(' ') + atributos.join(QLatin1Char(' ')));
+            ++profundidad;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            volcarTexto();
+            --profundidad;
+            ambitos.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!r.isWhitespace())
+                texto += r.text();
+            break;
+        default:
+            break;
+        }
+    }
+    if (r.hasError())
+        return QStringLiteral("XML no valido: ") + r.errorString();
+    return lineas.join(QLatin1Char('\n'));
 }

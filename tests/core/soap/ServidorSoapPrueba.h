@@ -67,3 +67,10 @@ private:
 
 // A loopback port where nothing listens.
 int PuertoSinServidor();
+
+// An XML text in a form where prefixes, attribute order, the whitespace
+// between elements and the way a character is written do not matter: one
+// line per element "{namespace}name attributes... =text", qualified names in
+// xsi:type and SOAP-ENC:arrayType values resolved to "{namespace}name". A
+// text that is not well-formed XML gives "XML no valido: ...".
+QString CanonizarXml(const QByteArray &xml);
