@@ -44,8 +44,6 @@ struct TListaTextos : TQorListaSoap<QString> {
     static constexpr const char *NombreTipo = "TListaTextos";
 };
 
-void PrintTo(const QString &texto, std::ostream *salida) { *salida << '"' << texto.toStdString() << '"'; }
-
 // A request as the client writes it, read back by the same layer.
 template <class T>
 T IdaYVuelta(const T &valor, bool latin1, QByteArray *bytes = nullptr)
@@ -104,7 +102,7 @@ TEST(EscrituraSoapCliente, LosTextosLleganIgualesEnUtf8YEnLatin1)
     for (bool latin1 : {false, true})
         for (const QString &texto : textos) {
             QByteArray bytes;
-            EXPECT_EQ(IdaYVuelta(texto, latin1, &bytes), texto) << (latin1 ? "latin1" : "utf8");
+            EXPECT_EQ(IdaYVuelta(texto, latin1, &bytes).toStdString(), texto.toStdString()) << (latin1 ? "latin1" : "utf8");
             EXPECT_TRUE(bytes.startsWith(latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
                                                 : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
         }
@@ -343,7 +341,7 @@ TEST(CanonizarXml, IgualConOtrosPrefijosYOrdenDeAtributos)
                          "<y xsi:type=\"a:T\">t&#233;</y></a:x>";
     const QByteArray b = "<?xml version=\"1.0\"?>\n<b:x j=\"2\" k=\"1\" xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:b=\"urn:1\">\n"
                          "  <y i:type=\"b:T\">té</y>\n</b:x>";
-    EXPECT_EQ(CanonizarXml(a), CanonizarXml(b));
+    EXPECT_EQ(CanonizarXml(a).toStdString(), CanonizarXml(b).toStdString());
     EXPECT_NE(CanonizarXml(a), CanonizarXml(QByteArray(b).replace("té", "te")));
 }
 
