@@ -223,3 +223,20 @@ protected:
     int IdActual() const;
     void SituarEnId(int id);
 };
+
+// "No query while I set the list up": BBloquearConsulta is on while it lives
+// and put back as it was however the block is left.
+class TQorConsultaBloqueada {
+public:
+    explicit TQorConsultaBloqueada(TQorBaseHistoricos *lista) : lista_(lista), antes_(lista->BBloquearConsulta)
+    {
+        lista_->BBloquearConsulta = true;
+    }
+    ~TQorConsultaBloqueada() { lista_->BBloquearConsulta = antes_; }
+    TQorConsultaBloqueada(const TQorConsultaBloqueada &) = delete;
+    TQorConsultaBloqueada &operator=(const TQorConsultaBloqueada &) = delete;
+
+private:
+    TQorBaseHistoricos *lista_;
+    bool antes_;
+};

@@ -180,10 +180,8 @@ bool TQorParametros::AsignarCadenaDeConexion()
             return false;
         }
         return true;
-    } catch (const EQorExcepcion &e) {
-        anotarError(e.Message());
     } catch (const std::exception &e) {
-        anotarError(QString::fromLocal8Bit(e.what()));
+        anotarError(MensajeDeExcepcion(e));
     }
     return false;
 }
