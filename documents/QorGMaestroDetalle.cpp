@@ -1,6 +1,5 @@
 #include "QorGMaestroDetalle.h"
 
-#include "QorModeloMemTable.h"
 #include "QorParametros.h"
 
 namespace {
@@ -265,15 +264,13 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
 TQorGMaestroDetalle::~TQorGMaestroDetalle()
 {
     // The tables' events point at this object: no event may run while it
-    // goes. The grids' models go before the tables they show.
+    // goes.
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas}) {
         if (tabla) {
             tabla->BeforePost = nullptr;
             tabla->AfterPost = nullptr;
         }
     }
-    for (TQorModeloMemTable *modelo : {dsLineas, dsRecibos, dsProvisiones, dsMesas})
-        delete modelo;
 }
 
 void TQorGMaestroDetalle::InicializarMaestroDetalle()
@@ -330,7 +327,7 @@ void TQorGMaestroDetalle::DefinirCampos()
     }
 }
 
-TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo)
+TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas)
 {
     auto *tabla = new TQorMemTable(this);
     CamposLineas = columnas;
@@ -340,27 +337,26 @@ TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQ
     tabla->SetFiltered(false);
     tabla->SetFilter(kFiltroVisibles);
     tabla->SetFiltered(true);
-    modelo = new TQorModeloMemTable(tabla, this);
     return tabla;
 }
 
 void TQorGMaestroDetalle::DefinirTablaLineas()
 {
-    Lineas = CrearTablaDetalle(ListaColumnasDetalle(kLineas), dsLineas);
+    Lineas = CrearTablaDetalle(ListaColumnasDetalle(kLineas));
     Lineas->BeforePost = [this](TQorMemTable &t) { LineasBeforePost(t); };
     Lineas->AfterPost = [this](TQorMemTable &t) { LineasAfterPost(t); };
 }
 
-void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ListaColumnasDetalle(kMesas), dsMesas); }
+void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ListaColumnasDetalle(kMesas)); }
 
 void TQorGMaestroDetalle::DefinirTablaProvisiones()
 {
-    Provisiones = CrearTablaDetalle(ListaColumnasDetalle(kProvisiones), dsProvisiones);
+    Provisiones = CrearTablaDetalle(ListaColumnasDetalle(kProvisiones));
 }
 
 void TQorGMaestroDetalle::DefinirTablaRecibos()
 {
-    Recibos = CrearTablaDetalle(ListaColumnasDetalle(kRecibos), dsRecibos);
+    Recibos = CrearTablaDetalle(ListaColumnasDetalle(kRecibos));
     Recibos->BeforePost = [this](TQorMemTable &t) { RecibosBeforePost(t); };
     Recibos->AfterPost = [this](TQorMemTable &t) { RecibosAfterPost(t); };
 }

@@ -5,7 +5,6 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorImagenesArticulo.h"
-#include "QorModeloMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
@@ -244,9 +243,6 @@ TQorGArticulo::TQorGArticulo(QObject *owner, TQorParametros *paramForm, IQorEnla
 
 TQorGArticulo::~TQorGArticulo()
 {
-    // The grids' models go before the tables they show.
-    for (TQorModeloMemTable *modelo : {dsProveedores, dsStock, dsTarifas, dsCategorias, dsImagenes})
-        delete modelo;
     for (TQorMemTable *tabla : {Proveedores, Stock, Tarifas, Categorias, Imagenes})
         if (tabla)
             tabla->BeforePost = nullptr;
@@ -275,7 +271,7 @@ void TQorGArticulo::DefinirCampos()
 
 void TQorGArticulo::CrearTablas()
 {
-    const auto crear = [this](TLista2 columnas, TQorModeloMemTable *&modelo) {
+    const auto crear = [this](TLista2 columnas) {
         auto *tabla = new TQorMemTable(this);
         DefinirTablaEnMemoria(tabla, columnas);
         if (!tabla->Active())
@@ -283,14 +279,13 @@ void TQorGArticulo::CrearTablas()
         tabla->SetFilter(kFiltroVisibles);
         tabla->SetFiltered(true);
         tabla->BeforePost = CompletarFila;
-        modelo = new TQorModeloMemTable(tabla, this);
         return tabla;
     };
-    Proveedores = crear(ListaColumnas(kProveedores), dsProveedores);
-    Stock = crear(ListaColumnas(kStock), dsStock);
-    Tarifas = crear(ListaColumnas(kTarifas), dsTarifas);
-    Categorias = crear(ListaColumnas(kCategorias), dsCategorias);
-    Imagenes = crear(ListaColumnas(kImagenes), dsImagenes);
+    Proveedores = crear(ListaColumnas(kProveedores));
+    Stock = crear(ListaColumnas(kStock));
+    Tarifas = crear(ListaColumnas(kTarifas));
+    Categorias = crear(ListaColumnas(kCategorias));
+    Imagenes = crear(ListaColumnas(kImagenes));
     // A supplier's purchase date is today unless one is given.
     Proveedores->BeforePost = [](TQorMemTable &tabla) {
         CompletarFila(tabla);

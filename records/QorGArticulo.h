@@ -30,7 +30,6 @@
 #include <vector>
 
 class QTemporaryDir;
-class TQorModeloMemTable;
 
 class TQorGArticulo : public TPSBaseRegistros {
     Q_OBJECT
@@ -71,11 +70,9 @@ public:
     TQorCampo &Observaciones = SObservaciones;
     QString &Ruta_Imagenes = SRuta_Imagenes;
 
-    // --- detail tables (filter " calc_accion <> 'E' ") and their models ----
+    // --- detail tables (filter " calc_accion <> 'E' "), children of the manager
     TQorMemTable *Proveedores = nullptr, *Stock = nullptr, *Tarifas = nullptr, *Categorias = nullptr,
                  *Imagenes = nullptr;
-    TQorModeloMemTable *dsProveedores = nullptr, *dsStock = nullptr, *dsTarifas = nullptr,
-                       *dsCategorias = nullptr, *dsImagenes = nullptr;
 
     // --- record --------------------------------------------------------------
     void DefinirCampos() override;
@@ -89,9 +86,6 @@ public:
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores.
     bool GuardarRegistro() override;
-    // Releases what the manager holds outside itself; the manager (and its
-    // tables) go with its owner.
-    void Liberar() override { TPSBaseRegistros::Liberar(); }
 
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The
