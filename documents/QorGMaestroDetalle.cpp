@@ -1,7 +1,6 @@
 #include "QorGMaestroDetalle.h"
 
 #include "QorCamposEsquema.h"
-#include "QorModeloMemTable.h"
 #include "QorParametros.h"
 
 namespace {
@@ -217,15 +216,13 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
 TQorGMaestroDetalle::~TQorGMaestroDetalle()
 {
     // The tables' events point at this object: no event may run while it
-    // goes. The grids' models go before the tables they show.
+    // goes.
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas}) {
         if (tabla) {
             tabla->BeforePost = nullptr;
             tabla->AfterPost = nullptr;
         }
     }
-    for (TQorModeloMemTable *modelo : {dsLineas, dsRecibos, dsProvisiones, dsMesas})
-        delete modelo;
 }
 
 void TQorGMaestroDetalle::InicializarMaestroDetalle()
@@ -282,7 +279,7 @@ void TQorGMaestroDetalle::DefinirCampos()
     }
 }
 
-TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo)
+TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas)
 {
     auto *tabla = new TQorMemTable(this);
     CamposLineas = columnas;
@@ -292,27 +289,26 @@ TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas, TQ
     tabla->SetFiltered(false);
     tabla->SetFilter(kFiltroVisibles);
     tabla->SetFiltered(true);
-    modelo = new TQorModeloMemTable(tabla, this);
     return tabla;
 }
 
 void TQorGMaestroDetalle::DefinirTablaLineas()
 {
-    Lineas = CrearTablaDetalle(ColumnasLineas(), dsLineas);
+    Lineas = CrearTablaDetalle(ColumnasLineas());
     Lineas->BeforePost = [this](TQorMemTable &t) { LineasBeforePost(t); };
     Lineas->AfterPost = [this](TQorMemTable &t) { LineasAfterPost(t); };
 }
 
-void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ColumnasMesas(), dsMesas); }
+void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(ColumnasMesas()); }
 
 void TQorGMaestroDetalle::DefinirTablaProvisiones()
 {
-    Provisiones = CrearTablaDetalle(ColumnasProvisiones(), dsProvisiones);
+    Provisiones = CrearTablaDetalle(ColumnasProvisiones());
 }
 
 void TQorGMaestroDetalle::DefinirTablaRecibos()
 {
-    Recibos = CrearTablaDetalle(ColumnasRecibos(), dsRecibos);
+    Recibos = CrearTablaDetalle(ColumnasRecibos());
     Recibos->BeforePost = [this](TQorMemTable &t) { RecibosBeforePost(t); };
     Recibos->AfterPost = [this](TQorMemTable &t) { RecibosAfterPost(t); };
 }

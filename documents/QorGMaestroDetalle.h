@@ -22,7 +22,6 @@
 #include <array>
 #include <memory>
 
-class TQorModeloMemTable;
 class TQorDatosExportacion;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros {
@@ -86,7 +85,6 @@ public:
     bool importacion = false;
 
     TQorMemTable *Lineas = nullptr, *Mesas = nullptr, *Provisiones = nullptr, *Recibos = nullptr;
-    TQorModeloMemTable *dsLineas = nullptr, *dsMesas = nullptr, *dsProvisiones = nullptr, *dsRecibos = nullptr;
     TLista2 CamposLineas;   // column list used while the detail tables are defined
 
     // Receipts and instalments: the steps the totals and the receipt events
@@ -284,7 +282,7 @@ private:
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes_;
     int idEntradaGuardado_ = -1;    // the id the save in progress started with
-    TQorMemTable *CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo);
+    TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
     // Steps of the line calculation.
     static QString ClaveStockLinea(TQorMemTable &linea);   // "article|warehouse|size|colour|destination"

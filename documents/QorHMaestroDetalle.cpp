@@ -14,11 +14,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -886,17 +888,13 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
     QDateTime desdeMinuto = desde;
     desdeMinuto.setTime(QTime(desde.time().hour(), desde.time().minute()));
 
-    const bool estadoActivo = Filtros->IEstado.BActivo;
-    Filtros->IEstado.BActivo = false;
     QVariantMap valores;
     QString condicion;
-    try {
+    {
+        const bool estadoActivo = std::exchange(Filtros->IEstado.BActivo, false);
+        const auto restaurar = qScopeGuard([this, estadoActivo] { Filtros->IEstado.BActivo = estadoActivo; });
         condicion = CondicionConsulta(false, valores);
-    } catch (...) {
-        Filtros->IEstado.BActivo = estadoActivo;
-        throw;
     }
-    Filtros->IEstado.BActivo = estadoActivo;
     condicion += QStringLiteral(" AND ") + STabla + QStringLiteral(".fecha_actualizacion >= :qor_desde_actualizacion ");
     valores.insert(QStringLiteral("qor_desde_actualizacion"), desdeMinuto);
 

@@ -43,10 +43,8 @@ void TQorTotalesSegundoPlano::Lanzar(TQorConnection *origen, const QString &sql,
             }
             consulta.Close();
             conexion->Close();
-        } catch (const std::exception &e) {
-            resultado.Error = MensajeDeExcepcion(e);
         } catch (...) {
-            resultado.Error = QStringLiteral("Error desconocido al calcular los totales");
+            resultado.Error = MensajeDeExcepcionActual(QStringLiteral("Error desconocido al calcular los totales"));
         }
         QMetaObject::invokeMethod(
             this,

@@ -43,5 +43,4 @@ public:
     // name is refused; any failure is in Errores and the result is false,
     // with nothing written.
     bool GuardarRegistro() override;
-    void Liberar() override { TPSBaseRegistros::Liberar(); }
 };

@@ -139,13 +139,7 @@ TQorGRegistrosBasicos::TQorGRegistrosBasicos(QObject *AOwner, TQorParametros *GP
     DefinirTablaRegistros();
 }
 
-TQorGRegistrosBasicos::~TQorGRegistrosBasicos()
-{
-    delete dsRegistros;
-    delete Registros;
-}
-
-void TQorGRegistrosBasicos::Liberar() { TPSBaseRegistros::Liberar(); }
+TQorGRegistrosBasicos::~TQorGRegistrosBasicos() = default;
 
 QString TQorGRegistrosBasicos::TablaDeTipo(TQorTipoRegistroBasico tipo)
 {
@@ -176,7 +170,7 @@ void TQorGRegistrosBasicos::AsignarTablaPorTipo() { STabla = TablaDeTipo(TipoReg
 
 void TQorGRegistrosBasicos::DefinirTablaRegistros()
 {
-    Registros = new TQorMemTable;
+    Registros = new TQorMemTable(this);
     TQorCampo id;
     ::DefinirCampoId(id);
     CamposRegistros.clear();
@@ -190,7 +184,7 @@ void TQorGRegistrosBasicos::DefinirTablaRegistros()
     Registros->SetFilter(QStringLiteral(" calc_accion <> 'E' "));
     Registros->SetFiltered(true);
     Registros->BeforePost = [this](TQorMemTable &tabla) { RegistrosBeforePost(tabla); };
-    dsRegistros = new TQorModeloRegistrosBasicos(Registros);
+    dsRegistros = new TQorModeloRegistrosBasicos(Registros, this);
 }
 
 // ------------------------------------------------------------------ load ---

@@ -62,8 +62,8 @@ public:
     ~TQorGRegistrosBasicos() override;
 
     const TQorTipoRegistroBasico TipoRegistro;
-    TQorModeloRegistrosBasicos *dsRegistros = nullptr; // for the dialog's grid; owned
-    TQorMemTable *Registros = nullptr;                 // every row, filter " calc_accion <> 'E' "; owned
+    TQorModeloRegistrosBasicos *dsRegistros = nullptr; // for the dialog's grid; a child of the manager
+    TQorMemTable *Registros = nullptr;                 // every row, filter " calc_accion <> 'E' "; a child of the manager
     TLista2 CamposRegistros;                           // the columns of Registros
 
     // The table of a kind (empty for a value outside the enumeration).
@@ -95,7 +95,6 @@ public:
     void ActualizarCampoRegistro(const QString &GCampo, int GValor);
     // Every operation has already stored its change.
     bool GuardarRegistros() { return true; }
-    void Liberar() override;
 
 private:
     quint16 ClaveCifrado_ = kClaveCifradoPasswords; // the context's setting, read once

@@ -142,4 +142,3 @@ void TQorHEmpresa::VerTodos()
     EjecutaConsulta(1);
 }
 
-void TQorHEmpresa::Liberar() { TQorBaseHistoricos::Liberar(); }

@@ -37,7 +37,6 @@ public:
     // it, re-reads and answers an empty text.
     QString EliminarRegistro() override;
     void VerTodos() override;
-    void Liberar() override;
 
 private:
     void PrepararTotales();

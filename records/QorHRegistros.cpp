@@ -4,6 +4,7 @@
 #include "QorQuery.h"
 
 #include <QVector>
+#include <QScopeGuard>
 
 namespace {
 const QString kSeleccionado = QStringLiteral("seleccionado");
@@ -83,13 +84,10 @@ void TQorHRegistros::EjecutaConsulta(int numeroDePagina)
 
     const bool totales = BCalcularTotales;
     BCalcularTotales = false;   // the base's own timer start is replaced by ProgramarTotales
-    try {
+    {
+        const auto restaurar = qScopeGuard([this, totales] { BCalcularTotales = totales; });
         AbrirRegistros(SConsulta, valores);
-    } catch (...) {
-        BCalcularTotales = totales;
-        throw;
     }
-    BCalcularTotales = totales;
     ProgramarTotales();
 }
 
@@ -140,30 +138,24 @@ void TQorHRegistros::MarcarTodosLosRegistros(bool seleccionados)
     if (!Registros || !Registros->Active() || Registros->IsEmpty() || !Registros->HayCampo(kSeleccionado))
         return;
     const int valor = seleccionados ? 1 : 0;
-    const TQorBookmark actual = Registros->GetBookmark();
-    Registros->DisableControls();
-    try {
-        // Marks taken first: a list ordered by the mark moves rows as they change.
-        QVector<TQorBookmark> marcas;
-        marcas.reserve(Registros->RecordCount());
-        for (Registros->First(); !Registros->Eof(); Registros->Next())
-            marcas << Registros->GetBookmark();
-        for (const TQorBookmark &marca : std::as_const(marcas)) {
-            if (!Registros->GotoBookmark(marca))
-                continue;
-            if (Registros->FieldByName(kSeleccionado).AsInteger() == valor)
-                continue;
-            Registros->Edit();
-            Registros->FieldByName(kSeleccionado).SetAsInteger(valor);
-            Registros->Post();
-        }
-    } catch (...) {
+    const TQorControlesDesactivados desactivados(Registros, TQorControlesDesactivados::ConservarFila);
+    // A row left half-edited by a failure is dropped before the views come back.
+    const auto cancelar = qScopeGuard([this] {
         if (Registros->State() != TQorEstadoMemTable::Navegacion)
             Registros->Cancel();
-        Registros->GotoBookmark(actual);
-        Registros->EnableControls();
-        throw;
+    });
+    // Marks taken first: a list ordered by the mark moves rows as they change.
+    QVector<TQorBookmark> marcas;
+    marcas.reserve(Registros->RecordCount());
+    for (Registros->First(); !Registros->Eof(); Registros->Next())
+        marcas << Registros->GetBookmark();
+    for (const TQorBookmark &marca : std::as_const(marcas)) {
+        if (!Registros->GotoBookmark(marca))
+            continue;
+        if (Registros->FieldByName(kSeleccionado).AsInteger() == valor)
+            continue;
+        Registros->Edit();
+        Registros->FieldByName(kSeleccionado).SetAsInteger(valor);
+        Registros->Post();
     }
-    Registros->GotoBookmark(actual);
-    Registros->EnableControls();
 }

@@ -154,10 +154,8 @@ TFGRecibos::~TFGRecibos()
 
 void TFGRecibos::InicializaForm()
 {
-    LiberarRegistro = true;
+    // The caller's document is borrowed; one loaded here is registroPropio_.
     GRegistro = qobject_cast<TQorGMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
-    if (GRegistro)
-        LiberarRegistro = false;
     AsignarSimboloMoneda();
     const TQorDatosTraspasados &t = Parametros->DatosTraspasados;
     if (!GRegistro && t.IdRegistro > 0 &&

@@ -31,7 +31,6 @@ public:
     explicit TFGRecibos(TQorParametros *parametro);
     ~TFGRecibos() override;
 
-    bool LiberarRegistro = false;
     std::unique_ptr<TQorCargaComboBox> CargaComboBox;
     TQorGMaestroDetalle *GRegistro = nullptr;
 

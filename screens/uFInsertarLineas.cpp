@@ -378,17 +378,13 @@ void TFInsertarLineas::CrearArticulos()
     f->AsignarComponenteACampo(QStringLiteral("ref_firma_articulos"), QStringLiteral("ref_firma"));
     EjecutaConsulta = true;
 
-    HArticulos->BBloquearConsulta = true;
-    try {
+    {
+        const TQorConsultaBloqueada bloqueada(HArticulos);
         CargarCombosArticulos(false);
         const QSignalBlocker bloqueo(ref_tarifa);
         ref_tarifa->PosicionaEnRegistro(MaestroDetalle ? MaestroDetalle->IRef_Tarifa.IValor : -1);
         HArticulos->IRef_Tarifa = ref_tarifa->GetId();
-    } catch (...) {
-        HArticulos->BBloquearConsulta = false;
-        throw;
     }
-    HArticulos->BBloquearConsulta = false;
 
     dsArticulos_ = new TModeloConImportes(HArticulos->Registros,
                                           {QStringLiteral("calc_impbruto"), QStringLiteral("impuesto"),
@@ -570,14 +566,10 @@ void TFInsertarLineas::RecargarInformacion()
             EjecutaConsulta = true;
             BuscarArticulos();
         } else {
-            HArticulos->BBloquearConsulta = true;
-            try {
+            {
+                const TQorConsultaBloqueada bloqueada(HArticulos);
                 CargarCombosArticulos(true);
-            } catch (...) {
-                HArticulos->BBloquearConsulta = false;
-                throw;
             }
-            HArticulos->BBloquearConsulta = false;
             HArticulos->EjecutaConsulta(-1);
         }
         if (Parametro->DatosDevueltos.IdRegistro > 0)
@@ -595,23 +587,24 @@ TQorHistoricoLineasMaestroDetalle *TFInsertarLineas::CrearLineas(bool presupuest
     auto *lista = new TQorHistoricoLineasMaestroDetalle(this, Parametro, tipo,
                                                        presupuestos ? framePresupuestos_.get() : frameAlbaranes_.get());
     lista->BCalcularTotales = false;
-    lista->BBloquearConsulta = true;
-    TFiltrosConsultaLineasMaestroDetalle *f = lista->Filtros;
-    const QString sufijo = presupuestos ? QStringLiteral("_presupuesto") : QStringLiteral("_albaran");
-    TQorComboBox *empresa = presupuestos ? ref_empresa_presupuesto : ref_empresa_albaran;
-    f->AsignarComponenteACampo(QStringLiteral("ref_empresa") + sufijo, QStringLiteral("ref_empresa"));
-    f->AsignarComponenteACampo(QStringLiteral("codigo") + sufijo, QStringLiteral("codigo"));
-    f->AsignarComponenteACampo(QStringLiteral("cliente_nombre") + sufijo, QStringLiteral("cliente_nombre"));
-    f->AsignarComponenteACampo(presupuestos ? QStringLiteral("codigo_linea_presupuestos") : QStringLiteral("codigo_linea_albaran"),
-                               QStringLiteral("codigo_linea"));
-    f->AsignarComponenteACampo(QStringLiteral("descripcion_linea") + sufijo, QStringLiteral("descripcion_linea"));
-    f->AsignarComoFiltroInterno(true, QStringLiteral("ref_empresa") + sufijo);
-    if (presupuestos) {
-        f->AsignarComponenteACampo(QStringLiteral("autorizado_presupuesto"), QStringLiteral("autorizado"));
-        f->AsignarComponenteACampo(QStringLiteral("finalizado_presupuesto"), QStringLiteral("finalizado"));
-        f->AsignarComoFiltroInterno(true, QStringLiteral("finalizado_presupuesto"));
-    }
-    try {
+    {
+        // No query while the filters and their combo boxes are set up.
+        const TQorConsultaBloqueada bloqueada(lista);
+        TFiltrosConsultaLineasMaestroDetalle *f = lista->Filtros;
+        const QString sufijo = presupuestos ? QStringLiteral("_presupuesto") : QStringLiteral("_albaran");
+        TQorComboBox *empresa = presupuestos ? ref_empresa_presupuesto : ref_empresa_albaran;
+        f->AsignarComponenteACampo(QStringLiteral("ref_empresa") + sufijo, QStringLiteral("ref_empresa"));
+        f->AsignarComponenteACampo(QStringLiteral("codigo") + sufijo, QStringLiteral("codigo"));
+        f->AsignarComponenteACampo(QStringLiteral("cliente_nombre") + sufijo, QStringLiteral("cliente_nombre"));
+        f->AsignarComponenteACampo(presupuestos ? QStringLiteral("codigo_linea_presupuestos") : QStringLiteral("codigo_linea_albaran"),
+                                   QStringLiteral("codigo_linea"));
+        f->AsignarComponenteACampo(QStringLiteral("descripcion_linea") + sufijo, QStringLiteral("descripcion_linea"));
+        f->AsignarComoFiltroInterno(true, QStringLiteral("ref_empresa") + sufijo);
+        if (presupuestos) {
+            f->AsignarComponenteACampo(QStringLiteral("autorizado_presupuesto"), QStringLiteral("autorizado"));
+            f->AsignarComponenteACampo(QStringLiteral("finalizado_presupuesto"), QStringLiteral("finalizado"));
+            f->AsignarComoFiltroInterno(true, QStringLiteral("finalizado_presupuesto"));
+        }
         const QSignalBlocker bloqueo(empresa);
         CargaComboBox->BPrimerRegistro = true;
         CargaComboBox->STextoPrimero = QStringLiteral("-TODAS-");
@@ -634,11 +627,7 @@ TQorHistoricoLineasMaestroDetalle *TFInsertarLineas::CrearLineas(bool presupuest
             finalizado_presupuesto->AddRegistro(QStringLiteral("NO"), 0, true);
             finalizado_presupuesto->PosicionaEnRegistro(-1);
         }
-    } catch (...) {
-        lista->BBloquearConsulta = false;
-        throw;
     }
-    lista->BBloquearConsulta = false;
 
     auto *modelo = new TModeloConImportes(lista->Registros,
                                           {QStringLiteral("cantidad_linea"), QStringLiteral("importe_unidad_linea"),

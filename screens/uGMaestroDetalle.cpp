@@ -1088,7 +1088,7 @@ void TFGMaestroDetalle::Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion)
     try {
         correcto = impresos.Ejecutar(accion);
     } catch (const std::exception &e) {
-        impresos.Errores << QString::fromUtf8(e.what());
+        impresos.Errores << MensajeDeExcepcion(e);
     }
     if (!correcto) {
         const QString mensajes = impresos.Mensajes.join(QLatin1Char('\n')).trimmed();

@@ -3,6 +3,7 @@
 #include "QorButton.h"
 #include "QorComboBox.h"
 #include "QorConfigConexiones.h"
+#include "QorDialecto.h"
 #include "QorExcepcion.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -266,7 +267,7 @@ bool TFConfConexBD::Validar()
     if (vacia(edParametro))
         return falta(edParametro, QStringLiteral("Debe indicar un Parametro"));
     // Only a MySQL profile names a server; SQLite opens a file in the local folder.
-    if (!EsDriverSQLite(qorcbDriver->currentText()) && vacia(edServidor))
+    if (!TQorDialecto::DeDriver(qorcbDriver->currentText()).BaseIncrustada() && vacia(edServidor))
         return falta(edServidor, QStringLiteral("Debe indicar un Servidor"));
     if (vacia(edPuerto))
         return falta(edPuerto, QStringLiteral("Debe indicar un Puerto"));

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
@@ -197,22 +198,19 @@ void TFLogin::ComprobarActualizaciones()
         bloqueos->AsignarTabla(QStringLiteral("comprobar_actualizacion"));
         if (bloqueos->GenerarBloqueo(-1, true)) {
             comproboConBloqueo_ = true;
-            try {
-                buscarVersionNueva();
-            } catch (...) {
+            auto liberarAlFallar = qScopeGuard([bloqueos] {
                 try {
                     bloqueos->Desbloquear(-1);
                 } catch (...) {
-                    // the first error is the one worth telling
+                    // the search's error is the one worth telling
                 }
-                throw;
-            }
-            bloqueos->Desbloquear(-1);
+            });
+            buscarVersionNueva();
+            liberarAlFallar.dismiss();
+            bloqueos->Desbloquear(-1); // a failure here is told
         }
-    } catch (const EQorExcepcion &e) {
-        TQorGestorMensajes(nullptr, p).ShowError(e.Message());
     } catch (const std::exception &e) {
-        TQorGestorMensajes(nullptr, p).ShowError(QString::fromLocal8Bit(e.what()));
+        TQorGestorMensajes(nullptr, p).ShowError(MensajeDeExcepcion(e));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -94,9 +95,7 @@ TQorBaseHistoricos::TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm
                 DetenerTimerCargaCamposLinea();
         } catch (const std::exception &error) {
             DetenerTimerCargaCamposLinea();
-            const auto *propia = dynamic_cast<const EQorExcepcion *>(&error);
-            Errores << QStringLiteral("No se han podido calcular los totales: ") +
-                           (propia ? propia->Message() : QString::fromLocal8Bit(error.what()));
+            Errores << QStringLiteral("No se han podido calcular los totales: ") + MensajeDeExcepcion(error);
         }
     });
     CrearTablaImpresoListados();
@@ -434,12 +433,9 @@ void TQorBaseHistoricos::AplicarFiltroEnMemoria(const QString &filtro)
     TQorControlesDesactivados desactivados(Registros);
     // One pass over the rows: a filter replaced while the table is filtered
     // is applied at once. A filter that is not understood leaves every row shown.
-    try {
-        Registros->SetFilter(filtro);
-    } catch (...) {
-        Registros->SetFiltered(false);
-        throw;
-    }
+    auto sinFiltroAlFallar = qScopeGuard([this] { Registros->SetFiltered(false); });
+    Registros->SetFilter(filtro);
+    sinFiltroAlFallar.dismiss();
     Registros->SetFiltered(true);
     SituarEnId(id);
 }

@@ -237,3 +237,20 @@ protected:
     bool FusionarRegistros(TQorQuery &cambios, const QSet<int> &fuera, int idActual);
     QSet<int> IdsReleidos;
 };
+
+// "No query while I set the list up": BBloquearConsulta is on while it lives
+// and put back as it was however the block is left.
+class TQorConsultaBloqueada {
+public:
+    explicit TQorConsultaBloqueada(TQorBaseHistoricos *lista) : lista_(lista), antes_(lista->BBloquearConsulta)
+    {
+        lista_->BBloquearConsulta = true;
+    }
+    ~TQorConsultaBloqueada() { lista_->BBloquearConsulta = antes_; }
+    TQorConsultaBloqueada(const TQorConsultaBloqueada &) = delete;
+    TQorConsultaBloqueada &operator=(const TQorConsultaBloqueada &) = delete;
+
+private:
+    TQorBaseHistoricos *lista_;
+    bool antes_;
+};

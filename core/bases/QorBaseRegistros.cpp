@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <utility>
@@ -195,32 +196,28 @@ bool TPSBaseRegistros::GuardarCampos()
     // this joins its transaction).
     const auto transaccion = IniciarTransaccion(Conexion);
     const int idAnterior = IId.IValor;
-    try {
-        if (IId.IValor <= 0) {
-            const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
-            IId.IValor = nuevoId;
-            // No id: nothing was stored, so there is nothing to log.
-            if (nuevoId <= 0)
-                return false;
-            ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
-        } else {
-            const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
-            if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
-                return false;
-            if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(STabla, IId.IValor, SWhereUpdate)) {
-                InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
-                return false; // the transaction above (or the save's) rolls back
-            }
-            ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
-        }
-        if (transaccion->Iniciada() && !transaccion->Confirmar()) {
-            IId.IValor = idAnterior;
+    // A save that fails leaves the id as it was (the INSERT, if any, is rolled back).
+    auto restaurarId = qScopeGuard([this, idAnterior] { IId.IValor = idAnterior; });
+    if (IId.IValor <= 0) {
+        const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
+        IId.IValor = nuevoId;
+        // No id: nothing was stored, so there is nothing to log.
+        if (nuevoId <= 0)
             return false;
+        ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
+    } else {
+        const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
+        if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
+            return false;
+        if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(STabla, IId.IValor, SWhereUpdate)) {
+            InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
+            return false; // the transaction above (or the save's) rolls back
         }
-    } catch (...) {
-        IId.IValor = idAnterior; // the INSERT, if any, is rolled back
-        throw;
+        ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
     }
+    if (transaccion->Iniciada() && !transaccion->Confirmar())
+        return false;
+    restaurarId.dismiss();
     if (IId.IValor != idAnterior)
         AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
     return true;
@@ -303,11 +300,8 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
             correcto = pasos();
             if (correcto && !transaccion->Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
-        } catch (const EQorExcepcion &error) {
-            InsertarError(error.Message());
-            correcto = false;
         } catch (const std::exception &error) {
-            InsertarError(QString::fromLocal8Bit(error.what()));
+            InsertarError(MensajeDeExcepcion(error));
             correcto = false;
         }
     } // an unconfirmed transaction rolls back here
@@ -486,32 +480,31 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
                 tabla->Locate(QStringLiteral("id"), q.FieldByName(QStringLiteral("id")).AsInteger()))
                 continue;
             tabla->Append();
-            try {
-                for (int i = 0; i < tabla->FieldCount(); ++i) {
-                    if (origen[i] < 0)
-                        continue;
-                    TQorCampoMem celda = tabla->Fields(i);
-                    const TQorValor valor = q.Campo(origen[i]);
-                    if (valor.IsNull())
-                        continue;
-                    switch (celda.DataType()) {
-                    case TQorTipoCampo::wvInteger: celda.SetAsInteger(valor.AsInteger()); break;
-                    case TQorTipoCampo::wvFloat: celda.SetAsFloat(valor.AsFloat()); break;
-                    case TQorTipoCampo::wvBoolean: celda.SetAsBoolean(valor.AsBoolean()); break;
-                    case TQorTipoCampo::wvString:
-                    case TQorTipoCampo::wvLongText: celda.SetAsString(valor.AsString()); break;
-                    case TQorTipoCampo::wvDate: celda.SetAsDate(valor.AsDate()); break;
-                    case TQorTipoCampo::wvDateTime: celda.SetAsDateTime(valor.AsDateTime()); break;
-                    default: break;
-                    }
-                }
-                tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
-                tabla->Post();
-            } catch (...) {
+            // A row that fails half-filled is dropped.
+            const auto descartarFila = qScopeGuard([tabla] {
                 if (EstaEditando(tabla))
                     tabla->Cancel();
-                throw;
+            });
+            for (int i = 0; i < tabla->FieldCount(); ++i) {
+                if (origen[i] < 0)
+                    continue;
+                TQorCampoMem celda = tabla->Fields(i);
+                const TQorValor valor = q.Campo(origen[i]);
+                if (valor.IsNull())
+                    continue;
+                switch (celda.DataType()) {
+                case TQorTipoCampo::wvInteger: celda.SetAsInteger(valor.AsInteger()); break;
+                case TQorTipoCampo::wvFloat: celda.SetAsFloat(valor.AsFloat()); break;
+                case TQorTipoCampo::wvBoolean: celda.SetAsBoolean(valor.AsBoolean()); break;
+                case TQorTipoCampo::wvString:
+                case TQorTipoCampo::wvLongText: celda.SetAsString(valor.AsString()); break;
+                case TQorTipoCampo::wvDate: celda.SetAsDate(valor.AsDate()); break;
+                case TQorTipoCampo::wvDateTime: celda.SetAsDateTime(valor.AsDateTime()); break;
+                default: break;
+                }
             }
+            tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+            tabla->Post();
         }
     }
     tabla->First();
@@ -581,11 +574,8 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
             }
             if (!transaccion->Confirmar())
                 throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
-        } catch (const EQorExcepcion &error) {
-            InsertarError(error.Message());
-            correcto = false;
         } catch (const std::exception &error) {
-            InsertarError(QString::fromLocal8Bit(error.what()));
+            InsertarError(MensajeDeExcepcion(error));
             correcto = false;
         }
         if (!correcto && EstaEditando(tabla))
@@ -779,25 +769,24 @@ void TPSBaseRegistros::CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, 
             return;
         tabla->Edit();
     }
-    try {
-        for (int i = 0; i < tabla->FieldCount(); ++i) {
-            TQorCampoMem celda = tabla->Fields(i);
-            if (!SeIntercambiaConControles(celda.DataType()))
-                continue;
-            const QVariant actual = celda.IsNull() ? QVariant() : ValorParaControl(celda);
-            QVariant valor = actual;
-            Frame->LeerValor(celda.FieldName(), celda.DataType(), valor, TQorOrigenEnlace::Columna);
-            if (valor != actual)
-                celda.SetValue(valor);
-        }
-        // A row not yet stored stays "I": as "A" its UPDATE would find nothing and the row would be lost.
-        const QString accion = tabla->FieldByName(kAccion).AsString();
-        tabla->FieldByName(kAccion).SetAsString(nueva || accion == QLatin1String("I") ? QStringLiteral("I")
-                                                                                        : QStringLiteral("A"));
-        tabla->Post();
-    } catch (...) {
+    // A row that fails half-filled is dropped.
+    const auto descartarFila = qScopeGuard([tabla] {
         if (EstaEditando(tabla))
             tabla->Cancel();
-        throw;
+    });
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        TQorCampoMem celda = tabla->Fields(i);
+        if (!SeIntercambiaConControles(celda.DataType()))
+            continue;
+        const QVariant actual = celda.IsNull() ? QVariant() : ValorParaControl(celda);
+        QVariant valor = actual;
+        Frame->LeerValor(celda.FieldName(), celda.DataType(), valor, TQorOrigenEnlace::Columna);
+        if (valor != actual)
+            celda.SetValue(valor);
     }
+    // A row not yet stored stays "I": as "A" its UPDATE would find nothing and the row would be lost.
+    const QString accion = tabla->FieldByName(kAccion).AsString();
+    tabla->FieldByName(kAccion).SetAsString(nueva || accion == QLatin1String("I") ? QStringLiteral("I")
+                                                                                    : QStringLiteral("A"));
+    tabla->Post();
 }

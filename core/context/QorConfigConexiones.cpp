@@ -1,6 +1,7 @@
 #include "QorConfigConexiones.h"
 
 #include "QorConnection.h"
+#include "QorDialecto.h"
 #include "QorQuery.h"
 
 #include <QDir>
@@ -64,14 +65,13 @@ bool PasswordConexionRepresentable(const QString &password)
     return true;
 }
 
-bool EsDriverSQLite(const QString &driver) { return driver.toUpper() == QLatin1String("SQLITE"); }
-
 QStringList ParametrosConexionDePerfil(const QString &driver, const QString &db, const QString &server,
                                        const QString &usuario, const QString &passwordPlano, const QString &puerto)
 {
     QStringList lineas;
-    if (EsDriverSQLite(driver)) {
-        lineas << QStringLiteral("Database=./") + db + QStringLiteral(".db");
+    const QString archivo = TQorDialecto::DeDriver(driver).ArchivoDeBaseDatos(db);
+    if (!archivo.isEmpty()) {
+        lineas << QStringLiteral("Database=./") + archivo;
     } else {
         lineas << QStringLiteral("Database=") + db;
         lineas << QStringLiteral("Server=") + server;

@@ -29,13 +29,11 @@ extern const QString kMensajePasswordConexionNoRepresentable;
 
 // The name=value lines a profile gives its connection, in this order:
 // Database, [Server,] User_Name, [Password,] Port, DriverID. "Password=" only
-// for a non-empty password. A SQLite profile's database is the file
-// db + ".db" in the current folder and has no server line.
+// for a non-empty password. A profile whose dialect keeps the database in a
+// file (SQLite: db + ".db", TQorDialecto::ArchivoDeBaseDatos) names that file
+// in the current folder and has no server line.
 QStringList ParametrosConexionDePerfil(const QString &driver, const QString &db, const QString &server,
                                        const QString &usuario, const QString &passwordPlano, const QString &puerto);
-
-// True when the profile's driver text names SQLite (upper-cased, exactly "SQLITE").
-bool EsDriverSQLite(const QString &driver);
 
 // Points `config` at rutaLocal + "config.db" (SQLite). Before each connect the
 // file is created when missing, readable by its owner only; after connecting,

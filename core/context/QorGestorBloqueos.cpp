@@ -178,8 +178,7 @@ bool TQorGestorBloqueos::GenerarBloqueo(int idRegistro, bool noEjecutarSiBloquea
         return ComprobarCola(idRegistro, noEjecutarSiBloqueado);
     } catch (const std::exception &error) {
         // The caller takes true as "held": never leave a row it does not know it holds.
-        const auto *propia = dynamic_cast<const EQorExcepcion *>(&error);
-        SMensaje = propia ? propia->Message() : QString::fromUtf8(error.what());
+        SMensaje = MensajeDeExcepcion(error);
         try {
             EliminarFilaPropia();
         } catch (const std::exception &) {

@@ -3,6 +3,7 @@
 #include "QorCifrado.h"
 #include "QorClasesBase.h"
 #include "QorConfigConexiones.h"
+#include "QorDialecto.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
@@ -165,8 +166,9 @@ bool TQorParametros::AsignarCadenaDeConexion()
             // to the previous profile's, its first lines would win again.
             Conexion->Params = ParametrosConexionDePerfil(perfil.Driver, perfil.Nombre, perfil.ipServer,
                                                           perfil.Usuario, perfil.Pass, perfil.Puerto);
-            if (EsDriverSQLite(perfil.Driver) && !CarpetaBasesSQLite.isEmpty())
-                Conexion->SetParam(QStringLiteral("Database"), CarpetaBasesSQLite + perfil.Nombre + QStringLiteral(".db"));
+            const QString archivo = TQorDialecto::DeDriver(perfil.Driver).ArchivoDeBaseDatos(perfil.Nombre);
+            if (!archivo.isEmpty() && !CarpetaBasesSQLite.isEmpty())
+                Conexion->SetParam(QStringLiteral("Database"), CarpetaBasesSQLite + archivo);
             DatosDB = perfil;
             try {
                 Conexion->Open();
@@ -180,10 +182,8 @@ bool TQorParametros::AsignarCadenaDeConexion()
             return false;
         }
         return true;
-    } catch (const EQorExcepcion &e) {
-        anotarError(e.Message());
     } catch (const std::exception &e) {
-        anotarError(QString::fromLocal8Bit(e.what()));
+        anotarError(MensajeDeExcepcion(e));
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "QorCarpetaInicial.h"
 #include "QorConfigConexiones.h"
 #include "QorConnection.h"
+#include "QorDialecto.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorParametros.h"
@@ -197,13 +198,14 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
     if (faltan.isEmpty())
         return {};
     const TQorDatosDB &db = parametros.DatosDB;
+    const QString archivo = TQorDialecto::DeDriver(db.Driver).ArchivoDeBaseDatos(db.Nombre);
     const QString carpeta = SinBarraFinal(parametros.Rutas.Local);
     const QString sinPreparar =
         QStringLiteral("La base de datos \"%1\" del perfil %2 no está preparada: le faltan las tablas del programa (%3).")
-            .arg(EsDriverSQLite(db.Driver) ? db.Nombre + QStringLiteral(".db") : db.Nombre, parametros.SIdConexionBD,
+            .arg(archivo.isEmpty() ? db.Nombre : archivo, parametros.SIdConexionBD,
                  faltan.join(QStringLiteral(", ")));
 
-    if (EsDriverSQLite(db.Driver))
+    if (!archivo.isEmpty())
         return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
                                             "vez en una carpeta local nueva, con la orden:\n%1 CARPETA")
                                  .arg(PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararCarpeta)));

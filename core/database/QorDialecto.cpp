@@ -74,6 +74,7 @@ public:
                mensaje.startsWith(QLatin1String("The client was disconnected by the server because of inactivity"));
     }
     bool BaseIncrustada() const override { return false; }
+    QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }
 
     QString SentenciaUltimoId() const override { return QStringLiteral("SELECT LAST_INSERT_ID() as id"); }
@@ -176,6 +177,7 @@ public:
         return false; // a file: there is no server to lose
     }
     bool BaseIncrustada() const override { return true; }
+    QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
 
     QString SentenciaUltimoId() const override { return QStringLiteral("select last_insert_rowid() as id"); }
@@ -258,6 +260,7 @@ public:
         return false;
     }
     bool BaseIncrustada() const override { return false; }
+    QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }
     QString SentenciaUltimoId() const override { return {}; }
     QString ExpresionFechaHoraActual() const override { return {}; }
@@ -293,6 +296,20 @@ QString TQorDialecto::Paginacion(qint64 desde, int filas) const
     if (desde <= 0)
         return QStringLiteral(" LIMIT %1").arg(filas);
     return QStringLiteral(" LIMIT %1,%2").arg(desde).arg(filas);
+}
+
+const TQorDialecto &TQorDialecto::DeDriver(const QString &driverId)
+{
+    static const TQorDialectoMySQL mysql;
+    static const TQorDialectoSQLite sqlite;
+    const QString nombre = driverId.toUpper();
+    if (nombre.contains(QLatin1String("MYSQL")))
+        return mysql;
+    if (nombre.contains(QLatin1String("SQLITE")))
+        return sqlite;
+    // Any other name: a server database the program cannot open (no Qt driver).
+    static const TQorDialectoDesconocido desconocido{QString()};
+    return desconocido;
 }
 
 std::unique_ptr<TQorDialecto> TQorDialecto::Crear(const QString &driverId)

@@ -39,6 +39,9 @@ public:
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;
+    // The file a profile's database name stands for, in the local folder
+    // ("<name>.db"); empty when the database lives on a server.
+    virtual QString ArchivoDeBaseDatos(const QString &nombre) const = 0;
     // True when one connection's open transaction keeps every other
     // connection from writing until it ends (one writer per file).
     virtual bool UnSoloEscritor() const = 0;
@@ -112,4 +115,7 @@ public:
     // to anything containing MYSQL, "SQLite" to SQLITE). For any other a
     // dialect whose DriverQt() is empty.
     static std::unique_ptr<TQorDialecto> Crear(const QString &driverId);
+    // The same, for where there is no connection yet (a profile being
+    // written or checked): one shared object per dialect, never freed.
+    static const TQorDialecto &DeDriver(const QString &driverId);
 };

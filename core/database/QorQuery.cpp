@@ -390,15 +390,13 @@ bool TQorQuery::RecorrerConsulta(const QString &consulta, const QVariantMap &val
     AnyadirValores(valores);
     lectorInicio_ = &inicio;
     lectorFila_ = &fila;
-    try {
+    {
+        const auto soltarLector = qScopeGuard([this] {
+            lectorInicio_ = nullptr;
+            lectorFila_ = nullptr;
+        });
         Ejecutar(Tipo::Open);
-    } catch (...) {
-        lectorInicio_ = nullptr;
-        lectorFila_ = nullptr;
-        throw;
     }
-    lectorInicio_ = nullptr;
-    lectorFila_ = nullptr;
     activa_ = false;
     return filasEntregadas_;
 }

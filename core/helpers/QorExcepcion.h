@@ -23,10 +23,25 @@ public:
     using EQorExcepcion::EQorExcepcion;
 };
 
-// The text of any exception, as the program shows it.
+// The text of any exception, as the program shows it. Our own keep their
+// QString; any other's what() is taken as UTF-8 (never the local 8-bit code,
+// which garbles accents).
 inline QString MensajeDeExcepcion(const std::exception &e)
 {
     if (const auto *propia = dynamic_cast<const EQorExcepcion *>(&e))
         return propia->Message();
     return QString::fromUtf8(e.what());
+}
+
+// The text of the exception being handled: for a catch (...) block.
+inline QString MensajeDeExcepcionActual(const QString &siNoEsUnaExcepcion = QStringLiteral("Error desconocido"))
+{
+    try {
+        if (const std::exception_ptr actual = std::current_exception())
+            std::rethrow_exception(actual);
+    } catch (const std::exception &e) {
+        return MensajeDeExcepcion(e);
+    } catch (...) {
+    }
+    return siNoEsUnaExcepcion;
 }

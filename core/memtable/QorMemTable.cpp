@@ -9,6 +9,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -563,15 +564,11 @@ void TQorMemTable::CalcularFila(int fila)
     const TQorEstadoMemTable anterior = estado_;
     estado_ = TQorEstadoMemTable::Calculo;
     filaCalculo_ = fila;
-    try {
-        OnCalcFields(*this);
-    } catch (...) {
+    const auto restaurar = qScopeGuard([this, anterior] {
         estado_ = anterior;
         filaCalculo_ = -1;
-        throw;
-    }
-    estado_ = anterior;
-    filaCalculo_ = -1;
+    });
+    OnCalcFields(*this);
 }
 
 void TQorMemTable::Reservar(size_t filasNuevas)
@@ -975,13 +972,11 @@ void TQorMemTable::Post()
         estado_ = TQorEstadoMemTable::Navegacion;
         buffer_.clear();
         modificado_ = false;
-        try {
+        {
+            // The row is stored: keep it reachable however the calculation ends.
+            const auto colocar = qScopeGuard([this, fila] { ColocarFilaNueva(fila, antesDe_); });
             CalcularFila(fila);
-        } catch (...) {
-            ColocarFilaNueva(fila, antesDe_);   // the row is stored: keep it reachable
-            throw;
         }
-        ColocarFilaNueva(fila, antesDe_);
     } else {
         const int fila = filaEditada_;
         std::vector<QVariant> clavesAntes;
@@ -1001,13 +996,11 @@ void TQorMemTable::Post()
         buffer_.clear();
         modificado_ = false;
         filaEditada_ = -1;
-        try {
+        {
+            // The row is stored: the view is put right however the calculation ends.
+            const auto recolocar = qScopeGuard([&] { RecolocarFila(fila, claveCambiada(), visibleAntes); });
             CalcularFila(fila);
-        } catch (...) {
-            RecolocarFila(fila, claveCambiada(), visibleAntes);   // the row is stored: keep the view right
-            throw;
         }
-        RecolocarFila(fila, claveCambiada(), visibleAntes);
     }
     if (AfterPost)
         AfterPost(*this);
@@ -1307,19 +1300,16 @@ void TQorMemTable::CargarDesdeConsulta(const TQorQuery &consulta, bool anyadir)
     PrepararCarga(consulta.Estructura(), origen);
     std::vector<QString> ultimos(columnas_.size());
     IniciarCambioGlobal();
-    try {
+    {
+        // What was read stays, in order and filtered, however the load ends.
+        const auto terminar = qScopeGuard([this] { TerminarCarga(); });
         if (!anyadir)
             EmptyDataSet();
         const auto &filas = consulta.Filas();
         Reservar(static_cast<size_t>(filas.size()));
         for (const auto &datos : filas)
             CargarFila(origen, ultimos, [&datos](int i) { return datos.at(i); });
-    } catch (...) {
-        // What was read stays, in order and filtered; the caller gets the error.
-        TerminarCarga();
-        throw;
     }
-    TerminarCarga();
 }
 
 void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool calcular)
@@ -1337,7 +1327,9 @@ void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool
         total += otra->natural_.size();
     }
     IniciarCambioGlobal();
-    try {
+    {
+        // What was read stays, in order and filtered, however the load ends.
+        const auto terminar = qScopeGuard([this] { TerminarCarga(); });
         Reservar(total);
         for (TQorMemTable *otra : otras) {
             for (int origen : otra->natural_) {
@@ -1358,11 +1350,7 @@ void TQorMemTable::AnyadirFilasDe(const std::vector<TQorMemTable *> &otras, bool
             }
             otra->EmptyDataSet();
         }
-    } catch (...) {
-        TerminarCarga();
-        throw;
     }
-    TerminarCarga();
 }
 
 bool TQorMemTable::CargarDesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir,
@@ -1376,7 +1364,9 @@ bool TQorMemTable::CargarDesdeLectura(TQorQuery &consulta, const QString &sql, c
     bool abierta = false;
     IniciarCambioGlobal();
     bool hayFilas = false;
-    try {
+    {
+        // What was read stays, in order and filtered, however the load ends.
+        const auto terminar = qScopeGuard([this] { TerminarCarga(); });
         if (!anyadir && activa_)
             EmptyDataSet();
         const auto inicio = [&](const QSqlRecord &estructura, int filasPrevistas) {
@@ -1395,11 +1385,7 @@ bool TQorMemTable::CargarDesdeLectura(TQorQuery &consulta, const QString &sql, c
         };
         const auto fila = [&](const QSqlQuery &q) { CargarFila(origen, ultimos, [&q](int i) { return q.value(i); }); };
         hayFilas = consulta.RecorrerConsulta(sql, valores, inicio, fila);
-    } catch (...) {
-        TerminarCarga(); // what was read stays, in order and filtered; the caller gets the error
-        throw;
     }
-    TerminarCarga();
     return hayFilas;
 }
 
@@ -1413,15 +1399,9 @@ void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)
     for (int c = 0; c < FieldCount(); ++c)
         desde[c] = origen.IndiceColumna(columnas_[c].Nombre);
     IniciarCambioGlobal();
-    auto terminar = [&]() {
-        Reordenar();
-        RecalcularVista();
-        pos_ = vista_.empty() ? -1 : 0;
-        eof_ = vista_.empty();
-        bof_ = true;
-        TerminarCambioGlobal();
-    };
-    try {
+    {
+        // What was read stays, in order and filtered, however the load ends.
+        const auto terminar = qScopeGuard([this] { TerminarCarga(); });
         if (!anyadir)
             EmptyDataSet();
         Reservar(origen.vista_.size());
@@ -1447,11 +1427,7 @@ void TQorMemTable::CopiarFilasDe(const TQorMemTable &origen, bool anyadir)
             }
             CalcularFila(fila);
         }
-    } catch (...) {
-        terminar();   // what was copied stays, in order and filtered
-        throw;
     }
-    terminar();
 }
 
 QVariant TQorMemTable::ValorEnFila(int filaVista, int columna) const

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -110,12 +111,9 @@ void TFrFrmBase::AsignarCaptionPestanya(const QString &caption)
 
 void TFrFrmBase::Construir()
 {
-    try {
-        InicializaFrame();
-    } catch (...) {
-        Descartar();
-        throw;
-    }
+    auto descartarAlFallar = qScopeGuard([this] { Descartar(); });
+    InicializaFrame();
+    descartarAlFallar.dismiss();
     AsignarCaptionPestanya(SCaptionPagina + QLatin1Char(' '));
     if (auto *control = ControlDePaginas()) {
         const int indice = control->indexOf(PaginaContenedora);

@@ -1,5 +1,6 @@
 #include "RegistroDePrueba.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "QorExcepcion.h"
@@ -369,6 +370,16 @@ TEST_P(TablasEnMemoria, UnPasoPosteriorQueFallaDeshaceTablasYaGuardadas)
     // A step that reports false without raising rolls back the same way.
     EXPECT_FALSE(r.GuardarEnTransaccion([&r] { return r.GuardarCampos() && false; }));
     EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+}
+
+TEST_P(TablasEnMemoria, UnErrorQueNoEsDelProgramaLlegaConSusAcentos)
+{
+    // A step may fail with any exception; its text reaches Errores as written.
+    TQorGPrueba r(&Parametros);
+    const QString mensaje = QStringLiteral("No se encontró el almacén «Añil»");
+    EXPECT_FALSE(r.GuardarEnTransaccion([&]() -> bool { throw std::runtime_error(mensaje.toStdString()); }));
+    EXPECT_EQ(r.Errores, (QStringList{mensaje, QString()}));
     EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
 }
 

@@ -148,4 +148,32 @@ TEST(DialectoSinBase, ElDeUnControladorDesconocidoNoAbreYElMismoSirveAunqueCambi
     EXPECT_FALSE(TQorDialecto::Crear(QStringLiteral("SQLite"))->ConexionPerdida(QStringLiteral("MySQL server has gone away")));
 }
 
+
+TEST(DialectoSinBase, SinConexionElPerfilDiceSiSuBaseEsUnArchivoLocal)
+{
+    // What the profile screens and the start ask before any connection exists.
+    struct Caso {
+        const char *driver;
+        bool incrustada;
+        QString archivo;
+    };
+    const Caso casos[] = {
+        {"SQLite", true, QStringLiteral("empresa.db")},
+        {"sqlite", true, QStringLiteral("empresa.db")},
+        {"MySQL", false, QString()},
+        {"mysql", false, QString()},
+        {"Oracle", false, QString()},
+        {"", false, QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.driver);
+        const TQorDialecto &dialecto = TQorDialecto::DeDriver(QString::fromLatin1(c.driver));
+        EXPECT_EQ(dialecto.BaseIncrustada(), c.incrustada);
+        EXPECT_EQ(dialecto.ArchivoDeBaseDatos(QStringLiteral("empresa")), c.archivo);
+        // It answers as a connection of that driver would.
+        TQorConnection conexion;
+        conexion.SetParam(QStringLiteral("DriverID"), QString::fromLatin1(c.driver));
+        EXPECT_EQ(conexion.Dialecto().ArchivoDeBaseDatos(QStringLiteral("empresa")), c.archivo);
+    }
+}
 } // namespace
