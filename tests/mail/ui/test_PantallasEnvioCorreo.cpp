@@ -17,6 +17,7 @@
 #include "QorTiraNotificacion.h"
 #include "uFAcercaDe.h"
 #include "uFEnvioEmails.h"
+#include "uFGClientes.h"
 #include "uFEnvioIncidencias.h"
 #include "uFGenerarMailing.h"
 #include "uFrHClientes.h"
@@ -325,6 +326,21 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
     Enviar(frame);
     EXPECT_EQ(mensajes, (QStringList{QStringLiteral("Generando correos electrónicos"), TQorGestorMailing::kNingunDestinoValido}));
     EXPECT_EQ(Visible<TFEnvioEMails>(), frame);
+
+    // A double click opens the customer; back on the page its destination is read again.
+    frame->DestinoMailingDobleClick(0);
+    Procesar();
+    TFGClientes *ficha = Visible<TFGClientes>();
+    ASSERT_NE(ficha, nullptr);
+    EXPECT_EQ(ficha->DatosTraspasados.IdRegistro, malo);
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET email = 'carmen@correo.es' WHERE id = :id"),
+                                           {{QStringLiteral("id"), malo}});
+    ficha->CerrarFrame();
+    Procesar();
+    ASSERT_EQ(Visible<TFEnvioEMails>(), frame);
+    EXPECT_EQ(frame->GMailing->NumeroDestinosValidos(), 1);
+    EXPECT_EQ(frame->GMailing->TablaDestinos->FieldByName(QStringLiteral("direccion_destino")).AsString(),
+              QStringLiteral("carmen@correo.es"));
     respuesta = QMessageBox::Yes;
     frame->tbSalir->click();
     Procesar();
@@ -351,6 +367,7 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
         asuntos << q.FieldByName(QStringLiteral("asunto")).AsString();
         EXPECT_EQ(q.FieldByName(QStringLiteral("ref_cuenta_correo")).AsInteger(), cuenta);
     }
+    // The list's rows were read before Carmen was mended: her old address is refused again.
     EXPECT_EQ(asuntos, (QStringList{"Ofertas para Ana", "Ofertas para Blas"}));
 
     // Cancelled from the progress form: the worker has stopped once the page goes on.
