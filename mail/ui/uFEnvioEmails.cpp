@@ -318,7 +318,10 @@ bool TFEnvioEMails::AnyadirDireccionClick()
         return false;
     }
     if (!EMail->InsertarDireccionEnvio(cbTipoDestino->GetId(), direccion, direccion)) {
-        MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+        // A duplicate is refused without a text.
+        const QString error = EMail->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!error.isEmpty())
+            MostrarNotificacion(error);
         return false;
     }
     edDireccionCorreo->clear();
