@@ -27,6 +27,8 @@ TFEnvioIncidencias::TFEnvioIncidencias(TQorParametros *parametro) : TFormularioB
     AdvSmoothLabel4->setText(QStringLiteral("Soporte"));
     tbAceptar->setText(QStringLiteral("Enviar Incidencia"));
     tbAceptar->setToolTip(QStringLiteral("Enviar Incidencia"));
+    // The bar's buttons are sized for one word: this caption needs more room.
+    tbAceptar->setFixedWidth(tbAceptar->fontMetrics().horizontalAdvance(tbAceptar->text()) + 20);
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFEnvioIncidencias::tbAceptarClick);
     disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
