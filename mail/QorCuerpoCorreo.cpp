@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 bool EsNombreFicheroSimple(const QString &nombre)
@@ -65,4 +66,41 @@ QString HtmlParaLatin1(const QString &html)
                                          QRegularExpression::CaseInsensitiveOption);
     salida.replace(meta, QStringLiteral("charset=\"iso-8859-1\""));
     return salida;
+}
+
+namespace {
+QList<QPair<QString, QString>> ParesCombinacion(const QStringList &nombreIgualValor)
+{
+    QList<QPair<QString, QString>> pares;
+    for (const QString &linea : nombreIgualValor) {
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual > 0)
+            pares.append({QStringLiteral("<<") + linea.left(igual) + QStringLiteral(">>"), linea.mid(igual + 1)});
+    }
+    return pares;
+}
+} // namespace
+
+QString CombinarCamposTexto(QString texto, const QStringList &nombreIgualValor)
+{
+    for (const auto &[marca, valor] : ParesCombinacion(nombreIgualValor))
+        texto.replace(marca, valor);
+    return texto;
+}
+
+void CombinarCamposCuerpo(QTextDocument &documento, const QStringList &nombreIgualValor)
+{
+    for (const auto &[marca, valor] : ParesCombinacion(nombreIgualValor)) {
+        QTextCursor cursor(&documento);
+        while (true) {
+            cursor = documento.find(marca, cursor, QTextDocument::FindCaseSensitively);
+            if (cursor.isNull())
+                break;
+            QTextCharFormat formato = cursor.charFormat();
+            formato.setAnchor(false);
+            formato.setAnchorHref(QString());
+            formato.clearBackground();
+            cursor.insertText(valor, formato);
+        }
+    }
 }

@@ -32,3 +32,9 @@ bool CargarCuerpoRte(QTextDocument &documento, const QString &ruta);
 // references ("&#8364;"). An HTML body also says so in its meta charset.
 QByteArray TextoLatin1ConReferencias(const QString &texto);
 QString HtmlParaLatin1(const QString &html);
+
+// Merge: "name=value" lines. Every "<<name>>" of the text, or of the body
+// (a merge field or typed text alike), becomes the value; a merge field
+// filled in is plain text afterwards.
+QString CombinarCamposTexto(QString texto, const QStringList &nombreIgualValor);
+void CombinarCamposCuerpo(QTextDocument &documento, const QStringList &nombreIgualValor);

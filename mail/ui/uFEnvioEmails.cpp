@@ -1,0 +1,450 @@
+#include "uFEnvioEmails.h"
+
+#include "QorCabecera.h"
+#include "QorCargaComboBox.h"
+#include "QorComboBox.h"
+#include "QorEnlaceWidgets.h"
+#include "QorExcepcion.h"
+#include "QorGEMail.h"
+#include "QorGPlantillasEMails.h"
+#include "QorGestorMailing.h"
+#include "QorGestorMensajes.h"
+#include "QorMemTable.h"
+#include "QorModeloMemTable.h"
+#include "QorTituloPagina.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPreguntaSalir = QStringLiteral("¿Desea cancelar el envío del correo?");
+
+// The state cell of a mailing destination: an error or an OK picture.
+class TDelegadoEstadoDestino : public QStyledItemDelegate {
+public:
+    TDelegadoEstadoDestino(TQorMemTable *tabla, QObject *padre) : QStyledItemDelegate(padre), tabla_(tabla) {}
+    void paint(QPainter *pintor, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem base = opcion;
+        initStyleOption(&base, indice);
+        base.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &base, pintor);
+        const int error = tabla_->IndiceColumna(QStringLiteral("error"));
+        const bool conError = error >= 0 && tabla_->ValorEnFila(indice.row(), error).toBool();
+        const QIcon icono = QApplication::style()->standardIcon(conError ? QStyle::SP_MessageBoxCritical
+                                                                         : QStyle::SP_DialogApplyButton);
+        const int lado = qMin(opcion.rect.height() - 2, 16);
+        icono.paint(pintor, QRect(opcion.rect.center().x() - lado / 2, opcion.rect.center().y() - lado / 2, lado, lado));
+    }
+
+private:
+    TQorMemTable *tabla_;
+};
+
+QTableView *Rejilla(QWidget *padre, const char *nombre)
+{
+    auto *rejilla = new QTableView(padre);
+    rejilla->setObjectName(QString::fromLatin1(nombre));
+    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->verticalHeader()->hide();
+    rejilla->horizontalHeader()->setStretchLastSection(true);
+    return rejilla;
+}
+
+// Shows only the named columns of a memory table, with their titles.
+void MostrarColumnas(QTableView *rejilla, TQorModeloMemTable *modelo, const QList<QPair<QString, QString>> &columnas)
+{
+    rejilla->setModel(modelo);
+    TQorMemTable *tabla = modelo->Tabla();
+    for (int c = 0; c < tabla->FieldCount(); ++c)
+        rejilla->setColumnHidden(c, true);
+    for (const auto &[columna, titulo] : columnas) {
+        modelo->AsignarTitulo(columna, titulo);
+        rejilla->setColumnHidden(tabla->IndiceColumna(columna), false);
+    }
+    // The current row follows the selected one.
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
+                     [tabla](const QModelIndex &actual) {
+                         if (actual.isValid() && actual.row() + 1 != tabla->RecNo())
+                             tabla->SetRecNo(actual.row() + 1);
+                     });
+}
+
+void AjustarColumnas(QTableView *rejilla)
+{
+    if (!rejilla || !rejilla->model())
+        return;
+    int visibles = 0;
+    for (int c = 0; c < rejilla->model()->columnCount(); ++c)
+        visibles += rejilla->isColumnHidden(c) ? 0 : 1;
+    if (visibles == 0)
+        return;
+    const int ancho = rejilla->viewport()->width() / visibles;
+    for (int c = 0; c < rejilla->model()->columnCount(); ++c)
+        if (!rejilla->isColumnHidden(c))
+            rejilla->setColumnWidth(c, ancho);
+}
+
+} // namespace
+
+TFEnvioEMails::TFEnvioEMails(TQorParametros *parametro) : TFrFrmBase(parametro)
+{
+    setObjectName(QStringLiteral("FEnvioEmails"));
+    CrearControles();
+}
+
+void TFEnvioEMails::CrearControles()
+{
+    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
+        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
+        tbEnviarCorreo = cabecera.AgregarBoton("tbEnviarCorreo", QStringLiteral("Enviar"));
+        capa->removeWidget(tbEnviarCorreo);
+        capa->insertWidget(capa->indexOf(tbSalir), tbEnviarCorreo);
+    }
+    connect(tbEnviarCorreo, &QToolButton::clicked, this, &TFEnvioEMails::tbEnviarCorreoClick);
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFEnvioEMails::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnCentral);
+    capa->setContentsMargins(20, 10, 20, 10);
+    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Enviar Correo"));
+
+    auto *datos = new QWidget(pnCentral);
+    auto *rejilla = new QGridLayout(datos);
+    capa->addWidget(datos);
+    ref_cuenta_correo = new TQorComboBox(datos);
+    ref_cuenta_correo->setObjectName(QStringLiteral("ref_cuenta_correo"));
+    asunto = new QLineEdit(datos);
+    asunto->setObjectName(QStringLiteral("asunto"));
+    rejilla->addWidget(new QLabel(QStringLiteral("De"), datos), 0, 0);
+    rejilla->addWidget(ref_cuenta_correo, 0, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Asunto"), datos), 1, 0);
+    rejilla->addWidget(asunto, 1, 1);
+
+    // Recipients, or the mailing's destinations; attachments beside them.
+    auto *medio = new QHBoxLayout;
+    pcDestinos = new QTabWidget(pnCentral);
+    pcDestinos->setObjectName(QStringLiteral("pcDestinos"));
+    tsDirecciones = new QWidget(pcDestinos);
+    tsDirecciones->setObjectName(QStringLiteral("tsDirecciones"));
+    auto *capaDirecciones = new QGridLayout(tsDirecciones);
+    cbTipoDestino = new TQorComboBox(tsDirecciones);
+    cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
+    edDireccionCorreo = new QLineEdit(tsDirecciones);
+    edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
+    dbgDireccionesDestino = Rejilla(tsDirecciones, "dbgDireccionesDestino");
+    capaDirecciones->addWidget(cbTipoDestino, 0, 0);
+    capaDirecciones->addWidget(edDireccionCorreo, 0, 1);
+    capaDirecciones->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
+    tsMailing = new QWidget(pcDestinos);
+    tsMailing->setObjectName(QStringLiteral("tsMailing"));
+    auto *capaMailing = new QVBoxLayout(tsMailing);
+    dbgDestinosMailing = Rejilla(tsMailing, "dbgDestinosMailing");
+    capaMailing->addWidget(dbgDestinosMailing);
+    pcDestinos->addTab(tsDirecciones, QStringLiteral("Direcciones de envío"));
+    pcDestinos->addTab(tsMailing, QStringLiteral("Destinos del mailing"));
+    medio->addWidget(pcDestinos, 1);
+
+    auto *adjuntos = new QVBoxLayout;
+    adjuntos->addWidget(new QLabel(QStringLiteral("Documentos Adjuntos"), pnCentral));
+    dbgAdjuntos = Rejilla(pnCentral, "dbgAdjuntos");
+    adjuntos->addWidget(dbgAdjuntos);
+    medio->addLayout(adjuntos, 1);
+    capa->addLayout(medio, 1);
+
+    auto *plantillas = new QHBoxLayout;
+    plantillas->addWidget(new QLabel(QStringLiteral("Plantillas"), pnCentral));
+    cbPlantillaEMail = new TQorComboBox(pnCentral);
+    cbPlantillaEMail->setObjectName(QStringLiteral("cbPlantillaEMail"));
+    btnCargarPlantilla = new QPushButton(QStringLiteral("Cargar Plantilla"), pnCentral);
+    btnCargarPlantilla->setObjectName(QStringLiteral("btnCargarPlantilla"));
+    plantillas->addWidget(cbPlantillaEMail, 1);
+    plantillas->addWidget(btnCargarPlantilla);
+    plantillas->addStretch(1);
+    capa->addLayout(plantillas);
+    advREEmail = new QTextEdit(pnCentral);
+    advREEmail->setObjectName(QStringLiteral("advREEmail"));
+    advREEmail->setAcceptRichText(true);
+    capa->addWidget(advREEmail, 2);
+
+    connect(edDireccionCorreo, &QLineEdit::returnPressed, this, [this] { AnyadirDireccionClick(); });
+    connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFEnvioEMails::CargarPlantillaClick);
+
+    const auto menu = [this](QWidget *control, QMenu *&popup) {
+        popup = new QMenu(this);
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [control, popup](const QPoint &punto) { popup->popup(control->mapToGlobal(punto)); });
+    };
+    const auto accion = [this](QMenu *popup, const char *nombre, const QString &texto, void (TFEnvioEMails::*metodo)()) {
+        QAction *a = popup->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, metodo);
+        return a;
+    };
+    menu(dbgDireccionesDestino, pmDirecciones);
+    acEliminarDireccion = accion(pmDirecciones, "acEliminarDireccion", QStringLiteral("Eliminar"),
+                                 &TFEnvioEMails::EliminarDireccionClick);
+    menu(dbgAdjuntos, pmAdjuntos);
+    acAdjuntar = accion(pmAdjuntos, "acAdjuntar", QStringLiteral("Adjuntar"), &TFEnvioEMails::AdjuntarClick);
+    acVisualizar = accion(pmAdjuntos, "acVisualizar", QStringLiteral("Visualizar"), &TFEnvioEMails::VisualizarAdjuntoClick);
+    acEliminarAdjunto = accion(pmAdjuntos, "acEliminarAdjunto", QStringLiteral("Eliminar"), &TFEnvioEMails::EliminarAdjuntoClick);
+    menu(ref_cuenta_correo, pmCuentasCorreo);
+    acGestionCuentasCorreo = accion(pmCuentasCorreo, "acGestionCuentasCorreo", QStringLiteral("Gestión Cuentas Correo"),
+                                    &TFEnvioEMails::GestionCuentasCorreoClick);
+    connect(dbgAdjuntos, &QTableView::doubleClicked, this, [this] { VisualizarAdjuntoClick(); });
+    connect(dbgDestinosMailing, &QTableView::clicked, this,
+            [this](const QModelIndex &i) { DestinoMailingClick(i.row(), i.column()); });
+    connect(dbgDestinosMailing, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &i) { DestinoMailingDobleClick(i.row()); });
+}
+
+void TFEnvioEMails::CargarCuentas(int idActual)
+{
+    CargaComboBox->BPrimerRegistro = false;
+    CargaComboBox->SFiltrosExternos.clear();
+    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
+    if (idActual <= 0 || !ref_cuenta_correo->ExisteId(idActual))
+        ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+}
+
+void TFEnvioEMails::InicializaFrame()
+{
+    SCaptionPagina = QStringLiteral("Enviar Correo");
+    GMailing = qobject_cast<TQorGestorMailing *>(DatosTraspasados.Objeto2);
+    EsMailing = !GMailing.isNull();
+    pcDestinos->setTabVisible(pcDestinos->indexOf(tsMailing), EsMailing);
+    pcDestinos->setTabVisible(pcDestinos->indexOf(tsDirecciones), !EsMailing);
+    pcDestinos->setCurrentWidget(EsMailing ? tsMailing : tsDirecciones);
+
+    EMail = new TQorGEMail(this, Parametro, EnlaceControles());
+    EMail->AsignarRichEditor(advREEmail->document());
+    MostrarColumnas(dbgDireccionesDestino, EMail->dsDireccionesEnvio,
+                    {{QStringLiteral("calc_desc_tipo_destino"), QStringLiteral("Tipo")},
+                     {QStringLiteral("descripcion"), QStringLiteral("Dirección")}});
+    MostrarColumnas(dbgAdjuntos, EMail->dsAdjuntos, {{QStringLiteral("archivo"), QStringLiteral("Fichero")}});
+    if (EsMailing) {
+        MostrarColumnas(dbgDestinosMailing, GMailing->dsTablaDestinos,
+                        {{QStringLiteral("nombre"), QStringLiteral("Nombre")},
+                         {QStringLiteral("direccion_destino"), QStringLiteral("Dirección")},
+                         {QStringLiteral("calc_error"), QString()}});
+        dbgDestinosMailing->setItemDelegateForColumn(ColumnaEstadoMailing(),
+                                                     new TDelegadoEstadoDestino(GMailing->TablaDestinos, dbgDestinosMailing));
+    }
+
+    CargaComboBox = new TQorCargaComboBox(this, Parametro);
+    CargarCuentas(-1);
+    cbTipoDestino->Vaciar();
+    cbTipoDestino->AddRegistro(QStringLiteral("Para:"), kDestinoPara, true);
+    cbTipoDestino->AddRegistro(QStringLiteral("Cc:"), kDestinoCC, true);
+    cbTipoDestino->AddRegistro(QStringLiteral("Co:"), kDestinoCCO, true);
+    cbTipoDestino->PosicionaEnRegistro(kDestinoPara);
+    CargaComboBox->BPrimerRegistro = true;
+    CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
+    CargaComboBox->IidPrimero = -1;
+    CargaComboBox->CargarComboBox(wvCBB_Plantillas_EMail, cbPlantillaEMail, -1);
+    CargaComboBox->BPrimerRegistro = false;
+    FrameInicializado = true;
+}
+
+void TFEnvioEMails::OnActivateFrame()
+{
+    if (ActualizaRegistroDestino && GMailing) {
+        ActualizaRegistroDestino = false;
+        GMailing->ActualizarRegistroDestino();
+    }
+    ref_cuenta_correo->setFocus();
+}
+
+void TFEnvioEMails::DestruyeFrame()
+{
+    for (QTableView *rejilla : {dbgDireccionesDestino, dbgAdjuntos, dbgDestinosMailing})
+        rejilla->setModel(nullptr);
+    if (CargaComboBox) {
+        CargaComboBox->Liberar();
+        CargaComboBox = nullptr;
+    }
+    if (EMail) {
+        EMail->AsignarRichEditor(nullptr);
+        EMail->Liberar();
+        EMail = nullptr;
+    }
+}
+
+void TFEnvioEMails::resizeEvent(QResizeEvent *evento)
+{
+    TFrFrmBase::resizeEvent(evento);
+    for (QTableView *rejilla : {dbgDireccionesDestino, dbgDestinosMailing})
+        AjustarColumnas(rejilla);
+}
+
+int TFEnvioEMails::ColumnaEstadoMailing() const
+{
+    return GMailing ? GMailing->TablaDestinos->IndiceColumna(QStringLiteral("calc_error")) : -1;
+}
+
+bool TFEnvioEMails::AnyadirDireccionClick()
+{
+    if (cbTipoDestino->GetId() <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de indicar un tipo de destino"));
+        cbTipoDestino->setFocus();
+        return false;
+    }
+    const QString direccion = edDireccionCorreo->text();
+    // A line break in an address could add headers of its own to the message.
+    if (direccion.trimmed().isEmpty() || direccion.contains(QLatin1Char('\r')) || direccion.contains(QLatin1Char('\n'))) {
+        MostrarNotificacion(QStringLiteral("Debe de indicar una dirección de destino válida"));
+        edDireccionCorreo->setFocus();
+        return false;
+    }
+    if (!EMail->InsertarDireccionEnvio(cbTipoDestino->GetId(), direccion, direccion)) {
+        // A duplicate is refused without a text.
+        const QString error = EMail->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!error.isEmpty())
+            MostrarNotificacion(error);
+        return false;
+    }
+    edDireccionCorreo->clear();
+    return true;
+}
+
+void TFEnvioEMails::EliminarDireccionClick() { EMail->EliminarDireccionEnvio(); }
+
+void TFEnvioEMails::AdjuntarFicheros(const QStringList &ficheros)
+{
+    for (const QString &fichero : ficheros)
+        if (!EMail->InsertarAdjunto(fichero, QString()))
+            MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+}
+
+void TFEnvioEMails::AdjuntarClick()
+{
+    AdjuntarFicheros(QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
+}
+
+void TFEnvioEMails::VisualizarAdjuntoClick()
+{
+    if (!EMail->VisualizarAdjunto() && !EMail->Errores.join(QString()).trimmed().isEmpty())
+        MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+}
+
+void TFEnvioEMails::EliminarAdjuntoClick() { EMail->EliminarAdjunto(); }
+
+void TFEnvioEMails::CargarPlantillaClick()
+{
+    const int id = cbPlantillaEMail->GetId();
+    if (id <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una plantilla"));
+        return;
+    }
+    // No frame: the template's own fields would otherwise go into this page's controls.
+    TQorGPlantillasEMails plantilla(nullptr, Parametro, nullptr);
+    plantilla.AsignarRichEditor(advREEmail->document());
+    plantilla.CargarRegistro(id);
+    if (plantilla.IId.IValor < 1) {
+        MostrarNotificacion(plantilla.Errores.join(QLatin1Char('\n')).trimmed());
+        return;
+    }
+    ref_cuenta_correo->PosicionaEnRegistro(plantilla.IRef_Cuenta_Correo.IValor);
+    asunto->setText(plantilla.SAsunto.SValor);
+}
+
+void TFEnvioEMails::GestionCuentasCorreoClick()
+{
+    const int actual = ref_cuenta_correo->GetId();
+    if (MuestraForm(Parametro, QStringLiteral("FGCuentasCorreo")))
+        CargarCuentas(actual);
+}
+
+void TFEnvioEMails::DestinoMailingClick(int fila, int columna)
+{
+    if (!GMailing || columna != ColumnaEstadoMailing() || fila < 0)
+        return;
+    TQorMemTable *tabla = GMailing->TablaDestinos;
+    if (fila >= tabla->RecordCount())
+        return;
+    tabla->SetRecNo(fila + 1);
+    if (tabla->FieldByName(QStringLiteral("error")).AsBoolean())
+        GMensajes->ShowMensaje(tabla->FieldByName(QStringLiteral("descripcion_error")).AsString());
+}
+
+void TFEnvioEMails::DestinoMailingDobleClick(int fila)
+{
+    if (!GMailing || fila < 0 || fila >= GMailing->TablaDestinos->RecordCount())
+        return;
+    GMailing->TablaDestinos->SetRecNo(fila + 1);
+    Parametro->DatosTraspasados.IdRegistro = GMailing->TablaDestinos->FieldByName(QStringLiteral("id")).AsInteger();
+    ActualizaRegistroDestino = MuestraFrame(Parametro, QStringLiteral("FGClientes"), this);
+}
+
+void TFEnvioEMails::tbEnviarCorreoClick()
+{
+    if (ref_cuenta_correo->GetId() <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una cuenta de correo"));
+        ref_cuenta_correo->setFocus();
+        return;
+    }
+    if (!edDireccionCorreo->text().trimmed().isEmpty() && !AnyadirDireccionClick())
+        return;
+    if (!EsMailing && EMail->DireccionesEnvio->IsEmpty()) {
+        MostrarNotificacion(QStringLiteral("Debe de asignar una dirección de envío"));
+        ref_cuenta_correo->setFocus();
+        return;
+    }
+    if (asunto->text().trimmed().isEmpty() &&
+        !GMensajes->ShowMensajeDLG(QStringLiteral("No ha indicado ningún asunto\n¿Desea continuar?"))) {
+        asunto->setFocus();
+        return;
+    }
+    if (EsMailing) {
+        if (!GMailing) {
+            MostrarNotificacion(QStringLiteral("El mailing ya no está disponible"));
+            return;
+        }
+        EMail->ObtenerDatosDesdeFrame();
+        GMailing->CargarDatosEMail(*EMail);
+        if (!GMailing->Ejecutar()) {
+            const QStringList errores = GMailing->SErrores();
+            if (errores == QStringList{TQorGestorMailing::kNingunDestinoValido}) {
+                // Nothing was generated: the user may still mend the addresses.
+                GMensajes->ShowMensaje(errores.first());
+                return;
+            }
+            if (!errores.join(QString()).trimmed().isEmpty())
+                GMensajes->ShowError(errores.join(QLatin1Char('\n')).trimmed());
+        }
+    } else if (!EMail->GuardarRegistro()) {
+        const QString errores = EMail->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+        return;
+    }
+    IniciarEnvioCorreos(Parametro);
+    CerrarFrame();
+}
+
+void TFEnvioEMails::tbSalirClick()
+{
+    if (GMensajes->ShowMensajeDLG(kPreguntaSalir))
+        CerrarFrame();
+}
