@@ -75,6 +75,11 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
     for (const TQorDatosActEstadoExportacionLineas &e : lista) {
         if (EsPeriodico(e.TipoOrigen))
             continue;
+        // Every origin document is saved again below, also of a kind whose
+        // lines carry no conversion mark (stock movements, orders).
+        const QPair<TQorTipoMaestroDetalle, int> origen{e.TipoOrigen, e.Id_Origen_Cabecera};
+        if (e.Id_Origen_Cabecera > 0 && !origenes.contains(origen))
+            origenes << origen;
         const QString tabla = TablaLineasOrigen(e.TipoOrigen);
         if (tabla.isEmpty())
             continue;
@@ -103,13 +108,12 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
                                                   " WHERE id = :origen AND destino = :tipo AND ref_linea_destino = :nueva"),
                                valores);
         }
-        const QPair<TQorTipoMaestroDetalle, int> origen{e.TipoOrigen, e.Id_Origen_Cabecera};
-        if (e.Id_Origen_Cabecera > 0 && !origenes.contains(origen))
-            origenes << origen;
     }
 
     // Each origin document is saved again: its totals and exportado follow its lines.
     for (const auto &[tipo, id] : origenes) {
+        if (TablaTipoMaestroDetalle(tipo).isEmpty())
+            continue;   // a kind kept nowhere cannot be loaded
         TQorGMaestroDetalle origen(nullptr, param, tipo);
         origen.CargarRegistro(id);
         if (origen.IId.IValor != id || id <= 0)

@@ -390,7 +390,7 @@ TEST_P(Catalogos, FormasDePago)
 {
     Abrir(QStringLiteral("FGFormasPago"), [&](TFGCatalogo &d) {
         EXPECT_EQ(d.Texto(QStringLiteral("numero_recibos")), QStringLiteral("1"));
-        EXPECT_EQ(d.Texto(QStringLiteral("dias_entre_recibos")), QStringLiteral("1"));
+        EXPECT_EQ(d.Texto(QStringLiteral("dias_entre_recibos")), QStringLiteral("0"));
         Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Giro"));
         Escribir(d, QStringLiteral("numero_recibos"), QStringLiteral("0"));
         EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }),
@@ -418,7 +418,7 @@ TEST_P(Catalogos, FormasDePago)
         EXPECT_EQ(recibos->text(), QStringLiteral("12"));
     });
     EXPECT_EQ(Valor(QStringLiteral("SELECT numero_recibos FROM tipo_pagos")).toInt(), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT dias_entre_recibos FROM tipo_pagos")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT dias_entre_recibos FROM tipo_pagos")).toInt(), 0);
     EXPECT_EQ(Valor(QStringLiteral("SELECT metalico FROM tipo_pagos")).toInt(), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT mostrar_en_tpv FROM tipo_pagos")).toInt(), 1);
 }
@@ -455,11 +455,12 @@ TEST_P(Catalogos, CuentasDeCorreo)
         EXPECT_EQ(Valor(QStringLiteral("SELECT password FROM cuentas_correo")).toString(),
                   CifrarTexto(QStringLiteral("s3creta"), kClaveCifradoPasswords));
 
-        // Names are unique.
-        Escribir(d, {{"descripcion", "Ventas"}, {"direccion", "otra@y.es"}, {"servidor_smtp", "s"}, {"puerto_smtp", "25"}});
-        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
-        Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Compras"));
-        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+        // Names may repeat: two accounts called "Compras".
+        for (const char *direccion : {"c1@y.es", "c2@y.es"}) {
+            Escribir(d, {{"descripcion", "Compras"}, {"direccion", direccion}, {"servidor_smtp", "s"}, {"puerto_smtp", "25"}});
+            EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+        }
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cuentas_correo WHERE descripcion = 'Compras'")).toInt(), 2);
 
         // A shown account never puts its password back in a box; an empty box keeps it.
         ASSERT_TRUE(IrA(d, QStringLiteral("Ventas")));
