@@ -439,6 +439,3 @@ void TQorHArticulos::CalcularTotalesArticulos()
                               QStringLiteral("  WHERE articulos.id = articulos_sum.id ");
     CalcularTotales(SQL_Filtros_Sumatorios, valores, QLatin1Char(' ') + SQLExterna + QStringLiteral(" ) "));
 }
-
-    return Registros->FieldByName(QStringLiteral("impuesto")).AsString();
-}
