@@ -221,7 +221,7 @@ void TQorGMaestroDetalle::GenerarListaActualizacionLineasOrigen()
         e.Id_Tipo_Destino = codigo;
         e.Id_Destino_Linea = Entero(*Lineas, "id");
         e.Id_Destino_Cabecera = Entero(*Lineas, "ref_cabecera");
-        e.TipoOrigen = TipoMaestroDetalleDeCodigoGuardado(origen);
+        e.TipoOrigen = TipoOrigenDeCodigoGuardado(origen);
         e.Id_Tipo_Origen = origen;
         e.Id_Origen_Linea = Entero(*Lineas, "ref_linea_origen");
         e.Id_Origen_Cabecera = Entero(*Lineas, "ref_cabecera_origen");
