@@ -176,6 +176,7 @@ struct Caso {
     const char *tablaUso = nullptr; // a row here that uses the record refuses its deletion
     const char *columnaUso = nullptr;
     const char *mensajeUso = nullptr;
+    bool descripcionUnica = true;   // the manager refuses a description another row has
 };
 
 const QList<Caso> &CasosDelPatron()
@@ -194,7 +195,8 @@ const QList<Caso> &CasosDelPatron()
         {"FGPeriodicidades", "Gestión de Periodicidades", "periodicidades", "Debe de indicar un estado", {{"cantidad", "3"}}},
         {"FGTipoGastos", "Gestión de Tipos de Gastos", "tipo_gastos", "Debe de indicar una descripción", {}},
         {"FGCuentasCorreo", "Gestión de Cuentas de Correo", "cuentas_correo", "Debe de indicar un nombre de cuenta",
-         {{"direccion", "caja@tienda.es"}, {"servidor_smtp", "smtp.tienda.es"}, {"puerto_smtp", "587"}}},
+         {{"direccion", "caja@tienda.es"}, {"servidor_smtp", "smtp.tienda.es"}, {"puerto_smtp", "587"}},
+         nullptr, nullptr, nullptr, false},
         {"FGLocales", "Gestión de Locales", "locales", "Debe de indicar una descripción", {}},
         {"FGFormatoEtiquetas", "Gestión de Formato de Etiquetas", "formato_etiquetas", "Debe de indicar una descripción",
          {{"alto_papel", "297"}, {"ancho_papel", "210"}, {"margen_superior_papel", "10"}, {"margen_inferior_papel", "10"},
@@ -232,12 +234,15 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
             }
             EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 2);
 
-            // A taken description is refused and the values stay.
-            Escribir(d, caso.otros);
-            Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
-            EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
-            EXPECT_EQ(Filas(tabla), 2);
-            EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Uno"));
+            // A taken description is refused and the values stay (account
+            // names may repeat: their own test shows it).
+            if (caso.descripcionUnica) {
+                Escribir(d, caso.otros);
+                Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+                EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
+                EXPECT_EQ(Filas(tabla), 2);
+                EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Uno"));
+            }
 
             // Change a row; its own description is accepted, another's is not.
             ASSERT_TRUE(IrA(d, QStringLiteral("Dos")));
@@ -251,9 +256,11 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
             EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), QString());
             EXPECT_FALSE(d.EnEdicion());
             d.acVisualizar->trigger();
-            Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
-            EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), kRepetida);
-            EXPECT_TRUE(d.EnEdicion());
+            if (caso.descripcionUnica) {
+                Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+                EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), kRepetida);
+                EXPECT_TRUE(d.EnEdicion());
+            }
             Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Dos bis"));
             EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), QString());
             EXPECT_EQ(IdDe(tabla, QStringLiteral("Dos")), 0);
