@@ -10,12 +10,12 @@
 #include "uDMNuvo.h"
 #include "uLogin.h"
 
-#include <QApplication>
+#include "QorAplicacion.h"
 
 int main(int argc, char *argv[])
 {
     AsignarFormatoRegional();
-    QApplication aplicacion(argc, argv);
+    TQorAplicacion aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));
     RegistrarPantallasSalida();
     RegistrarPantallasRegistros();
@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     TDMNuvo datos;
     TFLogin login(&datos);
     AsignarArgumentosPrograma(QApplication::arguments().mid(1), *datos.Parametros);
+    aplicacion.AsignarParametros(datos.Parametros.get());
 
     login.show();
     return QApplication::exec();

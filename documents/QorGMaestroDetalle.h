@@ -186,10 +186,12 @@ public:
 
     // --- conversion -------------------------------------------------------------
     // Fills a freshly reset document (InicializarValores) of the destination
-    // kind from the data of one conversion; the caller saves it. False when
-    // the receipt of the amount already collected on the origin was refused:
-    // the reason is in Errores and the document must not be saved as it is.
+    // kind from the data of one conversion; the caller saves it. A receipt of
+    // the amount already collected on the origin that the engine refuses does
+    // not stop the document: its reason goes to AvisosExportacion, for the
+    // caller to report with the saved document's code.
     bool AsignarDatosExportacion(TQorDatosExportacion &GDatosExportacion);
+    QStringList AvisosExportacion;
     // SDescripcion_Exportado from IExportado; other values leave it alone.
     void AsignaDescripcionExportacion();
     // numero_linea 1..n in the table's current order.

@@ -60,6 +60,7 @@ void TQorGMaestroDetalle::RenumerarLineas()
 bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
 {
     using T = TQorTipoMaestroDetalle;
+    AvisosExportacion.clear();
     IRef_Empresa.IValor = d.ref_empresa;
     IRef_Cliente.IValor = d.ref_cliente;
     IRef_Proveedor.IValor = d.ref_proveedor;
@@ -146,7 +147,6 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
     if (IRef_Forma_Pago.IValor > 0)
         GenerarProvisiones();
 
-    bool correcto = true;
     if (TextoANumero(d.Importe_Cobrado) != 0) {
         TQorDatosRecibo recibo;
         recibo.IdRecibo = -1;
@@ -157,12 +157,10 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
         recibo.Concepto = QStringLiteral("Cobro Importado desde ") +
                           NombreOrigenCobro(primerOrigenReal > 0 ? primerOrigenReal : origenCandidato);
         recibo.Cobrado = 1;
-        if (!InsertaModificaRecibo(recibo)) {
-            correcto = false;
-            InsertarError(QStringLiteral("No se ha podido importar el cobro de ") + recibo.Importe +
-                          QStringLiteral(": ") + Mensajes.join(QStringLiteral(" ")));
-        }
+        if (!InsertaModificaRecibo(recibo))
+            AvisosExportacion << QStringLiteral("No se ha podido importar el cobro de ") + recibo.Importe +
+                                     QStringLiteral(": ") + Mensajes.join(QStringLiteral(" "));
     }
     BRecalcularTotales = true;
-    return correcto;
+    return true;
 }

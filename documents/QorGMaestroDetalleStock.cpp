@@ -75,6 +75,11 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
     for (const TQorDatosActEstadoExportacionLineas &e : lista) {
         if (EsPeriodico(e.TipoOrigen))
             continue;
+        // Every origin document is saved again below, also of a kind whose
+        // lines carry no conversion mark (stock movements, orders).
+        const QPair<TQorTipoMaestroDetalle, int> origen{e.TipoOrigen, e.Id_Origen_Cabecera};
+        if (e.Id_Origen_Cabecera > 0 && !origenes.contains(origen))
+            origenes << origen;
         const QString tabla = TablaLineasOrigen(e.TipoOrigen);
         if (tabla.isEmpty())
             continue;
@@ -103,13 +108,12 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
                                                   " WHERE id = :origen AND destino = :tipo AND ref_linea_destino = :nueva"),
                                valores);
         }
-        const QPair<TQorTipoMaestroDetalle, int> origen{e.TipoOrigen, e.Id_Origen_Cabecera};
-        if (e.Id_Origen_Cabecera > 0 && !origenes.contains(origen))
-            origenes << origen;
     }
 
     // Each origin document is saved again: its totals and exportado follow its lines.
     for (const auto &[tipo, id] : origenes) {
+        if (TablaTipoMaestroDetalle(tipo).isEmpty())
+            continue;   // a kind kept nowhere cannot be loaded
         TQorGMaestroDetalle origen(nullptr, param, tipo);
         origen.CargarRegistro(id);
         if (origen.IId.IValor != id || id <= 0)
@@ -217,7 +221,7 @@ void TQorGMaestroDetalle::GenerarListaActualizacionLineasOrigen()
         e.Id_Tipo_Destino = codigo;
         e.Id_Destino_Linea = Entero(*Lineas, "id");
         e.Id_Destino_Cabecera = Entero(*Lineas, "ref_cabecera");
-        e.TipoOrigen = TipoMaestroDetalleDeCodigoGuardado(origen);
+        e.TipoOrigen = TipoOrigenDeCodigoGuardado(origen);
         e.Id_Tipo_Origen = origen;
         e.Id_Origen_Linea = Entero(*Lineas, "ref_linea_origen");
         e.Id_Origen_Cabecera = Entero(*Lineas, "ref_cabecera_origen");

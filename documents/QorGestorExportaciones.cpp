@@ -93,6 +93,7 @@ bool TQorGestorExportaciones::IniciarProcesoExportacion(TQorDatosRegistrosAExpor
     DatosRegistrosAExportar = datos;
     ErroresDocumentos.clear();
     DocumentosGenerados = 0;
+    CodigosGenerados.clear();
     ProcesoCancelado = false;
     emit ProgresoIniciado(datos->NumeroRegistros);
     emit ProgresoTexto(QStringLiteral("Procesando..."), 0);
@@ -228,5 +229,12 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
     if (!destino.GuardarRegistro())
         return rechazar(destino.Errores.join(QStringLiteral(" ")).trimmed());
     ++DocumentosGenerados;
+    CodigosGenerados << destino.SCodigo.SValor;
+    // Made without the receipt the engine refused: said, never dropped.
+    for (const QString &aviso : std::as_const(destino.AvisosExportacion)) {
+        const QString texto = QStringLiteral("%1: %2 se ha generado sin su cobro. %3").arg(nombre, destino.SCodigo.SValor, aviso);
+        ErroresDocumentos << texto;
+        emit DocumentoNoGenerado(texto);
+    }
     return true;
 }

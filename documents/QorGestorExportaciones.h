@@ -51,6 +51,7 @@ public:
     QString SErrores;            // the error that stopped the job
     QStringList ErroresDocumentos;   // origin documents that produced nothing, and why
     int DocumentosGenerados = 0;
+    QStringList CodigosGenerados;    // the codes of the documents made, in order
 
     // Starts the job and returns at once; false (with SErrores) when it
     // cannot start: a job running, no selection, no destination kind.

@@ -1031,7 +1031,7 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
         if (origen > 0) {
             TQorDatosActEstadoExportacionLineas a;
             a.Accion = TQorTipoAccionLineas::wvAL_Eliminar;
-            a.TipoOrigen = TipoMaestroDetalleDeCodigoGuardado(origen);
+            a.TipoOrigen = TipoOrigenDeCodigoGuardado(origen);
             a.TipoDestino = TMaestroDetalle;
             a.Id_Tipo_Destino = CodigoGuardadoTipoMaestroDetalle(TMaestroDetalle);
             a.Id_Destino_Linea = q.FieldByName(QStringLiteral("id")).AsInteger();

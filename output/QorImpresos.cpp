@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -379,6 +381,58 @@ bool TQorImpresos::ImprimirEnImpresora()
 
 // --- templates ---------------------------------------------------------------------
 
+namespace {
+
+// Beside a company's copy: the digest of the copy as it was made, so that a
+// copy nobody changed can be told from one the shop edited.
+QString RutaHuellaCopia(const QString &copia) { return copia + QStringLiteral(".origen"); }
+
+QByteArray HuellaFichero(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash huella(QCryptographicHash::Sha256);
+    huella.addData(&f);
+    return huella.result().toHex();
+}
+
+// True only for a copy recorded when it was made and unchanged since; a copy
+// without a record is treated as the shop's own.
+bool CopiaSinTocar(const QString &copia)
+{
+    QFile f(RutaHuellaCopia(copia));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray guardada = f.readAll().trimmed();
+    return !guardada.isEmpty() && guardada == HuellaFichero(copia);
+}
+
+// Copies the common template over the company's copy without ever leaving a
+// half-written file, and records what the copy was made from.
+bool HacerCopiaEmpresa(const QString &comun, const QString &copia)
+{
+    const QString nueva = copia + QStringLiteral(".nueva");
+    QFile::remove(nueva);
+    if (!QFile::copy(comun, nueva))
+        return false;
+    if (QFile::exists(copia) && !QFile::remove(copia)) {
+        QFile::remove(nueva);
+        return false;
+    }
+    if (!QFile::rename(nueva, copia))
+        return false;
+    QSaveFile huella(RutaHuellaCopia(copia));
+    if (huella.open(QIODevice::WriteOnly)) {
+        huella.write(HuellaFichero(copia));
+        huella.commit();
+    }
+    return true;
+}
+
+} // namespace
+
+
 QString TQorImpresos::CarpetaListados() const { return ConBarra(Parametro ? Parametro->Rutas.Listados : QString()); }
 
 QString TQorImpresos::RutaPlantillaComun() const { return CarpetaListados() + NombreFicheroPlantilla(TTipoImpreso); }
@@ -405,23 +459,19 @@ bool TQorImpresos::CargarFicheroImpreso()
     QString usar = comun;
     if (PlantillaPorEmpresa(TTipoImpreso)) {
         usar = RutaPlantillaEmpresa(RefEmpresaImpreso());
-        // A company's copy made from an older common template is made again
-        // from the current one; the replaced copy is kept as ".anterior".
-        if (QFile::exists(usar) && QFile::exists(comun) &&
-            TQorInforme::VersionDeFichero(usar) < TQorInforme::VersionDeFichero(comun)) {
-            const QString anterior = usar + QStringLiteral(".anterior");
-            QFile::remove(anterior);
-            if (!QFile::rename(usar, anterior)) {
-                Errores << QStringLiteral("No se ha podido generar el impreso de empresa ") + usar;
-                return false;
-            }
+        // A company's copy is the shop's own layout: once changed it is never
+        // replaced. A copy still as it was made follows a newer common template.
+        if (QFile::exists(usar) && QFile::exists(comun) && CopiaSinTocar(usar) &&
+            TQorInforme::VersionDeFichero(usar) < TQorInforme::VersionDeFichero(comun) && !HacerCopiaEmpresa(comun, usar)) {
+            Errores << QStringLiteral("No se ha podido generar el impreso de empresa ") + usar;
+            return false;
         }
         if (!QFile::exists(usar)) {
             if (!QFile::exists(comun)) {
                 Errores << QStringLiteral("No se ha encontrado el archivo de impresión ") + comun;
                 return false;
             }
-            if (!QFile::copy(comun, usar)) {
+            if (!HacerCopiaEmpresa(comun, usar)) {
                 Errores << QStringLiteral("No se ha podido generar el impreso de empresa ") + usar;
                 return false;
             }

@@ -67,10 +67,8 @@ bool TQorGClientes::GuardarRegistro()
     }
     if (BConservarTarifa)
         IRef_Tarifa.IValor = tarifaAnterior;
-    if (SNombre.SValor.trimmed().isEmpty()) {
-        InsertarError(QStringLiteral("Debe indicar un nombre"));
-        return false;
-    }
+    // A blank name is not refused here: imports and the till save what they
+    // are given (trimmed, so blanks become empty); the edit page asks for a name.
     return GuardarEnTransaccion([this] {
         // A customer deleted by another station meanwhile makes GuardarCampos
         // fail with its reason in Errores.

@@ -439,15 +439,3 @@ void TQorHArticulos::CalcularTotalesArticulos()
                               QStringLiteral("  WHERE articulos.id = articulos_sum.id ");
     CalcularTotales(SQL_Filtros_Sumatorios, valores, QLatin1Char(' ') + SQLExterna + QStringLiteral(" ) "));
 }
-
-QString TQorHArticulos::PorcentajeImpuestoActual() const
-{
-    if (!Registros->Active() || Registros->IsEmpty())
-        return QString();
-    if (IRef_Tarifa > 0) {
-        const auto it = preciosTarifa_.constFind(Registros->FieldByName(QStringLiteral("id")).AsInteger());
-        if (it != preciosTarifa_.constEnd())
-            return it->Impuesto;
-    }
-    return Registros->FieldByName(QStringLiteral("impuesto")).AsString();
-}

@@ -87,10 +87,6 @@ public:
     // The totals: each article that passes every active filter counted once.
     void CalcularTotalesArticulos();
 
-    // The tax rate that goes with the current row's prices: the tariff's
-    // when its prices come from the tariff, else the article's `impuesto`.
-    QString PorcentajeImpuestoActual() const;
-
     QString SConsulta;   // the last list statement
     // The joins of the list statement for the filters in force (with
     // todosLosFiltros, those the internal filters need when written in SQL).

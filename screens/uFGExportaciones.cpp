@@ -145,6 +145,8 @@ void TFGExportaciones::CrearControles()
     capaProgreso->addWidget(spbProgresoExportacion);
     capaProgreso->addWidget(tbCancelarProcesoExportacion);
     capa->addWidget(pnlProgresoProceso);
+    // Spare height goes below the controls: the title stays at the top.
+    capa->addStretch(1);
 
     connect(tbExportar, &QPushButton::clicked, this, &TFGExportaciones::tbExportarClick);
     connect(tbCancelarProcesoExportacion, &QPushButton::clicked, this,
@@ -237,6 +239,15 @@ void TFGExportaciones::tbExportarClick()
     pnlProgresoProceso->show();
 }
 
+QString TFGExportaciones::ResumenConversion(const QStringList &codigos, const QStringList &errores)
+{
+    QString texto = codigos.isEmpty() ? QStringLiteral("No se ha generado ningún documento.")
+                                      : QStringLiteral("Documentos generados: %1.").arg(codigos.join(QStringLiteral(", ")));
+    if (!errores.isEmpty())
+        texto += QStringLiteral("\nNo se han exportado:\n") + errores.join(QLatin1Char('\n'));
+    return texto;
+}
+
 void TFGExportaciones::ProcesoTerminado(bool correcto)
 {
     GestorExportaciones->Esperar();
@@ -249,10 +260,7 @@ void TFGExportaciones::ProcesoTerminado(bool correcto)
         GMensajes->ShowError(GestorExportaciones->SErrores);
         return;
     }
-    if (!ResumenErrores.isEmpty())
-        GMensajes->ShowMensaje(QStringLiteral("Documentos generados: %1.\nNo se han exportado:\n")
-                                   .arg(GestorExportaciones->DocumentosGenerados) +
-                               ResumenErrores.join(QLatin1Char('\n')));
+    GMensajes->ShowMensaje(ResumenConversion(GestorExportaciones->CodigosGenerados, ResumenErrores));
     accept();
 }
 

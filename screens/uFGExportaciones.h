@@ -49,6 +49,10 @@ public:
 public slots:
     void reject() override;
 
+    // What the user is told when the job ends: the codes of the documents
+    // made and the origins that produced nothing, with why.
+    static QString ResumenConversion(const QStringList &codigos, const QStringList &errores);
+
 protected:
     void InicializaForm() override;
 

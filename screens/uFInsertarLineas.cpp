@@ -526,8 +526,8 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
             .SetAsString((articulo->FieldByName(QStringLiteral("descripcion")).AsString() + QLatin1Char(' ') + sufijos).trimmed());
         lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
         lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(articulo->FieldByName(QStringLiteral("calc_impbruto")).AsString());
-        // The rate that goes with the price: the tariff's when the price is the tariff's.
-        lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(HArticulos->PorcentajeImpuestoActual());
+        // The article's own rate, whichever tariff gave the price.
+        lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(articulo->FieldByName(QStringLiteral("impuesto")).AsString());
         switch (MaestroDetalle->TTipoMaestroDetalle) {
         case TQorTipoMaestroDetalle::wvMDPresupuesto:
         case TQorTipoMaestroDetalle::wvMDAlbaranVenta:

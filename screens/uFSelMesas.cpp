@@ -9,6 +9,8 @@
 #include "QorTablaMesas.h"
 #include "uMuestraFrame.h"
 
+#include <QHash>
+#include <QSet>
 #include <QAction>
 #include <QGridLayout>
 #include <QLabel>
@@ -148,17 +150,40 @@ void TFSelMesas::CargarMesasDisponiblesLocal(int idLocal)
 {
     silMesasDisponibles->clear();
     ListaMesasDisponibles.clear();
-    // Occupancy is read from open documents of the document's own kind.
-    const TQorTipoMaestroDetalle tipo = RegistroMD ? RegistroMD->TTipoMaestroDetalle : TQorTipoMaestroDetalle::wvMDAlbaranVenta;
-    for (const auto &mesa : CargarMesasDisponibles(idLocal, tipo, Parametros->Conexion))
+    // Occupancy is read from the open delivery notes, whatever the document;
+    // an invoice also sees the tables that other open invoices hold.
+    for (const auto &mesa : CargarMesasDisponibles(idLocal, TQorTipoMaestroDetalle::wvMDAlbaranVenta, Parametros->Conexion))
         ListaMesasDisponibles.append(*mesa);
+    const bool esFactura = RegistroMD && RegistroMD->TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDFacturaVenta;
+    // A table held by this very document is free for it; ids of two kinds are
+    // never compared.
     const int idPropio = RegistroMD ? RegistroMD->IId.IValor : -1;
+    QSet<int> mesasPropias;
+    if (esFactura) {
+        QHash<int, const TQorDatosMesas *> porMesa;
+        const auto facturas = CargarMesasDisponibles(idLocal, TQorTipoMaestroDetalle::wvMDFacturaVenta, Parametros->Conexion);
+        for (const auto &factura : facturas)
+            porMesa.insert(factura->ref_mesa, factura.get());
+        for (TQorDatosMesas &mesa : ListaMesasDisponibles) {
+            const TQorDatosMesas *factura = porMesa.value(mesa.ref_mesa);
+            if (!factura || factura->ref_cabecera <= 0)
+                continue;
+            if (idPropio > 0 && factura->ref_cabecera == idPropio)
+                mesasPropias.insert(mesa.ref_mesa);
+            else if (mesa.ref_cabecera <= 0)
+                mesa = *factura;
+        }
+    } else if (idPropio > 0) {
+        for (const TQorDatosMesas &mesa : std::as_const(ListaMesasDisponibles))
+            if (mesa.ref_cabecera == idPropio)
+                mesasPropias.insert(mesa.ref_mesa);
+    }
     const QIcon libre = IconoMesa(Parametros, false);
     const QIcon ocupada = IconoMesa(Parametros, true);
     for (const TQorDatosMesas &mesa : std::as_const(ListaMesasDisponibles)) {
         if (RegistroMD && RegistroMD->Mesas->Locate(QStringLiteral("ref_mesa"), mesa.ref_mesa))
             continue;
-        const bool libreParaEste = mesa.ref_cabecera <= 0 || (idPropio > 0 && mesa.ref_cabecera == idPropio);
+        const bool libreParaEste = mesa.ref_cabecera <= 0 || mesasPropias.contains(mesa.ref_mesa);
         QString hint;
         if (!libreParaEste)
             hint = mesa.Fecha.date().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + mesa.Hora +

@@ -22,7 +22,7 @@ fi
 
 # The common report templates go into the listings folder; a template already
 # there and newer than the shipped one (changed by hand) is left alone. The
-# companies' own copies are kept up to date by the program itself.
+# companies' own copies follow a newer common template only while nobody changed them.
 mkdir -p "$CARPETA/listados"
 cp -u "$RAIZ"/templates/*.xml "$CARPETA/listados/"
 

@@ -7,6 +7,7 @@
 #include "QorExcepcion.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorVersion.h"
 
 #include <QAction>
 #include <QFont>
@@ -75,7 +76,7 @@ TFConfConexBD::~TFConfConexBD() = default;
 void TFConfConexBD::CrearControles()
 {
     setObjectName(QStringLiteral("FConfConexBD"));
-    setWindowTitle(QStringLiteral("Corvena - 0.1"));
+    setWindowTitle(QStringLiteral("Corvena - ") + VersionCorvena());
     setModal(true);
     resize(720, 520);
 

@@ -6,6 +6,7 @@
 #include "QorGestorManejadores.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
+#include "QorVersion.h"
 
 #include <QSettings>
 
@@ -31,7 +32,7 @@ TDMNuvo::TDMNuvo()
     Parametros = std::make_unique<TQorParametros>();
     Parametros->ConnectionLocal = &ConnectionConfig;
     Parametros->NombreAplicacion = QStringLiteral("CORVENA");
-    Parametros->VersionAplicacion = QStringLiteral("1.170217");
+    Parametros->VersionAplicacion = VersionCorvena();
     // 3. the library cache
     GestorManejadores = std::make_unique<TQorGestorManejadores>(nullptr);
     // 4. the message dialogs

@@ -43,6 +43,10 @@ void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, c
     TQorQuery q(&conexion);
 
     q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("MI EMPRESA"));
+    // Prices and quantities with cents, as a document takes them by default;
+    // the table's own default of 0 would round every price to whole euros.
+    q.Campos.AddInteger(QStringLiteral("decimales_precio"), 2);
+    q.Campos.AddInteger(QStringLiteral("decimales_cantidad"), 2);
     const int empresa = InsertarId(q, QStringLiteral("empresas"));
 
     q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("IVA"));

@@ -7,6 +7,7 @@
 
 #include "QorConnection.h"
 #include "QorTipoMaestroDetalle.h"
+#include "QorVersion.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -85,7 +86,7 @@ public:
     QObject *MensajesDLG = nullptr;
     TQorConnection *Conexion = nullptr;   // the main database connection (borrowed, or ConexionPropia)
     QString NombreAplicacion = QStringLiteral("CORVENA");
-    QString VersionAplicacion = QStringLiteral("1.170217");
+    QString VersionAplicacion = VersionCorvena();
     bool SuperUsuario = false;
     int idUsuario = 0;
     QString nomUsuario;

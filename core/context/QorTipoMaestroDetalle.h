@@ -83,6 +83,16 @@ inline TQorTipoMaestroDetalle TipoMaestroDetalleDeCodigoGuardado(int codigo)
     return TQorTipoMaestroDetalle::wvMDUnkn;
 }
 
+// The kind of the document a line was copied from (its `origen`). Unlike the
+// look-up above, a stock movement's code leads back to its kind: an origin of
+// any kind is saved again when its lines are converted or freed.
+inline TQorTipoMaestroDetalle TipoOrigenDeCodigoGuardado(int codigo)
+{
+    if (codigo == CodigoGuardadoTipoMaestroDetalle(TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes))
+        return TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
+    return TipoMaestroDetalleDeCodigoGuardado(codigo);
+}
+
 inline bool EsTipoDeCliente(TQorTipoMaestroDetalle tipo)
 {
     return DatosTipoMaestroDetalle(tipo).Parte == TQorParteDocumento::Cliente;

@@ -79,10 +79,9 @@ TQorDefinicionCatalogo FormasPago()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Formas_Pago;
     d.Titulo = QStringLiteral("Gestión de Formas de Pago");
-    // dias_entre_recibos starts at the column's default, 1.
     d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
                 Campo(QStringLiteral("numero_recibos"), QStringLiteral("Nº Recibos"), Clase::Digitos, QStringLiteral("1")),
-                Campo(QStringLiteral("dias_entre_recibos"), QStringLiteral("Días entre recibos"), Clase::Digitos, QStringLiteral("1")),
+                Campo(QStringLiteral("dias_entre_recibos"), QStringLiteral("Días entre recibos"), Clase::Digitos, QStringLiteral("0")),
                 Deslizador(QStringLiteral("sldmetalico"), QStringLiteral("Metalico"), QStringLiteral("metalico")),
                 Deslizador(QStringLiteral("sldTPV"), QStringLiteral("T.P.V."), QStringLiteral("mostrar_en_tpv"))};
     d.Obligatorios = {{kDescripcion, kVaciaEstado}};
@@ -129,6 +128,10 @@ TQorDefinicionCatalogo CuentasCorreo()
                       {QStringLiteral("direccion"), QStringLiteral("Debe de indicar una dirección válida")},
                       {QStringLiteral("servidor_smtp"), QStringLiteral("Debe de indicar un servidor SMTP")},
                       {QStringLiteral("puerto_smtp"), QStringLiteral("Debe de indicar un puerto")}};
+    // Account names may repeat, and a refused save keeps the dialog as it is
+    // without a message.
+    d.ComprobarDescripcion = false;
+    d.AvisarErroresGestor = false;
     d.Columnas = {{QStringLiteral("activa"), QStringLiteral("Activa"), true},
                   {QStringLiteral("soporte"), QStringLiteral("Sop."), true},
                   {kDescripcion, QStringLiteral("Nombre")},
@@ -271,11 +274,11 @@ TFGFormasPago::TFGFormasPago(TQorParametros *parametros) : TFGCatalogo(parametro
 bool TFGFormasPago::ComprobarDatos(bool insertar)
 {
     const QString recibos = QStringLiteral("numero_recibos"), dias = QStringLiteral("dias_entre_recibos");
-    // An empty box takes the column's default.
+    // An empty box: one receipt, due on the document's date.
     if (Texto(recibos).trimmed().isEmpty())
         PonerTexto(recibos, QStringLiteral("1"));
     if (Texto(dias).trimmed().isEmpty())
-        PonerTexto(dias, QStringLiteral("1"));
+        PonerTexto(dias, QStringLiteral("0"));
     if (!TFGCatalogo::ComprobarDatos(insertar))
         return false;
     if (TextoAEntero(Texto(recibos)) <= 0) {

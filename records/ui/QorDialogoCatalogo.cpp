@@ -432,10 +432,10 @@ void TFGCatalogo::Guardar(bool insertar)
         else
             gRegistros_->ModificarRegistro(descripcion);
         const QString errores = TextoErrores();
-        if (!errores.trimmed().isEmpty())
-            MostrarNotificacion(errores);
-        else
+        if (errores.trimmed().isEmpty())
             guardado = true;
+        else if (definicion_.AvisarErroresGestor)
+            MostrarNotificacion(errores);
     });
     if (guardado) {
         CambiarModo(false);

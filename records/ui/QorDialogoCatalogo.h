@@ -73,6 +73,7 @@ struct TQorDefinicionCatalogo {
     QList<TQorCampoObligatorio> Obligatorios; // checked in order, on insert and apply
     QList<TQorColumnaCatalogo> Columnas;      // the grid's columns, in order
     bool ComprobarDescripcion = true;         // the manager refuses a description another row has
+    bool AvisarErroresGestor = true;          // a refused save shows the manager's text in the strip
     bool Menu = true;                         // the grid's popup menu ("Visualizar", "Eliminar")
 };
 

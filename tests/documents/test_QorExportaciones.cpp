@@ -12,6 +12,7 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -388,7 +389,7 @@ TEST_P(PruebaExportaciones, CobroImportadoDelOrigen)
     sel.Anyadir(Registro(2, "PRESUPUESTO", p, 10, QDate(2024, 6, 1), QStringLiteral("P1"), 0));
     sel.Anyadir(Registro(2, "PRESUPUESTO", q, 10, QDate(2024, 6, 1), QStringLiteral("P2"), 40));   // above the net
     ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaVenta, 0));
-    EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 3);
     EXPECT_EQ(Columna(QStringLiteral("SELECT importe v FROM facturas_recibos")), QStringList{"25,50"});
     EXPECT_EQ(Columna(QStringLiteral("SELECT cobrado v FROM facturas_recibos")), QStringList{"1"});
     {
@@ -398,14 +399,20 @@ TEST_P(PruebaExportaciones, CobroImportadoDelOrigen)
     }
     EXPECT_EQ(Columna(QStringLiteral("SELECT concepto v FROM facturas_recibos")),
               QStringList{QStringLiteral("Cobro Importado desde Albarán")});
-    // The refused receipt is reported, and its origin is not converted without it.
+    // The refused receipt does not stop the invoice; it is reported with the
+    // invoice's code.
     ASSERT_EQ(ultimosErrores_.size(), 1);
     EXPECT_TRUE(ultimosErrores_.first().contains(QStringLiteral("P2"))) << ultimosErrores_.first().toStdString();
+    const QStringList codigos = Columna(QStringLiteral("SELECT codigo v FROM facturas ORDER BY id"));
+    ASSERT_EQ(codigos.size(), 3);
+    EXPECT_TRUE(std::any_of(codigos.cbegin(), codigos.cend(), [&](const QString &c) {
+        return ultimosErrores_.first().contains(c + QStringLiteral(" se ha generado sin su cobro"));
+    })) << ultimosErrores_.first().toStdString();
     EXPECT_TRUE(ultimosErrores_.first().contains(
         QStringLiteral("No se ha podido importar el cobro de 40,00: El importe del recibo no puede ser mayor que el importe "
                        "pendiente de cobro")))
         << ultimosErrores_.first().toStdString();
-    EXPECT_EQ(Contar(QStringLiteral("presupuestos_lineas WHERE destino = -1 AND ref_cabecera = :id"), {{"id", q}}), 1);
+    EXPECT_EQ(Contar(QStringLiteral("presupuestos_lineas WHERE destino = -1 AND ref_cabecera = :id"), {{"id", q}}), 0);
 }
 
 TEST_P(PruebaExportaciones, LasCadenasDeConversionMuevenElStockUnaVez)

@@ -340,6 +340,26 @@ TEST_P(PruebaEfectosDocumento, LasLineasConvertidasMarcanYLiberanSuOrigen)
               QStringLiteral("0"));
 }
 
+TEST_P(PruebaEfectosDocumento, UnOrigenSinMarcaDeLineasTambienSeGuardaDeNuevo)
+{
+    // A stock movement's lines carry no conversion mark, but the movement is
+    // still saved again, as every origin is: its state follows its lines again.
+    auto movimiento = Nuevo(TMD::wvMDMovimientoAlmacenes);
+    movimiento->IRef_Almacen_Origen.IValor = 1;
+    movimiento->IRef_Almacen_Destino.IValor = 2;
+    Linea(*movimiento, "2", "10");
+    Guardar(*movimiento);
+    const int id = movimiento->IId.IValor;
+    const QVariantMap porId{{QStringLiteral("id"), id}};
+    const QString estado = Valor(QStringLiteral("SELECT exportado FROM movimientos_almacenes WHERE id = :id"), porId);
+    Ejecutar("UPDATE movimientos_almacenes SET exportado = 7 WHERE id = :id", porId);
+
+    auto factura = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*factura, "1", "10", -1, -1, {10, id, 1, 1});
+    Guardar(*factura);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM movimientos_almacenes WHERE id = :id"), porId), estado);
+}
+
 TEST_P(PruebaEfectosDocumento, UnDocumentoNuevoDeUnPeriodicoAdelantaSuFecha)
 {
     Ejecutar("INSERT INTO periodicidades (id, descripcion, cantidad, tipo) VALUES (1, 'Mensual', 1, 2), (2, 'Diez dias', 10, 1)");

@@ -136,7 +136,7 @@ TEST_F(Impresos, CadaTipoTieneSuPlantillaYSoloLosDocumentosDeVentaSeCopianPorEmp
     }
 }
 
-TEST_F(Impresos, LaCopiaDeLaEmpresaSeHaceUnaVezYSoloSeRenuevaSiEsDeUnaPlantillaAnterior)
+TEST_F(Impresos, LaCopiaDeLaEmpresaSeHaceUnaVezYNuncaSePisaSiLaEmpresaLaCambio)
 {
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
     const QString comun = Listados(QStringLiteral("factura_venta.xml"));
@@ -152,21 +152,32 @@ TEST_F(Impresos, LaCopiaDeLaEmpresaSeHaceUnaVezYSoloSeRenuevaSiEsDeUnaPlantillaA
     ASSERT_TRUE(motor->CargarFicheroImpreso());
     EXPECT_EQ(Leer(copia), Leer(comun));
 
-    // A copy the company changed is used as it is, never overwritten...
-    Escribir(copia, kPlantilla.arg(1).arg(QStringLiteral("PROPIA")));
-    ASSERT_TRUE(motor->CargarFicheroImpreso());
-    EXPECT_EQ(motor->DMImpresos->frxImpreso.BuscarTexto(QStringLiteral("MTitulo"))->Texto.left(6), QStringLiteral("PROPIA"));
-    // ...also when the common template goes missing.
-    QFile::remove(comun);
-    ASSERT_TRUE(motor->CargarFicheroImpreso());
-
-    // A newer common template replaces a copy made from an older one; the
-    // replaced copy is kept beside it.
+    // An untouched copy follows a newer common template.
     Escribir(comun, kPlantilla.arg(2).arg(QStringLiteral("NUEVA")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
     EXPECT_EQ(Leer(copia), Leer(comun));
-    EXPECT_TRUE(Leer(copia + QStringLiteral(".anterior")).contains(QStringLiteral("PROPIA")));
     EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 2);
+
+    // A copy the company changed is used as it is, never overwritten...
+    Escribir(copia, kPlantilla.arg(2).arg(QStringLiteral("PROPIA")));
+    ASSERT_TRUE(motor->CargarFicheroImpreso());
+    EXPECT_EQ(motor->DMImpresos->frxImpreso.BuscarTexto(QStringLiteral("MTitulo"))->Texto.left(6), QStringLiteral("PROPIA"));
+    // ...not when a newer common template arrives...
+    Escribir(comun, kPlantilla.arg(3).arg(QStringLiteral("OTRA")));
+    ASSERT_TRUE(motor->CargarFicheroImpreso());
+    EXPECT_TRUE(Leer(copia).contains(QStringLiteral("PROPIA")));
+    EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 2);
+    // ...nor when the common template goes missing.
+    QFile::remove(comun);
+    ASSERT_TRUE(motor->CargarFicheroImpreso());
+    EXPECT_TRUE(Leer(copia).contains(QStringLiteral("PROPIA")));
+
+    // A copy from before copies were recorded counts as the company's own.
+    Escribir(comun, kPlantilla.arg(4).arg(QStringLiteral("CUARTA")));
+    QFile::remove(copia + QStringLiteral(".origen"));
+    Escribir(copia, kPlantilla.arg(1).arg(QStringLiteral("COMUN")));
+    ASSERT_TRUE(motor->CargarFicheroImpreso());
+    EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 1);
 
     // Other types print from the common template.
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_Movimiento_Almacenes;

@@ -142,18 +142,18 @@ TEST_P(GestorClientes, LosTextosSeGuardanSinBlancosYCortadosASuTamanyo)
     }
 }
 
-TEST_P(GestorClientes, UnNombreEnBlancoSeRechazaSinEscribirNada)
+TEST_P(GestorClientes, UnNombreEnBlancoSeGuardaRecortado)
 {
+    // Imports and the till rely on the record taking what it is given.
     for (const QString &nombre : {QString(), QStringLiteral("   ")}) {
         TQorGClientes cliente(nullptr, &Parametros);
         cliente.SNombre.SValor = nombre;
         cliente.SNIF.SValor = QStringLiteral("B1");
-        EXPECT_FALSE(cliente.GuardarRegistro());
-        EXPECT_TRUE(cliente.Errores.contains(QStringLiteral("Debe indicar un nombre")));
-        EXPECT_EQ(cliente.IId.IValor, -1);
+        ASSERT_TRUE(cliente.GuardarRegistro()) << cliente.Errores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(cliente.IId.IValor, 0);
+        EXPECT_EQ(Columna(cliente.IId.IValor, QStringLiteral("nombre")), QString());
     }
-    EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
 }
 
 TEST_P(GestorClientes, UnIdQueNoExisteVaciaLosCamposYElGuardadoCreaOtroCliente)

@@ -145,7 +145,7 @@ TEST_P(PruebaInsertarLineas, CadaTipoMuestraSusPestanyas)
     }
 }
 
-TEST_P(PruebaInsertarLineas, ArticuloConPrecioEImpuestoDeLaTarifaSinControlDeStock)
+TEST_P(PruebaInsertarLineas, ArticuloConPrecioDeLaTarifaEImpuestoPropioSinControlDeStock)
 {
     const int tarifa = Insertar("tarifas", {{"descripcion", "Mayorista"}});
     const int a = Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"impbruto", "20,00"},
@@ -170,8 +170,9 @@ TEST_P(PruebaInsertarLineas, ArticuloConPrecioEImpuestoDeLaTarifaSinControlDeSto
                                "porcentaje_impuesto", "coste"};
     const QStringList lineas = Lineas(*doc, columnas);
     ASSERT_EQ(lineas.size(), 2);
-    // No warehouse (-1), size or colour without stock control; the tariff's price and rate.
-    EXPECT_EQ(lineas.at(0), QStringLiteral("%1|-1|CAM|Camisa|1,00|15,00|10,00|8,00").arg(a));
+    // No warehouse (-1), size or colour without stock control; the tariff's
+    // price with the article's own rate.
+    EXPECT_EQ(lineas.at(0), QStringLiteral("%1|-1|CAM|Camisa|1,00|15,00|21,00|8,00").arg(a));
     EXPECT_TRUE(lineas.at(1).contains(QStringLiteral("|PAN|Pantalón|1,00|30,00|21,00|"))) << lineas.at(1).toStdString();
 
     // Prices and rates line up on the right, texts on the left.

@@ -1,6 +1,6 @@
 // The restaurant-table picker: its title and venue list, occupied tables
-// (read from open documents of the document's own kind) with their hint and
-// question, assigning and removing tables in the document, and the venue
+// (read from open delivery notes, and for an invoice also from open
+// invoices) with their hint and question, assigning and removing tables in the document, and the venue
 // that can change only while the document has no table.
 
 #include "PantallasDocumentosDePrueba.h"
@@ -71,7 +71,7 @@ protected:
     int facturaAbierta_ = -1;
 };
 
-TEST_P(SelectorMesas, OcupadasPorOtroDocumentoDelMismoTipoPreguntanYNoCambiaNadaSiSeDiceQueNo)
+TEST_P(SelectorMesas, OcupadasPorOtroDocumentoPreguntanYNoCambiaNadaSiSeDiceQueNo)
 {
     TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
     auto selector = Abrir(&factura);
@@ -83,11 +83,12 @@ TEST_P(SelectorMesas, OcupadasPorOtroDocumentoDelMismoTipoPreguntanYNoCambiaNada
 
     selector->ref_local->PosicionaEnRegistro(1);
     EXPECT_EQ(Tiles(selector->silMesasDisponibles), (QStringList{"Mesa 1", "Mesa 2", "Mesa 3"}));
-    // Only the open invoice occupies a table for an invoice.
+    // An invoice sees the open delivery note's table and the other open invoice's.
     EXPECT_EQ(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 2"))->toolTip(),
               QStringLiteral("03/06/2024 13:45 Ticket: T-7"));
     EXPECT_TRUE(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 1"))->toolTip().isEmpty());
-    EXPECT_TRUE(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 3"))->toolTip().isEmpty());
+    EXPECT_EQ(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 3"))->toolTip(),
+              QStringLiteral("03/06/2024 13:45 Ticket: A-3"));
 
     Respuesta = QMessageBox::No;
     selector->AsignarMesa(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 2")));
@@ -108,7 +109,7 @@ TEST_P(SelectorMesas, OcupadasPorOtroDocumentoDelMismoTipoPreguntanYNoCambiaNada
     EXPECT_EQ(Tiles(selector->silMesasDisponibles), (QStringList{"Mesa 1", "Mesa 3"}));
     EXPECT_FALSE(selector->ref_local->isEnabled());
 
-    // A delivery note's picker sees the table of the open delivery note instead.
+    // A delivery note's picker reads the open delivery notes only.
     TQorGMaestroDetalle albaran(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDAlbaranVenta);
     auto otro = Abrir(&albaran);
     otro->ref_local->PosicionaEnRegistro(1);
@@ -123,8 +124,10 @@ TEST_P(SelectorMesas, QuitarMesasDevuelveLaMesaYElLocalSoloCambiaSinMesas)
     auto selector = Abrir(&factura);
     selector->ref_local->PosicionaEnRegistro(1);
     selector->AsignarMesa(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 1")));
+    EXPECT_TRUE(Mensajes.isEmpty());   // a free table is taken without a question
+    Respuesta = QMessageBox::Yes;
     selector->AsignarMesa(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 3")));
-    EXPECT_TRUE(Mensajes.isEmpty());   // free tables are taken without a question
+    EXPECT_EQ(Mensajes.size(), 1);     // the delivery note's table, after the question
     EXPECT_EQ(Tiles(selector->silMesasAsignadas), (QStringList{"Mesa 1", "Mesa 3"}));
 
     selector->silMesasAsignadas->clearSelection();
@@ -156,6 +159,9 @@ TEST_P(SelectorMesas, LaMesaQueOcupaElPropioDocumentoSeVeLibre)
     EXPECT_FALSE(selector->ref_local->isEnabled());
     EXPECT_EQ(Tiles(selector->silMesasAsignadas), QStringList{"Mesa 2"});
     EXPECT_EQ(Tiles(selector->silMesasDisponibles), (QStringList{"Mesa 1", "Mesa 3"}));
+    // The delivery note on table 3 may share the invoice's id: it still occupies it.
+    EXPECT_EQ(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 3"))->toolTip(),
+              QStringLiteral("03/06/2024 13:45 Ticket: A-3"));
 
     // Taken off in memory, the stored row still names this invoice: free, no hint.
     selector->silMesasAsignadas->setCurrentItem(selector->silMesasAsignadas->item(0));

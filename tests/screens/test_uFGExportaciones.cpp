@@ -165,6 +165,24 @@ TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
     EXPECT_EQ(Contar(QStringLiteral("facturas WHERE fecha = '2024-07-01'")), 2);
     EXPECT_EQ(d->spbProgresoExportacion->value(), 2);
     EXPECT_EQ(d->lbProcesoExportacion->text(), QStringLiteral("Procesando 2 de 2"));
+    // The user is told what was made.
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT codigo FROM facturas ORDER BY id")));
+    QStringList codigos;
+    for (q.First(); !q.Eof(); q.Next())
+        codigos << q.FieldByName(QStringLiteral("codigo")).AsString();
+    ASSERT_FALSE(Mensajes.isEmpty());
+    EXPECT_EQ(Mensajes.last(), QStringLiteral("Documentos generados: %1.").arg(codigos.join(QStringLiteral(", "))));
+}
+
+TEST(ResumenConversion, DiceQueSeHizoYQueNo)
+{
+    EXPECT_EQ(TFGExportaciones::ResumenConversion({QStringLiteral("FA/0001"), QStringLiteral("FA/0002")}, {}),
+              QStringLiteral("Documentos generados: FA/0001, FA/0002."));
+    EXPECT_EQ(TFGExportaciones::ResumenConversion({QStringLiteral("FA/0003")}, {QStringLiteral("A2: no tiene líneas")}),
+              QStringLiteral("Documentos generados: FA/0003.\nNo se han exportado:\nA2: no tiene líneas"));
+    EXPECT_EQ(TFGExportaciones::ResumenConversion({}, {QStringLiteral("A2: no tiene líneas")}),
+              QStringLiteral("No se ha generado ningún documento.\nNo se han exportado:\nA2: no tiene líneas"));
 }
 
 // The delivery-note list page hands its marked notes with lines still to

@@ -2,6 +2,7 @@
 // config.db in a temporary local folder: adding, changing, deleting and
 // testing profiles, and the order of its checks.
 #include "ConfConexBD.h"
+#include "QorVersion.h"
 #include "PruebaBaseDatos.h"
 #include "QorButton.h"
 #include "QorComboBox.h"
@@ -122,7 +123,9 @@ const Perfil kLocal{"local", "", "0", "pruebas", "SQLite", "yo", ""};
 TEST_F(DialogoConexiones, AlMostrarseAbreConfigYProponeElPerfilDelPrograma)
 {
     EXPECT_TRUE(QFile::exists(carpeta.filePath("config.db")));
-    EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Corvena - 0.1"));
+    // The same version as the main window's caption.
+    EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Corvena - ") + VersionCorvena());
+    EXPECT_EQ(VersionCorvena(), QStringLiteral("1.170217"));
     EXPECT_EQ(Caja("edParametro")->text(), QStringLiteral("2"));
     ASSERT_EQ(Driver()->count(), 2);
     EXPECT_EQ(Driver()->GetId(QStringLiteral("MySQL")), 1);

@@ -197,11 +197,12 @@ TEST_P(OperacionesTPV, SetClienteCreaYModificaYCuentaPorQueRechaza)
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM clientes")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
 
-    // Refusals reach the till in Mensaje; a customer deleted meanwhile is not
-    // written again as a new one.
+    // A blank name is saved trimmed, as the till sends it.
     const auto sinNombre = guardar(id, QStringLiteral("  "), QStringLiteral("B1"));
-    EXPECT_FALSE(sinNombre.Procesado);
-    EXPECT_TRUE(sinNombre.Mensaje.contains(QStringLiteral("Debe indicar un nombre"))) << sinNombre.Mensaje.toStdString();
+    EXPECT_TRUE(sinNombre.Procesado) << sinNombre.Mensaje.toStdString();
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM clientes")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QString());
+    // A customer deleted meanwhile is not written again as a new one.
     Ejecutar(QStringLiteral("DELETE FROM clientes"));
     const auto borrado = guardar(id, QStringLiteral("Otra vez"), QStringLiteral("B1"));
     EXPECT_FALSE(borrado.Procesado);

@@ -47,6 +47,11 @@ TEST(CarpetaInicial, PreparaUnaCarpetaVaciaYSoloUnaVez)
         EXPECT_FALSE(p.SuperUsuario);
 
         EXPECT_EQ(Filas(*p.Conexion, QStringLiteral("empresas")), 1);
+        // Prices keep their cents: 12,50 must not become 13 on an invoice.
+        TQorQuery empresa(p.Conexion);
+        ASSERT_TRUE(empresa.EjecutaOpen(QStringLiteral("SELECT decimales_precio, decimales_cantidad FROM empresas")));
+        EXPECT_EQ(empresa.FieldByName(QStringLiteral("decimales_precio")).AsInteger(), 2);
+        EXPECT_EQ(empresa.FieldByName(QStringLiteral("decimales_cantidad")).AsInteger(), 2);
         EXPECT_EQ(Filas(*p.Conexion, QStringLiteral("almacenes")), 1);
         EXPECT_EQ(Filas(*p.Conexion, QStringLiteral("series")), 1);
         EXPECT_EQ(Filas(*p.Conexion, QStringLiteral("tipo_impuestos")), 4);

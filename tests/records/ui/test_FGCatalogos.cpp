@@ -176,6 +176,7 @@ struct Caso {
     const char *tablaUso = nullptr; // a row here that uses the record refuses its deletion
     const char *columnaUso = nullptr;
     const char *mensajeUso = nullptr;
+    bool descripcionUnica = true;   // the manager refuses a description another row has
 };
 
 const QList<Caso> &CasosDelPatron()
@@ -194,7 +195,8 @@ const QList<Caso> &CasosDelPatron()
         {"FGPeriodicidades", "Gestión de Periodicidades", "periodicidades", "Debe de indicar un estado", {{"cantidad", "3"}}},
         {"FGTipoGastos", "Gestión de Tipos de Gastos", "tipo_gastos", "Debe de indicar una descripción", {}},
         {"FGCuentasCorreo", "Gestión de Cuentas de Correo", "cuentas_correo", "Debe de indicar un nombre de cuenta",
-         {{"direccion", "caja@tienda.es"}, {"servidor_smtp", "smtp.tienda.es"}, {"puerto_smtp", "587"}}},
+         {{"direccion", "caja@tienda.es"}, {"servidor_smtp", "smtp.tienda.es"}, {"puerto_smtp", "587"}},
+         nullptr, nullptr, nullptr, false},
         {"FGLocales", "Gestión de Locales", "locales", "Debe de indicar una descripción", {}},
         {"FGFormatoEtiquetas", "Gestión de Formato de Etiquetas", "formato_etiquetas", "Debe de indicar una descripción",
          {{"alto_papel", "297"}, {"ancho_papel", "210"}, {"margen_superior_papel", "10"}, {"margen_inferior_papel", "10"},
@@ -232,12 +234,15 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
             }
             EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 2);
 
-            // A taken description is refused and the values stay.
-            Escribir(d, caso.otros);
-            Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
-            EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
-            EXPECT_EQ(Filas(tabla), 2);
-            EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Uno"));
+            // A taken description is refused and the values stay (account
+            // names may repeat: their own test shows it).
+            if (caso.descripcionUnica) {
+                Escribir(d, caso.otros);
+                Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+                EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
+                EXPECT_EQ(Filas(tabla), 2);
+                EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Uno"));
+            }
 
             // Change a row; its own description is accepted, another's is not.
             ASSERT_TRUE(IrA(d, QStringLiteral("Dos")));
@@ -251,9 +256,11 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
             EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), QString());
             EXPECT_FALSE(d.EnEdicion());
             d.acVisualizar->trigger();
-            Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
-            EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), kRepetida);
-            EXPECT_TRUE(d.EnEdicion());
+            if (caso.descripcionUnica) {
+                Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+                EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), kRepetida);
+                EXPECT_TRUE(d.EnEdicion());
+            }
             Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Dos bis"));
             EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), QString());
             EXPECT_EQ(IdDe(tabla, QStringLiteral("Dos")), 0);
@@ -390,7 +397,7 @@ TEST_P(Catalogos, FormasDePago)
 {
     Abrir(QStringLiteral("FGFormasPago"), [&](TFGCatalogo &d) {
         EXPECT_EQ(d.Texto(QStringLiteral("numero_recibos")), QStringLiteral("1"));
-        EXPECT_EQ(d.Texto(QStringLiteral("dias_entre_recibos")), QStringLiteral("1"));
+        EXPECT_EQ(d.Texto(QStringLiteral("dias_entre_recibos")), QStringLiteral("0"));
         Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Giro"));
         Escribir(d, QStringLiteral("numero_recibos"), QStringLiteral("0"));
         EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }),
@@ -418,7 +425,7 @@ TEST_P(Catalogos, FormasDePago)
         EXPECT_EQ(recibos->text(), QStringLiteral("12"));
     });
     EXPECT_EQ(Valor(QStringLiteral("SELECT numero_recibos FROM tipo_pagos")).toInt(), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT dias_entre_recibos FROM tipo_pagos")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT dias_entre_recibos FROM tipo_pagos")).toInt(), 0);
     EXPECT_EQ(Valor(QStringLiteral("SELECT metalico FROM tipo_pagos")).toInt(), 1);
     EXPECT_EQ(Valor(QStringLiteral("SELECT mostrar_en_tpv FROM tipo_pagos")).toInt(), 1);
 }
@@ -455,11 +462,12 @@ TEST_P(Catalogos, CuentasDeCorreo)
         EXPECT_EQ(Valor(QStringLiteral("SELECT password FROM cuentas_correo")).toString(),
                   CifrarTexto(QStringLiteral("s3creta"), kClaveCifradoPasswords));
 
-        // Names are unique.
-        Escribir(d, {{"descripcion", "Ventas"}, {"direccion", "otra@y.es"}, {"servidor_smtp", "s"}, {"puerto_smtp", "25"}});
-        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), kRepetida);
-        Escribir(d, QStringLiteral("descripcion"), QStringLiteral("Compras"));
-        EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+        // Names may repeat: two accounts called "Compras".
+        for (const char *direccion : {"c1@y.es", "c2@y.es"}) {
+            Escribir(d, {{"descripcion", "Compras"}, {"direccion", direccion}, {"servidor_smtp", "s"}, {"puerto_smtp", "25"}});
+            EXPECT_EQ(Notificacion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
+        }
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cuentas_correo WHERE descripcion = 'Compras'")).toInt(), 2);
 
         // A shown account never puts its password back in a box; an empty box keeps it.
         ASSERT_TRUE(IrA(d, QStringLiteral("Ventas")));

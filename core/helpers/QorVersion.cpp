@@ -1,0 +1,3 @@
+#include "QorVersion.h"
+
+QString VersionCorvena() { return QStringLiteral(CORVENA_VERSION); }
