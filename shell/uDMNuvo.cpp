@@ -44,6 +44,8 @@ TDMNuvo::TDMNuvo()
     PrepararConexionConfig(ConnectionConfig, Parametros->Rutas.Local);
     // 6-7. the maker's service and the updater
     Parametros->URLwsQtsoft = DireccionServicioWeb(Parametros->RutaConfigIni());
+    Parametros->ServicioSoporteConfigurado =
+        !QSettings(Parametros->RutaConfigIni(), QSettings::IniFormat).value(QStringLiteral("CONFIG/URL_WS_QTSOFT")).toString().trimmed().isEmpty();
     Actualizador = FabricaActualizador ? FabricaActualizador() : std::make_unique<TQorActualizadorSinServicio>();
     Actualizador->URLwsQtsoft = Parametros->URLwsQtsoft;
 }

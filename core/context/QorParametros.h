@@ -110,6 +110,10 @@ public:
     TQorDatosProxy DatosProxy;
     TQorDatosImpresoras DatosImpresoras;
     QString URLwsQtsoft;
+    // Whether an incident report can go anywhere: the desktop program says so
+    // only when config.ini names the support service; an error dialog offers
+    // "Enviar incidencia" only then.
+    bool ServicioSoporteConfigurado = true;
 
     // The connection the context made itself (GenerarConexionDB) or was
     // handed to keep; Conexion points at it. Any other Conexion is borrowed.

@@ -97,19 +97,27 @@ bool TQorGestorMensajes::ShowMensajeDLG(const QString &textoMensaje)
 
 void TQorGestorMensajes::ShowError(const QString &textoMensaje)
 {
+    // A report is offered only where one can be sent.
+    const bool ofrecerInforme = !Parametro || Parametro->ServicioSoporteConfigurado;
     bool informe = false;
     if (MensajeError) {
+        for (QPushButton *boton : MensajeError->Botones())
+            if (MensajeError->RespuestaDe(boton) == QMessageBox::Yes)
+                boton->setVisible(ofrecerInforme);
         MensajeError->SetTextoHTML(TextoHTML(textoMensaje.left(kMaxCaracteresError)));
         informe = MensajeError->Execute() == QMessageBox::Yes;
-    } else {
+    } else if (ofrecerInforme) {
         informe = MostrarCajaSimple(QMessageBox::Critical, QStringLiteral("Error"), textoMensaje,
                                     QMessageBox::Yes | QMessageBox::Ok,
                                     {{QMessageBox::Yes, QStringLiteral("Enviar incidencia")},
                                      {QMessageBox::Ok, QStringLiteral("Aceptar")}},
                                     QMessageBox::Ok)
                   == QMessageBox::Yes;
+    } else {
+        MostrarCajaSimple(QMessageBox::Critical, QStringLiteral("Error"), textoMensaje, QMessageBox::Ok,
+                          {{QMessageBox::Ok, QStringLiteral("Aceptar")}}, QMessageBox::Ok);
     }
-    if (informe)
+    if (informe && ofrecerInforme)
         EnviarIncidencia(textoMensaje);
 }
 

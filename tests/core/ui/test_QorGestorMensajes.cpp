@@ -107,7 +107,8 @@ protected:
             visto.propio = true;
             visto.texto = propio->TextoHTML();
             for (QPushButton *b : propio->Botones())
-                visto.botones << b->text();
+                if (!b->isHidden())
+                    visto.botones << b->text();
         } else if (auto *caja = qobject_cast<QMessageBox *>(&dialogo)) {
             visto.texto = caja->text();
             visto.formato = caja->textFormat();
@@ -267,6 +268,30 @@ TEST_F(GestorMensajesPrueba, ErrorEnCajaSimple)
     gestor->ShowError(mensaje);
     ASSERT_EQ(enviados.size(), 1);
     EXPECT_EQ(CamposDelInforme().at(3), mensaje);
+}
+
+TEST_F(GestorMensajesPrueba, SinServicioDeSoporteConfiguradoNoSeOfreceElInforme)
+{
+    ConfigurarServicio();
+    contexto.ServicioSoporteConfigurado = false;
+    for (bool propios : {false, true}) {
+        SCOPED_TRACE(propios ? "dialogo propio" : "caja simple");
+        vistos.clear();
+        if (propios)
+            UsarDialogosPropios();
+        respuestas << QStringLiteral("Aceptar");
+        Gestor()->ShowError(QStringLiteral("Fallo del programa"));
+        ASSERT_EQ(vistos.size(), 1);
+        EXPECT_EQ(vistos[0].botones, QStringList{QStringLiteral("Aceptar")});
+    }
+    EXPECT_TRUE(enviados.isEmpty());
+    // Once configured, the same dialog offers it again.
+    contexto.ServicioSoporteConfigurado = true;
+    vistos.clear();
+    respuestas << QStringLiteral("Aceptar");
+    Gestor()->ShowError(QStringLiteral("Fallo del programa"));
+    ASSERT_EQ(vistos.size(), 1);
+    EXPECT_EQ(vistos[0].botones, (QStringList{QStringLiteral("Aceptar"), QStringLiteral("Enviar incidencia")}));
 }
 
 TEST_F(GestorMensajesPrueba, SinServicioDeSoporteSeAvisa)
