@@ -319,9 +319,9 @@ bool TQorGMaestroDetalle::GuardarRegistro()
         if (idEntrada <= 0) {
             // The numbering lock between stations (15 seconds). The numbers'
             // correctness rests on the database (see the top of this file).
-            Bloqueos->IRef_Empresa = IRef_Empresa.IValor;
-            Bloqueos->AsignarTiempoMaximoDeBloqueo(15, 0, 0);
-            numeracionBloqueada = Bloqueos->GenerarBloqueo(-1, false);
+            bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
+            bloqueos_->AsignarTiempoMaximoDeBloqueo(15, 0, 0);
+            numeracionBloqueada = bloqueos_->GenerarBloqueo(-1, false);
         }
         const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
         if (!leerConfirmado.isEmpty() && !Conexion->InTransaction()) {
@@ -337,8 +337,8 @@ bool TQorGMaestroDetalle::GuardarRegistro()
                 // With one writer per file the lock row goes with the commit
                 // itself (the lock manager works on this connection inside
                 // the transaction).
-                filaNumeracion = Bloqueos->IdRegistroCola;
-                Bloqueos->QuitarEstadoInsert();
+                filaNumeracion = bloqueos_->IdRegistroCola;
+                bloqueos_->QuitarEstadoInsert();
                 numeracionLiberada = true;
             }
             return true;
@@ -362,17 +362,17 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     BRecalcularTotales = true;
     try {
         if (numeracionLiberada && !correcto) {
-            Bloqueos->IdRegistroCola = filaNumeracion;   // its deletion was rolled back
+            bloqueos_->IdRegistroCola = filaNumeracion;   // its deletion was rolled back
             numeracionLiberada = false;
         }
         if (numeracionBloqueada && !numeracionLiberada)
-            Bloqueos->QuitarEstadoInsert();
+            bloqueos_->QuitarEstadoInsert();
         if (correcto && idEntrada > 0)
             SoltarBloqueoEdicion();
     } catch (const std::exception &) {
         // A lock row left behind is dropped when the object goes.
     }
-    Bloqueos->DTiempoMaximoBloqueo = 0;
+    bloqueos_->DTiempoMaximoBloqueo = 0;
 
     if (correcto)
         ConsolidarValoresGuardados();
@@ -484,7 +484,7 @@ bool TQorGMaestroDetalle::ComprobarBloqueoAlGuardar(int idEntrada)
                                      "Vuelva a abrirlo para guardar sus cambios."));
         return false;
     }
-    if (idBloqueoEdicion_ == idEntrada && Bloqueos->MantieneBloqueo())
+    if (idBloqueoEdicion_ == idEntrada && bloqueos_->MantieneBloqueo())
         return true;
     idBloqueoEdicion_ = -1;
     if (TomarBloqueoEdicion(idEntrada))

@@ -114,13 +114,13 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
         origen.CargarRegistro(id);
         if (origen.IId.IValor != id || id <= 0)
             continue;   // no longer there
-        if (origen.BloqueadoPorOtro)
+        if (origen.Datos().BloqueadoPorOtro)
             throw EQorExcepcion(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando "
                                                "el usuario %2 en otro puesto. No se ha guardado nada.")
-                                    .arg(origen.SCodigo.SValor.trimmed(), origen.UsuarioBloqueo()));
+                                    .arg(origen.Datos().SCodigo.SValor.trimmed(), origen.UsuarioBloqueo()));
         if (!origen.GuardarRegistro())
             throw EQorExcepcion(QStringLiteral("No se ha podido actualizar el documento de origen %1: %2")
-                                    .arg(origen.SCodigo.SValor.trimmed(), origen.Errores.join(QLatin1Char(' ')).trimmed()));
+                                    .arg(origen.Datos().SCodigo.SValor.trimmed(), origen.Errores.join(QLatin1Char(' ')).trimmed()));
     }
 }
 

@@ -38,7 +38,7 @@ void TFGFacturas::CargarCombosPropios()
 
 bool TFGFacturas::ComprobarDatosPropios()
 {
-    if (GMaestroDetalle->INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
         FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
         return false;
     }
