@@ -306,8 +306,7 @@ bool TQorGMaestroDetalle::GuardarRegistro()
         }
         if (idEntrada <= 0)
             SHora.SValor = HoraATexto(false, ParamForm->GetFechaHoraServer().time());
-        ObtenerDatosDesdeFrame();
-        AsignarAnyoYMes();   // from the date that is saved, after the screen's
+        AsignarAnyoYMes();   // from the date that is saved
         if (IEstado.IValor != estadoEntrada)
             IRef_UsuarioCierre.IValor = IEstado.IValor == 5 ? ParamForm->idUsuario : -1;
         CalcularTotales();

@@ -298,6 +298,12 @@ void TFrHFacturas::OnActivateFrame()
     }
 }
 
+void TFrHFacturas::MostrarRegistroGuardado(int id)
+{
+    IdRegistroGuardado = id;
+    EjecutaConsulta = true;
+}
+
 void TFrHFacturas::DestruyeFrame()
 {
     tmrConsulta.stop();

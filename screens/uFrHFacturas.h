@@ -40,6 +40,11 @@ public:
     TQorHistoricoMaestroDetalle *HFacturas = nullptr;
     TQorCargaComboBox *CargaComboBox = nullptr;
     bool EjecutaConsulta = false;   // the next tick runs the query, not only the filters
+    int IdRegistroGuardado = -1;    // the last document the edit page saved from here
+
+    // The edit page opened from here saved a document (its RegistroGuardado):
+    // the list is read again when it shows.
+    Q_SLOT void MostrarRegistroGuardado(int id);
     QTimer tmrConsulta;
 
     QLabel *lbTitulo = nullptr;

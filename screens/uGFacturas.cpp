@@ -45,6 +45,11 @@ bool TFGFacturas::ComprobarDatosPropios()
     return true;
 }
 
+void TFGFacturas::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento)
+{
+    documento.AsignarValor(&TQorDatosMaestroDetalle::IRef_Tipo_Registro, ref_tipo_registro->GetId());
+}
+
 void TFGFacturas::HabilitarControlesPropios(bool permite) { ref_tipo_registro->setEnabled(permite); }
 
 // A refund instalment (negative) is still to collect while less of it has

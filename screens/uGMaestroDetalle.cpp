@@ -636,6 +636,11 @@ void TFGMaestroDetalle::InicializaFrame()
     CargarFormasPago();
     CargarCombosPropios();
 
+    // The list page this page was opened from learns the saved id, when it
+    // takes it (a page with MostrarRegistroGuardado(int)).
+    if (FrameAnterior && FrameAnterior->metaObject()->indexOfSlot("MostrarRegistroGuardado(int)") >= 0)
+        connect(this, SIGNAL(RegistroGuardado(int)), FrameAnterior.data(), SLOT(MostrarRegistroGuardado(int)));
+
     GMaestroDetalle = new TQorGMaestroDetalle(this, Parametro, TipoDocumento(), EnlaceControles());
     auto *modeloLineas = new TQorModeloDetalle(GMaestroDetalle->Datos().Lineas, true, this);
     dsLineas = modeloLineas;
@@ -821,11 +826,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(QStringLiteral("Debe seleccionar una Empresa"), ref_empresa);
         return;
     }
-    bool esNumero = false;
-    int idCliente = ref_cliente->text().trimmed().toInt(&esNumero);
-    if (!esNumero)
-        idCliente = -1;
-    if (idCliente <= 0) {
+    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         FallaComprobacion(QStringLiteral("Debe seleccionar un Cliente"), cliente_nombre);
         return;
     }
@@ -839,12 +840,47 @@ void TFGMaestroDetalle::tbAceptarClick()
         GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IFinalizado, 1);
     // A cell still being typed in is part of the save.
     dbgLineas->setFocus();
+    if (!PasarCabeceraAlDocumento())
+        return;
     if (!GMaestroDetalle->GuardarRegistro()) {
         GMensajes->ShowError(GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = GMaestroDetalle->IId.IValor;
+    const int id = GMaestroDetalle->IId.IValor;
+    Parametro->DatosDevueltos.IdRegistro = id;
+    emit RegistroGuardado(id);
     CerrarFrame();
+}
+
+bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
+{
+    // The number of diners is a whole number or the save stops, as a bad
+    // number in any header box always did.
+    bool esNumero = false;
+    const QString textoComensales = comensales->text().trimmed();
+    const int numeroComensales = textoComensales.toInt(&esNumero);
+    if (!esNumero) {
+        GMensajes->ShowError(QStringLiteral("'%1' no es un número entero válido (comensales)").arg(comensales->text()));
+        return false;
+    }
+    using D = TQorDatosMaestroDetalle;
+    TQorGMaestroDetalle &d = *GMaestroDetalle;
+    d.AsignarValor(&D::IRef_Empresa, ref_empresa->GetId());
+    d.AsignarValor(&D::IRef_Serie, ref_serie->GetId());
+    d.AsignarValor(&D::IRef_Forma_Pago, ref_forma_pago->GetId());
+    d.AsignarValor(&D::DFecha, fecha->date());
+    d.AsignarValor(&D::SCodigo, codigo->text());
+    d.AsignarValor(&D::SCliente_Nombre, cliente_nombre->text());
+    d.AsignarValor(&D::IComensales, numeroComensales);
+    d.AsignarValor(&D::SDescripcion_Cabecera, descripcion_cabecera->toPlainText());
+    d.AsignarValor(&D::IDescuento, descuento->isChecked() ? 1 : 0);
+    d.AsignarValor(&D::ITipo_Descuento, tipo_descuento->GetId());
+    d.AsignarValor(&D::SPorcentaje_Descuento, porcentaje_descuento->text());
+    d.AsignarValor(&D::SImporte_Descuento, importe_descuento->text());
+    d.AsignarValor(&D::IRetencion, retencion->isChecked() ? 1 : 0);
+    d.AsignarValor(&D::SPorcentaje_Retencion, porcentaje_retencion->text());
+    PasarControlesPropiosAlDocumento(d);
+    return true;
 }
 
 void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
@@ -853,7 +889,7 @@ void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
 
 void TFGMaestroDetalle::AsignarCliente(int id, const QString &nombre)
 {
-    ref_cliente->setText(QString::number(id));
+    ref_cliente->setText(QString::number(id));   // shown only; the document holds the id
     cliente_nombre->setText(nombre);
     GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, id);
     GMaestroDetalle->CargarDatosCliente();
@@ -1076,7 +1112,8 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
 
 void TFGMaestroDetalle::Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion)
 {
-    GMaestroDetalle->ObtenerDatosDesdeFrame();
+    if (!PasarCabeceraAlDocumento())
+        return;
     TQorImpresos impresos(this, Parametro);
     impresos.TTipoImpreso = tipo;
     impresos.AsociarObjeto(GMaestroDetalle);
@@ -1222,7 +1259,8 @@ void TFGMaestroDetalle::GenerarReciboClick()
         MostrarNotificacion(QStringLiteral("Debe seleccionar una provisión a cobrar"));
         return;
     }
-    GMaestroDetalle->ObtenerDatosDesdeFrame();
+    if (!PasarCabeceraAlDocumento())
+        return;
     if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
         pgcCabeceraMaestroDetalle->setCurrentIndex(0);

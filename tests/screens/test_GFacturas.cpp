@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,35 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     EXPECT_FALSE(otra->fecha->isEnabled());
     EXPECT_FALSE(otra->ref_serie->isEnabled());
     EXPECT_TRUE(otra->codigo->isReadOnly());
+}
+
+// The page hands its header to the document once, before the save, through
+// the document's setters: the customer id lives in the document (the hidden
+// box only shows it), and the saved id leaves the page by its signal.
+TEST_P(PaginaFactura, LaCabeceraLlegaAlDocumentoSinPasarPorTextosYElIdGuardadoSaleEnLaSenyal)
+{
+    const int cliente = InsertarCliente(QStringLiteral("Bodegas Moncayo"));
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    ElegirCliente(pagina, cliente, QStringLiteral("Bodegas Moncayo"));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().IRef_Cliente.IValor, cliente);
+    pagina->ref_cliente->setText(QStringLiteral("999999"));   // never read back
+    pagina->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
+    pagina->comensales->setText(QStringLiteral("4"));
+    QList<int> guardados;
+    QObject::connect(pagina.data(), &TFGMaestroDetalle::RegistroGuardado, [&](int id) { guardados << id; });
+
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    const int id = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(guardados, QList<int>{id});
+    const QVariantMap fila{{QStringLiteral("id"), id}};
+    EXPECT_EQ(Valor(QStringLiteral("ref_cliente AS v FROM facturas WHERE id = :id"), fila), QString::number(cliente));
+    EXPECT_EQ(Valor(QStringLiteral("descripcion_cabecera AS v FROM facturas WHERE id = :id"), fila),
+              QStringLiteral("Pedido de vendimia"));
+    EXPECT_EQ(Valor(QStringLiteral("comensales AS v FROM facturas WHERE id = :id"), fila), QStringLiteral("4"));
 }
 
 TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)

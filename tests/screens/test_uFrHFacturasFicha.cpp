@@ -69,9 +69,12 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas WHERE ref_cliente = :c AND id <> :o"),
                     {{QStringLiteral("c"), cliente}, {QStringLiteral("o"), original}}),
               QStringLiteral("1"));
-    // Back in the list, which shows the new invoice without a click.
+    // Back in the list, which shows the new invoice without a click: the
+    // edit page told it which one it saved.
     ASSERT_FALSE(lista->isHidden());
     EXPECT_EQ(Codigos(lista).size(), 2);
+    EXPECT_EQ(lista->IdRegistroGuardado, Parametros.DatosDevueltos.IdRegistro);
+    EXPECT_NE(lista->IdRegistroGuardado, original);
 
     ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), original));
     lista->ModificarClick();
