@@ -140,6 +140,7 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     QueryTarifas = std::make_unique<TQorQuery>(ParamForm->Conexion);
     bloqueos_ = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
 
+    calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
     DefinirCampos();
     DefinirTablaLineas();
     DefinirTablaRecibos();
@@ -279,3 +280,18 @@ void TQorGMaestroDetalle::RecibosAfterPost(TQorMemTable &tabla)
     if (cobros_)
         cobros_->RecibosAfterPost(*this, tabla);
 }
+
+// ---- calculation: handed to the calculator ------------------------------------
+
+void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &tabla) { calculo_->LineasBeforePost(tabla); }
+void TQorGMaestroDetalle::LineasAfterPost(TQorMemTable &tabla) { calculo_->LineasAfterPost(tabla); }
+void TQorGMaestroDetalle::CalcularTotales() { calculo_->CalcularTotales(); }
+void TQorGMaestroDetalle::AsignarImpuestosCabecera() { calculo_->AsignarImpuestosCabecera(); }
+void TQorGMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos) { calculo_->AsignarImpuestosCabecera(tipos); }
+void TQorGMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
+{
+    calculo_->CalcularImporteCobrado(actualizarFormulario);
+}
+void TQorGMaestroDetalle::AsignarImportesDecimales() { calculo_->AsignarImportesDecimales(); }
+void TQorGMaestroDetalle::AsignarTotales() { calculo_->AsignarTotales(); }
+QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha) { return calculo_->FechaUltimoRecibo(fecha); }

@@ -12,6 +12,7 @@
 // BRecalcularTotales switch those events off while many rows are written.
 
 #include "QorBaseRegistros.h"
+#include "QorCalculoMaestroDetalle.h"
 #include "QorCobrosDocumento.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
@@ -196,7 +197,7 @@ public:
     // An empty new document: defaults, empty detail tables, both events on.
     void InicializarValores() override;
 
-    // --- calculation ---------------------------------------------------------
+    // --- calculation (TQorCalculoMaestroDetalle does it) ------------------------
     void LineasBeforePost(TQorMemTable &tabla);
     void LineasAfterPost(TQorMemTable &tabla);
     void RecibosBeforePost(TQorMemTable &tabla);
@@ -216,6 +217,7 @@ public:
 
 private:
     friend class TQorCobrosDocumento;
+    friend class TQorCalculoMaestroDetalle;
     void InicializarMaestroDetalle();
 
     std::unique_ptr<TQorGestorBloqueos> bloqueos_;
@@ -251,26 +253,6 @@ private:
     int idEntradaGuardado_ = -1;    // the id the save in progress started with
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas, TQorModeloMemTable *&modelo);
 
-    // Steps of the line calculation.
-    static QString ClaveStockLinea(TQorMemTable &linea);   // "article|warehouse|size|colour|destination"
-    void FijarEstadoLinea(TQorMemTable &linea);
-    void RellenarVaciosLinea(TQorMemTable &linea);
-    void BuscarImpuestoLinea(TQorMemTable &linea);
-    void BuscarAlmacenLinea(TQorMemTable &linea);
-    double MovimientoStockLinea(TQorMemTable &linea);
-
-    // Sums of the totals step.
-    struct Sumas {
-        std::array<double, 4> base{}, aConvertir{}, convertido{};
-        std::array<double, 4> ivaAConvertir{}, ivaConvertido{};
-        double baseTotal = 0, coste = 0, beneficio = 0, convertidoTotal = 0;
-        double aConvertirTotal = 0, ivaAConvertirTotal = 0, ivaConvertidoTotal = 0;
-        std::array<QString, 4> porcentajeLineas;   // tax percentage of the first line of each slot
-        void Reducir(double porcentaje);
-    };
-    Sumas SumarLineas();
-    void AsignarBases(const Sumas &s);
-    void AsignarImpuestos(Sumas &s, TQorQuery &tipos);
-    bool AbrirTiposValidos(TQorQuery &tipos);
-    void AplicarRetencionYNetos(const Sumas &s);
+    // The calculation's own part.
+    std::unique_ptr<TQorCalculoMaestroDetalle> calculo_;
 };

@@ -680,7 +680,7 @@ void TQorGMaestroDetalle::ConsolidarValoresGuardados()
         TQorControlesDesactivados recorrido(Lineas);
         for (Lineas->First(); !Lineas->Eof(); Lineas->Next()) {
             Lineas->Edit();
-            Lineas->FieldByName(QStringLiteral("calc_stock_original")).SetAsString(ClaveStockLinea(*Lineas));
+            Lineas->FieldByName(QStringLiteral("calc_stock_original")).SetAsString(TQorCalculoMaestroDetalle::ClaveStockLinea(*Lineas));
             Lineas->Post();
         }
         Lineas->First();

@@ -240,16 +240,19 @@ public:
     }
 };
 
+// The screen hands its date over through the setter before the save; the
+// save reads no control of the screen it is bound to.
 TEST_P(PruebaGuardarDocumentos, AnyoMesYCodigoSiguenLaFechaDeLaPantalla)
 {
     PantallaConFecha pantalla;
-    pantalla.Fecha = QDate(2025, 1, 15);
+    pantalla.Fecha = QDate(2023, 6, 1);   // what a control would say: never read back
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta, &pantalla);
     doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 12, 31));
     doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
     // A line being typed with neither code nor description is dropped.
     doc->Datos().Lineas->Append();
     doc->Datos().Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2025, 1, 15));   // the screen's date
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Columna(QStringLiteral("SELECT anyo FROM facturas"), "anyo"), QStringList{QStringLiteral("2025")});
     EXPECT_EQ(Columna(QStringLiteral("SELECT mes FROM facturas"), "mes"), QStringList{QStringLiteral("1")});
