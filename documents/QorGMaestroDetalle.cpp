@@ -141,6 +141,7 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     bloqueos_ = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
 
     calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
+    guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
     DefinirCampos();
     DefinirTablaLineas();
     DefinirTablaRecibos();
@@ -295,3 +296,11 @@ void TQorGMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
 void TQorGMaestroDetalle::AsignarImportesDecimales() { calculo_->AsignarImportesDecimales(); }
 void TQorGMaestroDetalle::AsignarTotales() { calculo_->AsignarTotales(); }
 QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha) { return calculo_->FechaUltimoRecibo(fecha); }
+
+// ---- save: handed to the saver ----------------------------------------------------
+
+bool TQorGMaestroDetalle::GuardarRegistro() { return guardado_->Guardar(); }
+bool TQorGMaestroDetalle::AsignarNumeroYCodigo() { return guardado_->AsignarNumeroYCodigo(); }
+bool TQorGMaestroDetalle::ComprobarFechaEnAnyo() { return guardado_->ComprobarFechaEnAnyo(); }
+bool TQorGMaestroDetalle::GuardarRecibos() { return guardado_->GuardarRecibos(); }
+bool TQorGMaestroDetalle::GuardarProvisiones() { return guardado_->GuardarProvisiones(); }

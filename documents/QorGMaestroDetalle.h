@@ -17,6 +17,7 @@
 #include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
+#include "QorGuardadoMaestroDetalle.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDate>
@@ -218,6 +219,7 @@ public:
 private:
     friend class TQorCobrosDocumento;
     friend class TQorCalculoMaestroDetalle;
+    friend class TQorGuardadoMaestroDetalle;
     void InicializarMaestroDetalle();
 
     std::unique_ptr<TQorGestorBloqueos> bloqueos_;
@@ -233,20 +235,8 @@ private:
     void SoltarBloqueoEdicion();
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
 
-    // Steps of GuardarRegistro, in order.
-    void TerminarLineaEnCurso();
-    void AsignarAnyoYMes();
-    bool ComprobarImpuestosMezclados();
-    bool ComprobarBloqueoAlGuardar(int idEntrada);
-    bool GuardarEnBaseDeDatos(int idEntrada);
-    void AnotarCambioDeFecha();
-    bool GuardarLineas();
-    bool GuardarDetallesDeCobro();
-    void AnotarCambioDeImportes();
-    void ConsolidarValoresGuardados();
-    bool ImportesCambiados() const;
-    QString ReservarNumeracion();   // the database's lock on the series' numbers
-    QString reservaNumeracion_;     // held until the save's transaction ends
+    // The save's own part.
+    std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
     // Both days of a stored receipt whose date changed: their cash rows are
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes_;
