@@ -5,11 +5,21 @@
 // the tables; the header is a list of field descriptors on the record base and
 // the details are four in-memory tables: Lineas, Mesas, Provisiones, Recibos.
 //
+// The document is the façade of three parts it owns:
+//   TQorDatosMaestroDetalle     what it holds (header descriptors, tables,
+//                               switches); read from outside through Datos(),
+//                               written through the setters;
+//   TQorCalculoMaestroDetalle   the line calculation and the totals;
+//   TQorGuardadoMaestroDetalle  the save and the numbering.
+// Load, stock and origin lines, receipts and cash days, conversion and the
+// edit lock stay methods of the document (one file each).
+//
 // Amounts live twice: a display text ("1.234,50", two decimals) that screens,
 // prints and the totals step read, and a numeric `_dec` twin for queries.
 // Posting a line computes it (LineasBeforePost) and then the whole header
 // (LineasAfterPost -> CalcularTotales); BCalcularBeforePost and
 // BRecalcularTotales switch those events off while many rows are written.
+// The save never reads a screen: a screen hands its values over first.
 
 #include "QorBaseRegistros.h"
 #include "QorCalculoMaestroDetalle.h"

@@ -13,14 +13,6 @@
 namespace {
 
 const QString kNoExiste = QStringLiteral("El identificador no corresponde con el de ningún registro");
-const QString kFechaAnterior =
-    QStringLiteral("No es posible generar un nuevo registro con fecha anterior a la ultima existente en el año actual");
-const QString kAccionModifica = QStringLiteral("modifica");
-
-// How long a save waits for another station numbering the same series.
-constexpr int kEsperaNumeracionSegundos = 30;
-
-QString Fmt2(double valor) { return FormatearNumero(2, valor); }
 
 bool EsTipo(TQorTipoMaestroDetalle tipo, std::initializer_list<int> tipos)
 {
@@ -28,57 +20,6 @@ bool EsTipo(TQorTipoMaestroDetalle tipo, std::initializer_list<int> tipos)
         if (static_cast<int>(tipo) == t)
             return true;
     return false;
-}
-
-// Removes the erased rows of a memory table (after they were stored).
-void QuitarFilasEliminadas(TQorMemTable *tabla)
-{
-    const bool filtrada = tabla->Filtered();
-    tabla->DisableControls();
-    tabla->SetFiltered(false);
-    tabla->First();
-    while (!tabla->Eof()) {
-        if (tabla->FieldByName(QStringLiteral("calc_accion")).AsString() == QLatin1String("E"))
-            tabla->Delete();
-        else
-            tabla->Next();
-    }
-    tabla->SetFiltered(filtrada);
-    tabla->First();
-    tabla->EnableControls();
-}
-
-// The values of the header descriptors, to put them back after a failed save.
-struct CopiaCampo {
-    QString S;
-    int I = 0;
-    double F = 0;
-    QDate D;
-    bool B = false;
-    QDateTime DT;
-};
-
-QVector<CopiaCampo> CopiarCampos(const TLista &campos)
-{
-    QVector<CopiaCampo> copia;
-    copia.reserve(campos.size());
-    for (const TQorCampo *c : campos)
-        copia.append({c->SValor, c->IValor, c->FValor, c->DValor, c->BValor, c->DTValor});
-    return copia;
-}
-
-void RestaurarCampos(TLista &campos, const QVector<CopiaCampo> &copia)
-{
-    for (int i = 0; i < campos.size() && i < copia.size(); ++i) {
-        TQorCampo *c = campos[i];
-        const CopiaCampo &v = copia.at(i);
-        c->SValor = v.S;
-        c->IValor = v.I;
-        c->FValor = v.F;
-        c->DValor = v.D;
-        c->BValor = v.B;
-        c->DTValor = v.DT;
-    }
 }
 
 } // namespace

@@ -32,7 +32,6 @@
 
 namespace {
 
-const QString kNoExiste = QStringLiteral("El identificador no corresponde con el de ningún registro");
 const QString kFechaAnterior =
     QStringLiteral("No es posible generar un nuevo registro con fecha anterior a la ultima existente en el año actual");
 const QString kAccionModifica = QStringLiteral("modifica");
