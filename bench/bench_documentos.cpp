@@ -70,8 +70,8 @@ std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion)
 void GuardarFactura(TQorParametros *contexto, int serie, int articulo)
 {
     TQorGMaestroDetalle doc(nullptr, contexto, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    doc.IRef_Serie.IValor = serie;
-    TQorMemTable &l = *doc.Lineas;
+    doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, serie);
+    TQorMemTable &l = *doc.Datos().Lineas;
     for (int i = 0; i < kLineas; ++i) {
         l.Append();
         l.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));

@@ -5,16 +5,29 @@
 // the tables; the header is a list of field descriptors on the record base and
 // the details are four in-memory tables: Lineas, Mesas, Provisiones, Recibos.
 //
+// The document is the façade of three parts it owns:
+//   TQorDatosMaestroDetalle     what it holds (header descriptors, tables,
+//                               switches); read from outside through Datos(),
+//                               written through the setters;
+//   TQorCalculoMaestroDetalle   the line calculation and the totals;
+//   TQorGuardadoMaestroDetalle  the save and the numbering.
+// Load, stock and origin lines, receipts and cash days, conversion and the
+// edit lock stay methods of the document (one file each).
+//
 // Amounts live twice: a display text ("1.234,50", two decimals) that screens,
 // prints and the totals step read, and a numeric `_dec` twin for queries.
 // Posting a line computes it (LineasBeforePost) and then the whole header
 // (LineasAfterPost -> CalcularTotales); BCalcularBeforePost and
 // BRecalcularTotales switch those events off while many rows are written.
+// The save never reads a screen: a screen hands its values over first.
 
 #include "QorBaseRegistros.h"
+#include "QorCalculoMaestroDetalle.h"
 #include "QorCobrosDocumento.h"
+#include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
+#include "QorGuardadoMaestroDetalle.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDate>
@@ -24,74 +37,38 @@
 
 class TQorDatosExportacion;
 
-class TQorGMaestroDetalle : public TPSBaseRegistros {
+class TQorGMaestroDetalle : public TPSBaseRegistros, protected TQorDatosMaestroDetalle {
     Q_OBJECT
 public:
     TQorGMaestroDetalle(QObject *owner, TQorParametros *paramForm, TQorTipoMaestroDetalle tipo,
                         IQorEnlaceControles *frame = nullptr);
     ~TQorGMaestroDetalle() override;
 
-    // --- header descriptors, in the order the row is read and written ------
-    TQorCampo IRef_Empresa, IRef_Usuario, IRef_UsuarioCierre, IRef_Cliente, IRef_Cliente_Original,
-        IRef_Proveedor, IRef_Proveedor_Original, IRef_Receptor, IRef_Pagador, IRef_Tipo_Registro, IRef_TPV_Caja,
-        IRef_Local, IComensales, IRef_Serie, IAnyo, IMes, IPeriodicidad, IDia_Remesa, IRef_Almacen_Origen,
-        IRef_Almacen_Destino, IRetencion, IRef_Remesa, IRef_Destino, INumero, INumeracion_Manual;
-    TQorCampo SCodigo, SCodigo_Original, SDescripcion_Cabecera, SDescripcion_Pie;
-    TQorCampo IEnviado, IAutorizado, IFinalizado, IRef_Forma_Pago, IRef_Tarifa;
-    TQorCampo DFecha, SHora, DFecha_Original, DFecha_Fin, DFecha_Envio, DFecha_Autorizacion, DFecha_Cobro,
-        DFecha_Vencimiento;
-    TQorCampo IVencimiento, IEstado, IEstado_Original, ICobrado, IExportado, SDescripcion_Exportado;
-    TQorCampo SCliente_NIF, SCliente_Nombre, SCliente_Direccion, SCliente_Poblacion, SCliente_CP,
-        SCliente_Provincia, SCliente_Telefonos, SCliente_Fax, SCliente_Mail, SCliente_CC, SProveedor_Nombre;
-    TQorCampo SDescripcion_Almacen_Origen, SDescripcion_Almacen_Destino, SDescripcion_Mesas, SSubCarpeta,
-        SJustificante, SJustificanteOrig, SRutaJustificante, SRutaJustificanteOrig;
-    TQorCampo SImporte_Bruto, SImporte_Bruto0, SImporte_Bruto1, SImporte_Bruto2, SImporte_Bruto3;
-    TQorCampo SImporte_Iva, SImporte_Iva0, SImporte_Iva1, SImporte_Iva2, SImporte_Iva3;
-    TQorCampo SPorcentaje_Retencion, SImporte_Retencion;
-    TQorCampo IDescuento, ITipo_Descuento, IDescuento_Sobre_Importe_Neto, SPorcentaje_Descuento,
-        SImporte_Descuento;
-    TQorCampo SImporte_Neto, SImporte_Neto0, SImporte_Neto1, SImporte_Neto2, SImporte_Neto3;
-    TQorCampo SImporte_Cobrado, SImporte_Pendiente_Cobrar, SImporte_Exportable, SImporte_Exportado,
-        SImporte_Pendiente_Exportar, SImporte_Coste, SImporte_Beneficio, SPorcentaje_Beneficio;
-    TQorCampo FImporte_Exportable_Dec, FImporte_Bruto_Dec_Orig, FImporte_Iva_Dec_Orig, FImporte_Neto_Dec_Orig,
-        FImporte_Coste_Dec_Orig, FImporte_Cobrado_Dec_Orig;
-    TQorCampo FImporte_Bruto_Dec, FImporte_Bruto0_Dec, FImporte_Bruto1_Dec, FImporte_Bruto2_Dec,
-        FImporte_Bruto3_Dec;
-    TQorCampo FImporte_Iva_Dec, FImporte_Iva0_Dec, FImporte_Iva1_Dec, FImporte_Iva2_Dec, FImporte_Iva3_Dec;
-    TQorCampo FImporte_Retencion_Dec, FImporte_Beneficio_Dec, FImporte_Exportado_Dec,
-        FImporte_Pendiente_Exportar_Dec, FImporte_Cobrado_Dec, FImporte_Pendiente_Cobrar_Dec, FImporte_Coste_Dec;
-    TQorCampo FImporte_Neto_Dec, FImporte_Neto0_Dec, FImporte_Neto1_Dec, FImporte_Neto2_Dec, FImporte_Neto3_Dec;
-    TQorCampo IRef_Impuesto0, IRef_Impuesto1, IRef_Impuesto2, IRef_Impuesto3;
-    TQorCampo SSerie_Descripcion_Corta, SDescripcion_Usuario, IDecimales_Cantidad, IDecimales_Precio;
-
-    // --- the object ----------------------------------------------------------
-    std::unique_ptr<TQorGestorBloqueos> Bloqueos;   // locks of the header table
-    TQorTipoMaestroDetalle TTipoMaestroDetalle = TQorTipoMaestroDetalle::wvMDUnkn;
-    TQorListaDatosActEstadoExportacionLineas ListaDatosActEstadoExportacionLineas;
-    QString STablaLineas, STablaRecibos;
-
-    bool BRefImpuesto1FueraDeIntervalo = false, BRefImpuesto2FueraDeIntervalo = false,
-         BRefImpuesto3FueraDeIntervalo = false;
-    bool BRefImpuesto1Mezclados = false, BRefImpuesto2Mezclados = false, BRefImpuesto3Mezclados = false;
-    bool BCalcularBeforePost = true;
-    bool BRecalcularTotales = true;
-
-    // The engine's own queries on the main connection; QueryCamposCalculados
-    // hides the record base's query of the same name.
-    std::unique_ptr<TQorQuery> QueryCamposCalculados, QueryAlmacenes, QueryTarifas;
-
-    bool NoComprobarSiExiteNumeroAlDarloDeAlta = false;
-    bool ForzarActualizarLineas = false;
-    bool importacion = false;
-
-    TQorMemTable *Lineas = nullptr, *Mesas = nullptr, *Provisiones = nullptr, *Recibos = nullptr;
-    TLista2 CamposLineas;   // column list used while the detail tables are defined
+    // --- what the document holds ----------------------------------------------
+    // Read access for screens, printing and the web service; they change a
+    // value through the setters below, never through the members.
+    const TQorDatosMaestroDetalle &Datos() const { return *this; }
+    // One typed setter per kind of value (IValor, SValor, DValor, FValor of
+    // the named header descriptor).
+    void AsignarValor(TCampoDocumento campo, int valor) { (this->*campo).IValor = valor; }
+    void AsignarValor(TCampoDocumento campo, const QString &valor) { (this->*campo).SValor = valor; }
+    void AsignarValor(TCampoDocumento campo, const QDate &valor) { (this->*campo).DValor = valor; }
+    void AsignarValor(TCampoDocumento campo, double valor) { (this->*campo).FValor = valor; }
+    // A new document's company and the quantity and price decimals of its row.
+    void AsignarEmpresaYDecimales(int empresa);
+    // Switches of the line events (both on after InicializarValores) and of
+    // the save (rewrite every line).
+    void AsignarCalcularBeforePost(bool calcular) { BCalcularBeforePost = calcular; }
+    void AsignarRecalcularTotales(bool recalcular) { BRecalcularTotales = recalcular; }
+    void AsignarForzarActualizarLineas(bool forzar) { ForzarActualizarLineas = forzar; }
 
     // Receipts and instalments: the steps the totals and the receipt events
     // hand over. The engine's own by default; another one put here is
     // borrowed; null switches those steps off.
-    TQorCobrosDocumento CobrosPropios;
-    IQorCobrosDocumento *Cobros = &CobrosPropios;
+    IQorCobrosDocumento *Cobros() const { return cobros_; }
+    void AsignarCobros(IQorCobrosDocumento *cobros) { cobros_ = cobros; }
+    // Locks of the header table.
+    TQorGestorBloqueos &Bloqueos() const { return *bloqueos_; }
 
     // --- load (the screens, receipt dialogs, duplication and printing) -------
     // Fills the object with the stored document: header, party data, lines
@@ -205,8 +182,7 @@ public:
     bool Bloqueado();
     void BloquearRegistro();
     void Desbloquear(bool GForzarDesbloqueo);
-    QString UsuarioBloqueo() const { return Bloqueos->SUsuarioBloqueo; }
-    bool BloqueadoPorOtro = false;
+    QString UsuarioBloqueo() const { return bloqueos_->SUsuarioBloqueo; }
 
     // --- what a screen may still change ---------------------------------------
     bool PermiteModificar();
@@ -233,7 +209,7 @@ public:
     // An empty new document: defaults, empty detail tables, both events on.
     void InicializarValores() override;
 
-    // --- calculation ---------------------------------------------------------
+    // --- calculation (TQorCalculoMaestroDetalle does it) ------------------------
     void LineasBeforePost(TQorMemTable &tabla);
     void LineasAfterPost(TQorMemTable &tabla);
     void RecibosBeforePost(TQorMemTable &tabla);
@@ -251,14 +227,18 @@ public:
     void CalcularEstadoCobro();
     void RepartirCobradoEnProvisiones();
 
-    // Per-slot access to the slot descriptors (0..3).
-    TQorCampo &ImporteBrutoSlot(int slot);
-    TQorCampo &ImporteIvaSlot(int slot);
-    TQorCampo &ImporteNetoSlot(int slot);
-    TQorCampo &RefImpuestoSlot(int slot);
-
 private:
+    friend class TQorCobrosDocumento;
+    friend class TQorCalculoMaestroDetalle;
+    friend class TQorGuardadoMaestroDetalle;
     void InicializarMaestroDetalle();
+
+    std::unique_ptr<TQorGestorBloqueos> bloqueos_;
+    // The engine's own queries on the main connection; QueryCamposCalculados
+    // hides the record base's query of the same name.
+    std::unique_ptr<TQorQuery> QueryCamposCalculados, QueryAlmacenes, QueryTarifas;
+    TQorCobrosDocumento CobrosPropios;
+    IQorCobrosDocumento *cobros_ = &CobrosPropios;
 
     // Edit lock: held for this id by this object.
     int idBloqueoEdicion_ = -1;
@@ -266,46 +246,14 @@ private:
     void SoltarBloqueoEdicion();
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
 
-    // Steps of GuardarRegistro, in order.
-    void TerminarLineaEnCurso();
-    void AsignarAnyoYMes();
-    bool ComprobarImpuestosMezclados();
-    bool ComprobarBloqueoAlGuardar(int idEntrada);
-    bool GuardarEnBaseDeDatos(int idEntrada);
-    void AnotarCambioDeFecha();
-    bool GuardarLineas();
-    bool GuardarDetallesDeCobro();
-    void AnotarCambioDeImportes();
-    void ConsolidarValoresGuardados();
-    bool ImportesCambiados() const;
-    QString ReservarNumeracion();   // the database's lock on the series' numbers
-    QString reservaNumeracion_;     // held until the save's transaction ends
+    // The save's own part.
+    std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
     // Both days of a stored receipt whose date changed: their cash rows are
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes_;
     int idEntradaGuardado_ = -1;    // the id the save in progress started with
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
-    // Steps of the line calculation.
-    static QString ClaveStockLinea(TQorMemTable &linea);   // "article|warehouse|size|colour|destination"
-    void FijarEstadoLinea(TQorMemTable &linea);
-    void RellenarVaciosLinea(TQorMemTable &linea);
-    void BuscarImpuestoLinea(TQorMemTable &linea);
-    void BuscarAlmacenLinea(TQorMemTable &linea);
-    double MovimientoStockLinea(TQorMemTable &linea);
-
-    // Sums of the totals step.
-    struct Sumas {
-        std::array<double, 4> base{}, aConvertir{}, convertido{};
-        std::array<double, 4> ivaAConvertir{}, ivaConvertido{};
-        double baseTotal = 0, coste = 0, beneficio = 0, convertidoTotal = 0;
-        double aConvertirTotal = 0, ivaAConvertirTotal = 0, ivaConvertidoTotal = 0;
-        std::array<QString, 4> porcentajeLineas;   // tax percentage of the first line of each slot
-        void Reducir(double porcentaje);
-    };
-    Sumas SumarLineas();
-    void AsignarBases(const Sumas &s);
-    void AsignarImpuestos(Sumas &s, TQorQuery &tipos);
-    bool AbrirTiposValidos(TQorQuery &tipos);
-    void AplicarRetencionYNetos(const Sumas &s);
+    // The calculation's own part.
+    std::unique_ptr<TQorCalculoMaestroDetalle> calculo_;
 };

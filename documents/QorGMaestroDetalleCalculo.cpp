@@ -1,9 +1,8 @@
-// Line calculation and document totals of TQorGMaestroDetalle.
-//
-// Every amount is a Double rounded with RedondearNumero and written with
-// FormatearNumero (two decimals, "." thousands, decimal comma). The order in
-// which the steps round is part of the result: a slot's tax is taken once on
-// the slot's rounded base, never summed line by line.
+// Line calculation and document totals (TQorCalculoMaestroDetalle).
+
+#include "QorCalculoMaestroDetalle.h"
+
+#include "QorGMaestroDetalle.h"
 
 #include "QorGMaestroDetalle.h"
 
@@ -55,13 +54,18 @@ const QString kTiposValidosEnFecha = QStringLiteral(
 
 } // namespace
 
+TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos)
+    : Doc(documento), D(datos)
+{
+}
+
 // ---- line calculation -------------------------------------------------------
 
-void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
+void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
 {
-    if (!BCalcularBeforePost)
+    if (!D.BCalcularBeforePost)
         return;
-    const int decCantidad = IDecimales_Cantidad.IValor;
+    const int decCantidad = D.IDecimales_Cantidad.IValor;
 
     FijarEstadoLinea(linea);
     RellenarVaciosLinea(linea);
@@ -71,10 +75,10 @@ void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "cantidad_importada_dec", RedondearNumero(decCantidad, false, Real(linea, "cantidad_importada_dec")));
 
     Poner(linea, "importe_coste", FormatearTextoNumero(Texto(linea, "importe_coste"), 2));
-    Poner(linea, "importe_unidad", FormatearTextoNumero(Texto(linea, "importe_unidad"), IDecimales_Precio.IValor));
+    Poner(linea, "importe_unidad", FormatearTextoNumero(Texto(linea, "importe_unidad"), D.IDecimales_Precio.IValor));
     Poner(linea, "cantidad", FormatearTextoNumero(Texto(linea, "cantidad"), decCantidad));
     Poner(linea, "descuento", FormatearTextoNumero(Texto(linea, "descuento"), 2));
-    Poner(linea, "ref_cabecera", IId.IValor);
+    Poner(linea, "ref_cabecera", Doc.IId.IValor);
 
     BuscarImpuestoLinea(linea);
     BuscarAlmacenLinea(linea);
@@ -105,7 +109,7 @@ void TQorGMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "calc_descalmacen_original", QString());
 }
 
-QString TQorGMaestroDetalle::ClaveStockLinea(TQorMemTable &linea)
+QString TQorCalculoMaestroDetalle::ClaveStockLinea(TQorMemTable &linea)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(Entero(linea, "ref_articulo"))
@@ -115,7 +119,7 @@ QString TQorGMaestroDetalle::ClaveStockLinea(TQorMemTable &linea)
         .arg(Entero(linea, "ref_almacen_destino"));
 }
 
-void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
+void TQorCalculoMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
 {
     if (Vacio(linea, "id")) {
         Poner(linea, "id", 0);
@@ -129,11 +133,11 @@ void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
     if (Texto(linea, "calc_accion") != QLatin1String("C"))
         return;
     // A loaded row stays clean while the document is being loaded.
-    if (!CargandoRegistro)
+    if (!Doc.CargandoRegistro)
         Poner(linea, "calc_accion", QStringLiteral("A"));
     if (Vacio(linea, "calc_cantidad_original"))
         Poner(linea, "calc_cantidad_original",
-              FormatearTextoNumero(Texto(linea, "cantidad"), IDecimales_Cantidad.IValor));
+              FormatearTextoNumero(Texto(linea, "cantidad"), D.IDecimales_Cantidad.IValor));
     if (Vacio(linea, "calc_movimiento_stock_dec_original"))
         Poner(linea, "calc_movimiento_stock_dec_original", Real(linea, "movimiento_stock_dec"));
     if (Vacio(linea, "calc_stock_original"))
@@ -144,7 +148,7 @@ void TQorGMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
         Poner(linea, "calc_ref_impuesto_ant", Entero(linea, "ref_impuesto"));
 }
 
-void TQorGMaestroDetalle::RellenarVaciosLinea(TQorMemTable &linea)
+void TQorCalculoMaestroDetalle::RellenarVaciosLinea(TQorMemTable &linea)
 {
     if (Vacio(linea, "facturar"))
         Poner(linea, "facturar", 0);
@@ -164,14 +168,14 @@ void TQorGMaestroDetalle::RellenarVaciosLinea(TQorMemTable &linea)
             Poner(linea, columna, -1);
 }
 
-void TQorGMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
+void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
 {
     const QString porcentaje = Texto(linea, "porcentaje_impuesto");
     if (!porcentaje.isEmpty() && porcentaje == Texto(linea, "calc_porcentaje_impuesto_ant"))
         return;
 
-    TQorQuery &q = *QueryCamposCalculados;
-    const QVariantMap fecha{{QStringLiteral("fecha"), DFecha.DValor}};
+    TQorQuery &q = *Doc.QueryCamposCalculados;
+    const QVariantMap fecha{{QStringLiteral("fecha"), D.DFecha.DValor}};
     if (!porcentaje.isEmpty()) {
         const QString formateado = FormatearTextoNumero(porcentaje, 2);
         Poner(linea, "porcentaje_impuesto", formateado);
@@ -207,14 +211,14 @@ void TQorGMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
     }
 }
 
-void TQorGMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
+void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
 {
     if (Entero(linea, "ref_articulo") < 1) {
         Poner(linea, "almacen_descripcion", QString());
         Poner(linea, "ref_almacen", -1);
         return;
     }
-    TQorQuery &q = *QueryAlmacenes;
+    TQorQuery &q = *Doc.QueryAlmacenes;
     const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
     if (!descripcion.isEmpty()) {
         Poner(linea, "ref_almacen", -1);
@@ -234,10 +238,10 @@ void TQorGMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
     }
 }
 
-double TQorGMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
+double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
 {
     const double movimiento = Real(linea, "movimiento_stock_dec");
-    const TQorSentidoStock sentido = DatosTipoMaestroDetalle(TTipoMaestroDetalle).SentidoStock;
+    const TQorSentidoStock sentido = DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).SentidoStock;
     if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_almacen") <= 0 ||
         Texto(linea, "cantidad") == Texto(linea, "calc_cantidad_original"))
         return movimiento;
@@ -250,28 +254,28 @@ double TQorGMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 
-void TQorGMaestroDetalle::LineasAfterPost(TQorMemTable &)
+void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)
 {
-    if (BRecalcularTotales)
+    if (D.BRecalcularTotales)
         CalcularTotales();
 }
 
 // ---- header tax rows ----------------------------------------------------------
 
-void TQorGMaestroDetalle::AsignarImpuestosCabecera()
+void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera()
 {
-    AbrirTiposValidos(*QueryTempBase);
-    AsignarImpuestosCabecera(*QueryTempBase);
+    AbrirTiposValidos(*Doc.QueryTempBase);
+    AsignarImpuestosCabecera(*Doc.QueryTempBase);
 }
 
-void TQorGMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
+void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
 {
     for (int k = 0; k < 4; ++k)
-        RefImpuestoSlot(k).IValor = -1;
-    std::array<bool *, 4> fuera{nullptr, &BRefImpuesto1FueraDeIntervalo, &BRefImpuesto2FueraDeIntervalo,
-                                &BRefImpuesto3FueraDeIntervalo};
-    std::array<bool *, 4> mezclados{nullptr, &BRefImpuesto1Mezclados, &BRefImpuesto2Mezclados,
-                                    &BRefImpuesto3Mezclados};
+        D.RefImpuestoSlot(k).IValor = -1;
+    std::array<bool *, 4> fuera{nullptr, &D.BRefImpuesto1FueraDeIntervalo, &D.BRefImpuesto2FueraDeIntervalo,
+                                &D.BRefImpuesto3FueraDeIntervalo};
+    std::array<bool *, 4> mezclados{nullptr, &D.BRefImpuesto1Mezclados, &D.BRefImpuesto2Mezclados,
+                                    &D.BRefImpuesto3Mezclados};
     for (int k = 1; k < 4; ++k)
         *fuera[k] = *mezclados[k] = false;
 
@@ -281,26 +285,26 @@ void TQorGMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
         if (k < 0 || k > 3)
             continue;
         const int id = tipos.FieldByName(QStringLiteral("id")).AsInteger();
-        RefImpuestoSlot(k).IValor = id;
+        D.RefImpuestoSlot(k).IValor = id;
         valido[k] = id;
     }
 
     // The first line's row of each slot; any row, -1 included, can come first.
     std::array<std::optional<int>, 4> primero;
     bool impuestoCambiado = false;
-    RecorrerVisibles(*Lineas, [&] {
-        const int k = Entero(*Lineas, "ref_tipoporcen");
+    RecorrerVisibles(*D.Lineas, [&] {
+        const int k = Entero(*D.Lineas, "ref_tipoporcen");
         if (k < 1 || k > 3)
             return;
-        const int ref = Entero(*Lineas, "ref_impuesto");
-        RefImpuestoSlot(k).IValor = ref;
+        const int ref = Entero(*D.Lineas, "ref_impuesto");
+        D.RefImpuestoSlot(k).IValor = ref;
         if (ref != valido[k])
             *fuera[k] = true;
         if (!primero[k])
             primero[k] = ref;
         else if (primero[k] != ref)
             *mezclados[k] = true;
-        if (Entero(*Lineas, "calc_ref_impuesto_ant") != ref)
+        if (Entero(*D.Lineas, "calc_ref_impuesto_ant") != ref)
             impuestoCambiado = true;
     });
     if (!impuestoCambiado)
@@ -310,7 +314,7 @@ void TQorGMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
 
 // ---- totals -------------------------------------------------------------------
 
-void TQorGMaestroDetalle::Sumas::Reducir(double porcentaje)
+void TQorCalculoMaestroDetalle::Sumas::Reducir(double porcentaje)
 {
     const auto reducir = [porcentaje](double &s) { s = s - (porcentaje / 100) * s; };
     // The profit loses what the base loses: the cost is not discounted.
@@ -324,16 +328,16 @@ void TQorGMaestroDetalle::Sumas::Reducir(double porcentaje)
     reducir(convertidoTotal);
 }
 
-TQorGMaestroDetalle::Sumas TQorGMaestroDetalle::SumarLineas()
+TQorCalculoMaestroDetalle::Sumas TQorCalculoMaestroDetalle::SumarLineas()
 {
     Sumas s;
-    RecorrerVisibles(*Lineas, [&] {
-        if (Texto(*Lineas, "calc_accion") == QLatin1String("E"))
+    RecorrerVisibles(*D.Lineas, [&] {
+        if (Texto(*D.Lineas, "calc_accion") == QLatin1String("E"))
             return;
-        const double b = R2(Real(*Lineas, "importe_base_dec"));
-        const int k = Entero(*Lineas, "ref_tipoporcen");
-        const bool facturar = Entero(*Lineas, "facturar") == 1;
-        const bool convertida = facturar && Entero(*Lineas, "destino") > 0;
+        const double b = R2(Real(*D.Lineas, "importe_base_dec"));
+        const int k = Entero(*D.Lineas, "ref_tipoporcen");
+        const bool facturar = Entero(*D.Lineas, "facturar") == 1;
+        const bool convertida = facturar && Entero(*D.Lineas, "destino") > 0;
         if (k >= 0 && k < 4) {
             s.base[k] += b;
             if (facturar)
@@ -341,59 +345,59 @@ TQorGMaestroDetalle::Sumas TQorGMaestroDetalle::SumarLineas()
             if (convertida)
                 s.convertido[k] += b;
             if (s.porcentajeLineas[k].isEmpty())
-                s.porcentajeLineas[k] = Texto(*Lineas, "porcentaje_impuesto");
+                s.porcentajeLineas[k] = Texto(*D.Lineas, "porcentaje_impuesto");
         }
         s.baseTotal += b;
-        s.coste += R2(Real(*Lineas, "importe_coste_dec"));
+        s.coste += R2(Real(*D.Lineas, "importe_coste_dec"));
         if (convertida)
             s.convertidoTotal += b;
-        s.beneficio += R2(Real(*Lineas, "importe_beneficio_dec"));
+        s.beneficio += R2(Real(*D.Lineas, "importe_beneficio_dec"));
     });
     return s;
 }
 
-void TQorGMaestroDetalle::AsignarBases(const Sumas &s)
+void TQorCalculoMaestroDetalle::AsignarBases(const Sumas &s)
 {
-    SImporte_Bruto.SValor = Fmt2(s.baseTotal);
+    D.SImporte_Bruto.SValor = Fmt2(s.baseTotal);
     for (int k = 0; k < 4; ++k)
-        ImporteBrutoSlot(k).SValor = Fmt2(s.base[k]);
+        D.ImporteBrutoSlot(k).SValor = Fmt2(s.base[k]);
 }
 
-bool TQorGMaestroDetalle::AbrirTiposValidos(TQorQuery &tipos)
+bool TQorCalculoMaestroDetalle::AbrirTiposValidos(TQorQuery &tipos)
 {
-    tipos.EjecutaOpen(kTiposValidosEnFecha, {{QStringLiteral("fecha"), DFecha.DValor}});
+    tipos.EjecutaOpen(kTiposValidosEnFecha, {{QStringLiteral("fecha"), D.DFecha.DValor}});
     return !tipos.IsEmpty();
 }
 
-void TQorGMaestroDetalle::AsignarImpuestos(Sumas &s, TQorQuery &tipos)
+void TQorCalculoMaestroDetalle::AsignarImpuestos(Sumas &s, TQorQuery &tipos)
 {
     for (int k = 1; k < 4; ++k) {
         // The rate of the slot's tax row. A row no longer valid on the date
         // still taxes the lines that use it, at the rate those lines carry.
         double tasa = Num(s.porcentajeLineas[k]);
         for (tipos.First(); !tipos.Eof(); tipos.Next()) {
-            if (tipos.FieldByName(QStringLiteral("id")).AsInteger() == RefImpuestoSlot(k).IValor) {
+            if (tipos.FieldByName(QStringLiteral("id")).AsInteger() == D.RefImpuestoSlot(k).IValor) {
                 tasa = Num(tipos.FieldByName(QStringLiteral("cantidad")).AsString());
                 break;
             }
         }
-        ImporteIvaSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) * (tasa / 100));
+        D.ImporteIvaSlot(k).SValor = Fmt2(Num(D.ImporteBrutoSlot(k)) * (tasa / 100));
         s.ivaAConvertir[k] = R2((tasa / 100) * s.aConvertir[k]);
         s.ivaConvertido[k] = R2((tasa / 100) * s.convertido[k]);
     }
-    SImporte_Iva.SValor = Fmt2(Num(SImporte_Iva1) + Num(SImporte_Iva2) + Num(SImporte_Iva3));
+    D.SImporte_Iva.SValor = Fmt2(Num(D.SImporte_Iva1) + Num(D.SImporte_Iva2) + Num(D.SImporte_Iva3));
     s.aConvertirTotal = s.aConvertir[0] + s.aConvertir[1] + s.aConvertir[2] + s.aConvertir[3];
     s.ivaAConvertirTotal = s.ivaAConvertir[1] + s.ivaAConvertir[2] + s.ivaAConvertir[3];
     s.ivaConvertidoTotal = s.ivaConvertido[1] + s.ivaConvertido[2] + s.ivaConvertido[3];
 }
 
-void TQorGMaestroDetalle::CalcularTotales()
+void TQorCalculoMaestroDetalle::CalcularTotales()
 {
     Sumas s = SumarLineas();
-    const bool sobreNeto = IDescuento_Sobre_Importe_Neto.IValor == 1;
-    const bool conDescuento = IDescuento.IValor == 1;
-    const bool enPorcentaje = ITipo_Descuento.IValor == 0;
-    const bool enImporte = ITipo_Descuento.IValor == 1;
+    const bool sobreNeto = D.IDescuento_Sobre_Importe_Neto.IValor == 1;
+    const bool conDescuento = D.IDescuento.IValor == 1;
+    const bool enPorcentaje = D.ITipo_Descuento.IValor == 0;
+    const bool enImporte = D.ITipo_Descuento.IValor == 1;
     double porcentaje = 0;
     double importe = 0;
 
@@ -401,23 +405,23 @@ void TQorGMaestroDetalle::CalcularTotales()
     if (!sobreNeto) {
         if (conDescuento) {
             if (enPorcentaje) {
-                porcentaje = Num(SPorcentaje_Descuento);
+                porcentaje = Num(D.SPorcentaje_Descuento);
                 if (porcentaje != 0)
                     importe = (porcentaje / 100) * s.baseTotal;
             } else if (enImporte) {
-                importe = Num(SImporte_Descuento);
+                importe = Num(D.SImporte_Descuento);
                 if (s.baseTotal != 0)
                     porcentaje = importe * 100 / s.baseTotal;
             }
             s.Reducir(porcentaje);
         }
-        SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
-        SImporte_Descuento.SValor = Fmt2(importe);
+        D.SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
+        D.SImporte_Descuento.SValor = Fmt2(importe);
     }
 
     AsignarBases(s);
     // The tax rows valid on the date, read once for both steps.
-    TQorQuery &tipos = *QueryCamposCalculados;
+    TQorQuery &tipos = *Doc.QueryCamposCalculados;
     AbrirTiposValidos(tipos);
     AsignarImpuestosCabecera(tipos);
     AsignarImpuestos(s, tipos);
@@ -426,15 +430,15 @@ void TQorGMaestroDetalle::CalcularTotales()
     if (sobreNeto) {
         if (conDescuento) {
             for (int k = 0; k < 4; ++k)
-                ImporteNetoSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) + Num(ImporteIvaSlot(k)));
-            SImporte_Neto.SValor = Fmt2(Num(SImporte_Bruto) + Num(SImporte_Iva));
-            const double neto = Num(SImporte_Neto);
+                D.ImporteNetoSlot(k).SValor = Fmt2(Num(D.ImporteBrutoSlot(k)) + Num(D.ImporteIvaSlot(k)));
+            D.SImporte_Neto.SValor = Fmt2(Num(D.SImporte_Bruto) + Num(D.SImporte_Iva));
+            const double neto = Num(D.SImporte_Neto);
             if (enPorcentaje) {
-                porcentaje = Num(SPorcentaje_Descuento);
+                porcentaje = Num(D.SPorcentaje_Descuento);
                 if (porcentaje != 0)
                     importe = neto * (porcentaje / 100);
             } else if (enImporte) {
-                importe = Num(SImporte_Descuento);
+                importe = Num(D.SImporte_Descuento);
                 if (neto != 0)
                     porcentaje = importe * 100 / neto;
             }
@@ -444,125 +448,125 @@ void TQorGMaestroDetalle::CalcularTotales()
                 AsignarImpuestos(s, tipos);
             }
         }
-        SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
-        SImporte_Descuento.SValor = Fmt2(importe);
+        D.SPorcentaje_Descuento.SValor = Fmt2(porcentaje);
+        D.SImporte_Descuento.SValor = Fmt2(importe);
     }
 
     AplicarRetencionYNetos(s);
 
-    SImporte_Coste.SValor = Fmt2(s.coste);
-    SImporte_Beneficio.SValor = Fmt2(s.beneficio);
-    const double bruto = Num(SImporte_Bruto);
-    SPorcentaje_Beneficio.SValor =
+    D.SImporte_Coste.SValor = Fmt2(s.coste);
+    D.SImporte_Beneficio.SValor = Fmt2(s.beneficio);
+    const double bruto = Num(D.SImporte_Bruto);
+    D.SPorcentaje_Beneficio.SValor =
         (bruto != 0 && s.beneficio != 0) ? Fmt2(s.beneficio * 100 / bruto) : QStringLiteral("0,00");
 
-    GenerarProvisiones();
+    Doc.GenerarProvisiones();
     CalcularImporteCobrado(false);
     AsignarTotales();
 }
 
-void TQorGMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
+void TQorCalculoMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
 {
-    const double r = Num(SPorcentaje_Retencion);
+    const double r = Num(D.SPorcentaje_Retencion);
     std::array<double, 4> retenido{};
     double retenidoTotal = 0;
     double exportable = s.aConvertirTotal + s.ivaAConvertirTotal;
     double exportado = s.convertidoTotal + s.ivaConvertidoTotal;
-    if (IRetencion.IValor == 1 && r != 0) {
+    if (D.IRetencion.IValor == 1 && r != 0) {
         exportable = (s.aConvertirTotal - R2((r / 100) * s.aConvertirTotal)) + s.ivaAConvertirTotal;
         exportado = (s.convertidoTotal - R2((r / 100) * s.convertidoTotal)) + s.ivaConvertidoTotal;
         for (int k = 0; k < 4; ++k) {
-            retenido[k] = Num(ImporteBrutoSlot(k)) * (r / 100);
+            retenido[k] = Num(D.ImporteBrutoSlot(k)) * (r / 100);
             retenidoTotal += retenido[k];
         }
     }
-    SPorcentaje_Retencion.SValor = FormatearTextoNumero(SPorcentaje_Retencion.SValor, 2);
-    SImporte_Retencion.SValor = Fmt2(retenidoTotal);
+    D.SPorcentaje_Retencion.SValor = FormatearTextoNumero(D.SPorcentaje_Retencion.SValor, 2);
+    D.SImporte_Retencion.SValor = Fmt2(retenidoTotal);
 
     for (int k = 0; k < 4; ++k)
-        ImporteNetoSlot(k).SValor = Fmt2(Num(ImporteBrutoSlot(k)) + Num(ImporteIvaSlot(k)) - retenido[k]);
-    SImporte_Neto.SValor = Fmt2(Num(SImporte_Bruto) + Num(SImporte_Iva) - R2(retenidoTotal));
+        D.ImporteNetoSlot(k).SValor = Fmt2(Num(D.ImporteBrutoSlot(k)) + Num(D.ImporteIvaSlot(k)) - retenido[k]);
+    D.SImporte_Neto.SValor = Fmt2(Num(D.SImporte_Bruto) + Num(D.SImporte_Iva) - R2(retenidoTotal));
 
-    FImporte_Exportable_Dec.FValor = exportable;
-    SImporte_Exportable.SValor = Fmt2(exportable);
-    FImporte_Exportado_Dec.FValor = exportado;
-    SImporte_Exportado.SValor = Fmt2(exportado);
-    FImporte_Pendiente_Exportar_Dec.FValor = exportable - exportado;
-    SImporte_Pendiente_Exportar.SValor = Fmt2(exportable - exportado);
+    D.FImporte_Exportable_Dec.FValor = exportable;
+    D.SImporte_Exportable.SValor = Fmt2(exportable);
+    D.FImporte_Exportado_Dec.FValor = exportado;
+    D.SImporte_Exportado.SValor = Fmt2(exportado);
+    D.FImporte_Pendiente_Exportar_Dec.FValor = exportable - exportado;
+    D.SImporte_Pendiente_Exportar.SValor = Fmt2(exportable - exportado);
 }
 
 // ---- collected amount, twins, screen ---------------------------------------------
 
-void TQorGMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
+void TQorCalculoMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
 {
     double cobrado = 0;
-    RecorrerVisibles(*Recibos, [&] { cobrado += Num(Texto(*Recibos, "importe")); });
-    SImporte_Cobrado.SValor = Fmt2(cobrado);
-    FImporte_Cobrado_Dec.FValor = Num(SImporte_Cobrado);
-    SImporte_Pendiente_Cobrar.SValor = Fmt2(Num(SImporte_Neto) - cobrado);
-    FImporte_Pendiente_Cobrar_Dec.FValor = Num(SImporte_Pendiente_Cobrar);
-    CalcularEstadoCobro();
-    RepartirCobradoEnProvisiones();
+    RecorrerVisibles(*D.Recibos, [&] { cobrado += Num(Texto(*D.Recibos, "importe")); });
+    D.SImporte_Cobrado.SValor = Fmt2(cobrado);
+    D.FImporte_Cobrado_Dec.FValor = Num(D.SImporte_Cobrado);
+    D.SImporte_Pendiente_Cobrar.SValor = Fmt2(Num(D.SImporte_Neto) - cobrado);
+    D.FImporte_Pendiente_Cobrar_Dec.FValor = Num(D.SImporte_Pendiente_Cobrar);
+    Doc.CalcularEstadoCobro();
+    Doc.RepartirCobradoEnProvisiones();
     if (actualizarFormulario)
         AsignarTotales();
 }
 
-void TQorGMaestroDetalle::AsignarImportesDecimales()
+void TQorCalculoMaestroDetalle::AsignarImportesDecimales()
 {
     const std::pair<TQorCampo *, TQorCampo *> gemelos[] = {
-        {&FImporte_Bruto_Dec, &SImporte_Bruto},
-        {&FImporte_Bruto0_Dec, &SImporte_Bruto0},
-        {&FImporte_Bruto1_Dec, &SImporte_Bruto1},
-        {&FImporte_Bruto2_Dec, &SImporte_Bruto2},
-        {&FImporte_Bruto3_Dec, &SImporte_Bruto3},
-        {&FImporte_Iva_Dec, &SImporte_Iva},
-        {&FImporte_Iva0_Dec, &SImporte_Iva0},
-        {&FImporte_Iva1_Dec, &SImporte_Iva1},
-        {&FImporte_Iva2_Dec, &SImporte_Iva2},
-        {&FImporte_Iva3_Dec, &SImporte_Iva3},
-        {&FImporte_Retencion_Dec, &SImporte_Retencion},
-        {&FImporte_Beneficio_Dec, &SImporte_Beneficio},
-        {&FImporte_Exportado_Dec, &SImporte_Exportado},
-        {&FImporte_Pendiente_Exportar_Dec, &SImporte_Pendiente_Exportar},
-        {&FImporte_Coste_Dec, &SImporte_Coste},
-        {&FImporte_Cobrado_Dec, &SImporte_Cobrado},
-        {&FImporte_Neto_Dec, &SImporte_Neto},
-        {&FImporte_Neto0_Dec, &SImporte_Neto0},
-        {&FImporte_Neto1_Dec, &SImporte_Neto1},
-        {&FImporte_Neto2_Dec, &SImporte_Neto2},
-        {&FImporte_Neto3_Dec, &SImporte_Neto3},
+        {&D.FImporte_Bruto_Dec, &D.SImporte_Bruto},
+        {&D.FImporte_Bruto0_Dec, &D.SImporte_Bruto0},
+        {&D.FImporte_Bruto1_Dec, &D.SImporte_Bruto1},
+        {&D.FImporte_Bruto2_Dec, &D.SImporte_Bruto2},
+        {&D.FImporte_Bruto3_Dec, &D.SImporte_Bruto3},
+        {&D.FImporte_Iva_Dec, &D.SImporte_Iva},
+        {&D.FImporte_Iva0_Dec, &D.SImporte_Iva0},
+        {&D.FImporte_Iva1_Dec, &D.SImporte_Iva1},
+        {&D.FImporte_Iva2_Dec, &D.SImporte_Iva2},
+        {&D.FImporte_Iva3_Dec, &D.SImporte_Iva3},
+        {&D.FImporte_Retencion_Dec, &D.SImporte_Retencion},
+        {&D.FImporte_Beneficio_Dec, &D.SImporte_Beneficio},
+        {&D.FImporte_Exportado_Dec, &D.SImporte_Exportado},
+        {&D.FImporte_Pendiente_Exportar_Dec, &D.SImporte_Pendiente_Exportar},
+        {&D.FImporte_Coste_Dec, &D.SImporte_Coste},
+        {&D.FImporte_Cobrado_Dec, &D.SImporte_Cobrado},
+        {&D.FImporte_Neto_Dec, &D.SImporte_Neto},
+        {&D.FImporte_Neto0_Dec, &D.SImporte_Neto0},
+        {&D.FImporte_Neto1_Dec, &D.SImporte_Neto1},
+        {&D.FImporte_Neto2_Dec, &D.SImporte_Neto2},
+        {&D.FImporte_Neto3_Dec, &D.SImporte_Neto3},
     };
     for (const auto &[numero, texto] : gemelos)
         numero->FValor = Num(*texto);
 }
 
-void TQorGMaestroDetalle::AsignarTotales()
+void TQorCalculoMaestroDetalle::AsignarTotales()
 {
-    if (!Frame)
+    if (!Doc.Frame)
         return;
     const std::pair<const char *, const TQorCampo *> totales[] = {
-        {"EdImporte_Bruto", &SImporte_Bruto},
-        {"EdImporte_Iva", &SImporte_Iva},
-        {"EdImporte_Neto", &SImporte_Neto},
-        {"EdImporte_Cobrado", &SImporte_Cobrado},
-        {"EdImporte_Pendiente_Cobrar", &SImporte_Pendiente_Cobrar},
-        {"EdImporte_Coste", &SImporte_Coste},
-        {"EdImporte_Beneficio", &SImporte_Beneficio},
-        {"EdPorcentaje_Beneficio", &SPorcentaje_Beneficio},
-        {"EdImporte_Retencion", &SImporte_Retencion},
-        {"importe_descuento", &SImporte_Descuento},
-        {"porcentaje_descuento", &SPorcentaje_Descuento},
+        {"EdImporte_Bruto", &D.SImporte_Bruto},
+        {"EdImporte_Iva", &D.SImporte_Iva},
+        {"EdImporte_Neto", &D.SImporte_Neto},
+        {"EdImporte_Cobrado", &D.SImporte_Cobrado},
+        {"EdImporte_Pendiente_Cobrar", &D.SImporte_Pendiente_Cobrar},
+        {"EdImporte_Coste", &D.SImporte_Coste},
+        {"EdImporte_Beneficio", &D.SImporte_Beneficio},
+        {"EdPorcentaje_Beneficio", &D.SPorcentaje_Beneficio},
+        {"EdImporte_Retencion", &D.SImporte_Retencion},
+        {"importe_descuento", &D.SImporte_Descuento},
+        {"porcentaje_descuento", &D.SPorcentaje_Descuento},
     };
     for (const auto &[control, campo] : totales)
-        Frame->MostrarValor(QString::fromLatin1(control), TQorTipoCampo::wvString, campo->SValor,
+        Doc.Frame->MostrarValor(QString::fromLatin1(control), TQorTipoCampo::wvString, campo->SValor,
                             TQorOrigenEnlace::Campo);
 }
 
-QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha)
+QDate TQorCalculoMaestroDetalle::FechaUltimoRecibo(const QDate &fecha)
 {
     QDate ultima = fecha;
-    RecorrerVisibles(*Recibos, [&] {
-        const QDate f = Recibos->FieldByName(QStringLiteral("fecha")).AsDate();
+    RecorrerVisibles(*D.Recibos, [&] {
+        const QDate f = D.Recibos->FieldByName(QStringLiteral("fecha")).AsDate();
         if (f > ultima)
             ultima = f;
     });

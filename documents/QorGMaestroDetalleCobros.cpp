@@ -228,7 +228,7 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
     QList<QDate> dias = diasCajaPendientes_;
     // A new document has no earlier date whose row it leaves.
     const bool otraFecha = idEntradaGuardado_ > 0 && DFecha.DValor != DFecha_Original.DValor;
-    const bool cabecera = ImportesCambiados() || otraFecha;
+    const bool cabecera = guardado_->ImportesCambiados() || otraFecha;
     if (cabecera) {
         dias << DFecha.DValor;
         if (otraFecha)

@@ -59,17 +59,17 @@ bool EsArchivoDentroDe(const QString &ruta, const QString &carpetaReal)
 bool TQorGMaestroDetalle::TomarBloqueoEdicion(int id)
 {
     SoltarBloqueoEdicion();
-    Bloqueos->AsignarTabla(STabla);
-    Bloqueos->IRef_Empresa = IRef_Empresa.IValor;
-    Bloqueos->DTiempoMaximoBloqueo = kSinCaducidadDias;
+    bloqueos_->AsignarTabla(STabla);
+    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
+    bloqueos_->DTiempoMaximoBloqueo = kSinCaducidadDias;
     BloqueadoPorOtro = false;
-    if (Bloqueos->GenerarBloqueo(id, true)) {
+    if (bloqueos_->GenerarBloqueo(id, true)) {
         idBloqueoEdicion_ = id;
         return true;
     }
     BloqueadoPorOtro = true;
-    Bloqueos->Bloqueado(id, false);   // who holds it
-    Mensajes << QStringLiteral("El registro está bloqueado por el usuario ") + Bloqueos->SUsuarioBloqueo;
+    bloqueos_->Bloqueado(id, false);   // who holds it
+    Mensajes << QStringLiteral("El registro está bloqueado por el usuario ") + bloqueos_->SUsuarioBloqueo;
     return false;
 }
 
@@ -78,13 +78,13 @@ void TQorGMaestroDetalle::SoltarBloqueoEdicion()
     if (idBloqueoEdicion_ <= 0)
         return;
     const int id = std::exchange(idBloqueoEdicion_, -1);
-    if (Bloqueos->IdRegistroCola > 0)
-        Bloqueos->Desbloquear(id);   // only the own row
+    if (bloqueos_->IdRegistroCola > 0)
+        bloqueos_->Desbloquear(id);   // only the own row
 }
 
 void TQorGMaestroDetalle::Liberar()
 {
-    Bloqueos->Liberar();
+    bloqueos_->Liberar();
     idBloqueoEdicion_ = -1;
     TPSBaseRegistros::Liberar();
 }
@@ -93,10 +93,10 @@ bool TQorGMaestroDetalle::Bloqueado()
 {
     if (IId.IValor <= 0)
         return false;
-    Bloqueos->IRef_Empresa = IRef_Empresa.IValor;
-    if (Bloqueos->Bloqueado(IId.IValor, true))
+    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
+    if (bloqueos_->Bloqueado(IId.IValor, true))
         return false;
-    return Bloqueos->Bloqueado(IId.IValor, false);
+    return bloqueos_->Bloqueado(IId.IValor, false);
 }
 
 void TQorGMaestroDetalle::BloquearRegistro()
@@ -109,11 +109,11 @@ void TQorGMaestroDetalle::Desbloquear(bool GForzarDesbloqueo)
 {
     if (IId.IValor <= 0)
         return;
-    Bloqueos->IRef_Empresa = IRef_Empresa.IValor;
-    if (GForzarDesbloqueo || Bloqueos->Bloqueado(IId.IValor, true)) {
+    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
+    if (GForzarDesbloqueo || bloqueos_->Bloqueado(IId.IValor, true)) {
         if (idBloqueoEdicion_ != IId.IValor)
-            Bloqueos->IdRegistroCola = -1;   // every row of the document, not a row of another record
-        Bloqueos->Desbloquear(IId.IValor);
+            bloqueos_->IdRegistroCola = -1;   // every row of the document, not a row of another record
+        bloqueos_->Desbloquear(IId.IValor);
         idBloqueoEdicion_ = -1;
     }
 }

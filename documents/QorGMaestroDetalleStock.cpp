@@ -118,13 +118,13 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
         origen.CargarRegistro(id);
         if (origen.IId.IValor != id || id <= 0)
             continue;   // no longer there
-        if (origen.BloqueadoPorOtro)
+        if (origen.Datos().BloqueadoPorOtro)
             throw EQorExcepcion(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando "
                                                "el usuario %2 en otro puesto. No se ha guardado nada.")
-                                    .arg(origen.SCodigo.SValor.trimmed(), origen.UsuarioBloqueo()));
+                                    .arg(origen.Datos().SCodigo.SValor.trimmed(), origen.UsuarioBloqueo()));
         if (!origen.GuardarRegistro())
             throw EQorExcepcion(QStringLiteral("No se ha podido actualizar el documento de origen %1: %2")
-                                    .arg(origen.SCodigo.SValor.trimmed(), origen.Errores.join(QLatin1Char(' ')).trimmed()));
+                                    .arg(origen.Datos().SCodigo.SValor.trimmed(), origen.Errores.join(QLatin1Char(' ')).trimmed()));
     }
 }
 
@@ -154,7 +154,7 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
         const double original = Real(*Lineas, "calc_movimiento_stock_dec_original");
         const double actual = Texto(*Lineas, "calc_accion") == QLatin1String("E") ? 0.0 : Real(*Lineas, "movimiento_stock_dec");
         const QStringList antes = Texto(*Lineas, "calc_stock_original").split(QLatin1Char('|'));
-        if (original != 0 && antes.size() == 5 && Texto(*Lineas, "calc_stock_original") != ClaveStockLinea(*Lineas)) {
+        if (original != 0 && antes.size() == 5 && Texto(*Lineas, "calc_stock_original") != TQorCalculoMaestroDetalle::ClaveStockLinea(*Lineas)) {
             // The line now moves another article or warehouse: the old one gets its movement back.
             anotar(antes[0].toInt(), antes[1].toInt(), antes[2].toInt(), antes[3].toInt(), antes[4].toInt(), -original);
             anotar(articulo, almacen, talla, color, destino, actual);

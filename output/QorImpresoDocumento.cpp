@@ -97,7 +97,7 @@ void AjustarTotales(TQorInforme &informe, TQorGMaestroDetalle &d)
         const QString s = QString::number(n);
         bandas << QStringList{QStringLiteral("DBandaBase") + s, QStringLiteral("DBandaPorcentaje") + s,
                               QStringLiteral("DBandaCuota") + s, QStringLiteral("DBandaTotal") + s};
-        conBase << (TextoANumero(d.ImporteBrutoSlot(n).SValor) != 0 || TextoANumero(d.ImporteIvaSlot(n).SValor) != 0);
+        conBase << (TextoANumero(d.Datos().ImporteBrutoSlot(n).SValor) != 0 || TextoANumero(d.Datos().ImporteIvaSlot(n).SValor) != 0);
     }
     CompactarFilas(informe, bandas, conBase);
     CompactarFilas(informe,
@@ -106,8 +106,8 @@ void AjustarTotales(TQorInforme &informe, TQorGMaestroDetalle &d)
                     {QStringLiteral("TIva"), QStringLiteral("DIva")},
                     {QStringLiteral("TRetencion"), QStringLiteral("DRetencion")},
                     {QStringLiteral("TTotal"), QStringLiteral("DTotal")}},
-                   {TextoANumero(d.SImporte_Descuento.SValor) != 0, true, true,
-                    TextoANumero(d.SImporte_Retencion.SValor) != 0, true});
+                   {TextoANumero(d.Datos().SImporte_Descuento.SValor) != 0, true, true,
+                    TextoANumero(d.Datos().SImporte_Retencion.SValor) != 0, true});
     AjustarAltoBanda(informe, QStringLiteral("DTotal"));
 }
 
@@ -115,7 +115,7 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
 {
     TQorMemTable *cab = motor.DMImpresos->CabMaestroDetalle;
     TQorParametros *p = motor.Parametro;
-    const int empresa = d.IRef_Empresa.IValor;
+    const int empresa = d.Datos().IRef_Empresa.IValor;
     cab->Append();
     Poner(cab, "id", d.IId.IValor);
     Poner(cab, "ref_empresa", empresa);
@@ -143,51 +143,51 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
     } else {
         Poner(cab, "empresa_nombre", QStringLiteral("EMPRESA NO ENCONTRADA"));
     }
-    Poner(cab, "cliente_nombre", d.SCliente_Nombre.SValor);
-    Poner(cab, "cliente_nif", d.SCliente_NIF.SValor);
-    Poner(cab, "cliente_direccion", d.SCliente_Direccion.SValor);
-    Poner(cab, "cliente_cp", d.SCliente_CP.SValor);
-    Poner(cab, "cliente_provincia", d.SCliente_Provincia.SValor);
-    Poner(cab, "cliente_poblacion", d.SCliente_Poblacion.SValor);
-    Poner(cab, "cliente_email", d.SCliente_Mail.SValor);
-    Poner(cab, "cliente_telefono", d.SCliente_Telefonos.SValor);
-    Poner(cab, "codigo", d.SCodigo.SValor);
-    Poner(cab, "fecha", d.DFecha.DValor);
-    Poner(cab, "hora", d.SHora.SValor);
-    Poner(cab, "descripcion_cabecera", d.SDescripcion_Cabecera.SValor);
+    Poner(cab, "cliente_nombre", d.Datos().SCliente_Nombre.SValor);
+    Poner(cab, "cliente_nif", d.Datos().SCliente_NIF.SValor);
+    Poner(cab, "cliente_direccion", d.Datos().SCliente_Direccion.SValor);
+    Poner(cab, "cliente_cp", d.Datos().SCliente_CP.SValor);
+    Poner(cab, "cliente_provincia", d.Datos().SCliente_Provincia.SValor);
+    Poner(cab, "cliente_poblacion", d.Datos().SCliente_Poblacion.SValor);
+    Poner(cab, "cliente_email", d.Datos().SCliente_Mail.SValor);
+    Poner(cab, "cliente_telefono", d.Datos().SCliente_Telefonos.SValor);
+    Poner(cab, "codigo", d.Datos().SCodigo.SValor);
+    Poner(cab, "fecha", d.Datos().DFecha.DValor);
+    Poner(cab, "hora", d.Datos().SHora.SValor);
+    Poner(cab, "descripcion_cabecera", d.Datos().SDescripcion_Cabecera.SValor);
     Poner(cab, "descripcion_impuesto", p ? p->Impuesto : QString());
-    Poner(cab, "descripcion_almacen_origen", d.SDescripcion_Almacen_Origen.SValor);
-    Poner(cab, "descripcion_almacen_destino", d.SDescripcion_Almacen_Destino.SValor);
+    Poner(cab, "descripcion_almacen_origen", d.Datos().SDescripcion_Almacen_Origen.SValor);
+    Poner(cab, "descripcion_almacen_destino", d.Datos().SDescripcion_Almacen_Destino.SValor);
     Poner(cab, "simbolo_moneda", p ? p->Simbolo_Moneda : QString());
-    Poner(cab, "porcentaje_descuento", d.SPorcentaje_Descuento.SValor);
-    Poner(cab, "importe_descuento", d.SImporte_Descuento.SValor);
-    Poner(cab, "importe_base", d.SImporte_Bruto.SValor);
-    Poner(cab, "importe_iva", d.SImporte_Iva.SValor);
-    Poner(cab, "importe_neto", d.SImporte_Neto.SValor);
+    Poner(cab, "porcentaje_descuento", d.Datos().SPorcentaje_Descuento.SValor);
+    Poner(cab, "importe_descuento", d.Datos().SImporte_Descuento.SValor);
+    Poner(cab, "importe_base", d.Datos().SImporte_Bruto.SValor);
+    Poner(cab, "importe_iva", d.Datos().SImporte_Iva.SValor);
+    Poner(cab, "importe_neto", d.Datos().SImporte_Neto.SValor);
     for (int n = 0; n <= 3; ++n) {
         const QString s = QString::number(n);
-        cab->FieldByName(QStringLiteral("importe_base") + s).SetValue(d.ImporteBrutoSlot(n).SValor);
-        cab->FieldByName(QStringLiteral("importe_neto") + s).SetValue(d.ImporteNetoSlot(n).SValor);
+        cab->FieldByName(QStringLiteral("importe_base") + s).SetValue(d.Datos().ImporteBrutoSlot(n).SValor);
+        cab->FieldByName(QStringLiteral("importe_neto") + s).SetValue(d.Datos().ImporteNetoSlot(n).SValor);
         if (n == 0)
             continue;
-        cab->FieldByName(QStringLiteral("importe_iva") + s).SetValue(d.ImporteIvaSlot(n).SValor);
+        cab->FieldByName(QStringLiteral("importe_iva") + s).SetValue(d.Datos().ImporteIvaSlot(n).SValor);
         QString porcentaje;
-        const int tipo = d.RefImpuestoSlot(n).IValor;
+        const int tipo = d.Datos().RefImpuestoSlot(n).IValor;
         if (consulta.EjecutaOpen(QStringLiteral("SELECT cantidad FROM tipo_impuestos WHERE id = :id"),
                                  {{QStringLiteral("id"), tipo}}))
             porcentaje = consulta.FieldByName(QStringLiteral("cantidad")).AsString();
         cab->FieldByName(QStringLiteral("porcentaje_impuesto") + s).SetValue(porcentaje);
     }
-    Poner(cab, "porcentaje_retencion", d.SPorcentaje_Retencion.SValor);
-    Poner(cab, "importe_retencion", d.SImporte_Retencion.SValor);
-    Poner(cab, "importe_pendiente_cobrar", d.SImporte_Pendiente_Cobrar.SValor);
-    Poner(cab, "importe_cobrado", d.SImporte_Cobrado.SValor);
+    Poner(cab, "porcentaje_retencion", d.Datos().SPorcentaje_Retencion.SValor);
+    Poner(cab, "importe_retencion", d.Datos().SImporte_Retencion.SValor);
+    Poner(cab, "importe_pendiente_cobrar", d.Datos().SImporte_Pendiente_Cobrar.SValor);
+    Poner(cab, "importe_cobrado", d.Datos().SImporte_Cobrado.SValor);
     cab->Post();
 }
 
 void CargarLineas(TQorImpresos &motor, TQorGMaestroDetalle &d)
 {
-    TQorMemTable *origen = d.Lineas;
+    TQorMemTable *origen = d.Datos().Lineas;
     TQorMemTable *lin = motor.DMImpresos->LinMaestroDetalle;
     if (!origen || !origen->Active() || origen->IsEmpty())
         return;
@@ -213,7 +213,7 @@ void CargarRecibos(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &consu
     if (!rec->Active())
         rec->Open();
     rec->EmptyDataSet();
-    TQorMemTable *origen = d.Recibos;
+    TQorMemTable *origen = d.Datos().Recibos;
     if (!origen || !origen->Active() || origen->IsEmpty())
         return;
     TQorControlesDesactivados controles(origen, TQorControlesDesactivados::ConservarFila);
@@ -287,11 +287,11 @@ bool PrepararImpresoDocumento(TQorImpresos &motor, int idRegistro)
     if (motor.TAccion != TQorAccionImpreso::wvAI_Imprimir_Ticket && !motor.CargarFicheroImpreso())
         return false;
 
-    motor.DatosEMail.Ref_Empresa = documento->IRef_Empresa.IValor;
-    motor.DatosEMail.Ref_Cliente = documento->IRef_Cliente.IValor;
-    motor.DatosEMail.Ref_Proveedor = documento->IRef_Proveedor.IValor;
-    motor.DatosEMail.Numero_Documento = documento->SCodigo.SValor;
-    motor.DatosEMail.Fecha_Documento = documento->DFecha.DValor.startOfDay();
+    motor.DatosEMail.Ref_Empresa = documento->Datos().IRef_Empresa.IValor;
+    motor.DatosEMail.Ref_Cliente = documento->Datos().IRef_Cliente.IValor;
+    motor.DatosEMail.Ref_Proveedor = documento->Datos().IRef_Proveedor.IValor;
+    motor.DatosEMail.Numero_Documento = documento->Datos().SCodigo.SValor;
+    motor.DatosEMail.Fecha_Documento = documento->Datos().DFecha.DValor.startOfDay();
 
     try {
         TQorQuery consulta(motor.Parametro ? motor.Parametro->Conexion : nullptr);
@@ -304,6 +304,6 @@ bool PrepararImpresoDocumento(TQorImpresos &motor, int idRegistro)
         motor.Errores << MensajeDeExcepcion(e);
         return false;
     }
-    motor.SNombreFichero = motor.GenerarNombreFichero(documento->SCodigo.SValor);
+    motor.SNombreFichero = motor.GenerarNombreFichero(documento->Datos().SCodigo.SValor);
     return true;
 }

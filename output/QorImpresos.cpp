@@ -445,7 +445,7 @@ QString TQorImpresos::RutaPlantillaEmpresa(int refEmpresa) const
 int TQorImpresos::RefEmpresaImpreso() const
 {
     if (MaestroDetalle)
-        return MaestroDetalle->IRef_Empresa.IValor;
+        return MaestroDetalle->Datos().IRef_Empresa.IValor;
     return Parametro ? Parametro->idEmpresa : -1;
 }
 

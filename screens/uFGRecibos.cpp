@@ -174,29 +174,29 @@ void TFGRecibos::InicializaForm()
         GMensajes->ShowError(QStringLiteral("No se ha indicado el documento del recibo"));
         return;
     }
-    const TMD tipo = GRegistro->TTipoMaestroDetalle;
-    edCodigo->setText(GRegistro->SCodigo.SValor);
+    const TMD tipo = GRegistro->Datos().TTipoMaestroDetalle;
+    edCodigo->setText(GRegistro->Datos().SCodigo.SValor);
     if (EsDeGasto(tipo)) {
         lbPagador->setText(QStringLiteral("Cobrador"));
-        edNombrePagador->setText(GRegistro->SProveedor_Nombre.SValor);
+        edNombrePagador->setText(GRegistro->Datos().SProveedor_Nombre.SValor);
     } else {
-        edNombrePagador->setText(GRegistro->SCliente_Nombre.SValor);
+        edNombrePagador->setText(GRegistro->Datos().SCliente_Nombre.SValor);
     }
-    edImporte->setText(GRegistro->SImporte_Neto.SValor);
-    edImportePendiente->setText(GRegistro->SImporte_Pendiente_Cobrar.SValor);
+    edImporte->setText(GRegistro->Datos().SImporte_Neto.SValor);
+    edImportePendiente->setText(GRegistro->Datos().SImporte_Pendiente_Cobrar.SValor);
     fecha->setDateTime(Parametros->GetFechaHoraServer());
-    Importe_recibo->setText(GRegistro->SImporte_Pendiente_Cobrar.SValor);
+    Importe_recibo->setText(GRegistro->Datos().SImporte_Pendiente_Cobrar.SValor);
     if (const auto *provision = qobject_cast<TQorDatosProvision *>(t.Objeto2)) {
         fecha->setDate(provision->Fecha);
         Importe_recibo->setText(provision->Importe);
     }
     try {
-        CargarFormasDePago(*CargaComboBox, ref_forma_pago, GRegistro->IRef_Forma_Pago.IValor);
+        CargarFormasDePago(*CargaComboBox, ref_forma_pago, GRegistro->Datos().IRef_Forma_Pago.IValor);
     } catch (const std::exception &error) {
         GMensajes->ShowError(MensajeDeExcepcion(error));
     }
     Concepto->setPlainText((EsDeGasto(tipo) ? QStringLiteral("Pago de ") : QStringLiteral("Cobro de ")) +
-                           NombreTipoRecibo(tipo) + QStringLiteral(" Nº ") + GRegistro->SCodigo.SValor);
+                           NombreTipoRecibo(tipo) + QStringLiteral(" Nº ") + GRegistro->Datos().SCodigo.SValor);
     FormInicializado = true;
 }
 
@@ -403,16 +403,16 @@ void TFGCobros::tbAceptarClick()
         doc.CargarRegistro(id);
         if (doc.IId.IValor <= 0)
             continue;   // deleted meanwhile
-        const QString codigo = doc.SCodigo.SValor;
+        const QString codigo = doc.Datos().SCodigo.SValor;
         const auto anotar = [&](const QString &texto) { Resumen << codigo + QStringLiteral(": ") + texto; };
-        if (doc.BloqueadoPorOtro) {
+        if (doc.Datos().BloqueadoPorOtro) {
             anotar(doc.Mensajes.join(QLatin1Char(' ')).trimmed());
             continue;
         }
         QString hecho;
         bool guardar = true;
         if (accion == 0) {
-            while (guardar && !doc.Recibos->IsEmpty()) {
+            while (guardar && !doc.Datos().Recibos->IsEmpty()) {
                 doc.Mensajes.clear();
                 if (!doc.EliminarRecibo(-1)) {
                     anotar(QStringLiteral("no se han podido eliminar sus cobros: ") +
@@ -421,7 +421,7 @@ void TFGCobros::tbAceptarClick()
                 }
             }
             hecho = QStringLiteral("desmarcado como pagado");
-        } else if (TextoANumero(doc.SImporte_Pendiente_Cobrar.SValor) == 0) {
+        } else if (TextoANumero(doc.Datos().SImporte_Pendiente_Cobrar.SValor) == 0) {
             anotar(QStringLiteral("no tenía importe pendiente"));
             guardar = false;
         } else {
@@ -430,7 +430,7 @@ void TFGCobros::tbAceptarClick()
             r.Ref_Usuario = Parametros->idUsuario;
             r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
             r.Ref_Tipo_Pago = ref_forma_pago->currentIndex() >= 0 ? ref_forma_pago->GetId() : -1;
-            r.Importe = doc.SImporte_Pendiente_Cobrar.SValor;
+            r.Importe = doc.Datos().SImporte_Pendiente_Cobrar.SValor;
             r.Numero_Documento = Numero_Documento->text();
             r.Concepto = Concepto->toPlainText();
             r.Cobrado = 1;

@@ -136,7 +136,7 @@ TFInsertarLineas::TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestro
     });
 
     pgcInsertarLineas->setCurrentWidget(tbsArticulos);
-    const TQorTipoMaestroDetalle tipo = MaestroDetalle ? MaestroDetalle->TTipoMaestroDetalle : TQorTipoMaestroDetalle::wvMDUnkn;
+    const TQorTipoMaestroDetalle tipo = MaestroDetalle ? MaestroDetalle->Datos().TTipoMaestroDetalle : TQorTipoMaestroDetalle::wvMDUnkn;
     pgcInsertarLineas->setTabVisible(pgcInsertarLineas->indexOf(tbsPresupuestos),
                                      tipo == TQorTipoMaestroDetalle::wvMDAlbaranVenta ||
                                          tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta);
@@ -382,7 +382,7 @@ void TFInsertarLineas::CrearArticulos()
         const TQorConsultaBloqueada bloqueada(HArticulos);
         CargarCombosArticulos(false);
         const QSignalBlocker bloqueo(ref_tarifa);
-        ref_tarifa->PosicionaEnRegistro(MaestroDetalle ? MaestroDetalle->IRef_Tarifa.IValor : -1);
+        ref_tarifa->PosicionaEnRegistro(MaestroDetalle ? MaestroDetalle->Datos().IRef_Tarifa.IValor : -1);
         HArticulos->IRef_Tarifa = ref_tarifa->GetId();
     }
 
@@ -455,7 +455,7 @@ void TFInsertarLineas::Notificar(const QString &texto)
 
 void TFInsertarLineas::PrepararNuevaLinea(bool intercalar)
 {
-    TQorMemTable *lineas = MaestroDetalle->Lineas;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     if (lineas->State() != TQorEstadoMemTable::Navegacion)
         lineas->Post();
     if (intercalar && !lineas->IsEmpty())
@@ -475,7 +475,7 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
     if (!HArticulos || !HArticulos->Registros->Active() || HArticulos->Registros->IsEmpty())
         return false;
     TQorMemTable *articulo = HArticulos->Registros;
-    TQorMemTable *lineas = MaestroDetalle->Lineas;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {
         if (lineas->State() != TQorEstadoMemTable::Navegacion)
             lineas->Post();
@@ -487,7 +487,7 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
 
         // A stock movement holds one line per article, size and colour: the
         // line that already has them (wherever it is) gets one more.
-        if (MaestroDetalle->TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes) {
+        if (MaestroDetalle->Datos().TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes) {
             for (lineas->First(); !lineas->Eof(); lineas->Next()) {
                 if (lineas->FieldByName(kArticulo).AsInteger() != idArticulo ||
                     EnteroONegativo(lineas, QStringLiteral("ref_talla")) != talla ||
@@ -528,7 +528,7 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
         lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(articulo->FieldByName(QStringLiteral("calc_impbruto")).AsString());
         // The article's own rate, whichever tariff gave the price.
         lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(articulo->FieldByName(QStringLiteral("impuesto")).AsString());
-        switch (MaestroDetalle->TTipoMaestroDetalle) {
+        switch (MaestroDetalle->Datos().TTipoMaestroDetalle) {
         case TQorTipoMaestroDetalle::wvMDPresupuesto:
         case TQorTipoMaestroDetalle::wvMDAlbaranVenta:
         case TQorTipoMaestroDetalle::wvMDFacturaVenta:
@@ -657,7 +657,7 @@ void TFInsertarLineas::BuscarLineas(bool presupuestos)
     TQorComboBox *empresa = presupuestos ? ref_empresa_presupuesto : ref_empresa_albaran;
     {
         const QSignalBlocker bloqueo(empresa);
-        empresa->PosicionaEnRegistro(MaestroDetalle->IRef_Empresa.IValor);
+        empresa->PosicionaEnRegistro(MaestroDetalle->Datos().IRef_Empresa.IValor);
     }
     // Lines not converted yet, and for a saved document also those converted into it.
     const int id = MaestroDetalle->IId.IValor;
@@ -666,7 +666,7 @@ void TFInsertarLineas::BuscarLineas(bool presupuestos)
         lista->ValoresSQLExterna.clear();
     } else {
         lista->SQLExterna = QStringLiteral(" AND (destino <= 0 OR (destino = :destino_enlace AND ref_cabecera_destino = :cabecera_destino)) ");
-        lista->ValoresSQLExterna = {{QStringLiteral("destino_enlace"), CodigoEnlace(MaestroDetalle->TTipoMaestroDetalle)},
+        lista->ValoresSQLExterna = {{QStringLiteral("destino_enlace"), CodigoEnlace(MaestroDetalle->Datos().TTipoMaestroDetalle)},
                                     {QStringLiteral("cabecera_destino"), id}};
     }
     const int origen = CodigoEnlace(lista->TMaestroDetalle);
@@ -682,7 +682,7 @@ QString TFInsertarLineas::FiltroLineasInsertadas(int origen) const
 {
     if (!MaestroDetalle)
         return QString();
-    TQorMemTable *lineas = MaestroDetalle->Lineas;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     QStringList condiciones;
     TQorControlesDesactivados desactivados(lineas, TQorControlesDesactivados::ConservarFila);
     for (lineas->First(); !lineas->Eof(); lineas->Next())
@@ -750,7 +750,7 @@ bool TFInsertarLineas::InsertarLineaOrigen(int origen, bool intercalar)
     }
     if (!lista || !lista->Registros->Active() || lista->Registros->IsEmpty())
         return false;
-    TQorMemTable *lineas = MaestroDetalle->Lineas;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {
         PrepararNuevaLinea(intercalar);
         CopiarLinea(lista->Registros, lineas, origen);
@@ -778,7 +778,7 @@ int TFInsertarLineas::InsertarTodasLasLineas(int origen)
         return 0;
     }
     TQorMemTable *filas = lista->Registros;
-    TQorMemTable *lineas = MaestroDetalle->Lineas;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     int copiadas = 0;
     try {
         TQorControlesDesactivados desactivados(filas);

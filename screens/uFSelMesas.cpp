@@ -118,10 +118,10 @@ void TFSelMesas::InicializaForm()
     silMesasAsignadas->clear();
     CargarLocales();
     RegistroMD = qobject_cast<TQorGMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
-    if (RegistroMD && RegistroMD->IRef_Local.IValor > 0) {
+    if (RegistroMD && RegistroMD->Datos().IRef_Local.IValor > 0) {
         const QSignalBlocker bloqueo(ref_local);
-        ref_local->PosicionaEnRegistro(RegistroMD->IRef_Local.IValor);
-        CargarMesasDisponiblesLocal(RegistroMD->IRef_Local.IValor);
+        ref_local->PosicionaEnRegistro(RegistroMD->Datos().IRef_Local.IValor);
+        CargarMesasDisponiblesLocal(RegistroMD->Datos().IRef_Local.IValor);
     }
     MostrarMesasAsignadas();
     ActualizarLocalHabilitado();
@@ -141,7 +141,7 @@ void TFSelMesas::CargarLocales()
 
 void TFSelMesas::ActualizarLocalHabilitado()
 {
-    ref_local->setEnabled(!RegistroMD || RegistroMD->Mesas->IsEmpty());
+    ref_local->setEnabled(!RegistroMD || RegistroMD->Datos().Mesas->IsEmpty());
 }
 
 void TFSelMesas::ref_localChange() { CargarMesasDisponiblesLocal(ref_local->GetId()); }
@@ -154,7 +154,7 @@ void TFSelMesas::CargarMesasDisponiblesLocal(int idLocal)
     // an invoice also sees the tables that other open invoices hold.
     for (const auto &mesa : CargarMesasDisponibles(idLocal, TQorTipoMaestroDetalle::wvMDAlbaranVenta, Parametros->Conexion))
         ListaMesasDisponibles.append(*mesa);
-    const bool esFactura = RegistroMD && RegistroMD->TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDFacturaVenta;
+    const bool esFactura = RegistroMD && RegistroMD->Datos().TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDFacturaVenta;
     // A table held by this very document is free for it; ids of two kinds are
     // never compared.
     const int idPropio = RegistroMD ? RegistroMD->IId.IValor : -1;
@@ -181,7 +181,7 @@ void TFSelMesas::CargarMesasDisponiblesLocal(int idLocal)
     const QIcon libre = IconoMesa(Parametros, false);
     const QIcon ocupada = IconoMesa(Parametros, true);
     for (const TQorDatosMesas &mesa : std::as_const(ListaMesasDisponibles)) {
-        if (RegistroMD && RegistroMD->Mesas->Locate(QStringLiteral("ref_mesa"), mesa.ref_mesa))
+        if (RegistroMD && RegistroMD->Datos().Mesas->Locate(QStringLiteral("ref_mesa"), mesa.ref_mesa))
             continue;
         const bool libreParaEste = mesa.ref_cabecera <= 0 || mesasPropias.contains(mesa.ref_mesa);
         QString hint;
@@ -198,16 +198,16 @@ void TFSelMesas::MostrarMesasAsignadas()
     if (!RegistroMD)
         return;
     const QIcon imagen = IconoMesa(Parametros, true);
-    TQorMemTable *mesas = RegistroMD->Mesas;
+    TQorMemTable *mesas = RegistroMD->Datos().Mesas;
     TQorControlesDesactivados recorrido(mesas, TQorControlesDesactivados::ConservarFila);
     for (mesas->First(); !mesas->Eof(); mesas->Next()) {
         TQorDatosMesas datos;
         datos.ref_mesa = mesas->FieldByName(QStringLiteral("ref_mesa")).AsInteger();
         datos.ref_cabecera = mesas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
         datos.Descripcion_Mesa = mesas->FieldByName(QStringLiteral("mesa_descripcion")).AsString();
-        datos.Codigo = RegistroMD->SCodigo.SValor;
-        datos.Importe = RegistroMD->SImporte_Neto.SValor;
-        datos.Fecha = RegistroMD->DFecha.DValor.startOfDay();
+        datos.Codigo = RegistroMD->Datos().SCodigo.SValor;
+        datos.Importe = RegistroMD->Datos().SImporte_Neto.SValor;
+        datos.Fecha = RegistroMD->Datos().DFecha.DValor.startOfDay();
         AnadirTileMesa(silMesasAsignadas, datos, imagen, QString());
     }
 }
@@ -224,7 +224,7 @@ void TFSelMesas::AsignarMesa(QListWidgetItem *tile)
                                    QStringLiteral("¿Desea continuar con la asignación?")))
         return;
     // The venue is the document's only once a table of it is really taken.
-    RegistroMD->IRef_Local.IValor = ref_local->GetId();
+    RegistroMD->AsignarValor(&TQorDatosMaestroDetalle::IRef_Local, ref_local->GetId());
     RegistroMD->Mensajes.clear();
     if (!RegistroMD->InsertarMesa(mesa.ref_mesa))
         return;

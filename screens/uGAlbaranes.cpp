@@ -32,12 +32,12 @@ void TFGAlbaranes::InicializaFrame()
     TFGMaestroDetalle::InicializaFrame();
     // A loaded note shows its state through the binding; a new one is told here.
     if (GMaestroDetalle->IId.IValor <= 0)
-        calc_descripcion_exportado->setText(GMaestroDetalle->SDescripcion_Exportado.SValor);
+        calc_descripcion_exportado->setText(GMaestroDetalle->Datos().SDescripcion_Exportado.SValor);
 }
 
 void TFGAlbaranes::MarcaLineaPulsada()
 {
-    TQorMemTable *lineas = GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
     if (lineas->IsEmpty() || lineas->RecNo() <= 0)
         return;
     if (!GMaestroDetalle->PermiteModificarLinea()) {
@@ -56,10 +56,10 @@ void TFGAlbaranes::MarcaLineaPulsada()
 
 void TFGAlbaranes::DescuentoQuitado()
 {
-    GMaestroDetalle->IDescuento.IValor = 0;
-    GMaestroDetalle->ITipo_Descuento.IValor = 0;
-    GMaestroDetalle->SPorcentaje_Descuento.SValor = QStringLiteral("0,00");
-    GMaestroDetalle->SImporte_Descuento.SValor = QStringLiteral("0,00");
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 0);
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, 0);
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QStringLiteral("0,00"));
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, QStringLiteral("0,00"));
 }
 
 // An instalment is still to collect while less has been collected than it

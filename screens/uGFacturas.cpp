@@ -38,11 +38,16 @@ void TFGFacturas::CargarCombosPropios()
 
 bool TFGFacturas::ComprobarDatosPropios()
 {
-    if (GMaestroDetalle->INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
         FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
         return false;
     }
     return true;
+}
+
+void TFGFacturas::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento)
+{
+    documento.AsignarValor(&TQorDatosMaestroDetalle::IRef_Tipo_Registro, ref_tipo_registro->GetId());
 }
 
 void TFGFacturas::HabilitarControlesPropios(bool permite) { ref_tipo_registro->setEnabled(permite); }

@@ -23,6 +23,7 @@ protected:
     QList<QWidget *> CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila) override;
     void CargarCombosPropios() override;
     bool ComprobarDatosPropios() override;
+    void PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento) override;
     void HabilitarControlesPropios(bool permite) override;
     bool ProvisionPendiente(double importe, double cobrado) const override;
     bool FechaDesdePaginaAntesDeRecibo() const override { return true; }

@@ -636,8 +636,13 @@ void TFGMaestroDetalle::InicializaFrame()
     CargarFormasPago();
     CargarCombosPropios();
 
+    // The list page this page was opened from learns the saved id, when it
+    // takes it (a page with MostrarRegistroGuardado(int)).
+    if (FrameAnterior && FrameAnterior->metaObject()->indexOfSlot("MostrarRegistroGuardado(int)") >= 0)
+        connect(this, SIGNAL(RegistroGuardado(int)), FrameAnterior.data(), SLOT(MostrarRegistroGuardado(int)));
+
     GMaestroDetalle = new TQorGMaestroDetalle(this, Parametro, TipoDocumento(), EnlaceControles());
-    auto *modeloLineas = new TQorModeloDetalle(GMaestroDetalle->Lineas, true, this);
+    auto *modeloLineas = new TQorModeloDetalle(GMaestroDetalle->Datos().Lineas, true, this);
     dsLineas = modeloLineas;
     const QString impuesto = QStringLiteral("% ") + (Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto);
     QVector<TQorColumnaGrid> columnasLineas;
@@ -648,7 +653,7 @@ void TFGMaestroDetalle::InicializaFrame()
         connect(dbgLineas, &QAbstractItemView::clicked, this, [this, marca](const QModelIndex &indice) {
             if (!indice.isValid() || ColumnaDeGrid(dbgLineas, indice.column()) != marca.Columna)
                 return;
-            GMaestroDetalle->Lineas->SetRecNo(indice.row() + 1);
+            GMaestroDetalle->Datos().Lineas->SetRecNo(indice.row() + 1);
             MarcaLineaPulsada();
         });
     }
@@ -664,11 +669,11 @@ void TFGMaestroDetalle::InicializaFrame()
     dbgLineas->setItemDelegate(new TQorDelegadoLineas(this));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
-    ConfigurarGridListado(dbgProvisiones, new TQorModeloDetalle(GMaestroDetalle->Provisiones, false, this),
+    ConfigurarGridListado(dbgProvisiones, new TQorModeloDetalle(GMaestroDetalle->Datos().Provisiones, false, this),
                           {{QStringLiteral("fecha"), QStringLiteral("Fecha")},
                            {QStringLiteral("importe"), QStringLiteral("Importe")},
                            {QStringLiteral("importe_cobrado"), QStringLiteral("Cobrado")}});
-    ConfigurarGridListado(dbgRecibos, new TQorModeloDetalle(GMaestroDetalle->Recibos, false, this),
+    ConfigurarGridListado(dbgRecibos, new TQorModeloDetalle(GMaestroDetalle->Datos().Recibos, false, this),
                           {{QStringLiteral("fecha"), QStringLiteral("Fecha")},
                            {QStringLiteral("concepto"), QStringLiteral("Concepto")},
                            {QStringLiteral("importe"), QStringLiteral("Importe")}});
@@ -684,19 +689,19 @@ void TFGMaestroDetalle::InicializaFrame()
         if (DatosTraspasados.IdRegistroADuplicar > 0)
             GMaestroDetalle->DuplicarRegistro(DatosTraspasados.IdRegistroADuplicar);
         MenuContextual(codigo, PopNumeracionManual);
-        AplicarNumeracionManual(GMaestroDetalle->INumeracion_Manual.IValor == 1);
+        AplicarNumeracionManual(GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1);
         {
             const QSignalBlocker bloqueo(fecha);
             fecha->setDate(Parametro->GetFechaHoraServer().date());
         }
-        GMaestroDetalle->DFecha.DValor = fecha->date();
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
         ref_empresaChange();
     } else {
         GMaestroDetalle->CargarRegistro(DatosTraspasados.IdRegistro);
         if (GMaestroDetalle->IId.IValor <= 0) {
             GMensajes->ShowMensaje(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
                                    QString::number(DatosTraspasados.IdRegistro));
-        } else if (GMaestroDetalle->INumeracion_Manual.IValor == 1) {
+        } else if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1) {
             AplicarNumeracionManual(true);
         } else {
             AplicarNumeracionManual(false);
@@ -713,7 +718,7 @@ void TFGMaestroDetalle::InicializaFrame()
     }
 
     MostrarMesas();
-    ref_forma_pago->setEnabled(GMaestroDetalle->Recibos->IsEmpty());
+    ref_forma_pago->setEnabled(GMaestroDetalle->Datos().Recibos->IsEmpty());
     ActualizarImpuestosYEstado();
 
     FInsertarLineas = CrearSelectorLineas(tbsInsertarLineas, GMaestroDetalle, Parametro, this);
@@ -781,7 +786,7 @@ void TFGMaestroDetalle::AjustarColumnasLineas()
     if (!dsLineas || !GMaestroDetalle)
         return;
     auto *cabecera = dbgLineas->horizontalHeader();
-    TQorMemTable *t = GMaestroDetalle->Lineas;
+    TQorMemTable *t = GMaestroDetalle->Datos().Lineas;
     const auto ancho = [&](const char *columna, int pixeles) {
         const int i = t->IndiceColumna(QString::fromLatin1(columna));
         if (i >= 0)
@@ -821,11 +826,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(QStringLiteral("Debe seleccionar una Empresa"), ref_empresa);
         return;
     }
-    bool esNumero = false;
-    int idCliente = ref_cliente->text().trimmed().toInt(&esNumero);
-    if (!esNumero)
-        idCliente = -1;
-    if (idCliente <= 0) {
+    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         FallaComprobacion(QStringLiteral("Debe seleccionar un Cliente"), cliente_nombre);
         return;
     }
@@ -836,15 +837,50 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!ComprobarDatosPropios())
         return;
     if (GMaestroDetalle->IId.IValor <= 0)
-        GMaestroDetalle->IFinalizado.IValor = 1;
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IFinalizado, 1);
     // A cell still being typed in is part of the save.
     dbgLineas->setFocus();
+    if (!PasarCabeceraAlDocumento())
+        return;
     if (!GMaestroDetalle->GuardarRegistro()) {
         GMensajes->ShowError(GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = GMaestroDetalle->IId.IValor;
+    const int id = GMaestroDetalle->IId.IValor;
+    Parametro->DatosDevueltos.IdRegistro = id;
+    emit RegistroGuardado(id);
     CerrarFrame();
+}
+
+bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
+{
+    // The number of diners is a whole number or the save stops, as a bad
+    // number in any header box always did.
+    bool esNumero = false;
+    const QString textoComensales = comensales->text().trimmed();
+    const int numeroComensales = textoComensales.toInt(&esNumero);
+    if (!esNumero) {
+        GMensajes->ShowError(QStringLiteral("'%1' no es un número entero válido (comensales)").arg(comensales->text()));
+        return false;
+    }
+    using D = TQorDatosMaestroDetalle;
+    TQorGMaestroDetalle &d = *GMaestroDetalle;
+    d.AsignarValor(&D::IRef_Empresa, ref_empresa->GetId());
+    d.AsignarValor(&D::IRef_Serie, ref_serie->GetId());
+    d.AsignarValor(&D::IRef_Forma_Pago, ref_forma_pago->GetId());
+    d.AsignarValor(&D::DFecha, fecha->date());
+    d.AsignarValor(&D::SCodigo, codigo->text());
+    d.AsignarValor(&D::SCliente_Nombre, cliente_nombre->text());
+    d.AsignarValor(&D::IComensales, numeroComensales);
+    d.AsignarValor(&D::SDescripcion_Cabecera, descripcion_cabecera->toPlainText());
+    d.AsignarValor(&D::IDescuento, descuento->isChecked() ? 1 : 0);
+    d.AsignarValor(&D::ITipo_Descuento, tipo_descuento->GetId());
+    d.AsignarValor(&D::SPorcentaje_Descuento, porcentaje_descuento->text());
+    d.AsignarValor(&D::SImporte_Descuento, importe_descuento->text());
+    d.AsignarValor(&D::IRetencion, retencion->isChecked() ? 1 : 0);
+    d.AsignarValor(&D::SPorcentaje_Retencion, porcentaje_retencion->text());
+    PasarControlesPropiosAlDocumento(d);
+    return true;
 }
 
 void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
@@ -853,9 +889,9 @@ void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
 
 void TFGMaestroDetalle::AsignarCliente(int id, const QString &nombre)
 {
-    ref_cliente->setText(QString::number(id));
+    ref_cliente->setText(QString::number(id));   // shown only; the document holds the id
     cliente_nombre->setText(nombre);
-    GMaestroDetalle->IRef_Cliente.IValor = id;
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, id);
     GMaestroDetalle->CargarDatosCliente();
 }
 
@@ -874,7 +910,7 @@ void TFGMaestroDetalle::tbBuscarClientesClick()
     if (id > 0) {
         AsignarCliente(id, Parametro->DatosDevueltos.Descripcion);
         const QSignalBlocker bloqueo(ref_forma_pago);
-        ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->IRef_Forma_Pago.IValor);
+        ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->Datos().IRef_Forma_Pago.IValor);
     } else if (id == 0) {
         NuevoClienteClick();
     }
@@ -889,11 +925,11 @@ void TFGMaestroDetalle::NuevoClienteClick()
 
 void TFGMaestroDetalle::VisualizarClienteClick()
 {
-    if (GMaestroDetalle->IRef_Cliente.IValor <= 0) {
+    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("No hay ningún cliente seleccionado"));
         return;
     }
-    Parametro->DatosTraspasados.IdRegistro = GMaestroDetalle->IRef_Cliente.IValor;
+    Parametro->DatosTraspasados.IdRegistro = GMaestroDetalle->Datos().IRef_Cliente.IValor;
     if (MuestraFrame(Parametro, QStringLiteral("FGClientes"), this))
         BAsignarDatosCliente = true;
 }
@@ -905,7 +941,7 @@ void TFGMaestroDetalle::OnActivateFrame()
         if (Parametro->DatosDevueltos.IdRegistro > 0) {
             AsignarCliente(Parametro->DatosDevueltos.IdRegistro, Parametro->DatosDevueltos.Descripcion);
             const QSignalBlocker bloqueo(ref_forma_pago);
-            ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->IRef_Forma_Pago.IValor);
+            ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->Datos().IRef_Forma_Pago.IValor);
         }
     }
     if (FInsertarLineas)
@@ -933,16 +969,12 @@ void TFGMaestroDetalle::ref_empresaChange()
     const int empresa = ref_empresa->GetId();
     if (empresa <= 0)
         return;
-    GMaestroDetalle->IRef_Empresa.IValor = empresa;
-    GMaestroDetalle->IDecimales_Cantidad.IValor =
-        Parametro->ObtenerValorEnteroDeTabla(empresa, QStringLiteral("empresas"), QStringLiteral("decimales_cantidad"));
-    GMaestroDetalle->IDecimales_Precio.IValor =
-        Parametro->ObtenerValorEnteroDeTabla(empresa, QStringLiteral("empresas"), QStringLiteral("decimales_precio"));
+    GMaestroDetalle->AsignarEmpresaYDecimales(empresa);
 }
 
 void TFGMaestroDetalle::ref_forma_pagoChange()
 {
-    GMaestroDetalle->IRef_Forma_Pago.IValor = ref_forma_pago->GetId();
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, ref_forma_pago->GetId());
     GMaestroDetalle->GenerarProvisiones();
 }
 
@@ -951,7 +983,7 @@ void TFGMaestroDetalle::fechaChange()
     if (!FrameInicializado)
         return;
     if (GMaestroDetalle->IId.IValor <= 0) {
-        GMaestroDetalle->DFecha.DValor = fecha->date();
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
         GMaestroDetalle->GenerarProvisiones();
     }
     // The rates offered are those valid on the date shown.
@@ -971,12 +1003,12 @@ void TFGMaestroDetalle::AplicarNumeracionManual(bool manual)
 
 void TFGMaestroDetalle::NumeracionManualClick()
 {
-    if (GMaestroDetalle->INumeracion_Manual.IValor == 1) {
-        GMaestroDetalle->INumeracion_Manual.IValor = 0;
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1) {
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 0);
         codigo->clear();
         AplicarNumeracionManual(false);
     } else {
-        GMaestroDetalle->INumeracion_Manual.IValor = 1;
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
         AplicarNumeracionManual(true);
         codigo->setFocus();
     }
@@ -988,9 +1020,9 @@ void TFGMaestroDetalle::AsignarDescuentoDesdeControles()
 {
     porcentaje_descuento->setText(FormatearTextoNumero(porcentaje_descuento->text(), 2));
     importe_descuento->setText(FormatearTextoNumero(importe_descuento->text(), 2));
-    GMaestroDetalle->ITipo_Descuento.IValor = tipo_descuento->GetId();
-    GMaestroDetalle->SPorcentaje_Descuento.SValor = porcentaje_descuento->text();
-    GMaestroDetalle->SImporte_Descuento.SValor = importe_descuento->text();
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, tipo_descuento->GetId());
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, porcentaje_descuento->text());
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, importe_descuento->text());
 }
 
 void TFGMaestroDetalle::descuentoClick()
@@ -1000,7 +1032,7 @@ void TFGMaestroDetalle::descuentoClick()
     if (!FrameInicializado)
         return;
     if (descuento->isChecked()) {
-        GMaestroDetalle->IDescuento.IValor = 1;
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 1);
         AsignarDescuentoDesdeControles();
     } else {
         DescuentoQuitado();
@@ -1008,12 +1040,12 @@ void TFGMaestroDetalle::descuentoClick()
     GMaestroDetalle->CalcularTotales();
 }
 
-void TFGMaestroDetalle::DescuentoQuitado() { GMaestroDetalle->IDescuento.IValor = 0; }
+void TFGMaestroDetalle::DescuentoQuitado() { GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 0); }
 
 void TFGMaestroDetalle::tipo_descuentoChange()
 {
     if (FrameInicializado && GMaestroDetalle)
-        GMaestroDetalle->ITipo_Descuento.IValor = tipo_descuento->GetId();
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, tipo_descuento->GetId());
     const bool porcentaje = tipo_descuento->GetId() == 0;
     importe_descuento->setReadOnly(porcentaje);
     porcentaje_descuento->setReadOnly(!porcentaje);
@@ -1035,7 +1067,7 @@ void TFGMaestroDetalle::retencionClick()
     for (QWidget *w : std::initializer_list<QWidget *>{porcentaje_retencion, lbPorcentajeRetencion,
                                                         EdImporte_Retencion, lbMonedaRetencion})
         w->setVisible(activa);
-    GMaestroDetalle->IRetencion.IValor = activa ? 1 : 0;
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRetencion, activa ? 1 : 0);
     GMaestroDetalle->CalcularTotales();
     if (activa)
         porcentaje_retencion->setFocus();
@@ -1046,7 +1078,7 @@ void TFGMaestroDetalle::porcentaje_retencionExit()
     if (!FrameInicializado)
         return;
     porcentaje_retencion->setText(FormatearTextoNumero(porcentaje_retencion->text(), 2));
-    GMaestroDetalle->SPorcentaje_Retencion.SValor = porcentaje_retencion->text();
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, porcentaje_retencion->text());
     GMaestroDetalle->CalcularTotales();
 }
 
@@ -1080,7 +1112,8 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
 
 void TFGMaestroDetalle::Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion)
 {
-    GMaestroDetalle->ObtenerDatosDesdeFrame();
+    if (!PasarCabeceraAlDocumento())
+        return;
     TQorImpresos impresos(this, Parametro);
     impresos.TTipoImpreso = tipo;
     impresos.AsociarObjeto(GMaestroDetalle);
@@ -1108,7 +1141,7 @@ void TFGMaestroDetalle::tbImprimirClick(bool ticket)
 
 void TFGMaestroDetalle::ImprimirTicketRecibosClick()
 {
-    if (GMaestroDetalle->Recibos->IsEmpty())
+    if (GMaestroDetalle->Datos().Recibos->IsEmpty())
         return;
     Imprimir(TipoImpresoRecibos(), TQorAccionImpreso::wvAI_Imprimir_Ticket);
 }
@@ -1117,8 +1150,8 @@ void TFGMaestroDetalle::ImprimirTicketRecibosClick()
 
 void TFGMaestroDetalle::tbBuscarClick()
 {
-    GMaestroDetalle->IRef_Empresa.IValor = ref_empresa->GetId();
-    if (GMaestroDetalle->IRef_Empresa.IValor <= 0) {
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, ref_empresa->GetId());
+    if (GMaestroDetalle->Datos().IRef_Empresa.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("Debe de seleccionar una Empresa"));
         return;
     }
@@ -1147,7 +1180,7 @@ void TFGMaestroDetalle::InsertarLineaClick()
         MostrarNotificacion(GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    TQorMemTable *lineas = GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
     if (lineas->State() != TQorEstadoMemTable::Navegacion)
         lineas->Post();
     lineas->Insert();
@@ -1162,7 +1195,7 @@ void TFGMaestroDetalle::InsertarLineaClick()
 
 void TFGMaestroDetalle::EliminarLineaClick()
 {
-    TQorMemTable *lineas = GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
     if (lineas->IsEmpty() || lineas->RecNo() <= 0)
         return;
     GMaestroDetalle->Errores.clear();
@@ -1186,7 +1219,7 @@ void TFGMaestroDetalle::EliminarLineaClick()
 
 void TFGMaestroDetalle::CambioPestanyaCabecera(int indice)
 {
-    if (indice == 1 && GMaestroDetalle && GMaestroDetalle->IRef_Cliente.IValor <= 0) {
+    if (indice == 1 && GMaestroDetalle && GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         const QSignalBlocker bloqueo(pgcCabeceraMaestroDetalle);
         pgcCabeceraMaestroDetalle->setCurrentIndex(pestanyaCabeceraAnterior_);
         MostrarNotificacion(QStringLiteral("Antes de gestionar los cobros debe tener un cliente seleccionado"));
@@ -1195,19 +1228,19 @@ void TFGMaestroDetalle::CambioPestanyaCabecera(int indice)
     }
     if (GMaestroDetalle) {
         const QSignalBlocker bloqueo(ref_forma_pago);
-        ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->IRef_Forma_Pago.IValor);
+        ref_forma_pago->PosicionaEnRegistro(GMaestroDetalle->Datos().IRef_Forma_Pago.IValor);
     }
 }
 
 void TFGMaestroDetalle::DespuesDeRecibos()
 {
-    ref_forma_pago->setEnabled(GMaestroDetalle->Recibos->IsEmpty());
+    ref_forma_pago->setEnabled(GMaestroDetalle->Datos().Recibos->IsEmpty());
     ActualizarImpuestosYEstado();
 }
 
 void TFGMaestroDetalle::NuevoReciboClick()
 {
-    if (GMaestroDetalle->IRef_Cliente.IValor <= 0) {
+    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
         pgcCabeceraMaestroDetalle->setCurrentIndex(0);
         cliente_nombre->setFocus();
@@ -1221,13 +1254,14 @@ void TFGMaestroDetalle::NuevoReciboClick()
 
 void TFGMaestroDetalle::GenerarReciboClick()
 {
-    TQorMemTable *provisiones = GMaestroDetalle->Provisiones;
+    TQorMemTable *provisiones = GMaestroDetalle->Datos().Provisiones;
     if (provisiones->IsEmpty() || provisiones->RecNo() <= 0) {
         MostrarNotificacion(QStringLiteral("Debe seleccionar una provisión a cobrar"));
         return;
     }
-    GMaestroDetalle->ObtenerDatosDesdeFrame();
-    if (GMaestroDetalle->IRef_Cliente.IValor <= 0) {
+    if (!PasarCabeceraAlDocumento())
+        return;
+    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
         pgcCabeceraMaestroDetalle->setCurrentIndex(0);
         cliente_nombre->setFocus();
@@ -1240,7 +1274,7 @@ void TFGMaestroDetalle::GenerarReciboClick()
         return;
     }
     if (FechaDesdePaginaAntesDeRecibo())
-        GMaestroDetalle->DFecha.DValor = fecha->date();
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
     // The proposal is worked out on the numbers, never on the display text.
     TQorDatosProvision provision;
     provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
@@ -1255,7 +1289,7 @@ void TFGMaestroDetalle::GenerarReciboClick()
 
 void TFGMaestroDetalle::EliminarReciboClick()
 {
-    if (GMaestroDetalle->Recibos->IsEmpty() || GMaestroDetalle->Recibos->RecNo() <= 0)
+    if (GMaestroDetalle->Datos().Recibos->IsEmpty() || GMaestroDetalle->Datos().Recibos->RecNo() <= 0)
         return;
     if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el recibo selecionado?")))
         return;
@@ -1271,16 +1305,16 @@ void TFGMaestroDetalle::MostrarMesas()
 {
     silMesas->clear();
     const QIcon imagen = IconoMesa(Parametro, true);
-    TQorMemTable *mesas = GMaestroDetalle->Mesas;
+    TQorMemTable *mesas = GMaestroDetalle->Datos().Mesas;
     TQorControlesDesactivados recorrido(mesas, TQorControlesDesactivados::ConservarFila);
     for (mesas->First(); !mesas->Eof(); mesas->Next()) {
         TQorDatosMesas datos;
         datos.ref_mesa = mesas->FieldByName(QStringLiteral("ref_mesa")).AsInteger();
         datos.ref_cabecera = mesas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
         datos.Descripcion_Mesa = mesas->FieldByName(QStringLiteral("mesa_descripcion")).AsString();
-        datos.Codigo = GMaestroDetalle->SCodigo.SValor;
-        datos.Importe = GMaestroDetalle->SImporte_Neto.SValor;
-        datos.Fecha = GMaestroDetalle->DFecha.DValor.startOfDay();
+        datos.Codigo = GMaestroDetalle->Datos().SCodigo.SValor;
+        datos.Importe = GMaestroDetalle->Datos().SImporte_Neto.SValor;
+        datos.Fecha = GMaestroDetalle->Datos().DFecha.DValor.startOfDay();
         AnadirTileMesa(silMesas, datos, imagen, QString());
     }
 }

@@ -111,6 +111,16 @@ public:
     void MostrarMesas();
     // Takes a chosen customer (id and name) into the document.
     void AsignarCliente(int id, const QString &nombre);
+    // The header controls' values into the document through its setters:
+    // once before a save, a print or a receipt (the document never reads the
+    // controls itself). False, with the message shown, when a box holds a
+    // value the document cannot take.
+    bool PasarCabeceraAlDocumento();
+
+signals:
+    // A save went through: the id of the stored document, for the list page
+    // the edit page was opened from (it shows that row again).
+    void RegistroGuardado(int id);
 
 protected:
     // --- what a kind says ---------------------------------------------------
@@ -128,6 +138,8 @@ protected:
     }
     // Its own combo boxes, filled at set-up.
     virtual void CargarCombosPropios() {}
+    // Its own header controls' values into the document.
+    virtual void PasarControlesPropiosAlDocumento(TQorGMaestroDetalle & /*documento*/) {}
     // Its own save checks, after the common ones; false stops the save.
     virtual bool ComprobarDatosPropios() { return true; }
     // Its own controls that a collected document locks.

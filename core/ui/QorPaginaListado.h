@@ -50,7 +50,8 @@ public:
     void InsertarClick() { AbrirPaginaEdicion(-1, -1); }
     void ModificarClick();
     // A record was saved (its id): its row is read again and made current.
-    void MostrarRegistroGuardado(int id) { Control->MostrarRegistroGuardado(id); }
+    // A slot: the edit page opened from here delivers its saved id to it.
+    Q_SLOT void MostrarRegistroGuardado(int id) { Control->MostrarRegistroGuardado(id); }
 
 protected:
     TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion, bool etiquetasEncima = false);

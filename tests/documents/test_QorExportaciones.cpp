@@ -205,9 +205,9 @@ TEST_P(PruebaExportaciones, DescripcionDelEstadoDeExportacion)
     const std::pair<int, const char *> casos[] = {
         {0, "Pendiente"}, {1, "Semiexportado"}, {2, "Exportado"}, {-1, "No Exportable"}, {3, "No Exportable"}};
     for (const auto &[valor, texto] : casos) {
-        doc.IExportado.IValor = valor;
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IExportado, valor);
         doc.AsignaDescripcionExportacion();
-        EXPECT_EQ(doc.SDescripcion_Exportado.SValor, QString::fromUtf8(texto)) << valor;   // 3 keeps the previous
+        EXPECT_EQ(doc.Datos().SDescripcion_Exportado.SValor, QString::fromUtf8(texto)) << valor;   // 3 keeps the previous
     }
 }
 
@@ -215,17 +215,17 @@ TEST_P(PruebaExportaciones, RenumerarLineasDejaUnoDosTres)
 {
     TQorGMaestroDetalle doc(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
     for (int numero : {5, 9, 12}) {
-        doc.Lineas->Append();
-        doc.Lineas->FieldByName(QStringLiteral("numero_linea")).SetAsInteger(numero);
-        doc.Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QString::number(numero));
-        doc.Lineas->Post();
+        doc.Datos().Lineas->Append();
+        doc.Datos().Lineas->FieldByName(QStringLiteral("numero_linea")).SetAsInteger(numero);
+        doc.Datos().Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QString::number(numero));
+        doc.Datos().Lineas->Post();
     }
     doc.RenumerarLineas();
     QStringList codigos;
     QList<int> numeros;
-    for (doc.Lineas->First(); !doc.Lineas->Eof(); doc.Lineas->Next()) {
-        codigos << doc.Lineas->FieldByName(QStringLiteral("codigo")).AsString();
-        numeros << doc.Lineas->FieldByName(QStringLiteral("numero_linea")).AsInteger();
+    for (doc.Datos().Lineas->First(); !doc.Datos().Lineas->Eof(); doc.Datos().Lineas->Next()) {
+        codigos << doc.Datos().Lineas->FieldByName(QStringLiteral("codigo")).AsString();
+        numeros << doc.Datos().Lineas->FieldByName(QStringLiteral("numero_linea")).AsInteger();
     }
     EXPECT_EQ(codigos, QStringList({"5", "9", "12"}));
     EXPECT_EQ(numeros, QList<int>({1, 2, 3}));
@@ -269,12 +269,12 @@ TEST_P(PruebaExportaciones, UnSoloOrigenTomaSerieDescuentoYRetencionDeSuCabecera
         d.ref_serie = 1;
         d.ListaDatosLineasExportacion = c.lineas;
         ASSERT_TRUE(doc.AsignarDatosExportacion(d));
-        EXPECT_EQ(doc.IRef_Serie.IValor, c.serie);
-        EXPECT_EQ(doc.IRetencion.IValor, c.retencion);
-        EXPECT_EQ(doc.IDescuento.IValor, c.retencion);
-        EXPECT_EQ(doc.INumeracion_Manual.IValor == 1, false);
-        doc.Lineas->Last();
-        EXPECT_DOUBLE_EQ(doc.Lineas->FieldByName(QStringLiteral("cantidad_importada_dec")).AsFloat(), 1234.5);
+        EXPECT_EQ(doc.Datos().IRef_Serie.IValor, c.serie);
+        EXPECT_EQ(doc.Datos().IRetencion.IValor, c.retencion);
+        EXPECT_EQ(doc.Datos().IDescuento.IValor, c.retencion);
+        EXPECT_EQ(doc.Datos().INumeracion_Manual.IValor == 1, false);
+        doc.Datos().Lineas->Last();
+        EXPECT_DOUBLE_EQ(doc.Datos().Lineas->FieldByName(QStringLiteral("cantidad_importada_dec")).AsFloat(), 1234.5);
     }
 }
 
@@ -286,7 +286,7 @@ TEST_P(PruebaExportaciones, LosTiposDeProveedorTomanNumeracionManual)
         TQorDatosExportacion d;
         d.ref_empresa = 2;
         ASSERT_TRUE(doc.AsignarDatosExportacion(d));
-        EXPECT_EQ(doc.INumeracion_Manual.IValor == 1, tipo != TMD::wvMDFacturaVenta) << static_cast<int>(tipo);
+        EXPECT_EQ(doc.Datos().INumeracion_Manual.IValor == 1, tipo != TMD::wvMDFacturaVenta) << static_cast<int>(tipo);
     }
 }
 
@@ -427,21 +427,21 @@ TEST_P(PruebaExportaciones, LasCadenasDeConversionMuevenElStockUnaVez)
     };
     const auto documento = [this](TMD tipo, int articulo, const char *cantidad) {
         TQorGMaestroDetalle doc(nullptr, contexto_.get(), tipo);
-        doc.DFecha.DValor = QDate(2024, 6, 1);
-        doc.IRef_Serie.IValor = 1;
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 6, 1));
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         if (EsTipoDeCliente(tipo))
-            doc.IRef_Cliente.IValor = 10;
+            doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, 10);
         else
-            doc.IRef_Proveedor.IValor = 20;
-        doc.Lineas->Append();
-        doc.Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
-        doc.Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
-        doc.Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
-        doc.Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
-        doc.Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
-        doc.Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
-        doc.Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(1);
-        doc.Lineas->Post();
+            doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Proveedor, 20);
+        doc.Datos().Lineas->Append();
+        doc.Datos().Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
+        doc.Datos().Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
+        doc.Datos().Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
+        doc.Datos().Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
+        doc.Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+        doc.Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+        doc.Datos().Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(1);
+        doc.Datos().Lineas->Post();
         EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(' ').toStdString();
         return doc.IId.IValor;
     };

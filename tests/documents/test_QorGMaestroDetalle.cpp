@@ -119,13 +119,13 @@ protected:
     std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo = TMD::wvMDFacturaVenta)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
-        doc->DFecha.DValor = kFecha;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
         return doc;
     }
 
     static void AnyadirLinea(TQorGMaestroDetalle &doc, const Linea &l)
     {
-        TQorMemTable &t = *doc.Lineas;
+        TQorMemTable &t = *doc.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(l.cantidad));
         t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(l.precio));
@@ -136,7 +136,7 @@ protected:
     }
     static QString Col(TQorGMaestroDetalle &doc, const char *columna)
     {
-        return doc.Lineas->FieldByName(QLatin1String(columna)).AsString();
+        return doc.Datos().Lineas->FieldByName(QLatin1String(columna)).AsString();
     }
 
     TQorParametros Parametros;
@@ -153,28 +153,28 @@ TEST_P(PruebaDocumentos, CadaTipoNaceVacioConSusValoresIniciales)
         TQorGMaestroDetalle doc(nullptr, &Parametros, tipo);
         const QString tabla = TablaTipoMaestroDetalle(tipo);
         EXPECT_EQ(doc.STabla, tabla);
-        EXPECT_EQ(doc.STablaLineas, tabla + QStringLiteral("_lineas"));
-        EXPECT_EQ(doc.STablaRecibos, tabla + QStringLiteral("_recibos"));
-        EXPECT_EQ(doc.Bloqueos->STabla, tabla);
-        EXPECT_FALSE(doc.Bloqueos->BBloqueoGlobal);
+        EXPECT_EQ(doc.Datos().STablaLineas, tabla + QStringLiteral("_lineas"));
+        EXPECT_EQ(doc.Datos().STablaRecibos, tabla + QStringLiteral("_recibos"));
+        EXPECT_EQ(doc.Bloqueos().STabla, tabla);
+        EXPECT_FALSE(doc.Bloqueos().BBloqueoGlobal);
         EXPECT_EQ(doc.ListaCampos.size(), 134);
-        EXPECT_EQ(doc.IRef_Empresa.IValor, 2);
-        EXPECT_EQ(doc.IRef_Usuario.IValor, 3);
+        EXPECT_EQ(doc.Datos().IRef_Empresa.IValor, 2);
+        EXPECT_EQ(doc.Datos().IRef_Usuario.IValor, 3);
         EXPECT_EQ(doc.IId.IValor, -1);
-        EXPECT_EQ(doc.DFecha.DValor, QDate::currentDate());
-        EXPECT_EQ(doc.IEstado.IValor, -1);
-        EXPECT_EQ(doc.IRef_Pagador.IValor, 1);
-        EXPECT_EQ(doc.IDecimales_Cantidad.IValor, 2);
-        for (const TQorCampo *importe : {&doc.SImporte_Bruto, &doc.SImporte_Iva3, &doc.SImporte_Neto,
-                                         &doc.SImporte_Cobrado, &doc.SImporte_Pendiente_Exportar})
+        EXPECT_EQ(doc.Datos().DFecha.DValor, QDate::currentDate());
+        EXPECT_EQ(doc.Datos().IEstado.IValor, -1);
+        EXPECT_EQ(doc.Datos().IRef_Pagador.IValor, 1);
+        EXPECT_EQ(doc.Datos().IDecimales_Cantidad.IValor, 2);
+        for (const TQorCampo *importe : {&doc.Datos().SImporte_Bruto, &doc.Datos().SImporte_Iva3, &doc.Datos().SImporte_Neto,
+                                         &doc.Datos().SImporte_Cobrado, &doc.Datos().SImporte_Pendiente_Exportar})
             EXPECT_EQ(importe->SValor, QStringLiteral("0,00"));
-        EXPECT_TRUE(doc.BCalcularBeforePost);
-        EXPECT_TRUE(doc.BRecalcularTotales);
-        EXPECT_FALSE(doc.importacion || doc.ForzarActualizarLineas || doc.NoComprobarSiExiteNumeroAlDarloDeAlta);
+        EXPECT_TRUE(doc.Datos().BCalcularBeforePost);
+        EXPECT_TRUE(doc.Datos().BRecalcularTotales);
+        EXPECT_FALSE(doc.Datos().importacion || doc.Datos().ForzarActualizarLineas || doc.Datos().NoComprobarSiExiteNumeroAlDarloDeAlta);
 
         // The detail tables, made in this order, empty and hiding erased rows.
         const QList<TQorMemTable *> tablas = doc.findChildren<TQorMemTable *>(Qt::FindDirectChildrenOnly);
-        EXPECT_EQ(tablas, (QList<TQorMemTable *>{doc.Lineas, doc.Recibos, doc.Provisiones, doc.Mesas}));
+        EXPECT_EQ(tablas, (QList<TQorMemTable *>{doc.Datos().Lineas, doc.Datos().Recibos, doc.Datos().Provisiones, doc.Datos().Mesas}));
         for (TQorMemTable *t : tablas) {
             EXPECT_TRUE(t->Active());
             EXPECT_TRUE(t->IsEmpty());
@@ -183,10 +183,10 @@ TEST_P(PruebaDocumentos, CadaTipoNaceVacioConSusValoresIniciales)
             EXPECT_EQ(t->Columna(0).Nombre, QStringLiteral("id"));
             EXPECT_EQ(t->Columna(t->FieldCount() - 1).Nombre, QStringLiteral("calc_accion"));
         }
-        EXPECT_EQ(doc.Lineas->FieldCount(), 54);   // with the as-loaded stock place
-        EXPECT_EQ(doc.Recibos->FieldCount(), 13);
-        EXPECT_EQ(doc.Provisiones->FieldCount(), 8);
-        EXPECT_EQ(doc.Mesas->FieldCount(), 5);
+        EXPECT_EQ(doc.Datos().Lineas->FieldCount(), 54);   // with the as-loaded stock place
+        EXPECT_EQ(doc.Datos().Recibos->FieldCount(), 13);
+        EXPECT_EQ(doc.Datos().Provisiones->FieldCount(), 8);
+        EXPECT_EQ(doc.Datos().Mesas->FieldCount(), 5);
     }
 }
 
@@ -196,16 +196,16 @@ TEST_P(PruebaDocumentos, DescriptoresEnOrdenYLosQueSeGuardan)
     const TLista &l = doc->ListaCampos;
     EXPECT_EQ(l.first(), &doc->IId);
     EXPECT_TRUE(doc->IId.BEsKey && doc->IId.BAutoInc && !doc->IId.BGuardar);
-    EXPECT_EQ(l.at(68), &doc->SImporte_Bruto);   // #69
-    EXPECT_EQ(l.last(), &doc->IDecimales_Precio);
+    EXPECT_EQ(l.at(68), &doc->Datos().SImporte_Bruto);   // #69
+    EXPECT_EQ(l.last(), &doc->Datos().IDecimales_Precio);
     // The loaded twin reads the same column and is never written back.
-    EXPECT_EQ(doc->FImporte_Bruto_Dec_Orig.SCampo, doc->FImporte_Bruto_Dec.SCampo);
-    EXPECT_FALSE(doc->FImporte_Bruto_Dec_Orig.BGuardar);
-    EXPECT_TRUE(doc->FImporte_Bruto_Dec.BGuardar);
-    EXPECT_FALSE(doc->IRef_Cliente_Original.BGuardar);
-    EXPECT_FALSE(doc->SPorcentaje_Beneficio.BGuardar);
-    EXPECT_EQ(doc->SCodigo.ITamanyo, 100);
-    EXPECT_EQ(doc->SCodigo.SValorDefault, QStringLiteral(" "));
+    EXPECT_EQ(doc->Datos().FImporte_Bruto_Dec_Orig.SCampo, doc->Datos().FImporte_Bruto_Dec.SCampo);
+    EXPECT_FALSE(doc->Datos().FImporte_Bruto_Dec_Orig.BGuardar);
+    EXPECT_TRUE(doc->Datos().FImporte_Bruto_Dec.BGuardar);
+    EXPECT_FALSE(doc->Datos().IRef_Cliente_Original.BGuardar);
+    EXPECT_FALSE(doc->Datos().SPorcentaje_Beneficio.BGuardar);
+    EXPECT_EQ(doc->Datos().SCodigo.ITamanyo, 100);
+    EXPECT_EQ(doc->Datos().SCodigo.SValorDefault, QStringLiteral(" "));
     for (const TQorCampo *c : l)
         EXPECT_FALSE(c != &doc->IId && (c->BEsKey || c->BAutoInc)) << c->SCampo.toStdString();
 }
@@ -215,9 +215,9 @@ TEST_P(PruebaDocumentos, SoloLosTiposDeClienteLeenElDescuentoSobreNeto)
     TQorQuery q(Conexion());
     q.Campos.AddString(QStringLiteral("parametro"), QStringLiteral("descuento_global_sobre_importe_neto"));
     q.EjecutaInsert(QStringLiteral("parametros"));
-    EXPECT_EQ(Documento(TMD::wvMDFacturaPeriodica)->IDescuento_Sobre_Importe_Neto.IValor, 1);
-    EXPECT_EQ(Documento(TMD::wvMDPresupuesto)->IDescuento_Sobre_Importe_Neto.IValor, 1);
-    EXPECT_EQ(Documento(TMD::wvMDFacturaCompra)->IDescuento_Sobre_Importe_Neto.IValor, 0);
+    EXPECT_EQ(Documento(TMD::wvMDFacturaPeriodica)->Datos().IDescuento_Sobre_Importe_Neto.IValor, 1);
+    EXPECT_EQ(Documento(TMD::wvMDPresupuesto)->Datos().IDescuento_Sobre_Importe_Neto.IValor, 1);
+    EXPECT_EQ(Documento(TMD::wvMDFacturaCompra)->Datos().IDescuento_Sobre_Importe_Neto.IValor, 0);
 }
 
 // ---- the line ------------------------------------------------------------------
@@ -230,15 +230,15 @@ TEST_P(PruebaDocumentos, LineaPublicadaTomaSusImportesYLaCabeceraLosSigue)
     AnyadirLinea(*doc, {"3", "10", "10", "21", "4"});
 
     EXPECT_EQ(Col(*doc, "calc_accion"), QStringLiteral("I"));
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0);
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger(), 77);
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), 1);
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("origen")).AsInteger(), -1);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("id")).AsInteger(), 0);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger(), 77);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), 1);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("origen")).AsInteger(), -1);
     EXPECT_EQ(Col(*doc, "cantidad"), QStringLiteral("3,00"));
     EXPECT_EQ(Col(*doc, "importe_unidad"), QStringLiteral("10,00"));
     EXPECT_EQ(Col(*doc, "porcentaje_impuesto"), QStringLiteral("21,00"));
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), id21);
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), 3);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), id21);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), 3);
     EXPECT_EQ(Col(*doc, "importe_bruto"), QStringLiteral("30,00"));
     EXPECT_EQ(Col(*doc, "importe_descuento"), QStringLiteral("3,00"));
     EXPECT_EQ(Col(*doc, "importe_base"), QStringLiteral("27,00"));
@@ -246,24 +246,24 @@ TEST_P(PruebaDocumentos, LineaPublicadaTomaSusImportesYLaCabeceraLosSigue)
     EXPECT_EQ(Col(*doc, "importe_neto"), QStringLiteral("32,67"));
     EXPECT_EQ(Col(*doc, "importe_coste"), QStringLiteral("12,00"));
     EXPECT_EQ(Col(*doc, "importe_beneficio"), QStringLiteral("15,00"));
-    EXPECT_DOUBLE_EQ(doc->Lineas->FieldByName(QStringLiteral("importe_base_dec")).AsFloat(), 27.0);
+    EXPECT_DOUBLE_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("importe_base_dec")).AsFloat(), 27.0);
 
-    EXPECT_EQ(doc->SImporte_Bruto.SValor, QStringLiteral("27,00"));
-    EXPECT_EQ(doc->SImporte_Bruto3.SValor, QStringLiteral("27,00"));
-    EXPECT_EQ(doc->SImporte_Iva.SValor, QStringLiteral("5,67"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("32,67"));
-    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("32,67"));
-    EXPECT_EQ(doc->SImporte_Exportable.SValor, QStringLiteral("32,67"));
-    EXPECT_EQ(doc->IRef_Impuesto3.IValor, id21);
+    EXPECT_EQ(doc->Datos().SImporte_Bruto.SValor, QStringLiteral("27,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Bruto3.SValor, QStringLiteral("27,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva.SValor, QStringLiteral("5,67"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("32,67"));
+    EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("32,67"));
+    EXPECT_EQ(doc->Datos().SImporte_Exportable.SValor, QStringLiteral("32,67"));
+    EXPECT_EQ(doc->Datos().IRef_Impuesto3.IValor, id21);
 
     // A second line and then an erased one: the header follows each post.
     AnyadirLinea(*doc, {"1", "10", "", "21"});
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("44,77"));
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
-    doc->Lineas->Post();
-    EXPECT_EQ(doc->Lineas->RecordCount(), 1);
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("32,67"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("44,77"));
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    doc->Datos().Lineas->Post();
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 1);
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("32,67"));
 }
 
 TEST_P(PruebaDocumentos, ElPorcentajeBuscaSuFilaLaPredeterminadaOCero)
@@ -286,8 +286,8 @@ TEST_P(PruebaDocumentos, ElPorcentajeBuscaSuFilaLaPredeterminadaOCero)
         SCOPED_TRACE(c.tecleado);
         AnyadirLinea(*doc, {"1", "1", "", c.tecleado});
         EXPECT_EQ(Col(*doc, "porcentaje_impuesto"), QString::fromLatin1(c.porcentaje));
-        EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), c.tipoporcen);
-        EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), *c.fila);
+        EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), c.tipoporcen);
+        EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), *c.fila);
         EXPECT_EQ(Col(*doc, "calc_porcentaje_impuesto_ant"), QString::fromLatin1(c.porcentaje));
     }
 }
@@ -297,18 +297,18 @@ TEST_P(PruebaDocumentos, SinFilaPredeterminadaLaLineaQuedaExenta)
     auto doc = Documento();
     AnyadirLinea(*doc, {"2", "10", "", "21"});
     EXPECT_EQ(Col(*doc, "porcentaje_impuesto"), QStringLiteral("0,00"));
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), 0);
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), 0);
-    EXPECT_EQ(doc->SImporte_Bruto0.SValor, QStringLiteral("20,00"));
-    EXPECT_EQ(doc->SImporte_Iva.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("20,00"));
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), 0);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), 0);
+    EXPECT_EQ(doc->Datos().SImporte_Bruto0.SValor, QStringLiteral("20,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("20,00"));
 }
 
 TEST_P(PruebaDocumentos, AlmacenPorDescripcionOPorId)
 {
     ImpuestosHabituales();
     auto doc = Documento();
-    TQorMemTable &t = *doc->Lineas;
+    TQorMemTable &t = *doc->Datos().Lineas;
     const auto publicar = [&](int articulo, int almacen, const QString &descripcion) {
         t.Append();
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
@@ -343,7 +343,7 @@ TEST_P(PruebaDocumentos, MovimientoDeStockSegunElTipo)
     for (const Caso &c : casos) {
         SCOPED_TRACE(static_cast<int>(c.tipo));
         auto doc = Documento(c.tipo);
-        TQorMemTable &t = *doc->Lineas;
+        TQorMemTable &t = *doc->Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("5"));
         t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(c.importada);
@@ -358,7 +358,7 @@ TEST_P(PruebaDocumentos, UnaLineaCargadaNoQuedaModificada)
 {
     ImpuestosHabituales();
     auto doc = Documento();
-    TQorMemTable &t = *doc->Lineas;
+    TQorMemTable &t = *doc->Datos().Lineas;
     doc->CargandoRegistro = true;
     t.Append();
     t.FieldByName(QStringLiteral("id")).SetAsInteger(12);
@@ -373,20 +373,20 @@ TEST_P(PruebaDocumentos, UnaLineaCargadaNoQuedaModificada)
     EXPECT_EQ(Col(*doc, "calc_accion"), QStringLiteral("C"));
     EXPECT_EQ(Col(*doc, "calc_cantidad_original"), QStringLiteral("2,00"));
     EXPECT_EQ(Col(*doc, "calc_porcentaje_impuesto_ant"), QStringLiteral("21,00"));
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("calc_ref_impuesto_ant")).AsInteger(), id21);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_ref_impuesto_ant")).AsInteger(), id21);
 
     t.Edit();
     t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("3"));
     t.Post();
     EXPECT_EQ(Col(*doc, "calc_accion"), QStringLiteral("A"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("7,26"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("7,26"));
 }
 
 TEST_P(PruebaDocumentos, UnNumeroMalTecleadoDejaLaLineaEnEdicion)
 {
     ImpuestosHabituales();
     auto doc = Documento();
-    TQorMemTable &t = *doc->Lineas;
+    TQorMemTable &t = *doc->Datos().Lineas;
     t.Append();
     t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("dos"));
     EXPECT_THROW(t.Post(), EQorExcepcion);
@@ -395,7 +395,7 @@ TEST_P(PruebaDocumentos, UnNumeroMalTecleadoDejaLaLineaEnEdicion)
     t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("5"));
     t.Post();
     EXPECT_EQ(t.RecordCount(), 1);
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("12,10"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("12,10"));
 }
 
 // ---- switches ------------------------------------------------------------------
@@ -404,22 +404,22 @@ TEST_P(PruebaDocumentos, LosInterruptoresApaganLosEventos)
 {
     ImpuestosHabituales();
     auto doc = Documento();
-    doc->BCalcularBeforePost = false;
+    doc->AsignarCalcularBeforePost(false);
     AnyadirLinea(*doc, {"1", "10"});
-    EXPECT_TRUE(doc->Lineas->FieldByName(QStringLiteral("importe_bruto")).IsNull());
-    EXPECT_TRUE(doc->Lineas->FieldByName(QStringLiteral("calc_accion")).IsNull());
+    EXPECT_TRUE(doc->Datos().Lineas->FieldByName(QStringLiteral("importe_bruto")).IsNull());
+    EXPECT_TRUE(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_accion")).IsNull());
     EXPECT_EQ(Col(*doc, "cantidad"), QStringLiteral("1"));
     // The totals still run, over a line with no computed base.
-    EXPECT_EQ(doc->SImporte_Bruto.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Bruto.SValor, QStringLiteral("0,00"));
 
-    doc->BCalcularBeforePost = true;
-    doc->BRecalcularTotales = false;
+    doc->AsignarCalcularBeforePost(true);
+    doc->AsignarRecalcularTotales(false);
     AnyadirLinea(*doc, {"1", "10"});
     EXPECT_EQ(Col(*doc, "importe_neto"), QStringLiteral("12,10"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("0,00"));
 
     doc->CalcularTotales();
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("12,10"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("12,10"));
 }
 
 // ---- the totals: worked examples ---------------------------------------------------
@@ -471,25 +471,25 @@ TEST_P(PruebaDocumentos, TotalesDeLosEjemplos)
     for (const CasoTotales &c : casos) {
         SCOPED_TRACE(c.nombre);
         auto doc = Documento();
-        doc->IDescuento.IValor = c.descuento;
-        doc->ITipo_Descuento.IValor = c.tipoDescuento;
-        doc->IDescuento_Sobre_Importe_Neto.IValor = c.sobreNeto;
-        doc->SPorcentaje_Descuento.SValor = QString::fromLatin1(c.porcentajeDescuento);
-        doc->SImporte_Descuento.SValor = QString::fromLatin1(c.importeDescuento);
-        doc->IRetencion.IValor = c.retencion;
-        doc->SPorcentaje_Retencion.SValor = QString::fromLatin1(c.porcentajeRetencion);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, c.descuento);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, c.tipoDescuento);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IDescuento_Sobre_Importe_Neto, c.sobreNeto);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QString::fromLatin1(c.porcentajeDescuento));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, QString::fromLatin1(c.importeDescuento));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRetencion, c.retencion);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, QString::fromLatin1(c.porcentajeRetencion));
         for (const auto &l : c.lineas)
             AnyadirLinea(*doc, l);
-        EXPECT_EQ(doc->SImporte_Bruto.SValor, QString::fromLatin1(c.bruto));
-        EXPECT_EQ(doc->SImporte_Iva.SValor, QString::fromLatin1(c.iva));
-        EXPECT_EQ(doc->SImporte_Neto.SValor, QString::fromLatin1(c.neto));
-        EXPECT_EQ(doc->SPorcentaje_Descuento.SValor, QString::fromLatin1(c.pctDescuento));
-        EXPECT_EQ(doc->SImporte_Descuento.SValor, QString::fromLatin1(c.impDescuento));
-        EXPECT_EQ(doc->SImporte_Retencion.SValor, QString::fromLatin1(c.impRetencion));
-        EXPECT_EQ(doc->SImporte_Coste.SValor, QString::fromLatin1(c.coste));
-        EXPECT_EQ(doc->SImporte_Beneficio.SValor, QString::fromLatin1(c.beneficio));
-        EXPECT_EQ(doc->SPorcentaje_Beneficio.SValor, QString::fromLatin1(c.pctBeneficio));
-        EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QString::fromLatin1(c.neto));
+        EXPECT_EQ(doc->Datos().SImporte_Bruto.SValor, QString::fromLatin1(c.bruto));
+        EXPECT_EQ(doc->Datos().SImporte_Iva.SValor, QString::fromLatin1(c.iva));
+        EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QString::fromLatin1(c.neto));
+        EXPECT_EQ(doc->Datos().SPorcentaje_Descuento.SValor, QString::fromLatin1(c.pctDescuento));
+        EXPECT_EQ(doc->Datos().SImporte_Descuento.SValor, QString::fromLatin1(c.impDescuento));
+        EXPECT_EQ(doc->Datos().SImporte_Retencion.SValor, QString::fromLatin1(c.impRetencion));
+        EXPECT_EQ(doc->Datos().SImporte_Coste.SValor, QString::fromLatin1(c.coste));
+        EXPECT_EQ(doc->Datos().SImporte_Beneficio.SValor, QString::fromLatin1(c.beneficio));
+        EXPECT_EQ(doc->Datos().SPorcentaje_Beneficio.SValor, QString::fromLatin1(c.pctBeneficio));
+        EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QString::fromLatin1(c.neto));
     }
 }
 
@@ -497,30 +497,30 @@ TEST_P(PruebaDocumentos, TramosPorSeparadoConRetencionYDescuento)
 {
     ImpuestosHabituales();
     auto doc = Documento();
-    doc->IDescuento.IValor = 1;
-    doc->SPorcentaje_Descuento.SValor = QStringLiteral("10");
-    doc->IRetencion.IValor = 1;
-    doc->SPorcentaje_Retencion.SValor = QStringLiteral("15");
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 1);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QStringLiteral("10"));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRetencion, 1);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, QStringLiteral("15"));
     AnyadirLinea(*doc, {"1", "100", "", "21"});
     AnyadirLinea(*doc, {"1", "50", "", "10"});
     AnyadirLinea(*doc, {"1", "30", "", "0"});
-    EXPECT_EQ(doc->SImporte_Bruto3.SValor, QStringLiteral("90,00"));
-    EXPECT_EQ(doc->SImporte_Bruto2.SValor, QStringLiteral("45,00"));
-    EXPECT_EQ(doc->SImporte_Bruto0.SValor, QStringLiteral("27,00"));
-    EXPECT_EQ(doc->SImporte_Iva3.SValor, QStringLiteral("18,90"));
-    EXPECT_EQ(doc->SImporte_Iva2.SValor, QStringLiteral("4,50"));
-    EXPECT_EQ(doc->SImporte_Iva0.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(doc->SImporte_Iva.SValor, QStringLiteral("23,40"));
-    EXPECT_EQ(doc->SPorcentaje_Retencion.SValor, QStringLiteral("15,00"));
-    EXPECT_EQ(doc->SImporte_Retencion.SValor, QStringLiteral("24,30"));     // 15 % of 162,00
-    EXPECT_EQ(doc->SImporte_Neto3.SValor, QStringLiteral("95,40"));         // 90 + 18,90 - 13,50
-    EXPECT_EQ(doc->SImporte_Neto2.SValor, QStringLiteral("42,75"));
-    EXPECT_EQ(doc->SImporte_Neto0.SValor, QStringLiteral("22,95"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("161,10"));         // 162 + 23,40 - 24,30
-    EXPECT_EQ(doc->IRef_Impuesto3.IValor, id21);
-    EXPECT_EQ(doc->IRef_Impuesto2.IValor, id10);
-    EXPECT_EQ(doc->IRef_Impuesto1.IValor, id4);   // no lines: the row valid on the date
-    EXPECT_EQ(doc->IRef_Impuesto0.IValor, id0);
+    EXPECT_EQ(doc->Datos().SImporte_Bruto3.SValor, QStringLiteral("90,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Bruto2.SValor, QStringLiteral("45,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Bruto0.SValor, QStringLiteral("27,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva3.SValor, QStringLiteral("18,90"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva2.SValor, QStringLiteral("4,50"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva0.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Iva.SValor, QStringLiteral("23,40"));
+    EXPECT_EQ(doc->Datos().SPorcentaje_Retencion.SValor, QStringLiteral("15,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Retencion.SValor, QStringLiteral("24,30"));     // 15 % of 162,00
+    EXPECT_EQ(doc->Datos().SImporte_Neto3.SValor, QStringLiteral("95,40"));         // 90 + 18,90 - 13,50
+    EXPECT_EQ(doc->Datos().SImporte_Neto2.SValor, QStringLiteral("42,75"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto0.SValor, QStringLiteral("22,95"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("161,10"));         // 162 + 23,40 - 24,30
+    EXPECT_EQ(doc->Datos().IRef_Impuesto3.IValor, id21);
+    EXPECT_EQ(doc->Datos().IRef_Impuesto2.IValor, id10);
+    EXPECT_EQ(doc->Datos().IRef_Impuesto1.IValor, id4);   // no lines: the row valid on the date
+    EXPECT_EQ(doc->Datos().IRef_Impuesto0.IValor, id0);
 }
 
 TEST_P(PruebaDocumentos, ImportesPorConvertirYConvertidos)
@@ -529,17 +529,17 @@ TEST_P(PruebaDocumentos, ImportesPorConvertirYConvertidos)
     auto doc = Documento();
     AnyadirLinea(*doc, {"1", "100"});
     AnyadirLinea(*doc, {"1", "50"});
-    doc->Lineas->Edit();   // the second line went into another document
-    doc->Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(5);
-    doc->Lineas->Post();
+    doc->Datos().Lineas->Edit();   // the second line went into another document
+    doc->Datos().Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(5);
+    doc->Datos().Lineas->Post();
     AnyadirLinea(*doc, {"1", "20"});
-    doc->Lineas->Edit();   // and the third never counts
-    doc->Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(0);
-    doc->Lineas->Post();
-    EXPECT_EQ(doc->SImporte_Exportable.SValor, QStringLiteral("181,50"));
-    EXPECT_EQ(doc->SImporte_Exportado.SValor, QStringLiteral("60,50"));
-    EXPECT_EQ(doc->SImporte_Pendiente_Exportar.SValor, QStringLiteral("121,00"));
-    EXPECT_DOUBLE_EQ(doc->FImporte_Pendiente_Exportar_Dec.FValor, 121.0);
+    doc->Datos().Lineas->Edit();   // and the third never counts
+    doc->Datos().Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(0);
+    doc->Datos().Lineas->Post();
+    EXPECT_EQ(doc->Datos().SImporte_Exportable.SValor, QStringLiteral("181,50"));
+    EXPECT_EQ(doc->Datos().SImporte_Exportado.SValor, QStringLiteral("60,50"));
+    EXPECT_EQ(doc->Datos().SImporte_Pendiente_Exportar.SValor, QStringLiteral("121,00"));
+    EXPECT_DOUBLE_EQ(doc->Datos().FImporte_Pendiente_Exportar_Dec.FValor, 121.0);
 }
 
 // ---- tax rows of the header ------------------------------------------------------
@@ -550,11 +550,11 @@ TEST_P(PruebaDocumentos, DosFilasEnUnTramoQuedanMezcladas)
     const int id20 = InsertarImpuesto({3, "20,00", QDate(2020, 1, 1), QDate(2030, 12, 31), 0});
     auto doc = Documento();
     AnyadirLinea(*doc, {"1", "100", "", "21"});
-    EXPECT_FALSE(doc->BRefImpuesto3Mezclados);
+    EXPECT_FALSE(doc->Datos().BRefImpuesto3Mezclados);
     AnyadirLinea(*doc, {"1", "100", "", "20"});
-    EXPECT_TRUE(doc->BRefImpuesto3Mezclados);
-    EXPECT_FALSE(doc->BRefImpuesto2Mezclados);
-    EXPECT_EQ(doc->IRef_Impuesto3.IValor, id20);   // the last line's row
+    EXPECT_TRUE(doc->Datos().BRefImpuesto3Mezclados);
+    EXPECT_FALSE(doc->Datos().BRefImpuesto2Mezclados);
+    EXPECT_EQ(doc->Datos().IRef_Impuesto3.IValor, id20);   // the last line's row
 }
 
 // A stored line of the slot that refers to no tax row (-1) and a new one
@@ -566,7 +566,7 @@ TEST_P(PruebaDocumentos, UnaLineaSinFilaYOtraConFilaQuedanMezcladas)
         SCOPED_TRACE(sinFilaPrimero);
         auto doc = Documento();
         const auto lineaGuardadaSinFila = [&] {
-            TQorMemTable &t = *doc->Lineas;
+            TQorMemTable &t = *doc->Datos().Lineas;
             doc->CargandoRegistro = true;
             t.Append();
             t.FieldByName(QStringLiteral("id")).SetAsInteger(12);
@@ -584,7 +584,7 @@ TEST_P(PruebaDocumentos, UnaLineaSinFilaYOtraConFilaQuedanMezcladas)
         AnyadirLinea(*doc, {"1", "100", "", "21"});
         if (!sinFilaPrimero)
             lineaGuardadaSinFila();
-        EXPECT_TRUE(doc->BRefImpuesto3Mezclados);
+        EXPECT_TRUE(doc->Datos().BRefImpuesto3Mezclados);
     }
 }
 
@@ -594,20 +594,20 @@ TEST_P(PruebaDocumentos, UnTramoConFilaFueraDeFechaSigueASusLineas)
     InsertarImpuesto({3, "22,00", QDate(2025, 1, 1), QDate(2030, 12, 31), 1});
     auto doc = Documento();
     AnyadirLinea(*doc, {"1", "100", "", "21"});
-    EXPECT_EQ(doc->SImporte_Iva3.SValor, QStringLiteral("21,00"));
-    EXPECT_FALSE(doc->BRefImpuesto3FueraDeIntervalo);
+    EXPECT_EQ(doc->Datos().SImporte_Iva3.SValor, QStringLiteral("21,00"));
+    EXPECT_FALSE(doc->Datos().BRefImpuesto3FueraDeIntervalo);
 
     // The date moves past the rate's validity; the line keeps its row and
     // its price changes: the tax follows the new base at the line's rate.
-    doc->DFecha.DValor = QDate(2025, 3, 1);
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("200"));
-    doc->Lineas->Post();
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), antiguo);
-    EXPECT_EQ(doc->IRef_Impuesto3.IValor, antiguo);
-    EXPECT_TRUE(doc->BRefImpuesto3FueraDeIntervalo);
-    EXPECT_EQ(doc->SImporte_Iva3.SValor, QStringLiteral("42,00"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("242,00"));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2025, 3, 1));
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("200"));
+    doc->Datos().Lineas->Post();
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), antiguo);
+    EXPECT_EQ(doc->Datos().IRef_Impuesto3.IValor, antiguo);
+    EXPECT_TRUE(doc->Datos().BRefImpuesto3FueraDeIntervalo);
+    EXPECT_EQ(doc->Datos().SImporte_Iva3.SValor, QStringLiteral("42,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("242,00"));
 }
 
 TEST_P(PruebaDocumentos, SinFilasEnLaFechaNoQuedaImpuestoViejo)
@@ -615,15 +615,15 @@ TEST_P(PruebaDocumentos, SinFilasEnLaFechaNoQuedaImpuestoViejo)
     ImpuestosHabituales();
     auto doc = Documento();
     AnyadirLinea(*doc, {"1", "100"});
-    EXPECT_EQ(doc->SImporte_Iva3.SValor, QStringLiteral("21,00"));
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
-    doc->Lineas->Post();
-    doc->DFecha.DValor = QDate(2040, 1, 1);   // no tax row is valid then
+    EXPECT_EQ(doc->Datos().SImporte_Iva3.SValor, QStringLiteral("21,00"));
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    doc->Datos().Lineas->Post();
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2040, 1, 1));   // no tax row is valid then
     doc->CalcularTotales();
-    EXPECT_EQ(doc->SImporte_Iva3.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(doc->IRef_Impuesto3.IValor, -1);
+    EXPECT_EQ(doc->Datos().SImporte_Iva3.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().IRef_Impuesto3.IValor, -1);
 }
 
 // ---- receipts, twins, screen -------------------------------------------------------
@@ -654,11 +654,11 @@ public:
 
 void AnyadirRecibo(TQorGMaestroDetalle &doc, const char *importe, QDate fecha)
 {
-    doc.Recibos->Append();
-    doc.Recibos->FieldByName(QStringLiteral("importe")).SetAsString(QString::fromLatin1(importe));
-    doc.Recibos->FieldByName(QStringLiteral("fecha")).SetAsDate(fecha);
-    doc.Recibos->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
-    doc.Recibos->Post();
+    doc.Datos().Recibos->Append();
+    doc.Datos().Recibos->FieldByName(QStringLiteral("importe")).SetAsString(QString::fromLatin1(importe));
+    doc.Datos().Recibos->FieldByName(QStringLiteral("fecha")).SetAsDate(fecha);
+    doc.Datos().Recibos->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
+    doc.Datos().Recibos->Post();
 }
 
 TEST_P(PruebaDocumentos, CobradoYPendienteSalenDeLosRecibosVisibles)
@@ -667,8 +667,8 @@ TEST_P(PruebaDocumentos, CobradoYPendienteSalenDeLosRecibosVisibles)
     CobrosDePrueba cobros;
     FrameDePrueba frame;
     TQorGMaestroDetalle doc(nullptr, &Parametros, TMD::wvMDFacturaVenta, &frame);
-    doc.DFecha.DValor = kFecha;
-    doc.Cobros = &cobros;
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarCobros(&cobros);
     AnyadirLinea(doc, {"1", "100"});
     EXPECT_EQ(cobros.llamadas, (QStringList{"provisiones", "estado", "repartir"}));
 
@@ -676,20 +676,20 @@ TEST_P(PruebaDocumentos, CobradoYPendienteSalenDeLosRecibosVisibles)
     AnyadirRecibo(doc, "30,00", QDate(2024, 6, 10));
     EXPECT_EQ(cobros.llamadas, (QStringList{"antes", "despues", "estado", "repartir"}));
     AnyadirRecibo(doc, "1.020,50", QDate(2024, 6, 5));
-    EXPECT_EQ(doc.SImporte_Cobrado.SValor, QStringLiteral("1.050,50"));
-    EXPECT_DOUBLE_EQ(doc.FImporte_Cobrado_Dec.FValor, 1050.5);
-    EXPECT_EQ(doc.SImporte_Pendiente_Cobrar.SValor, QStringLiteral("-929,50"));
+    EXPECT_EQ(doc.Datos().SImporte_Cobrado.SValor, QStringLiteral("1.050,50"));
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Cobrado_Dec.FValor, 1050.5);
+    EXPECT_EQ(doc.Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("-929,50"));
     EXPECT_EQ(frame.mostrado.value(QStringLiteral("EdImporte_Cobrado")), QStringLiteral("1.050,50"));
     EXPECT_EQ(doc.FechaUltimoRecibo(QDate(2024, 6, 1)), QDate(2024, 6, 10));
     EXPECT_EQ(doc.FechaUltimoRecibo(QDate(2024, 7, 1)), QDate(2024, 7, 1));
 
     // A removed receipt leaves the sums; the current row stays where it was.
-    doc.Recibos->Edit();
-    doc.Recibos->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
-    doc.Recibos->Post();
-    EXPECT_EQ(doc.SImporte_Cobrado.SValor, QStringLiteral("30,00"));
-    EXPECT_EQ(doc.SImporte_Pendiente_Cobrar.SValor, QStringLiteral("91,00"));
-    EXPECT_DOUBLE_EQ(doc.FImporte_Pendiente_Cobrar_Dec.FValor, 91.0);
+    doc.Datos().Recibos->Edit();
+    doc.Datos().Recibos->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    doc.Datos().Recibos->Post();
+    EXPECT_EQ(doc.Datos().SImporte_Cobrado.SValor, QStringLiteral("30,00"));
+    EXPECT_EQ(doc.Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("91,00"));
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Pendiente_Cobrar_Dec.FValor, 91.0);
 }
 
 TEST_P(PruebaDocumentos, TotalesEnPantallaYGemelosNumericos)
@@ -697,7 +697,7 @@ TEST_P(PruebaDocumentos, TotalesEnPantallaYGemelosNumericos)
     ImpuestosHabituales();
     FrameDePrueba frame;
     TQorGMaestroDetalle doc(nullptr, &Parametros, TMD::wvMDPresupuesto, &frame);
-    doc.DFecha.DValor = kFecha;
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
     AnyadirLinea(doc, {"10", "123,45", "", "21", "100"});
     EXPECT_EQ(frame.mostrado.value(QStringLiteral("EdImporte_Bruto")), QStringLiteral("1.234,50"));
     EXPECT_EQ(frame.mostrado.value(QStringLiteral("EdImporte_Neto")), QStringLiteral("1.493,75"));
@@ -706,13 +706,13 @@ TEST_P(PruebaDocumentos, TotalesEnPantallaYGemelosNumericos)
     EXPECT_EQ(frame.mostrado.size(), 11);
 
     doc.AsignarImportesDecimales();
-    EXPECT_DOUBLE_EQ(doc.FImporte_Bruto_Dec.FValor, 1234.5);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Bruto3_Dec.FValor, 1234.5);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Iva3_Dec.FValor, 259.25);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Neto_Dec.FValor, 1493.75);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Coste_Dec.FValor, 1000.0);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Beneficio_Dec.FValor, 234.5);
-    EXPECT_DOUBLE_EQ(doc.FImporte_Bruto_Dec_Orig.FValor, 0.0);   // the loaded twin is left alone
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Bruto_Dec.FValor, 1234.5);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Bruto3_Dec.FValor, 1234.5);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Iva3_Dec.FValor, 259.25);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Neto_Dec.FValor, 1493.75);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Coste_Dec.FValor, 1000.0);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Beneficio_Dec.FValor, 234.5);
+    EXPECT_DOUBLE_EQ(doc.Datos().FImporte_Bruto_Dec_Orig.FValor, 0.0);   // the loaded twin is left alone
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaDocumentos);
@@ -746,10 +746,10 @@ TEST_P(PruebaDocumentos, LasTablasDeCadaTipoTienenTodasSusColumnas)
                 EXPECT_TRUE(cabecera.contains(c->SCampo)) << c->SCampo.toStdString();
             }
         const std::pair<QString, TQorMemTable *> detalles[] = {
-            {QStringLiteral("_lineas"), doc.Lineas},
-            {QStringLiteral("_recibos"), doc.Recibos},
-            {QStringLiteral("_provisiones"), doc.Provisiones},
-            {QStringLiteral("_mesas"), doc.Mesas},
+            {QStringLiteral("_lineas"), doc.Datos().Lineas},
+            {QStringLiteral("_recibos"), doc.Datos().Recibos},
+            {QStringLiteral("_provisiones"), doc.Datos().Provisiones},
+            {QStringLiteral("_mesas"), doc.Datos().Mesas},
         };
         for (const auto &[sufijo, memoria] : detalles) {
             const QStringList enBD = columnas(tabla + sufijo);
@@ -771,36 +771,36 @@ TEST_P(PruebaDocumentos, CabeceraYLineasCabenEnSusTablas)
     ImpuestosHabituales();
     CrearEsquema({QStringLiteral("logs"), QStringLiteral("facturas"), QStringLiteral("facturas_lineas")});
     auto doc = Documento();
-    doc->SCliente_Nombre.SValor = QStringLiteral("Ferretería Núñez");
-    doc->SDescripcion_Pie.SValor = QString(3000, QLatin1Char('x'));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, QStringLiteral("Ferretería Núñez"));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::SDescripcion_Pie, QString(3000, QLatin1Char('x')));
     AnyadirLinea(*doc, {"1.000", "1.234,56", "5", "21", "900"});
     doc->AsignarImportesDecimales();
     ASSERT_TRUE(doc->GuardarCampos());
     const int id = doc->IId.IValor;
     ASSERT_GT(id, 0);
-    doc->AsignarValorColumna(doc->Lineas, QStringLiteral("ref_cabecera"), id);
-    ASSERT_TRUE(doc->GuardarTablaEnMemoria(doc->Lineas, doc->STablaLineas, true, QString()));
+    doc->AsignarValorColumna(doc->Datos().Lineas, QStringLiteral("ref_cabecera"), id);
+    ASSERT_TRUE(doc->GuardarTablaEnMemoria(doc->Datos().Lineas, doc->Datos().STablaLineas, true, QString()));
 
     auto leido = Documento();
     leido->SConsulta = QStringLiteral(" SELECT * FROM facturas WHERE id = :id ");
     leido->ValoresConsulta = {{QStringLiteral("id"), id}};
     ASSERT_TRUE(leido->CargarCamposDesdeConsulta());
-    EXPECT_EQ(leido->SCliente_Nombre.SValor, QStringLiteral("Ferretería Núñez"));
-    EXPECT_EQ(leido->SDescripcion_Pie.SValor.size(), 3000);
-    EXPECT_EQ(leido->DFecha.DValor, kFecha);
-    EXPECT_EQ(leido->SImporte_Neto.SValor, doc->SImporte_Neto.SValor);
-    EXPECT_EQ(leido->SImporte_Neto.SValor, QStringLiteral("1.419.126,72"));
-    EXPECT_DOUBLE_EQ(leido->FImporte_Neto_Dec.FValor, 1419126.72);
-    EXPECT_DOUBLE_EQ(leido->FImporte_Neto_Dec_Orig.FValor, 1419126.72);
-    EXPECT_EQ(leido->IRef_Impuesto3.IValor, id21);
+    EXPECT_EQ(leido->Datos().SCliente_Nombre.SValor, QStringLiteral("Ferretería Núñez"));
+    EXPECT_EQ(leido->Datos().SDescripcion_Pie.SValor.size(), 3000);
+    EXPECT_EQ(leido->Datos().DFecha.DValor, kFecha);
+    EXPECT_EQ(leido->Datos().SImporte_Neto.SValor, doc->Datos().SImporte_Neto.SValor);
+    EXPECT_EQ(leido->Datos().SImporte_Neto.SValor, QStringLiteral("1.419.126,72"));
+    EXPECT_DOUBLE_EQ(leido->Datos().FImporte_Neto_Dec.FValor, 1419126.72);
+    EXPECT_DOUBLE_EQ(leido->Datos().FImporte_Neto_Dec_Orig.FValor, 1419126.72);
+    EXPECT_EQ(leido->Datos().IRef_Impuesto3.IValor, id21);
 
     leido->CargandoRegistro = true;
-    leido->BRecalcularTotales = false;
-    leido->CargarTablaEnMemoriaDesdeConsulta(leido->Lineas,
+    leido->AsignarRecalcularTotales(false);
+    leido->CargarTablaEnMemoriaDesdeConsulta(leido->Datos().Lineas,
                                              QStringLiteral(" SELECT * FROM facturas_lineas WHERE ref_cabecera = :id "),
                                              -1, {{QStringLiteral("id"), id}});
     leido->CargandoRegistro = false;
-    ASSERT_EQ(leido->Lineas->RecordCount(), 1);
+    ASSERT_EQ(leido->Datos().Lineas->RecordCount(), 1);
     EXPECT_EQ(Col(*leido, "calc_accion"), QStringLiteral("C"));
     EXPECT_EQ(Col(*leido, "cantidad"), QStringLiteral("1.000,00"));
     EXPECT_EQ(Col(*leido, "importe_base"), QStringLiteral("1.172.832,00"));

@@ -107,8 +107,8 @@ protected:
                                                       int serie = 1, QDate fecha = kFecha)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto, tipo);
-        doc->DFecha.DValor = fecha;
-        doc->IRef_Serie.IValor = serie;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, serie);
         return doc;
     }
     std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo = TMD::wvMDFacturaVenta, int serie = 1, QDate fecha = kFecha)
@@ -119,7 +119,7 @@ protected:
     static void Linea(TQorGMaestroDetalle &doc, const QString &codigo, const char *cantidad, const char *precio,
                       const char *porcentaje = "21")
     {
-        TQorMemTable &t = *doc.Lineas;
+        TQorMemTable &t = *doc.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(codigo);
         t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Artículo ") + codigo);
@@ -150,7 +150,7 @@ protected:
     int FacturaGuardada(int cliente = -1)
     {
         auto doc = Nuevo();
-        doc->IRef_Cliente.IValor = cliente;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, cliente);
         Linea(*doc, QStringLiteral("A"), "1", "60");
         Linea(*doc, QStringLiteral("B"), "2", "20");
         EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
@@ -172,9 +172,9 @@ TEST_P(PruebaGuardarDocumentos, NumeraPorEmpresaSerieYAnyoConElFormatoDeLaEmpres
         auto doc = Nuevo(TMD::wvMDFacturaVenta, serie, fecha);
         Linea(*doc, QStringLiteral("A"), "1", "10");
         ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-        codigos << doc->SCodigo.SValor;
-        EXPECT_EQ(doc->IAnyo.IValor, fecha.year());
-        EXPECT_EQ(doc->IMes.IValor, fecha.month());
+        codigos << doc->Datos().SCodigo.SValor;
+        EXPECT_EQ(doc->Datos().IAnyo.IValor, fecha.year());
+        EXPECT_EQ(doc->Datos().IMes.IValor, fecha.month());
     }
     EXPECT_EQ(codigos, (QStringList{"F16000001", "F16000002", "R16000001", "F24000001"}));
     EXPECT_EQ(Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY id"), "numero"),
@@ -186,36 +186,36 @@ TEST_P(PruebaGuardarDocumentos, SinFormatoNiSerieYSinAnyosLaNumeracionSigue)
     Ejecutar("INSERT INTO parametros (parametro) VALUES ('facturacion_sin_anyos')");
     auto a = Nuevo(TMD::wvMDFacturaVenta, -1, QDate(2023, 12, 30));
     ASSERT_TRUE(a->GuardarRegistro());
-    EXPECT_EQ(a->SCodigo.SValor, QStringLiteral("23000001"));
+    EXPECT_EQ(a->Datos().SCodigo.SValor, QStringLiteral("23000001"));
     auto b = Nuevo(TMD::wvMDFacturaVenta, -1, QDate(2024, 1, 2));
     ASSERT_TRUE(b->GuardarRegistro());
-    EXPECT_EQ(b->INumero.IValor, 2);
-    EXPECT_EQ(b->SCodigo.SValor, QStringLiteral("24000002"));
+    EXPECT_EQ(b->Datos().INumero.IValor, 2);
+    EXPECT_EQ(b->Datos().SCodigo.SValor, QStringLiteral("24000002"));
 }
 
 TEST_P(PruebaGuardarDocumentos, CodigoTecleadoNumeracionManualYTiposSinColumnaDeFormato)
 {
     Ejecutar("UPDATE empresas SET formato_codigo_facturas = 'X####' WHERE id = 2");
     auto tecleado = Nuevo();
-    tecleado->SCodigo.SValor = QStringLiteral("MIA-1");
+    tecleado->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QStringLiteral("MIA-1"));
     ASSERT_TRUE(tecleado->GuardarRegistro());
-    EXPECT_EQ(tecleado->SCodigo.SValor, QStringLiteral("MIA-1"));
-    EXPECT_EQ(tecleado->INumero.IValor, 0);
+    EXPECT_EQ(tecleado->Datos().SCodigo.SValor, QStringLiteral("MIA-1"));
+    EXPECT_EQ(tecleado->Datos().INumero.IValor, 0);
 
     auto manual = Nuevo();
-    manual->INumeracion_Manual.IValor = 1;
-    manual->SCodigo.SValor = QStringLiteral("M-7");
+    manual->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
+    manual->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QStringLiteral("M-7"));
     ASSERT_TRUE(manual->GuardarRegistro());
     auto manual2 = Nuevo();
-    manual2->INumeracion_Manual.IValor = 1;
+    manual2->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
     ASSERT_TRUE(manual2->GuardarRegistro());   // two manual ones share -1
-    EXPECT_EQ(manual->INumero.IValor, -1);
+    EXPECT_EQ(manual->Datos().INumero.IValor, -1);
     EXPECT_EQ(Contar(QStringLiteral("facturas"), QStringLiteral(" AND numero = -1")), 2);
 
     // Expense invoices have no format column in the company: the default format.
     auto gasto = Nuevo(TMD::wvMDFacturaCompra);
     ASSERT_TRUE(gasto->GuardarRegistro()) << gasto->Errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(gasto->SCodigo.SValor, QStringLiteral("F24000001"));
+    EXPECT_EQ(gasto->Datos().SCodigo.SValor, QStringLiteral("F24000001"));
 }
 
 TEST_P(PruebaGuardarDocumentos, SQLiteRechazaUnNumeroRepetidoDeLaMismaSerie)
@@ -240,20 +240,23 @@ public:
     }
 };
 
+// The screen hands its date over through the setter before the save; the
+// save reads no control of the screen it is bound to.
 TEST_P(PruebaGuardarDocumentos, AnyoMesYCodigoSiguenLaFechaDeLaPantalla)
 {
     PantallaConFecha pantalla;
-    pantalla.Fecha = QDate(2025, 1, 15);
+    pantalla.Fecha = QDate(2023, 6, 1);   // what a control would say: never read back
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta, &pantalla);
-    doc->DFecha.DValor = QDate(2024, 12, 31);
-    doc->IRef_Serie.IValor = 1;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 12, 31));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
     // A line being typed with neither code nor description is dropped.
-    doc->Lineas->Append();
-    doc->Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    doc->Datos().Lineas->Append();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2025, 1, 15));   // the screen's date
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Columna(QStringLiteral("SELECT anyo FROM facturas"), "anyo"), QStringList{QStringLiteral("2025")});
     EXPECT_EQ(Columna(QStringLiteral("SELECT mes FROM facturas"), "mes"), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(doc->SCodigo.SValor, QStringLiteral("F25000001"));
+    EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("F25000001"));
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 0);
 }
 
@@ -263,7 +266,7 @@ TEST_P(PruebaGuardarDocumentos, FechaAnteriorALaUltimaDelAnyoSeRechazaSinEscribi
 {
     Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero, fecha) VALUES (2, 1, 2024, 1, '2024-06-10')");
     auto doc = Nuevo();
-    doc->INumero.IValor = 2;   // a number given before the save
+    doc->AsignarValor(&TQorDatosMaestroDetalle::INumero, 2);   // a number given before the save
     Linea(*doc, QStringLiteral("A"), "1", "10");
     EXPECT_FALSE(doc->GuardarRegistro());
     EXPECT_EQ(doc->Errores, (QStringList{"No es posible generar un nuevo registro con fecha anterior a la ultima "
@@ -271,7 +274,7 @@ TEST_P(PruebaGuardarDocumentos, FechaAnteriorALaUltimaDelAnyoSeRechazaSinEscribi
                                          ""}));
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
-    doc->DFecha.DValor = QDate(2024, 6, 10);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 6, 10));
     EXPECT_TRUE(doc->GuardarRegistro());
 }
 
@@ -300,16 +303,16 @@ TEST_P(PruebaGuardarDocumentos, UnaLineaQueFallaNoDejaRastroYElNumeroNoSePierde)
         Ejecutar("CREATE TRIGGER lineas_fallo BEFORE INSERT ON facturas_lineas WHEN NEW.codigo = 'FALLO' "
                  "BEGIN SELECT RAISE(ABORT, 'linea rechazada'); END");
     auto doc = Nuevo();
-    doc->IRef_Local.IValor = 1;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Local, 1);
     Linea(*doc, QStringLiteral("A"), "1", "10");
     Linea(*doc, QStringLiteral("B"), "1", "10");
     Linea(*doc, QStringLiteral("FALLO"), "1", "10");
     Linea(*doc, QStringLiteral("D"), "1", "10");
-    doc->Mesas->Append();
-    doc->Mesas->FieldByName(QStringLiteral("ref_mesa")).SetAsInteger(1);
-    doc->Mesas->FieldByName(QStringLiteral("mesa_descripcion")).SetAsString(QStringLiteral("Mesa 1"));
-    doc->Mesas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
-    doc->Mesas->Post();
+    doc->Datos().Mesas->Append();
+    doc->Datos().Mesas->FieldByName(QStringLiteral("ref_mesa")).SetAsInteger(1);
+    doc->Datos().Mesas->FieldByName(QStringLiteral("mesa_descripcion")).SetAsString(QStringLiteral("Mesa 1"));
+    doc->Datos().Mesas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
+    doc->Datos().Mesas->Post();
 
     EXPECT_FALSE(doc->GuardarRegistro());
     EXPECT_TRUE(doc->Errores.join(QLatin1Char(' ')).contains(QStringLiteral("linea rechazada")));
@@ -317,17 +320,17 @@ TEST_P(PruebaGuardarDocumentos, UnaLineaQueFallaNoDejaRastroYElNumeroNoSePierde)
         EXPECT_EQ(Contar(QString::fromLatin1(tabla)), 0) << tabla;
     // The object is as before: new, without a code, its lines still to insert.
     EXPECT_EQ(doc->IId.IValor, -1);
-    EXPECT_EQ(doc->SCodigo.SValor.trimmed(), QString());
-    doc->Lineas->First();
-    for (; !doc->Lineas->Eof(); doc->Lineas->Next())
-        EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
+    EXPECT_EQ(doc->Datos().SCodigo.SValor.trimmed(), QString());
+    doc->Datos().Lineas->First();
+    for (; !doc->Datos().Lineas->Eof(); doc->Datos().Lineas->Next())
+        EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
 
-    ASSERT_TRUE(doc->Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("FALLO")));
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("C"));
-    doc->Lineas->Post();
+    ASSERT_TRUE(doc->Datos().Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("FALLO")));
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("C"));
+    doc->Datos().Lineas->Post();
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(doc->INumero.IValor, 1);
+    EXPECT_EQ(doc->Datos().INumero.IValor, 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 4);
     EXPECT_EQ(Contar(QStringLiteral("facturas_mesas")), 1);
     EXPECT_EQ(Columna(QStringLiteral("SELECT numero_linea FROM facturas_lineas ORDER BY numero_linea"), "numero_linea"),
@@ -373,7 +376,7 @@ TEST_P(PruebaGuardarDocumentos, ElRegistroDeCambiosAnotaFechaEImportesYNadaSinCa
     EXPECT_EQ(modifica().size(), 1);
 
     doc->CargarRegistro(id);
-    doc->DFecha.DValor = QDate(2024, 6, 5);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 6, 5));
     Linea(*doc, QStringLiteral("C"), "1", "50");
     ASSERT_TRUE(doc->GuardarRegistro());
     EXPECT_EQ(modifica().mid(1), (QStringList{"Modifica Fecha de 03/06/2024 a 05/06/2024",
@@ -395,24 +398,24 @@ TEST_P(PruebaGuardarDocumentos, CargaDatosDelClienteYConservaLoElegidoEnElDocume
     const int id = FacturaGuardada(10);
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
     doc->CargarRegistro(id);
-    EXPECT_EQ(doc->SCliente_Nombre.SValor, QStringLiteral("Bar Pepe"));
-    EXPECT_EQ(doc->SCliente_Telefonos.SValor, QStringLiteral("911 - 933"));
-    EXPECT_EQ(doc->IRef_Tarifa.IValor, 1);
+    EXPECT_EQ(doc->Datos().SCliente_Nombre.SValor, QStringLiteral("Bar Pepe"));
+    EXPECT_EQ(doc->Datos().SCliente_Telefonos.SValor, QStringLiteral("911 - 933"));
+    EXPECT_EQ(doc->Datos().IRef_Tarifa.IValor, 1);
 
     // The customer changes their terms; the saved document keeps its own.
     Ejecutar("UPDATE clientes SET ref_tarifa = 3, ref_tipo_pago = 4, iban = 'ES22' WHERE id = 10");
     doc->CargarRegistro(id);
-    EXPECT_EQ(doc->IRef_Tarifa.IValor, 1);
-    EXPECT_EQ(doc->IRef_Forma_Pago.IValor, 2);
-    EXPECT_NE(doc->SCliente_CC.SValor, QStringLiteral("ES22"));
+    EXPECT_EQ(doc->Datos().IRef_Tarifa.IValor, 1);
+    EXPECT_EQ(doc->Datos().IRef_Forma_Pago.IValor, 2);
+    EXPECT_NE(doc->Datos().SCliente_CC.SValor, QStringLiteral("ES22"));
 
-    doc->IRef_Cliente.IValor = 11;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, 11);
     doc->CargarDatosCliente();
-    EXPECT_EQ(doc->SCliente_Nombre.SValor, QStringLiteral("Otro SL"));
-    EXPECT_EQ(doc->SCliente_Telefonos.SValor, QStringLiteral("977"));
-    EXPECT_EQ(doc->IRef_Tarifa.IValor, 5);
-    EXPECT_EQ(doc->IRef_Forma_Pago.IValor, 6);
-    EXPECT_EQ(doc->SCliente_CC.SValor, QStringLiteral("ES99"));
+    EXPECT_EQ(doc->Datos().SCliente_Nombre.SValor, QStringLiteral("Otro SL"));
+    EXPECT_EQ(doc->Datos().SCliente_Telefonos.SValor, QStringLiteral("977"));
+    EXPECT_EQ(doc->Datos().IRef_Tarifa.IValor, 5);
+    EXPECT_EQ(doc->Datos().IRef_Forma_Pago.IValor, 6);
+    EXPECT_EQ(doc->Datos().SCliente_CC.SValor, QStringLiteral("ES99"));
 }
 
 TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
@@ -424,10 +427,10 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
     doc->CargarRegistro(id);
     EXPECT_TRUE(doc->Errores.isEmpty());
-    EXPECT_EQ(doc->Lineas->RecordCount(), 2);
-    EXPECT_EQ(doc->SImporte_Neto.SValor, QStringLiteral("121,00"));
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 2);
+    EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("121,00"));
     doc->AsignarDescripcionMesas();
-    EXPECT_EQ(doc->SDescripcion_Mesas.SValor, QStringLiteral("Barra - Terraza 1 - Terraza 2"));
+    EXPECT_EQ(doc->Datos().SDescripcion_Mesas.SValor, QStringLiteral("Barra - Terraza 1 - Terraza 2"));
     ASSERT_TRUE(doc->GuardarRegistro());
     EXPECT_EQ(Columna(QStringLiteral("SELECT descripcion_mesas FROM facturas"), "descripcion_mesas"),
               QStringList{QStringLiteral("Barra - Terraza 1 - Terraza 2")});
@@ -435,15 +438,15 @@ TEST_P(PruebaGuardarDocumentos, CargaLineasYMesasEnOrdenYLasDescribe)
 
 TEST_P(PruebaGuardarDocumentos, UnDocumentoNuevoNaceConSuEstadoDeConversionEscrito)
 {
-    EXPECT_EQ(Nuevo()->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+    EXPECT_EQ(Nuevo()->Datos().SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
     const int id = FacturaGuardada();
     Ejecutar("UPDATE facturas SET exportado = 2");
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
     doc->CargarRegistro(id);
-    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Exportado"));
+    EXPECT_EQ(doc->Datos().SDescripcion_Exportado.SValor, QStringLiteral("Exportado"));
     doc->InicializarValores();
-    EXPECT_EQ(doc->IExportado.IValor, 0);
-    EXPECT_EQ(doc->SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
+    EXPECT_EQ(doc->Datos().IExportado.IValor, 0);
+    EXPECT_EQ(doc->Datos().SDescripcion_Exportado.SValor, QStringLiteral("Pendiente"));
 }
 
 TEST_P(PruebaGuardarDocumentos, LiberarSueltaElBloqueoDeEdicion)
@@ -473,7 +476,7 @@ TEST_P(PruebaGuardarDocumentos, UnaCargaQueFallaDejaDeMarcarseComoCarga)
     auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
     EXPECT_THROW(doc->CargarRegistro(id), EQorExcepcion);
     EXPECT_FALSE(doc->CargandoRegistro);
-    EXPECT_TRUE(doc->BRecalcularTotales);
+    EXPECT_TRUE(doc->Datos().BRecalcularTotales);
 }
 
 // ---- edit locks --------------------------------------------------------------------------------------
@@ -483,7 +486,7 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
     const int id = FacturaGuardada();
     auto a = std::make_unique<TQorGMaestroDetalle>(nullptr, Ctx(), TMD::wvMDFacturaVenta);
     a->CargarRegistro(id);
-    EXPECT_FALSE(a->BloqueadoPorOtro);
+    EXPECT_FALSE(a->Datos().BloqueadoPorOtro);
     // However old the row gets, a live holder keeps it.
     Ejecutar("UPDATE bloqueos SET fecha_hora = '2020-01-01 10:00:00'");
 
@@ -492,7 +495,7 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
     auto contextoB = Contexto(conexionB.get(), 4);
     auto b = std::make_unique<TQorGMaestroDetalle>(nullptr, contextoB.get(), TMD::wvMDFacturaVenta);
     b->CargarRegistro(id);
-    EXPECT_TRUE(b->BloqueadoPorOtro);
+    EXPECT_TRUE(b->Datos().BloqueadoPorOtro);
     EXPECT_EQ(b->UsuarioBloqueo(), QStringLiteral("ANA"));
     EXPECT_TRUE(b->Bloqueado());
     EXPECT_FALSE(a->Bloqueado());   // its own lock
@@ -509,7 +512,7 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
     EXPECT_FALSE(b->GuardarRegistro());
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 3);
     b->CargarRegistro(id);
-    EXPECT_FALSE(b->BloqueadoPorOtro);
+    EXPECT_FALSE(b->Datos().BloqueadoPorOtro);
     Linea(*b, QStringLiteral("B2"), "1", "1");
     ASSERT_TRUE(b->GuardarRegistro()) << b->Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 4);
@@ -517,10 +520,10 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
     // A lock forced away from a station that is still editing: its save is refused.
     a->CargarRegistro(id);
     b->CargarRegistro(id);
-    ASSERT_TRUE(b->BloqueadoPorOtro);
+    ASSERT_TRUE(b->Datos().BloqueadoPorOtro);
     b->Desbloquear(true);
     b->CargarRegistro(id);
-    ASSERT_FALSE(b->BloqueadoPorOtro);
+    ASSERT_FALSE(b->Datos().BloqueadoPorOtro);
     EXPECT_FALSE(a->GuardarRegistro());
     EXPECT_EQ(a->Errores.value(0),
               QStringLiteral("No es posible guardar el registro: lo está modificando el usuario LUIS en otro puesto"));
@@ -546,19 +549,19 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     ASSERT_TRUE(copia->DuplicarRegistro(id));
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);   // the source stays free
     EXPECT_EQ(copia->IId.IValor, -1);
-    EXPECT_EQ(copia->DFecha.DValor, QDate::currentDate());
-    for (const TQorCampo *c : {&copia->ICobrado, &copia->IExportado, &copia->IAutorizado, &copia->IFinalizado,
-                               &copia->IComensales})
+    EXPECT_EQ(copia->Datos().DFecha.DValor, QDate::currentDate());
+    for (const TQorCampo *c : {&copia->Datos().ICobrado, &copia->Datos().IExportado, &copia->Datos().IAutorizado, &copia->Datos().IFinalizado,
+                               &copia->Datos().IComensales})
         EXPECT_EQ(c->IValor, 0) << c->SCampo.toStdString();
-    for (const TQorCampo *c : {&copia->IRef_Remesa, &copia->INumero, &copia->IAnyo, &copia->IRef_Local,
-                               &copia->IRef_TPV_Caja, &copia->IRef_UsuarioCierre})
+    for (const TQorCampo *c : {&copia->Datos().IRef_Remesa, &copia->Datos().INumero, &copia->Datos().IAnyo, &copia->Datos().IRef_Local,
+                               &copia->Datos().IRef_TPV_Caja, &copia->Datos().IRef_UsuarioCierre})
         EXPECT_EQ(c->IValor, -1) << c->SCampo.toStdString();
-    EXPECT_EQ(copia->IRef_Usuario.IValor, 3);   // whoever makes the copy
-    EXPECT_TRUE(copia->SCodigo.SValor.isEmpty());
-    EXPECT_TRUE(copia->Recibos->IsEmpty());
-    copia->Lineas->First();
-    for (; !copia->Lineas->Eof(); copia->Lineas->Next()) {
-        TQorMemTable &l = *copia->Lineas;
+    EXPECT_EQ(copia->Datos().IRef_Usuario.IValor, 3);   // whoever makes the copy
+    EXPECT_TRUE(copia->Datos().SCodigo.SValor.isEmpty());
+    EXPECT_TRUE(copia->Datos().Recibos->IsEmpty());
+    copia->Datos().Lineas->First();
+    for (; !copia->Datos().Lineas->Eof(); copia->Datos().Lineas->Next()) {
+        TQorMemTable &l = *copia->Datos().Lineas;
         EXPECT_EQ(l.FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
         EXPECT_EQ(l.FieldByName(QStringLiteral("origen")).AsInteger(), -1);
         EXPECT_EQ(l.FieldByName(QStringLiteral("destino")).AsInteger(), -1);
@@ -570,7 +573,7 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     ASSERT_TRUE(copia->GuardarRegistro()) << copia->Errores.join(QLatin1Char('\n')).toStdString();
     const QVariantMap nueva{{QStringLiteral("id"), copia->IId.IValor}};
     EXPECT_NE(copia->IId.IValor, id);
-    EXPECT_EQ(copia->INumero.IValor, QDate::currentDate().year() == 2024 ? 2 : 1);
+    EXPECT_EQ(copia->Datos().INumero.IValor, QDate::currentDate().year() == 2024 ? 2 : 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 2);
     EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_recibos"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 0);
@@ -596,17 +599,17 @@ TEST_P(PruebaGuardarDocumentos, GuardarDosVecesElMismoObjetoParteDeLoGuardado)
     Linea(*doc, QStringLiteral("A"), "2", "10");
     Linea(*doc, QStringLiteral("B"), "1", "10");
     ASSERT_TRUE(doc->GuardarRegistro());
-    doc->Lineas->First();
+    doc->Datos().Lineas->First();
     ASSERT_TRUE(doc->EliminarLinea());
     ASSERT_TRUE(doc->GuardarRegistro());
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
     // The erased line has left the object; the rest start from what is stored.
-    doc->Lineas->SetFiltered(false);
-    EXPECT_EQ(doc->Lineas->RecordCount(), 1);
-    doc->Lineas->SetFiltered(true);
-    doc->Lineas->First();
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(),
-              doc->Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat());
+    doc->Datos().Lineas->SetFiltered(false);
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 1);
+    doc->Datos().Lineas->SetFiltered(true);
+    doc->Datos().Lineas->First();
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(),
+              doc->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat());
     ASSERT_TRUE(doc->GuardarRegistro());
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
 }
@@ -624,29 +627,29 @@ TEST_P(PruebaGuardarDocumentos, MesasLineasYPermisosDeCambio)
     EXPECT_TRUE(doc->EliminarMesa(1));
     EXPECT_TRUE(doc->InsertarMesa(1));
     EXPECT_TRUE(doc->InsertarMesa(2));
-    EXPECT_EQ(doc->Mesas->RecordCount(), 2);
+    EXPECT_EQ(doc->Datos().Mesas->RecordCount(), 2);
 
     Linea(*doc, QStringLiteral("A"), "1", "10");
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("ref_linea_destino")).SetAsInteger(0);
-    doc->Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(5);
-    doc->Lineas->Post();
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("ref_linea_destino")).SetAsInteger(0);
+    doc->Datos().Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(5);
+    doc->Datos().Lineas->Post();
     EXPECT_FALSE(doc->EliminarLinea());
     EXPECT_EQ(doc->Mensajes, QStringList{QStringLiteral("No se puede eliminar una linea exportada")});
     EXPECT_FALSE(doc->PermiteModificarLinea());
     EXPECT_EQ(doc->Errores.value(0), QStringLiteral("No es posible modificar las lineas exportadas"));
-    doc->ForzarActualizarLineas = true;
+    doc->AsignarForzarActualizarLineas(true);
     EXPECT_TRUE(doc->EliminarLinea());
 
-    doc->ICobrado.IValor = 1;
-    doc->IRef_Cliente.IValor = 7;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::ICobrado, 1);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, 7);
     EXPECT_FALSE(doc->PermiteModificar());
     EXPECT_EQ(doc->Errores.value(0),
               QStringLiteral("No es posible modificar las lineas de un registro cobrado parcial o totalmente "));
     EXPECT_FALSE(doc->PermiteModificarCliente());
     EXPECT_EQ(doc->Mensajes,
               QStringList{QStringLiteral("No es posible cambiar el cliente de un registro cobrado parcial o totalmente")});
-    doc->ICobrado.IValor = 0;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::ICobrado, 0);
     EXPECT_TRUE(doc->PermiteModificar());
     EXPECT_TRUE(doc->PermiteModificarCliente());
 }
@@ -675,8 +678,8 @@ TEST_P(PruebaGuardarDocumentos, ElJustificanteSoloPuedeSerUnArchivoDeLaCarpetaDe
     EXPECT_EQ(doc->AdjuntarJustificante(documentos + QStringLiteral("../secreto.txt")),
               QStringLiteral("Err_JustificanteFueraDeDocumentos"));
     EXPECT_EQ(doc->AdjuntarJustificante(dentro), QString());
-    EXPECT_EQ(doc->SJustificante.SValor, QStringLiteral("recibo.pdf"));
-    EXPECT_EQ(doc->SSubCarpeta.SValor, QStringLiteral("tickets/"));
+    EXPECT_EQ(doc->Datos().SJustificante.SValor, QStringLiteral("recibo.pdf"));
+    EXPECT_EQ(doc->Datos().SSubCarpeta.SValor, QStringLiteral("tickets/"));
     ASSERT_TRUE(doc->GuardarRegistro());
 
     // Found again after a load, from the stored name and folder.
@@ -694,7 +697,7 @@ TEST_P(PruebaGuardarDocumentos, ElJustificanteSoloPuedeSerUnArchivoDeLaCarpetaDe
     cargado->CargarRegistro(doc->IId.IValor);
     EXPECT_EQ(cargado->VisualizarJustificante(), QStringLiteral("Err_NoExisteJustificante"));
     EXPECT_EQ(cargado->EliminarJustificante(), QString());
-    EXPECT_TRUE(cargado->SJustificante.SValor.isEmpty());
+    EXPECT_TRUE(cargado->Datos().SJustificante.SValor.isEmpty());
 }
 
 // ---- several stations at once ------------------------------------------------------------------------------------
@@ -718,10 +721,10 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
                     auto doc = Nuevo(contexto.get());
                     for (int l = 0; l < kLineas; ++l) {
                         Linea(*doc, QStringLiteral("P%1").arg(p), "1", "10");
-                        doc->Lineas->Edit();
-                        doc->Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
-                        doc->Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
-                        doc->Lineas->Post();
+                        doc->Datos().Lineas->Edit();
+                        doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
+                        doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+                        doc->Datos().Lineas->Post();
                     }
                     if (!doc->GuardarRegistro())
                         throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));

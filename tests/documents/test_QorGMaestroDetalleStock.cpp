@@ -80,8 +80,8 @@ protected:
     static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *ctx, TMD tipo, QDate fecha = kFecha, int serie = 1)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, ctx, tipo);
-        doc->DFecha.DValor = fecha;
-        doc->IRef_Serie.IValor = serie;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, serie);
         return doc;
     }
     std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo, QDate fecha = kFecha) { return Nuevo(contexto_.get(), tipo, fecha); }
@@ -95,7 +95,7 @@ protected:
     static void Linea(TQorGMaestroDetalle &doc, const char *cantidad, const char *precio, int articulo = -1,
                       int almacen = -1, Origen origen = {})
     {
-        TQorMemTable &t = *doc.Lineas;
+        TQorMemTable &t = *doc.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("A%1").arg(articulo));
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
@@ -149,11 +149,11 @@ protected:
     static QStringList Provisiones(TQorGMaestroDetalle &doc)
     {
         QStringList filas;
-        TQorMemTable &p = *doc.Provisiones;
+        TQorMemTable &p = *doc.Datos().Provisiones;
         for (p.First(); !p.Eof(); p.Next())
             filas << p.FieldByName(QStringLiteral("importe")).AsString() + QLatin1Char('/') +
                          p.FieldByName(QStringLiteral("importe_cobrado")).AsString() + QLatin1Char('/') +
-                         QString::number(doc.DFecha.DValor.daysTo(p.FieldByName(QStringLiteral("fecha")).AsDate()));
+                         QString::number(doc.Datos().DFecha.DValor.daysTo(p.FieldByName(QStringLiteral("fecha")).AsDate()));
         return filas;
     }
 
@@ -177,18 +177,18 @@ protected:
 TEST_P(PruebaEfectosDocumento, UnMovimientoEntreAlmacenesYSuCambio)
 {
     auto doc = Nuevo(TMD::wvMDMovimientoAlmacenes);
-    doc->IRef_Almacen_Origen.IValor = 1;
-    doc->IRef_Almacen_Destino.IValor = 2;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, 1);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, 2);
     Linea(*doc, "5", "0", 1, 1);
     Guardar(*doc);
     EXPECT_DOUBLE_EQ(Stock(1, 1), -5);
     EXPECT_DOUBLE_EQ(Stock(1, 2), 5);
 
     auto cargado = Cargar(TMD::wvMDMovimientoAlmacenes, doc->IId.IValor);
-    cargado->Lineas->First();
-    cargado->Lineas->Edit();
-    cargado->Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
-    cargado->Lineas->Post();
+    cargado->Datos().Lineas->First();
+    cargado->Datos().Lineas->Edit();
+    cargado->Datos().Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+    cargado->Datos().Lineas->Post();
     Guardar(*cargado);
     EXPECT_DOUBLE_EQ(Stock(1, 1), -3);   // 2 back to A
     EXPECT_DOUBLE_EQ(Stock(1, 2), 3);    // 2 out of B
@@ -209,18 +209,18 @@ TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_stock")), QStringLiteral("2"));
 
     auto cargado = Cargar(TMD::wvMDFacturaVenta, doc->IId.IValor);
-    cargado->Lineas->First();
+    cargado->Datos().Lineas->First();
     ASSERT_TRUE(cargado->EliminarLinea());
     Guardar(*cargado);
     EXPECT_DOUBLE_EQ(Stock(1, 1), 0);
     EXPECT_DOUBLE_EQ(Stock(2, 1), -4);
 
     // A stored line moved to another warehouse takes its stock with it.
-    cargado->Lineas->First();
-    cargado->Lineas->Edit();
-    cargado->Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(2);
-    cargado->Lineas->FieldByName(QStringLiteral("almacen_descripcion")).SetAsString(QString());
-    cargado->Lineas->Post();
+    cargado->Datos().Lineas->First();
+    cargado->Datos().Lineas->Edit();
+    cargado->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(2);
+    cargado->Datos().Lineas->FieldByName(QStringLiteral("almacen_descripcion")).SetAsString(QString());
+    cargado->Datos().Lineas->Post();
     Guardar(*cargado);
     EXPECT_DOUBLE_EQ(Stock(2, 1), 0);
     EXPECT_DOUBLE_EQ(Stock(2, 2), -4);
@@ -253,8 +253,8 @@ TEST_P(PruebaEfectosDocumento, UnaCadenaDeConversionMueveElStockUnaVez)
     auto albaran = Nuevo(TMD::wvMDAlbaranVenta);
     Linea(*albaran, "5", "10", 1, 1);
     Guardar(*albaran);
-    albaran->Lineas->First();
-    const int lineaAlbaran = albaran->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    albaran->Datos().Lineas->First();
+    const int lineaAlbaran = albaran->Datos().Lineas->FieldByName(QStringLiteral("id")).AsInteger();
     auto factura = Nuevo(TMD::wvMDFacturaVenta);
     Linea(*factura, "5", "10", 1, 1, {3, albaran->IId.IValor, lineaAlbaran, 5});
     Guardar(*factura);
@@ -264,8 +264,8 @@ TEST_P(PruebaEfectosDocumento, UnaCadenaDeConversionMueveElStockUnaVez)
     auto entrada = Nuevo(TMD::wvMDAlbaranCompra);
     Linea(*entrada, "8", "10", 2, 1);
     Guardar(*entrada);
-    entrada->Lineas->First();
-    const int lineaEntrada = entrada->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    entrada->Datos().Lineas->First();
+    const int lineaEntrada = entrada->Datos().Lineas->FieldByName(QStringLiteral("id")).AsInteger();
     EXPECT_DOUBLE_EQ(Stock(2, 1), 0);
     auto gasto = Nuevo(TMD::wvMDFacturaCompra);
     Linea(*gasto, "8", "10", 2, 1, {7, entrada->IId.IValor, lineaEntrada, 8});
@@ -291,13 +291,13 @@ TEST_P(PruebaEfectosDocumento, EstadoDeExportacionSegunSusLineas)
     for (const Caso &c : casos) {
         auto doc = Nuevo(TMD::wvMDPresupuesto);
         for (const auto &[facturar, destino] : c.lineas) {
-            doc->Lineas->Append();
-            doc->Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(facturar);
-            doc->Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(destino);
-            doc->Lineas->Post();
+            doc->Datos().Lineas->Append();
+            doc->Datos().Lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(facturar);
+            doc->Datos().Lineas->FieldByName(QStringLiteral("destino")).SetAsInteger(destino);
+            doc->Datos().Lineas->Post();
         }
         doc->CalcularEstadoExportacion();
-        EXPECT_EQ(doc->IExportado.IValor, c.exportado) << c.lineas.size();
+        EXPECT_EQ(doc->Datos().IExportado.IValor, c.exportado) << c.lineas.size();
     }
 }
 
@@ -314,8 +314,8 @@ TEST_P(PruebaEfectosDocumento, LasLineasConvertidasMarcanYLiberanSuOrigen)
     auto factura = Nuevo(TMD::wvMDFacturaVenta);
     Linea(*factura, "1", "10", -1, -1, {2, idPresupuesto, lineas[0].toInt(), 1});
     Guardar(*factura);
-    factura->Lineas->First();
-    const QString lineaFactura = factura->Lineas->FieldByName(QStringLiteral("id")).AsString();
+    factura->Datos().Lineas->First();
+    const QString lineaFactura = factura->Datos().Lineas->FieldByName(QStringLiteral("id")).AsString();
     EXPECT_EQ(Filas(QStringLiteral("SELECT destino, ref_cabecera_destino, ref_linea_destino FROM presupuestos_lineas ORDER BY id")),
               (QStringList{QStringLiteral("5|%1|%2").arg(factura->IId.IValor).arg(lineaFactura), QStringLiteral("-1|-1|-1")}));
     // The quote was saved again: its state follows its lines.
@@ -331,7 +331,7 @@ TEST_P(PruebaEfectosDocumento, LasLineasConvertidasMarcanYLiberanSuOrigen)
 
     // Deleting the converted line frees its origin.
     auto cargada = Cargar(TMD::wvMDFacturaVenta, factura->IId.IValor);
-    cargada->Lineas->First();
+    cargada->Datos().Lineas->First();
     ASSERT_TRUE(cargada->EliminarLinea());
     Guardar(*cargada);
     EXPECT_EQ(Filas(QStringLiteral("SELECT destino, ref_cabecera_destino, ref_linea_destino FROM presupuestos_lineas ORDER BY id")),
@@ -392,38 +392,38 @@ TEST_P(PruebaEfectosDocumento, UnDocumentoNuevoDeUnPeriodicoAdelantaSuFecha)
 TEST_P(PruebaEfectosDocumento, PlazosYRepartoDeLoCobrado)
 {
     auto doc = Nuevo(TMD::wvMDFacturaVenta);
-    doc->IRef_Forma_Pago.IValor = 1;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, 1);
     Linea(*doc, "1", "100");
     EXPECT_EQ(Provisiones(*doc), (QStringList{"33,34/0,00/30", "33,33/0,00/60", "33,33/0,00/90"}));
 
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00"))) << doc->Mensajes.join(QString()).toStdString();
     EXPECT_EQ(Provisiones(*doc), (QStringList{"33,34/33,34/30", "33,33/16,66/60", "33,33/0,00/90"}));
-    EXPECT_EQ(doc->ICobrado.IValor, 1);
+    EXPECT_EQ(doc->Datos().ICobrado.IValor, 1);
     doc->CalcularTotales();   // once collected, the instalments stay
     EXPECT_EQ(Provisiones(*doc).size(), 3);
 
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00", kFecha.addDays(4))));
-    EXPECT_EQ(doc->ICobrado.IValor, 2);
-    EXPECT_EQ(doc->IFinalizado.IValor, 1);
-    EXPECT_EQ(doc->DFecha_Cobro.DValor, kFecha.addDays(4));
+    EXPECT_EQ(doc->Datos().ICobrado.IValor, 2);
+    EXPECT_EQ(doc->Datos().IFinalizado.IValor, 1);
+    EXPECT_EQ(doc->Datos().DFecha_Cobro.DValor, kFecha.addDays(4));
 
     // A negative receipt is never limited; dropping below the net reopens the document.
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("-500,00")));
-    EXPECT_EQ(doc->ICobrado.IValor, 1);
-    EXPECT_EQ(doc->IFinalizado.IValor, 0);
+    EXPECT_EQ(doc->Datos().ICobrado.IValor, 1);
+    EXPECT_EQ(doc->Datos().IFinalizado.IValor, 0);
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("500,00")));
-    EXPECT_EQ(doc->ICobrado.IValor, 2);
+    EXPECT_EQ(doc->Datos().ICobrado.IValor, 2);
     // More collected than the net (the net lowered afterwards) is partly collected.
-    doc->Lineas->First();
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("50"));
-    doc->Lineas->Post();
-    EXPECT_EQ(doc->SImporte_Cobrado.SValor, QStringLiteral("100,00"));
-    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("-50,00"));
-    EXPECT_EQ(doc->ICobrado.IValor, 1);
+    doc->Datos().Lineas->First();
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("50"));
+    doc->Datos().Lineas->Post();
+    EXPECT_EQ(doc->Datos().SImporte_Cobrado.SValor, QStringLiteral("100,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("-50,00"));
+    EXPECT_EQ(doc->Datos().ICobrado.IValor, 1);
 
     auto negativo = Nuevo(TMD::wvMDFacturaVenta);
-    negativo->IRef_Forma_Pago.IValor = 3;
+    negativo->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, 3);
     Linea(*negativo, "-1", "100");
     ASSERT_TRUE(negativo->InsertaModificaRecibo(Recibo("-60,00")));
     EXPECT_EQ(Provisiones(*negativo), (QStringList{"-50,00/-50,00/30", "-50,00/-10,00/60"}));
@@ -447,27 +447,27 @@ TEST_P(PruebaEfectosDocumento, RecibosRechazadosYCambiados)
         EXPECT_FALSE(doc->InsertaModificaRecibo(c.recibo));
         EXPECT_EQ(doc->Mensajes, QStringList{QString::fromUtf8(c.mensaje)});
     }
-    EXPECT_TRUE(doc->Recibos->IsEmpty());
+    EXPECT_TRUE(doc->Datos().Recibos->IsEmpty());
     EXPECT_FALSE(doc->EliminarRecibo(0));
     EXPECT_EQ(doc->Mensajes, QStringList{QStringLiteral("Debe de seleccionar un registro a eliminar")});
 
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("100,00")));
     Guardar(*doc);
     auto cargada = Cargar(TMD::wvMDFacturaVenta, doc->IId.IValor);
-    cargada->Recibos->First();
-    const int idRecibo = cargada->Recibos->FieldByName(QStringLiteral("id")).AsInteger();
+    cargada->Datos().Recibos->First();
+    const int idRecibo = cargada->Datos().Recibos->FieldByName(QStringLiteral("id")).AsInteger();
     // Changing the receipt counts its own amount as pending again.
     EXPECT_FALSE(cargada->InsertaModificaRecibo(Recibo("100,01", kFecha, 2, idRecibo)));
     ASSERT_TRUE(cargada->InsertaModificaRecibo(Recibo("40,00", kFecha, 2, idRecibo)));
-    EXPECT_EQ(cargada->ICobrado.IValor, 1);
-    EXPECT_EQ(cargada->IFinalizado.IValor, 0);
+    EXPECT_EQ(cargada->Datos().ICobrado.IValor, 1);
+    EXPECT_EQ(cargada->Datos().IFinalizado.IValor, 0);
     EXPECT_FALSE(cargada->EliminarRecibo(idRecibo + 100));
     EXPECT_EQ(cargada->Mensajes, QStringList{QStringLiteral("No se ha encontrado el recibo con id:%1").arg(idRecibo + 100)});
     Guardar(*cargada);
     EXPECT_EQ(Filas(QStringLiteral("SELECT importe, cobrado FROM facturas_recibos")), QStringList{QStringLiteral("40,00|1")});
     EXPECT_EQ(Valor(QStringLiteral("SELECT cobrado FROM facturas")), QStringLiteral("1"));
     ASSERT_TRUE(cargada->EliminarRecibo(idRecibo));
-    EXPECT_EQ(cargada->SImporte_Cobrado.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(cargada->Datos().SImporte_Cobrado.SValor, QStringLiteral("0,00"));
     Guardar(*cargada);
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas_recibos")), QStringLiteral("0"));
 }
@@ -515,8 +515,8 @@ TEST_P(PruebaEfectosDocumento, BorrarDesdeLaListaLiberaElOrigenYRehaceLaCaja)
     auto albaran = Nuevo(TMD::wvMDAlbaranVenta);
     Linea(*albaran, "2", "10");
     Guardar(*albaran);
-    albaran->Lineas->First();
-    const int lineaAlbaran = albaran->Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+    albaran->Datos().Lineas->First();
+    const int lineaAlbaran = albaran->Datos().Lineas->FieldByName(QStringLiteral("id")).AsInteger();
     auto factura = Nuevo(TMD::wvMDFacturaVenta);
     Linea(*factura, "2", "10", -1, -1, {3, albaran->IId.IValor, lineaAlbaran, 2});
     Guardar(*factura);
@@ -562,8 +562,8 @@ TEST_P(PruebaEfectosDocumento, VariosPuestosConElMismoArticuloYElMismoDia)
                     auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta,
                                      kFecha, p + 1);
                     const int a = (p + d) % 2 + 1, b = 3 - a;
-                    doc->IRef_Almacen_Origen.IValor = a;
-                    doc->IRef_Almacen_Destino.IValor = b;
+                    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, a);
+                    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, b);
                     Linea(*doc, "3", "10", 1, a);
                     Linea(*doc, "2", "10", 1, b);
                     if (!movimiento && !doc->InsertaModificaRecibo(Recibo("1,00")))

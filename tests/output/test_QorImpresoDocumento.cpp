@@ -208,14 +208,14 @@ protected:
         EXPECT_TRUE(doc->CargarCamposDesdeConsulta());
         // The customer's e-mail is not stored on the document: the document
         // takes it from the customer's record.
-        doc->SCliente_Mail.SValor = QStringLiteral("compras@talleresmartinez.es");
-        doc->BCalcularBeforePost = false;
-        doc->BRecalcularTotales = false;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Mail, QStringLiteral("compras@talleresmartinez.es"));
+        doc->AsignarCalcularBeforePost(false);
+        doc->AsignarRecalcularTotales(false);
         const QVariantMap valores{{QStringLiteral("id"), id}};
         doc->CargarTablaEnMemoriaDesdeConsulta(
-            doc->Lineas, QStringLiteral("SELECT * FROM facturas_lineas WHERE ref_cabecera = :id ORDER BY id"), -1, valores);
+            doc->Datos().Lineas, QStringLiteral("SELECT * FROM facturas_lineas WHERE ref_cabecera = :id ORDER BY id"), -1, valores);
         doc->CargarTablaEnMemoriaDesdeConsulta(
-            doc->Recibos, QStringLiteral("SELECT * FROM facturas_recibos WHERE ref_cabecera = :id ORDER BY id"), -1,
+            doc->Datos().Recibos, QStringLiteral("SELECT * FROM facturas_recibos WHERE ref_cabecera = :id ORDER BY id"), -1,
             valores);
         return doc;
     }
@@ -315,8 +315,8 @@ TEST_P(ImpresoDocumento, SinFilaDeEmpresaSoloCambiaElNombreYSinNombreFiscalVaElC
     const int empresa = Empresa(QStringLiteral("Cafetería Brisa"), QStringLiteral("   "), 0);
     for (const auto &[ref, nombre] : {std::pair{empresa, "Cafetería Brisa"}, std::pair{empresa + 50, "EMPRESA NO ENCONTRADA"}}) {
         TQorGMaestroDetalle doc(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-        doc.IRef_Empresa.IValor = ref;
-        doc.SCliente_Nombre.SValor = QStringLiteral("Cliente de mostrador");
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, ref);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, QStringLiteral("Cliente de mostrador"));
         motor->DMImpresos->CabMaestroDetalle->EmptyDataSet();
         motor->AsociarObjeto(&doc);
         ASSERT_TRUE(PrepararImpresoDocumento(*motor, -1)) << nombre;
@@ -338,7 +338,7 @@ TEST_P(ImpresoDocumento, ElLogoEsElDeLaEmpresaYSoloCuandoLoTieneYExisteSuFichero
         TQorImpresos m(nullptr, &Parametros);
         m.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
         TQorGMaestroDetalle doc(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-        doc.IRef_Empresa.IValor = empresa;
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, empresa);
         m.AsociarObjeto(&doc);
         ASSERT_TRUE(PrepararImpresoDocumento(m, -1));
         EXPECT_TRUE(m.Errores.isEmpty());
@@ -353,7 +353,7 @@ TEST_P(ImpresoDocumento, ElLogoEsElDeLaEmpresaYSoloCuandoLoTieneYExisteSuFichero
 TEST_P(ImpresoDocumento, UnaLineaDeTextoSoloLlevaSuDescripcionYLasPosicionesVuelven)
 {
     auto doc = Cargar(FacturaGuardada(Empresa(QStringLiteral("Brisa"), QString(), 0)));
-    TQorMemTable &lineas = *doc->Lineas;
+    TQorMemTable &lineas = *doc->Datos().Lineas;
     lineas.Append();
     lineas.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("###"));
     lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Entregado en mano"));
@@ -361,7 +361,7 @@ TEST_P(ImpresoDocumento, UnaLineaDeTextoSoloLlevaSuDescripcionYLasPosicionesVuel
     lineas.FieldByName(QStringLiteral("importe_neto")).SetAsString(QStringLiteral("9,99"));
     lineas.Post();
     lineas.SetRecNo(2);
-    doc->Recibos->SetRecNo(2);
+    doc->Datos().Recibos->SetRecNo(2);
     const int lineaActual = lineas.FieldByName(QStringLiteral("id")).AsInteger();
 
     motor->AsociarObjeto(doc.get());
@@ -380,7 +380,7 @@ TEST_P(ImpresoDocumento, UnaLineaDeTextoSoloLlevaSuDescripcionYLasPosicionesVuel
     // The edit screen stands where it stood.
     EXPECT_EQ(lineas.RecNo(), 2);
     EXPECT_EQ(lineas.FieldByName(QStringLiteral("id")).AsInteger(), lineaActual);
-    EXPECT_EQ(doc->Recibos->RecNo(), 2);
+    EXPECT_EQ(doc->Datos().Recibos->RecNo(), 2);
 }
 
 TEST_P(ImpresoDocumento, SinRegistroOSinDocumentoLoDiceEnMensajes)

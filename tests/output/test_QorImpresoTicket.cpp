@@ -315,7 +315,7 @@ protected:
     static void Linea(TQorGMaestroDetalle &doc, const char *codigo, const char *descripcion, const char *cantidad,
                       const char *precio, const char *porcentaje)
     {
-        TQorMemTable &t = *doc.Lineas;
+        TQorMemTable &t = *doc.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(codigo));
         t.FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(descripcion));
@@ -331,22 +331,22 @@ protected:
     int Guardar(TQorTipoMaestroDetalle tipo, const QString &cliente, bool descuento, bool retencion)
     {
         TQorGMaestroDetalle doc(nullptr, &Parametros, tipo);
-        doc.DFecha.DValor = kFecha;
-        doc.IRef_Serie.IValor = 1;
-        doc.SCliente_Nombre.SValor = cliente;
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, cliente);
         if (descuento) {
-            doc.IDescuento.IValor = 1;
-            doc.ITipo_Descuento.IValor = 0;
-            doc.SPorcentaje_Descuento.SValor = QStringLiteral("10,00");
+            doc.AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 1);
+            doc.AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, 0);
+            doc.AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QStringLiteral("10,00"));
         }
         if (retencion) {
-            doc.IRetencion.IValor = 1;
-            doc.SPorcentaje_Retencion.SValor = QStringLiteral("15,00");
+            doc.AsignarValor(&TQorDatosMaestroDetalle::IRetencion, 1);
+            doc.AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, QStringLiteral("15,00"));
         }
         Linea(doc, "CAF-001", "Café con leche", "2", "1,50", "21,00");
         Linea(doc, "TOS-002", "Tostada de tomate con aceite de oliva", "1", "2,40", "10,00");
         EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
-        hora_ = doc.SHora.SValor;   // the time of the save
+        hora_ = doc.Datos().SHora.SValor;   // the time of the save
         return doc.IId.IValor;
     }
 

@@ -66,8 +66,8 @@ protected:
     std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
-        doc->IRef_Empresa.IValor = 1;
-        doc->DFecha.DValor = QDate(2026, 3, 1);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, 1);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2026, 3, 1));
         return doc;
     }
 
@@ -75,7 +75,7 @@ protected:
     static QStringList Lineas(TQorGMaestroDetalle &doc, const QStringList &columnas)
     {
         QStringList filas;
-        TQorMemTable *t = doc.Lineas;
+        TQorMemTable *t = doc.Datos().Lineas;
         for (t->First(); !t->Eof(); t->Next()) {
             QStringList celdas;
             for (const QString &c : columnas)
@@ -156,7 +156,7 @@ TEST_P(PruebaInsertarLineas, ArticuloConPrecioDeLaTarifaEImpuestoPropioSinContro
                                    {"impuesto_tarifa", "10,00"}, {"impiva_tarifa", "1,50"}, {"impneto_tarifa", "16,50"}});
     Insertar("articulos_stock", {{"ref_articulo", a}, {"ref_almacen", 4}, {"almacen_descripcion", "Central"}});
     auto doc = Documento(TMD::wvMDFacturaVenta);
-    doc->IRef_Tarifa.IValor = tarifa;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Tarifa, tarifa);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.CambiarPestanya();
     ASSERT_NE(picker.HArticulos, nullptr);
@@ -268,15 +268,15 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
     ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("codigo_linea"), QStringLiteral("C")));
     EXPECT_EQ(picker.InsertarTodasLasLineas(2), 2);
     EXPECT_EQ(Visibles(lista), (QStringList{"A"}));
-    EXPECT_EQ(doc->Lineas->RecordCount(), 3);
-    doc->Lineas->Last();
-    EXPECT_EQ(doc->Lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger(), p2);
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 3);
+    doc->Datos().Lineas->Last();
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger(), p2);
 
     // A document line deleted gives its origin line back.
-    ASSERT_TRUE(doc->Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("B")));
-    doc->Lineas->Edit();
-    doc->Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
-    doc->Lineas->Post();
+    ASSERT_TRUE(doc->Datos().Lineas->Locate(QStringLiteral("codigo"), QStringLiteral("B")));
+    doc->Datos().Lineas->Edit();
+    doc->Datos().Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("E"));
+    doc->Datos().Lineas->Post();
     picker.EjecutarFiltrosHLineasPresupuestos();
     EXPECT_EQ(Visibles(lista), (QStringList{"A", "B"}));
 
@@ -309,14 +309,14 @@ TEST_P(PruebaInsertarLineas, DocumentoCobradoRechazaYLoDice)
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.CambiarPestanya();
     picker.BuscarLineasPresupuestos();
-    doc->ICobrado.IValor = 1;
+    doc->AsignarValor(&TQorDatosMaestroDetalle::ICobrado, 1);
     EXPECT_FALSE(picker.InsertarArticulo(false));
     EXPECT_TRUE(picker.UltimaNotificacion.startsWith(QStringLiteral("No es posible modificar las lineas")));
     picker.UltimaNotificacion.clear();
     EXPECT_FALSE(picker.InsertarLineaOrigen(2, false));
     EXPECT_TRUE(picker.UltimaNotificacion.startsWith(QStringLiteral("No es posible modificar las lineas")));
     EXPECT_EQ(picker.InsertarTodasLasLineas(2), 0);
-    EXPECT_EQ(doc->Lineas->RecordCount(), 0);
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 0);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaInsertarLineas);

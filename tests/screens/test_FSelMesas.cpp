@@ -95,16 +95,16 @@ TEST_P(SelectorMesas, OcupadasPorOtroDocumentoPreguntanYNoCambiaNadaSiSeDiceQueN
     ASSERT_EQ(Mensajes.size(), 1);
     EXPECT_EQ(Mensajes.first(), QStringLiteral("La mesa seleccionada está ocupada \n03/06/2024 13:45 Ticket: T-7\n"
                                                "¿Desea continuar con la asignación?"));
-    EXPECT_TRUE(factura.Mesas->IsEmpty());
-    EXPECT_EQ(factura.IRef_Local.IValor, -1);
+    EXPECT_TRUE(factura.Datos().Mesas->IsEmpty());
+    EXPECT_EQ(factura.Datos().IRef_Local.IValor, -1);
     EXPECT_EQ(selector->silMesasDisponibles->count(), 3);
     EXPECT_EQ(selector->silMesasAsignadas->count(), 0);
     EXPECT_TRUE(selector->ref_local->isEnabled());
 
     Respuesta = QMessageBox::Yes;
     selector->AsignarMesa(Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 2")));
-    EXPECT_EQ(factura.Mesas->RecordCount(), 1);
-    EXPECT_EQ(factura.IRef_Local.IValor, 1);
+    EXPECT_EQ(factura.Datos().Mesas->RecordCount(), 1);
+    EXPECT_EQ(factura.Datos().IRef_Local.IValor, 1);
     EXPECT_EQ(Tiles(selector->silMesasAsignadas), QStringList{"Mesa 2"});
     EXPECT_EQ(Tiles(selector->silMesasDisponibles), (QStringList{"Mesa 1", "Mesa 3"}));
     EXPECT_FALSE(selector->ref_local->isEnabled());
@@ -133,7 +133,7 @@ TEST_P(SelectorMesas, QuitarMesasDevuelveLaMesaYElLocalSoloCambiaSinMesas)
     selector->silMesasAsignadas->clearSelection();
     selector->EliminarMesaClick();
     EXPECT_EQ(selector->lbErrores->text(), QStringLiteral("Debe seleccionar una mesa"));
-    EXPECT_EQ(factura.Mesas->RecordCount(), 2);
+    EXPECT_EQ(factura.Datos().Mesas->RecordCount(), 2);
 
     for (const QString mesa : {QStringLiteral("Mesa 1"), QStringLiteral("Mesa 3")}) {
         EXPECT_FALSE(selector->ref_local->isEnabled()) << mesa.toStdString();
@@ -143,7 +143,7 @@ TEST_P(SelectorMesas, QuitarMesasDevuelveLaMesaYElLocalSoloCambiaSinMesas)
         EXPECT_EQ(Mensajes, QStringList{"¿Desea eliminar la mesa seleccionada?"});
         EXPECT_NE(Tile(selector->silMesasDisponibles, mesa), nullptr);   // back among the available ones
     }
-    EXPECT_TRUE(factura.Mesas->IsEmpty());
+    EXPECT_TRUE(factura.Datos().Mesas->IsEmpty());
     EXPECT_EQ(selector->silMesasAsignadas->count(), 0);
     EXPECT_TRUE(selector->ref_local->isEnabled());
 }
@@ -153,7 +153,7 @@ TEST_P(SelectorMesas, LaMesaQueOcupaElPropioDocumentoSeVeLibre)
     TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
     factura.CargarRegistro(facturaAbierta_);
     ASSERT_EQ(factura.IId.IValor, facturaAbierta_);
-    ASSERT_EQ(factura.Mesas->RecordCount(), 1);
+    ASSERT_EQ(factura.Datos().Mesas->RecordCount(), 1);
     auto selector = Abrir(&factura);
     EXPECT_EQ(selector->ref_local->GetId(), 1);
     EXPECT_FALSE(selector->ref_local->isEnabled());

@@ -64,7 +64,7 @@ protected:
     {
         pagina->InsertarLinea->trigger();
         QAbstractItemModel *modelo = pagina->dbgLineas->model();
-        TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+        TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const auto celda = [&](const char *columna) {
             return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
         };
@@ -95,7 +95,7 @@ TEST_P(PaginaAlbaran, UnAlbaranNuevoDiceSusTitulosYSuSituacion)
 
     // "Exp." is the lines' first column, a check box.
     QTableView *grid = pagina->dbgLineas;
-    const int facturar = pagina->GMaestroDetalle->Lineas->IndiceColumna(QStringLiteral("facturar"));
+    const int facturar = pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("facturar"));
     EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), facturar);
     EXPECT_FALSE(grid->isColumnHidden(facturar));
     EXPECT_EQ(grid->model()->headerData(facturar, Qt::Horizontal), QStringLiteral("Exp."));
@@ -111,7 +111,7 @@ TEST_P(PaginaAlbaran, LaMarcaDeFacturarCambiaConCadaClicSalvoEnUnAlbaranCobrado)
     QPointer<TFGAlbaranes> pagina = Abrir();
     ASSERT_TRUE(pagina);
     const QModelIndex exp = LineaTecleada(pagina);
-    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     QAbstractItemModel *modelo = pagina->dbgLineas->model();
     const int inicial = lineas->FieldByName(QStringLiteral("facturar")).AsInteger();
     EXPECT_FALSE(modelo->flags(exp) & Qt::ItemIsEditable);
@@ -128,7 +128,7 @@ TEST_P(PaginaAlbaran, LaMarcaDeFacturarCambiaConCadaClicSalvoEnUnAlbaranCobrado)
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial);
 
     // A collected note refuses and says why.
-    pagina->GMaestroDetalle->ICobrado.IValor = 1;
+    pagina->GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ICobrado, 1);
     emit pagina->dbgLineas->clicked(exp);
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial);
     EXPECT_EQ(Notificacion(pagina),
@@ -154,10 +154,10 @@ TEST_P(PaginaAlbaran, QuitarElDescuentoLoDejaACeroYElAlbaranSeGuardaTerminado)
 
     pagina->descuento->click();
     TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
-    EXPECT_EQ(doc->IDescuento.IValor, 0);
-    EXPECT_EQ(doc->ITipo_Descuento.IValor, 0);
-    EXPECT_EQ(doc->SPorcentaje_Descuento.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(doc->SImporte_Descuento.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().IDescuento.IValor, 0);
+    EXPECT_EQ(doc->Datos().ITipo_Descuento.IValor, 0);
+    EXPECT_EQ(doc->Datos().SPorcentaje_Descuento.SValor, QStringLiteral("0,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Descuento.SValor, QStringLiteral("0,00"));
     EXPECT_EQ(pagina->porcentaje_descuento->text(), QStringLiteral("0,00"));
     EXPECT_EQ(pagina->importe_descuento->text(), QStringLiteral("0,00"));
     EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("22,00"));
@@ -197,7 +197,7 @@ TEST_P(PaginaAlbaran, UnaProvisionSeCobraSegunSuSignoYSeProponeLoQueQueda)
         {80, 95, QString()},
         {0, 0, QString()},
     };
-    TQorMemTable &provisiones = *pagina->GMaestroDetalle->Provisiones;
+    TQorMemTable &provisiones = *pagina->GMaestroDetalle->Datos().Provisiones;
     for (const Caso &c : casos) {
         provisiones.EmptyDataSet();
         provisiones.Append();
@@ -227,7 +227,7 @@ TEST_P(PaginaAlbaran, UnaLineaCopiadaQueSeEliminaSeOfreceDeNuevoEnSeguida)
     QPointer<TFGAlbaranes> pagina = Abrir();
     ASSERT_TRUE(pagina);
     LineaTecleada(pagina);
-    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     lineas->Edit();
     lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(2);   // copied from a quote
     lineas->Post();

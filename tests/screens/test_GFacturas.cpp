@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +105,7 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
 
     ElegirCliente(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
-    EXPECT_EQ(pagina->GMaestroDetalle->SCliente_NIF.SValor, QStringLiteral("B50000001"));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().SCliente_NIF.SValor, QStringLiteral("B50000001"));
 
     pagina->tbBuscar->click();
     auto *picker = pagina->findChild<TFInsertarLineas *>();
@@ -136,9 +137,9 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
 
     // The same invoice worked out by the document engine alone.
     TQorGMaestroDetalle esperado(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    esperado.DFecha.DValor = pagina->fecha->date();
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::DFecha, pagina->fecha->date());
     for (const ArticuloDePrueba &a : kArticulos) {
-        TQorMemTable &t = *esperado.Lineas;
+        TQorMemTable &t = *esperado.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(a.codigo));
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
@@ -146,16 +147,16 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
         t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromUtf8(a.iva));
         t.Post();
     }
-    esperado.IDescuento.IValor = 1;
-    esperado.ITipo_Descuento.IValor = 0;
-    esperado.SPorcentaje_Descuento.SValor = QStringLiteral("10,00");
-    esperado.SImporte_Descuento.SValor = QStringLiteral("0,00");
-    esperado.IRetencion.IValor = 1;
-    esperado.SPorcentaje_Retencion.SValor = QStringLiteral("15,00");
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 1);
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, 0);
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QStringLiteral("10,00"));
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, QStringLiteral("0,00"));
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::IRetencion, 1);
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, QStringLiteral("15,00"));
     esperado.CalcularTotales();
-    EXPECT_EQ(netoEnPantalla, esperado.SImporte_Neto.SValor);
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), esperado.SImporte_Bruto.SValor);
-    EXPECT_EQ(pagina->EdImporte_Retencion->text(), esperado.SImporte_Retencion.SValor);
+    EXPECT_EQ(netoEnPantalla, esperado.Datos().SImporte_Neto.SValor);
+    EXPECT_EQ(pagina->EdImporte_Bruto->text(), esperado.Datos().SImporte_Bruto.SValor);
+    EXPECT_EQ(pagina->EdImporte_Retencion->text(), esperado.Datos().SImporte_Retencion.SValor);
 
     if (!EsMySQL()) {
         // The filled page, for people to look at.
@@ -182,10 +183,10 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     EXPECT_EQ(columna("finalizado"), QStringLiteral("1"));
     EXPECT_EQ(columna("ref_cliente"), QString::number(cliente));
     EXPECT_EQ(columna("ref_tipo_registro"), QStringLiteral("1"));
-    EXPECT_EQ(columna("importe_bruto"), esperado.SImporte_Bruto.SValor);
-    EXPECT_EQ(columna("importe_iva"), esperado.SImporte_Iva.SValor);
-    EXPECT_EQ(columna("importe_retencion"), esperado.SImporte_Retencion.SValor);
-    EXPECT_EQ(columna("importe_neto"), esperado.SImporte_Neto.SValor);
+    EXPECT_EQ(columna("importe_bruto"), esperado.Datos().SImporte_Bruto.SValor);
+    EXPECT_EQ(columna("importe_iva"), esperado.Datos().SImporte_Iva.SValor);
+    EXPECT_EQ(columna("importe_retencion"), esperado.Datos().SImporte_Retencion.SValor);
+    EXPECT_EQ(columna("importe_neto"), esperado.Datos().SImporte_Neto.SValor);
     EXPECT_EQ(columna("porcentaje_descuento"), QStringLiteral("10,00"));
     EXPECT_EQ(columna("porcentaje_retencion"), QStringLiteral("15,00"));
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas_lineas WHERE ref_cabecera = :id"), fila),
@@ -203,11 +204,40 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     EXPECT_EQ(otra->porcentaje_descuento->text(), QStringLiteral("10,00"));
     EXPECT_TRUE(otra->retencion->isChecked());
     EXPECT_EQ(otra->porcentaje_retencion->text(), QStringLiteral("15,00"));
-    EXPECT_EQ(otra->EdImporte_Neto->text(), esperado.SImporte_Neto.SValor);
+    EXPECT_EQ(otra->EdImporte_Neto->text(), esperado.Datos().SImporte_Neto.SValor);
     EXPECT_FALSE(otra->ref_empresa->isEnabled());
     EXPECT_FALSE(otra->fecha->isEnabled());
     EXPECT_FALSE(otra->ref_serie->isEnabled());
     EXPECT_TRUE(otra->codigo->isReadOnly());
+}
+
+// The page hands its header to the document once, before the save, through
+// the document's setters: the customer id lives in the document (the hidden
+// box only shows it), and the saved id leaves the page by its signal.
+TEST_P(PaginaFactura, LaCabeceraLlegaAlDocumentoSinPasarPorTextosYElIdGuardadoSaleEnLaSenyal)
+{
+    const int cliente = InsertarCliente(QStringLiteral("Bodegas Moncayo"));
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    ElegirCliente(pagina, cliente, QStringLiteral("Bodegas Moncayo"));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().IRef_Cliente.IValor, cliente);
+    pagina->ref_cliente->setText(QStringLiteral("999999"));   // never read back
+    pagina->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
+    pagina->comensales->setText(QStringLiteral("4"));
+    QList<int> guardados;
+    QObject::connect(pagina.data(), &TFGMaestroDetalle::RegistroGuardado, [&](int id) { guardados << id; });
+
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    const int id = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(guardados, QList<int>{id});
+    const QVariantMap fila{{QStringLiteral("id"), id}};
+    EXPECT_EQ(Valor(QStringLiteral("ref_cliente AS v FROM facturas WHERE id = :id"), fila), QString::number(cliente));
+    EXPECT_EQ(Valor(QStringLiteral("descripcion_cabecera AS v FROM facturas WHERE id = :id"), fila),
+              QStringLiteral("Pedido de vendimia"));
+    EXPECT_EQ(Valor(QStringLiteral("comensales AS v FROM facturas WHERE id = :id"), fila), QStringLiteral("4"));
 }
 
 TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
@@ -219,7 +249,7 @@ TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(1), QStringLiteral("Datos Cobro  "));
     EXPECT_EQ(pagina->lbTotalIVA->text(), QStringLiteral("Total IVA"));
     EXPECT_EQ(pagina->dbgLineas->model()->headerData(
-                  pagina->GMaestroDetalle->Lineas->IndiceColumna(QStringLiteral("porcentaje_impuesto")), Qt::Horizontal),
+                  pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("porcentaje_impuesto")), Qt::Horizontal),
               QStringLiteral("% IVA"));
     EXPECT_EQ(Textos(pagina->ref_empresa), (QStringList{"--SELECCIONE--", "Tienda"}));
     EXPECT_EQ(pagina->ref_empresa->GetId(), 2);
@@ -240,18 +270,18 @@ TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
     // The rates offered follow the date.
     pagina->fecha->setDate(QDate(2009, 5, 4));
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "16,00", "21,00"}));
-    EXPECT_EQ(pagina->GMaestroDetalle->DFecha.DValor, QDate(2009, 5, 4));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2009, 5, 4));
 
     // The discount type decides which of the two boxes is typed into.
     pagina->tipo_descuento->PosicionaEnRegistro(1);
     EXPECT_TRUE(pagina->porcentaje_descuento->isReadOnly());
     EXPECT_FALSE(pagina->importe_descuento->isReadOnly());
-    EXPECT_EQ(pagina->GMaestroDetalle->ITipo_Descuento.IValor, 1);
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().ITipo_Descuento.IValor, 1);
 
     // Manual numbering makes the code typeable, and back.
     pagina->NumeracionManual->trigger();
     EXPECT_FALSE(pagina->codigo->isReadOnly());
-    EXPECT_EQ(pagina->GMaestroDetalle->INumeracion_Manual.IValor, 1);
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().INumeracion_Manual.IValor, 1);
     pagina->codigo->setText(QStringLiteral("X-1"));
     pagina->NumeracionManual->trigger();
     EXPECT_TRUE(pagina->codigo->isReadOnly());
@@ -326,7 +356,7 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
         {80, 80, QString()},
         {0, 0, QString()},
     };
-    TQorMemTable &provisiones = *pagina->GMaestroDetalle->Provisiones;
+    TQorMemTable &provisiones = *pagina->GMaestroDetalle->Datos().Provisiones;
     for (const Caso &c : casos) {
         provisiones.EmptyDataSet();
         provisiones.Append();
@@ -358,7 +388,7 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
     ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
     pagina->InsertarLinea->trigger();
     QAbstractItemModel *modelo = pagina->dbgLineas->model();
-    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *columna) {
         return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
     };
@@ -369,24 +399,24 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
 
     TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
     TQorDatosRecibo recibo;
-    recibo.Fecha = doc->DFecha.DValor.startOfDay();
+    recibo.Fecha = doc->Datos().DFecha.DValor.startOfDay();
     recibo.Ref_Usuario = 3;
     recibo.Importe = QStringLiteral("50,00");
     ASSERT_TRUE(doc->InsertaModificaRecibo(recibo)) << doc->Mensajes.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("71,00"));
+    EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("71,00"));
 
     Respuesta = QMessageBox::No;
     pagina->EliminarRecibo->trigger();
     Procesar();
-    EXPECT_EQ(doc->Recibos->RecordCount(), 1);
+    EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 1);
 
     Respuesta = QMessageBox::Yes;
     pagina->OcultarNotificacion();
     pagina->EliminarRecibo->trigger();
     Procesar();
     EXPECT_TRUE(Notificacion(pagina).isEmpty()) << Notificacion(pagina).toStdString();
-    EXPECT_TRUE(doc->Recibos->IsEmpty());
-    EXPECT_EQ(doc->SImporte_Pendiente_Cobrar.SValor, QStringLiteral("121,00"));
+    EXPECT_TRUE(doc->Datos().Recibos->IsEmpty());
+    EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("121,00"));
     EXPECT_TRUE(pagina->ref_forma_pago->isEnabled());
 
     pagina->tbAceptar->click();
@@ -403,7 +433,7 @@ TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
     pagina->InsertarLinea->trigger();
     QAbstractItemModel *modelo = pagina->dbgLineas->model();
     ASSERT_EQ(modelo->rowCount(), 1);
-    TQorMemTable *lineas = pagina->GMaestroDetalle->Lineas;
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *columna) {
         return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
     };

@@ -28,17 +28,17 @@ protected:
     std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo, int cantidad, const QString &codigo = QString())
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
-        doc->DFecha.DValor = QDate(2024, 6, 3);
-        doc->IRef_Serie.IValor = 1;
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 6, 3));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         if (tipo == TMD::wvMDFacturaCompra) {
-            doc->IRef_Proveedor.IValor = 20;
-            doc->INumeracion_Manual.IValor = 1;
+            doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Proveedor, 20);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
         } else {
-            doc->IRef_Cliente.IValor = 10;
+            doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, 10);
         }
         if (!codigo.isEmpty())
-            doc->SCodigo.SValor = codigo;
-        TQorMemTable &t = *doc->Lineas;
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, codigo);
+        TQorMemTable &t = *doc->Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::number(cantidad));
@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(' ').toStdString();
         auto cargado = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
         cargado->CargarRegistro(doc->IId.IValor);
-        cargado->IRef_Forma_Pago.IValor = 2;   // as the edit screen holds it
+        cargado->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, 2);   // as the edit screen holds it
         return cargado;
     }
 
@@ -78,19 +78,19 @@ TEST_P(DialogosRecibos, TextosDelDocumento)
         auto d = Recibos(doc.get());
         SCOPED_TRACE(c.concepto);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Gestión de Recibos"));
-        EXPECT_EQ(d->edCodigo->text(), doc->SCodigo.SValor);
+        EXPECT_EQ(d->edCodigo->text(), doc->Datos().SCodigo.SValor);
         EXPECT_EQ(d->lbPagador->text(), QString::fromUtf8(c.pagador));
         EXPECT_EQ(d->edNombrePagador->text(), QString::fromUtf8(c.nombre));
         EXPECT_EQ(d->edImporte->text(), QStringLiteral("24,20"));
         EXPECT_EQ(d->edImportePendiente->text(), QStringLiteral("24,20"));
         EXPECT_EQ(d->Importe_recibo->text(), QStringLiteral("24,20"));
-        EXPECT_EQ(d->Concepto->toPlainText(), QString::fromUtf8(c.concepto) + (c.codigo[0] ? QString() : doc->SCodigo.SValor));
+        EXPECT_EQ(d->Concepto->toPlainText(), QString::fromUtf8(c.concepto) + (c.codigo[0] ? QString() : doc->Datos().SCodigo.SValor));
         EXPECT_EQ(d->ref_forma_pago->itemText(0), QStringLiteral("-SIN ASIGNAR-"));
         EXPECT_EQ(d->ref_forma_pago->GetId(), 2);
         EXPECT_TRUE(d->edCodigo->isReadOnly());
     }
     auto factura = Documento(TMD::wvMDFacturaVenta, 1);
-    EXPECT_TRUE(factura->SCodigo.SValor.startsWith(QLatin1Char('F')));
+    EXPECT_TRUE(factura->Datos().SCodigo.SValor.startsWith(QLatin1Char('F')));
 }
 
 TEST_P(DialogosRecibos, DesdeUnaProvisionYElImporteTecleado)
@@ -126,15 +126,15 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     d->tbAceptarClick();
     EXPECT_EQ(d->result(), 0);
     EXPECT_EQ(Notificacion(d.get()), QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro"));
-    EXPECT_EQ(doc->Recibos->RecordCount(), 0);
+    EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 0);
 
     d->Importe_recibo->setText(QStringLiteral("20,00"));
     d->Numero_Documento->setText(QStringLiteral("TR-1"));
     d->ref_forma_pago->PosicionaEnRegistro(1);
     d->tbAceptarClick();
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    ASSERT_EQ(doc->Recibos->RecordCount(), 1);
-    TQorMemTable &r = *doc->Recibos;
+    ASSERT_EQ(doc->Datos().Recibos->RecordCount(), 1);
+    TQorMemTable &r = *doc->Datos().Recibos;
     EXPECT_EQ(r.FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("20,00"));
     EXPECT_EQ(r.FieldByName(QStringLiteral("numero_documento")).AsString(), QStringLiteral("TR-1"));
     EXPECT_EQ(r.FieldByName(QStringLiteral("ref_tipo_pago")).AsInteger(), 1);

@@ -1,0 +1,65 @@
+#pragma once
+// TQorCalculoMaestroDetalle: the line calculation and the totals of one
+// document. It works on the document's data (TQorDatosMaestroDetalle) and
+// asks the document only for what lives outside the data: the id, the tax
+// and warehouse queries, the receipts service and the bound screen that
+// shows the totals. The document owns one and hands its calculation steps
+// (LineasBeforePost, CalcularTotales, ...) to it.
+//
+// Every amount is a Double rounded with RedondearNumero and written with
+// FormatearNumero (two decimals, "." thousands, decimal comma). The order in
+// which the steps round is part of the result: a slot's tax is taken once on
+// the slot's rounded base, never summed line by line.
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+class TQorDatosMaestroDetalle;
+class TQorGMaestroDetalle;
+class TQorMemTable;
+class TQorQuery;
+
+class TQorCalculoMaestroDetalle {
+public:
+    TQorCalculoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+
+    void LineasBeforePost(TQorMemTable &linea);
+    void LineasAfterPost(TQorMemTable &linea);
+    void CalcularTotales();
+    void AsignarImpuestosCabecera();
+    void AsignarImpuestosCabecera(TQorQuery &tipos);
+    void CalcularImporteCobrado(bool actualizarFormulario);
+    void AsignarImportesDecimales();
+    void AsignarTotales();
+    QDate FechaUltimoRecibo(const QDate &fecha);
+
+    // "article|warehouse|size|colour|destination" of the current line.
+    static QString ClaveStockLinea(TQorMemTable &linea);
+
+private:
+    TQorGMaestroDetalle &Doc;
+    TQorDatosMaestroDetalle &D;
+
+    void FijarEstadoLinea(TQorMemTable &linea);
+    void RellenarVaciosLinea(TQorMemTable &linea);
+    void BuscarImpuestoLinea(TQorMemTable &linea);
+    void BuscarAlmacenLinea(TQorMemTable &linea);
+    double MovimientoStockLinea(TQorMemTable &linea);
+
+    // Sums of the totals step.
+    struct Sumas {
+        std::array<double, 4> base{}, aConvertir{}, convertido{};
+        std::array<double, 4> ivaAConvertir{}, ivaConvertido{};
+        double baseTotal = 0, coste = 0, beneficio = 0, convertidoTotal = 0;
+        double aConvertirTotal = 0, ivaAConvertirTotal = 0, ivaConvertidoTotal = 0;
+        std::array<QString, 4> porcentajeLineas;   // tax percentage of the first line of each slot
+        void Reducir(double porcentaje);
+    };
+    Sumas SumarLineas();
+    void AsignarBases(const Sumas &s);
+    void AsignarImpuestos(Sumas &s, TQorQuery &tipos);
+    bool AbrirTiposValidos(TQorQuery &tipos);
+    void AplicarRetencionYNetos(const Sumas &s);
+};

@@ -1,0 +1,43 @@
+#pragma once
+// TQorGuardadoMaestroDetalle: the save of one document, as a list of small
+// steps run in a fixed order (see QorGMaestroDetalleGuardar.cpp). It works on
+// the document's data and uses the document for what the record base does
+// (header row, detail tables, transaction, change log) and for the steps of
+// stock, origin lines and cash days. The document owns one and hands
+// GuardarRegistro, the numbering and the checks to it.
+
+#include <QString>
+
+class TQorDatosMaestroDetalle;
+class TQorGMaestroDetalle;
+
+class TQorGuardadoMaestroDetalle {
+public:
+    TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+
+    bool Guardar();
+    bool AsignarNumeroYCodigo();
+    bool ComprobarFechaEnAnyo();
+    bool GuardarRecibos();
+    bool GuardarProvisiones();
+    // Whether the header's amounts differ from the stored ones.
+    bool ImportesCambiados() const;
+
+private:
+    TQorGMaestroDetalle &Doc;
+    TQorDatosMaestroDetalle &D;
+
+    // Steps of Guardar, in order.
+    void TerminarLineaEnCurso();
+    void AsignarAnyoYMes();
+    bool ComprobarImpuestosMezclados();
+    bool ComprobarBloqueoAlGuardar(int idEntrada);
+    bool GuardarEnBaseDeDatos(int idEntrada);
+    void AnotarCambioDeFecha();
+    bool GuardarLineas();
+    bool GuardarDetallesDeCobro();
+    void AnotarCambioDeImportes();
+    void ConsolidarValoresGuardados();
+    QString ReservarNumeracion();   // the database's lock on the series' numbers
+    QString reservaNumeracion_;     // held until the save's transaction ends
+};
