@@ -229,10 +229,10 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
     if (!destino.GuardarRegistro())
         return rechazar(destino.Errores.join(QStringLiteral(" ")).trimmed());
     ++DocumentosGenerados;
-    CodigosGenerados << destino.SCodigo.SValor;
+    CodigosGenerados << destino.Datos().SCodigo.SValor;
     // Made without the receipt the engine refused: said, never dropped.
     for (const QString &aviso : std::as_const(destino.AvisosExportacion)) {
-        const QString texto = QStringLiteral("%1: %2 se ha generado sin su cobro. %3").arg(nombre, destino.SCodigo.SValor, aviso);
+        const QString texto = QStringLiteral("%1: %2 se ha generado sin su cobro. %3").arg(nombre, destino.Datos().SCodigo.SValor, aviso);
         ErroresDocumentos << texto;
         emit DocumentoNoGenerado(texto);
     }

@@ -345,8 +345,8 @@ TEST_P(PruebaEfectosDocumento, UnOrigenSinMarcaDeLineasTambienSeGuardaDeNuevo)
     // A stock movement's lines carry no conversion mark, but the movement is
     // still saved again, as every origin is: its state follows its lines again.
     auto movimiento = Nuevo(TMD::wvMDMovimientoAlmacenes);
-    movimiento->IRef_Almacen_Origen.IValor = 1;
-    movimiento->IRef_Almacen_Destino.IValor = 2;
+    movimiento->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, 1);
+    movimiento->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, 2);
     Linea(*movimiento, "2", "10");
     Guardar(*movimiento);
     const int id = movimiento->IId.IValor;
