@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 TQorCargaMemTable::TQorCargaMemTable(TQorAlmacenMemTable &almacen, TQorOrdenMemTable &orden,
                                      TQorAvisosMemTable &avisos, std::function<void(int)> calcularFila)
@@ -57,20 +58,22 @@ void TQorCargaMemTable::Emparejar(const QSqlRecord &estructura)
 template <typename LeerValor>
 void TQorCargaMemTable::CargarFila(LeerValor leer)
 {
+    // Every value converted before the row exists: one that does not
+    // convert stops the load without leaving a half-written row.
+    const int columnas = almacen_.NumColumnas();
+    QVarLengthArray<QVariant, 64> valores(columnas);
+    for (int c = 0; c < columnas; ++c) {
+        if (origen_[c] >= 0)
+            valores[c] = almacen_.Convertir(c, leer(origen_[c]));
+    }
     const int fila = NuevaFila();
-    // A value that does not convert stops the load: its row, half written, goes.
-    auto aMedias = qScopeGuard([&] {
-        orden_.QuitarUltimaCargada();
-        almacen_.LiberarFila(fila);
-    });
-    for (int c = 0; c < almacen_.NumColumnas(); ++c) {
+    for (int c = 0; c < columnas; ++c) {
         if (origen_[c] < 0)
             continue;
-        almacen_.Escribir(c, fila, almacen_.Convertir(c, leer(origen_[c])));
+        almacen_.Escribir(c, fila, valores[c]);
         // Lists repeat many values ("0,00", a town): fewer copies load and free faster.
         almacen_.CompartirTexto(c, fila, ultimos_[c]);
     }
-    aMedias.dismiss();
     calcularFila_(fila);
 }
 
@@ -119,21 +122,23 @@ void TQorCargaMemTable::CopiarFilas(const TQorAlmacenMemTable &de, const std::ve
     }
     Lote lote(*this, anyadir);
     Reservar(filas.size());
+    const int columnas = almacen_.NumColumnas();
+    QVarLengthArray<QVariant, 64> valores(columnas);
     for (int filaOrigen : filas) {
+        // Converted before the row exists, as a load from a query.
+        for (int c = 0; c < columnas; ++c) {
+            if (desde[c] >= 0 && !igual[c])
+                valores[c] = almacen_.Convertir(c, de.Leer(desde[c], filaOrigen));
+        }
         const int fila = NuevaFila();
-        auto aMedias = qScopeGuard([&] {
-            orden_.QuitarUltimaCargada();
-            almacen_.LiberarFila(fila);
-        });
-        for (int c = 0; c < almacen_.NumColumnas(); ++c) {
+        for (int c = 0; c < columnas; ++c) {
             if (desde[c] < 0)
                 continue;
             if (igual[c])
                 almacen_.CopiarCelda(c, fila, de, desde[c], filaOrigen);
             else
-                almacen_.Escribir(c, fila, almacen_.Convertir(c, de.Leer(desde[c], filaOrigen)));
+                almacen_.Escribir(c, fila, valores[c]);
         }
-        aMedias.dismiss();
         calcularFila_(fila);
     }
 }
