@@ -301,6 +301,30 @@ void TQorAlmacenMemTable::Escribir(int c, int fila, const QVariant &valor)
     }
 }
 
+void TQorAlmacenMemTable::CopiarCelda(int c, int fila, const TQorAlmacenMemTable &de, int cDe, int filaDe)
+{
+    const auto &src = de.celdas_[cDe];
+    auto &dst = celdas_[c];
+    dst.nulos[fila] = src.nulos[filaDe];
+    switch (dst.clase) {
+    case TQorClaseCelda::Entero: dst.enteros[fila] = src.enteros[filaDe]; break;
+    case TQorClaseCelda::Real: dst.reales[fila] = src.reales[filaDe]; break;
+    case TQorClaseCelda::Texto: dst.textos[fila] = src.textos[filaDe]; break;
+    }
+}
+
+void TQorAlmacenMemTable::TomarCelda(int c, int fila, TQorAlmacenMemTable &de, int filaDe)
+{
+    auto &src = de.celdas_[c];
+    auto &dst = celdas_[c];
+    dst.nulos[fila] = src.nulos[filaDe];
+    switch (dst.clase) {
+    case TQorClaseCelda::Entero: dst.enteros[fila] = src.enteros[filaDe]; break;
+    case TQorClaseCelda::Real: dst.reales[fila] = src.reales[filaDe]; break;
+    case TQorClaseCelda::Texto: dst.textos[fila] = std::move(src.textos[filaDe]); break;
+    }
+}
+
 void TQorAlmacenMemTable::CompartirTexto(int c, int fila, QString &anterior)
 {
     auto &col = celdas_[c];
@@ -466,4 +490,17 @@ bool TQorAlmacenMemTable::PrepararBuscado(int c, const QVariant &valor, Buscado 
     default: buscado.entero = v.toLongLong(); break;
     }
     return true;
+}
+
+bool TQorAlmacenMemTable::Coincide(int fila, const Buscado &b) const
+{
+    const bool nulo = Nula(b.columna, fila);
+    if (nulo || b.nulo)
+        return nulo == b.nulo;
+    switch (celdas_[b.columna].clase) {
+    case TQorClaseCelda::Entero: return Entero(b.columna, fila) == b.entero;
+    case TQorClaseCelda::Real: return Real(b.columna, fila) == b.real;
+    case TQorClaseCelda::Texto: return Texto(b.columna, fila) == b.texto;
+    }
+    return false;
 }

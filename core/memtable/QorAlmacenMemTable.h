@@ -17,7 +17,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <utility>
 #include <vector>
 
 class QSqlField;
@@ -75,28 +74,8 @@ public:
     void Escribir(int c, int fila, const QVariant &convertido);   // the value from Convertir
     // A cell of another storage, column of the same type (a text taken
     // over is left empty there).
-    void CopiarCelda(int c, int fila, const TQorAlmacenMemTable &de, int cDe, int filaDe)
-    {
-        const Celdas &src = de.celdas_[cDe];
-        Celdas &dst = celdas_[c];
-        dst.nulos[fila] = src.nulos[filaDe];
-        switch (dst.clase) {
-        case TQorClaseCelda::Entero: dst.enteros[fila] = src.enteros[filaDe]; break;
-        case TQorClaseCelda::Real: dst.reales[fila] = src.reales[filaDe]; break;
-        case TQorClaseCelda::Texto: dst.textos[fila] = src.textos[filaDe]; break;
-        }
-    }
-    void TomarCelda(int c, int fila, TQorAlmacenMemTable &de, int filaDe)
-    {
-        Celdas &src = de.celdas_[c];
-        Celdas &dst = celdas_[c];
-        dst.nulos[fila] = src.nulos[filaDe];
-        switch (dst.clase) {
-        case TQorClaseCelda::Entero: dst.enteros[fila] = src.enteros[filaDe]; break;
-        case TQorClaseCelda::Real: dst.reales[fila] = src.reales[filaDe]; break;
-        case TQorClaseCelda::Texto: dst.textos[fila] = std::move(src.textos[filaDe]); break;
-        }
-    }
+    void CopiarCelda(int c, int fila, const TQorAlmacenMemTable &de, int cDe, int filaDe);
+    void TomarCelda(int c, int fila, TQorAlmacenMemTable &de, int filaDe);
     // A text equal to `anterior` shares its copy (lists repeat many values);
     // else it becomes the new `anterior`.
     void CompartirTexto(int c, int fila, QString &anterior);
@@ -133,18 +112,7 @@ public:
     };
     // False when the value cannot be in the column (another type).
     bool PrepararBuscado(int c, const QVariant &valor, Buscado &buscado) const;
-    bool Coincide(int fila, const Buscado &b) const
-    {
-        const bool nulo = Nula(b.columna, fila);
-        if (nulo || b.nulo)
-            return nulo == b.nulo;
-        switch (celdas_[b.columna].clase) {
-        case TQorClaseCelda::Entero: return Entero(b.columna, fila) == b.entero;
-        case TQorClaseCelda::Real: return Real(b.columna, fila) == b.real;
-        case TQorClaseCelda::Texto: break;
-        }
-        return Texto(b.columna, fila) == b.texto;
-    }
+    bool Coincide(int fila, const Buscado &buscado) const;
 
 private:
     struct Celdas {
