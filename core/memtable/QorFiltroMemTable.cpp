@@ -1,7 +1,7 @@
 #include "QorFiltroMemTable.h"
 
 #include "QorExcepcion.h"
-#include "QorMemTable.h"
+#include "QorAlmacenMemTable.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,7 +55,7 @@ QString ErrorFiltro(const QString &texto, const QString &motivo)
 
 struct TQorFiltroMemTable::Nodo {
     virtual ~Nodo() = default;
-    virtual bool Evaluar(const TQorMemTable &t, int fila) const = 0;
+    virtual bool Evaluar(const TQorAlmacenMemTable &t, int fila) const = 0;
 };
 
 namespace {
@@ -65,71 +65,61 @@ struct Operando {
     virtual ~Operando() = default;
     virtual bool EsConstante() const { return false; }
     virtual TQorTipoCampo Tipo() const = 0;
-    virtual bool Nulo(const TQorMemTable &t, int fila) const = 0;
-    virtual qint64 Entero(const TQorMemTable &t, int fila) const = 0;
-    virtual double Real(const TQorMemTable &t, int fila) const = 0;
-    virtual QString Texto(const TQorMemTable &t, int fila) const = 0;
-    virtual qint64 FechaHora(const TQorMemTable &t, int fila) const = 0;   // ms, local day count based
+    virtual bool Nulo(const TQorAlmacenMemTable &t, int fila) const = 0;
+    virtual qint64 Entero(const TQorAlmacenMemTable &t, int fila) const = 0;
+    virtual double Real(const TQorAlmacenMemTable &t, int fila) const = 0;
+    virtual QString Texto(const TQorAlmacenMemTable &t, int fila) const = 0;
+    virtual qint64 FechaHora(const TQorAlmacenMemTable &t, int fila) const = 0;   // ms, local day count based
 };
 
-} // namespace
-
-// Column access for the operands (the table lets its filter read its cells).
-struct AccesoCeldas {
-    static bool Nula(const TQorMemTable &t, int c, int f) { return t.CeldaNula(c, f); }
-    static qint64 Entero(const TQorMemTable &t, int c, int f) { return t.EnteroCelda(c, f); }
-    static double Real(const TQorMemTable &t, int c, int f) { return t.RealCelda(c, f); }
-    static const QString &Texto(const TQorMemTable &t, int c, int f) { return t.TextoCelda(c, f); }
-    static QString ComoTexto(const TQorMemTable &t, int c, int f)
-    {
-        if (t.CeldaNula(c, f))
-            return {};
-        switch (t.Columna(c).Tipo) {
-        case TQorTipoCampo::wvString:
-        case TQorTipoCampo::wvLongText:
-        case TQorTipoCampo::wvWideString:
-            return t.TextoCelda(c, f);
-        case TQorTipoCampo::wvFloat:
-            return QString::number(t.RealCelda(c, f), 'f', -1);
-        case TQorTipoCampo::wvDate:
-            return QDate::fromJulianDay(t.EnteroCelda(c, f) / kMsDia).toString(QStringLiteral("yyyy-MM-dd"));
-        case TQorTipoCampo::wvDateTime: {
-            const qint64 ms = t.EnteroCelda(c, f);
-            return QDate::fromJulianDay(ms / kMsDia).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                   QTime::fromMSecsSinceStartOfDay(int(ms % kMsDia)).toString(QStringLiteral("HH:mm:ss"));
-        }
-        default:
-            return QString::number(t.EnteroCelda(c, f));
-        }
+// A cell as text, for text functions and comparisons over any column.
+QString ComoTexto(const TQorAlmacenMemTable &t, int c, int f)
+{
+    if (t.Nula(c, f))
+        return {};
+    switch (t.Columna(c).Tipo) {
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText:
+    case TQorTipoCampo::wvWideString:
+        return t.Texto(c, f);
+    case TQorTipoCampo::wvFloat:
+        return QString::number(t.Real(c, f), 'f', -1);
+    case TQorTipoCampo::wvDate:
+        return QDate::fromJulianDay(t.Entero(c, f) / kMsDia).toString(QStringLiteral("yyyy-MM-dd"));
+    case TQorTipoCampo::wvDateTime: {
+        const qint64 ms = t.Entero(c, f);
+        return QDate::fromJulianDay(ms / kMsDia).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+               QTime::fromMSecsSinceStartOfDay(int(ms % kMsDia)).toString(QStringLiteral("HH:mm:ss"));
     }
-};
-
-namespace {
+    default:
+        return QString::number(t.Entero(c, f));
+    }
+}
 
 struct OpColumna : Operando {
     int columna;
     TQorTipoCampo tipo;
     OpColumna(int c, TQorTipoCampo t) : columna(c), tipo(t) {}
     TQorTipoCampo Tipo() const override { return tipo; }
-    bool Nulo(const TQorMemTable &t, int f) const override { return AccesoCeldas::Nula(t, columna, f); }
-    qint64 Entero(const TQorMemTable &t, int f) const override
+    bool Nulo(const TQorAlmacenMemTable &t, int f) const override { return t.Nula(columna, f); }
+    qint64 Entero(const TQorAlmacenMemTable &t, int f) const override
     {
-        if (AccesoCeldas::Nula(t, columna, f))
+        if (t.Nula(columna, f))
             return 0;
         if (tipo == TQorTipoCampo::wvFloat)
-            return qRound64(AccesoCeldas::Real(t, columna, f));
-        return AccesoCeldas::Entero(t, columna, f);
+            return qRound64(t.Real(columna, f));
+        return t.Entero(columna, f);
     }
-    double Real(const TQorMemTable &t, int f) const override
+    double Real(const TQorAlmacenMemTable &t, int f) const override
     {
-        if (AccesoCeldas::Nula(t, columna, f))
+        if (t.Nula(columna, f))
             return 0;
         if (tipo == TQorTipoCampo::wvFloat)
-            return AccesoCeldas::Real(t, columna, f);
-        return double(AccesoCeldas::Entero(t, columna, f));
+            return t.Real(columna, f);
+        return double(t.Entero(columna, f));
     }
-    QString Texto(const TQorMemTable &t, int f) const override { return AccesoCeldas::ComoTexto(t, columna, f); }
-    qint64 FechaHora(const TQorMemTable &t, int f) const override { return AccesoCeldas::Entero(t, columna, f); }
+    QString Texto(const TQorAlmacenMemTable &t, int f) const override { return ComoTexto(t, columna, f); }
+    qint64 FechaHora(const TQorAlmacenMemTable &t, int f) const override { return t.Entero(columna, f); }
 };
 
 struct OpConstante : Operando {
@@ -139,11 +129,11 @@ struct OpConstante : Operando {
     QString texto;
     bool EsConstante() const override { return true; }
     TQorTipoCampo Tipo() const override { return tipo; }
-    bool Nulo(const TQorMemTable &, int) const override { return false; }
-    qint64 Entero(const TQorMemTable &, int) const override { return entero; }
-    double Real(const TQorMemTable &, int) const override { return real; }
-    QString Texto(const TQorMemTable &, int) const override { return texto; }
-    qint64 FechaHora(const TQorMemTable &, int) const override { return entero; }
+    bool Nulo(const TQorAlmacenMemTable &, int) const override { return false; }
+    qint64 Entero(const TQorAlmacenMemTable &, int) const override { return entero; }
+    double Real(const TQorAlmacenMemTable &, int) const override { return real; }
+    QString Texto(const TQorAlmacenMemTable &, int) const override { return texto; }
+    qint64 FechaHora(const TQorAlmacenMemTable &, int) const override { return entero; }
 };
 
 struct OpMayusMinus : Operando {
@@ -151,15 +141,15 @@ struct OpMayusMinus : Operando {
     bool mayusculas;
     OpMayusMinus(std::unique_ptr<Operando> d, bool m) : dentro(std::move(d)), mayusculas(m) {}
     TQorTipoCampo Tipo() const override { return TQorTipoCampo::wvString; }
-    bool Nulo(const TQorMemTable &t, int f) const override { return dentro->Nulo(t, f); }
-    qint64 Entero(const TQorMemTable &t, int f) const override { return Texto(t, f).toLongLong(); }
-    double Real(const TQorMemTable &t, int f) const override { return Texto(t, f).toDouble(); }
-    QString Texto(const TQorMemTable &t, int f) const override
+    bool Nulo(const TQorAlmacenMemTable &t, int f) const override { return dentro->Nulo(t, f); }
+    qint64 Entero(const TQorAlmacenMemTable &t, int f) const override { return Texto(t, f).toLongLong(); }
+    double Real(const TQorAlmacenMemTable &t, int f) const override { return Texto(t, f).toDouble(); }
+    QString Texto(const TQorAlmacenMemTable &t, int f) const override
     {
         const QString s = dentro->Texto(t, f);
         return mayusculas ? s.toUpper() : s.toLower();
     }
-    qint64 FechaHora(const TQorMemTable &, int) const override { return 0; }
+    qint64 FechaHora(const TQorAlmacenMemTable &, int) const override { return 0; }
 };
 
 template <typename T> bool Aplicar(Comparacion op, const T &a, const T &b)
@@ -182,20 +172,20 @@ using Nodo = TQorFiltroMemTable::Nodo;
 struct NodoConstante : Nodo {
     bool valor;
     explicit NodoConstante(bool v) : valor(v) {}
-    bool Evaluar(const TQorMemTable &, int) const override { return valor; }
+    bool Evaluar(const TQorAlmacenMemTable &, int) const override { return valor; }
 };
 
 struct NodoY : Nodo {
     std::unique_ptr<Nodo> a, b;
-    bool Evaluar(const TQorMemTable &t, int f) const override { return a->Evaluar(t, f) && b->Evaluar(t, f); }
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override { return a->Evaluar(t, f) && b->Evaluar(t, f); }
 };
 struct NodoO : Nodo {
     std::unique_ptr<Nodo> a, b;
-    bool Evaluar(const TQorMemTable &t, int f) const override { return a->Evaluar(t, f) || b->Evaluar(t, f); }
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override { return a->Evaluar(t, f) || b->Evaluar(t, f); }
 };
 struct NodoNo : Nodo {
     std::unique_ptr<Nodo> a;
-    bool Evaluar(const TQorMemTable &t, int f) const override { return !a->Evaluar(t, f); }
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override { return !a->Evaluar(t, f); }
 };
 
 // Column of integers against a constant: the common "estado = 1" case.
@@ -203,9 +193,9 @@ struct NodoEnteroColumnaConstante : Nodo {
     int columna;
     qint64 valor;
     Comparacion op;
-    bool Evaluar(const TQorMemTable &t, int f) const override
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
     {
-        const qint64 v = AccesoCeldas::Nula(t, columna, f) ? 0 : AccesoCeldas::Entero(t, columna, f);
+        const qint64 v = t.Nula(columna, f) ? 0 : t.Entero(columna, f);
         return Aplicar(op, v, valor);
     }
 };
@@ -215,9 +205,9 @@ struct NodoTextoColumnaConstante : Nodo {
     int columna;
     QString valor;
     Comparacion op;
-    bool Evaluar(const TQorMemTable &t, int f) const override
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
     {
-        const QString &v = AccesoCeldas::Texto(t, columna, f);   // a null text cell is empty
+        const QString &v = t.Texto(columna, f);   // a null text cell is empty
         return AplicarOrden(op, QString::compare(v, valor, Qt::CaseSensitive));
     }
 };
@@ -226,7 +216,7 @@ struct NodoComparacion : Nodo {
     std::unique_ptr<Operando> a, b;
     Dominio dominio;
     Comparacion op;
-    bool Evaluar(const TQorMemTable &t, int f) const override
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
     {
         switch (dominio) {
         case Dominio::Entero: return Aplicar(op, a->Entero(t, f), b->Entero(t, f));
@@ -358,12 +348,12 @@ struct NodoLike : Nodo {
     int columnaMinusculas = -1;  // lower() of a plain text column, likewise
     Patron patron;
     NodoLike(const QString &p, QChar escape) : patron(p, escape) {}
-    bool Evaluar(const TQorMemTable &t, int f) const override
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
     {
         if (columnaMinusculas >= 0)
-            return patron.CoincideSinMayusculas(AccesoCeldas::Texto(t, columnaMinusculas, f));
+            return patron.CoincideSinMayusculas(t.Texto(columnaMinusculas, f));
         if (columnaTexto >= 0)
-            return patron.Coincide(AccesoCeldas::Texto(t, columnaTexto, f));
+            return patron.Coincide(t.Texto(columnaTexto, f));
         return patron.Coincide(a->Texto(t, f));
     }
 };
@@ -380,7 +370,7 @@ struct Token {
 
 class Analizador {
 public:
-    Analizador(const QString &texto, const TQorMemTable &tabla) : texto_(texto), tabla_(tabla) { Leer(); }
+    Analizador(const QString &texto, const TQorAlmacenMemTable &tabla) : texto_(texto), tabla_(tabla) { Leer(); }
 
     std::unique_ptr<Nodo> Condicion()
     {
@@ -730,7 +720,7 @@ private:
     }
 
     const QString &texto_;
-    const TQorMemTable &tabla_;
+    const TQorAlmacenMemTable &tabla_;
     Token actual_;
     int siguiente_ = 0;
 };
@@ -740,7 +730,7 @@ private:
 TQorFiltroMemTable::TQorFiltroMemTable(std::unique_ptr<Nodo> raiz) : raiz_(std::move(raiz)) {}
 TQorFiltroMemTable::~TQorFiltroMemTable() = default;
 
-std::unique_ptr<TQorFiltroMemTable> TQorFiltroMemTable::Compilar(const QString &texto, const TQorMemTable &tabla)
+std::unique_ptr<TQorFiltroMemTable> TQorFiltroMemTable::Compilar(const QString &texto, const TQorAlmacenMemTable &tabla)
 {
     if (texto.trimmed().isEmpty())
         return nullptr;
@@ -750,4 +740,4 @@ std::unique_ptr<TQorFiltroMemTable> TQorFiltroMemTable::Compilar(const QString &
     return std::unique_ptr<TQorFiltroMemTable>(new TQorFiltroMemTable(std::move(raiz)));
 }
 
-bool TQorFiltroMemTable::Evaluar(const TQorMemTable &tabla, int fila) const { return raiz_->Evaluar(tabla, fila); }
+bool TQorFiltroMemTable::Evaluar(const TQorAlmacenMemTable &tabla, int fila) const { return raiz_->Evaluar(tabla, fila); }

@@ -1,6 +1,6 @@
 #pragma once
-// The filter of a TQorMemTable: its text is parsed once into a tree that is
-// then evaluated row by row.
+// The filter of a TQorMemTable: its text is parsed once, against the table's
+// columns, into a tree that is then evaluated row by row on its storage.
 //
 // Understood (keywords and column names in any letter case):
 //   condition  := term { OR term }
@@ -20,7 +20,7 @@
 
 #include <memory>
 
-class TQorMemTable;
+class TQorAlmacenMemTable;
 
 class TQorFiltroMemTable {
 public:
@@ -29,9 +29,9 @@ public:
 
     // Null for a blank text (every row passes). Throws EQorExcepcion when
     // the text is not understood or names a column the table lacks.
-    static std::unique_ptr<TQorFiltroMemTable> Compilar(const QString &texto, const TQorMemTable &tabla);
+    static std::unique_ptr<TQorFiltroMemTable> Compilar(const QString &texto, const TQorAlmacenMemTable &tabla);
 
-    bool Evaluar(const TQorMemTable &tabla, int fila) const;
+    bool Evaluar(const TQorAlmacenMemTable &tabla, int fila) const;
 
 private:
     explicit TQorFiltroMemTable(std::unique_ptr<Nodo> raiz);

@@ -7,6 +7,12 @@
 // before/after-post events, a filter held as text, an index over one or more
 // columns, bookmarks and bulk loads from a query or another table.
 //
+// The class is the face of four parts and keeps the edit buffer and the
+// events itself: the storage (TQorAlmacenMemTable: columns and cells), the
+// order (TQorOrdenMemTable: index, filter view, current row, bookmarks), the
+// bulk loads (TQorCargaMemTable) and what the views are told
+// (TQorAvisosMemTable).
+//
 // Conventions kept from the data sets the business code was written against:
 // - RecNo is 1-based; Last sets Eof and First sets Bof; Next on the last row
 //   stays there and sets Eof.
@@ -29,9 +35,11 @@
 // - AfterPost runs after the row is stored: an exception it throws leaves
 //   Post, but the row stays posted.
 
-#include "QorCampos.h"
+#include "QorAlmacenMemTable.h"
+#include "QorAvisosMemTable.h"
+#include "QorCargaMemTable.h"
+#include "QorOrdenMemTable.h"
 
-#include <QHash>
 #include <QObject>
 #include <QSqlRecord>
 #include <QStringList>
@@ -39,30 +47,13 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class TQorMemTable;
 class TQorQuery;
-class TQorFiltroMemTable;
-struct AccesoCeldas;
-
-struct TQorColumnaMem {
-    QString Nombre;
-    TQorTipoCampo Tipo = TQorTipoCampo::wvString;
-    int Tamanyo = 0;          // length of a text column; 0 = unlimited
-    bool Requerida = false;   // the column is saved (it is not enforced on post)
-};
 
 // Calculo: inside OnCalcFields, on the row being computed.
 enum class TQorEstadoMemTable { Inactiva, Navegacion, Edicion, Insercion, Calculo };
-
-// Keeps a row so that the table can come back to it.
-struct TQorBookmark {
-    qint64 Epoca = -1;
-    int Fila = -1;
-    bool EsValido() const { return Fila >= 0; }
-};
 
 // A column of the current row (or of the row being edited).
 class TQorCampoMem {
@@ -123,7 +114,7 @@ public:
     // Columns named and typed after a query's result; then the table opens.
     void DefinirColumnas(const QSqlRecord &estructura);
     void BorrarColumnas();
-    int FieldCount() const { return static_cast<int>(columnas_.size()); }
+    int FieldCount() const { return almacen_.NumColumnas(); }
     const TQorColumnaMem &Columna(int indice) const;
     int IndiceColumna(const QString &nombre) const;   // -1 when there is none (any letter case)
     bool HayCampo(const QString &nombre) const { return IndiceColumna(nombre) >= 0; }
@@ -167,20 +158,20 @@ public:
 
     void DisableControls();
     void EnableControls();
-    bool ControlsDisabled() const { return controlesDesactivados_ > 0; }
+    bool ControlsDisabled() const { return avisos_.ControlesDesactivados(); }
 
     // --- filter ------------------------------------------------------------
     // The text is checked when it is set (on a table with columns) and
     // rejected with EQorExcepcion when it is not understood.
-    QString Filter() const { return filtroTexto_; }
+    QString Filter() const { return orden_.FiltroTexto(); }
     void SetFilter(const QString &texto);
-    bool Filtered() const { return filtrado_; }
+    bool Filtered() const { return orden_.Filtrado(); }
     void SetFiltered(bool filtrado);
 
     // --- index -------------------------------------------------------------
     // "col1; col2:D" (":D" descending, ":A" ascending); blank = the order in
     // which rows were added.
-    QString IndexFieldNames() const { return indiceTexto_; }
+    QString IndexFieldNames() const { return orden_.IndiceTexto(); }
     void SetIndexFieldNames(const QString &texto);
 
     // --- search and bookmarks ----------------------------------------------
@@ -228,93 +219,29 @@ signals:
 
 private:
     friend class TQorCampoMem;
-    friend class TQorFiltroMemTable;
-    friend struct AccesoCeldas;
-    struct Almacen;
-    struct ClaveIndice {
-        int columna;
-        bool descendente;
-    };
 
-    // storage access
-    bool CeldaNula(int columna, int fila) const;
-    QVariant LeerCelda(int columna, int fila) const;
-    void EscribirCelda(int columna, int fila, const QVariant &valor);
-    qint64 EnteroCelda(int columna, int fila) const;
-    double RealCelda(int columna, int fila) const;
-    const QString &TextoCelda(int columna, int fila) const;
-    QVariant ConvertirValor(int columna, const QVariant &valor) const;
     QVariant ValorCampo(int columna) const;
     void AsignarValorCampo(int columna, const QVariant &valor);
-
-    void Reservar(size_t filasNuevas);
-    void PrepararCarga(const QSqlRecord &estructura, std::vector<int> &origen);
-    template <typename LeerValor>
-    void CargarFila(const std::vector<int> &origen, std::vector<QString> &ultimos, LeerValor leer);
-    void TerminarCarga();
     void CalcularFila(int fila);
-    int NuevaFila();
-    void LiberarFila(int fila);
-    bool Visible(int fila) const;
-    bool Menor(int a, int b) const;
-    int CompararFilas(int a, int b) const;
-    int PosicionOrdenada(const std::vector<int> &filas, int fila) const;
-    void Reordenar();
-    void RecalcularVista();
-    void ColocarFilaNueva(int fila, int antesDe);
-    void RecolocarFila(int fila, bool claveCambiada, bool visibleAntes);
-    int BuscarEnVista(int fila) const;
-    void InsertarEnVista(int pos, int fila);
-    void QuitarDeVista(int pos);
-    int FilaActual() const;   // storage row of the current view position, -1 when none
     void RequerirActiva() const;
     void AsegurarNavegacion();   // posts (or cancels, when untouched) a pending edit
     void ComprobarEdicion() const;
-    void CompilarFiltro();
+    bool Editando() const { return estado_ == TQorEstadoMemTable::Edicion || estado_ == TQorEstadoMemTable::Insercion; }
+    void PrepararCarga();
 
-    bool Silenciado() const;
-    void AnunciarReinicio();
-    void IniciarCambioGlobal();
-    void TerminarCambioGlobal();
-    void AvisarInsercionAntes(int pos);
-    void AvisarInsercion(int pos);
-    void AvisarEliminacionAntes(int pos);
-    void AvisarEliminacion(int pos);
-    void AvisarModificacion(int pos);
-    void AvisarFilaActual();
-    void MoverA(int pos, bool eof, bool bof);
+    // The parts, in the order they are made (each uses the ones before).
+    TQorAlmacenMemTable almacen_;
+    TQorAvisosMemTable avisos_;
+    TQorOrdenMemTable orden_;
+    TQorCargaMemTable carga_;
 
-    std::vector<TQorColumnaMem> columnas_;
-    QHash<QString, int> indicePorNombre_;   // lower-case name -> column
-    std::unique_ptr<Almacen> almacen_;
-    std::vector<int> natural_; // live rows in the order they were added
-    std::vector<int> orden_;   // live rows in index order
-    std::vector<int> vista_;   // the rows the filter shows, in the same order
-    std::vector<char> enVista_;   // per storage row: shown by the filter
-    mutable std::vector<int> posiciones_;   // per storage row: its place in vista_ (when valid)
-    mutable bool posicionesValidas_ = false;
-    int pos_ = -1;             // current position in vista_
-    bool eof_ = true;
-    bool bof_ = true;
     bool activa_ = false;
-    qint64 epoca_ = 0;
     TQorEstadoMemTable estado_ = TQorEstadoMemTable::Inactiva;
     std::vector<QVariant> buffer_;
     int filaEditada_ = -1;
     int antesDe_ = -1;         // Insert: the row the new one goes before
     int filaCalculo_ = -1;     // OnCalcFields: the row being computed
     bool modificado_ = false;
-
-    QString filtroTexto_;
-    bool filtrado_ = false;
-    std::unique_ptr<TQorFiltroMemTable> filtro_;
-
-    QString indiceTexto_;
-    std::vector<ClaveIndice> claves_;
-
-    int controlesDesactivados_ = 0;
-    bool reinicioPendiente_ = false;   // a reset was announced while controls were off
-    int cambioGlobal_ = 0;
 };
 
 // "Controls off while I walk the rows": while it lives the table's views are

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A detail table as the record base defines it: id, a few columns and the
@@ -618,6 +620,169 @@ TEST_F(MemTable, LasColumnasCalculadasSeRellenanAlCargarYAlGuardar)
     EXPECT_THROW(listado.CopiarFilasDe(listado), EQorExcepcion);
 }
 
+// Rows appended in bulk into a sorted, filtered table: they take their place
+// in the index and the filter at once, the first row becomes current, the
+// rows already there keep their bookmarks, and the table goes on working
+// (posts land in order, deletes, back to the order of arrival). A load that
+// replaces the rows leaves no bookmark valid.
+TEST_F(MemTable, UnaCargaQueAnyadeSigueAlIndiceAlFiltroYConservaLasMarcas)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void(TQorMemTable &destino, TQorMemTable &origen)> anyadir;
+        bool vaciaElOrigen;
+    };
+    const std::vector<Caso> casos = {
+        {"AnyadirFilasDe", [](TQorMemTable &d, TQorMemTable &o) { d.AnyadirFilasDe({&o}); }, true},
+        {"CopiarFilasDe anyadiendo", [](TQorMemTable &d, TQorMemTable &o) { d.CopiarFilasDe(o, true); }, false},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        t.EmptyDataSet();
+        t.SetIndexFieldNames(QString());
+        t.SetFiltered(false);
+        Fila(1, "B");
+        Fila(2, "D");
+        Fila(3, "F", "E");
+        Fila(4, "H");
+        t.SetIndexFieldNames(QStringLiteral("codigo:D; id"));
+        t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+        t.SetFiltered(true);
+        ASSERT_TRUE(t.Locate(QStringLiteral("id"), 2));
+        const TQorBookmark marca = t.GetBookmark();
+
+        TQorMemTable origen;
+        origen.DefinirColumnas(ColumnasLineas());
+        struct Cargada {
+            int id;
+            const char *codigo, *accion;
+        };
+        for (const auto &[id, codigo, accion] : {Cargada{10, "A", "C"}, {11, "E", "E"}, {12, "G", "C"}, {13, "D", "C"}}) {
+            origen.Append();
+            origen.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+            origen.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromLatin1(codigo));
+            origen.FieldByName(QStringLiteral("calc_accion")).SetAsString(QString::fromLatin1(accion));
+            origen.Post();
+        }
+        caso.anyadir(t, origen);
+        EXPECT_EQ(origen.IsEmpty(), caso.vaciaElOrigen);
+
+        EXPECT_EQ(Ids(), (QList<int>{4, 12, 2, 13, 1, 10}));   // by codigo descending, then id; 3 and 11 hidden
+        EXPECT_EQ(t.RecNo(), 1);
+        EXPECT_EQ(Id(), 4);
+        ASSERT_TRUE(t.BookmarkValid(marca));
+        ASSERT_TRUE(t.GotoBookmark(marca));
+        EXPECT_EQ(Id(), 2);
+        EXPECT_EQ(t.RecNo(), 3);
+
+        // Posted rows and deletes find the loaded ones where the view shows them.
+        Fila(20, "E");
+        EXPECT_EQ(t.RecNo(), 3);
+        ASSERT_TRUE(t.Locate(QStringLiteral("id"), 12));
+        t.Delete();
+        EXPECT_EQ(Id(), 20);   // the next row takes its place
+        EXPECT_EQ(Ids(), (QList<int>{4, 20, 2, 13, 1, 10}));
+        t.SetIndexFieldNames(QString());
+        EXPECT_EQ(Ids(), (QList<int>{1, 2, 4, 10, 13, 20}));   // the order of arrival, loaded rows after the others
+        t.SetFiltered(false);
+        EXPECT_EQ(Ids(), (QList<int>{1, 2, 3, 4, 10, 11, 13, 20}));
+        ASSERT_TRUE(t.GotoBookmark(marca));
+        EXPECT_EQ(Id(), 2);
+    }
+}
+
+TEST_F(MemTable, UnaCargaQueReemplazaDejaLasMarcasSinFila)
+{
+    Fila(1, "A");
+    Fila(2, "B");
+    const TQorBookmark marca = t.GetBookmark();
+    TQorMemTable otra;
+    otra.DefinirColumnas(ColumnasLineas());
+    otra.CopiarFilasDe(t);
+    t.CopiarFilasDe(otra);
+    EXPECT_EQ(Ids(), (QList<int>{1, 2}));
+    EXPECT_FALSE(t.BookmarkValid(marca));
+    EXPECT_FALSE(t.GotoBookmark(marca));
+}
+
+TEST_F(MemTable, AnyadirFilasDeTomaLasFilasDeOtrasTablasIguales)
+{
+    int calculadas = 0;
+    t.OnCalcFields = [&](TQorMemTable &) { ++calculadas; };
+    Fila(1, "A");
+    calculadas = 0;
+    TQorMemTable a, b;
+    for (TQorMemTable *otra : {&a, &b})
+        otra->DefinirColumnas(ColumnasLineas());
+    auto fila = [](TQorMemTable &tabla, int id, const QString &descripcion) {
+        tabla.Append();
+        tabla.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        tabla.FieldByName(QStringLiteral("descripcion")).SetAsString(descripcion);
+        tabla.Post();
+    };
+    fila(a, 2, QStringLiteral("dos"));
+    fila(b, 3, QStringLiteral("tres"));
+    b.Append();   // a pending row of another table comes too
+    b.FieldByName(QStringLiteral("id")).SetAsInteger(4);
+
+    t.AnyadirFilasDe({&a, &b}, false);
+    EXPECT_EQ(calculadas, 0);   // already computed by their tables
+    EXPECT_EQ(Ids(), (QList<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(a.IsEmpty());
+    EXPECT_TRUE(b.IsEmpty());
+    ASSERT_TRUE(t.Locate(QStringLiteral("id"), 3));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("tres"));
+    fila(a, 5, QStringLiteral("cinco"));
+    t.AnyadirFilasDe({&a});
+    EXPECT_EQ(calculadas, 1);
+
+    TQorMemTable distinta;
+    distinta.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger);
+    distinta.Open();
+    EXPECT_THROW(t.AnyadirFilasDe({&distinta}), EQorExcepcion);
+    EXPECT_THROW(t.AnyadirFilasDe({&t}), EQorExcepcion);
+    EXPECT_THROW(t.AnyadirFilasDe({nullptr}), EQorExcepcion);
+    EXPECT_EQ(t.RecordCount(), 5);
+}
+
+// A bulk load that fails half way (here a computed column that refuses a
+// row) keeps the rows read so far, in index order and filtered, with the
+// first one current; the views get exactly one reset and the table goes on
+// working.
+TEST_F(MemTable, UnaCargaQueFallaAMitadConservaLoLeidoEnOrden)
+{
+    TQorMemTable origen;
+    origen.DefinirColumnas(ColumnasLineas());
+    for (int id = 1; id <= 6; ++id) {
+        origen.Append();
+        origen.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        origen.FieldByName(QStringLiteral("calc_accion")).SetAsString(id == 2 ? QStringLiteral("E") : QStringLiteral("C"));
+        origen.Post();
+    }
+    Fila(50, "Z");
+    t.SetIndexFieldNames(QStringLiteral("id:D"));
+    t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+    t.SetFiltered(true);
+    t.OnCalcFields = [](TQorMemTable &tabla) {
+        if (tabla.FieldByName(QStringLiteral("id")).AsInteger() == 5)
+            throw EQorExcepcion(QStringLiteral("fila rechazada"));
+    };
+    int antes = 0, despues = 0;
+    QObject::connect(&t, &TQorMemTable::AntesDeReiniciar, [&] { ++antes; });
+    QObject::connect(&t, &TQorMemTable::Reiniciada, [&] { ++despues; });
+
+    EXPECT_THROW(t.CopiarFilasDe(origen, true), EQorExcepcion);
+    EXPECT_EQ(antes, 1);
+    EXPECT_EQ(despues, 1);
+    EXPECT_EQ(t.State(), TQorEstadoMemTable::Navegacion);
+    EXPECT_EQ(Ids(), (QList<int>{50, 5, 4, 3, 1}));   // the refused row is stored, its computation failed
+    EXPECT_EQ(t.RecNo(), 1);
+    t.OnCalcFields = nullptr;
+    Fila(7, "A");
+    EXPECT_EQ(Ids(), (QList<int>{50, 7, 5, 4, 3, 1}));
+    EXPECT_EQ(t.RecNo(), 2);
+}
+
 
 class MemTableDesdeConsulta : public PruebaBaseDatos {};
 
@@ -717,6 +882,81 @@ TEST_P(MemTableDesdeConsulta, LaLecturaDirectaDaLasMismasFilasQueLaConsulta)
             EXPECT_EQ(directa.ValorEnFila(fila, c), guardada.ValorEnFila(fila, c)) << fila << " " << c;
     EXPECT_FALSE(directa.CargarDesdeLectura(lectura, QStringLiteral("SELECT * FROM lineas WHERE id > 5")));
     EXPECT_TRUE(directa.IsEmpty());
+}
+
+// Rows read from the database onto rows already there, with an index, a
+// filter and a bookmark: both ways of loading put them in place, keep the
+// bookmark, and a value that does not convert stops the load with the rows
+// read before it kept in order and no half-written row (one reset for the
+// views).
+TEST_P(MemTableDesdeConsulta, CargarAnyadiendoSigueAlIndiceYUnFalloConservaLoLeido)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE filas (n INTEGER, id VARCHAR(10), codigo VARCHAR(10), calc_accion VARCHAR(1))"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO filas VALUES (1, '3', 'C', 'C'), (2, '4', 'A', 'E'), (3, '5', 'B', 'C'), "
+                                      "(4, 'x', 'D', 'C'), (5, '6', 'E', 'C')"));
+    const QString sql = QStringLiteral("SELECT id, codigo, calc_accion FROM filas WHERE n BETWEEN :desde AND :hasta ORDER BY n");
+    TQorQuery lectura(Conexion());
+    struct Caso {
+        const char *nombre;
+        std::function<void(TQorMemTable &, int desde, int hasta)> cargar;
+    };
+    const std::vector<Caso> casos = {
+        {"CargarDesdeConsulta",
+         [&](TQorMemTable &t, int desde, int hasta) {
+             q.EjecutaOpen(sql, {{QStringLiteral("desde"), desde}, {QStringLiteral("hasta"), hasta}});
+             t.CargarDesdeConsulta(q, true);
+         }},
+        {"CargarDesdeLectura",
+         [&](TQorMemTable &t, int desde, int hasta) {
+             t.CargarDesdeLectura(lectura, sql, {{QStringLiteral("desde"), desde}, {QStringLiteral("hasta"), hasta}}, true);
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TQorMemTable t;
+        t.DefinirColumnas(ColumnasLineas());
+        auto fila = [&](int id, const char *codigo) {
+            t.Append();
+            t.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+            t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromLatin1(codigo));
+            t.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("C"));
+            t.Post();
+        };
+        auto ids = [&] {
+            QList<int> vistos;
+            for (int f = 0; f < t.RecordCount(); ++f)
+                vistos << t.ValorEnFila(f, 0).toInt();
+            return vistos;
+        };
+        fila(1, "Z");
+        fila(2, "Y");
+        t.SetIndexFieldNames(QStringLiteral("codigo"));
+        t.SetFilter(QStringLiteral(" calc_accion <> 'E' "));
+        t.SetFiltered(true);
+        ASSERT_TRUE(t.Locate(QStringLiteral("id"), 2));
+        const TQorBookmark marca = t.GetBookmark();
+        int antes = 0, despues = 0;
+        QObject::connect(&t, &TQorMemTable::AntesDeReiniciar, [&] { ++antes; });
+        QObject::connect(&t, &TQorMemTable::Reiniciada, [&] { ++despues; });
+
+        caso.cargar(t, 1, 2);
+        EXPECT_EQ(ids(), (QList<int>{3, 2, 1}));   // 4 is hidden by the filter
+        EXPECT_EQ(t.RecNo(), 1);
+        ASSERT_TRUE(t.GotoBookmark(marca));
+        EXPECT_EQ(t.RecNo(), 2);
+
+        EXPECT_THROW(caso.cargar(t, 3, 5), EQorExcepcion);   // 'x' is no integer
+        EXPECT_EQ(antes, despues);
+        EXPECT_EQ(ids(), (QList<int>{5, 3, 2, 1}));
+        EXPECT_EQ(t.RecNo(), 1);
+        EXPECT_EQ(t.State(), TQorEstadoMemTable::Navegacion);
+        ASSERT_TRUE(t.GotoBookmark(marca));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("id")).AsInteger(), 2);
+        fila(7, "A");
+        EXPECT_EQ(ids(), (QList<int>{7, 5, 3, 2, 1}));
+        EXPECT_EQ(t.RecNo(), 1);
+    }
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(MemTableDesdeConsulta);
