@@ -177,12 +177,5 @@ protected:
         Parametros.idUsuario = 3;
     }
 
-    int Contar(const QString &consulta)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + consulta);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
-    }
-
     TQorParametros Parametros;
 };
