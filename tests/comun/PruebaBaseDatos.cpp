@@ -124,13 +124,13 @@ void PruebaBaseDatos::MatarConexionPrincipal()
     QThread::msleep(100);
 }
 
-void PruebaBaseDatos::Ejecutar(const QString &sql, const QVariantMap &valores)
+void PruebaBaseDatos::EjecutarSentencia(const QString &sql, const QVariantMap &valores)
 {
     TQorQuery q(Conexion());
     q.EjecutarConsulta(sql, valores);
 }
 
-int PruebaBaseDatos::Contar(const QString &desde)
+int PruebaBaseDatos::ContarFilas(const QString &desde)
 {
     TQorQuery q(Conexion());
     q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM ") + desde);

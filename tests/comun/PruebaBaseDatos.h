@@ -46,9 +46,9 @@ protected:
     // another station (or a server restart) would.
     void MatarConexionPrincipal();
     // Runs one statement on this test's database, its values bound.
-    void Ejecutar(const QString &sql, const QVariantMap &valores = {});
+    void EjecutarSentencia(const QString &sql, const QVariantMap &valores = {});
     // How many rows "SELECT count(*) FROM <desde>" counts.
-    int Contar(const QString &desde);
+    int ContarFilas(const QString &desde);
 
 private:
     void UsarBaseSQLite();

@@ -58,5 +58,7 @@ protected:
         return q.FieldByName(QStringLiteral("v")).AsString();
     }
 
+    int Contar(const QString &desde) { return ContarFilas(desde); }
+
     TQorParametros Parametros;
 };

@@ -89,6 +89,7 @@ protected:
         return Insertar(QStringLiteral("facturas"), v);
     }
 
+    int Contar(const QString &desde) { return ContarFilas(desde); }
     template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
 
     TQorParametros Parametros;

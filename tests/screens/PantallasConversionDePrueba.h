@@ -66,6 +66,8 @@ protected:
         PruebaBaseDatos::TearDown();
     }
 
+    void Ejecutar(const char *sql, const QVariantMap &valores = {}) { EjecutarSentencia(QString::fromUtf8(sql), valores); }
+    int Contar(const QString &desde) { return ContarFilas(desde); }
     template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
 
     TQorParametros Parametros;

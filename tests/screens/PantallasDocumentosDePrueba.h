@@ -122,6 +122,8 @@ protected:
         PruebaBaseDatos::TearDown();
     }
 
+    void Ejecutar(const char *sql, const QVariantMap &valores = {}) { EjecutarSentencia(QString::fromUtf8(sql), valores); }
+
     int InsertarCliente(const QString &nombre)
     {
         TQorQuery q(Conexion());

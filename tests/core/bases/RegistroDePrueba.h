@@ -177,5 +177,7 @@ protected:
         Parametros.idUsuario = 3;
     }
 
+    int Contar(const QString &desde) { return ContarFilas(desde); }
+
     TQorParametros Parametros;
 };
