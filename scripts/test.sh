@@ -10,8 +10,13 @@ cd "$(dirname "$0")/.."
 ./scripts/dependencias.sh
 
 export QT_QPA_PLATFORM=offscreen
+# The cores this process may use (nproc honours taskset and CPU limits).
 NUCLEOS=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+# Debug without debug information: the tests want the checks, not a
+# debugger, and objects without it compile and link a good deal faster
+# (configure with -DCMAKE_CXX_FLAGS_DEBUG=-g to debug). The benchmarks are not
+# run here: every Release build (run.sh) builds them.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCORVENA_BENCH=OFF
 cmake --build build -j"$NUCLEOS"
 
 # shellcheck source=scripts/mariadb_pruebas.sh

@@ -123,3 +123,16 @@ void PruebaBaseDatos::MatarConexionPrincipal()
     TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("KILL %1").arg(id));
     QThread::msleep(100);
 }
+
+void PruebaBaseDatos::EjecutarSentencia(const QString &sql, const QVariantMap &valores)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(sql, valores);
+}
+
+int PruebaBaseDatos::ContarFilas(const QString &desde)
+{
+    TQorQuery q(Conexion());
+    q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM ") + desde);
+    return q.FieldByName(QStringLiteral("n")).AsInteger();
+}

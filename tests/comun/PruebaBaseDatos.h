@@ -16,6 +16,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,6 +45,10 @@ protected:
     // MySQL: the server drops this test's main connection, as a KILL from
     // another station (or a server restart) would.
     void MatarConexionPrincipal();
+    // Runs one statement on this test's database, its values bound.
+    void EjecutarSentencia(const QString &sql, const QVariantMap &valores = {});
+    // How many rows "SELECT count(*) FROM <desde>" counts.
+    int ContarFilas(const QString &desde);
 
 private:
     void UsarBaseSQLite();

@@ -2,6 +2,8 @@
 // application the tested library needs, so that a widget used where none
 // may be shows at once: CORVENA_APLICACION_PRUEBAS 0 QCoreApplication
 // (headless libraries), 1 QGuiApplication (pictures), 2 QApplication (widgets).
+// Compiled through main_nucleo.cpp, main_grafica.cpp and main_widgets.cpp,
+// which define it.
 #include "QorClasesBase.h"
 
 #include <gtest/gtest.h>

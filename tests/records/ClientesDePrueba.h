@@ -58,12 +58,7 @@ protected:
         return q.FieldByName(QStringLiteral("v")).AsString();
     }
 
-    int Contar(const QString &desde)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM ") + desde);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
-    }
+    int Contar(const QString &desde) { return ContarFilas(desde); }
 
     TQorParametros Parametros;
 };

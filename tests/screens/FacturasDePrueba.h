@@ -4,19 +4,14 @@
 // document screens registered, and every message dialog answered by the test
 // (its text kept, questions answered with Respuesta).
 
+#include "PantallasDePrueba.h"
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
-#include "QorDialogoMensaje.h"
-#include "QorEjecucionModal.h"
 #include "QorHMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorTiraNotificacion.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
 #include <QTabWidget>
 
 // Deleting an invoice needs these services; here they only count.
@@ -27,7 +22,7 @@ public:
     int Cajas = 0;
 };
 
-class PruebaFacturas : public PruebaBaseDatos {
+class PruebaFacturas : public PruebaBaseDatos, protected PantallasDePrueba {
 protected:
     void SetUp() override
     {
@@ -49,17 +44,11 @@ protected:
         Insertar("usuarios_empresas", {{"ref_usuario", Parametros.idUsuario}, {"ref_empresa", Empresa}});
         AsignarServiciosEliminacionDocumento(&Servicios);
         RegistrarPantallasDocumentos();
-        Mensajes.clear();
-        Respuesta = QMessageBox::Yes;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            const QString texto = TextoDe(d);
-            Mensajes << texto;
-            d.done(texto.startsWith(QStringLiteral("¿")) ? Respuesta : int(QMessageBox::Ok));
-        });
+        ResponderDialogos(EmpiezaPorPregunta);
     }
     void TearDown() override
     {
-        AsignarRespondedorDialogos({});
+        DejarDeResponderDialogos();
         AsignarServiciosEliminacionDocumento(nullptr);
         PruebaBaseDatos::TearDown();
     }
@@ -100,46 +89,11 @@ protected:
         return Insertar(QStringLiteral("facturas"), v);
     }
 
-    int Contar(const QString &desde)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM ") + desde);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
-    }
-
-    static QString TextoDe(QDialog &dialogo)
-    {
-        if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
-            return caja->text();
-        if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
-            return propio->TextoHTML();
-        return dialogo.windowTitle();
-    }
-
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
+    int Contar(const QString &desde) { return ContarFilas(desde); }
+    template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
 
     TQorParametros Parametros;
     QTabWidget Pestanyas;
     ServiciosEliminacionDePrueba Servicios;
     int Empresa = 0;
-    QStringList Mensajes;
-    int Respuesta = QMessageBox::Yes;
 };

@@ -5,19 +5,14 @@
 // with the launchers, a page control for the frames, every message dialog
 // answered by the test (its text kept).
 
+#include "PantallasDePrueba.h"
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
-#include "QorDialogoMensaje.h"
-#include "QorEjecucionModal.h"
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorTiraNotificacion.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
 #include <QTabWidget>
 
 inline QStringList TablasConversion()
@@ -33,7 +28,7 @@ inline QStringList TablasConversion()
     return tablas;
 }
 
-class PruebaPantallasConversion : public PruebaBaseDatos {
+class PruebaPantallasConversion : public PruebaBaseDatos, protected PantallasDePrueba {
 protected:
     void SetUp() override
     {
@@ -63,54 +58,18 @@ protected:
         Parametros.Impuesto = QStringLiteral("IVA");
         Parametros.pcBase = &Pestanyas;
         RegistrarPantallasDocumentos();
-        Mensajes.clear();
-        Respuesta = QMessageBox::Yes;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            const QString texto = TextoDe(d);
-            Mensajes << texto;
-            d.done(texto.contains(QLatin1Char('?')) ? Respuesta : int(QMessageBox::Ok));
-        });
+        ResponderDialogos([](const QString &texto) { return texto.contains(QLatin1Char('?')); });
     }
     void TearDown() override
     {
-        AsignarRespondedorDialogos({});
+        DejarDeResponderDialogos();
         PruebaBaseDatos::TearDown();
     }
 
-    void Ejecutar(const char *sql, const QVariantMap &valores = {})
-    {
-        TQorQuery q(Conexion());
-        q.EjecutarConsulta(QString::fromUtf8(sql), valores);
-    }
-    int Contar(const QString &sql)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + sql);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
-    }
-    static QString TextoDe(QDialog &dialogo)
-    {
-        if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
-            return caja->text();
-        if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
-            return propio->TextoHTML();
-        return dialogo.windowTitle();
-    }
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
+    void Ejecutar(const char *sql, const QVariantMap &valores = {}) { EjecutarSentencia(QString::fromUtf8(sql), valores); }
+    int Contar(const QString &desde) { return ContarFilas(desde); }
+    template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
 
     TQorParametros Parametros;
     QTabWidget Pestanyas;
-    QStringList Mensajes;
-    int Respuesta = QMessageBox::Yes;
 };

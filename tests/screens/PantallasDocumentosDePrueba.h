@@ -6,20 +6,15 @@
 // customer picker answers what the test says; the receipt dialog keeps what
 // it was proposed).
 
+#include "PantallasDePrueba.h"
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorDatosProvision.h"
-#include "QorDialogoMensaje.h"
-#include "QorEjecucionModal.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
-#include "QorTiraNotificacion.h"
 #include "uFormularioBase.h"
 #include "uMuestraFrame.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -67,7 +62,7 @@ protected:
     }
 };
 
-class PruebaPantallasDocumentos : public PruebaBaseDatos {
+class PruebaPantallasDocumentos : public PruebaBaseDatos, protected PantallasDePrueba {
 protected:
     void SetUp() override
     {
@@ -111,13 +106,7 @@ protected:
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelCliente"));
         RegistrarFormulario<TFGRecibosDePrueba>(QStringLiteral("FGRecibos"));
         TDialogosDePrueba::Estado() = {};
-        Mensajes.clear();
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            const QString texto = TextoDe(d);
-            Mensajes << texto;
-            d.done(texto.startsWith(QStringLiteral("¿")) || texto.contains(QStringLiteral("¿")) ? Respuesta
-                                                                                              : int(QMessageBox::Ok));
-        });
+        ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
     }
 
     void TearDown() override
@@ -129,15 +118,11 @@ protected:
                 frame->Liberar();
         Procesar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AsignarRespondedorDialogos({});
+        DejarDeResponderDialogos();
         PruebaBaseDatos::TearDown();
     }
 
-    void Ejecutar(const char *sql, const QVariantMap &valores = {})
-    {
-        TQorQuery q(Conexion());
-        q.EjecutarConsulta(QString::fromUtf8(sql), valores);
-    }
+    void Ejecutar(const char *sql, const QVariantMap &valores = {}) { EjecutarSentencia(QString::fromUtf8(sql), valores); }
 
     int InsertarCliente(const QString &nombre)
     {
@@ -157,37 +142,8 @@ protected:
         return q.FieldByName(QStringLiteral("v")).AsString();
     }
 
-    static QString TextoDe(QDialog &dialogo)
-    {
-        if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
-            return caja->text();
-        if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
-            return propio->TextoHTML();
-        return dialogo.windowTitle();
-    }
-
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
+    template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
 
     QTabWidget Pestanyas;
     TQorParametros Parametros;
-    QStringList Mensajes;
-    int Respuesta = QMessageBox::Yes;
 };

@@ -177,12 +177,7 @@ protected:
         Parametros.idUsuario = 3;
     }
 
-    int Contar(const QString &consulta)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(QStringLiteral("SELECT count(*) n FROM ") + consulta);
-        return q.FieldByName(QStringLiteral("n")).AsInteger();
-    }
+    int Contar(const QString &desde) { return ContarFilas(desde); }
 
     TQorParametros Parametros;
 };

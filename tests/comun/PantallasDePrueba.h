@@ -1,0 +1,81 @@
+#pragma once
+// What the fixtures of screen tests share: every modal dialog answered by the
+// test (its text kept in Mensajes; a question gets Respuesta, any other
+// dialog "Aceptar"), and the helpers to read a dialog's text, let posted
+// events run, find the frame shown in the page control and read a screen's
+// notification strip.
+//
+//   class PruebaX : public PruebaBaseDatos, protected PantallasDePrueba {
+//       void SetUp() override { ...; ResponderDialogos(EmpiezaPorPregunta); }
+//       void TearDown() override { DejarDeResponderDialogos(); PruebaBaseDatos::TearDown(); }
+//       template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
+//       QTabWidget Pestanyas;   // in the fixture, after its context: frames go first
+//   };
+
+#include "QorDialogoMensaje.h"
+#include "QorEjecucionModal.h"
+#include "QorTiraNotificacion.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTabWidget>
+
+#include <functional>
+
+class PantallasDePrueba {
+protected:
+    using EsPregunta = std::function<bool(const QString &)>;
+
+    static bool EmpiezaPorPregunta(const QString &texto) { return texto.startsWith(QStringLiteral("¿")); }
+
+    // From now on every modal dialog is answered: its text goes to Mensajes;
+    // when esPregunta says it asks, it gets Respuesta, else "Aceptar".
+    void ResponderDialogos(EsPregunta esPregunta)
+    {
+        Mensajes.clear();
+        Respuesta = QMessageBox::Yes;
+        AsignarRespondedorDialogos([this, esPregunta](QDialog &d) {
+            const QString texto = TextoDe(d);
+            Mensajes << texto;
+            d.done(esPregunta(texto) ? Respuesta : int(QMessageBox::Ok));
+        });
+    }
+    static void DejarDeResponderDialogos() { AsignarRespondedorDialogos({}); }
+
+    // The text of a message box or of our message dialog (HTML), else the title.
+    static QString TextoDe(QDialog &dialogo)
+    {
+        if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
+            return caja->text();
+        if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
+            return propio->TextoHTML();
+        return dialogo.windowTitle();
+    }
+
+    // A few rounds: a posted event may post the next one.
+    static void Procesar()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // The frame of that class shown in the page control, if any.
+    template <class T> static T *FrameVisibleEn(QTabWidget &pestanyas)
+    {
+        for (T *f : pestanyas.findChildren<T *>())
+            if (!f->isHidden())
+                return f;
+        return nullptr;
+    }
+
+    static QString Notificacion(QWidget *pantalla)
+    {
+        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
+        return tira ? tira->text() : QString();
+    }
+
+    QStringList Mensajes;
+    int Respuesta = QMessageBox::Yes; // the answer to questions
+};
