@@ -117,7 +117,7 @@ TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accion
         std::unique_ptr<Iws_corvena> servicio = FabricaServicio(config_);
         servicio->AsignarCabeceraLogin(std::move(cabecera));
         QByteArray salida;
-        TQorEscritorSoap escritor(&salida);
+        TQorEscritorSoap escritor(&salida, {kNsInterfazServicio, kNsTiposServicio});
         op->Invocar(*servicio, lector, nodoOperacion, escritor);
         return {200, kTipoXml, salida};
     } catch (const EQorFaltaSoap &f) {

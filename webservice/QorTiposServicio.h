@@ -8,6 +8,7 @@
 // object is optional (absent or nil on the wire); a list is a QList of its
 // element type under its own type name.
 
+#include "QorSoap.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDateTime>
@@ -16,11 +17,9 @@
 
 #include <optional>
 
-// Base of the list types: a dynamic array of the element type.
-template <class T>
-struct TQorListaSoap : QList<T> {
-    using Elemento = T;
-};
+// The service's namespaces: its types and its interface.
+inline const QString kNsTiposServicio = QStringLiteral("urn:utipos");
+inline const QString kNsInterfazServicio = QStringLiteral("urn:ws_corvenaIntf-Iws_corvena");
 
 // The login header every call carries.
 struct TQorDatosLogIn {

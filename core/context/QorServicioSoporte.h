@@ -12,10 +12,17 @@
 #include <functional>
 #include <memory>
 
-// Header sent with every call to the service.
+// Header sent with every call to the service (a SOAP header of its
+// contract: type name and fields in wire order).
 struct TQorDatosApp {
+    static constexpr const char *NombreTipo = "TQorDatosApp";
     QString Nombre;  // application name
     QString Version; // version text
+    template <class S, class V> static void Campos(S &o, V &&v)
+    {
+        v("Nombre", o.Nombre);
+        v("Version", o.Version);
+    }
 };
 
 class IQorServicioSoporte {

@@ -3,10 +3,13 @@
 #include "QorServiciosImpresos.h"
 #include "QorVistaPreviaInforme.h"
 #include "uMuestraFrame.h"
+#include "ws_qtsoft_cliente.h"
 
 void RegistrarPantallasSalida()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
     RegistrarServiciosImpresos();
     RegistrarVistaPreviaInformes();
+    // Incident reports of the message service go to the maker's service.
+    RegistrarServicioSoporte();
 }

@@ -1,20 +1,25 @@
 #pragma once
-// The web service's SOAP layer: SOAP 1.1, RPC style with section-5 encoding.
+// The program's SOAP layer: SOAP 1.1, RPC style with section-5 encoding,
+// shared by the web service (server side) and the clients of remote
+// services (TQorClienteSoapHttp).
 //
-// A request is read into a compact element tree (TQorDocumentoSoap) under
+// A message is read into a compact element tree (TQorDocumentoSoap) under
 // limits against hostile input; values are then read from the tree into the
-// service's types (TQorLectorSoap), inline or through href, with or without
-// xsi:type. Answers are written with every object as a top-level
-// multi-reference element (TQorEscritorSoap). Which fields a type has, in
-// which order, comes from the type's own Campos() list (QorTiposServicio.h):
-// the reader, the writer and the WSDL's type table (TQorTablaTiposSoap) all
-// walk that one list.
+// contract's types (TQorLectorSoap), inline or through href, with or without
+// xsi:type. Messages are written by TQorEscritorSoap: the server's answers
+// with every object as a top-level multi-reference element, a client's
+// requests with objects inline. Which fields a type has, in which order,
+// comes from the type's own Campos() list: the reader, the writer and the
+// WSDL's type table (TQorTablaTiposSoap) all walk that one list. The
+// namespaces of a contract (its interface and its types) are given to the
+// writer; the reader matches elements by local name.
 
 #include "QorExcepcion.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QXmlStreamWriter>
@@ -28,8 +33,29 @@ inline const QString kNsSoapEnvelope = QStringLiteral("http://schemas.xmlsoap.or
 inline const QString kNsSoapCodificacion = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
 inline const QString kNsXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 inline const QString kNsXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-inline const QString kNsTiposServicio = QStringLiteral("urn:utipos");
-inline const QString kNsInterfazServicio = QStringLiteral("urn:ws_corvenaIntf-Iws_corvena");
+
+// The two namespaces of a contract: its operations and its types (they may
+// be the same).
+struct TQorEspaciosSoap {
+    QString Interfaz;
+    QString Tipos;
+};
+
+// Base of the list types: a dynamic array of the element type, written as a
+// SOAP-ENC array under the list's own type name.
+template <class T>
+struct TQorListaSoap : QList<T> {
+    using Elemento = T;
+};
+
+// An enumeration travels as the name of its value. Specialise with the
+// type's name and the names of its values in order:
+//   template <> struct RasgosEnumeracionSoap<E> {
+//       static constexpr const char *NombreTipo = "E";
+//       static constexpr std::array<const char *, 2> Nombres{"a", "b"};
+//   };
+template <class T>
+struct RasgosEnumeracionSoap;
 
 // Limits against hostile requests. Every refusal is a SOAP fault.
 struct TQorLimitesSoap {
@@ -96,15 +122,19 @@ concept TipoListaSoap = requires { typename T::Elemento; T::NombreTipo; };
 template <class T>
 concept TipoObjetoSoap = !TipoListaSoap<T> && requires { T::NombreTipo; };
 template <class T>
-concept TipoEscalarSoap = std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, QString> ||
-                          std::is_same_v<T, QDateTime>;
+concept TipoEnumeracionSoap = std::is_enum_v<T> && requires { RasgosEnumeracionSoap<T>::Nombres; };
+template <class T>
+concept TipoEscalarSoap = std::is_same_v<T, int> || std::is_same_v<T, qint64> || std::is_same_v<T, bool> ||
+                          std::is_same_v<T, QString> || std::is_same_v<T, QDateTime>;
 
-// The XML Schema name of a scalar ("int", "string", "boolean", "dateTime").
+// The XML Schema name of a scalar ("int", "long", "string", "boolean", "dateTime").
 template <TipoEscalarSoap T>
 constexpr const char *TipoXsdEscalar()
 {
     if constexpr (std::is_same_v<T, int>)
         return "int";
+    else if constexpr (std::is_same_v<T, qint64>)
+        return "long";
     else if constexpr (std::is_same_v<T, bool>)
         return "boolean";
     else if constexpr (std::is_same_v<T, QString>)
@@ -167,9 +197,13 @@ private:
     int Resolver(int nodo) const;
     QString Texto(int nodo) const;
     void LeerEscalar(int nodo, int &valor);
+    void LeerEscalar(int nodo, qint64 &valor);
     void LeerEscalar(int nodo, bool &valor);
     void LeerEscalar(int nodo, QString &valor);
     void LeerEscalar(int nodo, QDateTime &valor);
+    // The index of the value named by the element's text (or given as its
+    // number).
+    int LeerEnumeracion(int nodo, const char *const *nombres, int cantidad) const;
     void ComprobarLongitudDeclarada(int nodo) const;
     [[noreturn]] void ListaDemasiadoLarga() const;
 
@@ -181,6 +215,10 @@ private:
                 valor = T{};
             else
                 LeerEscalar(n, valor);
+        } else if constexpr (TipoEnumeracionSoap<T>) {
+            using R = RasgosEnumeracionSoap<T>;
+            valor = doc_[n].Nulo ? T{}
+                                 : static_cast<T>(LeerEnumeracion(n, R::Nombres.data(), static_cast<int>(R::Nombres.size())));
         } else if constexpr (TipoListaSoap<T>) {
             valor.clear();
             if (doc_[n].Nulo)
@@ -208,15 +246,42 @@ private:
 
 // ---------------------------------------------------------------- writer ---
 
+struct TQorOpcionesEscrituraSoap {
+    // ISO-8859-1 instead of UTF-8: characters outside it travel as
+    // character references.
+    bool Latin1 = false;
+    // Objects written where they are used (a client's requests) instead of
+    // as top-level multi-reference elements (the server's answers).
+    bool ObjetosEnLinea = false;
+};
+
 class TQorEscritorSoap {
 public:
-    // Starts the envelope and the body in `salida`.
-    explicit TQorEscritorSoap(QByteArray *salida);
+    // Starts the envelope; the whole message reaches `salida` when it is
+    // finished (TerminarRespuesta / TerminarPeticion).
+    TQorEscritorSoap(QByteArray *salida, TQorEspaciosSoap espacios, TQorOpcionesEscrituraSoap opciones = {});
+
+    // A header entry of the contract's types; only before the body.
+    template <class T>
+    void EscribirCabecera(const T &objeto)
+    {
+        static_assert(TipoObjetoSoap<T>, "una cabecera es un objeto");
+        if (!cabeceraAbierta_) {
+            w_.writeStartElement(kNsSoapEnvelope, QStringLiteral("Header"));
+            cabeceraAbierta_ = true;
+        }
+        w_.writeStartElement(espacios_.Tipos, QLatin1String(T::NombreTipo));
+        w_.writeAttribute(kNsXsi, QStringLiteral("type"), TipoCalificado(T::NombreTipo));
+        T::Campos(objeto, [this](const char *campo, const auto &valor) { Escribir(QLatin1String(campo), valor); });
+        w_.writeEndElement();
+    }
 
     void EmpezarRespuesta(const QString &operacion); // <NS1:OperacionResponse>
-    // Closes the answer element, writes the pending multi-reference objects
-    // and closes body and envelope.
+    void EmpezarPeticion(const QString &operacion);  // <NS1:Operacion>
+    // Closes the operation's element, writes the pending multi-reference
+    // objects and closes body and envelope.
     void TerminarRespuesta();
+    void TerminarPeticion() { TerminarRespuesta(); }
 
     template <class T>
     void Escribir(const QString &nombre, const T &valor)
@@ -228,16 +293,27 @@ public:
                 Escribir(nombre, *valor);
         } else if constexpr (TipoEscalarSoap<T>) {
             EscribirEscalar(nombre, valor);
+        } else if constexpr (TipoEnumeracionSoap<T>) {
+            using R = RasgosEnumeracionSoap<T>;
+            const auto indice = static_cast<std::size_t>(valor);
+            EscribirValorTipado(nombre, TipoCalificado(R::NombreTipo),
+                                indice < R::Nombres.size() ? QLatin1String(R::Nombres[indice]) : QLatin1String());
         } else if constexpr (TipoListaSoap<T>) {
             using E = typename T::Elemento;
-            static_assert(TipoObjetoSoap<E>, "las listas del servicio son de objetos");
-            EmpezarLista(nombre, QLatin1String(E::NombreTipo), valor.size());
-            for (const E &elemento : valor)
-                Referencia(QStringLiteral("item"), elemento);
+            if constexpr (TipoEscalarSoap<E>) {
+                EmpezarLista(nombre, QStringLiteral("xsd:") + QLatin1String(TipoXsdEscalar<E>()), valor.size());
+                for (const E &elemento : valor)
+                    EscribirEscalar(QStringLiteral("item"), elemento);
+            } else {
+                static_assert(TipoObjetoSoap<E>, "lista de un tipo sin lista de campos");
+                EmpezarLista(nombre, TipoCalificado(E::NombreTipo), valor.size());
+                for (const E &elemento : valor)
+                    Objeto(QStringLiteral("item"), elemento);
+            }
             w_.writeEndElement();
         } else {
             static_assert(TipoObjetoSoap<T>, "tipo sin lista de campos");
-            Referencia(nombre, valor);
+            Objeto(nombre, valor);
         }
     }
 
@@ -245,7 +321,20 @@ public:
     static QByteArray Falta(const QString &codigo, const QString &mensaje);
 
 private:
-    // <nombre href="#n"/> now, the object itself after the answer element.
+    template <class T>
+    void Objeto(const QString &nombre, const T &objeto)
+    {
+        if (!opciones_.ObjetosEnLinea) {
+            Referencia(nombre, objeto);
+            return;
+        }
+        w_.writeStartElement(nombre);
+        w_.writeAttribute(kNsXsi, QStringLiteral("type"), TipoCalificado(T::NombreTipo));
+        T::Campos(objeto, [this](const char *campo, const auto &valor) { Escribir(QLatin1String(campo), valor); });
+        w_.writeEndElement();
+    }
+
+    // <nombre href="#n"/> now, the object itself after the operation's element.
     template <class T>
     void Referencia(const QString &nombre, const T &objeto)
     {
@@ -261,22 +350,33 @@ private:
         });
     }
 
+    QString TipoCalificado(const char *tipo) const { return prefijoTipos_ + QLatin1Char(':') + QLatin1String(tipo); }
+    void EmpezarCuerpo();
     void EscribirNulo(const QString &nombre);
     void EscribirEscalar(const QString &nombre, int valor);
+    void EscribirEscalar(const QString &nombre, qint64 valor);
     void EscribirEscalar(const QString &nombre, bool valor);
     void EscribirEscalar(const QString &nombre, const QString &valor);
     void EscribirEscalar(const QString &nombre, const QDateTime &valor);
+    void EscribirValorTipado(const QString &nombre, const QString &tipo, const QString &texto);
     void EmpezarLista(const QString &nombre, const QString &tipoElemento, qsizetype cantidad);
     void EmpezarObjeto(const QString &tipo, const QString &id);
 
+    QByteArray *salida_;
+    TQorEspaciosSoap espacios_;
+    TQorOpcionesEscrituraSoap opciones_;
+    QString prefijoTipos_;
+    QString texto_; // the message until it is finished and encoded
     QXmlStreamWriter w_;
+    bool cabeceraAbierta_ = false;
+    bool cuerpoAbierto_ = false;
     int siguienteId_ = 1;
     std::deque<std::function<void()>> pendientes_;
 };
 
 // ------------------------------------------------------------ type table ---
 
-// The types of "urn:utipos" as the WSDL describes them.
+// The types of a contract as its WSDL describes them.
 struct TQorCampoTablaSoap {
     QString Nombre;
     QString Tipo; // "xsd:int" ... or "tns:<type>" for a type of the table
@@ -299,6 +399,8 @@ public:
             return Registrar<typename T::value_type>();
         } else if constexpr (TipoEscalarSoap<T>) {
             return QStringLiteral("xsd:") + QLatin1String(TipoXsdEscalar<T>());
+        } else if constexpr (TipoEnumeracionSoap<T>) {
+            return QStringLiteral("tns:") + QLatin1String(RasgosEnumeracionSoap<T>::NombreTipo);
         } else {
             const QString nombre = QLatin1String(T::NombreTipo);
             if (!indices_.contains(nombre)) {

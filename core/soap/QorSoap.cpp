@@ -194,6 +194,32 @@ void TQorLectorSoap::LeerEscalar(int nodo, int &valor)
         throw FaltaCliente(QStringLiteral("El valor de %1 no es un entero válido: %2").arg(doc_[nodo].Nombre, texto.left(40)));
 }
 
+void TQorLectorSoap::LeerEscalar(int nodo, qint64 &valor)
+{
+    const QString texto = Texto(nodo).trimmed();
+    if (texto.isEmpty()) {
+        valor = 0;
+        return;
+    }
+    bool ok = false;
+    valor = texto.toLongLong(&ok);
+    if (!ok)
+        throw FaltaCliente(QStringLiteral("El valor de %1 no es un entero válido: %2").arg(doc_[nodo].Nombre, texto.left(40)));
+}
+
+int TQorLectorSoap::LeerEnumeracion(int nodo, const char *const *nombres, int cantidad) const
+{
+    const QString texto = Texto(nodo).trimmed();
+    for (int i = 0; i < cantidad; ++i)
+        if (texto == QLatin1String(nombres[i]))
+            return i;
+    bool ok = false;
+    const int numero = texto.toInt(&ok);
+    if (ok && numero >= 0 && numero < cantidad)
+        return numero;
+    throw FaltaCliente(QStringLiteral("El valor de %1 no es uno de los admitidos: %2").arg(doc_[nodo].Nombre, texto.left(40)));
+}
+
 void TQorLectorSoap::LeerEscalar(int nodo, bool &valor)
 {
     const QString texto = Texto(nodo).trimmed();
@@ -231,28 +257,47 @@ void TQorLectorSoap::ListaDemasiadoLarga() const
 
 // --------------------------------------------------------------- writer ---
 
-TQorEscritorSoap::TQorEscritorSoap(QByteArray *salida) : w_(salida)
+TQorEscritorSoap::TQorEscritorSoap(QByteArray *salida, TQorEspaciosSoap espacios, TQorOpcionesEscrituraSoap opciones)
+    : salida_(salida), espacios_(std::move(espacios)), opciones_(opciones), w_(&texto_)
 {
-    w_.writeStartDocument();
+    const bool unSoloEspacio = espacios_.Tipos == espacios_.Interfaz;
+    prefijoTipos_ = unSoloEspacio ? QStringLiteral("NS1") : QStringLiteral("NS2");
     w_.writeNamespace(kNsSoapEnvelope, QStringLiteral("SOAP-ENV"));
     w_.writeNamespace(kNsXsd, QStringLiteral("xsd"));
     w_.writeNamespace(kNsXsi, QStringLiteral("xsi"));
     w_.writeNamespace(kNsSoapCodificacion, QStringLiteral("SOAP-ENC"));
-    w_.writeNamespace(kNsInterfazServicio, QStringLiteral("NS1"));
-    w_.writeNamespace(kNsTiposServicio, QStringLiteral("NS2"));
+    w_.writeNamespace(espacios_.Interfaz, QStringLiteral("NS1"));
+    if (!unSoloEspacio)
+        w_.writeNamespace(espacios_.Tipos, QStringLiteral("NS2"));
     w_.writeStartElement(kNsSoapEnvelope, QStringLiteral("Envelope"));
+}
+
+void TQorEscritorSoap::EmpezarCuerpo()
+{
+    if (cuerpoAbierto_)
+        return;
+    if (cabeceraAbierta_)
+        w_.writeEndElement(); // Header
     w_.writeStartElement(kNsSoapEnvelope, QStringLiteral("Body"));
     w_.writeAttribute(kNsSoapEnvelope, QStringLiteral("encodingStyle"), kNsSoapCodificacion);
+    cuerpoAbierto_ = true;
 }
 
 void TQorEscritorSoap::EmpezarRespuesta(const QString &operacion)
 {
-    w_.writeStartElement(kNsInterfazServicio, operacion + QStringLiteral("Response"));
+    EmpezarCuerpo();
+    w_.writeStartElement(espacios_.Interfaz, operacion + QStringLiteral("Response"));
+}
+
+void TQorEscritorSoap::EmpezarPeticion(const QString &operacion)
+{
+    EmpezarCuerpo();
+    w_.writeStartElement(espacios_.Interfaz, operacion);
 }
 
 void TQorEscritorSoap::TerminarRespuesta()
 {
-    w_.writeEndElement(); // the answer element
+    w_.writeEndElement(); // the operation's element
     while (!pendientes_.empty()) {
         auto escribir = std::move(pendientes_.front());
         pendientes_.pop_front();
@@ -260,7 +305,27 @@ void TQorEscritorSoap::TerminarRespuesta()
     }
     w_.writeEndElement(); // Body
     w_.writeEndElement(); // Envelope
-    w_.writeEndDocument();
+    if (!opciones_.Latin1) {
+        salida_->append(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        salida_->append(texto_.toUtf8());
+    } else {
+        // Names are ASCII: a character outside ISO-8859-1 can only be in a
+        // value, where a character reference stands for it.
+        salida_->append(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+        salida_->reserve(salida_->size() + texto_.size());
+        for (auto it = texto_.cbegin(); it != texto_.cend(); ++it) {
+            char32_t c = it->unicode();
+            if (it->isHighSurrogate() && it + 1 != texto_.cend() && (it + 1)->isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(*it, *(it + 1));
+                ++it;
+            }
+            if (c <= 0xFF)
+                salida_->append(static_cast<char>(c));
+            else
+                salida_->append("&#" + QByteArray::number(static_cast<uint>(c)) + ';');
+        }
+    }
+    texto_.clear();
 }
 
 void TQorEscritorSoap::EscribirNulo(const QString &nombre)
@@ -275,6 +340,19 @@ void TQorEscritorSoap::EscribirEscalar(const QString &nombre, int valor)
     w_.writeStartElement(nombre);
     w_.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("xsd:int"));
     w_.writeCharacters(QString::number(valor));
+    w_.writeEndElement();
+}
+
+void TQorEscritorSoap::EscribirEscalar(const QString &nombre, qint64 valor)
+{
+    EscribirValorTipado(nombre, QStringLiteral("xsd:long"), QString::number(valor));
+}
+
+void TQorEscritorSoap::EscribirValorTipado(const QString &nombre, const QString &tipo, const QString &texto)
+{
+    w_.writeStartElement(nombre);
+    w_.writeAttribute(kNsXsi, QStringLiteral("type"), tipo);
+    w_.writeCharacters(texto);
     w_.writeEndElement();
 }
 
@@ -318,14 +396,14 @@ void TQorEscritorSoap::EmpezarLista(const QString &nombre, const QString &tipoEl
     w_.writeStartElement(nombre);
     w_.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("SOAP-ENC:Array"));
     w_.writeAttribute(kNsSoapCodificacion, QStringLiteral("arrayType"),
-                      QStringLiteral("NS2:%1[%2]").arg(tipoElemento).arg(cantidad));
+                      QStringLiteral("%1[%2]").arg(tipoElemento).arg(cantidad));
 }
 
 void TQorEscritorSoap::EmpezarObjeto(const QString &tipo, const QString &id)
 {
-    w_.writeStartElement(kNsTiposServicio, tipo);
+    w_.writeStartElement(espacios_.Tipos, tipo);
     w_.writeAttribute(QStringLiteral("id"), id);
-    w_.writeAttribute(kNsXsi, QStringLiteral("type"), QStringLiteral("NS2:") + tipo);
+    w_.writeAttribute(kNsXsi, QStringLiteral("type"), prefijoTipos_ + QLatin1Char(':') + tipo);
 }
 
 QByteArray TQorEscritorSoap::Falta(const QString &codigo, const QString &mensaje)
