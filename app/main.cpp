@@ -1,5 +1,6 @@
 // corvena: the desktop program.
 #include "QorArgumentosPrograma.h"
+#include "QorBackUps.h"
 #include "QorClasesBase.h"
 #include "QorParametros.h"
 #include "PantallasCorreo.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     RegistrarPantallasDocumentos();
     RegistrarPantallasCorreo();
     TDMNuvo::FabricaGestorCorreosElectronicos = CrearGestorCorreosPantalla;
+    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return new TQorBackUps(nullptr, p); };
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;
