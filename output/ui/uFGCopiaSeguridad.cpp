@@ -1,6 +1,7 @@
 #include "uFGCopiaSeguridad.h"
 
 #include "QorBackUps.h"
+#include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
@@ -74,9 +75,13 @@ TFGCopiaSeguridad::TFGCopiaSeguridad(TQorParametros *parametro) : TFormularioBas
     connect(tbCopiaDeSeguridad, &QPushButton::clicked, this, &TFGCopiaSeguridad::tbCopiaDeSeguridadClick);
     connect(programar_copias_automaticas, &QCheckBox::toggled, periodicidad_backup, &QWidget::setEnabled);
     connect(tbRuta, &QToolButton::clicked, this, [this] {
-        QString carpeta = QFileDialog::getExistingDirectory(this, QStringLiteral("Ruta de destino"), ruta->text());
-        if (carpeta.isEmpty())
+        QFileDialog dialogo(this, QStringLiteral("Ruta de destino"), ruta->text());
+        dialogo.setObjectName(QStringLiteral("dlgRutaDestino"));
+        dialogo.setFileMode(QFileDialog::Directory);
+        dialogo.setOption(QFileDialog::ShowDirsOnly);
+        if (EjecutarDialogoModal(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
             return;
+        QString carpeta = dialogo.selectedFiles().constFirst();
         if (!carpeta.endsWith(QLatin1Char('/')))
             carpeta += QLatin1Char('/');
         ruta->setText(carpeta);
