@@ -1,5 +1,6 @@
 // corvena: the desktop program.
 #include "QorArgumentosPrograma.h"
+#include "QorActualizador.h"
 #include "QorBackUps.h"
 #include "QorClasesBase.h"
 #include "QorParametros.h"
@@ -23,6 +24,9 @@ int main(int argc, char *argv[])
     RegistrarPantallasDocumentos();
     RegistrarPantallasCorreo();
     TDMNuvo::FabricaGestorCorreosElectronicos = CrearGestorCorreosPantalla;
+    TDMNuvo::FabricaActualizador = []() -> std::unique_ptr<IQorActualizadorApp> {
+        return std::make_unique<TQorActualizadorApp>();
+    };
     TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return new TQorBackUps(nullptr, p); };
 
     // The data module owns the context the login form works with.
