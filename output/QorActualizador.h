@@ -43,6 +43,10 @@ struct TQorDatosScript {
     bool Ejecutado = false;
     QString Errores;
     QString Script;
+    QString Tabla; // the table it changes: a table's scripts run all or none
+    // After this script (the copy of a rebuilt table) the new table must
+    // hold as many rows as this one before anything is dropped.
+    QString TablaOrigenCopia;
 };
 
 struct TQorDatosArchivosFTP {
@@ -67,6 +71,8 @@ public:
     std::unique_ptr<TQorConnection> ConexionBD;
     QList<TQorDatosScript> ListaDatosScript;
     QList<TQorDatosArchivosFTP> ListaDatosArchivosFTP;
+    QList<TQorDatosTabla> ListaDatosTabla;
+    QList<TQorDatosCampoTabla> ListaDatosCampoTabla;
     bool ActualizarBD = false;
     bool ActualizarFicheros = false;
     QString NuevaVersion;
@@ -84,6 +90,30 @@ public:
 
     bool ActualizacionDisponible() override;
     void IgnorarVersion(const QString &GNumeroVersion);
+    // The schema and file update (on a worker thread); true when nothing
+    // went wrong. Writes version.txt only after a file part without errors.
+    bool ComenzarActualizacion();
+
+    // Steps of the schema update, public for the tests: the local tables
+    // and columns compared with the service's lists, and the scripts.
+    bool NombreValido(const QString &nombre) const;
+    QString Citar(const QString &nombre) const;
+    void CompararTablas();
+    void GenerarScriptsCrearTablas();
+    // The table's flags (Actualizar on SQLite) and the columns' flags.
+    void CompararCamposTabla(TQorDatosTabla &tabla);
+    void GenerarScriptsModificarCampos(const QString &tabla, const QString &extra);
+    void GenerarScriptsReconstruirTabla(const QString &tabla);
+    QString ObtenerTipoCampoSQL(QorTipoCampoBD tipo) const;
+    // Runs the scripts a table at a time, each table in one transaction,
+    // and stops at the first failure.
+    void EjecutarScripts();
+    // The release files to download into the update and template folders.
+    void CompararArchivosLocales();
+    void CompararArchivosImpresos();
+    // Downloads url into archivo through a ".part" file, checking its size;
+    // the old file is replaced only by a complete new one. Throws on failure.
+    bool DescargarFichero(const QString &url, const QString &archivo, qint64 tamanyo);
 
     // The request text of the check and of the file list, enciphered.
     QString CadenaComprobacion() const;
@@ -103,5 +133,13 @@ protected:
     void LimpiarMemoLogs();
 
 private:
+    bool CargarListaDatosTabla(Iws_qtsoft &servicio);
+    bool CargarListaDatosCampoTabla(Iws_qtsoft &servicio, const QString &tabla);
+    void ActualizarEsquema(Iws_qtsoft &servicio);
+    void ActualizarArchivos(Iws_qtsoft &servicio);
+    bool CargarListaDatosArchivosFTP(Iws_qtsoft &servicio);
+    bool UrlPermitida(const QString &url) const;
+    void AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia = QString());
+
     IQorProgresoActualizacion *progreso_ = nullptr;
 };

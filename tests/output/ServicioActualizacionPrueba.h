@@ -67,6 +67,13 @@ public:
     // Answers of other operations, by operation name (tests of the schema
     // and file update add theirs).
     std::function<QByteArray(const QByteArray &operacion, const TPeticionPrueba &)> OtrasOperaciones;
+    // Files served by GET, by path ("/descargas/corvena").
+    void AsignarArchivo(const QByteArray &ruta, const QByteArray &contenido)
+    {
+        std::lock_guard<std::mutex> bloqueo(mutex_);
+        archivos_[ruta] = contenido;
+    }
+    QString Url() const { return servidor_->Url(); }
 
 private:
     TRespuestaPrueba Atender(const TPeticionPrueba &p)
@@ -79,6 +86,12 @@ private:
                 "<soap:address location=\"%1/qtsoft/soap/Iws_qtsoft\"/></port></service></definitions>")
                                      .arg(servidor_->Url());
             return {200, "text/xml", wsdl.toUtf8()};
+        }
+        if (p.Metodo == "GET") {
+            std::lock_guard<std::mutex> bloqueo(mutex_);
+            if (archivos_.contains(p.Ruta))
+                return {200, "application/octet-stream", archivos_.value(p.Ruta)};
+            return {404, "text/plain", "no existe"};
         }
         const QByteArray accion = p.Cabeceras.value("soapaction");
         const QByteArray operacion = accion.mid(accion.indexOf('#') + 1).chopped(1);
@@ -115,4 +128,5 @@ private:
     std::unique_ptr<TServidorSoapPrueba> servidor_;
     mutable std::mutex mutex_;
     Version version_;
+    QHash<QByteArray, QByteArray> archivos_;
 };
