@@ -115,6 +115,20 @@ public:
     // the old file is replaced only by a complete new one. Throws on failure.
     bool DescargarFichero(const QString &url, const QString &archivo, qint64 tamanyo);
 
+    // The local copy: the update folder's files over the program's own
+    // (RutaLocal), each replaced file kept as "OLD_" + name and in
+    // backups/<running version>/; the web-service module's file is backed
+    // up but never replaced. When any step fails every file is put back as
+    // it was. True when nothing was recorded in STLErrores.
+    bool ComenzarActualizacionLocal();
+    // The update folder's files that differ from the program folder's (by
+    // name, date-time to the second, size); false when a folder is missing.
+    bool CompararArchivosActualizacionLocal(QStringList &archivos);
+    // Files the last local copy put in place (0: nothing was copied, and
+    // the program must not start itself again).
+    int ArchivosCopiados = 0;
+    static bool EsModuloServicioWeb(const QString &nombre);
+
     // The request text of the check and of the file list, enciphered.
     QString CadenaComprobacion() const;
 
