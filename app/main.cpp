@@ -10,6 +10,7 @@
 #include "PantallasSalida.h"
 #include "QorGestorCorreosPantalla.h"
 #include "uDMNuvo.h"
+#include "uFCopiaActualizacion.h"
 #include "uLogin.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ int main(int argc, char *argv[])
     // The data module owns the context the login form works with.
     TDMNuvo datos;
     TFLogin login(&datos);
+    login.MostrarCopiaActualizacion = [&datos] {
+        return TFormularioBase::CrearFormulario<TFCopiaActualizacion>(datos.Parametros.get())->exec();
+    };
     AsignarArgumentosPrograma(QApplication::arguments().mid(1), *datos.Parametros);
 
     login.show();

@@ -2,6 +2,7 @@
 
 #include "QorServiciosImpresos.h"
 #include "QorVistaPreviaInforme.h"
+#include "uFActualizador.h"
 #include "uFGCopiaSeguridad.h"
 #include "uMuestraFrame.h"
 #include "ws_qtsoft_cliente.h"
@@ -10,6 +11,7 @@ void RegistrarPantallasSalida()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
     RegistrarFormulario<TFGCopiaSeguridad>(QStringLiteral("FGCopiaSeguridad"));
+    RegistrarFormulario<TFActualizador>(QStringLiteral("FActualizador"));
     RegistrarServiciosImpresos();
     RegistrarVistaPreviaInformes();
     // Incident reports of the message service go to the maker's service.
