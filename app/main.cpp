@@ -26,9 +26,9 @@ int main(int argc, char *argv[])
     RegistrarPantallasCorreo();
     TDMNuvo::FabricaGestorCorreosElectronicos = CrearGestorCorreosPantalla;
     TDMNuvo::FabricaActualizador = []() -> std::unique_ptr<IQorActualizadorApp> {
-        return std::make_unique<TQorActualizadorApp>();
+        return TQorActualizadorApp::CrearDelPrograma();
     };
-    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return new TQorBackUps(nullptr, p); };
+    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return TQorBackUps::CrearDelPrograma(p).release(); };
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;

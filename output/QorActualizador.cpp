@@ -1,6 +1,7 @@
 #include "QorActualizador.h"
 
 #include "QorCifrado.h"
+#include "QorEsquema.h"
 #include "QorExcepcion.h"
 
 #include <QCryptographicHash>
@@ -21,7 +22,24 @@ TQorActualizadorApp::TQorActualizadorApp()
         QCryptographicHash::hash(QSysInfo::machineUniqueId() + "corvena", QCryptographicHash::Sha256).toHex().left(16));
 }
 
-TQorActualizadorApp::~TQorActualizadorApp() = default;
+namespace {
+TQorActualizadorApp *delPrograma = nullptr;
+}
+
+TQorActualizadorApp *TQorActualizadorApp::DelPrograma() { return delPrograma; }
+
+std::unique_ptr<TQorActualizadorApp> TQorActualizadorApp::CrearDelPrograma()
+{
+    auto actualizador = std::make_unique<TQorActualizadorApp>();
+    delPrograma = actualizador.get();
+    return actualizador;
+}
+
+TQorActualizadorApp::~TQorActualizadorApp()
+{
+    if (delPrograma == this)
+        delPrograma = nullptr;
+}
 
 bool TQorActualizadorApp::ConectarBaseDatos()
 {
@@ -389,10 +407,24 @@ void TQorActualizadorApp::GenerarScriptsReconstruirTabla(const QString &tabla)
 {
     const QString t = Citar(tabla);
     const QString temporal = Citar(tabla + QStringLiteral("_temp_table"));
+    // Columns only this database has go into the new table as they were
+    // (in its CREATE: a default such as the time of the change cannot be
+    // added to an existing table).
+    QString propias;
+    QStringList listaPropias;
+    for (const TColumnaLocal &l : ColumnasSoloLocales().value(tabla)) {
+        if (!NombreValido(l.Nombre))
+            continue; // our own schema never has such a name
+        propias += QStringLiteral(", ") + Citar(l.Nombre) + QLatin1Char(' ') + l.Tipo;
+        if (!l.Defecto.isEmpty())
+            propias += QStringLiteral(" DEFAULT (") + l.Defecto + QLatin1Char(')'); // the database's own text
+        listaPropias << Citar(l.Nombre);
+    }
     AnyadirScript(tabla, QStringLiteral("PRAGMA foreign_keys = 0"));
     AnyadirScript(tabla, QStringLiteral("CREATE TABLE ") + temporal + QStringLiteral(" AS SELECT * FROM ") + t);
     AnyadirScript(tabla, QStringLiteral("DROP TABLE ") + t);
-    AnyadirScript(tabla, QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT)"));
+    AnyadirScript(tabla, QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT") + propias +
+                             QLatin1Char(')'));
     QStringList lista{QStringLiteral("id")};
     for (TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
         if (!c.Crear && c.Nombre.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
@@ -401,15 +433,7 @@ void TQorActualizadorApp::GenerarScriptsReconstruirTabla(const QString &tabla)
         c.Actualizar = false;
     }
     GenerarScriptsModificarCampos(tabla, QString());
-    for (const TColumnaLocal &l : ColumnasSoloLocales().value(tabla)) {
-        if (!NombreValido(l.Nombre))
-            continue; // our own schema never has such a name
-        QString definicion = Citar(l.Nombre) + QLatin1Char(' ') + l.Tipo;
-        if (!l.Defecto.isEmpty())
-            definicion += QStringLiteral(" DEFAULT ") + l.Defecto; // the database's own text for its default
-        AnyadirScript(tabla, QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD COLUMN ") + definicion);
-        lista << Citar(l.Nombre);
-    }
+    lista << listaPropias;
     const QString columnas = lista.join(QLatin1Char(','));
     AnyadirScript(tabla,
                   QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columnas + QStringLiteral(") SELECT ") + columnas +
@@ -535,6 +559,20 @@ void TQorActualizadorApp::EjecutarScripts()
                 for (int k : cuerpo) {
                     ListaDatosScript[k].Ejecutado = true;
                     InsertarTextoMemoLogs(QStringLiteral("OK - ") + ListaDatosScript[k].Script);
+                }
+                // A rebuilt table of the program's schema gets its indexes
+                // and triggers back (the copy does not carry them).
+                const QString &tabla = ListaDatosScript[i].Tabla;
+                const bool reconstruida = std::any_of(cuerpo.cbegin(), cuerpo.cend(), [&](int k) {
+                    return !ListaDatosScript[k].TablaOrigenCopia.isEmpty();
+                });
+                if (reconstruida && TQorEsquema::Principal().Tabla(tabla)) {
+                    try {
+                        CrearTablasQueFaltan(ConexionBD.get(), {tabla});
+                    } catch (const std::exception &e) {
+                        InsertarTextoMemoLogs(QStringLiteral("No se han podido crear los índices de ") + tabla + QStringLiteral(": ") +
+                                              MensajeDeExcepcion(e));
+                    }
                 }
             } catch (const std::exception &e) {
                 if (std::none_of(cuerpo.cbegin(), cuerpo.cend(), [&](int k) { return !ListaDatosScript[k].Errores.isEmpty(); }))

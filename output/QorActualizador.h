@@ -6,7 +6,7 @@
 // versiones_ignoradas, per database) and reports the progress of its long
 // jobs through IQorProgresoActualizacion, which a dialog implements.
 // Headless: it is linked into the web-service module with the output layer.
-// See README.md next to it.
+// See README-actualizaciones.md next to it.
 
 #include "QorActualizadorApp.h"
 #include "QorClienteSoapHttp.h"
@@ -128,6 +128,11 @@ public:
     // the program must not start itself again).
     int ArchivosCopiados = 0;
     static bool EsModuloServicioWeb(const QString &nombre);
+
+    // The data module's instance, lent to the update dialogs (null when the
+    // program made none; cleared when it goes).
+    static TQorActualizadorApp *DelPrograma();
+    static std::unique_ptr<TQorActualizadorApp> CrearDelPrograma();
 
     // The request text of the check and of the file list, enciphered.
     QString CadenaComprobacion() const;

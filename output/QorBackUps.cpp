@@ -53,7 +53,24 @@ TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro) : QObject(ow
     Bloqueos->BBloqueoGlobal = true;
 }
 
-TQorBackUps::~TQorBackUps() = default;
+namespace {
+TQorBackUps *delPrograma = nullptr;
+}
+
+TQorBackUps *TQorBackUps::DelPrograma() { return delPrograma; }
+
+std::unique_ptr<TQorBackUps> TQorBackUps::CrearDelPrograma(TQorParametros *parametro)
+{
+    auto copias = std::make_unique<TQorBackUps>(nullptr, parametro);
+    delPrograma = copias.get();
+    return copias;
+}
+
+TQorBackUps::~TQorBackUps()
+{
+    if (delPrograma == this)
+        delPrograma = nullptr;
+}
 
 void TQorBackUps::Liberar()
 {

@@ -8,7 +8,7 @@
 // by mariadb-dump (or mysqldump) started with an argument list, the password
 // in a private options file removed afterwards, in one consistent snapshot
 // (--single-transaction), the dump writing its file itself. A backup counts
-// only when the program ended well and the file is complete. See README.md.
+// only when the program ended well and the file is complete. See README-actualizaciones.md.
 
 #include "QorGestorBloqueos.h"
 #include "QorQuery.h"
@@ -61,6 +61,12 @@ public:
     // Opens the folder of the history's current row, when it exists.
     void AbrirRutaCopia();
     void Liberar();
+
+    // The data module's instance, lent to the update dialog (null when the
+    // program made none); set and cleared by the instance itself when it is
+    // made with DelPrograma set.
+    static TQorBackUps *DelPrograma();
+    static std::unique_ptr<TQorBackUps> CrearDelPrograma(TQorParametros *parametro);
 
     // "07_03_2017" for 7 March 2017.
     static QString NombreCarpetaFecha(const QDate &fecha);

@@ -45,7 +45,6 @@ TDMNuvo::TDMNuvo()
     Parametros->URLwsQtsoft = DireccionServicioWeb(Parametros->RutaConfigIni());
     Actualizador = FabricaActualizador ? FabricaActualizador() : std::make_unique<TQorActualizadorSinServicio>();
     Actualizador->URLwsQtsoft = Parametros->URLwsQtsoft;
-    Parametros->Actualizador = Actualizador.get();
 }
 
 void TDMNuvo::GenerarClases()
@@ -54,10 +53,8 @@ void TDMNuvo::GenerarClases()
         GestorCorreosElectronicos.reset(FabricaGestorCorreosElectronicos(Parametros.get()));
         Parametros->GestorCorreosElectronicos = GestorCorreosElectronicos.get();
     }
-    if (FabricaGestorBackUps) {
+    if (FabricaGestorBackUps)
         GestorBackUps.reset(FabricaGestorBackUps(Parametros.get()));
-        Parametros->GestorBackUps = GestorBackUps.get();
-    }
     GestorBloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, Parametros.get(), QString());
     GMensajes = std::make_unique<TQorGestorMensajes>(nullptr, Parametros.get());
     Parametros->ObtenerDatosImpresoras();
@@ -68,13 +65,11 @@ TDMNuvo::~TDMNuvo()
     ConnectionConfig.Close();
     GestorManejadores.reset();
     // The services go before the context they were made on.
-    Parametros->GestorBackUps = nullptr;
     GestorBackUps.reset();
     Parametros->GestorCorreosElectronicos = nullptr;
     GestorCorreosElectronicos.reset();
     GestorBloqueos.reset();
     GMensajes.reset();
-    Parametros->Actualizador = nullptr;
     Actualizador.reset();
     Parametros->ConnectionLocal = nullptr;
     Parametros.reset();

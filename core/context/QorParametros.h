@@ -15,7 +15,6 @@
 
 #include <memory>
 
-class IQorActualizadorApp;
 class TQorQuery;
 
 // Built-in super user: the login "admin" whose enciphered password equals the
@@ -105,10 +104,6 @@ public:
     QString ParamProg1, ParamProg2, ParamProg3;
     bool HistoricosPaginados = false;
     QObject *GestorCorreosElectronicos = nullptr;
-    // The main data module's updater and backup manager (borrowed; null
-    // where nobody made them, e.g. in the web service).
-    IQorActualizadorApp *Actualizador = nullptr;
-    QObject *GestorBackUps = nullptr;
     TQorDatosDB DatosDB;
     TQorRutasSistema Rutas;
     TQorDatosProxy DatosProxy;

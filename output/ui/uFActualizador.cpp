@@ -141,8 +141,8 @@ void TFActualizador::ComenzarProcesoDeActualizacion()
 
     // The backup runs on the main connection, which belongs to this thread.
     std::unique_ptr<TQorBackUps> propias;
-    auto *copias = Parametros ? qobject_cast<TQorBackUps *>(Parametros->GestorBackUps) : nullptr;
-    if (!copias) {
+    TQorBackUps *copias = TQorBackUps::DelPrograma();
+    if (!copias || copias->Parametro != Parametros) {
         propias = std::make_unique<TQorBackUps>(nullptr, Parametros);
         copias = propias.get();
     }

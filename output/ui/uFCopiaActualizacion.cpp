@@ -13,7 +13,7 @@
 // The program's updater (or one of the dialog's own) with the context's folders.
 TQorActualizadorApp *ActualizadorDelPrograma(TQorParametros *p, std::unique_ptr<TQorActualizadorApp> &propio)
 {
-    auto *actualizador = p ? dynamic_cast<TQorActualizadorApp *>(p->Actualizador) : nullptr;
+    TQorActualizadorApp *actualizador = TQorActualizadorApp::DelPrograma();
     if (!actualizador) {
         propio = std::make_unique<TQorActualizadorApp>();
         actualizador = propio.get();

@@ -237,10 +237,9 @@ TEST_P(ActualizacionEsquema, UnaColumnaMasAnchaSeCambiaYUnaMasEstrechaNo)
             QStringLiteral("PRAGMA foreign_keys = 0"),
             QStringLiteral("CREATE TABLE \"prueba_act_temp_table\" AS SELECT * FROM \"prueba_act\""),
             QStringLiteral("DROP TABLE \"prueba_act\""),
-            QStringLiteral("CREATE TABLE \"prueba_act\" (id INTEGER PRIMARY KEY AUTOINCREMENT)"),
+            QStringLiteral("CREATE TABLE \"prueba_act\" (id INTEGER PRIMARY KEY AUTOINCREMENT, \"solo_local\" VARCHAR(10))"),
             QStringLiteral("ALTER TABLE \"prueba_act\" ADD COLUMN \"nombre\" VARCHAR(100) DEFAULT 'x' "),
             QStringLiteral("ALTER TABLE \"prueba_act\" ADD COLUMN \"cantidad\" INTEGER"),
-            QStringLiteral("ALTER TABLE \"prueba_act\" ADD COLUMN \"solo_local\" VARCHAR(10)"),
             QStringLiteral("INSERT INTO \"prueba_act\" (id,\"nombre\",\"cantidad\",\"solo_local\") SELECT id,\"nombre\",\"cantidad\","
                            "\"solo_local\" FROM \"prueba_act_temp_table\""),
             QStringLiteral("DROP TABLE \"prueba_act_temp_table\""),
@@ -370,6 +369,43 @@ TEST_P(ActualizacionEsquema, UnaDescargaCortadaOAjenaDejaElFicheroAnterior)
     EXPECT_EQ(leido.readAll(), QByteArray("version anterior"));
     EXPECT_EQ(QDir(actualizador.RutaArchivosACT).entryList(QDir::Files), QStringList{QStringLiteral("corvena")});
     EXPECT_FALSE(QFile::exists(Carpeta() + QStringLiteral("/fuera")));
+}
+
+TEST_P(ActualizacionEsquema, UnaTablaDelProgramaConservaIndicesYDisparadores)
+{
+    CrearEsquema({"logs"});
+    TQorQuery q(Conexion());
+    for (int i = 0; i < 5; ++i)
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO logs (tabla, accion, descripcion) VALUES ('t', :a, 'd')"),
+                           {{QStringLiteral("a"), QStringLiteral("accion %1").arg(i)}});
+    const auto objetos = [&] {
+        QStringList lista;
+        if (EsMySQL()) {
+            q.EjecutaOpen(QStringLiteral("SHOW INDEX FROM logs"));
+            for (q.First(); !q.Eof(); q.Next())
+                lista << q.FieldByName(QStringLiteral("Key_name")).AsString() + QLatin1Char('.') +
+                             q.FieldByName(QStringLiteral("Column_name")).AsString();
+        } else {
+            q.EjecutaOpen(QStringLiteral("SELECT type, name FROM sqlite_master WHERE tbl_name = 'logs' AND type <> 'table' "
+                                         "AND name NOT LIKE 'sqlite_autoindex%'"));
+            for (q.First(); !q.Eof(); q.Next())
+                lista << q.Campo(0).AsString() + QLatin1Char(' ') + q.Campo(1).AsString();
+        }
+        lista.sort();
+        return lista;
+    };
+    const QStringList antes = objetos();
+    ASSERT_FALSE(antes.isEmpty());
+    q.EjecutaOpen(QStringLiteral("SELECT id, accion, descripcion, fecha_actualizacion FROM logs ORDER BY id"));
+    const int filas = q.RecordCount();
+
+    AsignarTablas({{QStringLiteral("logs"), {kId, {QStringLiteral("accion"), QStringLiteral("wv_VarChar"), 100, QString()}}}});
+    ASSERT_TRUE(Actualizar(true, false)) << actualizador.STLErrores.join('\n').toStdString();
+    EXPECT_EQ(TipoColumna(QStringLiteral("logs"), QStringLiteral("accion")), QStringLiteral("VARCHAR(100)"));
+    EXPECT_EQ(objetos(), antes);
+    q.EjecutaOpen(QStringLiteral("SELECT id, accion, descripcion FROM logs ORDER BY id"));
+    EXPECT_EQ(q.RecordCount(), filas);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("d")); // a column only we have
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ActualizacionEsquema);

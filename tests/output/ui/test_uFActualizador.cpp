@@ -41,7 +41,6 @@ protected:
         parametros_.ObtenerRutasSistema();
         actualizador_.NuevaVersion = QStringLiteral("1.180101");
         actualizador_.InfoNuevaVersion = {QStringLiteral("Nuevo listado"), QStringLiteral("Corrección del IVA")};
-        parametros_.Actualizador = &actualizador_;
         AsignarRespondedorDialogos([this](QDialog &d) {
             auto *caja = qobject_cast<QMessageBox *>(&d);
             ASSERT_NE(caja, nullptr);
@@ -66,7 +65,8 @@ protected:
     }
 
     TQorParametros parametros_;
-    TQorActualizadorApp actualizador_;
+    std::unique_ptr<TQorActualizadorApp> programa_ = TQorActualizadorApp::CrearDelPrograma();
+    TQorActualizadorApp &actualizador_ = *programa_;
     QStringList mensajes_;
     QList<bool> respuestas_;
 };
