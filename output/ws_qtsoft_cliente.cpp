@@ -85,8 +85,15 @@ std::unique_ptr<Iws_qtsoft> GetIws_qtsoft(bool UseWSDL, const QString &Addr, std
     QString direccion = Addr.trimmed();
     if (direccion.isEmpty())
         direccion = UseWSDL ? DireccionWSDLQtsoftPorDefecto() : DireccionSoapQtsoftPorDefecto();
-    if (!HTTPRIO)
+    if (!HTTPRIO) {
         HTTPRIO = std::make_unique<TQorClienteSoapHttp>();
+        // The update check runs before the login and an incident report
+        // while the user waits: a service that cannot be reached or keeps
+        // silent is given up within seconds.
+        HTTPRIO->Opciones.SegundosConexion = 3;
+        HTTPRIO->Opciones.SegundosSinDatos = 4;
+        HTTPRIO->Opciones.SegundosMaximos = 60;
+    }
     if (UseWSDL)
         HTTPRIO->AsignarWSDL(direccion, QStringLiteral("Iws_qtsoftservice"), QStringLiteral("Iws_qtsoftPort"));
     else
@@ -97,11 +104,7 @@ std::unique_ptr<Iws_qtsoft> GetIws_qtsoft(bool UseWSDL, const QString &Addr, std
 void RegistrarServicioSoporte()
 {
     AsignarFabricaServicioSoporte([](const QString &direccionWSDL, const TQorDatosApp &cabecera) {
-        auto rio = std::make_unique<TQorClienteSoapHttp>();
-        rio->Opciones.SegundosConexion = 5;
-        rio->Opciones.SegundosSinDatos = 10;
-        rio->Opciones.SegundosMaximos = 30;
-        std::unique_ptr<Iws_qtsoft> proxy = GetIws_qtsoft(true, direccionWSDL, std::move(rio));
+        std::unique_ptr<Iws_qtsoft> proxy = GetIws_qtsoft(true, direccionWSDL);
         proxy->EnviarCabecera(cabecera);
         return std::unique_ptr<IQorServicioSoporte>(std::make_unique<TServicioSoporteQtsoft>(std::move(proxy)));
     });

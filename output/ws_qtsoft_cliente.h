@@ -186,11 +186,11 @@ QString DireccionSoapQtsoftPorDefecto();     // http://localhost/qtsoft/soap/Iws
 // The proxy. With UseWSDL, Addr is the WSDL's address (service
 // "Iws_qtsoftservice", port "Iws_qtsoftPort"); else it is the endpoint.
 // HTTPRIO: the remote-interface object to use (its transport options, for
-// instance); one is made when none is given. The proxy owns it.
+// instance); one is made when none is given, which gives up a service that
+// does not connect within 3 s or keeps silent for 4 s. The proxy owns it.
 std::unique_ptr<Iws_qtsoft> GetIws_qtsoft(bool UseWSDL = false, const QString &Addr = QString(),
                                           std::unique_ptr<TQorClienteSoapHttp> HTTPRIO = nullptr);
 
 // The message service's incident reports go through this client from now
-// on (the factory of IQorServicioSoporte). Calls are short: a report never
-// holds the user for long.
+// on (the factory of IQorServicioSoporte), with the proxy's short waits.
 void RegistrarServicioSoporte();

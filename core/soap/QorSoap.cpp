@@ -305,6 +305,7 @@ void TQorEscritorSoap::TerminarRespuesta()
     }
     w_.writeEndElement(); // Body
     w_.writeEndElement(); // Envelope
+    w_.writeEndDocument();
     if (!opciones_.Latin1) {
         salida_->append(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
         salida_->append(texto_.toUtf8());

@@ -57,7 +57,8 @@ struct TQorListaSoap : QList<T> {
 template <class T>
 struct RasgosEnumeracionSoap;
 
-// Limits against hostile requests. Every refusal is a SOAP fault.
+// Limits against hostile messages (a request to the service, an answer to a
+// client). The service answers every refusal with a SOAP fault.
 struct TQorLimitesSoap {
     qint64 TamanoMaximoPeticion = 32 * 1024 * 1024; // bytes of the request body
     int ProfundidadMaxima = 64;                      // element nesting and href chains
@@ -78,7 +79,7 @@ private:
     QString codigo_;
 };
 
-// --------------------------------------------------------------- request ---
+// --------------------------------------------------------------- message ---
 
 class TQorDocumentoSoap {
 public:

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +159,11 @@ protected:
                                      .arg(servidor->Url());
             return {200, "text/xml", wsdl.toUtf8()};
         }
+        if (silencioso) {
+            TRespuestaPrueba r;
+            r.NoResponder = true;
+            return r;
+        }
         const QByteArray accion = p.Cabeceras.value("soapaction");
         const QByteArray operacion = accion.mid(accion.indexOf('#') + 1).chopped(1);
         if (p.Ruta != "/qtsoft/soap/Iws_qtsoft" || !respuestas.contains(operacion))
@@ -186,6 +192,7 @@ protected:
     }
 
     QMap<QByteArray, QByteArray> respuestas;
+    std::atomic<bool> silencioso{false}; // calls (not the WSDL) get no answer
     std::unique_ptr<TServidorSoapPrueba> servidor;
 };
 
@@ -309,6 +316,19 @@ TEST_F(ServicioQtsoft, SinServicioCadaOperacionDevuelveUnRechazo)
     // The service's answer works again once it is there.
     const TQorResultadoListaDatosTabla correcto = Proxy()->GetListaTablas();
     EXPECT_TRUE(correcto.Procesado);
+}
+
+// The update check runs before the login: a service that takes the call
+// and keeps silent is given up within seconds by the proxy's own waits.
+TEST_F(ServicioQtsoft, UnServicioMudoSeAbandonaEnPocosSegundos)
+{
+    silencioso = true;
+    QElapsedTimer reloj;
+    reloj.start();
+    const TQorResultadoActualizacionDisponible r = Proxy()->ActualizacionDisponible(QStringLiteral("x"));
+    EXPECT_LT(reloj.elapsed(), 8000);
+    EXPECT_FALSE(r.Procesado);
+    EXPECT_TRUE(r.Mensaje.contains(QStringLiteral("no ha respondido a tiempo"))) << r.Mensaje.toStdString();
 }
 
 TEST(GetIws_qtsoft, DireccionesPorDefectoEnLaMaquinaLocal)
