@@ -20,6 +20,11 @@ TQorActualizadorApp::TQorActualizadorApp()
     // installations apart.
     IdInstalacion = QString::fromLatin1(
         QCryptographicHash::hash(QSysInfo::machineUniqueId() + "corvena", QCryptographicHash::Sha256).toHex().left(16));
+    // The check runs before the login: a service that cannot be reached or
+    // keeps silent is given up within seconds (downloads get longer).
+    OpcionesTransporte.SegundosConexion = 3;
+    OpcionesTransporte.SegundosSinDatos = 4;
+    OpcionesTransporte.SegundosMaximos = 60;
 }
 
 namespace {
@@ -767,6 +772,8 @@ bool TQorActualizadorApp::DescargarFichero(const QString &url, const QString &ar
         return false;
     TQorOpcionesTransporteHttp opciones = OpcionesTransporte;
     opciones.TamanoMaximoRespuesta = qMax(opciones.TamanoMaximoRespuesta, tamanyo + 1);
+    opciones.SegundosSinDatos = qMax(opciones.SegundosSinDatos, 30);
+    opciones.SegundosMaximos = qMax(opciones.SegundosMaximos, 1800);
     const TQorRespuestaHttp respuesta = PeticionHttp(QUrl(url), nullptr, {}, opciones);
     if (respuesta.Estado != 200)
         throw EQorExcepcion(QStringLiteral("El servidor ha respondido %1").arg(respuesta.Estado));
