@@ -1,5 +1,7 @@
 // corvena: the desktop program.
 #include "QorArgumentosPrograma.h"
+#include "QorActualizador.h"
+#include "QorBackUps.h"
 #include "QorClasesBase.h"
 #include "QorParametros.h"
 #include "PantallasCorreo.h"
@@ -8,6 +10,7 @@
 #include "PantallasSalida.h"
 #include "QorGestorCorreosPantalla.h"
 #include "uDMNuvo.h"
+#include "uFCopiaActualizacion.h"
 #include "uLogin.h"
 
 #include "QorAplicacion.h"
@@ -22,10 +25,17 @@ int main(int argc, char *argv[])
     RegistrarPantallasDocumentos();
     RegistrarPantallasCorreo();
     TDMNuvo::FabricaGestorCorreosElectronicos = CrearGestorCorreosPantalla;
+    TDMNuvo::FabricaActualizador = []() -> std::unique_ptr<IQorActualizadorApp> {
+        return TQorActualizadorApp::CrearDelPrograma();
+    };
+    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return TQorBackUps::CrearDelPrograma(p).release(); };
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;
     TFLogin login(&datos);
+    login.MostrarCopiaActualizacion = [&datos] {
+        return TFormularioBase::CrearFormulario<TFCopiaActualizacion>(datos.Parametros.get())->exec();
+    };
     AsignarArgumentosPrograma(QApplication::arguments().mid(1), *datos.Parametros);
     aplicacion.AsignarParametros(datos.Parametros.get());
 

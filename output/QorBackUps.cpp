@@ -1,0 +1,358 @@
+#include "QorBackUps.h"
+
+#include "QorDatosPC.h"
+#include "QorEscritorio.h"
+#include "QorExcepcion.h"
+#include "QorParametros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
+
+namespace {
+
+QString ConBarraFinal(QString ruta)
+{
+    if (!ruta.isEmpty() && !ruta.endsWith(QLatin1Char('/')) && !ruta.endsWith(QLatin1Char('\\')))
+        ruta += QLatin1Char('/');
+    return ruta;
+}
+
+// A value of an option file, quoted: the client reads \\ and \" back.
+QString ValorOpcion(QString valor)
+{
+    valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    valor.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + valor + QLatin1Char('"');
+}
+
+// A dump that ran to its end writes this comment as its last line.
+bool VolcadoCompleto(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() == 0)
+        return false;
+    archivo.seek(qMax<qint64>(0, archivo.size() - 200));
+    return archivo.readAll().contains("-- Dump completed");
+}
+
+} // namespace
+
+TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro) : QObject(owner), Parametro(parametro)
+{
+    QueryConsultas = std::make_unique<TQorQuery>(parametro->Conexion);
+    QueryHistorico = std::make_unique<TQorQuery>(parametro->Conexion);
+    Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, parametro, QStringLiteral("backups"));
+    Bloqueos->AsignarTiempoMaximoDeBloqueo(0, 5, 0);
+    Bloqueos->IRef_Empresa = -1;
+    Bloqueos->BBloqueoGlobal = true;
+}
+
+namespace {
+TQorBackUps *delPrograma = nullptr;
+}
+
+TQorBackUps *TQorBackUps::DelPrograma() { return delPrograma; }
+
+std::unique_ptr<TQorBackUps> TQorBackUps::CrearDelPrograma(TQorParametros *parametro)
+{
+    auto copias = std::make_unique<TQorBackUps>(nullptr, parametro);
+    delPrograma = copias.get();
+    return copias;
+}
+
+TQorBackUps::~TQorBackUps()
+{
+    if (delPrograma == this)
+        delPrograma = nullptr;
+}
+
+void TQorBackUps::Liberar()
+{
+    if (Bloqueos)
+        Bloqueos->Liberar();
+}
+
+QString TQorBackUps::NombreCarpetaFecha(const QDate &fecha)
+{
+    QString texto = fecha.toString(QStringLiteral("dd/MM/yyyy"));
+    texto.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return texto;
+}
+
+QString TQorBackUps::NombreFicheroCopia(const QString &nombreBaseDatos, const QTime &hora)
+{
+    // A path keeps only its file name; the ".db" of a file goes.
+    QString nombre = QFileInfo(QString(nombreBaseDatos).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    if (nombre.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        nombre.chop(3);
+    return nombre + QLatin1Char('_') + hora.toString(QStringLiteral("H:mm:ss")).replace(QLatin1Char(':'), QLatin1Char('_'));
+}
+
+void TQorBackUps::CargarDatosBackUP()
+{
+    RutaBackUP = Parametro->Rutas.BackUps;
+    BackUpProgramadoActivo = 0;
+    Realizar_Cada = 0;
+    if (QueryConsultas->EjecutaOpen(QStringLiteral("SELECT * FROM backups_programados ORDER BY id"))) {
+        BackUpProgramadoActivo = QueryConsultas->FieldByName(QStringLiteral("activo")).AsInteger();
+        Realizar_Cada = QueryConsultas->FieldByName(QStringLiteral("realizar_cada")).AsInteger();
+    }
+}
+
+void TQorBackUps::GuardarDatosBackUP()
+{
+    RutaBackUP = ConBarraFinal(RutaBackUP);
+    TQorTransaccion transaccion(Parametro->Conexion);
+    QueryConsultas->EjecutarConsulta(QStringLiteral("DELETE FROM backups_programados"));
+    QueryConsultas->EjecutarConsulta(
+        QStringLiteral("INSERT INTO backups_programados (activo, realizar_cada) VALUES (:activo, :cada)"),
+        {{QStringLiteral("activo"), BackUpProgramadoActivo}, {QStringLiteral("cada"), Realizar_Cada}});
+    const QVariantMap valores{{QStringLiteral("ruta"), RutaBackUP}, {QStringLiteral("clave"), QStringLiteral("backups")}};
+    if (QueryConsultas->EjecutaOpen(QStringLiteral("SELECT id FROM rutas_sistema WHERE lower(descripcion) = :clave"),
+                                    {{QStringLiteral("clave"), QStringLiteral("backups")}}))
+        QueryConsultas->EjecutarConsulta(
+            QStringLiteral("UPDATE rutas_sistema SET ruta = :ruta WHERE lower(descripcion) = :clave"), valores);
+    else
+        QueryConsultas->EjecutarConsulta(
+            QStringLiteral("INSERT INTO rutas_sistema (descripcion, ruta) VALUES ('BACKUPS', :ruta)"),
+            {{QStringLiteral("ruta"), RutaBackUP}});
+    transaccion.Confirmar();
+}
+
+void TQorBackUps::EjecutaConsultaHistorico()
+{
+    QueryHistorico->EjecutaOpen(QStringLiteral("SELECT * FROM backups_historico ORDER BY fecha DESC, id DESC"));
+}
+
+bool TQorBackUps::TomarBloqueo()
+{
+    // Another station's backup is waited for, but not for ever: the user
+    // gets a message instead of a program that seems to hang.
+    QDeadlineTimer limite(qMax(0, SegundosEsperaBloqueo) * 1000);
+    for (;;) {
+        if (Bloqueos->GenerarBloqueo(-1, true))
+            return true;
+        if (!Bloqueos->SMensaje.isEmpty() && Bloqueos->SMensaje != TQorGestorBloqueos::kMensajeNoBloqueado)
+            STLErrores << Bloqueos->SMensaje;
+        if (limite.hasExpired()) {
+            STLErrores << QStringLiteral("Otro equipo está realizando una copia de seguridad. Inténtelo de nuevo más tarde.");
+            return false;
+        }
+        QThread::msleep(500);
+    }
+}
+
+bool TQorBackUps::TocaCopiaProgramada()
+{
+    if (BackUpProgramadoActivo != 1 || Realizar_Cada <= 0)
+        return false;
+    if (!QueryConsultas->EjecutaOpen(
+            QStringLiteral("SELECT fecha FROM backups_historico ORDER BY fecha DESC LIMIT 1")))
+        return true;
+    const QDateTime ultima = QueryConsultas->FieldByName(QStringLiteral("fecha")).AsDateTime();
+    return !ultima.isValid() || ultima.addSecs(qint64(Realizar_Cada) * 3600) <= Parametro->GetFechaHoraServer();
+}
+
+bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
+{
+    STLErrores.clear();
+    RutaBackUpBD.clear();
+    FicheroBackUpBD.clear();
+    bool resultado = false;
+    try {
+        if (!TomarBloqueo()) {
+            InsertarHistorico(false);
+            return false;
+        }
+        const auto soltar = qScopeGuard([this] {
+            try {
+                Bloqueos->Desbloquear(-1);
+            } catch (const std::exception &) {
+                // the row goes stale after 5 minutes; the backup's own outcome counts
+            }
+        });
+        if (GEjecutarSiHaPasadoElTiempoProgramado && !TocaCopiaProgramada())
+            return false;
+        Parametro->ObtenerRutasSistema();
+        RutaBackUP = ConBarraFinal(RutaBackUP);
+        try {
+            resultado = RealizarCopia();
+        } catch (const std::exception &e) {
+            STLErrores << MensajeDeExcepcion(e);
+            resultado = false;
+        }
+        InsertarHistorico(resultado);
+    } catch (const std::exception &e) {
+        STLErrores << MensajeDeExcepcion(e);
+    }
+    if (CargarHistorico) {
+        try {
+            EjecutaConsultaHistorico();
+        } catch (const std::exception &e) {
+            STLErrores << MensajeDeExcepcion(e);
+        }
+    }
+    return resultado;
+}
+
+bool TQorBackUps::RealizarCopia()
+{
+    const QDateTime ahora = RelojLocal();
+    if (RutaBackUP.trimmed().isEmpty()) {
+        STLErrores << QStringLiteral("Debe de indicar una ruta");
+        return false;
+    }
+    RutaBackUpBD = RutaBackUP + QStringLiteral("BBDD/") + NombreCarpetaFecha(ahora.date()) + QLatin1Char('/');
+    if (!QDir().mkpath(RutaBackUpBD)) {
+        STLErrores << QStringLiteral("No se ha podido crear la carpeta de la copia:") << RutaBackUpBD;
+        return false;
+    }
+    TQorConnection *conexion = Parametro->Conexion;
+    if (!conexion) {
+        STLErrores << QStringLiteral("No hay conexión con la base de datos");
+        return false;
+    }
+    FicheroBackUpBD = NombreFicheroCopia(conexion->Param(QStringLiteral("Database")), ahora.time());
+    if (conexion->Dialecto().BaseIncrustada()) {
+        FicheroBackUpBD += QStringLiteral(".bd");
+        return CopiarBaseIncrustada(RutaBackUpBD + FicheroBackUpBD);
+    }
+    FicheroBackUpBD += QStringLiteral(".sql");
+    return VolcarBaseServidor(RutaBackUpBD + FicheroBackUpBD);
+}
+
+bool TQorBackUps::CopiarBaseIncrustada(const QString &destino)
+{
+    // VACUUM INTO writes a consistent copy while other stations keep
+    // working; it refuses an existing file, so it writes a new one that
+    // then takes the final name.
+    const QString parcial = destino + QStringLiteral(".part");
+    QFile::remove(parcial);
+    const auto limpiar = qScopeGuard([&] { QFile::remove(parcial); });
+    try {
+        QueryConsultas->EjecutarConsulta(QStringLiteral("VACUUM INTO :destino"), {{QStringLiteral("destino"), parcial}});
+    } catch (const std::exception &e) {
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+                   << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD << MensajeDeExcepcion(e);
+        return false;
+    }
+    QFile::remove(destino);
+    if (QFileInfo(parcial).size() <= 0 || !QFile::rename(parcial, destino)) {
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+                   << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
+        return false;
+    }
+    return true;
+}
+
+bool TQorBackUps::VolcarBaseServidor(const QString &destino)
+{
+    TQorConnection *conexion = Parametro->Conexion;
+    QString programa = ProgramaVolcado;
+    if (programa.isEmpty())
+        programa = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+    if (programa.isEmpty())
+        programa = QStandardPaths::findExecutable(QStringLiteral("mysqldump"));
+    if (programa.isEmpty()) {
+        STLErrores << QStringLiteral("No se ha encontrado el programa mariadb-dump (ni mysqldump) para hacer la copia");
+        return false;
+    }
+
+    // The credentials go in an options file only this user can read (a
+    // temporary file is made 0600), never on the command line, where any
+    // user of the machine could read them; it goes when the dump ends.
+    QTemporaryFile opciones(QDir::tempPath() + QStringLiteral("/corvena_copia_XXXXXX.cnf"));
+    if (!opciones.open()) {
+        STLErrores << QStringLiteral("No se ha podido preparar la copia: ") + opciones.errorString();
+        return false;
+    }
+    opciones.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray contenido = "[client]\n";
+    contenido += "user=" + ValorOpcion(conexion->Param(QStringLiteral("User_Name"))).toUtf8() + '\n';
+    const QString password = conexion->Param(QStringLiteral("Password"));
+    if (!password.isEmpty())
+        contenido += "password=" + ValorOpcion(password).toUtf8() + '\n';
+    opciones.write(contenido);
+    opciones.flush();
+
+    QStringList argumentos{QStringLiteral("--defaults-extra-file=") + opciones.fileName(),
+                           QStringLiteral("--single-transaction"),
+                           QStringLiteral("--default-character-set=utf8mb4"),
+                           QStringLiteral("--result-file=") + destino};
+    const QString servidor = conexion->Param(QStringLiteral("Server"));
+    if (!servidor.isEmpty())
+        argumentos << QStringLiteral("--host=") + servidor;
+    const QString puerto = conexion->Param(QStringLiteral("Port"));
+    if (!puerto.isEmpty())
+        argumentos << QStringLiteral("--port=") + puerto;
+    // "--" ends the options: a database name can never be taken for one.
+    argumentos << QStringLiteral("--") << conexion->Param(QStringLiteral("Database"));
+
+    QFile::remove(destino);
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::SeparateChannels);
+    proceso.setStandardInputFile(QProcess::nullDevice());
+    proceso.start(programa, argumentos);
+    if (!proceso.waitForStarted(10000)) {
+        STLErrores << QStringLiteral("No se ha podido iniciar ") + programa + QStringLiteral(": ") + proceso.errorString();
+        return false;
+    }
+    if (AlIniciarVolcado)
+        AlIniciarVolcado(proceso.processId());
+    if (!proceso.waitForFinished(qMax(1, SegundosMaximosVolcado) * 1000)) {
+        proceso.kill();
+        proceso.waitForFinished(5000);
+        QFile::remove(destino);
+        STLErrores << QStringLiteral("La copia de la base de datos no ha terminado en %1 segundos y se ha cancelado")
+                          .arg(SegundosMaximosVolcado);
+        return false;
+    }
+    const QString salidaError = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
+    if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0 || !VolcadoCompleto(destino)) {
+        QFile::remove(destino); // half a dump is no backup
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
+        if (!salidaError.isEmpty())
+            STLErrores << salidaError;
+        return false;
+    }
+    return true;
+}
+
+void TQorBackUps::InsertarHistorico(bool procesada)
+{
+    const TDatosPC pc = ObtenerDatosPC();
+    QDateTime fecha;
+    try {
+        fecha = Parametro->GetFechaHoraServer();
+    } catch (const std::exception &) {
+        fecha = QDateTime::currentDateTime(); // the row is still worth keeping
+    }
+    QueryConsultas->EjecutarConsulta(
+        QStringLiteral("INSERT INTO backups_historico (fecha, equipo, usuario, ruta_destino, fichero, procesada, errores) "
+                       "VALUES (:fecha, :equipo, :usuario, :ruta, :fichero, :procesada, :errores)"),
+        {{QStringLiteral("fecha"), fecha},
+         {QStringLiteral("equipo"), pc.Nombre},
+         {QStringLiteral("usuario"), Parametro->nomUsuario},
+         {QStringLiteral("ruta"), RutaBackUpBD},
+         {QStringLiteral("fichero"), FicheroBackUpBD},
+         {QStringLiteral("procesada"), procesada ? 1 : 0},
+         {QStringLiteral("errores"), STLErrores.join(QLatin1Char('\n'))}});
+}
+
+void TQorBackUps::AbrirRutaCopia()
+{
+    if (!QueryHistorico->Active() || QueryHistorico->Eof())
+        return;
+    const QString ruta = QueryHistorico->FieldByName(QStringLiteral("ruta_destino")).AsString();
+    if (!ruta.trimmed().isEmpty() && QDir(ruta).exists())
+        AbrirArchivo(this, ruta);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Backups of the business database into <backups folder>/BBDD/<dd_mm_yyyy>/,
+// with a history row per attempt (table backups_historico) and the settings
+// of table backups_programados. One station at a time (lock "backups").
+//
+// An embedded database is copied with SQLite's own VACUUM INTO (a consistent
+// copy of a live file, never a raw file copy); a server database is dumped
+// by mariadb-dump (or mysqldump) started with an argument list, the password
+// in a private options file removed afterwards, in one consistent snapshot
+// (--single-transaction), the dump writing its file itself. A backup counts
+// only when the program ended well and the file is complete. See README-actualizaciones.md.
+
+#include "QorGestorBloqueos.h"
+#include "QorQuery.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TQorParametros;
+
+class TQorBackUps : public QObject {
+    Q_OBJECT
+public:
+    TQorBackUps(QObject *owner, TQorParametros *parametro);
+    ~TQorBackUps() override;
+
+    std::unique_ptr<TQorGestorBloqueos> Bloqueos; // "backups", stale after 5 minutes
+    QString RutaBackUpBD;    // the dated folder of the last attempt
+    QString FicheroBackUpBD; // its file name
+    TQorParametros *Parametro = nullptr; // borrowed
+    std::unique_ptr<TQorQuery> QueryConsultas;
+    QStringList STLErrores;
+    std::unique_ptr<TQorQuery> QueryHistorico; // the history, newest first
+    bool CargarHistorico = false; // reload the history after every attempt
+    QString RutaBackUP;           // the backups folder
+    int BackUpProgramadoActivo = 0;
+    int Realizar_Cada = 0; // hours
+
+    // How long an attempt waits for another station's backup before it
+    // gives up with a message, and how long a dump may run.
+    int SegundosEsperaBloqueo = 60;
+    int SegundosMaximosVolcado = 100;
+    // The dump program; empty: mariadb-dump, else mysqldump, from the PATH.
+    QString ProgramaVolcado;
+    // Local clock of the folder and file names (tests set a fixed one).
+    std::function<QDateTime()> RelojLocal = [] { return QDateTime::currentDateTime(); };
+    // Called with the dump's process id once it runs (tests look at it).
+    std::function<void(qint64)> AlIniciarVolcado;
+
+    void CargarDatosBackUP();
+    void GuardarDatosBackUP();
+    void EjecutaConsultaHistorico();
+    // One backup; true when a complete copy was made. With the flag, only
+    // when automatic backups are on and the period since the newest
+    // attempt has passed (false, and no attempt, otherwise).
+    bool IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado);
+    // Opens the folder of the history's current row, when it exists.
+    void AbrirRutaCopia();
+    void Liberar();
+
+    // The data module's instance, lent to the update dialog (null when the
+    // program made none); set and cleared by the instance itself when it is
+    // made with DelPrograma set.
+    static TQorBackUps *DelPrograma();
+    static std::unique_ptr<TQorBackUps> CrearDelPrograma(TQorParametros *parametro);
+
+    // "07_03_2017" for 7 March 2017.
+    static QString NombreCarpetaFecha(const QDate &fecha);
+    // "<database without .db>_9_05_07" for 9:05:07 (extension added by the caller).
+    static QString NombreFicheroCopia(const QString &nombreBaseDatos, const QTime &hora);
+
+private:
+    bool TomarBloqueo();
+    bool TocaCopiaProgramada();
+    bool RealizarCopia();
+    bool CopiarBaseIncrustada(const QString &destino);
+    bool VolcarBaseServidor(const QString &destino);
+    void InsertarHistorico(bool procesada);
+};

@@ -1,0 +1,326 @@
+// Database backups on both databases: where the copy goes and what it is
+// called, that it restores into a fresh database with the same rows, that a
+// failed dump is a failure in the history, that the password never reaches
+// a command line, that another station's backup is waited for only so
+// long, and the settings.
+#include "PruebaBaseDatos.h"
+#include "QorBackUps.h"
+#include "QorEsquema.h"
+#include "QorExcepcion.h"
+#include "QorGestorBloqueos.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QDateTime kMomento(QDate(2017, 3, 7), QTime(9, 5, 7));
+
+TEST(NombresCopia, CarpetaPorFechaYFicheroPorHora)
+{
+    EXPECT_EQ(TQorBackUps::NombreCarpetaFecha(QDate(2017, 3, 7)), QStringLiteral("07_03_2017"));
+    EXPECT_EQ(TQorBackUps::NombreCarpetaFecha(QDate(2026, 12, 31)), QStringLiteral("31_12_2026"));
+    const struct {
+        const char *base;
+        QTime hora;
+        const char *esperado;
+    } casos[] = {
+        {"corvena.db", QTime(9, 5, 7), "corvena_9_05_07"},
+        {".\\corvena.db", QTime(9, 5, 7), "corvena_9_05_07"},
+        {"/home/u/corvena/tienda.DB", QTime(23, 59, 0), "tienda_23_59_00"},
+        {"corvena", QTime(0, 0, 1), "corvena_0_00_01"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(TQorBackUps::NombreFicheroCopia(QString::fromUtf8(c.base), c.hora), QString::fromUtf8(c.esperado));
+    }
+}
+
+class BackUps : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped())
+            return;
+        CrearEsquema({"backups_programados", "backups_historico", "rutas_sistema", "bloqueos", "almacenes"});
+        parametros.Conexion = Conexion();
+        parametros.nomUsuario = QStringLiteral("prueba");
+        parametros.Rutas.Local = Carpeta() + QStringLiteral("/");
+        parametros.ObtenerRutasSistema();
+        TQorQuery q(Conexion());
+        for (const char *d : {"Central", "Almacén \"norte\"", "O'Donnell; DROP TABLE x", "ñ €"})
+            q.EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES (:d)"),
+                               {{QStringLiteral("d"), QString::fromUtf8(d)}});
+    }
+
+    std::unique_ptr<TQorBackUps> NuevaCopia()
+    {
+        auto copia = std::make_unique<TQorBackUps>(nullptr, &parametros);
+        copia->CargarDatosBackUP();
+        copia->RelojLocal = [] { return kMomento; };
+        return copia;
+    }
+
+    static QStringList Filas(TQorConnection *conexion)
+    {
+        TQorQuery q(conexion);
+        q.EjecutaOpen(QStringLiteral("SELECT id, descripcion FROM almacenes ORDER BY id"));
+        QStringList filas;
+        for (q.First(); !q.Eof(); q.Next())
+            filas << q.FieldByName(QStringLiteral("id")).AsString() + QLatin1Char('|') +
+                         q.FieldByName(QStringLiteral("descripcion")).AsString();
+        return filas;
+    }
+
+    struct FilaHistorico {
+        int procesada = -1;
+        QString errores, ruta, fichero, usuario;
+        int filas = 0;
+    };
+    FilaHistorico UltimoHistorico()
+    {
+        TQorQuery q(Conexion());
+        FilaHistorico h;
+        q.EjecutaOpen(QStringLiteral("SELECT * FROM backups_historico ORDER BY id DESC"));
+        h.filas = q.RecordCount();
+        if (q.Eof())
+            return h;
+        h.procesada = q.FieldByName(QStringLiteral("procesada")).AsInteger();
+        h.errores = q.FieldByName(QStringLiteral("errores")).AsString();
+        h.ruta = q.FieldByName(QStringLiteral("ruta_destino")).AsString();
+        h.fichero = q.FieldByName(QStringLiteral("fichero")).AsString();
+        h.usuario = q.FieldByName(QStringLiteral("usuario")).AsString();
+        return h;
+    }
+
+    // The dump restored into a new database of the test server.
+    std::unique_ptr<TQorConnection> RestaurarEnBaseNueva(const QString &volcado)
+    {
+        const QString base = ValorParametro(Parametros(), QStringLiteral("Database")) + QStringLiteral("_restaurada");
+        basesCreadas_ << base;
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base);
+        QFile opciones(Carpeta() + QStringLiteral("/cliente.cnf"));
+        opciones.open(QIODevice::WriteOnly);
+        opciones.write("[client]\nuser=" + ValorParametro(Parametros(), QStringLiteral("User_Name")).toUtf8() +
+                       "\npassword=" + ValorParametro(Parametros(), QStringLiteral("Password")).toUtf8() + "\n");
+        opciones.close();
+        QProcess cliente;
+        cliente.setStandardInputFile(volcado);
+        cliente.start(QStringLiteral("mariadb"),
+                      {QStringLiteral("--defaults-extra-file=") + opciones.fileName(),
+                       QStringLiteral("--host=") + ValorParametro(Parametros(), QStringLiteral("Server")),
+                       QStringLiteral("--port=") + ValorParametro(Parametros(), QStringLiteral("Port")), base});
+        EXPECT_TRUE(cliente.waitForFinished(60000));
+        EXPECT_EQ(cliente.exitCode(), 0) << cliente.readAllStandardError().toStdString();
+        auto restaurada = std::make_unique<TQorConnection>();
+        QStringList params = Parametros();
+        params.replaceInStrings(QRegularExpression(QStringLiteral("^Database=.*")), QStringLiteral("Database=") + base);
+        restaurada->Params = params;
+        restaurada->Open();
+        return restaurada;
+    }
+
+    void TearDown() override
+    {
+        if (!basesCreadas_.isEmpty() && Conexion()) {
+            for (const QString &b : basesCreadas_) {
+                try {
+                    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + b);
+                } catch (const EQorExcepcion &) {
+                }
+            }
+        }
+        PruebaBaseDatos::TearDown();
+    }
+
+    TQorParametros parametros;
+    QStringList basesCreadas_;
+};
+
+TEST_P(BackUps, LaCopiaVaALaCarpetaDelDiaYRestauraLasMismasFilas)
+{
+    auto copia = NuevaCopia();
+    copia->CargarHistorico = true;
+    QStringList lineaDeOrdenes;
+    QString permisosOpciones;
+    QString archivoOpciones;
+    copia->AlIniciarVolcado = [&](qint64 pid) {
+        // Read while the dump runs: what every user of the machine could see.
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly))
+            for (const QByteArray &a : cmdline.readAll().split('\0'))
+                lineaDeOrdenes << QString::fromUtf8(a);
+        for (const QString &a : lineaDeOrdenes)
+            if (a.startsWith(QStringLiteral("--defaults-extra-file=")))
+                archivoOpciones = a.mid(22);
+        struct stat datos {};
+        if (!archivoOpciones.isEmpty() && ::stat(QFile::encodeName(archivoOpciones).constData(), &datos) == 0)
+            permisosOpciones = QString::number(datos.st_mode & 0777, 8);
+    };
+
+    ASSERT_TRUE(copia->IniciarBackUp(false)) << copia->STLErrores.join('\n').toStdString();
+
+    const QString carpeta = parametros.Rutas.BackUps + QStringLiteral("BBDD/07_03_2017/");
+    const QString base = QFileInfo(ValorParametro(Parametros(), QStringLiteral("Database"))).fileName().remove(
+        QRegularExpression(QStringLiteral("\\.db$")));
+    const QString fichero = base + (EsMySQL() ? QStringLiteral("_9_05_07.sql") : QStringLiteral("_9_05_07.bd"));
+    EXPECT_EQ(copia->RutaBackUpBD, carpeta);
+    EXPECT_EQ(copia->FicheroBackUpBD, fichero);
+    ASSERT_TRUE(QFile::exists(carpeta + fichero));
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{fichero}); // no part file left behind
+
+    const FilaHistorico h = UltimoHistorico();
+    EXPECT_EQ(h.filas, 1);
+    EXPECT_EQ(h.procesada, 1);
+    EXPECT_EQ(h.errores, QString());
+    EXPECT_EQ(h.ruta, carpeta);
+    EXPECT_EQ(h.fichero, fichero);
+    EXPECT_EQ(h.usuario, QStringLiteral("prueba"));
+    EXPECT_EQ(copia->QueryHistorico->RecordCount(), 1); // reloaded after the attempt
+
+    // Rows added after the copy are not in it.
+    const QStringList antes = Filas(Conexion());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('después')"));
+
+    std::unique_ptr<TQorConnection> restaurada;
+    if (EsMySQL()) {
+        restaurada = RestaurarEnBaseNueva(carpeta + fichero);
+        // The password was never on the dump's command line; its options
+        // file was private and is gone.
+        ASSERT_FALSE(lineaDeOrdenes.isEmpty());
+        EXPECT_TRUE(lineaDeOrdenes.contains(QStringLiteral("--single-transaction")));
+        const QString password = ValorParametro(Parametros(), QStringLiteral("Password"));
+        for (const QString &a : lineaDeOrdenes)
+            EXPECT_FALSE(a.contains(password)) << a.toStdString();
+        EXPECT_EQ(permisosOpciones, QStringLiteral("600"));
+        EXPECT_FALSE(archivoOpciones.isEmpty());
+        EXPECT_FALSE(QFile::exists(archivoOpciones));
+    } else {
+        restaurada = std::make_unique<TQorConnection>();
+        restaurada->Params = {QStringLiteral("Database=") + carpeta + fichero, QStringLiteral("DriverID=SQLite")};
+        restaurada->Open();
+    }
+    EXPECT_EQ(Filas(restaurada.get()), antes);
+    EXPECT_EQ(Filas(restaurada.get()).size(), 4);
+}
+
+TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void(TQorBackUps &)> preparar;
+    };
+    std::vector<Caso> casos;
+    // A folder that cannot be made (its parent is a file): both databases.
+    casos.push_back({"carpeta imposible", [this](TQorBackUps &c) {
+                         QFile f(Carpeta() + QStringLiteral("/soy_un_fichero"));
+                         f.open(QIODevice::WriteOnly);
+                         c.RutaBackUP = f.fileName() + QStringLiteral("/copias/");
+                     }});
+    // The dump is told of another password or port than the open connection
+    // was made with; the lock rows go on a connection of their own.
+    std::unique_ptr<TQorConnection> paraBloqueos(NuevaConexion());
+    if (EsMySQL()) {
+        casos.push_back({"password incorrecta", [&](TQorBackUps &c) {
+                             c.Bloqueos->ReasignarConexion(paraBloqueos.get());
+                             Conexion()->SetParam(QStringLiteral("Password"), QStringLiteral("no-es-esta"));
+                         }});
+        casos.push_back({"servidor parado", [&](TQorBackUps &c) {
+                             c.Bloqueos->ReasignarConexion(paraBloqueos.get());
+                             QTcpServer libre;
+                             libre.listen(QHostAddress::LocalHost);
+                             const quint16 puerto = libre.serverPort();
+                             libre.close(); // nothing listens there now
+                             Conexion()->SetParam(QStringLiteral("Port"), QString::number(puerto));
+                         }});
+    }
+    int filas = 0;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QStringList params = Conexion()->Params;
+        auto copia = NuevaCopia();
+        caso.preparar(*copia);
+        // The connection stays open: only the dump sees the changed parameters.
+        EXPECT_FALSE(copia->IniciarBackUp(false));
+        Conexion()->Params = params;
+        EXPECT_FALSE(copia->STLErrores.isEmpty());
+        const FilaHistorico h = UltimoHistorico();
+        EXPECT_EQ(h.filas, ++filas);
+        EXPECT_EQ(h.procesada, 0);
+        EXPECT_FALSE(h.errores.trimmed().isEmpty());
+        EXPECT_EQ(h.errores, copia->STLErrores.join('\n'));
+        if (!copia->RutaBackUpBD.isEmpty() && !copia->FicheroBackUpBD.isEmpty())
+            EXPECT_FALSE(QFile::exists(copia->RutaBackUpBD + copia->FicheroBackUpBD)); // no half dump left
+    }
+}
+
+TEST_P(BackUps, OtraCopiaEnCursoSeEsperaSoloUnTiempo)
+{
+    std::unique_ptr<TQorConnection> otraEstacion(NuevaConexion());
+    otraEstacion->Open();
+    TQorParametros otros;
+    otros.Conexion = otraEstacion.get();
+    TQorGestorBloqueos ajeno(nullptr, &otros, QStringLiteral("backups"));
+    ajeno.AsignarTiempoMaximoDeBloqueo(0, 5, 0);
+    ajeno.IRef_Empresa = -1;
+    ajeno.BBloqueoGlobal = true;
+    ASSERT_TRUE(ajeno.GenerarBloqueo(-1, true));
+
+    auto copia = NuevaCopia();
+    copia->SegundosEsperaBloqueo = 1;
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    EXPECT_TRUE(copia->STLErrores.join('\n').contains(QStringLiteral("Otro equipo está realizando una copia")));
+    EXPECT_EQ(UltimoHistorico().procesada, 0);
+
+    // Once the other station is done, the backup runs.
+    ajeno.Desbloquear(-1);
+    EXPECT_TRUE(copia->IniciarBackUp(false)) << copia->STLErrores.join('\n').toStdString();
+}
+
+TEST_P(BackUps, LosAjustesSeGuardanYSeLeenDeNuevo)
+{
+    const QString otra = Carpeta() + QStringLiteral("/otras_copias");
+    QDir().mkpath(otra);
+    {
+        auto copia = NuevaCopia();
+        EXPECT_EQ(copia->BackUpProgramadoActivo, 0);
+        EXPECT_EQ(copia->Realizar_Cada, 0);
+        copia->RutaBackUP = otra; // the trailing separator is added
+        copia->BackUpProgramadoActivo = 1;
+        copia->Realizar_Cada = 24;
+        copia->GuardarDatosBackUP();
+        copia->GuardarDatosBackUP(); // still one row of settings, one of folder
+    }
+    TQorQuery q(Conexion());
+    q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM backups_programados"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+    q.EjecutaOpen(QStringLiteral("SELECT descripcion, ruta FROM rutas_sistema"));
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("BACKUPS"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ruta")).AsString(), otra + QStringLiteral("/"));
+
+    parametros.ObtenerRutasSistema();
+    auto copia = NuevaCopia();
+    EXPECT_EQ(copia->RutaBackUP, otra + QStringLiteral("/"));
+    EXPECT_EQ(copia->BackUpProgramadoActivo, 1);
+    EXPECT_EQ(copia->Realizar_Cada, 24);
+    ASSERT_TRUE(copia->IniciarBackUp(false)) << copia->STLErrores.join('\n').toStdString();
+    EXPECT_TRUE(copia->RutaBackUpBD.startsWith(otra + QStringLiteral("/BBDD/")));
+
+    // The scheduled kind runs only once the period since the newest attempt has passed.
+    EXPECT_FALSE(copia->IniciarBackUp(true));
+    EXPECT_EQ(UltimoHistorico().filas, 1);
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(BackUps);
+
+} // namespace

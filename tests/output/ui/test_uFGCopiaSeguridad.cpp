@@ -1,0 +1,141 @@
+// The backup dialog, opened through its launcher on both databases: its
+// controls, the folder checks, a backup made at once that shows in the
+// history, and the settings it saves.
+#include "PantallasSalida.h"
+#include "PruebaBaseDatos.h"
+#include "QorBackUps.h"
+#include "QorEjecucionModal.h"
+#include "QorEsquema.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "QorTiraNotificacion.h"
+#include "uFGCopiaSeguridad.h"
+#include "uMuestraFrame.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class CopiaSeguridad : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({"backups_programados", "backups_historico", "rutas_sistema", "bloqueos", "usuarios_permisos"});
+        parametros_.Conexion = Conexion();
+        parametros_.Rutas.Local = Carpeta() + QLatin1Char('/');
+        parametros_.nomUsuario = QStringLiteral("prueba");
+        parametros_.ObtenerRutasSistema();
+        RegistrarPantallasSalida();
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            auto *caja = qobject_cast<QMessageBox *>(&d);
+            ASSERT_NE(caja, nullptr);
+            mensajes_ << caja->text();
+            if (caja->standardButtons() & QMessageBox::Yes)
+                d.done(respuestas_.isEmpty() || respuestas_.takeFirst() ? QMessageBox::Yes : QMessageBox::No);
+            else
+                d.done(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        PruebaBaseDatos::TearDown();
+    }
+
+    void Abrir(const std::function<void(TFGCopiaSeguridad &)> &guion)
+    {
+        bool ejecutado = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialogo = qobject_cast<TFGCopiaSeguridad *>(modal)) {
+                guion(*dialogo);
+                ejecutado = true;
+                if (dialogo->isVisible())
+                    dialogo->done(0);
+            } else if (modal) {
+                modal->close();
+            }
+        });
+        EXPECT_TRUE(MuestraForm(&parametros_, QStringLiteral("FGCopiaSeguridad")));
+        EXPECT_TRUE(ejecutado);
+    }
+
+    TQorParametros parametros_;
+    QStringList mensajes_;
+    QList<bool> respuestas_;
+};
+
+TEST_P(CopiaSeguridad, CopiaAlMomentoYComprobacionesDeLaRuta)
+{
+    Abrir([&](TFGCopiaSeguridad &d) {
+        EXPECT_EQ(d.AdvSmoothLabel4->text(), QStringLiteral("Copias de Seguridad"));
+        for (const char *nombre : {"ruta", "programar_copias_automaticas", "periodicidad_backup", "tbCopiaDeSeguridad",
+                                   "dbgRegistros"})
+            EXPECT_NE(d.findChild<QWidget *>(QString::fromUtf8(nombre)), nullptr) << nombre;
+        EXPECT_EQ(d.ruta->text(), parametros_.Rutas.BackUps);
+        EXPECT_EQ(d.periodicidad_backup->text(), QStringLiteral("24"));
+        EXPECT_FALSE(d.periodicidad_backup->isEnabled());
+        d.programar_copias_automaticas->click();
+        EXPECT_TRUE(d.periodicidad_backup->isEnabled());
+
+        // A blank folder is refused in the strip; a missing one is asked about.
+        d.ruta->clear();
+        d.tbCopiaDeSeguridad->click();
+        EXPECT_EQ(d.lbErrores->text(), QStringLiteral("Debe de indicar una ruta"));
+        EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 0);
+        d.ruta->setText(Carpeta() + QStringLiteral("/nueva/"));
+        respuestas_ = {false};
+        d.tbCopiaDeSeguridad->click();
+        EXPECT_EQ(mensajes_.value(0), QStringLiteral("La ruta indicada no existe ¿Desea continuar?"));
+        EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 0);
+
+        respuestas_ = {true};
+        d.tbCopiaDeSeguridad->click();
+        EXPECT_EQ(mensajes_.size(), 2) << mensajes_.join('\n').toStdString(); // no error shown
+        ASSERT_EQ(d.dbgRegistros->model()->rowCount(), 1);
+        EXPECT_EQ(d.dbgRegistros->model()->index(0, 2).data().toString(), QStringLiteral("prueba"));
+        EXPECT_EQ(d.dbgRegistros->model()->index(0, 3).data(Qt::UserRole).toInt(), 1);
+        EXPECT_TRUE(QDir(Carpeta() + QStringLiteral("/nueva/BBDD")).exists());
+    });
+}
+
+TEST_P(CopiaSeguridad, AceptarGuardaLosAjustesYLaSiguienteAperturaLosMuestra)
+{
+    const QString otra = Carpeta() + QStringLiteral("/copias/");
+    QDir().mkpath(otra);
+    Abrir([&](TFGCopiaSeguridad &d) {
+        d.ruta->setText(otra);
+        d.programar_copias_automaticas->setChecked(true);
+        d.periodicidad_backup->setText(QStringLiteral("12"));
+        d.tbAceptar->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    parametros_.ObtenerRutasSistema();
+    Abrir([&](TFGCopiaSeguridad &d) {
+        EXPECT_EQ(d.ruta->text(), otra);
+        EXPECT_TRUE(d.programar_copias_automaticas->isChecked());
+        EXPECT_TRUE(d.periodicidad_backup->isEnabled());
+        EXPECT_EQ(d.periodicidad_backup->text(), QStringLiteral("12"));
+        // Leaving asks first; "no" keeps the dialog.
+        respuestas_ = {false};
+        d.tbSalir->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(mensajes_.value(0), QStringLiteral("¿Desea cancelar los cambios realizados?"));
+    });
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(CopiaSeguridad);
+
+} // namespace
