@@ -125,7 +125,8 @@ void TQorControlListado::QuitarFiltros(TQorBarraFiltros *barra, const std::funct
     {
         lista_->BBloquearConsulta = true;
         const auto desbloquear = qScopeGuard([this] { lista_->BBloquearConsulta = false; });
-        barra->QuitarFiltros();
+        if (barra)
+            barra->QuitarFiltros();
         if (ademas)
             ademas();
     }

@@ -78,7 +78,8 @@ public:
     // Runs an action on the list; a failure's text goes to the error dialog.
     bool Ejecutar(const std::function<void()> &accion);
 
-    // Holds the query, puts the bar's controls back, lets the list undo
+    // Holds the query, puts the bar's controls back (a screen without a bar
+    // passes null and clears its controls in ademas), lets the list undo
     // what it keeps of them, then runs the query once.
     void QuitarFiltros(TQorBarraFiltros *barra, const std::function<void()> &ademas = {});
 

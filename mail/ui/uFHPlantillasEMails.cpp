@@ -2,7 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
-#include "QorControlesListado.h"
+#include "QorControlListado.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
@@ -27,7 +27,9 @@
 TFHPlantillasEMails::TFHPlantillasEMails(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FHPlantillasEMails"));
-    PrepararTemporizadorFiltros(tmrConsulta, this, [this] { tmrConsultaTimer(); });
+    tmrConsulta.setSingleShot(true);
+    tmrConsulta.setInterval(500);
+    connect(&tmrConsulta, &QTimer::timeout, this, &TFHPlantillasEMails::tmrConsultaTimer);
     CrearControles();
 }
 
@@ -129,6 +131,8 @@ void TFHPlantillasEMails::InicializaFrame()
 
     GHistorico = new TQorHPlantillasEMails(this, Parametro, FrameListado());
     GHistorico->AsignarRichEditor(advREEmail->document());
+    Control = new TQorControlListado(this, tmrConsulta, EjecutaConsulta, GMensajes);
+    Control->AsignarLista(GHistorico);
     dsRegistros = new TQorModeloHistoricos(GHistorico, this);
     ConfigurarGridListado(dbgRegistros, dsRegistros,
                           {{QStringLiteral("calc_descripcion_tipo_plantilla"), QStringLiteral("Tipo")},
@@ -148,16 +152,15 @@ void TFHPlantillasEMails::InicializaFrame()
             GHistorico->OrdernarRegistros(nombre, TQorOrdenRegistros::wvAuto);
         MostrarVistaPrevia();
     });
-    RefrescarListado(GHistorico, true, GMensajes);
+    Control->Consultar();
     MostrarVistaPrevia();
     FrameInicializado = true;
 }
 
 void TFHPlantillasEMails::OnActivateFrame()
 {
-    if (EjecutaConsulta && GHistorico) {
-        EjecutaConsulta = false;
-        RefrescarListado(GHistorico, true, GMensajes);
+    if (EjecutaConsulta && Control) {
+        Control->Consultar();
         MostrarVistaPrevia();
     }
 }
@@ -165,6 +168,8 @@ void TFHPlantillasEMails::OnActivateFrame()
 void TFHPlantillasEMails::DestruyeFrame()
 {
     tmrConsulta.stop();
+    if (Control)
+        Control->AsignarLista(nullptr);
     if (GHistorico) {
         dbgRegistros->setModel(nullptr);
         GHistorico->AsignarRichEditor(nullptr);
@@ -193,20 +198,20 @@ void TFHPlantillasEMails::MostrarVistaPrevia()
 
 void TFHPlantillasEMails::tmrConsultaTimer()
 {
-    tmrConsulta.stop();
-    const bool consulta = EjecutaConsulta;
-    EjecutaConsulta = false;
-    RefrescarListado(GHistorico, consulta, GMensajes);
+    if (Control)
+        Control->AlVencerTemporizador();
     MostrarVistaPrevia();
 }
 
 void TFHPlantillasEMails::QuitarFiltrosClick()
 {
-    {
+    if (!Control)
+        return;
+    Control->QuitarFiltros(nullptr, [this] {
         const QSignalBlocker quieto(tipo_plantilla);
         tipo_plantilla->PosicionaEnRegistro(-1);
-    }
-    QuitarFiltrosListado(GHistorico, {descripcion}, tmrConsulta);
+        descripcion->clear();
+    });
     MostrarVistaPrevia();
 }
 

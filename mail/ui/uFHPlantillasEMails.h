@@ -17,6 +17,7 @@ class QTableView;
 class QTextEdit;
 class TQorCargaComboBox;
 class TQorComboBox;
+class TQorControlListado;
 class TQorHPlantillasEMails;
 class TQorModeloHistoricos;
 
@@ -27,6 +28,7 @@ public:
 
     TQorHPlantillasEMails *GHistorico = nullptr;
     TQorCargaComboBox *CargaComboBox = nullptr;
+    TQorControlListado *Control = nullptr;   // timer, refresh and "Quitar filtros" of the list
     bool EjecutaConsulta = false; // the next timer runs the query, not only the filters
     QTimer tmrConsulta;
 
