@@ -3,10 +3,12 @@
 #include "QorSelectorLineas.h"
 #include "uFGExportaciones.h"
 #include "uFGRecibos.h"
+#include "uFIRentabilidad.h"
 #include "uFSelMesas.h"
 #include "uFrHAlbaranes.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturas.h"
+#include "uFrICajasDiarias.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
@@ -23,4 +25,6 @@ void RegistrarPantallasDocumentos()
     RegistrarFormulario<TFGExportaciones>(QStringLiteral("FGExportaciones"));
     RegistrarFormulario<TFGRecibos>(QStringLiteral("FGRecibos"));
     RegistrarFormulario<TFGCobros>(QStringLiteral("FGCobros"));
+    RegistrarFrame<TFrICajasDiarias>(QStringLiteral("FrICajasDiarias"));
+    RegistrarFrame<TFIRentabilidad>(QStringLiteral("FIRentabilidad"));
 }

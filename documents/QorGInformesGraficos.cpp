@@ -1,0 +1,239 @@
+#include "QorGInformesGraficos.h"
+
+#include "QorClasesBase.h"
+#include "QorFrameListado.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <QHash>
+
+namespace {
+
+void Filtro(TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo, TQorTipoFiltro comparacion, const char *control)
+{
+    f.SCampo = QString::fromLatin1(campo);
+    f.TTipoCampo = tipo;
+    f.TTipoFiltro = comparacion;
+    f.SPrefijo = QStringLiteral(" AND ");
+    f.BFiltroInterno = false;
+    f.SComponente = QString::fromLatin1(control);
+}
+
+void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo)
+{
+    c.SCampo = QString::fromLatin1(campo);
+    c.TTipoCampo = tipo;
+}
+
+double R2(double valor) { return RedondearNumero(2, false, valor); }
+
+const QString kIngresos = QStringLiteral("INGRESOS");
+const QString kGastos = QStringLiteral("GASTOS");
+const QString kBeneficios = QStringLiteral("BENEFICIOS");
+
+} // namespace
+
+void TFiltrosConsultaInformesGraficos::DefinirTipoCampos()
+{
+    using T = TQorTipoCampo;
+    using F = TQorTipoFiltro;
+    Filtro(IRef_Empresa, "ref_empresa", T::wvInteger, F::wvIgual, "ref_empresa");
+    Filtro(DDesdeFecha, "fecha", T::wvDate, F::wvMayorIgual, "desdefecha");
+    Filtro(DHastaFecha, "fecha", T::wvDate, F::wvMenorIgual, "hastafecha");
+    Filtro(IAgruparPor, "agrupar_por", T::wvInteger, F::wvIgual, "agrupar_por");
+    // The grouping is no condition: it stays out of the list of filters.
+    ListaFiltros.clear();
+    for (TQorCampoFiltros *f : {&IRef_Empresa, &DDesdeFecha, &DHastaFecha})
+        ListaFiltros.append({f});
+    CompletarFiltros();
+    CompletarNombresFiltro(IAgruparPor);
+}
+
+void TCamposConsultaInformesGraficos::DefinirTipoCampos()
+{
+    using T = TQorTipoCampo;
+    Columna(IRef_Empresa, "ref_empresa", T::wvInteger);
+    Columna(IAnyo, "anyo", T::wvInteger);
+    Columna(IMes, "mes", T::wvInteger);
+    Columna(IRef_Tipo_Registro, "ref_tipo_registro", T::wvInteger);
+    Columna(FImporte_Bruto_Dec, "importe_bruto_dec", T::wvFloat);
+    Columna(FImporte_Iva_Dec, "importe_iva_dec", T::wvFloat);
+    Columna(FImporte_Neto_Dec, "importe_neto_dec", T::wvFloat);
+    ListaCampos = {&IRef_Empresa, &IAnyo, &IMes, &IRef_Tipo_Registro, &FImporte_Bruto_Dec, &FImporte_Iva_Dec,
+                   &FImporte_Neto_Dec};
+    CompletarCampos();
+}
+
+TQorGestorInformesGraficos::TQorGestorInformesGraficos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
+    : TQorBaseHistoricos(owner, paramForm, frame)
+{
+    Configurar({.SOrdenCampos = QString(), .BCalcularTotales = false});
+    Filtros = new TFiltrosConsultaInformesGraficos(this);
+    Campos = new TCamposConsultaInformesGraficos(this);
+    Filtros->DefinirTipoCampos();
+    Filtros->InicializaFiltros();
+    Campos->DefinirTipoCampos();
+    Campos->InicializaCampos();
+}
+
+QVector<TQorPeriodoGrafico> TQorGestorInformesGraficos::CrearPeriodos(const QDate &desde, const QDate &hasta, int agruparPor)
+{
+    QVector<TQorPeriodoGrafico> periodos;
+    if (!desde.isValid() || !hasta.isValid())
+        return periodos;
+    const bool trimestres = agruparPor == 2;
+    for (int anyo = desde.year(); anyo <= hasta.year(); ++anyo) {
+        const int primero = anyo == desde.year() ? desde.month() : 1;
+        const int ultimo = anyo == hasta.year() ? hasta.month() : 12;
+        for (int mes = primero; mes <= ultimo; ++mes) {
+            const int periodo = trimestres ? (mes - 1) / 3 + 1 : mes;
+            const int id = anyo * 100 + periodo;
+            if (!periodos.isEmpty() && periodos.last().id == id)
+                continue;   // another month of the same quarter
+            TQorPeriodoGrafico p;
+            p.id = id;
+            p.anyo = anyo;
+            p.mes = periodo;
+            p.descripcion = trimestres ? QStringLiteral("%1º Trim/%2").arg(periodo).arg(anyo)
+                                       : NombreMes(QDate(anyo, mes, 1)) + QLatin1Char('/') + QString::number(anyo);
+            periodos.append(p);
+        }
+    }
+    return periodos;
+}
+
+int TQorGestorInformesGraficos::AgruparPor() const
+{
+    int agrupar = Filtros->IAgruparPor.IValor;
+    if (Frame)
+        for (const TQorControlFiltro &c : Frame->ControlesConNombre(Filtros->IAgruparPor.SComponente))
+            agrupar = c.TipoControl == TQorControlFiltro::Clase::ComboBox ? c.IdRegistro : c.Texto.toInt();
+    return agrupar == 2 ? 2 : 1;
+}
+
+QString TQorGestorInformesGraficos::Importe(double valor) const
+{
+    return FormatearNumero(2, valor) + (ParamForm ? ParamForm->Simbolo_Moneda : QString());
+}
+
+void TQorGestorInformesGraficos::AbrirSumas(TQorQuery &q, const QString &tabla, const QString &agrupar)
+{
+    // The filters were read from the frame already; the grouped columns only,
+    // so that the statement is valid under ONLY_FULL_GROUP_BY too.
+    QString sql = QStringLiteral(" SELECT ");
+    if (!agrupar.isEmpty())
+        sql += agrupar + QStringLiteral(", ");
+    sql += QStringLiteral("sum(importe_bruto_dec) as importe_bruto_dec, sum(importe_iva_dec) as importe_iva_dec,"
+                          " sum(importe_neto_dec) as importe_neto_dec FROM ") +
+           tabla + QStringLiteral(" WHERE 1 = 1 ") + Filtros->GeneraSQLFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
+    QVariantMap valores = ValoresSQLExterna;
+    valores.insert(Filtros->ValoresSQL());
+    if (!Filtros->IRef_Empresa.BActivo)
+        sql += QStringLiteral(" AND (") + GenerarSQLEmpresasConPermiso(QString()) + QLatin1Char(')');
+    if (tabla == QLatin1String("facturas")) {
+        sql += QStringLiteral(" AND ref_tipo_registro <> :qor_anulada");
+        valores.insert(QStringLiteral("qor_anulada"), kFacturaAnulada);
+    }
+    SQLGroupBy = agrupar.isEmpty() ? QString() : QStringLiteral(" GROUP BY ") + agrupar;
+    sql += SQLGroupBy;
+    if (!agrupar.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + agrupar;
+    q.EjecutaOpen(sql, valores);
+}
+
+QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
+{
+    const bool trimestres = AgruparPor() == 2;
+    DatosGrafica = CrearPeriodos(Filtros->DDesdeFecha.BActivo ? Filtros->DDesdeFecha.DValor : QDate(),
+                                 Filtros->DHastaFecha.BActivo ? Filtros->DHastaFecha.DValor : QDate(), trimestres ? 2 : 1);
+    QHash<int, int> indice;
+    for (int i = 0; i < DatosGrafica.size(); ++i)
+        indice.insert(DatosGrafica[i].id, i);
+    for (const bool ventas : {true, false}) {
+        AbrirSumas(*QueryTempBase, ventas ? QStringLiteral("facturas") : QStringLiteral("facturas_gastos"),
+                   QStringLiteral("anyo, mes"));
+        for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
+            const int mes = QueryTempBase->FieldByName(QStringLiteral("mes")).AsInteger();
+            const int id = QueryTempBase->FieldByName(QStringLiteral("anyo")).AsInteger() * 100 +
+                           (trimestres ? (mes - 1) / 3 + 1 : mes);
+            const auto it = indice.constFind(id);
+            if (it == indice.cend())
+                continue;   // no period of the range
+            TQorPeriodoGrafico &p = DatosGrafica[*it];
+            const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
+            const double iva = QueryTempBase->FieldByName(QStringLiteral("importe_iva_dec")).AsFloat();
+            const double neto = QueryTempBase->FieldByName(QStringLiteral("importe_neto_dec")).AsFloat();
+            (ventas ? p.importe_base_ventas : p.importe_base_gastos) += base;
+            (ventas ? p.importe_iva_ventas : p.importe_iva_gastos) += iva;
+            (ventas ? p.importe_neto_ventas : p.importe_neto_gastos) += neto;
+        }
+        QueryTempBase->Close();
+    }
+    TQorSerieGrafico ingresos{kIngresos, kColorIngresos, {}}, gastos{kGastos, kColorGastos, {}},
+        beneficios{kBeneficios, kColorBeneficios, {}};
+    for (int i = 0; i < DatosGrafica.size(); ++i) {
+        const TQorPeriodoGrafico &p = DatosGrafica[i];
+        ingresos.Puntos.append({double(i), R2(p.importe_base_ventas), p.descripcion});
+        gastos.Puntos.append({double(i), R2(p.importe_base_gastos), p.descripcion});
+        beneficios.Puntos.append({double(i), R2(p.importe_base_ventas - p.importe_base_gastos), QString()});
+    }
+    return {ingresos, gastos, beneficios};
+}
+
+QVector<TQorSerieGrafico> TQorGestorInformesGraficos::TotalesRentabilidad()
+{
+    double importes[2] = {0, 0};
+    for (const bool ventas : {true, false}) {
+        AbrirSumas(*QueryTempBase, ventas ? QStringLiteral("facturas") : QStringLiteral("facturas_gastos"), QString());
+        if (!QueryTempBase->IsEmpty())
+            importes[ventas ? 0 : 1] = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
+        QueryTempBase->Close();
+    }
+    const double ingresos = importes[0], gastos = importes[1], beneficios = ingresos - gastos;
+    const auto serie = [this](const QString &titulo, quint32 color, double importe) {
+        return TQorSerieGrafico{titulo, color, {{0, R2(importe), Importe(importe)}}};
+    };
+    return {serie(kIngresos, kColorIngresos, ingresos), serie(kGastos, kColorGastos, gastos),
+            serie(kBeneficios, kColorBeneficios, beneficios)};
+}
+
+QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
+{
+    QHash<int, QString> tipos;
+    if (QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT id, descripcion FROM tipo_gastos ")))
+        for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next())
+            tipos.insert(QueryTempBase->FieldByName(QStringLiteral("id")).AsInteger(),
+                         QueryTempBase->FieldByName(QStringLiteral("descripcion")).AsString());
+    QueryTempBase->Close();
+    TQorSerieGrafico serie{kGastos, kColorGastos, {}};
+    AbrirSumas(*QueryTempBase, QStringLiteral("facturas_gastos"), QStringLiteral("ref_tipo_registro"));
+    for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
+        const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
+        const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
+        serie.Puntos.append({double(tipo), R2(base), tipos.value(tipo) + QStringLiteral(" - ") + Importe(base)});
+    }
+    QueryTempBase->Close();
+    return {serie};
+}
+
+QVector<TQorSerieGrafico> TQorGestorInformesGraficos::SeriesInforme(TQorTipoInformeGratico tipo)
+{
+    Filtros->ObtenerDesdeDatosFrame(Frame);
+    switch (tipo) {
+    case wvEvolucionRentabilidad: return Evolucion();
+    case wvTotalRentabilidad: return TotalesRentabilidad();
+    case wvGastosPorTipo: return GastosPorTipo();
+    }
+    return {};
+}
+
+void TQorGestorInformesGraficos::CargarInformeGrafico(IQorGrafico *grafico, TQorTipoInformeGratico tipo)
+{
+    Grafico = grafico;
+    TipoInforme = tipo;
+    if (BBloquearConsulta || !Grafico)
+        return;
+    Grafico->MostrarSeries(tipo, SeriesInforme(tipo));
+}
+
+void TQorGestorInformesGraficos::EjecutaConsulta(int) { CargarInformeGrafico(Grafico, TipoInforme); }

@@ -1,0 +1,202 @@
+// The profit charts' figures on SQLite and MariaDB (with ONLY_FULL_GROUP_BY):
+// the periods of a range by months and quarters, the income, expenses and
+// profit of each period against the invoices, the totals with the tax's
+// currency symbol, the expenses by type, cancelled invoices left out and the
+// company restriction.
+#include "PruebaBaseDatos.h"
+
+#include "QorFrameListado.h"
+#include "QorGInformesGraficos.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PeriodosGrafico, MesesYTrimestresDelRango)
+{
+    const struct {
+        QDate desde, hasta;
+        int agrupar;
+        QStringList descripciones;
+        QVector<int> ids;
+    } casos[] = {
+        {{2015, 11, 15}, {2016, 2, 10}, 2, {"4º Trim/2015", "1º Trim/2016"}, {201504, 201601}},
+        {{2016, 3, 1}, {2016, 5, 31}, 1, {"Marzo/2016", "Abril/2016", "Mayo/2016"}, {201603, 201604, 201605}},
+        {{2015, 11, 15}, {2016, 2, 10}, 1, {"Noviembre/2015", "Diciembre/2015", "Enero/2016", "Febrero/2016"},
+         {201511, 201512, 201601, 201602}},
+        {{2015, 2, 1}, {2016, 12, 1}, 2,
+         {"1º Trim/2015", "2º Trim/2015", "3º Trim/2015", "4º Trim/2015", "1º Trim/2016", "2º Trim/2016", "3º Trim/2016",
+          "4º Trim/2016"},
+         {201501, 201502, 201503, 201504, 201601, 201602, 201603, 201604}},
+        {{2016, 5, 1}, {2016, 3, 1}, 1, {}, {}},   // a range backwards has no period
+        {{}, {2016, 3, 1}, 1, {}, {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.desde.toString().toStdString() + " " + std::to_string(c.agrupar));
+        QStringList descripciones;
+        QVector<int> ids;
+        for (const TQorPeriodoGrafico &p : TQorGestorInformesGraficos::CrearPeriodos(c.desde, c.hasta, c.agrupar)) {
+            descripciones << p.descripcion;
+            ids << p.id;
+            EXPECT_EQ(p.importe_base_ventas, 0);
+            EXPECT_EQ(p.ref_empresa, -1);
+        }
+        EXPECT_EQ(descripciones, c.descripciones);
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+class InformesGraficos : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({"facturas", "facturas_gastos", "tipo_gastos", "empresas", "usuarios", "usuarios_empresas"});
+        if (EsMySQL())
+            Sql("SET SESSION sql_mode = 'ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES'");
+        Sql("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
+        Sql("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda'), (5, 'Otra')");
+        Sql("INSERT INTO usuarios_empresas (ref_usuario, ref_empresa) VALUES (3, 2)");
+        Sql("INSERT INTO tipo_gastos (id, descripcion) VALUES (1, 'Alquiler'), (2, 'Luz')");
+        Parametros.Conexion = Conexion();
+        Parametros.idUsuario = 3;
+        Parametros.Simbolo_Moneda = QStringLiteral("$");
+        // sales: March 100 + 50 (a return counts), a cancelled 999, May 200; February is outside
+        Factura("facturas", 2, {2016, 3, 4}, 1, 100);
+        Factura("facturas", 2, {2016, 3, 20}, 2, 50);
+        Factura("facturas", 2, {2016, 3, 21}, 3, 999);
+        Factura("facturas", 2, {2016, 5, 2}, 1, 200);
+        Factura("facturas", 2, {2016, 2, 27}, 1, 70);
+        Factura("facturas", 5, {2016, 3, 4}, 1, 1000);   // another company's
+        // expenses: March 30 rent, May 20 light and 5 rent
+        Factura("facturas_gastos", 2, {2016, 3, 8}, 1, 30);
+        Factura("facturas_gastos", 2, {2016, 5, 9}, 2, 20);
+        Factura("facturas_gastos", 2, {2016, 5, 30}, 1, 5);
+        Factura("facturas_gastos", 5, {2016, 5, 30}, 1, 400);
+    }
+
+    void Sql(const char *sql)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QString::fromUtf8(sql));
+    }
+
+    void Factura(const char *tabla, int empresa, const QDate &fecha, int tipo, double base)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddInteger(QStringLiteral("ref_empresa"), empresa);
+        q.Campos.AddDate(QStringLiteral("fecha"), fecha);
+        q.Campos.AddInteger(QStringLiteral("anyo"), fecha.year());
+        q.Campos.AddInteger(QStringLiteral("mes"), fecha.month());
+        q.Campos.AddInteger(QStringLiteral("ref_tipo_registro"), tipo);
+        q.Campos.AddFloat(QStringLiteral("importe_bruto_dec"), base);
+        q.Campos.AddFloat(QStringLiteral("importe_iva_dec"), base * 0.21);
+        q.Campos.AddFloat(QStringLiteral("importe_neto_dec"), base * 1.21);
+        q.EjecutaInsert(QString::fromLatin1(tabla));
+    }
+
+    void Filtros(int empresa, const QDate &desde, const QDate &hasta, int agrupar)
+    {
+        if (empresa > 0)
+            frame.AsignarCombo(QStringLiteral("ref_empresa"), QString(), empresa);
+        else
+            frame.Quitar(QStringLiteral("ref_empresa"));
+        frame.AsignarFecha(QStringLiteral("desdefecha"), desde);
+        frame.AsignarFecha(QStringLiteral("hastafecha"), hasta);
+        frame.AsignarCombo(QStringLiteral("agrupar_por"), QString(), agrupar);
+    }
+
+    // "titulo: etiqueta=valor@x ..." of every series, for comparing at a glance.
+    static QStringList Texto(const QVector<TQorSerieGrafico> &series)
+    {
+        QStringList texto;
+        for (const TQorSerieGrafico &s : series) {
+            QStringList puntos;
+            for (const TQorPuntoGrafico &p : s.Puntos)
+                puntos << QStringLiteral("%1=%2@%3").arg(p.Etiqueta).arg(p.Valor).arg(p.X);
+            texto << s.Titulo + QStringLiteral(": ") + puntos.join(QLatin1Char(' '));
+        }
+        return texto;
+    }
+
+    // A chart that keeps what it was given.
+    struct GraficoDePrueba : IQorGrafico {
+        void MostrarSeries(TQorTipoInformeGratico t, const QVector<TQorSerieGrafico> &s) override
+        {
+            tipo = t;
+            series = s;
+        }
+        TQorTipoInformeGratico tipo = wvGastosPorTipo;
+        QVector<TQorSerieGrafico> series;
+    };
+
+    TQorParametros Parametros;
+    TQorValoresFrameListado frame;
+};
+
+TEST_P(InformesGraficos, EvolucionPorMesesYTrimestresConLasSumasDeLasFacturas)
+{
+    TQorGestorInformesGraficos informe(nullptr, &Parametros, &frame);
+    GraficoDePrueba grafico;
+    Filtros(2, {2016, 3, 1}, {2016, 5, 31}, 1);
+    informe.CargarInformeGrafico(&grafico, wvEvolucionRentabilidad);
+    EXPECT_EQ(grafico.tipo, wvEvolucionRentabilidad);
+    EXPECT_EQ(Texto(grafico.series),
+              (QStringList{"INGRESOS: Marzo/2016=150@0 Abril/2016=0@1 Mayo/2016=200@2",
+                           "GASTOS: Marzo/2016=30@0 Abril/2016=0@1 Mayo/2016=25@2",
+                           "BENEFICIOS: =120@0 =0@1 =175@2"}));
+    ASSERT_EQ(grafico.series.size(), 3);
+    EXPECT_EQ(grafico.series[0].Color, 0x3366FFu);
+    EXPECT_EQ(grafico.series[1].Color, 0xFDC951u);
+    EXPECT_EQ(grafico.series[2].Color, 0x00974Bu);
+    ASSERT_EQ(informe.DatosGrafica.size(), 3);
+    EXPECT_NEAR(informe.DatosGrafica[0].importe_neto_ventas, 150 * 1.21, 1e-9);
+    EXPECT_NEAR(informe.DatosGrafica[2].importe_iva_gastos, 25 * 0.21, 1e-9);
+
+    // By quarters over the turn of the year: two periods; February's sale in the first of 2016.
+    Filtros(0, {2015, 11, 15}, {2016, 2, 10}, 2);
+    informe.CargarInformeGrafico(&grafico, wvEvolucionRentabilidad);
+    EXPECT_EQ(Texto(grafico.series), (QStringList{"INGRESOS: 4º Trim/2015=0@0 1º Trim/2016=0@1",
+                                                  "GASTOS: 4º Trim/2015=0@0 1º Trim/2016=0@1",
+                                                  "BENEFICIOS: =0@0 =0@1"}));
+    Filtros(0, {2015, 11, 15}, {2016, 3, 31}, 2);
+    informe.CargarInformeGrafico(&grafico, wvEvolucionRentabilidad);
+    // No company chosen: the user's companies only (company 5's sale stays out).
+    EXPECT_EQ(Texto(grafico.series), (QStringList{"INGRESOS: 4º Trim/2015=0@0 1º Trim/2016=220@1",
+                                                  "GASTOS: 4º Trim/2015=0@0 1º Trim/2016=30@1",
+                                                  "BENEFICIOS: =0@0 =190@1"}));
+}
+
+TEST_P(InformesGraficos, TotalesConElSimboloDelImpuestoYGastosPorTipo)
+{
+    TQorGestorInformesGraficos informe(nullptr, &Parametros, &frame);
+    GraficoDePrueba grafico;
+    Filtros(2, {2016, 3, 1}, {2016, 5, 31}, 1);
+    informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
+    EXPECT_EQ(Texto(grafico.series),
+              (QStringList{"INGRESOS: 350,00$=350@0", "GASTOS: 55,00$=55@0", "BENEFICIOS: 295,00$=295@0"}));
+    informe.CargarInformeGrafico(&grafico, wvGastosPorTipo);
+    EXPECT_EQ(Texto(grafico.series), (QStringList{"GASTOS: Alquiler - 35,00$=35@1 Luz - 20,00$=20@2"}));
+
+    // A range without expenses: an empty pie and expenses "0,00".
+    Filtros(2, {2016, 4, 1}, {2016, 4, 30}, 1);
+    informe.CargarInformeGrafico(&grafico, wvGastosPorTipo);
+    EXPECT_EQ(Texto(grafico.series), (QStringList{"GASTOS: "}));
+    informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
+    EXPECT_EQ(Texto(grafico.series),
+              (QStringList{"INGRESOS: 0,00$=0@0", "GASTOS: 0,00$=0@0", "BENEFICIOS: 0,00$=0@0"}));
+
+    // Company 5 chosen by id.
+    Filtros(5, {2016, 1, 1}, {2016, 12, 31}, 1);
+    informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
+    EXPECT_EQ(Texto(grafico.series),
+              (QStringList{"INGRESOS: 1.000,00$=1000@0", "GASTOS: 400,00$=400@0", "BENEFICIOS: 600,00$=600@0"}));
+}
+
+} // namespace
+
+INSTANCIAR_CON_AMBOS_DRIVERS(InformesGraficos);
