@@ -75,9 +75,9 @@ protected:
         Parametros.idEmpresa = empresa;
         TQorGMaestroDetalle doc(nullptr, &Parametros, tipo);
         Parametros.idEmpresa = anterior;
-        doc.DFecha.DValor = fecha;
-        doc.IRef_Serie.IValor = 1;
-        TQorMemTable &t = *doc.Lineas;
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+        TQorMemTable &t = *doc.Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("A1"));
         t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Artículo"));
