@@ -8,7 +8,11 @@
 #include "QorEjecucionModal.h"
 #include "QorGEmpresa.h"
 #include "QorGUsuarios.h"
+#include "QorGMaestroDetalle.h"
 #include "QorHEmpresa.h"
+#include "QorImpresoDocumento.h"
+#include "QorImpresos.h"
+#include "QorServiciosImpresos.h"
 #include "QorTiraNotificacion.h"
 #include "uFGEmpresas.h"
 #include "uFGUsuarios.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -182,6 +187,45 @@ TEST_P(PaginasEmpresas, ElLogoElegidoSeGuardaConLaEmpresaYSeMuestraAlVolver)
     EXPECT_EQ(Columna(id, QStringLiteral("tiene_logo")), QStringLiteral("0"));
     EXPECT_TRUE(QFile::exists(TQorGEmpresa::RutaLogo(&Parametros, id)));
     Q_UNUSED(ana)
+}
+
+TEST_P(PaginasEmpresas, ElLogoGuardadoEnLaPaginaEsElQueLlevaLaFactura)
+{
+    CrearEsquema({QStringLiteral("facturas_lineas"), QStringLiteral("facturas_recibos"), QStringLiteral("bloqueos"),
+                  QStringLiteral("facturas_provisiones"), QStringLiteral("facturas_mesas")});
+    Parametros.Rutas.Listados = Carpeta() + QStringLiteral("/listados/");
+    QDir().mkpath(Parametros.Rutas.Listados);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/factura_venta.xml"),
+                            Parametros.Rutas.Listados + QStringLiteral("factura_venta.xml")));
+    InsertarUsuario(QStringLiteral("ana"));
+    QPointer<TFGEmpresas> p = AbrirEmpresa();
+    ASSERT_TRUE(p);
+    p->nombre->setText(QStringLiteral("Con logo"));
+    p->InsertarClick();
+    QImage imagen(40, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::darkGreen);
+    const QString origen = Carpeta() + QStringLiteral("/marca.jpg");
+    ASSERT_TRUE(imagen.save(origen, "JPG"));
+    p->AsignarLogo(origen);
+    p->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(p);
+    const int empresa = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_TRUE(QFile::remove(origen));   // the print reads the company's own copy
+
+    ServiciosImpresos() = TQorServiciosImpresos();
+    RegistrarServiciosImpresos();
+    const auto limpiar = qScopeGuard([] { ServiciosImpresos() = TQorServiciosImpresos(); });
+    TQorImpresos motor(nullptr, &Parametros);
+    motor.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
+    TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    factura.IRef_Empresa.IValor = empresa;
+    motor.AsociarObjeto(&factura);
+    ASSERT_TRUE(PrepararImpresoDocumento(motor, -1)) << motor.Errores.join(QLatin1Char('\n')).toStdString();
+    TQorImagenInforme *logo = motor.DMImpresos->frxImpreso.BuscarImagen(QStringLiteral("Logotipo"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_FALSE(logo->Imagen.isNull());
+    EXPECT_EQ(logo->Imagen.size(), imagen.size());
 }
 
 TEST_P(PaginasEmpresas, ElUsuarioSeAbreDesdeLaEmpresaPorElLanzadorYAlVolverSeRecarganLosVinculos)
