@@ -1,8 +1,13 @@
 #include "QorHEmpresa.h"
 
 #include "QorDescriptoresListado.h"
+#include "QorExcepcion.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
+#include "QorTipoMaestroDetalle.h"
+
+#include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -17,6 +22,20 @@ void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo, int tamanyo = 
              int posicion = 0, double ancho = 0)
 {
     DefinirColumnaListado(c, campo, kTabla, tipo, tamanyo, titulo, posicion, ancho);
+}
+
+// The tables whose rows belong to a company (ref_empresa), with the words for them in a message.
+QVector<std::pair<QString, QString>> TablasQueUsanEmpresa()
+{
+    QVector<std::pair<QString, QString>> tablas;
+    for (const auto &tipo : TablaTiposMaestroDetalle) {
+        const QString tabla = QString::fromLatin1(tipo.Tabla);
+        if (!tabla.isEmpty())
+            tablas.append({tabla, QString(tabla).replace(QLatin1Char('_'), QLatin1Char(' '))});
+    }
+    tablas.append({QStringLiteral("tpv_cajas"), QStringLiteral("cajas T.P.V.")});
+    tablas.append({QStringLiteral("cajas_diarias"), QStringLiteral("cajas diarias")});
+    return tablas;
 }
 
 } // namespace
@@ -130,7 +149,27 @@ QString TQorHEmpresa::EliminarRegistro()
     if (!Registros->Active() || Registros->IsEmpty() || Registros->RecNo() < 1)
         return QStringLiteral("No hay ninguna empresa seleccionada para eliminar");
     const int id = Registros->FieldByName(QStringLiteral("id")).AsInteger();
-    QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM empresas WHERE id = :id "), {{QStringLiteral("id"), id}});
+    const QString nombre = Registros->FieldByName(QStringLiteral("nombre")).AsString().trimmed();
+    const QVariantMap valores{{QStringLiteral("id"), id}};
+    try {
+        // Documents and tills keep the company's id: deleting it would leave them pointing at nothing.
+        QStringList usos;
+        for (const auto &[tabla, nombreUso] : TablasQueUsanEmpresa()) {
+            QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT count(*) AS num FROM ") + tabla +
+                                           QStringLiteral(" WHERE ref_empresa = :id "),
+                                       valores);
+            const int num = QueryTempBase->FieldByName(QStringLiteral("num")).AsInteger();
+            if (num > 0)
+                usos << QStringLiteral("%1 (%2)").arg(nombreUso).arg(num);
+        }
+        QueryTempBase->Close();
+        if (!usos.isEmpty())
+            return QStringLiteral("No se puede eliminar la empresa \"%1\" porque la utilizan: %2")
+                .arg(nombre, usos.join(QStringLiteral(", ")));
+        QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM empresas WHERE id = :id "), valores);
+    } catch (const std::exception &error) {
+        return QStringLiteral("No se ha podido eliminar la empresa \"%1\": %2").arg(nombre, MensajeDeExcepcion(error));
+    }
     EjecutaConsulta(1);
     return QString();
 }

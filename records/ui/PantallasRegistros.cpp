@@ -2,8 +2,12 @@
 
 #include "FGCatalogos.h"
 #include "uFGClientes.h"
+#include "uFGEmpresas.h"
+#include "uFGUsuarios.h"
 #include "uFSelCliente.h"
 #include "uFrHClientes.h"
+#include "uFrHEmpresas.h"
+#include "uFrHUsuarios.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasRegistros()
@@ -11,6 +15,10 @@ void RegistrarPantallasRegistros()
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFrame<TFrHEmpresas>(QStringLiteral("FHEmpresas"));
+    RegistrarFrame<TFGEmpresas>(QStringLiteral("FGEmpresas"));
+    RegistrarFrame<TFrHUsuarios>(QStringLiteral("FHUsuarios"));
+    RegistrarFrame<TFGUsuarios>(QStringLiteral("FGUsuarios"));
     RegistrarFormulario<TFSelCliente>(QStringLiteral("FSelCliente"));
     RegistrarFormulario<TFGSeries>(QStringLiteral("FGSeries"));
     RegistrarFormulario<TFGArticulosEstados>(QStringLiteral("FGArticulosEstados"));

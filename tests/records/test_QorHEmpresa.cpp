@@ -24,7 +24,13 @@ protected:
     void SetUp() override
     {
         PruebaBaseDatos::SetUp();
-        CrearEsquema({QStringLiteral("empresas"), QStringLiteral("usuarios_empresas")});
+        // The tables a deletion looks at for rows of the company.
+        CrearEsquema({QStringLiteral("empresas"), QStringLiteral("usuarios_empresas"), QStringLiteral("presupuestos"),
+                      QStringLiteral("albaranes"), QStringLiteral("facturas"), QStringLiteral("partes"),
+                      QStringLiteral("facturas_periodicas"), QStringLiteral("albaranes_gastos"),
+                      QStringLiteral("facturas_gastos"), QStringLiteral("gastos_periodicos"),
+                      QStringLiteral("movimientos_almacenes"), QStringLiteral("tpv_cajas"),
+                      QStringLiteral("cajas_diarias")});
         contexto.Conexion = Conexion();
         contexto.idUsuario = 7;
     }

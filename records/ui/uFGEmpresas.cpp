@@ -1,0 +1,430 @@
+#include "uFGEmpresas.h"
+
+#include "QorCabecera.h"
+#include "QorComboBox.h"
+#include "QorEjecucionModal.h"
+#include "QorEnlaceWidgets.h"
+#include "QorExcepcion.h"
+#include "QorGEmpresa.h"
+#include "QorGestorMensajes.h"
+#include "QorGridListado.h"
+#include "QorTituloPagina.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class T> T *Control(QWidget *padre, const char *nombre)
+{
+    auto *control = new T(padre);
+    control->setObjectName(QString::fromLatin1(nombre));
+    return control;
+}
+
+QTableView *Grid(QWidget *padre, const char *nombre)
+{
+    auto *grid = Control<QTableView>(padre, nombre);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}
+
+QAction *Accion(QMenu *menu, const char *nombre, const QString &texto)
+{
+    QAction *accion = menu->addAction(texto);
+    accion->setObjectName(QString::fromLatin1(nombre));
+    return accion;
+}
+
+void Llenar(TQorComboBox *combo, const QStringList &textos)
+{
+    combo->Vaciar();
+    for (int i = 0; i < textos.size(); ++i)
+        combo->AddRegistro(textos.at(i), i, true);
+    combo->PosicionaEnRegistro(0);
+}
+
+} // namespace
+
+TFGEmpresas::TFGEmpresas(TQorParametros *parametro) : TFrFrmBase(parametro)
+{
+    setObjectName(QStringLiteral("FGEmpresas"));
+    CrearControles();
+}
+
+void TFGEmpresas::CrearControles()
+{
+    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
+        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
+        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Aceptar"));
+        capa->removeWidget(tbAceptar);
+        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
+    }
+    connect(tbAceptar, &QToolButton::clicked, this, &TFGEmpresas::tbAceptarClick);
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFGEmpresas::tbSalirClick);
+
+    auto *capa = new QVBoxLayout(pnCentral);
+    capa->setContentsMargins(20, 10, 20, 10);
+    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Gestión de empresas"));
+    auto *datos = new QWidget(pnCentral);
+    datos->setObjectName(QStringLiteral("pnDatos"));
+    auto *rejilla = new QGridLayout(datos);
+    capa->addWidget(datos);
+    nombre = Control<QLineEdit>(datos, "nombre");
+    nombrefiscal = Control<QLineEdit>(datos, "nombrefiscal");
+    dni = Control<QLineEdit>(datos, "dni");
+    direccion = Control<QLineEdit>(datos, "direccion");
+    poblacion = Control<QLineEdit>(datos, "poblacion");
+    provincia = Control<QLineEdit>(datos, "provincia");
+    cp = Control<QLineEdit>(datos, "cp");
+    email = Control<QLineEdit>(datos, "email");
+    web = Control<QLineEdit>(datos, "web");
+    telefono = Control<QLineEdit>(datos, "telefono");
+    inactivo = Control<TQorComboBox>(datos, "inactivo");
+    tipo = Control<TQorComboBox>(datos, "tipo");
+    residencia = Control<TQorComboBox>(datos, "residencia");
+    residencia->hide();
+    int fila = 0;
+    const auto par = [&](const QString &texto, QWidget *control, int columna) {
+        rejilla->addWidget(new QLabel(texto, datos), fila, columna * 2);
+        rejilla->addWidget(control, fila, columna * 2 + 1);
+    };
+    par(QStringLiteral("Nombre"), nombre, 0);
+    par(QStringLiteral("N.I.F."), dni, 1);
+    ++fila;
+    par(QStringLiteral("Nombre Fiscal"), nombrefiscal, 0);
+    par(QStringLiteral("Teléfono"), telefono, 1);
+    ++fila;
+    par(QStringLiteral("Dirección"), direccion, 0);
+    par(QStringLiteral("C.P."), cp, 1);
+    ++fila;
+    par(QStringLiteral("Población"), poblacion, 0);
+    par(QStringLiteral("Provincia"), provincia, 1);
+    ++fila;
+    par(QStringLiteral("E-Mail"), email, 0);
+    par(QStringLiteral("Web"), web, 1);
+    ++fila;
+    par(QStringLiteral("Estado"), inactivo, 0);
+    par(QStringLiteral("Tipo"), tipo, 1);
+    rejilla->addWidget(residencia, fila, 4);
+
+    avdpcBase = Control<QTabWidget>(pnCentral, "avdpcBase");
+    avdpcBase->addTab(CrearPestanyaUsuarios(), QStringLiteral("Usuarios "));
+    avdpcBase->addTab(CrearPestanyaVentas(), QStringLiteral("Ventas "));
+    capa->addWidget(avdpcBase, 1);
+}
+
+QWidget *TFGEmpresas::CrearPestanyaUsuarios()
+{
+    auto *pestanya = new QWidget;
+    auto *capa = new QHBoxLayout(pestanya);
+    auto *disponibles = new QGroupBox(QStringLiteral("Usuarios Disponibles"), pestanya);
+    auto *vinculados = new QGroupBox(QStringLiteral("Usuarios Vinculados"), pestanya);
+    dbgUsuariosDisponibles = Grid(disponibles, "dbgUsuariosDisponibles");
+    dbgUsuariosVinculados = Grid(vinculados, "dbgUsuariosVinculados");
+    (new QVBoxLayout(disponibles))->addWidget(dbgUsuariosDisponibles);
+    (new QVBoxLayout(vinculados))->addWidget(dbgUsuariosVinculados);
+    capa->addWidget(disponibles);
+    capa->addWidget(vinculados);
+
+    pmUsuariosDisponibles = new QMenu(this);
+    acInsertar = Accion(pmUsuariosDisponibles, "acInsertar", QStringLiteral("Insertar"));
+    acInsertarTodos = Accion(pmUsuariosDisponibles, "acInsertarTodos", QStringLiteral("Insertar Todos"));
+    pmUsuariosDisponibles->addSeparator();
+    acNuevoUsuario = Accion(pmUsuariosDisponibles, "acNuevoUsuario", QStringLiteral("Nuevo Usuario"));
+    acVisualizarDisponible = Accion(pmUsuariosDisponibles, "acVisualizarDisponible", QStringLiteral("Visualizar Usuario"));
+    pmUsuariosVinculados = new QMenu(this);
+    acEliminar = Accion(pmUsuariosVinculados, "acEliminar", QStringLiteral("Eliminar"));
+    acEliminarTodos = Accion(pmUsuariosVinculados, "acEliminarTodos", QStringLiteral("Eliminar Todos"));
+    pmUsuariosVinculados->addSeparator();
+    acEmpresaPredefinida = Accion(pmUsuariosVinculados, "acEmpresaPredefinida", QStringLiteral("Empresa Predefinida"));
+    pmUsuariosVinculados->addSeparator();
+    acVisualizarVinculado = Accion(pmUsuariosVinculados, "acVisualizarVinculado", QStringLiteral("Visualizar Usuario"));
+
+    connect(acInsertar, &QAction::triggered, this, &TFGEmpresas::InsertarClick);
+    connect(dbgUsuariosDisponibles, &QTableView::doubleClicked, this, &TFGEmpresas::InsertarClick);
+    connect(acInsertarTodos, &QAction::triggered, this, &TFGEmpresas::InsertarTodosClick);
+    connect(acEliminar, &QAction::triggered, this, &TFGEmpresas::EliminarClick);
+    connect(acEliminarTodos, &QAction::triggered, this, &TFGEmpresas::EliminarTodosClick);
+    connect(acEmpresaPredefinida, &QAction::triggered, this, &TFGEmpresas::EmpresaPredefinidaClick);
+    connect(acNuevoUsuario, &QAction::triggered, this, [this] { AbrirUsuario(-1); });
+    connect(acVisualizarDisponible, &QAction::triggered, this, [this] {
+        if (!GEmpresa->UsuariosDisponibles->IsEmpty())
+            AbrirUsuario(GEmpresa->UsuariosDisponibles->FieldByName(QStringLiteral("id")).AsInteger());
+    });
+    connect(acVisualizarVinculado, &QAction::triggered, this, [this] {
+        if (!GEmpresa->UsuariosVinculados->IsEmpty())
+            AbrirUsuario(GEmpresa->UsuariosVinculados->FieldByName(QStringLiteral("ref_usuario")).AsInteger());
+    });
+    for (auto [grid, menu] : {std::pair{dbgUsuariosDisponibles, pmUsuariosDisponibles},
+                              std::pair{dbgUsuariosVinculados, pmUsuariosVinculados}})
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint &punto) { menu->popup(grid->viewport()->mapToGlobal(punto)); });
+    return pestanya;
+}
+
+QWidget *TFGEmpresas::CrearPestanyaVentas()
+{
+    avpcVentas = Control<QTabWidget>(nullptr, "avpcVentas");
+    auto *globales = new QWidget;
+    auto *rejilla = new QGridLayout(globales);
+    registro_mercantil = Control<QLineEdit>(globales, "registro_mercantil");
+    tiene_logo = Control<QLineEdit>(globales, "tiene_logo");
+    tiene_logo->hide();
+    imgLogotipo = Control<QLabel>(globales, "imgLogotipo");
+    imgLogotipo->setMinimumSize(160, 100);
+    imgLogotipo->setFrameShape(QFrame::Box);
+    imgLogotipo->setAlignment(Qt::AlignCenter);
+    tbSeleccionarLogo = Control<QToolButton>(globales, "tbSeleccionarLogo");
+    tbSeleccionarLogo->setText(QStringLiteral("Seleccionar imagen logotipo"));
+    tbEliminarLogo = Control<QToolButton>(globales, "tbEliminarLogo");
+    tbEliminarLogo->setText(QStringLiteral("Eliminar imagen logotipo"));
+    connect(tbSeleccionarLogo, &QToolButton::clicked, this, &TFGEmpresas::SeleccionarLogoClick);
+    connect(tbEliminarLogo, &QToolButton::clicked, this, &TFGEmpresas::EliminarLogoClick);
+    auto *decimales = new QGroupBox(QStringLiteral("Configuración Decimales "), globales);
+    auto *capaDecimales = new QGridLayout(decimales);
+    decimales_precio = Control<TQorComboBox>(decimales, "decimales_precio");
+    decimales_cantidad = Control<TQorComboBox>(decimales, "decimales_cantidad");
+    capaDecimales->addWidget(new QLabel(QStringLiteral("Precio"), decimales), 0, 0);
+    capaDecimales->addWidget(decimales_precio, 0, 1);
+    capaDecimales->addWidget(new QLabel(QStringLiteral("Cantidad"), decimales), 1, 0);
+    capaDecimales->addWidget(decimales_cantidad, 1, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Registro Mercantil"), globales), 0, 0);
+    rejilla->addWidget(registro_mercantil, 0, 1, 1, 2);
+    rejilla->addWidget(new QLabel(QStringLiteral("Logotipo Impresos"), globales), 1, 0);
+    rejilla->addWidget(imgLogotipo, 1, 1, 2, 1);
+    rejilla->addWidget(tbSeleccionarLogo, 1, 2);
+    rejilla->addWidget(tbEliminarLogo, 2, 2);
+    rejilla->addWidget(tiene_logo, 3, 2);
+    rejilla->addWidget(decimales, 3, 0, 1, 2);
+    rejilla->setRowStretch(4, 1);
+    avpcVentas->addTab(globales, QStringLiteral("Globales "));
+
+    const struct {
+        const char *Pestanya;
+        const char *Formato;
+        const char *Pie;
+        QLineEdit **Edit;
+        QPlainTextEdit **Memo;
+    } tipos[] = {
+        {"Servicios ", "formato_codigo_servicios", "pie_servicios", &formato_codigo_servicios, &pie_servicios},
+        {"Partes ", "formato_codigo_partes", "pie_partes", &formato_codigo_partes, &pie_partes},
+        {"Presupuestos ", "formato_codigo_presupuestos", "pie_presupuestos", &formato_codigo_presupuestos, &pie_presupuestos},
+        {"Albaranes ", "formato_codigo_albaranes", "pie_albaranes", &formato_codigo_albaranes, &pie_albaranes},
+        {"Facturas ", "formato_codigo_facturas", "pie_facturas", &formato_codigo_facturas, &pie_facturas},
+    };
+    for (const auto &t : tipos) {
+        auto *pagina = new QWidget;
+        auto *capa = new QGridLayout(pagina);
+        *t.Edit = Control<QLineEdit>(pagina, t.Formato);
+        *t.Memo = Control<QPlainTextEdit>(pagina, t.Pie);
+        capa->addWidget(new QLabel(QStringLiteral("Formato Código"), pagina), 0, 0);
+        capa->addWidget(*t.Edit, 0, 1);
+        capa->addWidget(new QLabel(QStringLiteral("Texto predeterminado para el pie"), pagina), 1, 0, 1, 2);
+        capa->addWidget(*t.Memo, 2, 0, 1, 2);
+        avpcVentas->addTab(pagina, QString::fromLatin1(t.Pestanya));
+    }
+    return avpcVentas;
+}
+
+void TFGEmpresas::InicializaFrame()
+{
+    RecargarUsuarios = false;
+    SCaptionPagina = QStringLiteral("G. Empresas");
+    avpcVentas->setTabVisible(1, false);   // "Servicios "
+    avpcVentas->setTabVisible(2, false);   // "Partes "
+    Llenar(inactivo, {QStringLiteral("Activa"), QStringLiteral("Inactiva")});
+    Llenar(tipo, {QStringLiteral("Fisica"), QStringLiteral("Juridica")});
+    Llenar(residencia, {QStringLiteral("España"), QStringLiteral("Comunitario")});
+    const QStringList cifras{"0", "1", "2", "3", "4"};
+    Llenar(decimales_cantidad, cifras);
+    Llenar(decimales_precio, cifras);
+    decimales_cantidad->PosicionaEnRegistro(2);
+    decimales_precio->PosicionaEnRegistro(2);
+    tiene_logo->setText(QStringLiteral("0"));
+    avdpcBase->setCurrentIndex(0);
+    avpcVentas->setCurrentIndex(0);
+
+    GEmpresa = new TQorGEmpresa(this, Parametro, EnlaceControles());
+    dsUsuariosDisponibles = new TQorModeloListado(GEmpresa->UsuariosDisponibles, QString(), this);
+    ConfigurarGridListado(dbgUsuariosDisponibles, dsUsuariosDisponibles, {{QStringLiteral("usuario"), QStringLiteral("Usuario")}});
+    dsUsuariosVinculados = new TQorModeloListado(GEmpresa->UsuariosVinculados, QStringLiteral("predeterminada"), this);
+    ConfigurarGridListado(dbgUsuariosVinculados, dsUsuariosVinculados,
+                          {{QStringLiteral("calc_usuario"), QStringLiteral("Usuario")},
+                           {QStringLiteral("predeterminada"), QStringLiteral("Predefinida")}});
+
+    if (DatosTraspasados.IdRegistro > 0) {
+        GEmpresa->CargarRegistro(DatosTraspasados.IdRegistro);
+        if (GEmpresa->IId.IValor <= 0) {
+            GMensajes->ShowError(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
+                                 QString::number(DatosTraspasados.IdRegistro));
+        } else {
+            // The combos store the first letter of their text: shown back from it.
+            tipo->PosicionaEnRegistro(GEmpresa->STipo.SValor.compare(QStringLiteral("J"), Qt::CaseInsensitive) == 0 ? 1 : 0);
+            residencia->PosicionaEnRegistro(GEmpresa->SResidencia.SValor == QLatin1String("C") ? 1 : 0);
+            const QString logo = TQorGEmpresa::RutaLogo(Parametro, GEmpresa->IId.IValor);
+            if (GEmpresa->ITiene_Logo.IValor == 1 && QFileInfo::exists(logo))
+                MostrarLogo(logo);
+        }
+    }
+    GEmpresa->RecargarUsuariosDisponibles();
+    inactivo->setFocus();
+    FrameInicializado = true;
+}
+
+void TFGEmpresas::OnActivateFrame()
+{
+    if (!RecargarUsuarios || !GEmpresa)
+        return;
+    RecargarUsuarios = false;
+    GEmpresa->CargarUsuarios();
+}
+
+void TFGEmpresas::DestruyeFrame()
+{
+    if (GEmpresa) {
+        GEmpresa->Liberar();
+        GEmpresa = nullptr;
+    }
+}
+
+void TFGEmpresas::tbAceptarClick()
+{
+    if (nombre->text().trimmed().isEmpty()) {
+        MostrarNotificacion(QStringLiteral("Debe indicar un nombre"));
+        nombre->setFocus();
+        return;
+    }
+    if (GEmpresa->UsuariosVinculados->IsEmpty()) {
+        MostrarNotificacion(QStringLiteral("Debe haber vinculado un usuario a la empresa"));
+        avdpcBase->setCurrentIndex(0);
+        dbgUsuariosDisponibles->setFocus();
+        return;
+    }
+    try {
+        Parametro->CargarImpuestos();
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+        return;
+    }
+    if (!GEmpresa->GuardarRegistro()) {
+        if (!GEmpresa->Mensajes.isEmpty())
+            MostrarNotificacion(GEmpresa->Mensajes.join(QLatin1Char('\n')));
+        const QString errores = GEmpresa->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+        return;
+    }
+    Parametro->DatosDevueltos.IdRegistro = GEmpresa->IId.IValor;
+    Parametro->DatosDevueltos.Descripcion = nombre->text();
+    CerrarFrame();
+}
+
+void TFGEmpresas::MostrarLogo(const QString &ruta)
+{
+    const QPixmap imagen(ruta);
+    imgLogotipo->setPixmap(imagen.isNull() ? QPixmap()
+                                           : imagen.scaled(imgLogotipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TFGEmpresas::AsignarLogo(const QString &ruta)
+{
+    if (ruta.isEmpty())
+        return;
+    MostrarLogo(ruta);
+    GEmpresa->RutaNuevoLogo = ruta;
+    tiene_logo->setText(QStringLiteral("1"));
+}
+
+void TFGEmpresas::SeleccionarLogoClick()
+{
+    QFileDialog dialogo(this, QString(), QString(), QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    if (EjecutarDialogoModal(dialogo) == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
+        AsignarLogo(dialogo.selectedFiles().constFirst());
+}
+
+void TFGEmpresas::EliminarLogoClick()
+{
+    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el logotipo?")))
+        return;
+    imgLogotipo->clear();
+    tiene_logo->setText(QStringLiteral("0"));
+}
+
+void TFGEmpresas::InsertarClick()
+{
+    if (!GEmpresa->UsuariosDisponibles->IsEmpty())
+        GEmpresa->InsertarUsuarioEmpresa(GEmpresa->UsuariosDisponibles->FieldByName(QStringLiteral("id")).AsInteger());
+}
+
+void TFGEmpresas::InsertarTodosClick()
+{
+    while (!GEmpresa->UsuariosDisponibles->IsEmpty()) {
+        const int antes = GEmpresa->UsuariosDisponibles->RecordCount();
+        GEmpresa->UsuariosDisponibles->First();
+        InsertarClick();
+        if (GEmpresa->UsuariosDisponibles->RecordCount() >= antes)
+            break;
+    }
+}
+
+void TFGEmpresas::EliminarClick()
+{
+    if (!GEmpresa->UsuariosVinculados->IsEmpty() &&
+        GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea desvincular el usuario seleccionado?")))
+        GEmpresa->EliminarUsuarioEmpresa();
+}
+
+void TFGEmpresas::EliminarTodosClick()
+{
+    if (GEmpresa->UsuariosVinculados->IsEmpty() ||
+        !GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea desvincular todos los usuario?")))
+        return;
+    while (!GEmpresa->UsuariosVinculados->IsEmpty()) {
+        GEmpresa->UsuariosVinculados->First();
+        GEmpresa->EliminarUsuarioEmpresa();
+    }
+}
+
+void TFGEmpresas::EmpresaPredefinidaClick() { GEmpresa->EmpresaPredeterminadaParaUsuario(-1); }
+
+void TFGEmpresas::AbrirUsuario(int idUsuario)
+{
+    if (!GMensajes->ShowMensajeDLG(QStringLiteral("Debe de guardar los cambios realizados <br> ¿Desea continuar ?")))
+        return;
+    if (!GEmpresa->GuardarRegistro()) {
+        if (!GEmpresa->Mensajes.isEmpty())
+            MostrarNotificacion(GEmpresa->Mensajes.join(QLatin1Char('\n')));
+        const QString errores = GEmpresa->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+        return;
+    }
+    // The user page runs its own checks; the launcher checks this user's right to it.
+    Parametro->DatosTraspasados.IdRegistro = idUsuario;
+    RecargarUsuarios = true;
+    if (!MuestraFrame(Parametro, QStringLiteral("FGUsuarios"), this))
+        RecargarUsuarios = false;
+}

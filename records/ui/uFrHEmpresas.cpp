@@ -1,0 +1,126 @@
+#include "uFrHEmpresas.h"
+
+#include "QorComboBox.h"
+#include "QorFrameListadoWidgets.h"
+#include "QorGestorMensajes.h"
+#include "QorGridListado.h"
+#include "QorHEmpresa.h"
+#include "QorImpresoListado.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace {
+
+TQorDescripcionListado DescripcionListaEmpresas()
+{
+    TQorDescripcionListado d;
+    d.Nombre = QStringLiteral("FHEmpresas");
+    d.Titulo = QStringLiteral("Histórico de empresas");
+    d.Caption = QStringLiteral("H. Empresas");
+    d.PaginaEdicion = QStringLiteral("FGEmpresas");
+    d.Columnas = {{QStringLiteral("inactivo"), QStringLiteral("Inactiva")},
+                  {QStringLiteral("dni"), QStringLiteral("N.I.F.")},
+                  {QStringLiteral("nombre"), QStringLiteral("Nombre")},
+                  {QStringLiteral("direccion"), QStringLiteral("Dirección")},
+                  {QStringLiteral("poblacion"), QStringLiteral("Población")},
+                  {QStringLiteral("provincia"), QStringLiteral("Provincia")}};
+    d.ColumnaMarca = QString();
+    return d;
+}
+
+} // namespace
+
+TFrHEmpresas::TFrHEmpresas(TQorParametros *parametro) : TQorPaginaListado(parametro, DescripcionListaEmpresas())
+{
+    // The state keeps its choice on "Quitar filtros".
+    inactivo = BarraFiltros->Combo(QStringLiteral("inactivo"), QStringLiteral("Activa"), TQorEfectoFiltro::Filtra,
+                                   TQorAlQuitarFiltros::Conservar);
+    dni = BarraFiltros->Texto(QStringLiteral("dni"), QStringLiteral("N.I.F."));
+    nombre = BarraFiltros->Texto(QStringLiteral("nombre"), QStringLiteral("Nombre"));
+    direccion = BarraFiltros->Texto(QStringLiteral("direccion"), QStringLiteral("Dirección"));
+    provincia = BarraFiltros->Texto(QStringLiteral("provincia"), QStringLiteral("Provincia"));
+
+    btnQuitarFiltros = AnyadirBoton<QPushButton>("btnQuitarFiltros", QStringLiteral("Quitar filtros"));
+    btnImprimirListado = AnyadirBoton<QPushButton>("btnImprimirListado", QStringLiteral("Imprimir listado"));
+    btnInsertarRegistro = AnyadirBoton<QPushButton>("btnInsertarRegistro", QStringLiteral("Insertar registro"));
+
+    pmRegistros = CrearMenu("pmRegistros");
+    acInsertar = Accion(pmRegistros, "acInsertar", QStringLiteral("Insertar"), [this] { InsertarClick(); });
+    acModificar = Accion(pmRegistros, "acModificar", QStringLiteral("Modificar"), [this] { ModificarClick(); });
+    acEliminar = Accion(pmRegistros, "acEliminar", QStringLiteral("Eliminar"), [this] { EliminarClick(); });
+    pmRegistros->addSeparator();
+    acImprimir = Accion(pmRegistros, "acImprimir", QStringLiteral("Imprimir"), [] {});
+    acImprimir->setEnabled(false);
+    pmRegistros->addSeparator();
+    acActualizar = Accion(pmRegistros, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
+
+    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFrHEmpresas::tbQuitarFiltrosClick);
+    connect(btnImprimirListado, &QPushButton::clicked, this, &TFrHEmpresas::ImprimirListadoClick);
+    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFrHEmpresas::InsertarClick);
+}
+
+void TFrHEmpresas::InicializaFrame()
+{
+    GHistorico = new TQorHEmpresa(this, Parametro, FrameListado());
+    dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
+    AsignarLista(GHistorico, dsRegistros);
+    dbgRegistros->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    {
+        const QSignalBlocker bloqueo(inactivo);
+        inactivo->Vaciar();
+        inactivo->AddRegistro(QStringLiteral("<TODOS>"), -1, false);
+        inactivo->AddRegistro(QStringLiteral("SI"), 0, true);
+        inactivo->AddRegistro(QStringLiteral("NO"), 1, true);
+        inactivo->PosicionaEnRegistro(0);
+    }
+    GHistorico->EjecutaConsulta(1);
+    FrameInicializado = true;
+}
+
+void TFrHEmpresas::DestruyeFrame()
+{
+    TQorPaginaListado::DestruyeFrame();
+    GHistorico = nullptr;
+}
+
+void TFrHEmpresas::ImprimirListadoClick()
+{
+    std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
+    if (!impreso) {
+        GMensajes->ShowMensaje(TextoImpresoListadoNoDisponible());
+        return;
+    }
+    TQorDatosImpresoListado datos;
+    datos.Titulo = lbTitulo->text();
+    datos.Columnas = GHistorico->Campos->ListaCampos;
+    datos.Pie = GHistorico->Totales;
+    datos.Cabecera = GHistorico->DatosCabecera;
+    datos.Registros = GHistorico->Registros;
+    if (!impreso->Ejecutar(datos)) {
+        MostrarNotificacion(impreso->Mensajes().join(QLatin1Char('\n')));
+        const QString errores = impreso->Errores().join(QLatin1Char('\n')).trimmed();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+    }
+}
+
+void TFrHEmpresas::EliminarClick()
+{
+    if (GHistorico->Registros->IsEmpty())
+        return;
+    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el registro seleccionado?")))
+        return;
+    const QString error = GHistorico->EliminarRegistro();
+    if (!error.isEmpty()) {
+        GMensajes->ShowError(error);
+        return;
+    }
+    Control->PedirConsulta();
+}

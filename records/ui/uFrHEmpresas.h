@@ -1,0 +1,37 @@
+#pragma once
+// "Histórico de empresas": the company list page ("FHEmpresas"). Filters by
+// state, N.I.F., name, address and province over the rows loaded; prints
+// the list; opens the company page to insert or change one; deletes a
+// company nothing uses.
+
+#include "QorPaginaListado.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TQorComboBox;
+class TQorHEmpresa;
+class TQorModeloListado;
+
+class TFrHEmpresas : public TQorPaginaListado {
+    Q_OBJECT
+public:
+    explicit TFrHEmpresas(TQorParametros *parametro);
+
+    TQorHEmpresa *GHistorico = nullptr;
+    TQorComboBox *inactivo = nullptr;
+    QLineEdit *dni = nullptr, *nombre = nullptr, *direccion = nullptr, *provincia = nullptr;
+    QPushButton *btnQuitarFiltros = nullptr, *btnImprimirListado = nullptr, *btnInsertarRegistro = nullptr;
+    TQorModeloListado *dsRegistros = nullptr;
+    QMenu *pmRegistros = nullptr;
+    QAction *acInsertar = nullptr, *acModificar = nullptr, *acEliminar = nullptr, *acImprimir = nullptr,
+            *acActualizar = nullptr;
+
+    void ImprimirListadoClick();
+    void EliminarClick();
+
+protected:
+    void InicializaFrame() override;
+    void DestruyeFrame() override;
+};
