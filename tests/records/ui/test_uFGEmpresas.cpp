@@ -219,7 +219,7 @@ TEST_P(PaginasEmpresas, ElLogoGuardadoEnLaPaginaEsElQueLlevaLaFactura)
     TQorImpresos motor(nullptr, &Parametros);
     motor.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
     TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    factura.IRef_Empresa.IValor = empresa;
+    factura.AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, empresa);
     motor.AsociarObjeto(&factura);
     ASSERT_TRUE(PrepararImpresoDocumento(motor, -1)) << motor.Errores.join(QLatin1Char('\n')).toStdString();
     TQorImagenInforme *logo = motor.DMImpresos->frxImpreso.BuscarImagen(QStringLiteral("Logotipo"));
