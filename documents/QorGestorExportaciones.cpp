@@ -23,28 +23,6 @@ QString TablaLineasOrigen(int codigo)
     }
 }
 
-// The job's own context: the caller's user, company and settings on the
-// job's own connection.
-std::unique_ptr<TQorParametros> ContextoDelProceso(const TQorParametros &p, TQorConnection *conexion)
-{
-    auto c = std::make_unique<TQorParametros>();
-    c->Conexion = conexion;
-    c->NombreAplicacion = p.NombreAplicacion;
-    c->VersionAplicacion = p.VersionAplicacion;
-    c->SuperUsuario = p.SuperUsuario;
-    c->idUsuario = p.idUsuario;
-    c->nomUsuario = p.nomUsuario;
-    c->idEmpresa = p.idEmpresa;
-    c->Simbolo_Moneda = p.Simbolo_Moneda;
-    c->Impuesto = p.Impuesto;
-    c->idTipoImpuesto = p.idTipoImpuesto;
-    c->idIdioma = p.idIdioma;
-    c->SIdConexionBD = p.SIdConexionBD;
-    c->CarpetaBasesSQLite = p.CarpetaBasesSQLite;
-    c->DatosDB = p.DatosDB;
-    c->Rutas = p.Rutas;
-    return c;
-}
 
 }  // namespace
 
@@ -108,7 +86,7 @@ void TQorGestorExportaciones::Procesar()
     try {
         std::unique_ptr<TQorConnection> conexion(Parametro->Conexion->Clonar());
         conexion->Open();
-        const auto contexto = ContextoDelProceso(*Parametro, conexion.get());
+        const auto contexto = Parametro->CopiaParaOtraConexion(conexion.get());
         {
             TQorGMaestroDetalle destino(nullptr, contexto.get(), tipoDestino_);
             TQorDatosExportacion datos;

@@ -24,24 +24,6 @@ namespace {
 
 const QString kBloqueo = QStringLiteral("procesando_emails");
 
-// The run's own context: the caller's user, company, folders and settings on
-// the run's own connection.
-std::unique_ptr<TQorParametros> ContextoDelEnvio(const TQorParametros &p, TQorConnection *conexion)
-{
-    auto c = std::make_unique<TQorParametros>();
-    c->Conexion = conexion;
-    c->NombreAplicacion = p.NombreAplicacion;
-    c->VersionAplicacion = p.VersionAplicacion;
-    c->SuperUsuario = p.SuperUsuario;
-    c->idUsuario = p.idUsuario;
-    c->nomUsuario = p.nomUsuario;
-    c->idEmpresa = p.idEmpresa;
-    c->SIdConexionBD = p.SIdConexionBD;
-    c->CarpetaBasesSQLite = p.CarpetaBasesSQLite;
-    c->DatosDB = p.DatosDB;
-    c->Rutas = p.Rutas;
-    return c;
-}
 
 TQorCuentaSMTP CuentaDeFila(TQorMemTable &fila, const QString &certificadosCA)
 {
@@ -157,7 +139,7 @@ void TQorGestorCorreosElectronicos::Ejecutar()
             throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos"));
         conexion.reset(Parametro->Conexion->Clonar());
         conexion->Open();
-        contexto = ContextoDelEnvio(*Parametro, conexion.get());
+        contexto = Parametro->CopiaParaOtraConexion(conexion.get());
         const QString certificadosCA = QSettings(Parametro->RutaConfigIni(), QSettings::IniFormat)
                                            .value(kSeccionConfigIni + QLatin1Char('/') + kClaveCertificadosCASMTP)
                                            .toString()

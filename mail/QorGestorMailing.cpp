@@ -35,24 +35,6 @@ TQorGestorMailing::TPantallaProgreso &PantallaProgreso()
     return pantalla;
 }
 
-// The worker's own context: the caller's user, company and folders on the
-// worker's own connection.
-std::unique_ptr<TQorParametros> ContextoDelHilo(const TQorParametros &p, TQorConnection *conexion)
-{
-    auto c = std::make_unique<TQorParametros>();
-    c->Conexion = conexion;
-    c->NombreAplicacion = p.NombreAplicacion;
-    c->VersionAplicacion = p.VersionAplicacion;
-    c->SuperUsuario = p.SuperUsuario;
-    c->idUsuario = p.idUsuario;
-    c->nomUsuario = p.nomUsuario;
-    c->idEmpresa = p.idEmpresa;
-    c->SIdConexionBD = p.SIdConexionBD;
-    c->CarpetaBasesSQLite = p.CarpetaBasesSQLite;
-    c->DatosDB = p.DatosDB;
-    c->Rutas = p.Rutas;
-    return c;
-}
 
 QString NoVacio(const QString &preferido, const QString &otro)
 {
@@ -294,7 +276,7 @@ void TQorGestorMailing::GenerarCorreos(const QVector<Destino> &destinos)
     try {
         conexion.reset(Parametro->Conexion->Clonar());
         conexion->Open();
-        const std::unique_ptr<TQorParametros> contexto = ContextoDelHilo(*Parametro, conexion.get());
+        const std::unique_ptr<TQorParametros> contexto = Parametro->CopiaParaOtraConexion(conexion.get());
         TQorQuery consulta(conexion.get());
         QString nombreEmpresa;
         bool hayEmpresa = false;

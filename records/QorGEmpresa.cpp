@@ -1,4 +1,5 @@
 #include "QorGEmpresa.h"
+#include "QorVinculosUsuariosEmpresas.h"
 
 #include "QorCamposEsquema.h"
 #include "QorExcepcion.h"
@@ -169,17 +170,9 @@ void TQorGEmpresa::CargarUsuarios()
 
 void TQorGEmpresa::RecargarUsuariosDisponibles()
 {
-    QString sql = QStringLiteral(" SELECT id, usuario    FROM usuarios      WHERE 1 = 1       ");
     QVariantMap valores;
-    {
-        TQorControlesDesactivados recorrido(UsuariosVinculados, TQorControlesDesactivados::ConservarFila);
-        int n = 0;
-        for (UsuariosVinculados->First(); !UsuariosVinculados->Eof(); UsuariosVinculados->Next(), ++n) {
-            const QString nombre = QStringLiteral("u%1").arg(n);
-            sql += QStringLiteral("  AND id <> :") + nombre;
-            valores.insert(nombre, UsuariosVinculados->FieldByName(QStringLiteral("ref_usuario")).AsInteger());
-        }
-    }
+    const QString sql = QStringLiteral(" SELECT id, usuario    FROM usuarios      WHERE 1 = 1       ") +
+                        CondicionSinVinculados(UsuariosVinculados, QStringLiteral("ref_usuario"), QStringLiteral("u"), valores);
     CargarTablaEnMemoriaDesdeConsulta(UsuariosDisponibles, sql + QStringLiteral(" ORDER BY usuario "), -1, valores);
 }
 
@@ -187,12 +180,8 @@ void TQorGEmpresa::InsertarUsuarioEmpresa(int idUsuario)
 {
     if (idUsuario <= 0)
         return;
-    {
-        TQorControlesDesactivados recorrido(UsuariosVinculados, TQorControlesDesactivados::ConservarFila);
-        for (UsuariosVinculados->First(); !UsuariosVinculados->Eof(); UsuariosVinculados->Next())
-            if (UsuariosVinculados->FieldByName(QStringLiteral("ref_usuario")).AsInteger() == idUsuario)
-                return;
-    }
+    if (EstaVinculado(UsuariosVinculados, QStringLiteral("ref_usuario"), idUsuario))
+        return;
     UsuariosVinculados->Append();
     UsuariosVinculados->FieldByName(QStringLiteral("ref_usuario")).SetAsInteger(idUsuario);
     UsuariosVinculados->Post();

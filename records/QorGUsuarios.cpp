@@ -1,4 +1,5 @@
 #include "QorGUsuarios.h"
+#include "QorVinculosUsuariosEmpresas.h"
 
 #include "QorCamposEsquema.h"
 #include "QorCifrado.h"
@@ -163,17 +164,9 @@ void TQorGUsuarios::CargarRegistro(int idRegistro)
 
 void TQorGUsuarios::CargarEmpresasDisponibles()
 {
-    QString sql = QStringLiteral("SELECT id, nombre     FROM empresas      WHERE inactivo = 0 ");
     QVariantMap valores;
-    {
-        TQorControlesDesactivados recorrido(EmpresasUsuario, TQorControlesDesactivados::ConservarFila);
-        int n = 0;
-        for (EmpresasUsuario->First(); !EmpresasUsuario->Eof(); EmpresasUsuario->Next(), ++n) {
-            const QString nombre = QStringLiteral("e%1").arg(n);
-            sql += QStringLiteral(" AND id <> :") + nombre;
-            valores.insert(nombre, EmpresasUsuario->FieldByName(QStringLiteral("ref_empresa")).AsInteger());
-        }
-    }
+    const QString sql = QStringLiteral("SELECT id, nombre     FROM empresas      WHERE inactivo = 0 ") +
+                        CondicionSinVinculados(EmpresasUsuario, QStringLiteral("ref_empresa"), QStringLiteral("e"), valores);
     CargarTablaEnMemoriaDesdeConsulta(EmpresasDisponibles, sql + QStringLiteral(" ORDER BY nombre "), -1, valores);
 }
 
@@ -181,12 +174,8 @@ void TQorGUsuarios::InsertarEmpresaUsuario(int idEmpresa)
 {
     if (idEmpresa <= 0)
         return;
-    {
-        TQorControlesDesactivados recorrido(EmpresasUsuario, TQorControlesDesactivados::ConservarFila);
-        for (EmpresasUsuario->First(); !EmpresasUsuario->Eof(); EmpresasUsuario->Next())
-            if (EmpresasUsuario->FieldByName(QStringLiteral("ref_empresa")).AsInteger() == idEmpresa)
-                return;
-    }
+    if (EstaVinculado(EmpresasUsuario, QStringLiteral("ref_empresa"), idEmpresa))
+        return;
     const bool primera = EmpresasUsuario->IsEmpty();
     EmpresasUsuario->Append();
     EmpresasUsuario->FieldByName(QStringLiteral("ref_usuario")).SetAsInteger(IId.IValor);

@@ -449,3 +449,24 @@ void TQorParametros::CopiarDatosTraspasados(TQorDatosTraspasados &destino)
     destino = DatosTraspasados;
     DatosTraspasados = TQorDatosTraspasados::Vacio();
 }
+
+std::unique_ptr<TQorParametros> TQorParametros::CopiaParaOtraConexion(TQorConnection *conexion) const
+{
+    auto c = std::make_unique<TQorParametros>();
+    c->Conexion = conexion;
+    c->NombreAplicacion = NombreAplicacion;
+    c->VersionAplicacion = VersionAplicacion;
+    c->SuperUsuario = SuperUsuario;
+    c->idUsuario = idUsuario;
+    c->nomUsuario = nomUsuario;
+    c->idEmpresa = idEmpresa;
+    c->Simbolo_Moneda = Simbolo_Moneda;
+    c->Impuesto = Impuesto;
+    c->idTipoImpuesto = idTipoImpuesto;
+    c->idIdioma = idIdioma;
+    c->SIdConexionBD = SIdConexionBD;
+    c->CarpetaBasesSQLite = CarpetaBasesSQLite;
+    c->DatosDB = DatosDB;
+    c->Rutas = Rutas;
+    return c;
+}

@@ -120,6 +120,11 @@ public:
     std::unique_ptr<TQorConnection> ConexionPropia;
     void AsignarConexionPropia(std::unique_ptr<TQorConnection> conexion);
 
+    // A context for a worker thread: this one's user, company, tax, folders
+    // and profile on the worker's own connection (borrowed; a connection
+    // never crosses threads).
+    std::unique_ptr<TQorParametros> CopiaParaOtraConexion(TQorConnection *conexion) const;
+
     // Closes and frees the connection the context owns; the context itself
     // goes with its owner.
     void Liberar();

@@ -73,9 +73,9 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     ASSERT_FALSE(lista->isHidden());
     EXPECT_NE(lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger(), original);
     EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("ref_cliente")).AsInteger(), cliente);
-    EXPECT_EQ(Codigos(lista).size(), 2);
     EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger(),
               Parametros.DatosDevueltos.IdRegistro);
+    EXPECT_EQ(Codigos(lista).size(), 2);
 
     ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), original));
     lista->ModificarClick();
