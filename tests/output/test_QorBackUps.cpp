@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
 
 #include <sys/stat.h>
@@ -150,6 +151,21 @@ TEST_P(BackUps, LaCopiaVaALaCarpetaDelDiaYRestauraLasMismasFilas)
 {
     auto copia = NuevaCopia();
     copia->CargarHistorico = true;
+    if (EsMySQL()) {
+        // The dump of a tiny database may end before its command line is
+        // read: a wrapper holds the same arguments a second, then runs it.
+        QString volcado = QStandardPaths::findExecutable(QStringLiteral("mariadb-dump"));
+        if (volcado.isEmpty())
+            volcado = QStandardPaths::findExecutable(QStringLiteral("mysqldump"));
+        ASSERT_FALSE(volcado.isEmpty());
+        const QString envoltorio = Carpeta() + QStringLiteral("/volcado_lento.sh");
+        QFile f(envoltorio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nsleep 1\nexec \"%1\" \"$@\"\n").arg(volcado).toUtf8());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        copia->ProgramaVolcado = envoltorio;
+    }
     QStringList lineaDeOrdenes;
     QString permisosOpciones;
     QString archivoOpciones;
