@@ -13,26 +13,6 @@ namespace {
 
 const QString kAccion = QStringLiteral("calc_accion");
 
-std::unique_ptr<TQorMemTable> TablaDetalle(TPSBaseRegistros &registro, const QString &tablaBD,
-                                           std::initializer_list<TQorColumnaMemoria> columnas)
-{
-    auto tabla = std::make_unique<TQorMemTable>();
-    TLista2 lista = ColumnasDetalleDesdeEsquema(tablaBD, columnas);
-    TQorCampo accion;
-    accion.SCampo = kAccion;
-    accion.TTipoCampo = TQorTipoCampo::wvString;
-    accion.ITamanyo = 1;
-    lista << accion;
-    for (TQorCampo &campo : lista)
-        if (campo.SCampo == QLatin1String("id"))
-            DefinirCampoId(campo);
-    registro.DefinirTablaEnMemoria(tabla.get(), lista);
-    if (!tabla->Active())
-        tabla->Open();
-    tabla->SetFilter(QStringLiteral(" calc_accion <> 'E' "));
-    tabla->SetFiltered(true);
-    return tabla;
-}
 
 QString ConBarra(const QString &ruta)
 {
@@ -47,12 +27,12 @@ TQorGEmpresa::TQorGEmpresa(QObject *owner, TQorParametros *paramForm, IQorEnlace
 {
     STabla = QStringLiteral("empresas");
     DefinirCampos();
-    vinculados_ = TablaDetalle(*this, QStringLiteral("usuarios_empresas"),
+    vinculados_ = TablaDetalleVinculos(*this, QStringLiteral("usuarios_empresas"),
                                {"id", "ref_usuario", "ref_empresa", "predeterminada",
                                 {"calc_predeterminada_orig", TQorTipoCampo::wvInteger},
                                 {"calc_usuario", TQorTipoCampo::wvString, 200}});
     vinculados_->BeforePost = [this](TQorMemTable &tabla) { CompletarUsuarioVinculado(tabla); };
-    disponibles_ = TablaDetalle(*this, QStringLiteral("usuarios"), {"id", "usuario"});
+    disponibles_ = TablaDetalleVinculos(*this, QStringLiteral("usuarios"), {"id", "usuario"});
     UsuariosVinculados = vinculados_.get();
     UsuariosDisponibles = disponibles_.get();
     InicializarValores();

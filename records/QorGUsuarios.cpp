@@ -18,27 +18,6 @@ void Definir(TQorCampo &campo, const char *columna)
     campo.STabla = QStringLiteral("usuarios");
 }
 
-// A memory table of the given columns plus the row state, hiding erased rows.
-std::unique_ptr<TQorMemTable> TablaDetalle(TPSBaseRegistros &registro, const QString &tablaBD,
-                                           std::initializer_list<TQorColumnaMemoria> columnas)
-{
-    auto tabla = std::make_unique<TQorMemTable>();
-    TLista2 lista = ColumnasDetalleDesdeEsquema(tablaBD, columnas);
-    TQorCampo accion;
-    accion.SCampo = kAccion;
-    accion.TTipoCampo = TQorTipoCampo::wvString;
-    accion.ITamanyo = 1;
-    lista << accion;
-    for (TQorCampo &campo : lista)
-        if (campo.SCampo == QLatin1String("id"))
-            DefinirCampoId(campo);
-    registro.DefinirTablaEnMemoria(tabla.get(), lista);
-    if (!tabla->Active())
-        tabla->Open();
-    tabla->SetFilter(QStringLiteral(" calc_accion <> 'E' "));
-    tabla->SetFiltered(true);
-    return tabla;
-}
 
 // The rows shown now, in order: a pass that changes rows walks these marks.
 QVector<TQorBookmark> Filas(TQorMemTable *tabla)
@@ -99,14 +78,14 @@ void TQorGUsuarios::DefinirCampos()
 
 void TQorGUsuarios::DefinirTablas()
 {
-    empresasUsuario_ = TablaDetalle(*this, QStringLiteral("usuarios_empresas"),
+    empresasUsuario_ = TablaDetalleVinculos(*this, QStringLiteral("usuarios_empresas"),
                                     {"id", "ref_usuario", "ref_empresa", "predeterminada",
                                      {"calc_empresa", TQorTipoCampo::wvString, 200}});
     empresasUsuario_->BeforePost = [this](TQorMemTable &tabla) { CompletarEmpresaUsuario(tabla); };
-    permisosUsuario_ = TablaDetalle(*this, QStringLiteral("usuarios_permisos"),
+    permisosUsuario_ = TablaDetalleVinculos(*this, QStringLiteral("usuarios_permisos"),
                                     {"id", "ref_usuario", "ref_empresa", "permiso"});
     permisosUsuario_->BeforePost = [](TQorMemTable &tabla) { CompletarFila(tabla, {}); };
-    empresasDisponibles_ = TablaDetalle(*this, QStringLiteral("empresas"), {"id", "nombre"});
+    empresasDisponibles_ = TablaDetalleVinculos(*this, QStringLiteral("empresas"), {"id", "nombre"});
     EmpresasUsuario = empresasUsuario_.get();
     PermisosUsuario = permisosUsuario_.get();
     EmpresasDisponibles = empresasDisponibles_.get();
