@@ -71,7 +71,11 @@ Timeout 30
 </Location>
 CONF
 
-    "$binario" -f "$APACHE_DIR/httpd.conf" -DFOREGROUND >"$APACHE_DIR/logs/salida.log" 2>&1 &
+    # The module prints on the private CUPS scheduler when one is running
+    # (cups_iniciar before apache_iniciar).
+    local entorno=()
+    if [ -n "${CORVENA_PRUEBAS_CUPS_SERVIDOR:-}" ]; then entorno=(env "CUPS_SERVER=$CORVENA_PRUEBAS_CUPS_SERVIDOR"); fi
+    "${entorno[@]}" "$binario" -f "$APACHE_DIR/httpd.conf" -DFOREGROUND >"$APACHE_DIR/logs/salida.log" 2>&1 &
     APACHE_PID=$!
     # Ready when this server (not another one on the port) says it serves.
     for _ in $(seq 1 100); do

@@ -562,8 +562,10 @@ struct TQorListadoMesasMaestroDetalle : TQorListaSoap<TQorMesaMaestroDetalle> {
     static constexpr const char *NombreTipo = "TQorListadoMesasMaestroDetalle";
 };
 
-// A document with its lines and restaurant tables.
-struct TQorDatosMaestroDetalle {
+// A document with its lines and restaurant tables. On the wire it is
+// "TQorDatosMaestroDetalle"; in C++ it has a name of its own, apart from the
+// document engine's class of that name.
+struct TQorDatosDocumentoServicio {
     static constexpr const char *NombreTipo = "TQorDatosMaestroDetalle";
     int Id = 0;
     int Ref_Usuario = 0;
@@ -623,13 +625,13 @@ struct TQorDatosMaestroDetalle {
         v("Mesas", o.Mesas);
     }
 };
-struct TListadoDatosMaestroDetalle : TQorListaSoap<TQorDatosMaestroDetalle> {
+struct TListadoDatosMaestroDetalle : TQorListaSoap<TQorDatosDocumentoServicio> {
     static constexpr const char *NombreTipo = "TListadoDatosMaestroDetalle";
 };
 
 struct TQorResultadoMaestroDetalle {
     static constexpr const char *NombreTipo = "TQorResultadoMaestroDetalle";
-    std::optional<TQorDatosMaestroDetalle> DatosMaestroDetalle;
+    std::optional<TQorDatosDocumentoServicio> DatosMaestroDetalle;
     bool Procesado = false;
     QString Mensaje;
     template <class S, class V> static void Campos(S &o, V &&v)

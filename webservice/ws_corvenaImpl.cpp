@@ -1,4 +1,5 @@
 #include "ws_corvenaImpl.h"
+#include "QorAyudasServicio.h"
 
 #include "QorCifrado.h"
 #include "QorConnection.h"
@@ -13,14 +14,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace ayudas_servicio;
+
 Tws_corvena::Tws_corvena(const TQorConfiguracionServicio &configuracion) : config_(configuracion) {}
 
 Tws_corvena::~Tws_corvena() { LiberarParametros(); }
-
-QString Tws_corvena::MensajeNoDisponible(const QString &operacion)
-{
-    return QStringLiteral(" La operación %1 todavía no está disponible en este servidor.").arg(operacion);
-}
 
 void Tws_corvena::LiberarParametros()
 {
@@ -106,26 +104,6 @@ bool Tws_corvena::ComprobarUsuario()
     return valido;
 }
 
-namespace {
-
-// A failed answer without opening a context.
-template <class R>
-R Rechazado(const QString &mensaje = QString())
-{
-    R resultado;
-    resultado.Procesado = false;
-    resultado.Mensaje = mensaje;
-    return resultado;
-}
-
-bool CodigoValido(int codigo)
-{
-    TQorTipoMaestroDetalle tipo;
-    return TipoMaestroDetalleDeCodigoServicio(codigo, tipo);
-}
-
-} // namespace
-
 // ----------------------------------------------------------- operations ---
 
 QString Tws_corvena::HolaMundo() { return kRespuestaHolaMundo; }
@@ -165,13 +143,6 @@ TQorDatosCliente DatosDeCliente(const TQorGClientes &c)
     d.EMail = c.SEMail.SValor;
     return d;
 }
-
-// Managers of the call live on the stack; Liberar lets go of what they hold.
-template <class T>
-struct Liberador {
-    T &objeto;
-    ~Liberador() { objeto.Liberar(); }
-};
 
 } // namespace
 
@@ -430,109 +401,3 @@ TQorResultadoTPVCaja Tws_corvena::GetDatosTPVCaja(const QString &GNombreUsuario,
         [](const TQorResultadoTPVCaja &r) { return r.TPVCaja && r.TPVCaja->ID > 0; });
 }
 
-TQorResultadoListadoArticulos Tws_corvena::GetListadoArticulos(const TQorFiltrosArticulos &)
-{
-    return NoDisponible<TQorResultadoListadoArticulos>("GetListadoArticulos");
-}
-
-TQorResultadoArticulo Tws_corvena::GetArticulo(int) { return NoDisponible<TQorResultadoArticulo>("GetArticulo"); }
-
-TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &)
-{
-    return NoDisponible<TQorResultadoArticulo>("SetArticulo");
-}
-
-TQorResultadoImagenArticulo Tws_corvena::GetImagenArticulo(int, int)
-{
-    return NoDisponible<TQorResultadoImagenArticulo>("GetImagenArticulo");
-}
-
-TQorResultado Tws_corvena::SetImagenArticulo(const TQorDatosImagenArticulo &GDatosImagenArticulo)
-{
-    if (GDatosImagenArticulo.Id_Articulo <= 0)
-        return Rechazado<TQorResultado>();
-    return NoDisponible<TQorResultado>("SetImagenArticulo");
-}
-
-TQorResultado Tws_corvena::SetPortadaImagenArticulo(int GidArticulo, const QString &GNombreImagen)
-{
-    if (GidArticulo <= 0 || GNombreImagen.trimmed().isEmpty())
-        return Rechazado<TQorResultado>();
-    return NoDisponible<TQorResultado>("SetPortadaImagenArticulo");
-}
-
-TQorResultado Tws_corvena::DelImagenArticulo(const TQorDatosImagenArticulo &GDatosImagenArticulo)
-{
-    if (GDatosImagenArticulo.Id <= 0 || GDatosImagenArticulo.Id_Articulo <= 0)
-        return Rechazado<TQorResultado>();
-    return NoDisponible<TQorResultado>("DelImagenArticulo");
-}
-
-
-TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const TQorFiltroRegistroBase &GFiltros)
-{
-    return Marco<TQorResultadoListadoMaestroDetalle>([&](TQorResultadoListadoMaestroDetalle &) {
-        bool esNumero = false;
-        const int codigo = GFiltros.Tipo.trimmed().toInt(&esNumero);
-        if (!esNumero || !CodigoValido(codigo))
-            SErrores += QStringLiteral("No existe el tipo de registro con identificador ") + GFiltros.Tipo;
-        else
-            SErrores += MensajeNoDisponible(QStringLiteral("GetListadoMaestroDetalle"));
-    });
-}
-
-TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosMaestroDetalle &GMaestroDetale)
-{
-    // An unknown type code is refused: it is never saved as another kind.
-    return Marco<TQorResultadoMaestroDetalle>([&](TQorResultadoMaestroDetalle &) {
-        if (!CodigoValido(GMaestroDetale.Tipo_Registro))
-            SErrores += kErrorTipoNoValido;
-        else
-            SErrores += MensajeNoDisponible(QStringLiteral("SetMaestroDetalle"));
-    });
-}
-
-TQorResultadoMaestroDetalle Tws_corvena::GetMaestroDetalle(int GTipo, int)
-{
-    if (!CodigoValido(GTipo))
-        return Rechazado<TQorResultadoMaestroDetalle>(kErrorTipoNoValido);
-    return NoDisponible<TQorResultadoMaestroDetalle>("GetMaestroDetalle");
-}
-
-TQorResultadoListadoMesasLocal Tws_corvena::GetListadoMesasLocal(int GTipoMD, int, const QString &)
-{
-    return Marco<TQorResultadoListadoMesasLocal>([&](TQorResultadoListadoMesasLocal &) {
-        if (!CodigoValido(GTipoMD))
-            SErrores += kErrorTipoNoValido;
-        else
-            SErrores += MensajeNoDisponible(QStringLiteral("GetListadoMesasLocal"));
-    });
-}
-
-TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltroRegistroBase &)
-{
-    return NoDisponible<TQorResultadoListadoCajaDiaria>("GetListadoCajaDiaria");
-}
-
-TQorResultado Tws_corvena::PrintMaestroDetalle(const TQorDatosImpresion &GDatosImpresion)
-{
-    if (!CodigoValido(GDatosImpresion.TipoImpreso))
-        return Rechazado<TQorResultado>(kErrorTipoNoValido);
-    return NoDisponible<TQorResultado>("PrintMaestroDetalle");
-}
-
-TQorResultado Tws_corvena::PrintCajaDiaria(const TQorDatosImpresion &)
-{
-    return NoDisponible<TQorResultado>("PrintCajaDiaria");
-}
-
-TQorResultado Tws_corvena::PrintComanda(const TQorDatosMaestroDetalle &, int GTipo)
-{
-    // Only delivery notes (3) and sales invoices (5) have kitchen orders.
-    return Marco<TQorResultado>([&](TQorResultado &) {
-        if (GTipo != 3 && GTipo != 5)
-            SErrores += kErrorTipoNoValido;
-        else
-            SErrores += MensajeNoDisponible(QStringLiteral("PrintComanda"));
-    });
-}

@@ -11,7 +11,10 @@
 #include <memory>
 
 class TQorConnection;
+class TQorGArticulo;
+class TQorImpresos;
 class TQorParametros;
+enum class TQorAccionImpreso : int;
 
 inline const QString kPerfilServicioWeb = QStringLiteral("WEBSERVICE");
 inline const QString kRespuestaHolaMundo = QStringLiteral("HOLA MUNDO !!");
@@ -53,16 +56,13 @@ public:
     TQorResultadoCliente GetCliente(int GidCliente) override;
     TQorResultadoCliente SetCliente(const TQorDatosCliente &GCliente) override;
     TQorResultadoListadoMaestroDetalle GetListadoMaestroDetalle(const TQorFiltroRegistroBase &GFiltros) override;
-    TQorResultadoMaestroDetalle SetMaestroDetalle(const TQorDatosMaestroDetalle &GMaestroDetale) override;
+    TQorResultadoMaestroDetalle SetMaestroDetalle(const TQorDatosDocumentoServicio &GMaestroDetale) override;
     TQorResultadoMaestroDetalle GetMaestroDetalle(int GTipo, int GidMaestroDetalle) override;
     TQorResultadoListadoMesasLocal GetListadoMesasLocal(int GTipoMD, int GidLocal, const QString &GNombreUsuario) override;
     TQorResultadoListadoCajaDiaria GetListadoCajaDiaria(const TQorFiltroRegistroBase &GFiltros) override;
     TQorResultado PrintMaestroDetalle(const TQorDatosImpresion &GDatosImpresion) override;
     TQorResultado PrintCajaDiaria(const TQorDatosImpresion &GDatosImpresion) override;
-    TQorResultado PrintComanda(const TQorDatosMaestroDetalle &GMaestroDetale, int GTipo) override;
-
-    // Operations whose business records the service does not carry yet.
-    static QString MensajeNoDisponible(const QString &operacion);
+    TQorResultado PrintComanda(const TQorDatosDocumentoServicio &GMaestroDetale, int GTipo) override;
 
 protected:
     // The frame of every operation but HolaMundo: opens the context with the
@@ -70,12 +70,27 @@ protected:
     // text, and `procesado` when given) and frees the context whatever happens.
     template <class R, class Trabajo>
     R Marco(Trabajo trabajo, bool (*procesado)(const R &) = nullptr);
-    // Frame of an operation whose work is not available yet.
-    template <class R>
-    R NoDisponible(const char *operacion);
-
 private:
     void LiberarParametros();
+
+    // Pick list of a catalogue table: every row as id, description and
+    // default flag. A failing query adds its text to SErrores.
+    TListadoRegistroCombo CargarListaRegistrosCombo(const QString &campoDescripcion, const QString &campoPredeterminado,
+                                                    const QString &condicion, const QString &tabla);
+    // Sends the saved article to the online shop when one is configured;
+    // appends the shop's refusal to SErrores.
+    void SincronizarArticuloVendalia(const TQorGArticulo &articulo);
+    // Sends (or with eliminar, withdraws) one picture to the online shop when
+    // one is configured; the shop's refusal comes back in `mensaje`.
+    void SincronizarImagenVendalia(const TQorDatosImagenArticulo &imagen, bool eliminar, QString &mensaje);
+    // The printer of the logged-in user's till (empty when none).
+    QString ObtenerImpresoraUsuario();
+    // The kitchen printer of a venue and category (-1 when none).
+    int ObtenerImpresoraComanda(int refLocal, int refCategoria);
+    // The ticket printer of a till (0 when none or unreadable).
+    int TicketeraDeCaja(int idCaja);
+    // Runs the engine and adds its messages and errors when it fails.
+    bool EjecutarImpresion(TQorImpresos &motor, TQorAccionImpreso accion);
 
     const TQorConfiguracionServicio &config_;
     std::unique_ptr<TQorParametros> contexto_; // what Parametros shows
@@ -98,10 +113,4 @@ inline R Tws_corvena::Marco(Trabajo trabajo, bool (*procesado)(const R &))
     if (!resultado.Procesado)
         resultado.Mensaje = SErrores;
     return resultado;
-}
-
-template <class R>
-inline R Tws_corvena::NoDisponible(const char *operacion)
-{
-    return Marco<R>([&](R &) { SErrores += MensajeNoDisponible(QLatin1String(operacion)); });
 }

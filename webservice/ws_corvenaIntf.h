@@ -38,13 +38,13 @@ public:
     virtual TQorResultadoCliente GetCliente(int GidCliente) = 0;
     virtual TQorResultadoCliente SetCliente(const TQorDatosCliente &GCliente) = 0;
     virtual TQorResultadoListadoMaestroDetalle GetListadoMaestroDetalle(const TQorFiltroRegistroBase &GFiltros) = 0;
-    virtual TQorResultadoMaestroDetalle SetMaestroDetalle(const TQorDatosMaestroDetalle &GMaestroDetale) = 0;
+    virtual TQorResultadoMaestroDetalle SetMaestroDetalle(const TQorDatosDocumentoServicio &GMaestroDetale) = 0;
     virtual TQorResultadoMaestroDetalle GetMaestroDetalle(int GTipo, int GidMaestroDetalle) = 0;
     virtual TQorResultadoListadoMesasLocal GetListadoMesasLocal(int GTipoMD, int GidLocal, const QString &GNombreUsuario) = 0;
     virtual TQorResultadoListadoCajaDiaria GetListadoCajaDiaria(const TQorFiltroRegistroBase &GFiltros) = 0;
     virtual TQorResultado PrintMaestroDetalle(const TQorDatosImpresion &GDatosImpresion) = 0;
     virtual TQorResultado PrintCajaDiaria(const TQorDatosImpresion &GDatosImpresion) = 0;
-    virtual TQorResultado PrintComanda(const TQorDatosMaestroDetalle &GMaestroDetale, int GTipo) = 0;
+    virtual TQorResultado PrintComanda(const TQorDatosDocumentoServicio &GMaestroDetale, int GTipo) = 0;
 
 private:
     std::optional<TQorDatosLogIn> cabeceraLogin_;

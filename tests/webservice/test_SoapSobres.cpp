@@ -17,14 +17,14 @@ const QString kAccion = QStringLiteral("urn:ws_corvenaIntf-Iws_corvena#");
 class ServicioGrabador : public Tws_corvena {
 public:
     using Tws_corvena::Tws_corvena;
-    static inline std::optional<TQorDatosMaestroDetalle> Documento;
+    static inline std::optional<TQorDatosDocumentoServicio> Documento;
     static inline std::optional<TQorFiltroRegistroBase> Filtro;
     static inline int Tipo = 0;
     static inline std::optional<TQorDatosLogIn> Cabecera;
     static inline TQorResultadoListadoMesasLocal Mesas;
     static inline TQorResultadoMaestroDetalle Respuesta;
 
-    TQorResultado PrintComanda(const TQorDatosMaestroDetalle &GMaestroDetale, int GTipo) override
+    TQorResultado PrintComanda(const TQorDatosDocumentoServicio &GMaestroDetale, int GTipo) override
     {
         Documento = GMaestroDetale;
         Tipo = GTipo;
@@ -159,7 +159,7 @@ TEST(SobresSoap, UnDocumentoSeLeeIgualEnLineaYPorReferencia)
         ASSERT_EQ(r.Estado, 200) << r.Cuerpo.toStdString();
         EXPECT_TRUE(LeerRetorno<TQorResultado>(r.Cuerpo).Procesado);
         ASSERT_TRUE(ServicioGrabador::Documento.has_value());
-        const TQorDatosMaestroDetalle &d = *ServicioGrabador::Documento;
+        const TQorDatosDocumentoServicio &d = *ServicioGrabador::Documento;
         EXPECT_EQ(ServicioGrabador::Tipo, 3);
         ASSERT_TRUE(ServicioGrabador::Cabecera.has_value());
         EXPECT_EQ(ServicioGrabador::Cabecera->Usuario, QStringLiteral("pepe"));
@@ -248,7 +248,7 @@ TEST(SobresSoap, UnaRespuestaConListasEscribeCadaObjetoComoReferencia)
 
 TEST(SobresSoap, UnDocumentoConLineasVaYVuelveIgual)
 {
-    TQorDatosMaestroDetalle d;
+    TQorDatosDocumentoServicio d;
     d.Id = 41;
     d.Tipo_Registro = 5;
     d.Codigo = QStringLiteral("F-2017/0041");

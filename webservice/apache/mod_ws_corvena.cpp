@@ -14,6 +14,7 @@
 //   WsCorvenaTamanoMaximoPeticion <bytes>   largest request body accepted
 
 #include "QorDespachadorServicio.h"
+#include "QorSistemaGraficoServicio.h"
 
 #include <httpd.h>
 #include <http_config.h>
@@ -206,6 +207,9 @@ int Atender(request_rec *r)
 
 void IniciarHijo(apr_pool_t *, server_rec *)
 {
+    // Documents print from the child's threads: the graphics system is set
+    // up once, on the child's main thread.
+    PrepararSistemaGraficoServicio();
     // The contract's tables are built once per child, before its threads serve.
     const TQorDespachadorServicio despachador{TQorConfiguracionServicio{}};
     (void)despachador;

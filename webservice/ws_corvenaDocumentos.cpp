@@ -1,0 +1,451 @@
+// The till's document operations: the list of the documents of a kind, one
+// document with its lines and tables, saving a document (the till's ticket
+// or the waiter's order, with an optional payment), the tables of a venue
+// and the cash days. They drive the document engine; its checks and locks
+// apply as on the desktop.
+#include "ws_corvenaImpl.h"
+#include "QorAyudasServicio.h"
+
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+#include "QorGMaestroDetalle.h"
+#include "QorHCajasDiarias.h"
+#include "QorHMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "QorRutinasNegocio.h"
+
+#include <QSet>
+
+using namespace ayudas_servicio;
+
+namespace {
+
+const QString kErrorTipoRegistro = QStringLiteral("No existe el tipo de registro con identificador ");
+const QString kErrorNoEncontrado = QStringLiteral("No se ha encontrado el registro con identificador: ");
+const QString kConceptoPagoTPV = QStringLiteral("PAGO DESDE EL TPV");
+
+QDate LeerFecha(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+QDateTime FechaHora(const QDate &fecha) { return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime(); }
+
+bool LeerEntero(const QString &texto, int &valor)
+{
+    bool ok = false;
+    valor = texto.trimmed().toInt(&ok);
+    return ok;
+}
+
+// An amount of the request re-written with two decimals; false (with the
+// reason in `errores`) when it is not a number.
+bool Importe2(const QString &texto, QString &resultado, QString &errores)
+{
+    try {
+        resultado = FormatearTextoNumero(texto, 2);
+        return true;
+    } catch (const std::exception &) {
+        errores += QStringLiteral(" El valor \"%1\" no es un número válido").arg(texto);
+        return false;
+    }
+}
+
+QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
+int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
+
+} // namespace
+
+// ------------------------------------------------------- document list ---
+
+TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const TQorFiltroRegistroBase &GFiltros)
+{
+    return Marco<TQorResultadoListadoMaestroDetalle>([&](TQorResultadoListadoMaestroDetalle &r) {
+        int codigo = 0;
+        if (!LeerEntero(GFiltros.Tipo, codigo))
+            codigo = 0;
+        TQorTipoMaestroDetalle tipo;
+        if (!TipoDeCodigo(codigo, tipo)) {
+            SErrores += kErrorTipoRegistro + GFiltros.Tipo;
+            return;
+        }
+        TQorHistoricoMaestroDetalle lista(nullptr, Parametros, tipo, nullptr);
+        Liberador<TQorHistoricoMaestroDetalle> liberar{lista};
+        lista.SetCalcularTotales(false);
+        lista.BResultadoPaginado = false;
+        lista.FilasCargaEnParalelo = 0; // one connection per call inside the server
+        TFiltrosConsultaMaestroDetalle &f = *lista.Filtros;
+        int numero = 0;
+        if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
+            f.IRef_Empresa.IValor = numero;
+            f.IRef_Empresa.BActivo = true;
+        }
+        if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
+            f.IRef_Local.IValor = numero;
+            f.IRef_Local.BActivo = true;
+        }
+        const QDate fecha = LeerFecha(GFiltros.Fecha);
+        if (GFiltros.FiltrarPorFecha && fecha.isValid()) {
+            f.DDesdeFecha.DValor = fecha;
+            f.DDesdeFecha.BActivo = true;
+            f.DHastaFecha.DValor = fecha;
+            f.DHastaFecha.BActivo = true;
+        }
+        if (LeerEntero(GFiltros.Estado, numero) && numero >= 0) {
+            f.IFinalizado.IValor = numero;
+            f.IFinalizado.BActivo = true;
+        }
+        const QString nombre = GFiltros.Descripcion.trimmed();
+        if (!nombre.isEmpty()) {
+            f.SCliente_Nombre.SValor = nombre;
+            f.SCliente_Nombre.BActivo = true;
+        }
+        lista.EjecutaConsulta(-1);
+        if (!lista.Errores.isEmpty()) {
+            config_.Anotar(QStringLiteral("Error en el listado de documentos: ") + lista.Errores.join(QLatin1Char(' ')));
+            SErrores += QStringLiteral(" No se ha podido obtener el listado de documentos");
+            return;
+        }
+        const TCamposConsultaMaestroDetalle &c = *lista.Campos;
+        for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
+            TQorDatosDocumentoServicio d;
+            d.Id = c.IId.IValor;
+            d.Tipo_Registro = codigo;
+            d.Fecha = FechaHora(c.DFecha.DValor);
+            d.Codigo = c.SCodigo.SValor;
+            d.Cliente_Nombre = c.SCliente_Nombre.SValor;
+            d.Descripion_Mesas = c.SDescripcion_Mesas.SValor;
+            d.Finalizado = c.IFinalizado.IValor;
+            d.Importe = c.SImporte_Neto.SValor;
+            d.Importe_Pagado = c.SImporte_Cobrado.SValor;
+            r.ListadoMaestroDetalle.append(d);
+        }
+    });
+}
+
+// --------------------------------------------------------- one document ---
+
+TQorResultadoMaestroDetalle Tws_corvena::GetMaestroDetalle(int GTipo, int GidMaestroDetalle)
+{
+    TQorTipoMaestroDetalle tipo;
+    if (!TipoDeCodigo(GTipo, tipo))
+        return Rechazado<TQorResultadoMaestroDetalle>(kErrorTipoNoValido);
+    return Marco<TQorResultadoMaestroDetalle>(
+        [&](TQorResultadoMaestroDetalle &r) {
+            TQorGMaestroDetalle doc(nullptr, Parametros, tipo);
+            Liberador<TQorGMaestroDetalle> liberar{doc};
+            doc.CargarRegistro(GidMaestroDetalle);
+            if (doc.IId.IValor <= 0) {
+                SErrores += kErrorNoEncontrado + QString::number(GidMaestroDetalle);
+                return;
+            }
+            const TQorDatosMaestroDetalle &D = doc.Datos();
+            TQorDatosDocumentoServicio d;
+            d.Id = doc.IId.IValor;
+            d.Ref_Usuario = D.IRef_Usuario.IValor;
+            d.Ref_Empresa = D.IRef_Empresa.IValor;
+            d.Ref_Cliente = D.IRef_Cliente.IValor;
+            d.Ref_Serie = D.IRef_Serie.IValor;
+            d.Ref_Tarifa = D.IRef_Tarifa.IValor;
+            d.Ref_TPV_Caja = D.IRef_TPV_Caja.IValor;
+            d.Ref_Local = D.IRef_Local.IValor;
+            d.Comensales = D.IComensales.IValor;
+            d.Ref_Tipo_Pago = D.IRef_Forma_Pago.IValor;
+            d.Finalizado = D.IFinalizado.IValor;
+            d.Fecha = FechaHora(D.DFecha.DValor);
+            d.Codigo = D.SCodigo.SValor;
+            d.Cliente_Nombre = D.SCliente_Nombre.SValor;
+            d.Importe = D.SImporte_Neto.SValor;
+            d.Importe_Pagado = D.SImporte_Cobrado.SValor;
+            if (D.IDescuento.IValor == 1) {
+                d.TipoDescuento = D.ITipo_Descuento.IValor;
+                d.PorcentajeDescuento = D.SPorcentaje_Descuento.SValor;
+                d.ImporteDescuento = D.SImporte_Descuento.SValor;
+            } else {
+                d.TipoDescuento = 0;
+                d.PorcentajeDescuento = d.ImporteDescuento = QStringLiteral("0,00");
+            }
+            if (D.IRetencion.IValor == 1) {
+                d.PorcentajeRetencion = D.SPorcentaje_Retencion.SValor;
+                d.ImporteRetencion = D.SImporte_Retencion.SValor;
+            } else {
+                d.PorcentajeRetencion = d.ImporteRetencion = QStringLiteral("0,00");
+            }
+            TQorMemTable &lineas = *D.Lineas;
+            for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+                TQorLineaMaestroDetalle l;
+                l.Id = Entero(lineas, "id");
+                l.Ref_Articulo = Entero(lineas, "ref_articulo");
+                l.Ref_Almacen = Entero(lineas, "ref_almacen");
+                l.Ref_Talla = Entero(lineas, "ref_talla");
+                l.Ref_Color = Entero(lineas, "ref_color");
+                l.Codigo = Texto(lineas, "codigo");
+                l.Descripcion = Texto(lineas, "descripcion");
+                l.Importe_Base_Unidad = Texto(lineas, "importe_unidad");
+                l.Cantidad = Texto(lineas, "cantidad");
+                l.Porcentaje_Descuento = Texto(lineas, "descuento");
+                l.Porcentaje_Impuesto = Texto(lineas, "porcentaje_impuesto");
+                l.Importe_Base = Texto(lineas, "importe_base");
+                l.Importe_Impuesto = Texto(lineas, "importe_iva");
+                l.Importe_Neto = Texto(lineas, "importe_neto");
+                d.Lineas.append(l);
+            }
+            TQorMemTable &mesas = *D.Mesas;
+            for (mesas.First(); !mesas.Eof(); mesas.Next())
+                d.Mesas.append({Entero(mesas, "id"), Entero(mesas, "ref_cabecera"), Entero(mesas, "ref_mesa"),
+                                Texto(mesas, "mesa_descripcion")});
+            d.Tipo_Registro = GTipo;
+            r.DatosMaestroDetalle = d;
+        },
+        [](const TQorResultadoMaestroDetalle &r) { return r.DatosMaestroDetalle && r.DatosMaestroDetalle->Id > 0; });
+}
+
+// ----------------------------------------------------- saving a document ---
+
+TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocumentoServicio &GMaestroDetale)
+{
+    return Marco<TQorResultadoMaestroDetalle>(
+        [&](TQorResultadoMaestroDetalle &r) {
+            // An unknown type code is refused: it is never saved as another kind.
+            TQorTipoMaestroDetalle tipo;
+            if (!TipoDeCodigo(GMaestroDetale.Tipo_Registro, tipo)) {
+                SErrores += kErrorTipoNoValido;
+                return;
+            }
+            TQorDatosDocumentoServicio recibido = GMaestroDetale;
+            TQorGMaestroDetalle doc(nullptr, Parametros, tipo);
+            Liberador<TQorGMaestroDetalle> liberar{doc};
+            using D = TQorDatosMaestroDetalle;
+
+            if (recibido.Id <= 0) {
+                // A new document belongs to one of the user's companies and to the user.
+                if (!Parametros->TieneAccesoAEmpresa(recibido.Ref_Empresa)) {
+                    SErrores += QStringLiteral(" La empresa indicada no es una de las empresas del usuario");
+                    return;
+                }
+                doc.AsignarEmpresaYDecimales(recibido.Ref_Empresa);
+                const QDate fecha = recibido.Fecha.isValid() ? recibido.Fecha.date()
+                                                              : Parametros->GetFechaHoraServer().date();
+                doc.AsignarValor(&D::DFecha, fecha);
+                doc.AsignarValor(&D::IRef_Serie, recibido.Ref_Serie);
+                doc.AsignarValor(&D::IRef_Usuario, Parametros->idUsuario);
+            } else {
+                doc.CargarRegistro(recibido.Id);
+                if (doc.IId.IValor <= 0) {
+                    SErrores += kErrorNoEncontrado + QString::number(recibido.Id);
+                    return;
+                }
+                if (!doc.PermiteModificar()) {
+                    AnyadirLineas(SErrores, doc.Errores);
+                    return;
+                }
+            }
+
+            doc.AsignarValor(&D::IRef_Cliente, recibido.Ref_Cliente);
+            doc.CargarDatosCliente();
+            doc.AsignarValor(&D::IRef_Tarifa, recibido.Ref_Tarifa);
+            doc.AsignarValor(&D::IRef_TPV_Caja, recibido.Ref_TPV_Caja);
+            doc.AsignarValor(&D::IRef_Local, recibido.Ref_Local);
+            doc.AsignarValor(&D::IComensales, recibido.Comensales);
+            doc.AsignarValor(&D::IRef_Forma_Pago, recibido.Ref_Tipo_Pago);
+
+            // Lines: the till always sends the whole list.
+            TQorMemTable &lineas = *doc.Datos().Lineas;
+            QSet<int> idsDocumento;
+            for (lineas.First(); !lineas.Eof(); lineas.Next())
+                idsDocumento.insert(Entero(lineas, "id"));
+            for (const TQorLineaMaestroDetalle &l : recibido.Lineas)
+                if (l.Id > 0 && !idsDocumento.contains(l.Id)) {
+                    SErrores += QStringLiteral(" La línea con identificador %1 no pertenece al documento").arg(l.Id);
+                    return;
+                }
+            for (const TQorLineaMaestroDetalle &l : recibido.Lineas) {
+                QString unidad, cantidad, impuesto, descuento;
+                if (!Importe2(l.Importe_Base_Unidad, unidad, SErrores) || !Importe2(l.Cantidad, cantidad, SErrores) ||
+                    !Importe2(l.Porcentaje_Impuesto, impuesto, SErrores) ||
+                    !Importe2(l.Porcentaje_Descuento, descuento, SErrores))
+                    return;
+                if (l.Id > 0) {
+                    lineas.Locate(QStringLiteral("id"), l.Id);
+                    lineas.Edit();
+                } else {
+                    lineas.Append();
+                }
+                lineas.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(l.Ref_Articulo);
+                lineas.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(l.Ref_Almacen);
+                lineas.FieldByName(QStringLiteral("ref_talla")).SetAsInteger(l.Ref_Talla);
+                lineas.FieldByName(QStringLiteral("ref_color")).SetAsInteger(l.Ref_Color);
+                // Texts that later reach ticket printers carry no printer commands.
+                lineas.FieldByName(QStringLiteral("codigo")).SetAsString(TextoImprimible(l.Codigo));
+                lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(TextoImprimible(l.Descripcion));
+                lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(unidad);
+                lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(cantidad);
+                lineas.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(impuesto);
+                lineas.FieldByName(QStringLiteral("descuento")).SetAsString(descuento);
+                lineas.Post();
+            }
+            // A stored line the till left out is deleted.
+            QList<int> sobrantes;
+            for (lineas.First(); !lineas.Eof(); lineas.Next())
+                if (Texto(lineas, "calc_accion") == QLatin1String("C"))
+                    sobrantes << Entero(lineas, "id");
+            for (const int id : sobrantes) {
+                if (lineas.Locate(QStringLiteral("id"), id) && !doc.EliminarLinea()) {
+                    AnyadirLineas(SErrores, doc.Mensajes);
+                    return;
+                }
+            }
+
+            // A zero discount or retention clears it.
+            if (TextoANumero(recibido.PorcentajeDescuento) != 0.0) {
+                doc.AsignarValor(&D::IDescuento, 1);
+                doc.AsignarValor(&D::ITipo_Descuento, recibido.TipoDescuento);
+                doc.AsignarValor(&D::SPorcentaje_Descuento, recibido.PorcentajeDescuento);
+                doc.AsignarValor(&D::SImporte_Descuento, recibido.ImporteDescuento);
+            } else {
+                doc.AsignarValor(&D::IDescuento, 0);
+                doc.AsignarValor(&D::SPorcentaje_Descuento, QStringLiteral("0,00"));
+                doc.AsignarValor(&D::SImporte_Descuento, QStringLiteral("0,00"));
+            }
+            if (TextoANumero(recibido.PorcentajeRetencion) != 0.0) {
+                doc.AsignarValor(&D::IRetencion, 1);
+                doc.AsignarValor(&D::SPorcentaje_Retencion, recibido.PorcentajeRetencion);
+            } else {
+                doc.AsignarValor(&D::IRetencion, 0);
+                doc.AsignarValor(&D::SPorcentaje_Retencion, QStringLiteral("0,00"));
+            }
+            doc.CalcularTotales();
+
+            // A payment taken at the till becomes a receipt of the document.
+            if (TextoANumero(recibido.Importe_Pagado) != 0.0) {
+                QString importe;
+                if (!Importe2(recibido.Importe_Pagado, importe, SErrores))
+                    return;
+                TQorDatosRecibo recibo;
+                recibo.IdRecibo = -1;
+                recibo.Fecha = Parametros->GetFechaHoraServer();
+                recibo.Ref_Usuario = Parametros->idUsuario;
+                recibo.Ref_Tipo_Pago = recibido.Ref_Tipo_Pago;
+                recibo.Importe = importe;
+                recibo.Concepto = kConceptoPagoTPV;
+                if (!doc.InsertaModificaRecibo(recibo)) {
+                    AnyadirLineas(SErrores, doc.Mensajes);
+                    if (SErrores.trimmed().isEmpty())
+                        SErrores += QStringLiteral(" No se ha podido anotar el pago");
+                    return;
+                }
+            }
+
+            // Tables: those not sent go, those sent are added (one already
+            // there stays as it was).
+            QSet<int> mesasRecibidas;
+            for (const TQorMesaMaestroDetalle &m : recibido.Mesas)
+                mesasRecibidas.insert(m.Ref_Mesa);
+            TQorMemTable &mesas = *doc.Datos().Mesas;
+            QList<int> mesasFuera;
+            for (mesas.First(); !mesas.Eof(); mesas.Next())
+                if (!mesasRecibidas.contains(Entero(mesas, "ref_mesa")))
+                    mesasFuera << Entero(mesas, "ref_mesa");
+            for (const int mesa : mesasFuera)
+                doc.EliminarMesa(mesa);
+            for (const TQorMesaMaestroDetalle &m : recibido.Mesas)
+                doc.InsertarMesa(m.Ref_Mesa);
+
+            if (!doc.GuardarRegistro()) {
+                AnyadirLineas(SErrores, doc.Errores);
+                if (SErrores.trimmed().isEmpty())
+                    SErrores += QStringLiteral(" No se ha podido guardar el documento");
+                return;
+            }
+            recibido.Id = doc.IId.IValor;
+            r.DatosMaestroDetalle = recibido;
+        },
+        [](const TQorResultadoMaestroDetalle &r) { return r.DatosMaestroDetalle && r.DatosMaestroDetalle->Id > 0; });
+}
+
+// ------------------------------------------------------ tables of a venue ---
+
+TQorResultadoListadoMesasLocal Tws_corvena::GetListadoMesasLocal(int GTipoMD, int GidLocal, const QString &)
+{
+    return Marco<TQorResultadoListadoMesasLocal>([&](TQorResultadoListadoMesasLocal &r) {
+        TQorTipoMaestroDetalle tipo;
+        if (!TipoDeCodigo(GTipoMD, tipo)) {
+            SErrores = kErrorTipoNoValido;
+            return;
+        }
+        const TListaMesasDisponibles mesas = CargarMesasDisponibles(GidLocal, tipo, Parametros->Conexion);
+        for (const auto &m : mesas) {
+            TQorDatosMesaLocal d;
+            d.Ref_Mesa = m->ref_mesa;
+            d.Descripcion_Mesa = m->Descripcion_Mesa;
+            d.Ref_Cabecera = m->ref_cabecera;
+            d.Tipo_Cabecera = GTipoMD;
+            d.Codigo = m->Codigo;
+            d.Fecha = m->Fecha;
+            d.Hora = m->Hora;
+            d.Importe = m->Importe;
+            r.ListadoMesasLocal.append(d);
+        }
+    });
+}
+
+// ------------------------------------------------------------- cash days ---
+
+TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltroRegistroBase &GFiltros)
+{
+    return Marco<TQorResultadoListadoCajaDiaria>([&](TQorResultadoListadoCajaDiaria &r) {
+        TQorHCajasDiarias lista(nullptr, Parametros, nullptr);
+        Liberador<TQorHCajasDiarias> liberar{lista};
+        lista.BCalcularTotales = false;
+        lista.BResultadoPaginado = false;
+        TFiltrosConsultaCajasDiarias &f = *lista.Filtros;
+        int numero = 0;
+        if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
+            f.IRef_Empresa.IValor = numero;
+            f.IRef_Empresa.BActivo = true;
+        }
+        if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
+            f.IRef_Local.IValor = numero;
+            f.IRef_Local.BActivo = true;
+        }
+        if (GFiltros.FiltrarPorFecha) {
+            const QDate desde = LeerFecha(GFiltros.Fecha);
+            const QDate hasta = LeerFecha(GFiltros.FechaHasta);
+            if (desde.isValid()) {
+                f.DFechaDesde.DValor = desde;
+                f.DFechaDesde.BActivo = true;
+            }
+            if (hasta.isValid()) {
+                f.DFechaHasta.DValor = hasta;
+                f.DFechaHasta.BActivo = true;
+            }
+        }
+        lista.EjecutaConsulta(-1);
+        if (!lista.Errores.isEmpty()) {
+            config_.Anotar(QStringLiteral("Error en el listado de cajas diarias: ") + lista.Errores.join(QLatin1Char(' ')));
+            SErrores += QStringLiteral(" No se ha podido obtener el listado de cajas diarias");
+            return;
+        }
+        const TCamposConsultaCajasDiarias &c = *lista.Campos;
+        for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
+            TQorDatosCajaDiaria d;
+            d.Id = c.IId.IValor;
+            d.Ref_Empresa = c.IRef_Empresa.IValor;
+            d.Ref_TPV_Caja = c.IRef_TPV.IValor;
+            d.Ref_Local = c.IRef_Local.IValor;
+            d.Ref_Local_Mesa = 0;
+            d.Fecha = FechaHora(c.DFecha.DValor);
+            d.Total_Ventas = c.SImporte_Neto_Ventas.SValor;
+            d.Cobros_Efectivo = c.SVentas_En_Efectivo.SValor;
+            d.Otros_Cobros = c.SVentas_En_Otros.SValor;
+            d.Total_Cobros = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) +
+                                                    TextoANumero(c.SVentas_En_Otros.SValor));
+            d.Cobros_Del_Dia = c.SImporte_Cobro_Ventas.SValor;
+            d.Cobros_Anteriores = c.SImporte_Cobro_Atrasado_Ventas.SValor;
+            d.Pendientes_Del_Dia = c.SImporte_Pendiente_Cobro_Ventas.SValor;
+            d.Gastos_Caja = c.SCompras_En_Efectivo.SValor;
+            d.Total_Caja = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) -
+                                                  TextoANumero(c.SCompras_En_Efectivo.SValor));
+            r.ListadoCajaDiaria.append(d);
+        }
+    });
+}
