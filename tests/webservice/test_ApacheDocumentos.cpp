@@ -1,0 +1,358 @@
+// The till's documents through Apache, on SQLite and on MariaDB: saving a
+// ticket with lines, tables and a payment, reading and listing documents,
+// the tables of a venue, the cash days, and two tills saving at once.
+#include "OperacionesApache.h"
+#include "cliente_gsoap.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QSet>
+
+namespace {
+
+class DocumentosTPV : public PruebaOperaciones {
+protected:
+    void SetUp() override
+    {
+        PruebaOperaciones::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QDate hoy = QDate::currentDate();
+        Insertar(QStringLiteral("tipo_impuestos"), {{"ref_tipoporcen", 3}, {"cantidad", "21,00"}, {"predeterminado", 1},
+                                                    {"desdefecha", hoy.addYears(-5)}, {"hastafecha", hoy.addYears(5)}});
+        Sql(QStringLiteral("INSERT INTO empresas (id, nombre, decimales_cantidad, decimales_precio) VALUES (7, 'Bar', 2, 2), (8, 'Ajena', 2, 2)"));
+        Sql(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Tickets', 'T')"));
+        Sql(QStringLiteral("INSERT INTO clientes (id, nombre) VALUES (1, 'Contado')"));
+        Sql(QStringLiteral("INSERT INTO tipo_pagos (id, descripcion, metalico) VALUES (1, 'Efectivo', 1)"));
+        Sql(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Barra')"));
+        Sql(QStringLiteral("INSERT INTO locales (id, descripcion) VALUES (1, 'Terraza')"));
+        Sql(QStringLiteral("INSERT INTO locales_mesas (id, descripcion, ref_local) VALUES (1, 'Mesa 1', 1), (2, 'Mesa 2', 1)"));
+        articulo_ = Insertar(QStringLiteral("articulos"), {{"codigo", "CAF"}, {"descripcion", "Café"}, {"control_stock", 1}});
+        Insertar(QStringLiteral("articulos_stock"), {{"ref_articulo", articulo_}, {"ref_almacen", 1}, {"ref_talla", -1},
+                                                     {"ref_color", -1}, {"stock", "100,00"}, {"stock_dec", 100}});
+    }
+
+    static TQorLineaMaestroDetalle Linea(int id, const char *descripcion, const char *cantidad, const char *precio,
+                                         int articulo = 0)
+    {
+        TQorLineaMaestroDetalle l;
+        l.Id = id;
+        l.Ref_Articulo = articulo;
+        l.Ref_Almacen = articulo > 0 ? 1 : 0;
+        l.Descripcion = QString::fromUtf8(descripcion);
+        l.Cantidad = QString::fromLatin1(cantidad);
+        l.Importe_Base_Unidad = QString::fromLatin1(precio);
+        l.Porcentaje_Impuesto = QStringLiteral("21,00");
+        l.Porcentaje_Descuento = QStringLiteral("0,00");
+        return l;
+    }
+    TQorDatosDocumentoServicio Ticket(int id = 0) const
+    {
+        TQorDatosDocumentoServicio d;
+        d.Id = id;
+        d.Tipo_Registro = 3;
+        d.Ref_Empresa = 7;
+        d.Ref_Serie = 1;
+        d.Ref_Cliente = 1;
+        d.Ref_Tipo_Pago = 1;
+        d.Ref_Local = 1;
+        d.Ref_Usuario = 99; // whatever the till says, the user is the one logged in
+        d.Fecha = QDateTime(QDate::currentDate(), QTime(12, 0));
+        d.Importe_Pagado = QStringLiteral("0,00");
+        d.PorcentajeDescuento = d.PorcentajeRetencion = QStringLiteral("0,00");
+        return d;
+    }
+    TQorResultadoMaestroDetalle Guardar(const TQorDatosDocumentoServicio &d)
+    {
+        return Llamar<TQorResultadoMaestroDetalle>(QStringLiteral("SetMaestroDetalle"), ParteSoap("GMaestroDetale", d));
+    }
+    TQorResultadoMaestroDetalle Leer(int tipo, int id)
+    {
+        return Llamar<TQorResultadoMaestroDetalle>(QStringLiteral("GetMaestroDetalle"), ParteSoap("GTipo", tipo),
+                                                   ParteSoap("GidMaestroDetalle", id));
+    }
+
+    int articulo_ = 0;
+};
+
+TEST_P(DocumentosTPV, UnAlbaranNuevoSeNumeraYLaLineaQueNoSeReenviaSeBorra)
+{
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas = {};
+    d.Lineas.append(Linea(0, "Café", "2", "1,50", articulo_));
+    d.Lineas.append(Linea(0, "Tostada", "1", "2,00"));
+    d.Mesas.append({0, 0, 1, QStringLiteral("Mesa 1")});
+    const auto nuevo = Guardar(d);
+    ASSERT_TRUE(nuevo.Procesado) << nuevo.Mensaje.toStdString();
+    ASSERT_TRUE(nuevo.DatosMaestroDetalle);
+    const int id = nuevo.DatosMaestroDetalle->Id;
+    ASSERT_GT(id, 0);
+    const QVariantMap porId{{QStringLiteral("id"), id}};
+    EXPECT_FALSE(Valor(QStringLiteral("SELECT codigo FROM albaranes WHERE id = :id"), "codigo", porId).isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ref_usuario FROM albaranes WHERE id = :id"), "ref_usuario", porId), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT importe_neto FROM albaranes WHERE id = :id"), "importe_neto", porId),
+              QStringLiteral("6,05"));
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 2);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_mesas")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("98,00"));
+
+    // Read back, then sent again with the coffee only: the toast goes.
+    const auto leido = Leer(3, id);
+    ASSERT_TRUE(leido.Procesado) << leido.Mensaje.toStdString();
+    ASSERT_TRUE(leido.DatosMaestroDetalle);
+    ASSERT_EQ(leido.DatosMaestroDetalle->Lineas.size(), 2);
+    ASSERT_EQ(leido.DatosMaestroDetalle->Mesas.size(), 1);
+    EXPECT_EQ(leido.DatosMaestroDetalle->Mesas.at(0).Mesa_Descripcion, QStringLiteral("Mesa 1"));
+    EXPECT_EQ(leido.DatosMaestroDetalle->Tipo_Registro, 3);
+    EXPECT_EQ(leido.DatosMaestroDetalle->PorcentajeDescuento, QStringLiteral("0,00"));
+    TQorLineaMaestroDetalle cafe = leido.DatosMaestroDetalle->Lineas.at(0);
+    EXPECT_EQ(cafe.Descripcion, QStringLiteral("Café"));
+    cafe.Cantidad = QStringLiteral("3");
+    TQorDatosDocumentoServicio otra = Ticket(id);
+    otra.Lineas.append(cafe);
+    otra.Mesas.append({0, 0, 2, QString()});
+    const auto cambiado = Guardar(otra);
+    ASSERT_TRUE(cambiado.Procesado) << cambiado.Mensaje.toStdString();
+    EXPECT_EQ(cambiado.DatosMaestroDetalle->Id, id);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT descripcion FROM albaranes_lineas"), "descripcion"), QStringLiteral("Café"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ref_mesa FROM albaranes_mesas"), "ref_mesa"), QStringLiteral("2"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("97,00"));
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 1);
+}
+
+TEST_P(DocumentosTPV, ElPagoDelTPVAnyadeUnReciboSoloCuandoNoEsCero)
+{
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas.append(Linea(0, "Menú", "1", "10,00"));
+    const auto sinPago = Guardar(d);
+    ASSERT_TRUE(sinPago.Procesado) << sinPago.Mensaje.toStdString();
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+
+    d.Id = sinPago.DatosMaestroDetalle->Id;
+    d.Lineas = Leer(3, d.Id).DatosMaestroDetalle->Lineas;
+    d.Importe_Pagado = QStringLiteral("10,00");
+    const auto conPago = Guardar(d);
+    ASSERT_TRUE(conPago.Procesado) << conPago.Mensaje.toStdString();
+    ASSERT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT importe FROM albaranes_recibos"), "importe"), QStringLiteral("10,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT concepto FROM albaranes_recibos"), "concepto"), QStringLiteral("PAGO DESDE EL TPV"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ref_usuario FROM albaranes_recibos"), "ref_usuario"), QStringLiteral("1"));
+    EXPECT_EQ(Leer(3, d.Id).DatosMaestroDetalle->Importe_Pagado, QStringLiteral("10,00"));
+}
+
+TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
+{
+    const TQorDatosDocumentoServicio base = [&] {
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Agua", "1", "1,00"));
+        return d;
+    }();
+    const auto guardado = Guardar(base);
+    ASSERT_TRUE(guardado.Procesado) << guardado.Mensaje.toStdString();
+    const int id = guardado.DatosMaestroDetalle->Id;
+
+    struct Caso {
+        const char *Nombre;
+        std::function<void(TQorDatosDocumentoServicio &)> Cambiar;
+        QString Mensaje;
+    };
+    const QVector<Caso> casos = {
+        {"tipo desconocido", [](TQorDatosDocumentoServicio &d) { d.Tipo_Registro = 11; },
+         QStringLiteral("No se ha pasado un tipo valido")},
+        {"tipo cero", [](TQorDatosDocumentoServicio &d) { d.Tipo_Registro = 0; },
+         QStringLiteral("No se ha pasado un tipo valido")},
+        {"empresa ajena", [](TQorDatosDocumentoServicio &d) { d.Ref_Empresa = 8; },
+         QStringLiteral(" La empresa indicada no es una de las empresas del usuario")},
+        {"línea de otro documento", [&](TQorDatosDocumentoServicio &d) {
+             d.Id = id;
+             d.Lineas[0].Id = 999;
+         },
+         QStringLiteral(" La línea con identificador 999 no pertenece al documento")},
+        {"documento que no existe", [](TQorDatosDocumentoServicio &d) { d.Id = 555; },
+         QStringLiteral("No se ha encontrado el registro con identificador: 555")},
+        {"cantidad que no es un número", [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Cantidad = QStringLiteral("dos"); },
+         QStringLiteral(" El valor \"dos\" no es un número válido")},
+    };
+    for (const Caso &caso : casos) {
+        TQorDatosDocumentoServicio d = base;
+        caso.Cambiar(d);
+        const auto r = Guardar(d);
+        EXPECT_FALSE(r.Procesado) << caso.Nombre;
+        EXPECT_EQ(r.Mensaje, caso.Mensaje) << caso.Nombre;
+        EXPECT_FALSE(r.DatosMaestroDetalle) << caso.Nombre;
+    }
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 1);
+    EXPECT_EQ(ContarFilas(QStringLiteral("presupuestos")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad FROM albaranes_lineas"), "cantidad"), QStringLiteral("1,00"));
+
+    // A document another station holds open is not changed.
+    Sql(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (2, 'OTRO')"));
+    Sql(QStringLiteral("INSERT INTO bloqueos (ref_empresa, ref_usuario, ref_registro, fecha_hora, tabla) "
+                       "VALUES (7, 2, :id, :ahora, 'albaranes')"),
+        {{QStringLiteral("id"), id}, {QStringLiteral("ahora"), QDateTime::currentDateTime()}});
+    TQorDatosDocumentoServicio bloqueado = base;
+    bloqueado.Id = id;
+    bloqueado.Lineas = Leer(3, id).DatosMaestroDetalle->Lineas;
+    bloqueado.Lineas[0].Cantidad = QStringLiteral("5");
+    const auto r = Guardar(bloqueado);
+    EXPECT_FALSE(r.Procesado);
+    EXPECT_FALSE(r.Mensaje.trimmed().isEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad FROM albaranes_lineas"), "cantidad"), QStringLiteral("1,00"));
+}
+
+TEST_P(DocumentosTPV, ListadoDeDocumentosConSusFiltrosYElTipoQueNoEsNumero)
+{
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas.append(Linea(0, "Agua", "1", "1,00"));
+    d.Mesas.append({0, 0, 1, QString()});
+    const int id = Guardar(d).DatosMaestroDetalle->Id;
+    ASSERT_GT(id, 0);
+    const auto listado = [&](const QString &tipo, const QString &descripcion, int empresa) {
+        TQorFiltroRegistroBase f;
+        f.Tipo = tipo;
+        f.Descripcion = descripcion;
+        f.Ref_Empresa = QString::number(empresa);
+        f.Estado = QStringLiteral("-1");
+        return Llamar<TQorResultadoListadoMaestroDetalle>(QStringLiteral("GetListadoMaestroDetalle"), ParteSoap("GFiltros", f));
+    };
+    const auto todos = listado(QStringLiteral("3"), QString(), 7);
+    ASSERT_TRUE(todos.Procesado) << todos.Mensaje.toStdString();
+    ASSERT_EQ(todos.ListadoMaestroDetalle.size(), 1);
+    const auto &fila = todos.ListadoMaestroDetalle.at(0);
+    EXPECT_EQ(fila.Id, id);
+    EXPECT_EQ(fila.Tipo_Registro, 3);
+    EXPECT_EQ(fila.Cliente_Nombre, QStringLiteral("Contado"));
+    EXPECT_EQ(fila.Descripion_Mesas, QStringLiteral("Mesa 1"));
+    EXPECT_EQ(fila.Importe, QStringLiteral("1,21"));
+    EXPECT_TRUE(fila.Lineas.isEmpty());
+
+    EXPECT_EQ(listado(QStringLiteral("3"), QStringLiteral("conta"), 7).ListadoMaestroDetalle.size(), 1);
+    EXPECT_TRUE(listado(QStringLiteral("3"), QStringLiteral("x' OR '1'='1"), 7).ListadoMaestroDetalle.isEmpty());
+    EXPECT_TRUE(listado(QStringLiteral("3"), QString(), 8).ListadoMaestroDetalle.isEmpty());
+    EXPECT_TRUE(listado(QStringLiteral("5"), QString(), 7).ListadoMaestroDetalle.isEmpty());
+
+    const auto malo = listado(QStringLiteral("x3"), QString(), 7);
+    EXPECT_FALSE(malo.Procesado);
+    EXPECT_EQ(malo.Mensaje, QStringLiteral("No existe el tipo de registro con identificador x3"));
+    EXPECT_TRUE(malo.ListadoMaestroDetalle.isEmpty());
+
+    const auto noEsta = Leer(3, id + 100);
+    EXPECT_FALSE(noEsta.Procesado);
+    EXPECT_EQ(noEsta.Mensaje, QStringLiteral("No se ha encontrado el registro con identificador: %1").arg(id + 100));
+    const auto tipoMalo = Leer(11, id);
+    EXPECT_FALSE(tipoMalo.Procesado);
+    EXPECT_EQ(tipoMalo.Mensaje, QStringLiteral("No se ha pasado un tipo valido"));
+}
+
+TEST_P(DocumentosTPV, MesasDelLocalConElDocumentoAbiertoYCajasDiarias)
+{
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas.append(Linea(0, "Agua", "1", "1,00"));
+    d.Mesas.append({0, 0, 2, QString()});
+    const int id = Guardar(d).DatosMaestroDetalle->Id;
+    ASSERT_GT(id, 0);
+    const auto mesas = Llamar<TQorResultadoListadoMesasLocal>(QStringLiteral("GetListadoMesasLocal"), ParteSoap("GTipoMD", 3),
+                                                              ParteSoap("GidLocal", 1),
+                                                              ParteSoap("GNombreUsuario", QStringLiteral("pepe")));
+    ASSERT_TRUE(mesas.Procesado) << mesas.Mensaje.toStdString();
+    ASSERT_EQ(mesas.ListadoMesasLocal.size(), 2);
+    EXPECT_EQ(mesas.ListadoMesasLocal.at(0).Ref_Cabecera, -1);
+    EXPECT_EQ(mesas.ListadoMesasLocal.at(1).Descripcion_Mesa, QStringLiteral("Mesa 2"));
+    EXPECT_EQ(mesas.ListadoMesasLocal.at(1).Ref_Cabecera, id);
+    EXPECT_EQ(mesas.ListadoMesasLocal.at(1).Tipo_Cabecera, 3);
+    EXPECT_EQ(mesas.ListadoMesasLocal.at(1).Importe, QStringLiteral("1,21"));
+    const auto tipoMalo = Llamar<TQorResultadoListadoMesasLocal>(QStringLiteral("GetListadoMesasLocal"), ParteSoap("GTipoMD", 0),
+                                                                 ParteSoap("GidLocal", 1), ParteSoap("GNombreUsuario", QString()));
+    EXPECT_FALSE(tipoMalo.Procesado);
+    EXPECT_EQ(tipoMalo.Mensaje, QStringLiteral("No se ha pasado un tipo valido"));
+
+    Sql(QStringLiteral("DELETE FROM cajas_diarias"));
+    const QDate dia(2026, 3, 2);
+    Insertar(QStringLiteral("cajas_diarias"),
+             {{"ref_empresa", 7}, {"ref_local", 1}, {"ref_tpv", 4}, {"fecha", dia}, {"importe_neto_ventas", "120,00"},
+              {"ventas_en_efectivo", "100,00"}, {"ventas_en_otros", "1.005,50"}, {"compras_en_efectivo", "30,00"},
+              {"importe_cobro_ventas", "90,00"}, {"importe_cobro_atrasado_ventas", "5,00"},
+              {"importe_pendiente_cobro_ventas", "25,00"}});
+    Insertar(QStringLiteral("cajas_diarias"), {{"ref_empresa", 7}, {"ref_local", 1}, {"fecha", dia.addDays(-10)},
+                                               {"ventas_en_efectivo", "1,00"}, {"compras_en_efectivo", "0,00"}});
+    TQorFiltroRegistroBase f;
+    f.Ref_Empresa = QStringLiteral("7");
+    f.FiltrarPorFecha = true;
+    f.Fecha = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    f.FechaHasta = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto cajas = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
+    ASSERT_TRUE(cajas.Procesado) << cajas.Mensaje.toStdString();
+    ASSERT_EQ(cajas.ListadoCajaDiaria.size(), 1);
+    const TQorDatosCajaDiaria &c = cajas.ListadoCajaDiaria.at(0);
+    EXPECT_EQ(c.Fecha.date(), dia);
+    EXPECT_EQ(c.Ref_TPV_Caja, 4);
+    EXPECT_EQ(QStringList({c.Total_Ventas, c.Cobros_Efectivo, c.Otros_Cobros, c.Total_Cobros, c.Cobros_Del_Dia,
+                           c.Cobros_Anteriores, c.Pendientes_Del_Dia, c.Gastos_Caja, c.Total_Caja}),
+              QStringList({"120,00", "100,00", "1.005,50", "1.105,50", "90,00", "5,00", "25,00", "30,00", "70,00"}));
+    f.FiltrarPorFecha = false;
+    EXPECT_EQ(Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f))
+                  .ListadoCajaDiaria.size(),
+              2);
+}
+
+// Two tills, each a process of its own with the gSOAP peer, save new
+// tickets on one series at the same time.
+TEST_P(DocumentosTPV, DosCajasGuardandoALaVezNumeranSinRepetirYElStockCuadra)
+{
+    constexpr int kTickets = 6;
+    const std::string url = apache_.Url.toStdString() + "/soap/Iws_corvena";
+    TDocumentoGsoap ticket;
+    ticket.Tipo = 3;
+    ticket.Ref_Empresa = 7;
+    ticket.Ref_Serie = 1;
+    ticket.Ref_Cliente = 1;
+    ticket.Ref_Tipo_Pago = 1;
+    ticket.Lineas.push_back({0, articulo_, 1, "Café", "1", "1,50", "21,00"});
+    QList<pid_t> cajas;
+    for (int caja = 0; caja < 2; ++caja) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int fallos = 0;
+            for (int i = 0; i < kTickets; ++i) {
+                int id = 0;
+                const TResultadoGsoap r = GsoapSetMaestroDetalle(url, "pepe", "secreta", ticket, &id);
+                if (r.Error != 0 || !r.Procesado || id <= 0)
+                    ++fallos;
+            }
+            ::_exit(fallos);
+        }
+        cajas << pid;
+    }
+    for (const pid_t pid : cajas) {
+        int estado = 0;
+        ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+        EXPECT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << "tickets no guardados por una caja";
+    }
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT codigo FROM albaranes")));
+    QSet<QString> codigos;
+    int filas = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++filas)
+        codigos.insert(q.FieldByName(QStringLiteral("codigo")).AsString());
+    EXPECT_EQ(filas, 2 * kTickets);
+    EXPECT_EQ(codigos.size(), 2 * kTickets);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"),
+              QStringLiteral("%1,00").arg(100 - 2 * kTickets));
+
+    // The gSOAP peer reads the article list too.
+    std::vector<std::string> descripciones;
+    const TResultadoGsoap lista = GsoapGetListadoArticulos(url, "pepe", "secreta", "caf", &descripciones);
+    ASSERT_EQ(lista.Error, 0) << lista.Detalle;
+    EXPECT_TRUE(lista.Procesado) << lista.Mensaje;
+    EXPECT_EQ(descripciones, std::vector<std::string>{"Café"});
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(DocumentosTPV);
+
+} // namespace
