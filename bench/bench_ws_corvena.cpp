@@ -1,6 +1,8 @@
-// Times GetCliente with login through the private Apache (scripts/apache_pruebas.sh):
-// 8 clients at once, one connection per request, on loopback. Prints requests
-// per second and the p50/p99 latency. Goal: p99 < 20 ms.
+// Times two calls with login through the private Apache (scripts/apache_pruebas.sh),
+// 8 clients at once, one connection per request, on loopback: GetCliente
+// (goal p99 < 20 ms) and SetMaestroDetalle saving a new 5-line ticket with a
+// table and a payment (goal p99 < 50 ms). Prints requests per second and the
+// p50/p99 latency of each.
 // Built with the project, run by hand on a Release build:
 //   source scripts/apache_pruebas.sh && apache_iniciar $PWD/build-rel/apache/ws_corvena.so
 //   build-rel/bench/bench_ws_corvena [requests] [sqlite|mysql]
@@ -14,6 +16,7 @@
 #include "QorQuery.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -63,10 +66,22 @@ int Preparar(const QString &carpeta, bool mysql)
         TQorConnection base;
         base.Params = parametros;
         base.Open();
-        CrearTablasQueFaltan(&base, {QStringLiteral("usuarios"), QStringLiteral("usuarios_empresas"),
-                                     QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"),
-                                     QStringLiteral("rutas_sistema"), QStringLiteral("clientes"), QStringLiteral("logs")});
+        CrearTablasQueFaltan(&base, {}); // tickets reach most of the schema
         TQorQuery q(&base);
+        // What a ticket needs: the user's company, a series, a tax rate, a
+        // table of a venue and a payment method.
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre, decimales_cantidad, decimales_precio) "
+                                          "VALUES (7, 'Bar', 2, 2)"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios_empresas (ref_usuario, ref_empresa) VALUES (1, 7)"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Tickets', 'T')"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO locales_mesas (id, descripcion, ref_local) VALUES (1, 'Mesa 1', 1)"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO tipo_pagos (id, descripcion, metalico) VALUES (1, 'Efectivo', 1)"));
+        q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
+        q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));
+        q.Campos.AddInteger(QStringLiteral("predeterminado"), 1);
+        q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+        q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2099, 12, 31));
+        q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
         q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (usuario, password, inactivo) VALUES (:u, :p, 0)"),
                            {{QStringLiteral("u"), QStringLiteral("pepe")},
                             {QStringLiteral("p"), CifrarTexto(QStringLiteral("secreta"), kClaveCifradoPasswords)}});
@@ -143,19 +158,40 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QByteArray sobre = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-        "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">"
-        "<SOAP-ENV:Header><NS1:TQorDatosLogIn xmlns:NS1=\"urn:utipos\" xsi:type=\"NS1:TQorDatosLogIn\">"
-        "<Usuario xsi:type=\"xsd:string\">pepe</Usuario><Password xsi:type=\"xsd:string\">secreta</Password>"
-        "</NS1:TQorDatosLogIn></SOAP-ENV:Header><SOAP-ENV:Body>"
-        "<NS2:GetCliente xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\"><GidCliente xsi:type=\"xsd:int\">%1</GidCliente>"
-        "</NS2:GetCliente></SOAP-ENV:Body></SOAP-ENV:Envelope>")
-                                 .arg(idCliente)
-                                 .toUtf8();
-    const auto correr = [&](int total, std::vector<double> *latencias) {
+    const auto envolver = [](const QString &cuerpo) {
+        return QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                   "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                   "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+                   "<SOAP-ENV:Header><NS1:TQorDatosLogIn xmlns:NS1=\"urn:utipos\" xsi:type=\"NS1:TQorDatosLogIn\">"
+                   "<Usuario xsi:type=\"xsd:string\">pepe</Usuario><Password xsi:type=\"xsd:string\">secreta</Password>"
+                   "</NS1:TQorDatosLogIn></SOAP-ENV:Header><SOAP-ENV:Body>%1</SOAP-ENV:Body></SOAP-ENV:Envelope>")
+            .arg(cuerpo)
+            .toUtf8();
+    };
+    const QByteArray sobreCliente = envolver(
+        QStringLiteral("<NS2:GetCliente xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\"><GidCliente xsi:type=\"xsd:int\">%1"
+                       "</GidCliente></NS2:GetCliente>")
+            .arg(idCliente));
+    // A new ticket of 5 lines on table 1, paid in cash.
+    QString lineas;
+    for (int i = 1; i <= 5; ++i)
+        lineas += QStringLiteral("<item><Id>0</Id><Descripcion>Producto %1</Descripcion><Cantidad>%1</Cantidad>"
+                                 "<Importe_Base_Unidad>1,50</Importe_Base_Unidad><Porcentaje_Descuento>0,00</Porcentaje_Descuento>"
+                                 "<Porcentaje_Impuesto>21,00</Porcentaje_Impuesto></item>")
+                      .arg(i);
+    const QByteArray sobreTicket = envolver(
+        QStringLiteral("<NS2:SetMaestroDetalle xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\"><GMaestroDetale>"
+                       "<Id>0</Id><Tipo_Registro>3</Tipo_Registro><Ref_Empresa>7</Ref_Empresa><Ref_Cliente>%1</Ref_Cliente>"
+                       "<Ref_Serie>1</Ref_Serie><Ref_Local>1</Ref_Local><Ref_Tipo_Pago>1</Ref_Tipo_Pago>"
+                       "<Importe_Pagado>5,00</Importe_Pagado><PorcentajeDescuento>0,00</PorcentajeDescuento>"
+                       "<PorcentajeRetencion>0,00</PorcentajeRetencion><Lineas>%2</Lineas>"
+                       "<Mesas><item><Ref_Mesa>1</Ref_Mesa></item></Mesas></GMaestroDetale></NS2:SetMaestroDetalle>")
+            .arg(idCliente)
+            .arg(lineas));
+    const auto correr = [&](int total, const QString &operacion, const QByteArray &sobre, const QByteArray &esperado,
+                            std::vector<double> *latencias) {
         std::atomic<int> siguiente{0};
         std::atomic<int> fallos{0};
         std::vector<std::vector<double>> porCliente(8);
@@ -165,9 +201,9 @@ int main(int argc, char **argv)
                 while (siguiente.fetch_add(1) < total) {
                     QElapsedTimer reloj;
                     reloj.start();
-                    const TRespuestaHttp r = LlamadaSoapHttp(url, QStringLiteral("GetCliente"), sobre);
+                    const TRespuestaHttp r = LlamadaSoapHttp(url, operacion, sobre);
                     porCliente[c].push_back(reloj.nsecsElapsed() / 1e6);
-                    if (r.Estado != 200 || !r.Cuerpo.contains("Cliente de prueba"))
+                    if (r.Estado != 200 || !r.Cuerpo.contains(esperado))
                         ++fallos;
                 }
             });
@@ -179,24 +215,34 @@ int main(int argc, char **argv)
         return fallos.load();
     };
 
-    correr(200, nullptr); // warm-up
-    std::vector<double> latencias;
-    QElapsedTimer total;
-    total.start();
-    const int fallos = correr(peticiones, &latencias);
-    const double segundos = total.nsecsElapsed() / 1e9;
-    std::sort(latencias.begin(), latencias.end());
-    const auto percentil = [&](double p) {
-        return latencias.empty() ? 0.0 : latencias[std::min(latencias.size() - 1, size_t(p * latencias.size()))];
+    const auto medir = [&](const QString &operacion, const QByteArray &sobre, const QByteArray &esperado, int total,
+                           double objetivo) {
+        correr(std::min(total, 200), operacion, sobre, esperado, nullptr); // warm-up
+        std::vector<double> latencias;
+        QElapsedTimer reloj;
+        reloj.start();
+        const int fallos = correr(total, operacion, sobre, esperado, &latencias);
+        const double segundos = reloj.nsecsElapsed() / 1e9;
+        std::sort(latencias.begin(), latencias.end());
+        const auto percentil = [&](double p) {
+            return latencias.empty() ? 0.0 : latencias[std::min(latencias.size() - 1, size_t(p * latencias.size()))];
+        };
+        salida << QStringLiteral("%1 con login, 8 clientes, %2 peticiones (%3), %4 fallidas\n")
+                      .arg(operacion)
+                      .arg(total)
+                      .arg(mysql ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"))
+                      .arg(fallos);
+        salida << QStringLiteral("  %1 peticiones/s   p50 %2 ms   p99 %3 ms   (objetivo p99 < %4 ms)\n")
+                      .arg(total / segundos, 0, 'f', 0)
+                      .arg(percentil(0.50), 0, 'f', 2)
+                      .arg(percentil(0.99), 0, 'f', 2)
+                      .arg(objetivo);
+        salida.flush();
+        return fallos;
     };
-    salida << QStringLiteral("GetCliente con login, 8 clientes, %1 peticiones (%2), %3 fallidas\n")
-                  .arg(peticiones)
-                  .arg(mysql ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"))
-                  .arg(fallos);
-    salida << QStringLiteral("  %1 peticiones/s   p50 %2 ms   p99 %3 ms   (objetivo p99 < 20 ms)\n")
-                  .arg(peticiones / segundos, 0, 'f', 0)
-                  .arg(percentil(0.50), 0, 'f', 2)
-                  .arg(percentil(0.99), 0, 'f', 2);
-    salida.flush();
+    int fallos = medir(QStringLiteral("GetCliente"), sobreCliente, "Cliente de prueba", peticiones, 20);
+    fallos += medir(QStringLiteral("SetMaestroDetalle"), sobreTicket, "<Procesado xsi:type=\"xsd:boolean\">true</Procesado>",
+                    std::max(1, peticiones / 4), 50);
+
     return fallos == 0 ? 0 : 1;
 }

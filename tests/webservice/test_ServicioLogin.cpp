@@ -187,15 +187,12 @@ TEST_P(LoginServicio, UnaExcepcionEnLaOperacionLiberaElContextoYEsUnaFaltaGeneri
     EXPECT_EQ(ConexionesAbiertas(), antes);
 }
 
-TEST_P(LoginServicio, LasOperacionesSinSuRegistroLoDicenTrasElLogin)
+TEST_P(LoginServicio, LosTiposDesconocidosSeRechazanYSinLoginNoSeDiceNada)
 {
     const auto cab = CabeceraLogin("pepe", "secreta");
     const auto malo = CabeceraLogin("pepe", "mala");
 
-    TQorResultado r = Resultado(Llamar(QStringLiteral("GetArticulo"), cab, QStringLiteral("<GidArticulo>3</GidArticulo>")));
-    EXPECT_FALSE(r.Procesado);
-    EXPECT_EQ(r.Mensaje, Tws_corvena::MensajeNoDisponible(QStringLiteral("GetArticulo")));
-    EXPECT_TRUE(r.Mensaje.contains(QStringLiteral("no está disponible")));
+    TQorResultado r;
     // Without a valid login nothing is said about the operation.
     EXPECT_EQ(Resultado(Llamar(QStringLiteral("GetArticulo"), malo)).Mensaje,
               QStringLiteral(" Usuario o Contraseña incorrectos."));
