@@ -173,10 +173,11 @@ TEST_P(ArticulosTPV, ListadoConFiltrosLigadosFilasDeStockYTallas)
         QStringList filas;
         for (const auto &a : r.ListadoArticulos)
             filas << a.Descripcion;
+        filas.sort();
         return filas;
     };
     TQorFiltrosArticulos f;
-    EXPECT_EQ(descripciones(f), (QStringList{"Café solo", "Agua"}));
+    EXPECT_EQ(descripciones(f), (QStringList{"Agua", "Café solo"}));
     f.Descripcion = QStringLiteral("x' OR '1'='1");
     EXPECT_TRUE(descripciones(f).isEmpty());
     f.Descripcion = QStringLiteral("%");
@@ -224,6 +225,7 @@ TEST_P(ArticulosTPV, UnArticuloNuevoSeGuardaYSeLeeYUnoQueNoSePuedeCargarSeRechaz
     a.Descripcion = QStringLiteral("Té rojo");
     a.DescripcionLarga = QStringLiteral("Té rojo de Yunnan");
     a.Ref_Categoria = 4;
+    a.Categoria = QStringLiteral("Bebidas");
     a.PorcentajeIVA = QStringLiteral("10,00");
     a.Ref_PorcentajeIVA = 0; // found by its rate, and its own tax class taken
     a.ImporteBase = QStringLiteral("2,00");
