@@ -374,8 +374,10 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
                         // A scaled copy of its own for this call: parallel calls never share it.
                         const QString copia = temporal.filePath(QStringLiteral("img_tmp.jpg"));
                         try {
-                            RedimensionarImagen(a.SRuta_Imagenes + imagen.Nombre, copia, 800, 800);
-                            imagen.ImagenBase64 = SinSaltos(QString::fromLatin1(FicheroABase64(copia)));
+                            const QString original = a.SRuta_Imagenes + imagen.Nombre;
+                            RedimensionarImagen(original, copia, 800, 800);
+                            imagen.ImagenBase64 = SinSaltos(
+                                QString::fromLatin1(FicheroABase64(QFileInfo(copia).isFile() ? copia : original)));
                             SincronizarImagenVendalia(imagen, false, mensaje);
                         } catch (const std::exception &e) {
                             mensaje = QStringLiteral(" No se ha podido preparar la imagen ") + imagen.Nombre +
@@ -425,7 +427,8 @@ TQorResultadoImagenArticulo Tws_corvena::GetImagenArticulo(int GidArticulo, int 
                                                         .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"))));
             try {
                 RedimensionarImagen(fichero, copia, 1224, 1224);
-                r.Imagen = QString::fromLatin1(FicheroABase64(copia));
+                // Only JPEG and BMP pictures are scaled; others go as they are.
+                r.Imagen = QString::fromLatin1(FicheroABase64(QFileInfo(copia).isFile() ? copia : fichero));
             } catch (const std::exception &e) {
                 SErrores += kErrorFichero + fichero;
                 config_.Anotar(QStringLiteral("Error al leer la imagen ") + fichero + QStringLiteral(": ") + MensajeDeExcepcion(e));
