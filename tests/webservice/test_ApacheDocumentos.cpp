@@ -2,13 +2,13 @@
 // ticket with lines, tables and a payment, reading and listing documents,
 // the tables of a venue, the cash days, and two tills saving at once.
 #include "OperacionesApache.h"
-#include "cliente_gsoap.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDate>
+#include <QProcess>
 #include <QSet>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -304,35 +304,20 @@ TEST_P(DocumentosTPV, MesasDelLocalConElDocumentoAbiertoYCajasDiarias)
 TEST_P(DocumentosTPV, DosCajasGuardandoALaVezNumeranSinRepetirYElStockCuadra)
 {
     constexpr int kTickets = 6;
-    const std::string url = apache_.Url.toStdString() + "/soap/Iws_corvena";
-    TDocumentoGsoap ticket;
-    ticket.Tipo = 3;
-    ticket.Ref_Empresa = 7;
-    ticket.Ref_Serie = 1;
-    ticket.Ref_Cliente = 1;
-    ticket.Ref_Tipo_Pago = 1;
-    ticket.Lineas.push_back({0, articulo_, 1, "Café", "1", "1,50", "21,00"});
-    QList<pid_t> cajas;
+    const QString url = QString::fromLatin1(apache_.Url) + QStringLiteral("/soap/Iws_corvena");
+    std::vector<std::unique_ptr<QProcess>> cajas;
     for (int caja = 0; caja < 2; ++caja) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int fallos = 0;
-            for (int i = 0; i < kTickets; ++i) {
-                int id = 0;
-                const TResultadoGsoap r = GsoapSetMaestroDetalle(url, "pepe", "secreta", ticket, &id);
-                if (r.Error != 0 || !r.Procesado || id <= 0)
-                    ++fallos;
-            }
-            ::_exit(fallos);
-        }
-        cajas << pid;
+        auto proceso = std::make_unique<QProcess>();
+        proceso->start(QStringLiteral(CORVENA_CAJA_GSOAP),
+                       {url, QStringLiteral("tickets"), QString::number(kTickets), QStringLiteral("7"), QStringLiteral("1"),
+                        QStringLiteral("1"), QString::number(articulo_)});
+        ASSERT_TRUE(proceso->waitForStarted()) << proceso->errorString().toStdString();
+        cajas.push_back(std::move(proceso));
     }
-    for (const pid_t pid : cajas) {
-        int estado = 0;
-        ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
-        EXPECT_TRUE(WIFEXITED(estado));
-        EXPECT_EQ(WEXITSTATUS(estado), 0) << "tickets no guardados por una caja";
+    for (const auto &proceso : cajas) {
+        ASSERT_TRUE(proceso->waitForFinished(120000));
+        EXPECT_EQ(proceso->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proceso->exitCode(), 0) << proceso->readAllStandardError().toStdString();
     }
     TQorQuery q(Conexion());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT codigo FROM albaranes")));
@@ -346,11 +331,11 @@ TEST_P(DocumentosTPV, DosCajasGuardandoALaVezNumeranSinRepetirYElStockCuadra)
               QStringLiteral("%1,00").arg(100 - 2 * kTickets));
 
     // The gSOAP peer reads the article list too.
-    std::vector<std::string> descripciones;
-    const TResultadoGsoap lista = GsoapGetListadoArticulos(url, "pepe", "secreta", "caf", &descripciones);
-    ASSERT_EQ(lista.Error, 0) << lista.Detalle;
-    EXPECT_TRUE(lista.Procesado) << lista.Mensaje;
-    EXPECT_EQ(descripciones, std::vector<std::string>{"Café"});
+    QProcess lista;
+    lista.start(QStringLiteral(CORVENA_CAJA_GSOAP), {url, QStringLiteral("articulos"), QStringLiteral("caf")});
+    ASSERT_TRUE(lista.waitForFinished(60000));
+    EXPECT_EQ(lista.exitCode(), 0) << lista.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(lista.readAllStandardOutput()), QStringLiteral("Café\n"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DocumentosTPV);
