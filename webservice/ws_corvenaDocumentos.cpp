@@ -53,7 +53,27 @@ bool Importe2(const QString &texto, QString &resultado, QString &errores)
 QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
 int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
 
+const QString kErrorEmpresaAjena = QStringLiteral(" La empresa indicada no es una de las empresas del usuario");
+
 } // namespace
+
+bool Tws_corvena::EmpresaDelUsuario(int empresa)
+{
+    if (empresa <= 0 || Parametros->TieneAccesoAEmpresa(empresa))
+        return true;
+    SErrores += kErrorEmpresaAjena;
+    return false;
+}
+
+int Tws_corvena::EmpresaDeFila(const QString &tabla, int id)
+{
+    // The table's name is the program's own (the kind's header table).
+    TQorQuery q(Parametros->Conexion);
+    if (tabla.isEmpty() || !q.EjecutaOpen(QStringLiteral("SELECT ref_empresa FROM ") + tabla + QStringLiteral(" WHERE id = :id"),
+                                          {{QStringLiteral("id"), id}}))
+        return 0;
+    return q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+}
 
 // ------------------------------------------------------- document list ---
 
@@ -76,6 +96,8 @@ TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const T
         TFiltrosConsultaMaestroDetalle &f = *lista.Filtros;
         int numero = 0;
         if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
+            if (!EmpresaDelUsuario(numero))
+                return;
             f.IRef_Empresa.IValor = numero;
             f.IRef_Empresa.BActivo = true;
         }
@@ -138,6 +160,8 @@ TQorResultadoMaestroDetalle Tws_corvena::GetMaestroDetalle(int GTipo, int GidMae
                 SErrores += kErrorNoEncontrado + QString::number(GidMaestroDetalle);
                 return;
             }
+            if (!EmpresaDelUsuario(doc.Datos().IRef_Empresa.IValor))
+                return;
             const TQorDatosMaestroDetalle &D = doc.Datos();
             TQorDatosDocumentoServicio d;
             d.Id = doc.IId.IValor;
@@ -219,7 +243,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             if (recibido.Id <= 0) {
                 // A new document belongs to one of the user's companies and to the user.
                 if (!Parametros->TieneAccesoAEmpresa(recibido.Ref_Empresa)) {
-                    SErrores += QStringLiteral(" La empresa indicada no es una de las empresas del usuario");
+                    SErrores += kErrorEmpresaAjena;
                     return;
                 }
                 doc.AsignarEmpresaYDecimales(recibido.Ref_Empresa);
@@ -234,6 +258,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                     SErrores += kErrorNoEncontrado + QString::number(recibido.Id);
                     return;
                 }
+                if (!EmpresaDelUsuario(doc.Datos().IRef_Empresa.IValor))
+                    return;
                 if (!doc.PermiteModificar()) {
                     AnyadirLineas(SErrores, doc.Errores);
                     return;
@@ -400,6 +426,8 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
         TFiltrosConsultaCajasDiarias &f = *lista.Filtros;
         int numero = 0;
         if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
+            if (!EmpresaDelUsuario(numero))
+                return;
             f.IRef_Empresa.IValor = numero;
             f.IRef_Empresa.BActivo = true;
         }

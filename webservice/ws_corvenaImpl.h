@@ -83,6 +83,11 @@ private:
     // Sends (or with eliminar, withdraws) one picture to the online shop when
     // one is configured; the shop's refusal comes back in `mensaje`.
     void SincronizarImagenVendalia(const TQorDatosImagenArticulo &imagen, bool eliminar, QString &mensaje);
+    // A company the logged-in user works with (rows of no company, 0 or
+    // less, are everybody's). Otherwise appends the refusal to SErrores.
+    bool EmpresaDelUsuario(int empresa);
+    // The company of a row of a table (0 when there is no such row).
+    int EmpresaDeFila(const QString &tabla, int id);
     // The printer of the logged-in user's till (empty when none).
     QString ObtenerImpresoraUsuario();
     // The kitchen printer of a venue and category (-1 when none).

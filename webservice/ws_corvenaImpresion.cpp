@@ -103,6 +103,9 @@ TQorResultado Tws_corvena::PrintMaestroDetalle(const TQorDatosImpresion &GDatosI
             break;
         default: SErrores = kErrorSinImpreso; return;
         }
+        // Only documents of the user's companies.
+        if (!EmpresaDelUsuario(EmpresaDeFila(TablaTipoMaestroDetalle(tipo), GDatosImpresion.IdRegistro)))
+            return;
 
         const QString impresora = ObtenerImpresoraUsuario();
         if (!SErrores.trimmed().isEmpty())
@@ -137,6 +140,8 @@ TQorResultado Tws_corvena::PrintCajaDiaria(const TQorDatosImpresion &GDatosImpre
         Liberador<TQorImpresos> liberar{motor};
         motor.TTipoImpreso = TQorTipoImpreso::wvTI_Caja_Diaria;
         motor.AddIdRegistro(GDatosImpresion.IdRegistro);
+        if (!EmpresaDelUsuario(EmpresaDeFila(QStringLiteral("cajas_diarias"), GDatosImpresion.IdRegistro)))
+            return;
         if (!GDatosImpresion.ImprimirTicket) {
             Anyadir(SErrores, kErrorCajaSoloTicket);
             return;

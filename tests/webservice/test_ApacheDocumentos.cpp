@@ -232,7 +232,20 @@ TEST_P(DocumentosTPV, ListadoDeDocumentosConSusFiltrosYElTipoQueNoEsNumero)
 
     EXPECT_EQ(listado(QStringLiteral("3"), QStringLiteral("conta"), 7).ListadoMaestroDetalle.size(), 1);
     EXPECT_TRUE(listado(QStringLiteral("3"), QStringLiteral("x' OR '1'='1"), 7).ListadoMaestroDetalle.isEmpty());
-    EXPECT_TRUE(listado(QStringLiteral("3"), QString(), 8).ListadoMaestroDetalle.isEmpty());
+    // Another company's documents are neither listed nor read.
+    const auto ajena = listado(QStringLiteral("3"), QString(), 8);
+    EXPECT_FALSE(ajena.Procesado);
+    EXPECT_EQ(ajena.Mensaje, QStringLiteral(" La empresa indicada no es una de las empresas del usuario"));
+    EXPECT_TRUE(ajena.ListadoMaestroDetalle.isEmpty());
+    const int otra = Insertar(QStringLiteral("albaranes"), {{"ref_empresa", 8}, {"codigo", "OTRA-1"}, {"ref_serie", 1}});
+    const auto leidaAjena = Leer(3, otra);
+    EXPECT_FALSE(leidaAjena.Procesado);
+    EXPECT_EQ(leidaAjena.Mensaje, QStringLiteral(" La empresa indicada no es una de las empresas del usuario"));
+    TQorDatosDocumentoServicio cambio = Ticket(otra);
+    const auto cambioAjeno = Guardar(cambio);
+    EXPECT_FALSE(cambioAjeno.Procesado);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT codigo FROM albaranes WHERE id = :id"), "codigo", {{QStringLiteral("id"), otra}}),
+              QStringLiteral("OTRA-1"));
     EXPECT_TRUE(listado(QStringLiteral("5"), QString(), 7).ListadoMaestroDetalle.isEmpty());
 
     const auto malo = listado(QStringLiteral("x3"), QString(), 7);
@@ -293,6 +306,11 @@ TEST_P(DocumentosTPV, MesasDelLocalConElDocumentoAbiertoYCajasDiarias)
     EXPECT_EQ(QStringList({c.Total_Ventas, c.Cobros_Efectivo, c.Otros_Cobros, c.Total_Cobros, c.Cobros_Del_Dia,
                            c.Cobros_Anteriores, c.Pendientes_Del_Dia, c.Gastos_Caja, c.Total_Caja}),
               QStringList({"120,00", "100,00", "1.005,50", "1.105,50", "90,00", "5,00", "25,00", "30,00", "70,00"}));
+    f.Ref_Empresa = QStringLiteral("8");
+    const auto ajenas = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
+    EXPECT_FALSE(ajenas.Procesado);
+    EXPECT_TRUE(ajenas.ListadoCajaDiaria.isEmpty());
+    f.Ref_Empresa = QStringLiteral("7");
     f.FiltrarPorFecha = false;
     EXPECT_EQ(Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f))
                   .ListadoCajaDiaria.size(),

@@ -222,6 +222,12 @@ TEST_P(ImpresionTPV, CadaCasoQueNoImprimeNadaDiceElMotivo)
              return Imprimir("PrintMaestroDetalle", 0, 3, id, false);
          },
          QStringLiteral("Se han producido los siguientes mensajes:")},
+        {"documento de otra empresa", [&] {
+             CajaDelUsuario(cola.Nombre, 0);
+             const int otra = Insertar(QStringLiteral("albaranes"), {{"ref_empresa", 8}, {"codigo", "OTRA-1"}});
+             return Imprimir("PrintMaestroDetalle", 0, 3, otra, false);
+         },
+         QStringLiteral("La empresa indicada no es una de las empresas del usuario")},
         {"tipo sin impreso", [&] { return Imprimir("PrintMaestroDetalle", 0, 1, id, false); },
          QStringLiteral("No existe impreso para el tipo de maestro detalle indicado")},
         {"tipo desconocido", [&] { return Imprimir("PrintMaestroDetalle", 0, 11, id, false); },
