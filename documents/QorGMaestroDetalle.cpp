@@ -60,6 +60,9 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
                                          IQorEnlaceControles *frame)
     : TPSBaseRegistros(owner, paramForm, frame), TQorDatosMaestroDetalle(tipo)
 {
+    // The header holds copies of the customer's, supplier's and
+    // warehouse's texts, in narrower columns than theirs.
+    CortarTextosLargos = true;
     InicializarMaestroDetalle();
 }
 

@@ -37,7 +37,7 @@ TEST_P(BaseRegistros, PrimerGuardadoInsertaYElSegundoModifica)
 {
     TQorGPrueba r(&Parametros);
     EXPECT_EQ(r.IId.IValor, -1);
-    r.SNombre.SValor = QStringLiteral("  ABCDEFGHIJKL  ");
+    r.SNombre.SValor = QStringLiteral("  ABCDEFGHIJ  ");   // exactly its 10 characters once trimmed
     r.SNotas.SValor = QStringLiteral("  un texto largo que no se corta nunca  ");
     r.DFecha.DValor = QDate(2024, 2, 29);
     r.DTAlta.DTValor = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3));
@@ -80,6 +80,38 @@ TEST_P(BaseRegistros, PrimerGuardadoInsertaYElSegundoModifica)
     EXPECT_FALSE(leido.BActivo.BValor);
     EXPECT_DOUBLE_EQ(leido.FImporte.FValor, 12.5);
     EXPECT_EQ(leido.IVersion.IValor, 0);
+}
+
+// A text longer than its field is refused, naming the field, and nothing is
+// written: neither the row nor its log row. Characters count, not bytes nor
+// UTF-16 units. A record that asks for it cuts instead.
+TEST_P(BaseRegistros, TextoMasLargoQueSuColumnaSeRechazaNombrandoElCampo)
+{
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("ABCDEFGHIJK");
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(r.IId.IValor, -1);
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_EQ(r.Errores.at(0),
+              QStringLiteral("No se ha podido guardar: el campo «nombre» admite como máximo 10 caracteres y tiene 11."));
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
+    // Ten characters, some of them outside the basic plane, fit.
+    r.SNombre.SValor = QStringLiteral("ñÁé€😀😀😀abc");
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    const int id = r.IId.IValor;
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ñÁé€😀😀😀abc"));
+
+    // An update is refused the same way and leaves the row as it was.
+    r.SNombre.SValor = QStringLiteral("ñÁé€😀😀😀abcd");
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ñÁé€😀😀😀abc"));
+
+    r.CortarTextosLargos = true;
+    r.SNombre.SValor = QStringLiteral("ABCDEFGHIJK");
+    ASSERT_TRUE(r.GuardarRegistro());
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ABCDEFGHIJ"));
 }
 
 TEST_P(BaseRegistros, CondicionExtraDelUpdate)
