@@ -518,12 +518,9 @@ void TQorHistoricoMaestroDetalle::MarcarComoSeleccionada(const QString &campoSel
     if (id < 0)
         return;
     const QString campo = campoSeleccion.trimmed();
-    // Only an integer column of the list's header table may be toggled.
-    const bool valido = std::any_of(Campos->ListaCampos.cbegin(), Campos->ListaCampos.cend(), [&](PQorCampo c) {
-        return c && c->SCampo == campo && c->TTipoCampo == TQorTipoCampo::wvInteger && !EsCampoCalculado(c->SCampo) &&
-               c->SCampo != QLatin1String("id");
-    });
-    if (!valido || !EsIdentificador(campo))
+    // Only the selection mark may be toggled: any other integer column of
+    // the header (sent, exported, a reference) has rules of its own.
+    if (campo != QLatin1String("seleccionado") || !Registros->HayCampo(campo))
         throw EQorExcepcion(QStringLiteral("La columna «%1» no se puede marcar en la lista de documentos").arg(campoSeleccion));
     const int nuevo = Registros->FieldByName(campo).AsInteger() == 0 ? 1 : 0;
     QueryTempBase2->Campos.Vaciar();
@@ -552,13 +549,18 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
             mensajes << QStringLiteral("No tiene facturas seleccionadas");
         } else {
             TQorTransaccion transaccion(Conexion);
+            if (!transaccion.Iniciada())
+                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             for (int id : std::as_const(ids)) {
                 QueryTempBase2->Campos.Vaciar();
                 QueryTempBase2->Campos.AddInteger(QStringLiteral("enviado"), enviada ? 1 : 0);
                 QueryTempBase2->Campos.AddDate(QStringLiteral("fecha_envio"), fechaEnvio);
                 QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
             }
-            transaccion.Confirmar();
+            // A commit that fails stored nothing: the user must not read success.
+            if (!transaccion.Confirmar())
+                mensajes << QStringLiteral("No se han podido confirmar los cambios en la base de datos: "
+                                           "las facturas no se han marcado");
         }
     }
     if (Filtros->IEnviado.BActivo && Registros->Active())

@@ -430,6 +430,30 @@ TEST_P(HistoricoMaestroDetalle, SoloSeMarcanLasFilasVisiblesYSeEnvianLasMarcadas
     l->MarcarComoSeleccionada(QStringLiteral("seleccionado"));
     EXPECT_EQ(Contar(QStringLiteral("SELECT seleccionado FROM facturas WHERE codigo = 'F2'")), 0);
     EXPECT_THROW(l->MarcarComoSeleccionada(QStringLiteral("seleccionado = 1, codigo")), EQorExcepcion);
+    // Only the mark: another integer column of the header is never written.
+    for (const char *otra : {"enviado", "ref_cliente", "exportado"}) {
+        SCOPED_TRACE(otra);
+        EXPECT_THROW(l->MarcarComoSeleccionada(QString::fromLatin1(otra)), EQorExcepcion);
+    }
+    EXPECT_EQ(Contar(QStringLiteral("SELECT enviado FROM facturas WHERE codigo = 'F2'")), 0);
+}
+
+// A commit that does not go through is reported, never passed off as done.
+TEST_P(HistoricoMaestroDetalle, MarcarComoEnviadasCuentaQueNoSeConfirmo)
+{
+    Factura("F1", "Mesa", 1);
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    l->MarcarTodosLosRegistros(true);
+    QString texto;
+    {
+        // The connection's transaction is already doomed: its commit fails.
+        TQorTransaccion exterior(Conexion());
+        { TQorTransaccion abandonada(Conexion()); }
+        texto = l->MarcarComoEnviadas(true, QDate(2024, 5, 1));
+    }
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No se han podido confirmar los cambios en la base de datos"))) << texto.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas WHERE enviado = 1")), 0);
 }
 
 // ---- refresh -------------------------------------------------------------------------
