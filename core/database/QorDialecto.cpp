@@ -6,6 +6,20 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+QString TQorDialecto::MensajeParaUsuario(const QString &mensaje) const
+{
+    if (ConexionPerdida(mensaje))
+        return QStringLiteral("Se ha perdido la conexión con el servidor de la base de datos. "
+                              "Compruebe la red y vuelva a intentarlo.");
+    if (ServidorInalcanzable(mensaje))
+        return QStringLiteral("No se puede contactar con el servidor de la base de datos. "
+                              "Compruebe que está en marcha y que la red funciona.");
+    if (DiscoLleno(mensaje))
+        return QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                              "Libere espacio y vuelva a intentarlo.");
+    return {};
+}
+
 namespace {
 
 QString Param(const QStringList &params, const QString &nombre)
@@ -72,6 +86,22 @@ public:
             *esperaMs = perdida ? 500 : 0;
         return perdida || ida.match(mensaje).hasMatch() ||
                mensaje.startsWith(QLatin1String("The client was disconnected by the server because of inactivity"));
+    }
+    bool DiscoLleno(const QString &mensaje) const override
+    {
+        // "Disk full (…); waiting for someone to free some space", "The table
+        // 'x' is full", and an OS error 28 (ENOSPC) quoted by the server.
+        static const QRegularExpression lleno(
+            QStringLiteral("^\\s*(Disk full|The table .* is full)|No space left on device|(Errcode|errno): 28\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        return lleno.match(mensaje).hasMatch();
+    }
+    bool ServidorInalcanzable(const QString &mensaje) const override
+    {
+        static const QRegularExpression inalcanzable(
+            QStringLiteral("^\\s*(Can't connect to (local )?(MySQL |MariaDB )?server|Unknown (MySQL |MariaDB )?server host)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return inalcanzable.match(mensaje).hasMatch();
     }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
@@ -176,6 +206,11 @@ public:
             *esperaMs = 0;
         return false; // a file: there is no server to lose
     }
+    bool DiscoLleno(const QString &mensaje) const override
+    {
+        return mensaje.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+    }
+    bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return true; }
     QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
@@ -259,6 +294,8 @@ public:
             *esperaMs = 0;
         return false;
     }
+    bool DiscoLleno(const QString &) const override { return false; }
+    bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }

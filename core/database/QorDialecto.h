@@ -36,6 +36,13 @@ public:
     // own words for a lost connection count, not any message that happens
     // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
+    // A plain sentence for the user when a database message means the
+    // connection was lost, the server cannot be reached or the disk is full
+    // (the technical text is for the log); empty for any other message.
+    QString MensajeParaUsuario(const QString &mensaje) const;
+    // The database's own words for "no room left", "server not reachable".
+    virtual bool DiscoLleno(const QString &mensaje) const = 0;
+    virtual bool ServidorInalcanzable(const QString &mensaje) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;

@@ -362,4 +362,45 @@ TEST_P(ConexionCaida, ElGuardadoReabreLaConexionAntesDeEmpezar)
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionCaida, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
+// ---- a full disk (SQLite: the file may grow no further) -----------------------
+
+class DiscoLleno : public BaseRegistros {
+protected:
+    void LimitarCrecimiento(bool limitar)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("PRAGMA page_count"));
+        const int paginas = q.Campo(0).AsInteger();
+        q.EjecutarConsulta(QStringLiteral("PRAGMA max_page_count = %1").arg(limitar ? paginas : 1000000000));
+    }
+};
+
+// The user reads that the disk is full (not a statement), nothing of the
+// save is stored, and once there is room again the same save goes through.
+TEST_P(DiscoLleno, ElMensajeNombraElDiscoNadaQuedaAMediasYLuegoSeGuarda)
+{
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("lleno");
+    r.SNotas.SValor = QString(200000, QLatin1Char('x'));
+    r.NuevaLinea(QStringLiteral("L1"));
+    LimitarCrecimiento(true);
+    EXPECT_FALSE(r.GuardarRegistro());
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                                              "Libere espacio y vuelva a intentarlo."));
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
+    LimitarCrecimiento(false);
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 1);
+    EXPECT_EQ(AccionesLog().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DiscoLleno, ::testing::Values("SQLite"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
 } // namespace
