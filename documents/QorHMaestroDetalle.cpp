@@ -63,12 +63,6 @@ QDateTime SinMilisegundos(const QDateTime &momento)
     return r;
 }
 
-// One stock change the deletion undoes.
-struct CambioStock {
-    int articulo, almacen, talla, color;
-    double cantidad;
-};
-
 } // namespace
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
@@ -1009,7 +1003,7 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
         return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
 
     // The lines: stock to give back and origin lines to free.
-    QVector<CambioStock> cambios;
+    QVector<TQorCambioStock> cambios;
     TQorListaDatosActEstadoExportacionLineas origenes;
     q.EjecutaOpen(QStringLiteral(" SELECT id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, ref_color, "
                                  "movimiento_stock_dec, origen, ref_linea_origen, ref_cabecera_origen, ref_almacen_destino FROM ") +
@@ -1074,8 +1068,8 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
     TQorTransaccion transaccion(Conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
-    for (const CambioStock &c : std::as_const(cambios))
-        ActualizarStockArticulo(Conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    // In the save's order, so a deletion and a save never deadlock.
+    ActualizarStockEnOrden(Conexion, cambios);
     if (!origenes.isEmpty())
         servicios->ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {

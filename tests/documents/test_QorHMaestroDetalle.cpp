@@ -19,7 +19,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -756,5 +759,58 @@ TEST_P(HistoricoMaestroDetalle, UnaFilaDeStockQueNoSePuedeCambiarDejaElDocumento
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(HistoricoMaestroDetalle);
+
+// ---- two stations at once (MariaDB: row locks) -----------------------------------
+
+class DosPuestos : public HistoricoMaestroDetalle {};
+
+// A save takes its stock rows by article and warehouse; a deletion whose
+// lines come in another order must take them in the same one, or each waits
+// for the row the other holds. Here the other station holds article 1 (as a
+// save does first) and then asks for article 2 while the deletion waits.
+TEST_P(DosPuestos, UnaEliminacionYUnGuardadoTomanElStockEnElMismoOrden)
+{
+    const int primero = Insertar("articulos", {{"descripcion", "Mesa"}});
+    const int segundo = Insertar("articulos", {{"descripcion", "Silla"}});
+    const int factura = Factura("F1", "a", 30);
+    // Line order: the second article first.
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", segundo}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -2}});
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", primero}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -5}});
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("id"), factura));
+
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    std::promise<void> sujeto;
+    auto otroPuesto = std::async(std::launch::async, [&]() -> QString {
+        try {
+            otra->Open();
+            TQorQuery q(otra.get());
+            TQorTransaccion t(otra.get());
+            const QString bloquear = QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :id");
+            q.EjecutarConsulta(bloquear, {{QStringLiteral("id"), primero}});
+            sujeto.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the deletion is waiting by now
+            q.EjecutarConsulta(bloquear, {{QStringLiteral("id"), segundo}});
+            t.Confirmar();
+            otra->Close();
+            return QString();
+        } catch (...) {
+            otra->Close();
+            return MensajeDeExcepcionActual();
+        }
+    });
+    sujeto.get_future().wait();
+    EXPECT_EQ(l->EliminarRegistro(true), QString());
+    EXPECT_EQ(otroPuesto.get(), QString());
+    EXPECT_EQ(Stock(primero, 1), 5);
+    EXPECT_EQ(Stock(segundo, 1), 2);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DosPuestos, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace
