@@ -1068,6 +1068,18 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
     TQorTransaccion transaccion(Conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
+    // Read once more, now locking the row: a conversion that already let the
+    // document's lock row go may still be committing its new state; this
+    // waits for it and sees what it wrote.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT exportado, cobrado FROM ") + STabla + QStringLiteral(" WHERE id = :id") +
+                           Conexion->Dialecto().SufijoBloquearFilas(),
+                       clave))
+        return QString();   // another station deleted it meanwhile
+    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    q.Close();
     // In the save's order, so a deletion and a save never deadlock.
     ActualizarStockEnOrden(Conexion, cambios);
     if (!origenes.isEmpty())

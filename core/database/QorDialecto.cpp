@@ -128,6 +128,7 @@ public:
     {
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     }
+    QString SufijoBloquearFilas() const override { return QStringLiteral(" FOR UPDATE"); }
     // Named locks are per server: the database's name keeps two databases apart.
     QString SentenciaReservar() const override
     {
@@ -233,6 +234,7 @@ public:
     QString SentenciaComenzarTransaccion() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool IndicesParciales() const override { return true; }
     QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SufijoBloquearFilas() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
 
@@ -308,6 +310,7 @@ public:
     QString SentenciaComenzarTransaccion() const override { return {}; }
     bool IndicesParciales() const override { return false; }
     QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SufijoBloquearFilas() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
     QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }

@@ -82,6 +82,11 @@ public:
     // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
     // and its release (binds :clave). Empty when transactions never
     // interleave (one writer per file): nothing to hold.
+    // Written after a SELECT inside a transaction: the rows read stay locked
+    // until it ends, and a row another transaction changed is read once that
+    // one ends (" FOR UPDATE"). Empty where the transaction already keeps
+    // every other writer out (one writer per file).
+    virtual QString SufijoBloquearFilas() const = 0;
     virtual QString SentenciaReservar() const = 0;
     virtual QString SentenciaLiberarReserva() const = 0;
     // Lower and upper case over the whole of Unicode (SQLite connections get

@@ -810,6 +810,47 @@ TEST_P(DosPuestos, UnaEliminacionYUnGuardadoTomanElStockEnElMismoOrden)
     EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 0);
 }
 
+// A conversion marks its origin exported inside its own transaction and may
+// let the origin's lock row go before it commits. A deletion of the origin
+// in that window waits for the conversion and then refuses: its stock is not
+// given back twice and the new document keeps its origin.
+TEST_P(DosPuestos, UnaEliminacionEsperaALaConversionQueAunNoHaConfirmado)
+{
+    const int articulo = Insertar("articulos", {{"descripcion", "Mesa"}});
+    const int factura = Factura("F1", "a", 30);
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET importe_cobrado_dec = 0"));
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", articulo}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -4}});
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("id"), factura));
+
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    std::promise<void> marcado;
+    auto conversion = std::async(std::launch::async, [&]() -> QString {
+        try {
+            otra->Open();
+            TQorTransaccion t(otra.get());
+            TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET exportado = 2 WHERE id = :id"),
+                                                   {{QStringLiteral("id"), factura}});
+            marcado.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            t.Confirmar();
+            otra->Close();
+            return QString();
+        } catch (...) {
+            otra->Close();
+            return MensajeDeExcepcionActual();
+        }
+    });
+    marcado.get_future().wait();
+    EXPECT_EQ(l->EliminarRegistro(true), QStringLiteral("No puede eliminar el registro F1 ya que esta exportado"));
+    EXPECT_EQ(conversion.get(), QString());
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas_lineas")), 1);
+    EXPECT_EQ(Stock(articulo, 1), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, DosPuestos, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
