@@ -129,6 +129,15 @@ public:
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     }
     QString SufijoBloquearFilas() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString SentenciaSesionBloqueos() const override
+    {
+        return QStringLiteral("SELECT CONNECTION_ID() AS sesion,"
+                              " GET_LOCK(SHA1(CONCAT(DATABASE(), ':bloqueos:', CONNECTION_ID())), 0) AS obtenido");
+    }
+    QString SentenciaSesionViva() const override
+    {
+        return QStringLiteral("SELECT IS_USED_LOCK(SHA1(CONCAT(DATABASE(), ':bloqueos:', :sesion))) AS viva");
+    }
     // Named locks are per server: the database's name keeps two databases apart.
     QString SentenciaReservar() const override
     {
@@ -235,6 +244,8 @@ public:
     bool IndicesParciales() const override { return true; }
     QString SentenciaLeerConfirmado() const override { return {}; }
     QString SufijoBloquearFilas() const override { return {}; }
+    QString SentenciaSesionBloqueos() const override { return {}; }
+    QString SentenciaSesionViva() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
 
@@ -311,6 +322,8 @@ public:
     bool IndicesParciales() const override { return false; }
     QString SentenciaLeerConfirmado() const override { return {}; }
     QString SufijoBloquearFilas() const override { return {}; }
+    QString SentenciaSesionBloqueos() const override { return {}; }
+    QString SentenciaSesionViva() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
     QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }

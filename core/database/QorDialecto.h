@@ -82,6 +82,14 @@ public:
     // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
     // and its release (binds :clave). Empty when transactions never
     // interleave (one writer per file): nothing to hold.
+    // The lock rows' holder (core/context/QorGestorBloqueos.h). The first
+    // gives this connection's session as "sesion" and ties a named lock to
+    // it, which the server frees when the session ends however it ends; the
+    // second asks, with :sesion, whether that session still holds it ("viva"
+    // not null). Empty where there is no server session (SQLite: the holder
+    // is the process and its machine).
+    virtual QString SentenciaSesionBloqueos() const = 0;
+    virtual QString SentenciaSesionViva() const = 0;
     // Written after a SELECT inside a transaction: the rows read stay locked
     // until it ends, and a row another transaction changed is read once that
     // one ends (" FOR UPDATE"). Empty where the transaction already keeps
