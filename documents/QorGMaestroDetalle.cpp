@@ -155,6 +155,8 @@ void TQorGMaestroDetalle::DefinirTablaRecibos()
 void TQorGMaestroDetalle::InicializarValores()
 {
     TPSBaseRegistros::InicializarValores();
+    if (guardado_)
+        guardado_->OlvidarTokenGuardado();
     BRefImpuesto1FueraDeIntervalo = BRefImpuesto2FueraDeIntervalo = BRefImpuesto3FueraDeIntervalo = false;
     BRefImpuesto1Mezclados = BRefImpuesto2Mezclados = BRefImpuesto3Mezclados = false;
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas})
