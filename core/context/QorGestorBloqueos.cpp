@@ -8,7 +8,8 @@
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
+#include <signal.h>
+#include <sys/types.h>
 
 const QString TQorGestorBloqueos::kMensajeSinTabla = QStringLiteral("No ha indicado una tabla");
 const QString TQorGestorBloqueos::kMensajeNoBloqueado = QStringLiteral("Registro no bloqueado");
