@@ -279,7 +279,7 @@ void TQorQuery::ConexionActiva()
 void TQorQuery::LanzarSinConexion(const EQorExcepcion &error) const
 {
     const QString sencillo = MensajeSencillo(Connection->Dialecto(), error.Message(), QString());
-    throw EQorExcepcion(sencillo.isEmpty() ? kSinConexion + error.Message() : sencillo);
+    throw EQorExcepcion(kSinConexion + (sencillo.isEmpty() ? error.Message() : sencillo));
 }
 
 void TQorQuery::Reconectar()

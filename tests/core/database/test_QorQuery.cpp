@@ -464,8 +464,9 @@ TEST_P(ConexionPerdida, UnServidorQueNoContestaSeDiceConPalabrasSencillas)
         q.EjecutaOpen(QStringLiteral("SELECT 1"));
         FAIL() << "nadie contesta en ese puerto";
     } catch (const EQorExcepcion &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se puede contactar con el servidor de la base de datos.")))
-            << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("No se ha podido establecer conexion con la base de datos: No se puede "
+                                              "contactar con el servidor de la base de datos. Compruebe que está en "
+                                              "marcha y que la red funciona."));
     }
 }
 
