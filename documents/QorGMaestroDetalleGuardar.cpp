@@ -122,6 +122,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     bool numeracionLiberada = false;
     int filaNumeracion = -1;
     bool correcto = false;
+    bool pasosHechos = false;
 
     if (idEntrada <= 0 && !tokenGuardado_.isEmpty()) {
         // An earlier attempt lost the reply to its COMMIT: if it was stored,
@@ -181,6 +182,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
                 Doc.bloqueos_->QuitarEstadoInsert();
                 numeracionLiberada = true;
             }
+            pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
     } catch (const std::exception &error) {
@@ -218,10 +220,10 @@ bool TQorGuardadoMaestroDetalle::Guardar()
         ConsolidarValoresGuardados();
     else
         RestaurarCampos(Doc.ListaCampos, copia);
-    if (!correcto && idEntrada <= 0 && Doc.Conexion->ConfirmacionIncierta())
+    const bool incierta = !correcto && pasosHechos && Doc.Conexion->ConfirmacionIncierta();
+    if (incierta && idEntrada <= 0)
         return ResolverConfirmacionIncierta();
-    if (correcto || !Doc.Conexion->ConfirmacionIncierta())
-        tokenGuardado_.clear();   // the outcome is known
+    tokenGuardado_.clear();   // the outcome is known
     return correcto;
 }
 
