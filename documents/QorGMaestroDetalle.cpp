@@ -60,6 +60,9 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
                                          IQorEnlaceControles *frame)
     : TPSBaseRegistros(owner, paramForm, frame), TQorDatosMaestroDetalle(tipo)
 {
+    // The header holds copies of the customer's, supplier's and
+    // warehouse's texts, in narrower columns than theirs.
+    CortarTextosLargos = true;
     InicializarMaestroDetalle();
 }
 
@@ -152,6 +155,8 @@ void TQorGMaestroDetalle::DefinirTablaRecibos()
 void TQorGMaestroDetalle::InicializarValores()
 {
     TPSBaseRegistros::InicializarValores();
+    if (guardado_)
+        guardado_->OlvidarTokenGuardado();
     BRefImpuesto1FueraDeIntervalo = BRefImpuesto2FueraDeIntervalo = BRefImpuesto3FueraDeIntervalo = false;
     BRefImpuesto1Mezclados = BRefImpuesto2Mezclados = BRefImpuesto3Mezclados = false;
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas})

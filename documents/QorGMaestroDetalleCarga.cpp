@@ -2,6 +2,7 @@
 // tables, with the edit lock.
 
 #include "QorGMaestroDetalle.h"
+#include "QorGuardadoMaestroDetalle.h"
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
@@ -29,6 +30,7 @@ bool EsTipo(TQorTipoMaestroDetalle tipo, std::initializer_list<int> tipos)
 void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
 {
     TPSBaseRegistros::CargarRegistro(GidRegistro);
+    guardado_->OlvidarTokenGuardado();
     SoltarBloqueoEdicion();
     BloqueadoPorOtro = false;
     diasCajaPendientes_.clear();

@@ -27,8 +27,10 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorParametros.h"
+#include "QorQuery.h"
 
 #include <QScopeGuard>
+#include <QUuid>
 
 namespace {
 
@@ -120,6 +122,22 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     bool numeracionLiberada = false;
     int filaNumeracion = -1;
     bool correcto = false;
+    bool pasosHechos = false;
+
+    if (idEntrada <= 0 && !tokenGuardado_.isEmpty()) {
+        // An earlier attempt lost the reply to its COMMIT: if it was stored,
+        // this save must not store it again.
+        try {
+            if (YaGuardadoConEsteToken())
+                return true;
+        } catch (const std::exception &error) {
+            Doc.InsertarError(QStringLiteral("No se puede comprobar si el documento ya se guardó en el intento anterior: ") +
+                              MensajeDeExcepcion(error));
+            return false;
+        }
+    }
+    if (idEntrada <= 0 && tokenGuardado_.isEmpty())
+        tokenGuardado_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     try {
         Doc.TPSBaseRegistros::GuardarRegistro();
@@ -164,6 +182,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
                 Doc.bloqueos_->QuitarEstadoInsert();
                 numeracionLiberada = true;
             }
+            pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
     } catch (const std::exception &error) {
@@ -201,7 +220,53 @@ bool TQorGuardadoMaestroDetalle::Guardar()
         ConsolidarValoresGuardados();
     else
         RestaurarCampos(Doc.ListaCampos, copia);
+    const bool incierta = !correcto && pasosHechos && Doc.Conexion->ConfirmacionIncierta();
+    if (incierta && idEntrada <= 0)
+        return ResolverConfirmacionIncierta();
+    tokenGuardado_.clear();   // the outcome is known
     return correcto;
+}
+
+int TQorGuardadoMaestroDetalle::IdPorTokenGuardado()
+{
+    TQorQuery q(Doc.Conexion);   // a read: it reconnects on its own
+    if (q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Doc.STabla + QStringLiteral(" WHERE token_guardado = :token"),
+                      {{QStringLiteral("token"), tokenGuardado_}}))
+        return q.FieldByName(QStringLiteral("id")).AsInteger();
+    if (!q.Active())
+        throw EQorExcepcion(QStringLiteral("sin conexión con la base de datos"));
+    return -1;
+}
+
+bool TQorGuardadoMaestroDetalle::YaGuardadoConEsteToken()
+{
+    const int id = IdPorTokenGuardado();
+    if (id <= 0)
+        return false;
+    tokenGuardado_.clear();
+    Doc.CargarRegistro(id);
+    Doc.Mensajes << QStringLiteral("El documento ya se había guardado en el intento anterior (se perdió la respuesta de "
+                                   "la base de datos). No se ha guardado otra vez: se muestra tal como quedó guardado.");
+    return true;
+}
+
+bool TQorGuardadoMaestroDetalle::ResolverConfirmacionIncierta()
+{
+    Doc.Errores.clear();
+    try {
+        if (YaGuardadoConEsteToken())
+            return true;
+    } catch (const std::exception &error) {
+        Doc.InsertarError(QStringLiteral("Se perdió la conexión con la base de datos al confirmar el documento y no se "
+                                         "ha podido comprobar si se guardó (%1). Vuelva a guardarlo cuando haya conexión: "
+                                         "se comprobará antes y no se guardará dos veces.")
+                              .arg(MensajeDeExcepcion(error)));
+        return false;
+    }
+    tokenGuardado_.clear();
+    Doc.InsertarError(QStringLiteral("El documento no se ha guardado: se perdió la conexión con la base de datos al "
+                                     "confirmarlo. Vuelva a guardarlo."));
+    return false;
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
@@ -232,6 +297,10 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
             Doc.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
     }
+    if (idEntrada <= 0)
+        TQorQuery(Doc.Conexion)
+            .EjecutarConsulta(QStringLiteral("UPDATE ") + Doc.STabla + QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
+                              {{QStringLiteral("token"), tokenGuardado_}, {QStringLiteral("id"), Doc.IId.IValor}});
     D.BCalcularBeforePost = false;
     D.BRecalcularTotales = false;
     if (!GuardarLineas())

@@ -38,12 +38,6 @@ void RecorrerTodas(TQorMemTable &tabla, Paso paso)
         paso();
 }
 
-struct CambioStock {
-    int articulo, almacen, talla, color;
-    double cantidad;
-    auto Clave() const { return std::tie(articulo, almacen, talla, color); }
-};
-
 // The lines table of an origin kind whose lines are marked when converted;
 // empty for kinds that have none (orders, recurring documents, stock
 // movements, unknown codes).
@@ -137,7 +131,7 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
     if (!TipoMueveStock(TTipoMaestroDetalle))
         return;
     const bool movimiento = TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
-    QVector<CambioStock> cambios;
+    QVector<TQorCambioStock> cambios;
     const auto anotar = [&](int articulo, int almacen, int talla, int color, int destino, double cambio) {
         if (articulo <= 0 || almacen <= 0 || cambio == 0)
             return;
@@ -163,10 +157,7 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
         anotar(articulo, almacen, talla, color, destino, actual - original);
     });
     // Always in the same order: two stations never wait for each other's rows crosswise.
-    std::stable_sort(cambios.begin(), cambios.end(),
-                     [](const CambioStock &a, const CambioStock &b) { return a.Clave() < b.Clave(); });
-    for (const CambioStock &c : cambios)
-        ActualizarStockArticulo(Conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    ActualizarStockEnOrden(Conexion, cambios);
 }
 
 // ==================================================== conversion state ====

@@ -22,6 +22,9 @@ public:
     bool GuardarProvisiones();
     // Whether the header's amounts differ from the stored ones.
     bool ImportesCambiados() const;
+    // Another document (a new one, one loaded): a pending save token no
+    // longer belongs to what is on screen.
+    void OlvidarTokenGuardado() { tokenGuardado_.clear(); }
 
 private:
     TQorGMaestroDetalle &Doc;
@@ -40,4 +43,13 @@ private:
     void ConsolidarValoresGuardados();
     QString ReservarNumeracion();   // the database's lock on the series' numbers
     QString reservaNumeracion_;     // held until the save's transaction ends
+    // A new document's save token, written with its header. When the COMMIT's
+    // reply is lost it says whether the document was stored; it is kept
+    // until a save ends for sure, so a retry never stores it twice.
+    QString tokenGuardado_;
+    int IdPorTokenGuardado();       // -1 when no header has it; throws when it cannot be asked
+    // After a COMMIT whose outcome is unknown: true when it was stored (the
+    // document is then loaded as stored), false with the reason in Errores.
+    bool ResolverConfirmacionIncierta();
+    bool YaGuardadoConEsteToken();  // a retry finds its first attempt stored
 };

@@ -63,12 +63,6 @@ QDateTime SinMilisegundos(const QDateTime &momento)
     return r;
 }
 
-// One stock change the deletion undoes.
-struct CambioStock {
-    int articulo, almacen, talla, color;
-    double cantidad;
-};
-
 } // namespace
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
@@ -518,12 +512,9 @@ void TQorHistoricoMaestroDetalle::MarcarComoSeleccionada(const QString &campoSel
     if (id < 0)
         return;
     const QString campo = campoSeleccion.trimmed();
-    // Only an integer column of the list's header table may be toggled.
-    const bool valido = std::any_of(Campos->ListaCampos.cbegin(), Campos->ListaCampos.cend(), [&](PQorCampo c) {
-        return c && c->SCampo == campo && c->TTipoCampo == TQorTipoCampo::wvInteger && !EsCampoCalculado(c->SCampo) &&
-               c->SCampo != QLatin1String("id");
-    });
-    if (!valido || !EsIdentificador(campo))
+    // Only the selection mark may be toggled: any other integer column of
+    // the header (sent, exported, a reference) has rules of its own.
+    if (campo != QLatin1String("seleccionado") || !Registros->HayCampo(campo))
         throw EQorExcepcion(QStringLiteral("La columna «%1» no se puede marcar en la lista de documentos").arg(campoSeleccion));
     const int nuevo = Registros->FieldByName(campo).AsInteger() == 0 ? 1 : 0;
     QueryTempBase2->Campos.Vaciar();
@@ -552,13 +543,18 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
             mensajes << QStringLiteral("No tiene facturas seleccionadas");
         } else {
             TQorTransaccion transaccion(Conexion);
+            if (!transaccion.Iniciada())
+                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             for (int id : std::as_const(ids)) {
                 QueryTempBase2->Campos.Vaciar();
                 QueryTempBase2->Campos.AddInteger(QStringLiteral("enviado"), enviada ? 1 : 0);
                 QueryTempBase2->Campos.AddDate(QStringLiteral("fecha_envio"), fechaEnvio);
                 QueryTempBase2->EjecutaUpdate(STabla, QStringLiteral(" AND id = :id"), {{QStringLiteral("id"), id}});
             }
-            transaccion.Confirmar();
+            // A commit that fails stored nothing: the user must not read success.
+            if (!transaccion.Confirmar())
+                mensajes << QStringLiteral("No se han podido confirmar los cambios en la base de datos: "
+                                           "las facturas no se han marcado");
         }
     }
     if (Filtros->IEnviado.BActivo && Registros->Active())
@@ -1007,7 +1003,7 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
         return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
 
     // The lines: stock to give back and origin lines to free.
-    QVector<CambioStock> cambios;
+    QVector<TQorCambioStock> cambios;
     TQorListaDatosActEstadoExportacionLineas origenes;
     q.EjecutaOpen(QStringLiteral(" SELECT id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, ref_color, "
                                  "movimiento_stock_dec, origen, ref_linea_origen, ref_cabecera_origen, ref_almacen_destino FROM ") +
@@ -1072,8 +1068,20 @@ QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
     TQorTransaccion transaccion(Conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
-    for (const CambioStock &c : std::as_const(cambios))
-        ActualizarStockArticulo(Conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    // Read once more, now locking the row: a conversion that already let the
+    // document's lock row go may still be committing its new state; this
+    // waits for it and sees what it wrote.
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT exportado, cobrado FROM ") + STabla + QStringLiteral(" WHERE id = :id") +
+                           Conexion->Dialecto().SufijoBloquearFilas(),
+                       clave))
+        return QString();   // another station deleted it meanwhile
+    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    q.Close();
+    // In the save's order, so a deletion and a save never deadlock.
+    ActualizarStockEnOrden(Conexion, cambios);
     if (!origenes.isEmpty())
         servicios->ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {

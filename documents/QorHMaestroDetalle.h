@@ -301,8 +301,8 @@ public:
     void VerTodos() override;
     // Sets `seleccionado` of every visible row (in memory only).
     void MarcarTodosLosRegistros(bool seleccionados) override;
-    // Toggles an integer column (0 <-> 1) of the current document in its
-    // header table and in its row.
+    // Toggles the selection mark `seleccionado` (0 <-> 1) of the current
+    // document in its header table and in its row; any other column is refused.
     void MarcarComoSeleccionada(const QString &campoSeleccion);
     // The current row went into the column set (or it was reset).
     void dsRegistrosDataChange();

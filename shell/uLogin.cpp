@@ -264,6 +264,13 @@ void TFLogin::ValidarAcceso()
         return;
     }
     lbErrorLogin->hide();
+    try {
+        // Lock rows left by stations that ended without releasing them (this
+        // one's own of a run before, killed or cut off) go now.
+        TQorGestorBloqueos(nullptr, p, QString()).EliminarFilasAbandonadas();
+    } catch (const std::exception &) {
+        // Not a reason to refuse the login: each lock asks about its holder again.
+    }
     TFBase ventana(p);
     hide();
     ventana.lbUsuarioActivo->setText(edUsuario->text());

@@ -32,10 +32,20 @@ QString MensajeRegistroEliminado(const QString &tabla, int id)
 }
 
 // The text that goes into the database for a wvString value.
-QString TextoAGuardar(const QString &valor, int tamanyo)
+QString TextoAGuardar(const QString &valor, int tamanyo, bool cortar)
 {
     const QString texto = valor.trimmed();
-    return tamanyo > 0 ? texto.left(tamanyo) : texto;
+    return cortar && tamanyo > 0 ? texto.left(tamanyo) : texto;
+}
+
+// The refusal for a text longer than its column: cutting it would store
+// something the user never wrote.
+QString MensajeTextoDemasiadoLargo(const TQorCampo &campo, qsizetype longitud)
+{
+    return QStringLiteral("No se ha podido guardar: el campo «%1» admite como máximo %2 caracteres y tiene %3.")
+        .arg(campo.SCampo)
+        .arg(campo.ITamanyo)
+        .arg(longitud);
 }
 
 // A null date stands for the zero date of the stored formats.
@@ -175,6 +185,8 @@ bool TPSBaseRegistros::CargarCamposDesdeConsulta()
 
 bool TPSBaseRegistros::GuardarCampos()
 {
+    if (!TextosCabenEnSusColumnas())
+        return false;
     TQorLisParametros &campos = QueryTempBase->Campos;
     campos.Vaciar();
     for (const TQorCampo *campo : ListaCampos) {
@@ -182,7 +194,7 @@ bool TPSBaseRegistros::GuardarCampos()
             continue;
         switch (campo->TTipoCampo) {
         case TQorTipoCampo::wvInteger: campos.AddInteger(campo->SCampo, campo->IValor); break;
-        case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo)); break;
+        case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo, CortarTextosLargos)); break;
         case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, FechaAGuardar(campo->DValor)); break;
         case TQorTipoCampo::wvBoolean: campos.AddInteger(campo->SCampo, campo->BValor ? 1 : 0); break;
         case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor); break;
@@ -221,6 +233,25 @@ bool TPSBaseRegistros::GuardarCampos()
     if (IId.IValor != idAnterior)
         AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
     return true;
+}
+
+bool TPSBaseRegistros::TextosCabenEnSusColumnas()
+{
+    if (CortarTextosLargos)
+        return true;
+    bool caben = true;
+    for (const TQorCampo *campo : std::as_const(ListaCampos)) {
+        if (!campo->BGuardar || EsCampoCalculado(campo->SCampo) || campo->TTipoCampo != TQorTipoCampo::wvString ||
+            campo->ITamanyo <= 0)
+            continue;
+        // Columns count characters, not UTF-16 units.
+        const qsizetype longitud = campo->SValor.trimmed().toUcs4().size();
+        if (longitud > campo->ITamanyo) {
+            InsertarError(MensajeTextoDemasiadoLargo(*campo, longitud));
+            caben = false;
+        }
+    }
+    return caben;
 }
 
 bool TPSBaseRegistros::FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion)

@@ -113,9 +113,13 @@ public:
     // (deleted by another station): then Errores says so and the save's
     // transaction rolls back. A row held back by SWhereUpdate is not an
     // error. A database error (or no connection) raises. Saved: the fields
-    // with BGuardar and no calc_ in their name; texts trimmed, wvString cut
-    // to ITamanyo.
+    // with BGuardar and no calc_ in their name; texts trimmed. A wvString
+    // longer than its ITamanyo is refused before anything is written: false,
+    // and Errores names each such field (with CortarTextosLargos it is cut).
     bool GuardarCampos();
+    // A record whose texts are copies of other records' (a document's
+    // customer data) cuts them to its columns instead of refusing the save.
+    bool CortarTextosLargos = false;
     // count(id) of the rows of `tabla` whose `columna` equals `valor`, above 0.
     bool ExisteRegistroEnTabla(int valor, const QString &tabla, const QString &columna);
     // Adds the text and an empty line to Errores; with the flag the list is
@@ -188,6 +192,7 @@ public:
     void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
 
 private:
+    bool TextosCabenEnSusColumnas();
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
     // Undo steps of the save in progress (GuardarEnTransaccion), last first.
     std::vector<std::function<void()>> *deshacer_ = nullptr;

@@ -6,6 +6,18 @@
 #include "QorQuery.h"
 #include "QorTipoMaestroDetalle.h"
 
+#include <algorithm>
+#include <tuple>
+
+void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+{
+    const auto clave = [](const TQorCambioStock &c) { return std::tie(c.articulo, c.almacen, c.talla, c.color); };
+    std::stable_sort(cambios.begin(), cambios.end(),
+                     [&](const TQorCambioStock &a, const TQorCambioStock &b) { return clave(a) < clave(b); });
+    for (const TQorCambioStock &c : std::as_const(cambios))
+        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+}
+
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
 {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,18 @@ enum class TQorTipoMaestroDetalle : int;
 // new rows at once can deadlock on the index. A database error raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
+
+// One stock change of a save or a deletion.
+struct TQorCambioStock {
+    int articulo, almacen, talla, color;
+    double cantidad;
+};
+
+// Applies the changes (ActualizarStockArticulo) in one order, by article,
+// warehouse, size and colour, whatever order they came in: a save and a
+// deletion running at once then lock the rows they share in the same order
+// and never wait for each other crosswise.
+void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
 
 // One table of a restaurant room with the open document on it; ref_cabecera
 // -1 and the document fields empty when the table is free.

@@ -3,7 +3,13 @@
 #include "QorExcepcion.h"
 #include "QorParametros.h"
 
+#include <QCoreApplication>
+#include <QSysInfo>
 #include <QThread>
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/types.h>
 
 const QString TQorGestorBloqueos::kMensajeSinTabla = QStringLiteral("No ha indicado una tabla");
 const QString TQorGestorBloqueos::kMensajeNoBloqueado = QStringLiteral("Registro no bloqueado");
@@ -19,7 +25,21 @@ constexpr unsigned long kPausaEstadoInsertMs = 100;
 
 constexpr qint64 kMilisegundosDia = 24LL * 60 * 60 * 1000;
 
+// Whether a process of this machine is still running (a pid of 0 or less:
+// unknown, so alive).
+bool ProcesoVivo(qint64 pid)
+{
+    if (pid <= 0 || pid == QCoreApplication::applicationPid())
+        return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+QString TQorGestorBloqueos::EquipoLocal()
+{
+    return QSysInfo::machineHostName().left(100);
+}
 
 TQorGestorBloqueos::TQorGestorBloqueos(QObject *owner, TQorParametros *paramForm, const QString &tabla)
     : QObject(owner), STabla(tabla), ParamForm(paramForm)
@@ -154,12 +174,55 @@ void TQorGestorBloqueos::AbrirFilasAnteriores(int idRegistro)
 
 // ----------------------------------------------------------------- locking ---
 
+qint64 TQorGestorBloqueos::SesionPropia()
+{
+    const QString sentencia = QueryBloqueo->Connection->Dialecto().SentenciaSesionBloqueos();
+    if (sentencia.isEmpty())
+        return QCoreApplication::applicationPid();
+    if (!QueryBloqueo->EjecutaOpen(sentencia))
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    return QueryBloqueo->FieldByName(QStringLiteral("sesion")).AsLargeInt();
+}
+
+bool TQorGestorBloqueos::TitularVivo(qint64 sesion, const QString &equipo)
+{
+    if (sesion <= 0)
+        return true;   // a row of an older version: only its age counts
+    TQorConnection *conexion = QueryEliminaBloqueo->Connection;
+    const QString sentencia = conexion->Dialecto().SentenciaSesionViva();
+    if (sentencia.isEmpty())   // a process: only this machine's can be asked
+        return equipo != EquipoLocal() || ProcesoVivo(sesion);
+    TQorQuery q(conexion);
+    if (!q.EjecutaOpen(sentencia, {{QStringLiteral("sesion"), sesion}}))
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    return !q.FieldByName(QStringLiteral("viva")).IsNull();
+}
+
+int TQorGestorBloqueos::EliminarFilasAbandonadas()
+{
+    PrepararConexion();
+    TQorQuery filas(QueryBloqueo->Connection);
+    filas.EjecutaOpen(QStringLiteral("SELECT id, sesion, equipo FROM bloqueos ORDER BY id"));
+    if (!filas.Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido comprobar el bloqueo: sin conexión con la base de datos"));
+    int eliminadas = 0;
+    for (filas.First(); !filas.Eof(); filas.Next()) {
+        if (TitularVivo(filas.FieldByName(QStringLiteral("sesion")).AsLargeInt(),
+                        filas.FieldByName(QStringLiteral("equipo")).AsString()))
+            continue;
+        EliminarFila(*QueryEliminaBloqueo, filas.FieldByName(QStringLiteral("id")).AsInteger());
+        ++eliminadas;
+    }
+    return eliminadas;
+}
+
 bool TQorGestorBloqueos::GenerarBloqueo(int idRegistro, bool noEjecutarSiBloqueado)
 {
     if (SinTabla())
         return false;
     PrepararConexion();
     const QDateTime ahora = AhoraServidor();
+    const qint64 sesion = SesionPropia();
 
     TQorLisParametros &campos = QueryBloqueo->Campos;
     campos.Vaciar();
@@ -168,6 +231,8 @@ bool TQorGestorBloqueos::GenerarBloqueo(int idRegistro, bool noEjecutarSiBloquea
     campos.AddInteger(QStringLiteral("ref_registro"), idRegistro);
     campos.AddDateTime(QStringLiteral("fecha_hora"), ahora);
     campos.AddString(QStringLiteral("tabla"), STabla);
+    campos.AddString(QStringLiteral("sesion"), QString::number(sesion));
+    campos.AddString(QStringLiteral("equipo"), EquipoLocal());
     const int id = QueryBloqueo->EjecutaInsert(kTablaBloqueos);
     campos.Vaciar();
     if (id <= 0)
@@ -195,7 +260,9 @@ bool TQorGestorBloqueos::ComprobarCola(int idRegistro, bool noEjecutarSiBloquead
         AbrirFilasAnteriores(idRegistro);
         bool quedanVivas = false;
         for (QueryBloqueo->First(); !QueryBloqueo->Eof(); QueryBloqueo->Next()) {
-            if (EsAbandonada(QueryBloqueo->FieldByName(QStringLiteral("fecha_hora")).AsDateTime())) {
+            if (EsAbandonada(QueryBloqueo->FieldByName(QStringLiteral("fecha_hora")).AsDateTime()) ||
+                !TitularVivo(QueryBloqueo->FieldByName(QStringLiteral("sesion")).AsLargeInt(),
+                             QueryBloqueo->FieldByName(QStringLiteral("equipo")).AsString())) {
                 EliminarFila(*QueryEliminaBloqueo, QueryBloqueo->FieldByName(QStringLiteral("id")).AsInteger());
                 continue;
             }

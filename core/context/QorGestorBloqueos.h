@@ -21,6 +21,14 @@
 // released until the transaction ends, so waiting for it lasts until the row
 // is older than the maximum age.
 //
+// Who holds a row: each row records its holder's session (`sesion`) and
+// machine (`equipo`). On a server database the session is the lock
+// connection's, tied to a named lock the server frees when the session ends
+// (a station killed, its network gone); on SQLite it is the process id on
+// that machine. A row whose holder is gone counts as abandoned at once,
+// whatever the maximum age; a live holder's row is never taken. A process on
+// another machine cannot be asked: its row keeps the age rule.
+//
 // One thread uses a manager at a time; the auxiliary connection opens in the
 // thread that first needs it.
 
@@ -88,6 +96,11 @@ public:
     void ReasignarConexion(TQorConnection *conexion);
     // Deletes the own row (the destructor does too); the manager goes with its owner.
     void Liberar();
+    // Deletes every row whose holder is gone (a station that ended without
+    // releasing them: at login, its own rows of before); returns how many.
+    int EliminarFilasAbandonadas();
+    // This machine's name as the rows record it.
+    static QString EquipoLocal();
 
     // The maximum age in milliseconds, as it is compared with row ages.
     qint64 TiempoMaximoEnMilisegundos() const;
@@ -103,6 +116,9 @@ private:
     TQorConnection *PrepararConexion();
     QDateTime AhoraServidor();
     bool EsAbandonada(const QDateTime &fechaHora);
+    // The holder recorded in the rows this manager writes (see above).
+    qint64 SesionPropia();
+    bool TitularVivo(qint64 sesion, const QString &equipo);
     // The rows queued before the own one, in id order; throws when the query
     // did not run.
     void AbrirFilasAnteriores(int idRegistro);

@@ -173,6 +173,7 @@ bool TQorConnection::StartTransaction()
     }
     nivelTransaccion_ = 1;
     revertida_ = false;
+    confirmacionIncierta_ = false;
     return true;
 }
 
@@ -183,12 +184,16 @@ bool TQorConnection::Commit()
     if (--nivelTransaccion_ > 0)
         return !revertida_;
     QSqlDatabase db = BaseDatos();
+    confirmacionIncierta_ = false;
     if (revertida_) {
         db.rollback();
         return false;
     }
     if (db.commit())
         return true;
+    // The connection went while the COMMIT was on its way: the server may
+    // have stored everything or nothing, and only asking it again tells.
+    confirmacionIncierta_ = Dialecto().ConexionPerdida(db.lastError().databaseText());
     db.rollback();
     return false;
 }

@@ -59,6 +59,9 @@ public:
     bool StartTransaction();
     bool Commit();
     void Rollback();
+    // Whether the last outermost Commit that failed lost the connection on
+    // the way, so the server may have stored the transaction or not.
+    bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;
@@ -73,6 +76,7 @@ private:
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;
     bool revertida_ = false;
+    bool confirmacionIncierta_ = false;
 };
 
 // Scoped transaction: begins on construction, commits on Confirmar(), rolls

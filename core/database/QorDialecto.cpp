@@ -6,6 +6,20 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+QString TQorDialecto::MensajeParaUsuario(const QString &mensaje) const
+{
+    if (ConexionPerdida(mensaje))
+        return QStringLiteral("Se ha perdido la conexión con el servidor de la base de datos. "
+                              "Compruebe la red y vuelva a intentarlo.");
+    if (ServidorInalcanzable(mensaje))
+        return QStringLiteral("No se puede contactar con el servidor de la base de datos. "
+                              "Compruebe que está en marcha y que la red funciona.");
+    if (DiscoLleno(mensaje))
+        return QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                              "Libere espacio y vuelva a intentarlo.");
+    return {};
+}
+
 namespace {
 
 QString Param(const QStringList &params, const QString &nombre)
@@ -73,6 +87,22 @@ public:
         return perdida || ida.match(mensaje).hasMatch() ||
                mensaje.startsWith(QLatin1String("The client was disconnected by the server because of inactivity"));
     }
+    bool DiscoLleno(const QString &mensaje) const override
+    {
+        // "Disk full (…); waiting for someone to free some space", "The table
+        // 'x' is full", and an OS error 28 (ENOSPC) quoted by the server.
+        static const QRegularExpression lleno(
+            QStringLiteral("^\\s*(Disk full|The table .* is full)|No space left on device|(Errcode|errno): 28\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        return lleno.match(mensaje).hasMatch();
+    }
+    bool ServidorInalcanzable(const QString &mensaje) const override
+    {
+        static const QRegularExpression inalcanzable(
+            QStringLiteral("^\\s*(Can't connect to (local )?(MySQL |MariaDB )?server|Unknown (MySQL |MariaDB )?server host)"),
+            QRegularExpression::CaseInsensitiveOption);
+        return inalcanzable.match(mensaje).hasMatch();
+    }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }
@@ -97,6 +127,16 @@ public:
     QString SentenciaLeerConfirmado() const override
     {
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    }
+    QString SufijoBloquearFilas() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString SentenciaSesionBloqueos() const override
+    {
+        return QStringLiteral("SELECT CONNECTION_ID() AS sesion,"
+                              " GET_LOCK(SHA1(CONCAT(DATABASE(), ':bloqueos:', CONNECTION_ID())), 0) AS obtenido");
+    }
+    QString SentenciaSesionViva() const override
+    {
+        return QStringLiteral("SELECT IS_USED_LOCK(SHA1(CONCAT(DATABASE(), ':bloqueos:', :sesion))) AS viva");
     }
     // Named locks are per server: the database's name keeps two databases apart.
     QString SentenciaReservar() const override
@@ -176,6 +216,11 @@ public:
             *esperaMs = 0;
         return false; // a file: there is no server to lose
     }
+    bool DiscoLleno(const QString &mensaje) const override
+    {
+        return mensaje.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+    }
+    bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return true; }
     QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
@@ -198,6 +243,9 @@ public:
     QString SentenciaComenzarTransaccion() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     bool IndicesParciales() const override { return true; }
     QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SufijoBloquearFilas() const override { return {}; }
+    QString SentenciaSesionBloqueos() const override { return {}; }
+    QString SentenciaSesionViva() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
 
@@ -259,6 +307,8 @@ public:
             *esperaMs = 0;
         return false;
     }
+    bool DiscoLleno(const QString &) const override { return false; }
+    bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }
@@ -271,6 +321,9 @@ public:
     QString SentenciaComenzarTransaccion() const override { return {}; }
     bool IndicesParciales() const override { return false; }
     QString SentenciaLeerConfirmado() const override { return {}; }
+    QString SufijoBloquearFilas() const override { return {}; }
+    QString SentenciaSesionBloqueos() const override { return {}; }
+    QString SentenciaSesionViva() const override { return {}; }
     QString SentenciaReservar() const override { return {}; }
     QString SentenciaLiberarReserva() const override { return {}; }
     QString TipoColumna(const TQorColumnaEsquema &c) const override { return TipoComun(c); }

@@ -36,6 +36,13 @@ public:
     // own words for a lost connection count, not any message that happens
     // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
+    // A plain sentence for the user when a database message means the
+    // connection was lost, the server cannot be reached or the disk is full
+    // (the technical text is for the log); empty for any other message.
+    QString MensajeParaUsuario(const QString &mensaje) const;
+    // The database's own words for "no room left", "server not reachable".
+    virtual bool DiscoLleno(const QString &mensaje) const = 0;
+    virtual bool ServidorInalcanzable(const QString &mensaje) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;
@@ -75,6 +82,19 @@ public:
     // (binds :clave and :espera in seconds; one row, "obtenido" 1 when held),
     // and its release (binds :clave). Empty when transactions never
     // interleave (one writer per file): nothing to hold.
+    // The lock rows' holder (core/context/QorGestorBloqueos.h). The first
+    // gives this connection's session as "sesion" and ties a named lock to
+    // it, which the server frees when the session ends however it ends; the
+    // second asks, with :sesion, whether that session still holds it ("viva"
+    // not null). Empty where there is no server session (SQLite: the holder
+    // is the process and its machine).
+    virtual QString SentenciaSesionBloqueos() const = 0;
+    virtual QString SentenciaSesionViva() const = 0;
+    // Written after a SELECT inside a transaction: the rows read stay locked
+    // until it ends, and a row another transaction changed is read once that
+    // one ends (" FOR UPDATE"). Empty where the transaction already keeps
+    // every other writer out (one writer per file).
+    virtual QString SufijoBloquearFilas() const = 0;
     virtual QString SentenciaReservar() const = 0;
     virtual QString SentenciaLiberarReserva() const = 0;
     // Lower and upper case over the whole of Unicode (SQLite connections get

@@ -3,6 +3,7 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -193,6 +194,19 @@ QString MensajeBaseDatos(const QSqlError &error)
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
+Q_LOGGING_CATEGORY(lcBaseDatos, "corvena.basedatos")
+
+// A lost connection, an unreachable server or a full disk reach the user as
+// a plain sentence; the statement and the database's words go to the log.
+// Empty for any other error, which keeps its own words.
+QString MensajeSencillo(const TQorDialecto &dialecto, const QString &mensaje, const QString &sentencia)
+{
+    const QString sencillo = dialecto.MensajeParaUsuario(mensaje);
+    if (!sencillo.isEmpty())
+        qCWarning(lcBaseDatos).noquote() << sencillo << "|" << mensaje << "|" << sentencia.simplified();
+    return sencillo;
+}
+
 // "D" and "DT" texts ("2017/02/03 09:05:03") bound as ISO text, which both
 // MySQL and SQLite compare and sort correctly.
 QVariant FechaSQLAValor(const QString &dato, bool conHora)
@@ -258,8 +272,14 @@ void TQorQuery::ConexionActiva()
     try {
         Connection->Open();
     } catch (const EQorExcepcion &error) {
-        throw EQorExcepcion(kSinConexion + error.Message());
+        LanzarSinConexion(error);
     }
+}
+
+void TQorQuery::LanzarSinConexion(const EQorExcepcion &error) const
+{
+    const QString sencillo = MensajeSencillo(Connection->Dialecto(), error.Message(), QString());
+    throw EQorExcepcion(kSinConexion + (sencillo.isEmpty() ? error.Message() : sencillo));
 }
 
 void TQorQuery::Reconectar()
@@ -268,7 +288,7 @@ void TQorQuery::Reconectar()
         Connection->Close();
         Connection->Open();
     } catch (const EQorExcepcion &error) {
-        throw EQorExcepcion(kSinConexion + error.Message());
+        LanzarSinConexion(error);
     }
 }
 
@@ -483,8 +503,14 @@ void TQorQuery::Ejecutar(Tipo tipo)
                 }
             }
         }
-        if (tipo == Tipo::Consulta)
-            throw;
+        const QString sencillo = MensajeSencillo(Connection->Dialecto(), mensaje, TextoSQL());
+        if (tipo == Tipo::Consulta) {
+            if (sencillo.isEmpty())
+                throw;
+            throw EQorErrorBaseDatos(sencillo);
+        }
+        if (!sencillo.isEmpty())
+            throw EQorExcepcion(sencillo);
         throw EQorExcepcion(kErrorConsulta + QLatin1Char('\r') + TextoSQL() + QLatin1Char('\r') + mensaje);
     }
 }

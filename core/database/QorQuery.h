@@ -25,6 +25,7 @@
 
 #include <functional>
 
+class EQorExcepcion;
 class QSqlQuery;
 
 // One column/value pair of a generated statement.
@@ -159,6 +160,7 @@ private:
     // Opens the connection when needed; throws when it cannot.
     void ConexionActiva();
     void Reconectar();
+    [[noreturn]] void LanzarSinConexion(const EQorExcepcion &error) const;
     void AsignarParametros();
     enum class Tipo { Open, Consulta, Insert, Update, Delete };
     void Ejecutar(Tipo tipo);

@@ -2,6 +2,7 @@
 // log, edit locks, copies, tables and the supporting document.
 
 #include "PruebaBaseDatos.h"
+#include "ProxyCorte.h"
 #include "QorEnlaceControles.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
@@ -763,5 +764,71 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaGuardarDocumentos);
+
+// ---- the network cut at the COMMIT (MariaDB, through a cutting proxy) ----------------
+
+class CorteAlConfirmar : public PruebaGuardarDocumentos {
+protected:
+    // A station whose connection goes through the proxy.
+    std::unique_ptr<TQorConnection> PorElProxy(const ProxyCorte &proxy)
+    {
+        auto conexion = std::make_unique<TQorConnection>();
+        conexion->Params = Parametros();
+        conexion->SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+        conexion->SetParam(QStringLiteral("Port"), QString::number(proxy.Puerto()));
+        return conexion;
+    }
+};
+
+// The server stores the invoice and its reply to COMMIT is lost: the save
+// finds out that it was stored and says so; saving again updates it.
+TEST_P(CorteAlConfirmar, SinRespuestaAlCommitSeSabeQueSeGuardoYNadaSeGuardaDosVeces)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = PorElProxy(proxy);
+    auto contexto = Contexto(conexion.get(), 3);
+    auto doc = Nuevo(contexto.get());
+    Linea(*doc, QStringLiteral("A"), "2", "10");
+    proxy.Armar(ProxyCorte::Accion::Cortar, QByteArray("\x03" "COMMIT"));
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proxy.Aplicadas(), 1);
+    EXPECT_TRUE(doc->Mensajes.join(QLatin1Char(' ')).contains(QStringLiteral("ya se había guardado")));
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
+    const int id = doc->IId.IValor;
+    EXPECT_EQ(Columna(QStringLiteral("SELECT id FROM facturas"), "id"), QStringList{QString::number(id)});
+    EXPECT_EQ(doc->Datos().Lineas->RecordCount(), 1);
+
+    // A save again (the user presses it twice) changes the stored one.
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->IId.IValor, id);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
+}
+
+// The connection goes before the COMMIT: nothing was stored, the user reads
+// it in plain words, and the next save stores the invoice once.
+TEST_P(CorteAlConfirmar, UnCorteAntesDelCommitNoGuardaNadaYElReintentoGuardaUnaVez)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = PorElProxy(proxy);
+    auto contexto = Contexto(conexion.get(), 3);
+    auto doc = Nuevo(contexto.get());
+    Linea(*doc, QStringLiteral("A"), "2", "10");
+    proxy.Armar(ProxyCorte::Accion::Cortar, QByteArray("token_guardado"));
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_EQ(proxy.Aplicadas(), 1);
+    EXPECT_TRUE(doc->Errores.join(QLatin1Char(' ')).contains(QStringLiteral("Se ha perdido la conexión")))
+        << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 0);
+
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, CorteAlConfirmar, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -19,7 +19,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -430,6 +433,30 @@ TEST_P(HistoricoMaestroDetalle, SoloSeMarcanLasFilasVisiblesYSeEnvianLasMarcadas
     l->MarcarComoSeleccionada(QStringLiteral("seleccionado"));
     EXPECT_EQ(Contar(QStringLiteral("SELECT seleccionado FROM facturas WHERE codigo = 'F2'")), 0);
     EXPECT_THROW(l->MarcarComoSeleccionada(QStringLiteral("seleccionado = 1, codigo")), EQorExcepcion);
+    // Only the mark: another integer column of the header is never written.
+    for (const char *otra : {"enviado", "ref_cliente", "exportado"}) {
+        SCOPED_TRACE(otra);
+        EXPECT_THROW(l->MarcarComoSeleccionada(QString::fromLatin1(otra)), EQorExcepcion);
+    }
+    EXPECT_EQ(Contar(QStringLiteral("SELECT enviado FROM facturas WHERE codigo = 'F2'")), 0);
+}
+
+// A commit that does not go through is reported, never passed off as done.
+TEST_P(HistoricoMaestroDetalle, MarcarComoEnviadasCuentaQueNoSeConfirmo)
+{
+    Factura("F1", "Mesa", 1);
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    l->MarcarTodosLosRegistros(true);
+    QString texto;
+    {
+        // The connection's transaction is already doomed: its commit fails.
+        TQorTransaccion exterior(Conexion());
+        { TQorTransaccion abandonada(Conexion()); }
+        texto = l->MarcarComoEnviadas(true, QDate(2024, 5, 1));
+    }
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No se han podido confirmar los cambios en la base de datos"))) << texto.toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas WHERE enviado = 1")), 0);
 }
 
 // ---- refresh -------------------------------------------------------------------------
@@ -732,5 +759,99 @@ TEST_P(HistoricoMaestroDetalle, UnaFilaDeStockQueNoSePuedeCambiarDejaElDocumento
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(HistoricoMaestroDetalle);
+
+// ---- two stations at once (MariaDB: row locks) -----------------------------------
+
+class DosPuestos : public HistoricoMaestroDetalle {};
+
+// A save takes its stock rows by article and warehouse; a deletion whose
+// lines come in another order must take them in the same one, or each waits
+// for the row the other holds. Here the other station holds article 1 (as a
+// save does first) and then asks for article 2 while the deletion waits.
+TEST_P(DosPuestos, UnaEliminacionYUnGuardadoTomanElStockEnElMismoOrden)
+{
+    const int primero = Insertar("articulos", {{"descripcion", "Mesa"}});
+    const int segundo = Insertar("articulos", {{"descripcion", "Silla"}});
+    const int factura = Factura("F1", "a", 30);
+    // Line order: the second article first.
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", segundo}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -2}});
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", primero}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -5}});
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("id"), factura));
+
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    std::promise<void> sujeto;
+    auto otroPuesto = std::async(std::launch::async, [&]() -> QString {
+        try {
+            otra->Open();
+            TQorQuery q(otra.get());
+            TQorTransaccion t(otra.get());
+            const QString bloquear = QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :id");
+            q.EjecutarConsulta(bloquear, {{QStringLiteral("id"), primero}});
+            sujeto.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the deletion is waiting by now
+            q.EjecutarConsulta(bloquear, {{QStringLiteral("id"), segundo}});
+            t.Confirmar();
+            otra->Close();
+            return QString();
+        } catch (...) {
+            otra->Close();
+            return MensajeDeExcepcionActual();
+        }
+    });
+    sujeto.get_future().wait();
+    EXPECT_EQ(l->EliminarRegistro(true), QString());
+    EXPECT_EQ(otroPuesto.get(), QString());
+    EXPECT_EQ(Stock(primero, 1), 5);
+    EXPECT_EQ(Stock(segundo, 1), 2);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 0);
+}
+
+// A conversion marks its origin exported inside its own transaction and may
+// let the origin's lock row go before it commits. A deletion of the origin
+// in that window waits for the conversion and then refuses: its stock is not
+// given back twice and the new document keeps its origin.
+TEST_P(DosPuestos, UnaEliminacionEsperaALaConversionQueAunNoHaConfirmado)
+{
+    const int articulo = Insertar("articulos", {{"descripcion", "Mesa"}});
+    const int factura = Factura("F1", "a", 30);
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET importe_cobrado_dec = 0"));
+    Insertar("facturas_lineas", {{"ref_cabecera", factura}, {"ref_articulo", articulo}, {"ref_almacen", 1},
+                                 {"movimiento_stock_dec", -4}});
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("id"), factura));
+
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    std::promise<void> marcado;
+    auto conversion = std::async(std::launch::async, [&]() -> QString {
+        try {
+            otra->Open();
+            TQorTransaccion t(otra.get());
+            TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET exportado = 2 WHERE id = :id"),
+                                                   {{QStringLiteral("id"), factura}});
+            marcado.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            t.Confirmar();
+            otra->Close();
+            return QString();
+        } catch (...) {
+            otra->Close();
+            return MensajeDeExcepcionActual();
+        }
+    });
+    marcado.get_future().wait();
+    EXPECT_EQ(l->EliminarRegistro(true), QStringLiteral("No puede eliminar el registro F1 ya que esta exportado"));
+    EXPECT_EQ(conversion.get(), QString());
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM facturas_lineas")), 1);
+    EXPECT_EQ(Stock(articulo, 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DosPuestos, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -113,32 +113,45 @@ TEST_P(GestorClientes, UnClienteNuevoSinPantallaEmpiezaSinValidarNiFormaDePagoNi
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
 }
 
-TEST_P(GestorClientes, LosTextosSeGuardanSinBlancosYCortadosASuTamanyo)
+// Texts are stored trimmed; one longer than its column is refused, naming
+// the column, and nothing is stored (never cut).
+TEST_P(GestorClientes, LosTextosSeGuardanSinBlancosYLosQueNoCabenSeRechazan)
 {
     struct Caso {
         TQorCampo TQorGClientes::*Campo;
         const char *Columna;
         QString Tecleado;
-        QString Guardado;
+        QString Guardado;   // null: refused
     };
     const QString ibanLargo = QStringLiteral("GB82WEST12345698765432") + QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     const QVector<Caso> casos = {
-        {&TQorGClientes::SCP, "cp", QStringLiteral("280011"), QStringLiteral("28001")},
+        {&TQorGClientes::SCP, "cp", QStringLiteral("280011"), QString()},
+        {&TQorGClientes::SCP, "cp", QStringLiteral(" 28001 "), QStringLiteral("28001")},
         {&TQorGClientes::SNIF, "nif", QStringLiteral("  X1234567L  "), QStringLiteral("X1234567L")},
-        {&TQorGClientes::SNIF, "nif", QStringLiteral("123456789012345678901234"), QStringLiteral("12345678901234567890")},
+        {&TQorGClientes::SNIF, "nif", QStringLiteral("123456789012345678901234"), QString()},
         {&TQorGClientes::SIBAN, "iban", kIBAN, kIBAN},   // a Spanish IBAN, 24 characters, whole
-        {&TQorGClientes::SIBAN, "iban", ibanLargo, ibanLargo.left(34)},
-        {&TQorGClientes::SNombre, "nombre", QString(120, QLatin1Char('N')), QString(100, QLatin1Char('N'))},
-        {&TQorGClientes::STipo, "tipo", QStringLiteral("XY"), QStringLiteral("X")},
+        {&TQorGClientes::SIBAN, "iban", ibanLargo, QString()},
+        {&TQorGClientes::SNombre, "nombre", QString(100, QLatin1Char('N')), QString(100, QLatin1Char('N'))},
+        {&TQorGClientes::SNombre, "nombre", QString(120, QLatin1Char('N')), QString()},
+        {&TQorGClientes::STipo, "tipo", QStringLiteral("XY"), QString()},
         {&TQorGClientes::SObservaciones, "observaciones", QStringLiteral("  ") + QString(1500, QLatin1Char('o')) + QStringLiteral(" "),
          QString(1500, QLatin1Char('o'))},
     };
     for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.Columna);
         TQorGClientes cliente(nullptr, &Parametros);
         cliente.SNombre.SValor = QStringLiteral("Cliente");
         (cliente.*(caso.Campo)).SValor = caso.Tecleado;
-        ASSERT_TRUE(cliente.GuardarRegistro()) << caso.Columna;
-        EXPECT_EQ(Columna(cliente.IId.IValor, QString::fromLatin1(caso.Columna)), caso.Guardado) << caso.Columna;
+        if (caso.Guardado.isNull()) {
+            const int antes = Contar(QStringLiteral("clientes"));
+            EXPECT_FALSE(cliente.GuardarRegistro());
+            EXPECT_TRUE(cliente.Errores.join(QLatin1Char(' ')).contains(QStringLiteral("«%1» admite como máximo").arg(QLatin1String(caso.Columna))))
+                << cliente.Errores.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(Contar(QStringLiteral("clientes")), antes);
+            continue;
+        }
+        ASSERT_TRUE(cliente.GuardarRegistro()) << cliente.Errores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Columna(cliente.IId.IValor, QString::fromLatin1(caso.Columna)), caso.Guardado);
     }
 }
 

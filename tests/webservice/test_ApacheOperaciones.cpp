@@ -211,6 +211,21 @@ TEST_P(OperacionesTPV, SetClienteCreaYModificaYCuentaPorQueRechaza)
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
 }
 
+// A value longer than its column is refused, naming the field, instead of
+// being stored cut.
+TEST_P(OperacionesTPV, SetClienteRechazaUnTextoMasLargoQueSuColumna)
+{
+    const QString cliente = QStringLiteral("<GCliente xsi:type=\"NS3:TQorDatosCliente\" xmlns:NS3=\"urn:utipos\">%1</GCliente>")
+                                .arg(Entero("ID", -1) + Entero("Ref_Tarifa", 2) + Texto("Nombre", QStringLiteral("Largo")) +
+                                     Texto("CP", QStringLiteral("28801-12345")));
+    const auto r = Llamar<TQorResultadoCliente>(QStringLiteral("SetCliente"), cliente);
+    EXPECT_FALSE(r.Procesado);
+    EXPECT_TRUE(r.Mensaje.contains(QStringLiteral("«cp» admite como máximo 5 caracteres"))) << r.Mensaje.toStdString();
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM clientes")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
+}
+
 TEST_P(OperacionesTPV, DatosDeLaCajaDelUsuarioConSusImpuestosYTarifas)
 {
     const int empresa = Insertar(QStringLiteral("empresas"), {{"decimales_cantidad", 3}, {"decimales_precio", 4}});

@@ -37,7 +37,7 @@ TEST_P(BaseRegistros, PrimerGuardadoInsertaYElSegundoModifica)
 {
     TQorGPrueba r(&Parametros);
     EXPECT_EQ(r.IId.IValor, -1);
-    r.SNombre.SValor = QStringLiteral("  ABCDEFGHIJKL  ");
+    r.SNombre.SValor = QStringLiteral("  ABCDEFGHIJ  ");   // exactly its 10 characters once trimmed
     r.SNotas.SValor = QStringLiteral("  un texto largo que no se corta nunca  ");
     r.DFecha.DValor = QDate(2024, 2, 29);
     r.DTAlta.DTValor = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3));
@@ -80,6 +80,38 @@ TEST_P(BaseRegistros, PrimerGuardadoInsertaYElSegundoModifica)
     EXPECT_FALSE(leido.BActivo.BValor);
     EXPECT_DOUBLE_EQ(leido.FImporte.FValor, 12.5);
     EXPECT_EQ(leido.IVersion.IValor, 0);
+}
+
+// A text longer than its field is refused, naming the field, and nothing is
+// written: neither the row nor its log row. Characters count, not bytes nor
+// UTF-16 units. A record that asks for it cuts instead.
+TEST_P(BaseRegistros, TextoMasLargoQueSuColumnaSeRechazaNombrandoElCampo)
+{
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("ABCDEFGHIJK");
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(r.IId.IValor, -1);
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_EQ(r.Errores.at(0),
+              QStringLiteral("No se ha podido guardar: el campo «nombre» admite como máximo 10 caracteres y tiene 11."));
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
+    // Ten characters, some of them outside the basic plane, fit.
+    r.SNombre.SValor = QStringLiteral("ñÁé€😀😀😀abc");
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    const int id = r.IId.IValor;
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ñÁé€😀😀😀abc"));
+
+    // An update is refused the same way and leaves the row as it was.
+    r.SNombre.SValor = QStringLiteral("ñÁé€😀😀😀abcd");
+    EXPECT_FALSE(r.GuardarRegistro());
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ñÁé€😀😀😀abc"));
+
+    r.CortarTextosLargos = true;
+    r.SNombre.SValor = QStringLiteral("ABCDEFGHIJK");
+    ASSERT_TRUE(r.GuardarRegistro());
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("ABCDEFGHIJ"));
 }
 
 TEST_P(BaseRegistros, CondicionExtraDelUpdate)
@@ -328,6 +360,47 @@ TEST_P(ConexionCaida, ElGuardadoReabreLaConexionAntesDeEmpezar)
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionCaida, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// ---- a full disk (SQLite: the file may grow no further) -----------------------
+
+class DiscoLleno : public BaseRegistros {
+protected:
+    void LimitarCrecimiento(bool limitar)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("PRAGMA page_count"));
+        const int paginas = q.Campo(0).AsInteger();
+        q.EjecutarConsulta(QStringLiteral("PRAGMA max_page_count = %1").arg(limitar ? paginas : 1000000000));
+    }
+};
+
+// The user reads that the disk is full (not a statement), nothing of the
+// save is stored, and once there is room again the same save goes through.
+TEST_P(DiscoLleno, ElMensajeNombraElDiscoNadaQuedaAMediasYLuegoSeGuarda)
+{
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("lleno");
+    r.SNotas.SValor = QString(200000, QLatin1Char('x'));
+    r.NuevaLinea(QStringLiteral("L1"));
+    LimitarCrecimiento(true);
+    EXPECT_FALSE(r.GuardarRegistro());
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                                              "Libere espacio y vuelva a intentarlo."));
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
+    LimitarCrecimiento(false);
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 1);
+    EXPECT_EQ(AccionesLog().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, DiscoLleno, ::testing::Values("SQLite"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

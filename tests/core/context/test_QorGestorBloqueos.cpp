@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -574,6 +575,138 @@ TEST_P(PruebaGestorBloqueos, RendirseAnteOtroPuestoEsInmediato)
     EXPECT_TRUE(gestor.GenerarBloqueo(4, true)); // another account is free
     EXPECT_EQ(IdsFilas().size(), 2);
 }
+
+// ---- the holder of a row: gone or alive ------------------------------------------
+
+// A station holds an edit lock (no maximum age) and dies: on a server its lock
+// connection's session ends (killed here, as a kill -9 or a cut cable ends
+// it); on SQLite its process ends. Returns the row's id.
+class TitularDeBloqueo : public PruebaGestorBloqueos {
+protected:
+    int FilaDeTitularMuerto(int registro)
+    {
+        if (EsMySQL()) {
+            muerto_ = NuevoPuesto(2);
+            TQorGestorBloqueos titular(nullptr, muerto_.contexto.get(), kFacturas);
+            titular.DTiempoMaximoBloqueo = 36500;
+            EXPECT_TRUE(titular.GenerarBloqueo(registro, true));
+            const int id = titular.IdRegistroCola;
+            titular.IdRegistroCola = -1;   // it dies holding it
+            TQorQuery q(Conexion());
+            q.EjecutaOpen(QStringLiteral("SELECT sesion FROM bloqueos WHERE id = :id"), {{QStringLiteral("id"), id}});
+            const qint64 sesion = q.FieldByName(QStringLiteral("sesion")).AsLargeInt();
+            EXPECT_GT(sesion, 0);
+            q.EjecutarConsulta(QStringLiteral("KILL %1").arg(sesion));
+            for (int i = 0; i < 100; ++i) {   // the server ends the session a moment later
+                q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = :s"),
+                              {{QStringLiteral("s"), sesion}});
+                if (q.Campo(0).AsInteger() == 0)
+                    break;
+                QThread::msleep(50);
+            }
+            return id;
+        }
+        QProcess proceso;
+        proceso.start(QStringLiteral("true"), {});
+        EXPECT_TRUE(proceso.waitForStarted());
+        const qint64 pid = proceso.processId();
+        EXPECT_TRUE(proceso.waitForFinished());
+        return Fila(registro, pid, TQorGestorBloqueos::EquipoLocal());
+    }
+
+    // A row of another station alive now: a second connection (server) or a
+    // running process of this machine (SQLite).
+    int FilaDeTitularVivo(int registro)
+    {
+        if (EsMySQL()) {
+            vivo_ = NuevoPuesto(2);
+            titularVivo_ = std::make_unique<TQorGestorBloqueos>(nullptr, vivo_.contexto.get(), kFacturas);
+            titularVivo_->DTiempoMaximoBloqueo = 36500;
+            EXPECT_TRUE(titularVivo_->GenerarBloqueo(registro, true));
+            return titularVivo_->IdRegistroCola;
+        }
+        proceso_.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        EXPECT_TRUE(proceso_.waitForStarted());
+        return Fila(registro, proceso_.processId(), TQorGestorBloqueos::EquipoLocal());
+    }
+
+    int Fila(int registro, qint64 sesion, const QString &equipo)
+    {
+        const int id = FilaAjena(kFacturas, registro, 1, 2, 0);
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE bloqueos SET sesion = :s, equipo = :e WHERE id = :id"),
+                                               {{QStringLiteral("s"), sesion}, {QStringLiteral("e"), equipo}, {QStringLiteral("id"), id}});
+        return id;
+    }
+
+    void TearDown() override
+    {
+        if (proceso_.state() != QProcess::NotRunning) {
+            proceso_.kill();
+            proceso_.waitForFinished();
+        }
+        titularVivo_.reset();
+        PruebaGestorBloqueos::TearDown();
+    }
+
+    Puesto muerto_, vivo_;
+    std::unique_ptr<TQorGestorBloqueos> titularVivo_;
+    QProcess proceso_;
+};
+
+TEST_P(TitularDeBloqueo, LaFilaDeUnTitularMuertoSeTomaAlMomentoYLaDeUnoVivoNunca)
+{
+    const int muerta = FilaDeTitularMuerto(7);
+    const int viva = FilaDeTitularVivo(8);
+    for (const bool rendirse : {true, false}) {
+        SCOPED_TRACE(rendirse);
+        TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+        gestor.DTiempoMaximoBloqueo = 36500;   // an edit lock: age never frees it
+        QElapsedTimer reloj;
+        reloj.start();
+        ASSERT_TRUE(gestor.GenerarBloqueo(7, rendirse));
+        EXPECT_LT(reloj.elapsed(), 2000);
+        EXPECT_FALSE(Existe(muerta));
+        EXPECT_TRUE(gestor.Desbloquear(7));
+    }
+    TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+    gestor.DTiempoMaximoBloqueo = 36500;
+    EXPECT_FALSE(gestor.GenerarBloqueo(8, true));
+    EXPECT_TRUE(Existe(viva));
+    EXPECT_TRUE(gestor.Bloqueado(8, false));
+    EXPECT_EQ(gestor.SUsuarioBloqueo, QStringLiteral("LUIS"));
+}
+
+// The numbering lock ages out after 15 s; a dead holder's is taken at once.
+TEST_P(TitularDeBloqueo, ElBloqueoDeNumeracionDeUnTitularMuertoNoSeEspera)
+{
+    const int muerta = FilaDeTitularMuerto(-1);
+    TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+    gestor.AsignarTiempoMaximoDeBloqueo(15, 0, 0);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_TRUE(gestor.PonerEstadoInsert());
+    EXPECT_LT(reloj.elapsed(), 2000);
+    EXPECT_FALSE(Existe(muerta));
+}
+
+// At login the rows of holders that are gone go; those of live ones, of
+// older versions (no holder) and of processes of other machines stay.
+TEST_P(TitularDeBloqueo, AlEntrarSeBorranLasFilasDeTitularesMuertos)
+{
+    const int muerta = FilaDeTitularMuerto(7);
+    const int viva = FilaDeTitularVivo(8);
+    const int antigua = FilaAjena(kFacturas, 9, 1, 2, 100000);
+    const int otraMaquina = EsMySQL() ? -1 : Fila(10, 999999, QStringLiteral("otra-maquina"));
+    TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+    EXPECT_EQ(gestor.EliminarFilasAbandonadas(), 1);
+    EXPECT_FALSE(Existe(muerta));
+    EXPECT_TRUE(Existe(viva));
+    EXPECT_TRUE(Existe(antigua));
+    if (otraMaquina > 0)
+        EXPECT_TRUE(Existe(otraMaquina));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(TitularDeBloqueo);
 
 } // namespace
 

@@ -149,6 +149,45 @@ TEST(DialectoSinBase, ElDeUnControladorDesconocidoNoAbreYElMismoSirveAunqueCambi
 }
 
 
+// Lost connection, unreachable server and full disk reach the user as a
+// plain sentence; any other database message keeps its own words (empty).
+TEST(DialectoSinBase, MensajeSencilloParaFallosDeRedYDeDisco)
+{
+    const QString perdida = QStringLiteral("Se ha perdido la conexión");
+    const QString inalcanzable = QStringLiteral("No se puede contactar con el servidor");
+    const QString lleno = QStringLiteral("El disco donde se guarda la base de datos está lleno");
+    struct Caso {
+        const char *driver;
+        const char *mensaje;
+        QString empieza; // empty: no plain sentence
+    };
+    const Caso casos[] = {
+        {"MySQL", "Lost connection to server during query", perdida},
+        {"MySQL", "MySQL server has gone away", perdida},
+        {"MySQL", "Can't connect to server on '127.0.0.1' (115)", inalcanzable},
+        {"MySQL", "Can't connect to MySQL server on '10.0.0.9' (111)", inalcanzable},
+        {"MySQL", "Can't connect to local server through socket '/x.sock' (2)", inalcanzable},
+        {"MySQL", "Unknown server host 'nadie' (-2)", inalcanzable},
+        {"MySQL", "Disk full (/tmp/#sql_1.MAI); waiting for someone to free some space...", lleno},
+        {"MySQL", "The table 'facturas' is full", lleno},
+        {"MySQL", "Error writing file '/var/tmp/ML1' (Errcode: 28 \"No space left on device\")", lleno},
+        {"MySQL", "Duplicate entry '1' for key 'PRIMARY'", QString()},
+        {"MySQL", "Table 'x.lost_connection_to_server' doesn't exist", QString()},
+        {"MySQL", "database or disk is full", QString()},
+        {"SQLite", "database or disk is full", lleno},
+        {"SQLite", "Lost connection to server during query", QString()},
+        {"SQLite", "UNIQUE constraint failed: t.codigo", QString()},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.driver) + ": " + c.mensaje);
+        const QString sencillo = TQorDialecto::Crear(QString::fromLatin1(c.driver))->MensajeParaUsuario(QString::fromUtf8(c.mensaje));
+        if (c.empieza.isEmpty())
+            EXPECT_EQ(sencillo, QString());
+        else
+            EXPECT_TRUE(sencillo.startsWith(c.empieza)) << sencillo.toStdString();
+    }
+}
+
 TEST(DialectoSinBase, SinConexionElPerfilDiceSiSuBaseEsUnArchivoLocal)
 {
     // What the profile screens and the start ask before any connection exists.

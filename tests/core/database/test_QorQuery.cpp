@@ -374,7 +374,9 @@ TEST_P(ConexionPerdida, LaSiguienteSentenciaReconectaYFunciona)
         q.EjecutaUpdate(QStringLiteral("prueba"), QString());
         FAIL() << "una sentencia que cambia datos no se repite";
     } catch (const EQorExcepcion &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error al ejecutar la consulta: \r")));
+        // The user reads a plain sentence, never the statement.
+        EXPECT_EQ(e.Message(), QStringLiteral("Se ha perdido la conexión con el servidor de la base de datos. "
+                                              "Compruebe la red y vuelva a intentarlo."));
     }
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre FROM prueba")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("a"));
@@ -435,6 +437,37 @@ TEST_P(ConexionPerdida, UnMensajeQueSoloCitaAwayNoReconecta)
     }
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID() AS c")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("c")).AsLargeInt(), antes);
+}
+
+// A server nobody answers on is named as such, not by the client's words.
+TEST_P(ConexionPerdida, UnServidorQueNoContestaSeDiceConPalabrasSencillas)
+{
+    int puertoCerrado = 0;
+    {
+        // A loopback port that was free a moment ago and listens to nobody.
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
+        socklen_t largo = sizeof dir;
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&dir), &largo);
+        puertoCerrado = ntohs(dir.sin_port);
+        ::close(s);
+    }
+    TQorConnection conexion;
+    conexion.Params = Parametros();
+    conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conexion.SetParam(QStringLiteral("Port"), QString::number(puertoCerrado));
+    TQorQuery q(&conexion);
+    try {
+        q.EjecutaOpen(QStringLiteral("SELECT 1"));
+        FAIL() << "nadie contesta en ese puerto";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No se ha podido establecer conexion con la base de datos: No se puede "
+                                              "contactar con el servidor de la base de datos. Compruebe que está en "
+                                              "marcha y que la red funciona."));
+    }
 }
 
 // A connection to this test's database through the proxy.

@@ -67,7 +67,7 @@ TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTeclea
     EXPECT_TRUE(pagina->lbRef_Tarifa->isHidden());
     EXPECT_TRUE(pagina->ref_tarifa->EstaVacio());
 
-    const QString nombreLargo = QStringLiteral("Distribuciones ") + QString(100, QLatin1Char('Z'));
+    const QString nombreLargo = QStringLiteral("Distribuciones ") + QString(85, QLatin1Char('Z'));   // the column's 100
     pagina->nombre->setText(nombreLargo);
     pagina->nif->setText(QStringLiteral("B99999999"));
     pagina->cp->setText(QStringLiteral("50001"));
