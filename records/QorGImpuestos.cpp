@@ -112,6 +112,12 @@ void TQorGImpuestos::CargarRegistro(int idRegistro)
 bool TQorGImpuestos::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
+    // The rate the user stands on stays the current one: the next mark acts on it.
+    const TQorBookmark actual = Tipo_Impuestos->GetBookmark();
+    const auto volver = qScopeGuard([this, actual] {
+        if (Tipo_Impuestos->BookmarkValid(actual))
+            Tipo_Impuestos->GotoBookmark(actual);
+    });
     return GuardarEnTransaccion([this] {
         ObtenerDatosDesdeFrame();
         if (!GuardarCampos())

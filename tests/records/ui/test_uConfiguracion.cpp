@@ -345,7 +345,7 @@ TEST_P(PaginaConfiguracion, ElServidorWebSeGuardaSeQuitaYSeReinicia)
 
     Mensajes.clear();
     p->tbPortapapeles->click();
-    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("El nombre del servicio no es válido: \"apache2; rm -rf /\"").toHtmlEscaped()});
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("El nombre del servicio no es válido: \"apache2; rm -rf /\"")});
     EXPECT_FALSE(QFile::exists(programas.filePath(QStringLiteral("args"))));
     // The data were stored first.
     EXPECT_EQ(Filas(QStringLiteral("SELECT servidor, servicio, usuario FROM parametros_apache")),
