@@ -63,3 +63,15 @@ bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos,
     }
     return true;
 }
+
+QStringList NombresImpresorasInstaladas()
+{
+    QStringList nombres;
+    cups_dest_t *destinos = nullptr;
+    const int numero = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
+    for (int i = 0; i < numero; ++i)
+        if (!destinos[i].instance) // an instance is a set of options of a queue listed already
+            nombres << QString::fromUtf8(destinos[i].name);
+    cupsFreeDests(numero, destinos);
+    return nombres;
+}

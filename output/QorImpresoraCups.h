@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Sends the file to the queue (the default destination when the name is
 // empty). False, with the scheduler's reason in *error, when no printer is
@@ -17,3 +18,7 @@ bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFicher
 // or the scheduler does not accept the job.
 bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos, const QString &titulo,
                               QString *error = nullptr);
+
+// The names of the printers (queues) of the scheduler, in its order; empty
+// when there is none or the scheduler does not answer.
+QStringList NombresImpresorasInstaladas();

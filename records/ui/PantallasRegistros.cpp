@@ -1,8 +1,10 @@
 #include "PantallasRegistros.h"
 
 #include "FGCatalogos.h"
+#include "uConfiguracion.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
+#include "uFGImpuestos.h"
 #include "uFGUsuarios.h"
 #include "uFSelCliente.h"
 #include "uFrHClientes.h"
@@ -19,6 +21,8 @@ void RegistrarPantallasRegistros()
     RegistrarFrame<TFGEmpresas>(QStringLiteral("FGEmpresas"));
     RegistrarFrame<TFrHUsuarios>(QStringLiteral("FHUsuarios"));
     RegistrarFrame<TFGUsuarios>(QStringLiteral("FGUsuarios"));
+    RegistrarFrame<TFrConfiguracion>(QStringLiteral("FConfiguracion"));
+    RegistrarFormulario<TFGImpuestos>(QStringLiteral("FGImpuestos"));
     RegistrarFormulario<TFSelCliente>(QStringLiteral("FSelCliente"));
     RegistrarFormulario<TFGSeries>(QStringLiteral("FGSeries"));
     RegistrarFormulario<TFGArticulosEstados>(QStringLiteral("FGArticulosEstados"));
