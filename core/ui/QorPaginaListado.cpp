@@ -52,6 +52,13 @@ TQorPaginaListado::TQorPaginaListado(TQorParametros *parametro, const TQorDescri
 
 TQorPaginaListado::~TQorPaginaListado() = default;
 
+QPair<QDate, QDate> TQorPaginaListado::PeriodoUltimoAnyo()
+{
+    QDateTime desde, hasta;
+    TQorBaseHistoricos::ObtenerPeriodoUltimoAnyo(desde, hasta);
+    return {desde.date(), hasta.date()};
+}
+
 void TQorPaginaListado::AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo)
 {
     Control->AsignarLista(lista);

@@ -57,6 +57,8 @@ protected:
     TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion, bool etiquetasEncima = false);
 
     const TQorDescripcionListado &Descripcion() const { return Control->Descripcion; }
+    // The lists' default date range: the last year up to today.
+    static QPair<QDate, QDate> PeriodoUltimoAnyo();
     // Binds the list and the grid (call in InicializaFrame).
     void AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo);
     // Opens the descriptor's edit page over this one; when it closes, the

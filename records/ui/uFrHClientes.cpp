@@ -127,7 +127,7 @@ void TFrHClientes::EliminarClick()
         return;
     const QString error = GHistorico->EliminarRegistro();
     if (!error.isEmpty()) {
-        GMensajes->ShowError(error);
+        GMensajes->ShowMensaje(error);   // why it may not be deleted
         return;
     }
     Control->PedirConsulta();

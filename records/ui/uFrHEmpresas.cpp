@@ -119,7 +119,7 @@ void TFrHEmpresas::EliminarClick()
         return;
     const QString error = GHistorico->EliminarRegistro();
     if (!error.isEmpty()) {
-        GMensajes->ShowError(error);
+        GMensajes->ShowMensaje(error);   // why it may not be deleted
         return;
     }
     Control->PedirConsulta();
