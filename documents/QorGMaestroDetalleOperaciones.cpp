@@ -250,25 +250,9 @@ bool TQorGMaestroDetalle::DuplicarRegistro(int GidRegistro)
         l.First();
         l.EnableControls();
 
-        // The copy's tables are its own rows, stored with it.
-        TQorMemTable &m = *Mesas;
-        if (!m.IsEmpty()) {
-            m.DisableControls();
-            marcas.clear();
-            for (m.First(); !m.Eof(); m.Next())
-                marcas << m.GetBookmark();
-            for (const TQorBookmark &marca : marcas) {
-                if (!m.GotoBookmark(marca))
-                    continue;
-                m.Edit();
-                m.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
-                m.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(-1);
-                m.FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("I"));
-                m.Post();
-            }
-            m.First();
-            m.EnableControls();
-        }
+        // Restaurant tables are not copied: a table is taken by the order on
+        // it, and the copy's rows would still point at the source's.
+        Mesas->EmptyDataSet();
         BRecalcularTotales = recalcular;
         CalcularTotales();
         GenerarProvisiones();

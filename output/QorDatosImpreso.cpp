@@ -79,10 +79,36 @@ void TQorDatosImpreso::Ajustar_Columnas()
             ++fijas;
     }
     const double extra = fijas == n ? 0 : (DAncho_Impresion - ((n - 1) * DSeparacion + suma)) / (n - fijas);
+    for (TQorDatosCampoImpreso &c : Columnas)
+        c.DAncho = c.BAncho_Fijo ? c.DAncho_Original : c.DAncho_Original + extra;
+    DarAnchoMinimo();
     double izquierda = 0;
     for (TQorDatosCampoImpreso &c : Columnas) {
-        c.DAncho = c.BAncho_Fijo ? c.DAncho_Original : c.DAncho_Original + extra;
         c.DMargen_Izquierda = izquierda;
         izquierda += c.DAncho + DSeparacion;
+    }
+}
+
+void TQorDatosImpreso::DarAnchoMinimo()
+{
+    // What the narrow columns lack is taken from the others' room above
+    // both their own width and their widest word, in proportion to it.
+    double falta = 0, holgura = 0;
+    for (const TQorDatosCampoImpreso &c : Columnas) {
+        if (c.BAncho_Fijo)
+            continue;
+        falta += std::max(0.0, c.DAncho_Minimo - c.DAncho);
+        holgura += std::max(0.0, c.DAncho - std::max(c.DAncho_Minimo, c.DAncho_Original));
+    }
+    if (falta <= 0 || holgura <= 0)
+        return;
+    const double parte = std::min(1.0, falta / holgura);   // share of each room given
+    const double cubierta = std::min(1.0, holgura / falta); // share of each lack covered
+    for (TQorDatosCampoImpreso &c : Columnas) {
+        if (c.BAncho_Fijo)
+            continue;
+        const double hueco = std::max(0.0, c.DAncho_Minimo - c.DAncho);
+        const double sobra = std::max(0.0, c.DAncho - std::max(c.DAncho_Minimo, c.DAncho_Original));
+        c.DAncho += hueco * cubierta - sobra * parte;
     }
 }

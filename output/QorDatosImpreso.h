@@ -22,6 +22,9 @@ struct TQorDatosCampoImpreso {
     TQorTipoCampo TTipo_Dato = TQorTipoCampo::wvString;
     TQorAlineado TAlineado = TQorAlineado::wvAutoAli;
     double DAncho_Original = 0, DAncho = 0, DMargen_Izquierda = 0;   // millimetres
+    // The widest word the column prints (a N.I.F., a code): it is never cut
+    // while other columns have room to give.
+    double DAncho_Minimo = 0;
     bool BAncho_Fijo = false;
 };
 using TQorListaDatosCampoImpreso = QVector<TQorDatosCampoImpreso>;
@@ -60,8 +63,12 @@ public:
     void Cargar_Cabecera(const TListaCamposTotales &totales);
     // Widths and left positions of Columnas over DAncho_Impresion: what is
     // left over (or missing) after the gaps and the columns' own widths is
-    // shared out among the columns that are not fixed.
+    // shared out among the columns that are not fixed; then a column below
+    // its DAncho_Minimo gets what it lacks from the others' room.
     void Ajustar_Columnas();
+
+private:
+    void DarAnchoMinimo();
 };
 
 // The kitchen order the web service prints.

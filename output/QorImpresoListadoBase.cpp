@@ -4,6 +4,7 @@
 #include "QorDatosImpreso.h"
 #include "QorExcepcion.h"
 #include "QorImpresos.h"
+#include "QorInformePreparado.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 
@@ -59,6 +60,25 @@ bool EsColumnaIntacta(const TQorDatosCampoImpreso &c)
     return c.SCampo_Texto.compare(QLatin1String("DTCol18"), Qt::CaseInsensitive) == 0;
 }
 
+// Each column's widest word, of its title and of its rows, in the fonts
+// they print in: a code or a N.I.F. must not be cut.
+void MedirPalabras(TQorDatosImpreso &d, TQorInforme &informe, TQorMemTable *filas)
+{
+    constexpr double kHolguraMm = 1;
+    for (TQorDatosCampoImpreso &c : d.Columnas) {
+        const TQorTextoInforme *titulo = informe.BuscarTexto(c.SCampo_Titulo);
+        const TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto);
+        double minimo = AnchoPalabraMasLarga(c.STitulo, titulo->Fuente, d.ITamanyo_Letra_Titulos_Lineas, titulo->Negrita);
+        if (filas && filas->Active() && filas->HayCampo(c.STexto)) {
+            const int columna = filas->IndiceColumna(c.STexto);
+            for (int f = 0; f < filas->RecordCount(); ++f)
+                minimo = std::max(minimo, AnchoPalabraMasLarga(filas->ValorEnFila(f, columna).toString(), dato->Fuente,
+                                                               d.ITamanyo_Letra_Lineas, dato->Negrita));
+        }
+        c.DAncho_Minimo = minimo + kHolguraMm;
+    }
+}
+
 } // namespace
 
 double AltoPieListado(const TQorDatosImpreso &datos)
@@ -104,6 +124,7 @@ bool PrepararImpresoListado(TQorImpresos &motor)
             d.Columnas.removeAt(i);
         }
     }
+    MedirPalabras(d, informe, qobject_cast<TQorMemTable *>(motor.TObjetoImpreso.data()));
     d.Ajustar_Columnas();
     const double ancho = d.DAncho_Impresion;
 

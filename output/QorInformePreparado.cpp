@@ -110,6 +110,20 @@ QStringList Envolver(const QString &texto, const QFontMetricsF &metricas, double
     return lineas;
 }
 
+} // namespace
+
+double AnchoPalabraMasLarga(const QString &texto, const QString &fuente, double tamanyo, bool negrita)
+{
+    thread_local Medidor medidor;
+    const QFontMetricsF &metricas = medidor.Metricas(fuente, tamanyo, negrita, false);
+    double ancho = 0;
+    for (const QString &palabra : texto.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        ancho = std::max(ancho, metricas.horizontalAdvance(palabra));
+    return Medidor::Mm(ancho);
+}
+
+namespace {
+
 QImage ImagenDeValor(const QString &valor)
 {
     if (valor.isEmpty())

@@ -43,5 +43,9 @@ struct TQorInformePreparado {
 // stands (the caller has set texts, visibility and sizes already). Needs a
 // running QGuiApplication for the fonts (the offscreen platform will do):
 // without one it returns false with the reason in *error.
+// The width in millimetres of the widest word of the text, in that font,
+// measured as the prepared pages measure it.
+double AnchoPalabraMasLarga(const QString &texto, const QString &fuente, double tamanyo, bool negrita);
+
 bool PrepararInforme(const TQorInforme &informe, TQorInformePreparado &resultado, QString *error = nullptr);
 

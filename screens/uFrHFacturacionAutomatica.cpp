@@ -161,10 +161,7 @@ void TFrHFacturacionAutomatica::InicializaFrame()
         cbExportado->PosicionaEnRegistro(0);
     }
     TQorComboEstado{cbExportado, exportado, exportado_2, -2}.Aplicar();
-    {
-        const QSignalBlocker bloqueo(hastafecha);
-        hastafecha->setDate(HFacturacionAutomatica->FechaHasta);
-    }
+    BarraFiltros->SeguirPeriodo({nullptr, fecha, nullptr, hastafecha}, PeriodoUltimoAnyo);
     // The first query runs when the timer fires.
     Control->PedirConsulta();
     FrameInicializado = true;

@@ -188,8 +188,7 @@ void TFrHFacturas::InicializaFrame()
         CargaComboBox->IidPrimero = -1;
         CargaComboBox->BFiltraPrimero = false;
         CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1);
-        desdefecha->setDate(HFacturas->FechaDesde);
-        hastafecha->setDate(HFacturas->FechaHasta);
+        BarraFiltros->SeguirPeriodo({nullptr, fecha, desdefecha, hastafecha}, PeriodoUltimoAnyo);
         cbCobrado->Vaciar();
         cbCobrado->AddRegistro(Documentos.TextoTodosCobrado, -1, false);
         cbCobrado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
@@ -317,7 +316,7 @@ void TFrHFacturas::EliminarClick()
             HFacturas->EjecutaConsulta(-1);
             informe = informe.trimmed();
             if (!informe.isEmpty())
-                GMensajes->ShowError(informe);
+                GMensajes->ShowMensaje(informe);   // refusals, not faults
             return;
         }
         AplicarFiltroSeleccion(false);

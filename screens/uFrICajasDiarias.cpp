@@ -116,9 +116,10 @@ void TFrICajasDiarias::InicializaFrame()
         CargaComboBox->IidPrimero = -1;
         CargaComboBox->BFiltraPrimero = false;
         CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1);
-        const QDate hoy = QDate::currentDate();
-        fechadesde->setDate(hoy.addDays(-365));
-        fechahasta->setDate(hoy);
+        BarraFiltros->SeguirPeriodo({nullptr, fecha, fechadesde, fechahasta}, [] {
+            const QDate hoy = QDate::currentDate();
+            return qMakePair(hoy.addDays(-365), hoy);
+        });
         fecha->setChecked(true);
         fechadesde->setEnabled(true);
         fechahasta->setEnabled(true);

@@ -55,7 +55,6 @@ public:
     // lists are rebuilt once by Reconstruir, which also makes the first row
     // current.
     void AnyadirCargada(int fila) { natural_.push_back(fila); }
-    void QuitarUltimaCargada() { natural_.pop_back(); }
     void Reconstruir();
     const std::vector<int> &Natural() const { return natural_; }
     const std::vector<int> &Vista() const { return vista_; }

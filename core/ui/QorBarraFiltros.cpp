@@ -54,6 +54,8 @@ QLineEdit *TQorBarraFiltros::Texto(const QString &nombre, const QString &titulo,
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(nombre);
+    // A crowded bar must not squeeze a filter below a dozen characters.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
     Titulado(titulo, edit, estiramiento);
     Vigilar(edit, efecto);
     return edit;
@@ -128,6 +130,47 @@ TQorGrupoFecha TQorBarraFiltros::GrupoFecha(bool conDesde)
     Vigilar(g.Casilla, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
     Poner(g.Grupo, 0);
     return g;
+}
+
+void TQorBarraFiltros::SeguirPeriodo(const TQorGrupoFecha &grupo, TQorPeriodo periodo)
+{
+    if (!grupo.Hasta || !periodo)
+        return;
+    PeriodoSeguido seguido{grupo, std::move(periodo), {}};
+    seguido.Puesto = seguido.Periodo();
+    const QSignalBlocker b1(grupo.Hasta);
+    grupo.Hasta->setDate(seguido.Puesto.second);
+    if (grupo.Desde) {
+        const QSignalBlocker b2(grupo.Desde);
+        grupo.Desde->setDate(seguido.Puesto.first);
+    }
+    periodos_ << seguido;
+}
+
+bool TQorBarraFiltros::ActualizarPeriodos()
+{
+    bool movido = false;
+    for (PeriodoSeguido &p : periodos_) {
+        QDateEdit *desde = p.Grupo.Desde;
+        QDateEdit *hasta = p.Grupo.Hasta;
+        const bool intactas = hasta->date() == p.Puesto.second && (!desde || desde->date() == p.Puesto.first);
+        if (!intactas)
+            continue;
+        const QPair<QDate, QDate> ahora = p.Periodo();
+        if (ahora == p.Puesto)
+            continue;
+        {
+            const QSignalBlocker b1(hasta);
+            hasta->setDate(ahora.second);
+        }
+        if (desde) {
+            const QSignalBlocker b2(desde);
+            desde->setDate(ahora.first);
+        }
+        p.Puesto = ahora;
+        movido = true;
+    }
+    return movido;
 }
 
 void TQorBarraFiltros::Poner(QWidget *widget, int estiramiento)

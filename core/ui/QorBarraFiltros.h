@@ -11,10 +11,14 @@
 // Every change of a watched control emits FiltroCambiado (the list page's
 // timer listens); QuitarFiltros puts the controls back without emitting it.
 
+#include <QDate>
 #include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
+#include <functional>
 
 class QBoxLayout;
 class QCheckBox;
@@ -84,6 +88,15 @@ public:
     // Watches a control placed by the caller (inside a widget given to Anyadir).
     void Vigilar(QWidget *control, TQorEfectoFiltro efecto, TQorAlQuitarFiltros alQuitar = TQorAlQuitarFiltros::Vaciar);
     void AsignarDefecto(QWidget *control, const QVariant &valor);
+    // The group shows the period the function gives (the last year up to
+    // today, say) and follows it while the user leaves the dates alone: a
+    // page left open past midnight still lists the new day's documents.
+    using TQorPeriodo = std::function<QPair<QDate, QDate>()>;
+    void SeguirPeriodo(const TQorGrupoFecha &grupo, TQorPeriodo periodo);
+    // Moves every followed group whose dates are still the ones last put to
+    // its period of now, without emitting FiltroCambiado (the caller is
+    // about to query). True when a date moved.
+    bool ActualizarPeriodos();
     // The controls added from now on go right after this one's place.
     void SeguirDespuesDe(QWidget *control);
 
@@ -112,4 +125,10 @@ private:
     int insercion_ = -1;   // where the next control goes; -1: at the end
     QList<QPointer<QWidget>> orden_;
     QHash<QWidget *, Regla> reglas_;
+    struct PeriodoSeguido {
+        TQorGrupoFecha Grupo;
+        TQorPeriodo Periodo;
+        QPair<QDate, QDate> Puesto;   // what the bar put last
+    };
+    QList<PeriodoSeguido> periodos_;
 };

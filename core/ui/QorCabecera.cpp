@@ -28,7 +28,9 @@ QToolButton *TQorCabecera::AgregarBoton(const char *nombre, const QString &texto
     boton->setObjectName(QString::fromLatin1(nombre));
     boton->setText(texto);
     boton->setToolTip(texto);
-    boton->setFixedSize(56, 40);
+    // At least the icon's size, and as wide as its text ("Seleccionar").
+    boton->setFixedHeight(40);
+    boton->setMinimumWidth(56);
     boton->setCursor(Qt::PointingHandCursor);
     Capa->addWidget(boton);
     return boton;

@@ -56,6 +56,7 @@ void TQorControlListado::ConfigurarGrid(QTableView *grid, TQorModeloMemTable *mo
 
 void TQorControlListado::EscucharBarra(TQorBarraFiltros *barra)
 {
+    barra_ = barra;
     connect(barra, &TQorBarraFiltros::FiltroCambiado, this, [this](bool consulta) {
         if (consulta)
             PedirConsulta();
@@ -98,8 +99,10 @@ void TQorControlListado::AlVencerTemporizador()
     Ejecutar([&] {
         if (AntesDeRefrescar)
             AntesDeRefrescar();
-        if (consulta)
+        if (consulta) {
+            ActualizarPeriodos();
             lista_->EjecutaConsulta(-1);
+        }
         else
             lista_->EjecutaFiltros(true);
     });
@@ -114,8 +117,15 @@ bool TQorControlListado::Consultar()
     return Ejecutar([&] {
         if (AntesDeRefrescar)
             AntesDeRefrescar();
+        ActualizarPeriodos();
         lista_->EjecutaConsulta(-1);
     });
+}
+
+void TQorControlListado::ActualizarPeriodos()
+{
+    if (barra_)
+        barra_->ActualizarPeriodos();
 }
 
 void TQorControlListado::QuitarFiltros(TQorBarraFiltros *barra, const std::function<void()> &ademas)
@@ -174,6 +184,9 @@ void TQorControlListado::MostrarRegistroGuardado(int id)
     Ejecutar([&] {
         if (AntesDeRefrescar)
             AntesDeRefrescar();
+        // A new day moved the date range: the whole list is out of date.
+        if (barra_ && barra_->ActualizarPeriodos())
+            lista_->EjecutaConsulta(-1);
         lista_->ActualizarRegistro(id);
     });
 }

@@ -8,6 +8,7 @@
 //
 // The per-kind differences are data, TQorDescripcionListado, filled once.
 
+#include "QorBarraFiltros.h"
 #include "QorGridListado.h"
 
 #include <QHash>
@@ -20,7 +21,6 @@
 
 class QTableView;
 class QTimer;
-class TQorBarraFiltros;
 class TQorBaseHistoricos;
 class TQorGestorMensajes;
 class TQorModeloMemTable;
@@ -93,9 +93,12 @@ public:
     void MostrarRegistroGuardado(int id);
 
 private:
+    // The bar's followed date ranges move with the day before a query.
+    void ActualizarPeriodos();
     QTimer &temporizador_;
     bool &ejecutaConsulta_;
     TQorGestorMensajes *mensajes_ = nullptr;
     TQorBaseHistoricos *lista_ = nullptr;
+    QPointer<TQorBarraFiltros> barra_;
     QPointer<QTableView> grid_;
 };

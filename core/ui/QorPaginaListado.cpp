@@ -1,6 +1,8 @@
 #include "QorPaginaListado.h"
 
 #include "QorBaseHistoricos.h"
+#include "QorGestorMensajes.h"
+#include "QorImpresoListado.h"
 #include "QorTituloPagina.h"
 #include "uMuestraFrame.h"
 
@@ -51,6 +53,49 @@ TQorPaginaListado::TQorPaginaListado(TQorParametros *parametro, const TQorDescri
 }
 
 TQorPaginaListado::~TQorPaginaListado() = default;
+
+void TQorPaginaListado::ImprimirListadoConMotor(const TLista &columnas)
+{
+    TQorBaseHistoricos *lista = Control->Lista();
+    if (!lista)
+        return;
+    std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
+    if (!impreso) {
+        GMensajes->ShowMensaje(TextoImpresoListadoNoDisponible());
+        return;
+    }
+    TQorDatosImpresoListado datos;
+    datos.Titulo = lbTitulo->text();
+    datos.Columnas = columnas;
+    datos.Pie = lista->Totales;
+    datos.Cabecera = lista->DatosCabecera;
+    datos.Registros = lista->Registros;
+    if (!impreso->Ejecutar(datos)) {
+        MostrarNotificacion(impreso->Mensajes().join(QLatin1Char('\n')));
+        const QString errores = impreso->Errores().join(QLatin1Char('\n')).trimmed();
+        if (!errores.isEmpty())
+            GMensajes->ShowError(errores);
+    }
+}
+
+void TQorPaginaListado::EliminarConPregunta(const std::function<QString()> &eliminar)
+{
+    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el registro seleccionado?")))
+        return;
+    const QString negativa = eliminar();
+    if (!negativa.isEmpty()) {
+        GMensajes->ShowMensaje(negativa);   // why it may not be deleted, not a fault
+        return;
+    }
+    Control->PedirConsulta();
+}
+
+QPair<QDate, QDate> TQorPaginaListado::PeriodoUltimoAnyo()
+{
+    QDateTime desde, hasta;
+    TQorBaseHistoricos::ObtenerPeriodoUltimoAnyo(desde, hasta);
+    return {desde.date(), hasta.date()};
+}
 
 void TQorPaginaListado::AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo)
 {

@@ -57,6 +57,14 @@ protected:
     TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion, bool etiquetasEncima = false);
 
     const TQorDescripcionListado &Descripcion() const { return Control->Descripcion; }
+    // "Imprimir listado" through the list print service: the title, the
+    // columns given, the list's totals, header cells and rows; its failures shown.
+    void ImprimirListadoConMotor(const TLista &columnas);
+    // "Eliminar" of a record list: asks, deletes through eliminar (its
+    // refusal text, empty when deleted), then runs the query again.
+    void EliminarConPregunta(const std::function<QString()> &eliminar);
+    // The lists' default date range: the last year up to today.
+    static QPair<QDate, QDate> PeriodoUltimoAnyo();
     // Binds the list and the grid (call in InicializaFrame).
     void AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo);
     // Opens the descriptor's edit page over this one; when it closes, the

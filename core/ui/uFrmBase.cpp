@@ -7,6 +7,7 @@
 #include "QorGestorMensajes.h"
 #include "QorPaginas.h"
 #include "QorTiraNotificacion.h"
+#include "QorTituloPagina.h"
 #include "QorSimboloMoneda.h"
 
 #include <QCoreApplication>
@@ -263,4 +264,28 @@ TQorFrameListadoWidgets *TFrFrmBase::FrameListado()
     if (!frameListado_)
         frameListado_ = std::make_unique<TQorFrameListadoWidgets>(this);
     return frameListado_.get();
+}
+
+QToolButton *TFrFrmBase::AnyadirBotonGuardar(const QString &texto, std::function<void()> alGuardar,
+                                             std::function<void()> alSalir)
+{
+    auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout());
+    TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
+    QToolButton *boton = cabecera.AgregarBoton("tbAceptar", texto);
+    capa->removeWidget(boton);
+    capa->insertWidget(capa->indexOf(tbSalir), boton);
+    connect(boton, &QToolButton::clicked, this, std::move(alGuardar));
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, std::move(alSalir));
+    return boton;
+}
+
+QVBoxLayout *TFrFrmBase::ColumnaCentral(const QString &titulo, QLabel **lbTitulo)
+{
+    auto *capa = new QVBoxLayout(pnCentral);
+    capa->setContentsMargins(20, 10, 20, 10);
+    QLabel *etiqueta = AnyadirTituloPagina(pnCentral, capa, titulo);
+    if (lbTitulo)
+        *lbTitulo = etiqueta;
+    return capa;
 }

@@ -23,6 +23,7 @@
 class QLabel;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class TQorGestorMensajes;
 class TQorEnlaceWidgets;
 class TQorFrameListadoWidgets;
@@ -54,6 +55,12 @@ public:
     void AsignarSimboloMoneda();
     void CerrarFrame();
     void CancelarCambios();
+    // A record's edit page: the save button (its text) goes into the header
+    // before "Salir", which alSalir then answers; the central column gets
+    // its margins and the page title. Returns the button and the column.
+    QToolButton *AnyadirBotonGuardar(const QString &texto, std::function<void()> alGuardar,
+                                     std::function<void()> alSalir);
+    QVBoxLayout *ColumnaCentral(const QString &titulo, QLabel **lbTitulo = nullptr);
     // Runs the frame's clean-up and frees it; once only. CerrarFrame gets
     // here through the posted message; the main window calls it for the
     // frames still open when it closes.

@@ -1,12 +1,10 @@
 #include "uFGPlantillasEMails.h"
 
-#include "QorCabecera.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGPlantillasEMails.h"
 #include "QorGestorMensajes.h"
-#include "QorTituloPagina.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -53,19 +51,8 @@ TFGPlantillasEMails::TFGPlantillasEMails(TQorParametros *parametro) : TFrFrmBase
 
 void TFGPlantillasEMails::CrearControles()
 {
-    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
-        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
-        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Guardar"));
-        capa->removeWidget(tbAceptar);
-        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
-    }
-    connect(tbAceptar, &QToolButton::clicked, this, &TFGPlantillasEMails::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGPlantillasEMails::tbSalirClick);
-
-    auto *capa = new QVBoxLayout(pnCentral);
-    capa->setContentsMargins(20, 10, 20, 10);
-    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Plantillas de correos electrónicos"));
+    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Guardar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
+    auto *capa = ColumnaCentral(QStringLiteral("Plantillas de correos electrónicos"));
 
     auto *datos = new QWidget(pnCentral);
     datos->setObjectName(QStringLiteral("pnDatos"));

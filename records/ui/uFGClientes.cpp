@@ -18,9 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "QorCabecera.h"
-#include "QorTituloPagina.h"
-
 namespace {
 
 // The edits take whatever is typed: the save trims and cuts each text to its column.
@@ -55,20 +52,8 @@ TFGClientes::TFGClientes(TQorParametros *parametro) : TFrFrmBase(parametro)
 
 void TFGClientes::CrearControles()
 {
-    // "Aceptar" goes before the base's "Salir" in the header.
-    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
-        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
-        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Aceptar"));
-        capa->removeWidget(tbAceptar);
-        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
-    }
-    connect(tbAceptar, &QToolButton::clicked, this, &TFGClientes::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGClientes::tbSalirClick);
-
-    auto *capa = new QVBoxLayout(pnCentral);
-    capa->setContentsMargins(20, 10, 20, 10);
-    lbTitulo = AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Gestión de clientes"));
+    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
+    auto *capa = ColumnaCentral(QStringLiteral("Gestión de clientes"), &lbTitulo);
 
     auto *datos = new QWidget(pnCentral);
     datos->setObjectName(QStringLiteral("pnDatos"));

@@ -1,6 +1,5 @@
 #include "uFGEmpresas.h"
 
-#include "QorCabecera.h"
 #include "QorComboBox.h"
 #include "QorEjecucionModal.h"
 #include "QorEnlaceWidgets.h"
@@ -8,7 +7,6 @@
 #include "QorGEmpresa.h"
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
-#include "QorTituloPagina.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -74,19 +72,8 @@ TFGEmpresas::TFGEmpresas(TQorParametros *parametro) : TFrFrmBase(parametro)
 
 void TFGEmpresas::CrearControles()
 {
-    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
-        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
-        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Aceptar"));
-        capa->removeWidget(tbAceptar);
-        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
-    }
-    connect(tbAceptar, &QToolButton::clicked, this, &TFGEmpresas::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGEmpresas::tbSalirClick);
-
-    auto *capa = new QVBoxLayout(pnCentral);
-    capa->setContentsMargins(20, 10, 20, 10);
-    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Gestión de empresas"));
+    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
+    auto *capa = ColumnaCentral(QStringLiteral("Gestión de empresas"));
     auto *datos = new QWidget(pnCentral);
     datos->setObjectName(QStringLiteral("pnDatos"));
     auto *rejilla = new QGridLayout(datos);

@@ -1,13 +1,11 @@
 #include "uFGUsuarios.h"
 
-#include "QorCabecera.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGUsuarios.h"
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
-#include "QorTituloPagina.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -122,19 +120,8 @@ TFGUsuarios::TFGUsuarios(TQorParametros *parametro) : TFrFrmBase(parametro)
 
 void TFGUsuarios::CrearControles()
 {
-    if (auto *capa = qobject_cast<QHBoxLayout *>(pnSuperior->layout())) {
-        TQorCabecera cabecera{pnSuperior, AdvSmoothLabel4, capa};
-        tbAceptar = cabecera.AgregarBoton("tbAceptar", QStringLiteral("Aceptar"));
-        capa->removeWidget(tbAceptar);
-        capa->insertWidget(capa->indexOf(tbSalir), tbAceptar);
-    }
-    connect(tbAceptar, &QToolButton::clicked, this, &TFGUsuarios::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGUsuarios::tbSalirClick);
-
-    auto *capa = new QVBoxLayout(pnCentral);
-    capa->setContentsMargins(20, 10, 20, 10);
-    AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Gestión de usuarios"));
+    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
+    auto *capa = ColumnaCentral(QStringLiteral("Gestión de usuarios"));
 
     auto *datos = new QWidget(pnCentral);
     datos->setObjectName(QStringLiteral("pnDatos"));

@@ -5,7 +5,6 @@
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
 #include "QorHClientes.h"
-#include "QorImpresoListado.h"
 #include "QorServicioMailing.h"
 #include "uMuestraFrame.h"
 
@@ -98,39 +97,13 @@ void TFrHClientes::DestruyeFrame()
     GHistorico = nullptr;
 }
 
-void TFrHClientes::ImprimirListadoClick()
-{
-    std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
-    if (!impreso) {
-        GMensajes->ShowMensaje(TextoImpresoListadoNoDisponible());
-        return;
-    }
-    TQorDatosImpresoListado datos;
-    datos.Titulo = lbTitulo->text();
-    datos.Columnas = GHistorico->Campos->ListaCampos;
-    datos.Pie = GHistorico->Totales;
-    datos.Cabecera = GHistorico->DatosCabecera;
-    datos.Registros = GHistorico->Registros;
-    if (!impreso->Ejecutar(datos)) {
-        MostrarNotificacion(impreso->Mensajes().join(QLatin1Char('\n')));
-        const QString errores = impreso->Errores().join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-    }
-}
+void TFrHClientes::ImprimirListadoClick() { ImprimirListadoConMotor(GHistorico->Campos->ListaCampos); }
 
 void TFrHClientes::EliminarClick()
 {
     if (GHistorico->IdRegistroActual() < 0)
         return;
-    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el registro seleccionado?")))
-        return;
-    const QString error = GHistorico->EliminarRegistro();
-    if (!error.isEmpty()) {
-        GMensajes->ShowError(error);
-        return;
-    }
-    Control->PedirConsulta();
+    EliminarConPregunta([this] { return GHistorico->EliminarRegistro(); });
 }
 
 void TFrHClientes::MailingClick()

@@ -5,7 +5,6 @@
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
 #include "QorHEmpresa.h"
-#include "QorImpresoListado.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -90,37 +89,11 @@ void TFrHEmpresas::DestruyeFrame()
     GHistorico = nullptr;
 }
 
-void TFrHEmpresas::ImprimirListadoClick()
-{
-    std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
-    if (!impreso) {
-        GMensajes->ShowMensaje(TextoImpresoListadoNoDisponible());
-        return;
-    }
-    TQorDatosImpresoListado datos;
-    datos.Titulo = lbTitulo->text();
-    datos.Columnas = GHistorico->Campos->ListaCampos;
-    datos.Pie = GHistorico->Totales;
-    datos.Cabecera = GHistorico->DatosCabecera;
-    datos.Registros = GHistorico->Registros;
-    if (!impreso->Ejecutar(datos)) {
-        MostrarNotificacion(impreso->Mensajes().join(QLatin1Char('\n')));
-        const QString errores = impreso->Errores().join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-    }
-}
+void TFrHEmpresas::ImprimirListadoClick() { ImprimirListadoConMotor(GHistorico->Campos->ListaCampos); }
 
 void TFrHEmpresas::EliminarClick()
 {
     if (GHistorico->Registros->IsEmpty())
         return;
-    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el registro seleccionado?")))
-        return;
-    const QString error = GHistorico->EliminarRegistro();
-    if (!error.isEmpty()) {
-        GMensajes->ShowError(error);
-        return;
-    }
-    Control->PedirConsulta();
+    EliminarConPregunta([this] { return GHistorico->EliminarRegistro(); });
 }

@@ -16,7 +16,10 @@
 #include "QorEjecucionModal.h"
 #include "QorTiraNotificacion.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -35,12 +38,22 @@ protected:
     void ResponderDialogos(EsPregunta esPregunta)
     {
         Mensajes.clear();
+        DialogosError.clear();
         Respuesta = QMessageBox::Yes;
         AsignarRespondedorDialogos([this, esPregunta](QDialog &d) {
             const QString texto = TextoDe(d);
             Mensajes << texto;
+            if (EsDialogoError(d))
+                DialogosError << texto;
             d.done(esPregunta(texto) ? Respuesta : int(QMessageBox::Ok));
         });
+    }
+    // The error dialog (a program fault), not an information or warning.
+    static bool EsDialogoError(QDialog &dialogo)
+    {
+        if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
+            return caja->icon() == QMessageBox::Critical;
+        return dialogo.windowTitle() == QStringLiteral("ERROR");
     }
     static void DejarDeResponderDialogos() { AsignarRespondedorDialogos({}); }
 
@@ -70,6 +83,38 @@ protected:
         return nullptr;
     }
 
+    // The visible buttons and labels narrower than their text, and the
+    // visible edits narrower than minimo pixels, shown at that size: a
+    // layout that cuts a text ("eleccion a") shows here.
+    static QStringList TextosCortados(QWidget *pantalla, QSize tamanyo, int minimo = 60)
+    {
+        pantalla->resize(tamanyo);
+        pantalla->show();
+        Procesar();
+        QStringList cortados;
+        const auto ancho = [](QWidget *w, const QString &texto) {
+            return w->fontMetrics().horizontalAdvance(QString(texto).remove(QLatin1Char('&')));
+        };
+        for (QWidget *w : pantalla->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(pantalla))
+                continue;
+            QString texto;
+            int necesario = 0;
+            if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                texto = b->text();
+                necesario = texto.isEmpty() ? 0 : ancho(w, texto);
+            } else if (auto *l = qobject_cast<QLabel *>(w)) {
+                texto = l->text();
+                necesario = texto.isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ? 0 : ancho(w, texto);
+            } else if (qobject_cast<QLineEdit *>(w)) {
+                necesario = minimo;
+            }
+            if (w->width() < necesario)
+                cortados << QStringLiteral("%1 \"%2\" %3 < %4").arg(w->objectName(), texto).arg(w->width()).arg(necesario);
+        }
+        return cortados;
+    }
+
     static QString Notificacion(QWidget *pantalla)
     {
         auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
@@ -77,5 +122,6 @@ protected:
     }
 
     QStringList Mensajes;
+    QStringList DialogosError;   // the texts of Mensajes that came in the error dialog
     int Respuesta = QMessageBox::Yes; // the answer to questions
 };

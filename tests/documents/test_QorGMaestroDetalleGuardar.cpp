@@ -532,7 +532,7 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
 
 // ---- copies ------------------------------------------------------------------------------------------------
 
-TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
+TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusLineasYSinMesas)
 {
     const int id = FacturaGuardada();
     Ejecutar("UPDATE facturas SET cobrado = 2, exportado = 2, finalizado = 1, ref_remesa = 8, comensales = 4,"
@@ -560,6 +560,7 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     EXPECT_EQ(copia->Datos().IRef_Usuario.IValor, 3);   // whoever makes the copy
     EXPECT_TRUE(copia->Datos().SCodigo.SValor.isEmpty());
     EXPECT_TRUE(copia->Datos().Recibos->IsEmpty());
+    EXPECT_TRUE(copia->Datos().Mesas->IsEmpty());   // a table belongs to the order on it
     copia->Datos().Lineas->First();
     for (; !copia->Datos().Lineas->Eof(); copia->Datos().Lineas->Next()) {
         TQorMemTable &l = *copia->Datos().Lineas;
@@ -576,7 +577,7 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusMesasYSusLineas)
     EXPECT_NE(copia->IId.IValor, id);
     EXPECT_EQ(copia->Datos().INumero.IValor, QDate::currentDate().year() == 2024 ? 2 : 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 2);
-    EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_mesas"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 0);
     EXPECT_EQ(Contar(QStringLiteral("facturas_recibos"), QStringLiteral(" AND ref_cabecera = :id"), nueva), 0);
     // Saving the copy moved its stock (the source's movements were written by hand, never applied).
     const QStringList stock = Columna(

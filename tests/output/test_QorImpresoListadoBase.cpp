@@ -345,4 +345,38 @@ TEST_F(ImpresoListado, LasPantallasDeListadosImprimenConElMotor)
     EXPECT_EQ(paginas, 1);
 }
 
+// The customer list's six columns with their widths: every N.I.F. is
+// printed whole, whatever its length up to the column's size.
+TEST_F(ImpresoListado, ElNIFSeImprimeEnteroEnElListadoDeClientes)
+{
+    TQorMemTable clientes;
+    for (const char *c : {"nombre", "nif", "direccion", "poblacion", "provincia", "cp"})
+        clientes.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 200);
+    clientes.Open();
+    const QStringList nifs{QStringLiteral("B98765432"), QStringLiteral("X1234567L"), QStringLiteral("ESB98765432")};
+    for (const QString &nif : nifs) {
+        clientes.Append();
+        clientes.FieldByName(QStringLiteral("nombre")).SetAsString(QStringLiteral("Talleres Martínez S.L."));
+        clientes.FieldByName(QStringLiteral("nif")).SetAsString(nif);
+        clientes.FieldByName(QStringLiteral("direccion")).SetAsString(QStringLiteral("Avenida del Puerto 123, 4º B"));
+        clientes.FieldByName(QStringLiteral("poblacion")).SetAsString(QStringLiteral("Torrent"));
+        clientes.FieldByName(QStringLiteral("provincia")).SetAsString(QStringLiteral("Valencia"));
+        clientes.FieldByName(QStringLiteral("cp")).SetAsString(QStringLiteral("46900"));
+        clientes.Post();
+    }
+    Columnas({Columna(2, "nombre", "Nombre", 30), Columna(1, "nif", "N.I.F.", 13), Columna(3, "direccion", "Dirección", 40),
+              Columna(4, "poblacion", "Población", 17), Columna(6, "provincia", "Provincia", 20), Columna(5, "cp", "C.P.", 5)});
+    motor->DatosImpreso->STitulo = QStringLiteral("Clientes");
+    motor->AsociarObjeto(&clientes);
+    motor->SRutaDestinoFicheros = carpeta.path();
+    ASSERT_TRUE(motor->Ejecutar(TQorAccionImpreso::wvAI_Guardar));
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), carpeta.filePath(QStringLiteral("Clientes.PDF")), QStringLiteral("-")});
+    pdftotext.waitForFinished(30000);
+    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &nif : nifs)
+        EXPECT_TRUE(texto.contains(nif)) << nif.toStdString() << "\n" << texto.toStdString();
+}
+
 } // namespace

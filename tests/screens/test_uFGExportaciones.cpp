@@ -375,6 +375,8 @@ TEST_P(PaginaFacturacionAutomatica, ControlesValoresInicialesYAvisos)
     EXPECT_TRUE(f->exportado_2->text().isEmpty());
     f->fecha->click();
     EXPECT_FALSE(f->hastafecha->isEnabled());
+    // At the page's design size every control shows its whole text.
+    EXPECT_EQ(TextosCortados(&Pestanyas, QSize(1000, 600), 80), QStringList());
 }
 
 TEST_P(PaginaFacturacionAutomatica, FacturarLasMarcadas)

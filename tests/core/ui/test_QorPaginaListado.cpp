@@ -326,3 +326,39 @@ TEST_F(PaginaListado, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
     pagina->OnActivateFrame();
     EXPECT_EQ(pagina->Lista->Consultas, consultas);
 }
+
+// A page left open past midnight: the default range moves with the day
+// before the next query (and a whole new query runs on return from an edit
+// page); a range the user chose stays.
+TEST_F(PaginaListado, ElPeriodoPorDefectoSigueAlDia)
+{
+    QDate hoy(2026, 12, 13);
+    pagina->BarraFiltros->SeguirPeriodo(pagina->fechas, [&hoy] { return qMakePair(hoy.addYears(-1), hoy); });
+    EXPECT_EQ(pagina->fechas.Hasta->date(), hoy);
+    EXPECT_EQ(pagina->fechas.Desde->date(), QDate(2025, 12, 13));
+
+    hoy = QDate(2026, 12, 14);
+    int consultas = pagina->Lista->Consultas;
+    pagina->ActualizarClick();
+    pagina->tmrConsultaTimer();
+    EXPECT_EQ(pagina->fechas.Hasta->date(), QDate(2026, 12, 14));
+    EXPECT_EQ(pagina->fechas.Desde->date(), QDate(2025, 12, 14));
+    EXPECT_EQ(pagina->Lista->Consultas - consultas, 1);   // moving the dates asks no second query
+
+    hoy = QDate(2026, 12, 15);
+    consultas = pagina->Lista->Consultas;
+    pagina->EjecutaConsulta = true;
+    parametros.DatosDevueltos.IdRegistro = 2;
+    pagina->OnActivateFrame();
+    EXPECT_EQ(pagina->fechas.Hasta->date(), hoy);
+    EXPECT_EQ(pagina->Lista->Consultas - consultas, 1);
+    EXPECT_EQ(pagina->Lista->Registros->FieldByName(QStringLiteral("id")).AsInteger(), 2);
+
+    // A range the user chose is kept.
+    pagina->fechas.Desde->setDate(QDate(2026, 6, 1));
+    hoy = QDate(2026, 12, 16);
+    pagina->ActualizarClick();
+    pagina->tmrConsultaTimer();
+    EXPECT_EQ(pagina->fechas.Desde->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(pagina->fechas.Hasta->date(), QDate(2026, 12, 15));
+}

@@ -41,6 +41,7 @@ TEST_P(SelectorCliente, SeleccionarDevuelveElClienteActualYSuNombre)
     auto selector = Abrir();
     EXPECT_TRUE(selector->FormInicializado);
     EXPECT_EQ(selector->tbAceptar->text(), QStringLiteral("Seleccionar"));
+    EXPECT_EQ(TextosCortados(selector.get(), selector->size()), QStringList());
     EXPECT_TRUE(selector->pnlValidado->isHidden());
     // The id column is there but hidden; then N.I.F., name, town and telephone.
     QTableView *grid = selector->dbgRegistros;

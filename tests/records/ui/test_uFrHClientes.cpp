@@ -246,6 +246,7 @@ TEST_P(ListaClientesPantalla, EliminarPreguntaYNoBorraUnClienteConDocumentos)
     lista->EliminarClick();
     ASSERT_EQ(Mensajes.size(), 2);
     EXPECT_TRUE(Mensajes.at(1).contains(QStringLiteral("albaranes (1)"))) << Mensajes.at(1).toStdString();
+    EXPECT_EQ(DialogosError, QStringList());   // a refusal, not a fault
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
 
     Mensajes.clear();
