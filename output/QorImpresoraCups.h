@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Sends the file to the queue (the default destination when the name is
 // empty). False, with the scheduler's reason in *error, when no printer is
@@ -17,3 +20,9 @@ bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFicher
 // or the scheduler does not accept the job.
 bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos, const QString &titulo,
                               QString *error = nullptr);
+
+// The names of the printers (queues) the CUPS scheduler offers on this
+// machine, in its order; empty when the scheduler does not answer. Tests may
+// give a list of their own (an empty function puts the scheduler back).
+QStringList ImpresorasDelSistema();
+void AsignarFuenteImpresoras(std::function<QStringList()> fuente);
