@@ -64,14 +64,26 @@ bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos,
     return true;
 }
 
-QStringList NombresImpresorasInstaladas()
+namespace {
+std::function<QStringList()> &FuenteImpresoras()
 {
+    static std::function<QStringList()> fuente;
+    return fuente;
+}
+} // namespace
+
+void AsignarFuenteImpresoras(std::function<QStringList()> fuente) { FuenteImpresoras() = std::move(fuente); }
+
+QStringList ImpresorasDelSistema()
+{
+    if (FuenteImpresoras())
+        return FuenteImpresoras()();
     QStringList nombres;
     cups_dest_t *destinos = nullptr;
-    const int numero = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
-    for (int i = 0; i < numero; ++i)
-        if (!destinos[i].instance) // an instance is a set of options of a queue listed already
+    const int cuantos = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
+    for (int i = 0; i < cuantos; ++i)
+        if (!destinos[i].instance) // one entry per queue, not per saved option set
             nombres << QString::fromUtf8(destinos[i].name);
-    cupsFreeDests(numero, destinos);
+    cupsFreeDests(cuantos, destinos);
     return nombres;
 }

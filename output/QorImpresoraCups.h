@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Sends the file to the queue (the default destination when the name is
 // empty). False, with the scheduler's reason in *error, when no printer is
 // found or the scheduler does not accept the job.
@@ -19,6 +21,8 @@ bool EnviarFicheroAImpresora(const QString &impresora, const QString &rutaFicher
 bool EnviarDatosRawAImpresora(const QString &impresora, const QByteArray &datos, const QString &titulo,
                               QString *error = nullptr);
 
-// The names of the printers (queues) of the scheduler, in its order; empty
-// when there is none or the scheduler does not answer.
-QStringList NombresImpresorasInstaladas();
+// The names of the printers (queues) the CUPS scheduler offers on this
+// machine, in its order; empty when the scheduler does not answer. Tests may
+// give a list of their own (an empty function puts the scheduler back).
+QStringList ImpresorasDelSistema();
+void AsignarFuenteImpresoras(std::function<QStringList()> fuente);

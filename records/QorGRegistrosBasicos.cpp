@@ -344,10 +344,24 @@ void TQorGRegistrosBasicos::RegistrosBeforePost(TQorMemTable &t)
 
 bool TQorGRegistrosBasicos::ExisteDescripcion(int id, const QString &descripcion)
 {
-    return QueryTempBase->EjecutaOpen(QStringLiteral("SELECT id   FROM ") + STabla +
-                                          QStringLiteral(" WHERE descripcion = :descripcion    AND id <> :id"),
-                                      {{QStringLiteral("descripcion"), descripcion}, {kId, id}}) &&
-           !QueryTempBase->IsEmpty();
+    QString sql = QStringLiteral("SELECT id   FROM ") + STabla + QStringLiteral(" WHERE descripcion = :descripcion    AND id <> :id");
+    QVariantMap valores = {{QStringLiteral("descripcion"), descripcion}, {kId, id}};
+    // Every venue numbers its own tables: a name is taken only within the venue.
+    if (TipoRegistro == T::wvRB_Mesas_Locales) {
+        sql += QStringLiteral(" AND ref_local = :ref_local");
+        valores.insert(QStringLiteral("ref_local"), LocalDeLaMesa(id));
+    }
+    return QueryTempBase->EjecutaOpen(sql, valores) && !QueryTempBase->IsEmpty();
+}
+
+int TQorGRegistrosBasicos::LocalDeLaMesa(int id)
+{
+    QVariant local = -1;
+    if (id > 0 && !Registros->IsEmpty() && Registros->FieldByName(kId).AsInteger() == id)
+        local = Registros->FieldByName(QStringLiteral("ref_local")).AsInteger();
+    if (Frame)
+        Frame->LeerValor(QStringLiteral("ref_local"), TQorTipoCampo::wvInteger, local, TQorOrigenEnlace::Columna);
+    return local.toInt();
 }
 
 bool TQorGRegistrosBasicos::GuardarCambios()

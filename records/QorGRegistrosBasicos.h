@@ -9,7 +9,8 @@
 // after every call.
 //
 // Errors go to Errores, refusals of a deletion to Mensajes. A description
-// already used by another row is refused with kTextoDescripcionRepetida.
+// already used by another row is refused with kTextoDescripcionRepetida (a
+// restaurant table only by another table of its venue).
 
 #include "QorBaseRegistros.h"
 #include "QorCifrado.h"
@@ -103,7 +104,10 @@ private:
     void ConsultarRegistros();
     void ReconstruirRutasSistemaSinId();
     void RegistrosBeforePost(TQorMemTable &tabla);
+    // Another row (not `id`) has the description; restaurant tables are
+    // compared within the venue the controls (or the row) give.
     bool ExisteDescripcion(int id, const QString &descripcion);
+    int LocalDeLaMesa(int id);
     // The dialog's controls into the row (-1: a new one); a refused value goes
     // to Errores and gives false.
     bool DatosDeFrameEnFila(int id);

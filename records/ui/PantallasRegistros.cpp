@@ -1,6 +1,7 @@
 #include "PantallasRegistros.h"
 
 #include "FGCatalogos.h"
+#include "FGCatalogosTPV.h"
 #include "uConfiguracion.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
@@ -37,4 +38,9 @@ void RegistrarPantallasRegistros()
     RegistrarFormulario<TFGLocales>(QStringLiteral("FGLocales"));
     RegistrarFormulario<TFGFormatoEtiquetas>(QStringLiteral("FGFormatoEtiquetas"));
     RegistrarFormulario<TFGTarifas>(QStringLiteral("FGTarifas"));
+    RegistrarFormulario<TFGArticulosCategorias>(QStringLiteral("FGArticulosCategorias"));
+    RegistrarFormulario<TFGTPVCajas>(QStringLiteral("FGTPVCajas"));
+    RegistrarFormulario<TFGMesasLocales>(QStringLiteral("FGMesasLocales"));
+    RegistrarFormulario<TFGImpresorasTickets>(QStringLiteral("FGImpresorasTickets"));
+    RegistrarFormulario<TFGImpresorasComandas>(QStringLiteral("FGImpresorasComandas"));
 }

@@ -99,12 +99,13 @@ public:
     // The text an edit box holds or a list shows.
     QString Texto(const QString &nombre) const;
 
-    // The dialog's actions: the buttons, the popup menu and the grid run these.
-    void Visualizar();
-    void Insertar();
-    void AplicarCambios();
+    // The dialog's actions: the buttons, the popup menu and the grid run these
+    // (the categories dialog, which works on a tree, has its own).
+    virtual void Visualizar();
+    virtual void Insertar();
+    virtual void AplicarCambios();
     void Cancelar();
-    void Eliminar();
+    virtual void Eliminar();
 
     QTableView *dbgRegistros = nullptr;
     QPushButton *tbInsertarRegistro = nullptr;
@@ -148,12 +149,12 @@ protected:
     void MostrarError(const QString &texto);
     // The manager's Errores as one text (blank lines dropped).
     QString TextoErrores() const;
+    void CambiarModo(bool edicion);
 
 private:
     void CrearControles();
     void CrearRejilla();
     void AjustarColumnas();
-    void CambiarModo(bool edicion);
     void Guardar(bool insertar);
     void SeguirFilaActual();
 

@@ -3,6 +3,7 @@
 #include "QorCabecera.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorPanelImportaciones.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
 #include "QorGApache.h"
@@ -52,7 +53,7 @@ QString SinLineasVacias(const QStringList &lineas)
 
 } // namespace
 
-std::function<QStringList()> TFrConfiguracion::ImpresorasInstaladas = [] { return NombresImpresorasInstaladas(); };
+std::function<QStringList()> TFrConfiguracion::ImpresorasInstaladas = [] { return ImpresorasDelSistema(); };
 
 TFrConfiguracion::TFrConfiguracion(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
@@ -287,16 +288,9 @@ QWidget *TFrConfiguracion::CrearPestanyaProtegida()
                 kTagSwitchMovil);
     rejilla->addWidget(quorvel, 0, 1);
 
-    auto *estpv = new QGroupBox(QStringLiteral(" Datos a Importar ESTPV "), general);
-    estpv->setObjectName(QStringLiteral("gbDatosImportarESTPV"));
-    new QVBoxLayout(estpv);
-    for (const auto &[nombre, texto] : {std::pair{"EsTPVClientes", " Clientes"}, std::pair{"EsTPVProveedores", " Proveedores"},
-                                        std::pair{"EsTPVArticulos", " Articulos"}})
-        Interruptor(estpv, nombre, QString::fromUtf8(texto), kTagSwitch)->setChecked(true);
-    rejilla->addWidget(estpv, 1, 0);
-    pnImportaciones_ = Control<QWidget>(general, "pnImportaciones");
-    new QVBoxLayout(pnImportaciones_);
-    rejilla->addWidget(pnImportaciones_, 1, 1);
+    // The imports, with their " Datos a Importar ESTPV " choices saved as switches.
+    pnImportaciones_ = new TQorPanelImportaciones(Parametro, general);
+    rejilla->addWidget(pnImportaciones_, 1, 0, 1, 2);
     rejilla->setRowStretch(2, 1);
     avdpcParametros->addTab(general, QStringLiteral(" General "));
     return pestanya;

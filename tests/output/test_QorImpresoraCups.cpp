@@ -14,7 +14,7 @@ TEST(ImpresorasInstaladas, SonLasColasDelPlanificador)
         GTEST_SKIP() << "Sin planificador CUPS de pruebas; ejecute scripts/test.sh";
     }
     qputenv("CUPS_SERVER", servidor.toLocal8Bit());
-    const QStringList nombres = NombresImpresorasInstaladas();
+    const QStringList nombres = ImpresorasDelSistema();
     EXPECT_TRUE(nombres.contains(qEnvironmentVariable("CORVENA_PRUEBAS_CUPS_COLA"))) << nombres.join(',').toStdString();
     EXPECT_TRUE(nombres.contains(qEnvironmentVariable("CORVENA_PRUEBAS_CUPS_COLA_RECHAZA")))
         << nombres.join(',').toStdString();

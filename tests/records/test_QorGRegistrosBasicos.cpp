@@ -447,3 +447,26 @@ TEST_P(RegistrosBasicos, LasRutasSinIdSeReconstruyenEnSQLiteConservandoSusFilas)
 INSTANCIAR_CON_AMBOS_DRIVERS(RegistrosBasicos);
 
 } // namespace
+
+TEST_P(RegistrosBasicos, LasMesasSeRepitenEntreLocalesPeroNoEnElMismo)
+{
+    auto m = Gestor(T::wvRB_Mesas_Locales);
+    const int terraza = Insertar(*m, "MESA 1", {{"ref_local", 3}});
+    ASSERT_TRUE(m->Errores.isEmpty());
+    const int salon = Insertar(*m, "MESA 1", {{"ref_local", 4}});
+    EXPECT_TRUE(m->Errores.isEmpty()) << m->Errores.join('\n').toStdString();
+    EXPECT_NE(salon, terraza);
+    Insertar(*m, " MESA 1 ", {{"ref_local", 3}});
+    EXPECT_EQ(m->Errores.value(0), kTextoDescripcionRepetida);
+    EXPECT_EQ(Contar("locales_mesas"), 2);
+
+    // Moving a table into a venue that already has its name is refused; its own venue is fine.
+    ASSERT_TRUE(m->Registros->Locate("id", salon));
+    frame.Tecleado = {{"descripcion", "MESA 1"}, {"ref_local", 3}};
+    m->ModificarRegistro("MESA 1");
+    EXPECT_EQ(m->Errores.value(0), kTextoDescripcionRepetida);
+    EXPECT_EQ(Valor("SELECT ref_local FROM locales_mesas WHERE id = :id", {{"id", salon}}).toInt(), 4);
+    frame.Tecleado = {{"descripcion", "MESA 1"}, {"ref_local", 4}};
+    m->ModificarRegistro("MESA 1");
+    EXPECT_TRUE(m->Errores.isEmpty());
+}
