@@ -60,6 +60,9 @@ protected:
         CrearEsquema({"tipo_impuestos", "tipo_pagos", "clientes", "cuentas_correo", "emails", "emails_direcciones_envio",
                       "emails_adjuntos", "emails_plantillas"});
         serviciosGuardados_ = ServiciosImpresos();
+        // The CUPS library keeps the first server it asks: the test scheduler from the start.
+        if (!qEnvironmentVariable("CORVENA_PRUEBAS_CUPS_SERVIDOR").isEmpty())
+            qputenv("CUPS_SERVER", qgetenv("CORVENA_PRUEBAS_CUPS_SERVIDOR"));
         const QString listados = Carpeta() + QStringLiteral("/listados/");
         QDir().mkpath(listados);
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/factura_venta.xml"),
@@ -118,6 +121,22 @@ protected:
         TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET ref_cliente = :c WHERE id = :id"),
                                                {{QStringLiteral("c"), cliente}, {QStringLiteral("id"), id}});
         return id;
+    }
+    // One line of 100 + 21 % tax, its band and total in the header.
+    void ConLinea(int factura)
+    {
+        const int iva = Insertar(QStringLiteral("tipo_impuestos"), {{"ref_tipoporcen", 3},
+                                                                    {"cantidad", "21,00"},
+                                                                    {"desdefecha", QDate(2000, 1, 1)},
+                                                                    {"hastafecha", QDate(2099, 12, 31)}});
+        Insertar(QStringLiteral("facturas_lineas"), {{"ref_cabecera", factura}, {"ref_impuesto", iva}, {"ref_tipoporcen", 3},
+                                                     {"codigo", "ART"}, {"descripcion", "Artículo"}, {"cantidad", "1,00"},
+                                                     {"importe_unidad", "100,00"}, {"descuento", "0,00"},
+                                                     {"porcentaje_impuesto", "21,00"}, {"importe_base", "100,00"},
+                                                     {"importe_iva", "21,00"}, {"importe_neto", "121,00"}});
+        EjecutarSentencia(QStringLiteral("UPDATE facturas SET ref_impuesto3 = :i, importe_bruto3 = '100,00', importe_iva3 = "
+                                         "'21,00', importe_neto3 = '121,00' WHERE id = :id"),
+                          {{QStringLiteral("i"), iva}, {QStringLiteral("id"), factura}});
     }
     int Cuenta()
     {
@@ -330,6 +349,7 @@ TEST_P(ImpresionFacturas, ImprimeUnaFacturaConDosCopiasEnLaColaDeCups)
 TEST_P(ImpresionFacturas, GuardaUnaFacturaEnCadaFormatoDentroDeLaCarpeta)
 {
     const int id = FacturaDe(QStringLiteral("2024/15"), Cliente(QStringLiteral("Ana"), QString()), 100);
+    ConLinea(id);
     TFrHFacturas *lista = Abrir();
     ASSERT_TRUE(lista);
     const QString carpeta = Carpeta() + QStringLiteral("/guardados");
@@ -562,9 +582,11 @@ TEST_P(ImpresionFacturas, ComposicionDeUnaFacturaConSuClienteYSuFichero)
         for (a->First(); !a->Eof(); a->Next())
             adjuntos << a->FieldByName(QStringLiteral("archivo")).AsString();
         EXPECT_FALSE(FicherosTMP().isEmpty());
-        c.tbAceptar->click();                 // no recipient: refused
-        if (destinos.isEmpty())
+        if (destinos.isEmpty()) {
+            c.asunto->setText(QStringLiteral("Factura"));
+            c.tbAceptar->click();             // no recipient: refused
             EXPECT_EQ(Notificacion(&c), QStringLiteral("Debe de asignar una dirección de envío"));
+        }
         Respuesta = QMessageBox::Yes;
         c.tbSalir->click();                   // "¿Desea cancelar el envio?"
     };
