@@ -223,7 +223,7 @@ bool TQorImpresos::Ejecutar(TQorAccionImpreso accion)
         return servicios.EjecutarMultimpreso(*this);
     }
 
-    if (!PrepararDatos())
+    if (!PrepararDatos(TObjetoImpreso ? -1 : (ListaIdRegistros.isEmpty() ? 0 : ListaIdRegistros.first().ID)))
         return false;
 
     switch (TAccion) {
@@ -246,7 +246,23 @@ bool TQorImpresos::Ejecutar(TQorAccionImpreso accion)
     }
 }
 
-bool TQorImpresos::PrepararDatos()
+bool TQorImpresos::SalidaDocumento(int idRegistro)
+{
+    SNombreFichero.clear();
+    ListaFicherosGenerados.clear();
+    if (!PrepararDatos(idRegistro))
+        return false;
+    if (TAccion == TQorAccionImpreso::wvAI_Imprimir_Ticket) {
+        if (!ServiciosImpresos().ImprimirTicket) {
+            Errores << QStringLiteral("La impresión de tickets no está disponible todavía");
+            return false;
+        }
+        return ServiciosImpresos().ImprimirTicket(*this);
+    }
+    return EjecutarSalida();
+}
+
+bool TQorImpresos::PrepararDatos(int idDocumento)
 {
     auto &servicios = ServiciosImpresos();
     auto noDisponible = [this](const QString &que) {
@@ -266,7 +282,7 @@ bool TQorImpresos::PrepararDatos()
     case TQorTipoImpreso::wvTI_Pagos_AlbaranVenta: {
         DMImpresos->CabMaestroDetalle->EmptyDataSet();
         DMImpresos->LinMaestroDetalle->EmptyDataSet();
-        const int id = TObjetoImpreso ? -1 : (ListaIdRegistros.isEmpty() ? 0 : ListaIdRegistros.first().ID);
+        const int id = idDocumento;
         if (!TObjetoImpreso && id <= 0) {
             Errores << kSinObjetoNiId;
             return false;
@@ -492,21 +508,10 @@ bool TQorImpresos::CargarFicheroImpreso()
 
 // --- e-mail placeholders -------------------------------------------------------------
 
-void TQorImpresos::CargarDatosDinamicosEmail(QObject *email)
+QStringList TQorImpresos::CamposCombinacionEmail()
 {
-    QObject *destino = email ? email : EMail;
-    if (!destino)
-        return;
     QStringList combinacion;
-    QString asunto;
-    auto *conAsunto = dynamic_cast<IQorAsuntoEMail *>(destino);
-    if (conAsunto)
-        asunto = conAsunto->AsuntoEMail();
-    auto poner = [&](const QString &nombre, const QString &valor) {
-        asunto.replace(QStringLiteral("<<") + nombre + QStringLiteral(">>"), valor);
-        combinacion << nombre + QLatin1Char('=') + valor;
-    };
-
+    auto poner = [&](const QString &nombre, const QString &valor) { combinacion << nombre + QLatin1Char('=') + valor; };
     TQorQuery consulta(Parametro ? Parametro->Conexion : nullptr);
     try {
         if (DatosEMail.Ref_Empresa > 0 &&
@@ -530,8 +535,23 @@ void TQorImpresos::CargarDatosDinamicosEmail(QObject *email)
     } catch (const std::exception &e) {
         Errores << MensajeDeExcepcion(e);
     }
-    if (conAsunto)
+    return combinacion;
+}
+
+void TQorImpresos::CargarDatosDinamicosEmail(QObject *email)
+{
+    QObject *destino = email ? email : EMail;
+    if (!destino)
+        return;
+    const QStringList combinacion = CamposCombinacionEmail();
+    if (auto *conAsunto = dynamic_cast<IQorAsuntoEMail *>(destino)) {
+        QString asunto = conAsunto->AsuntoEMail();
+        for (const QString &par : combinacion) {
+            const int igual = par.indexOf(QLatin1Char('='));
+            asunto.replace(QStringLiteral("<<") + par.left(igual) + QStringLiteral(">>"), par.mid(igual + 1));
+        }
         conAsunto->AsignarAsuntoEMail(asunto);
+    }
 
     IQorEditorCuerpoEMail *editor = DatosEMail.rvEditor;
     if (!editor)

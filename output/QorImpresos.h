@@ -16,9 +16,10 @@
 //
 // The data steps (document, list, labels), the RAW ticket, the print-options
 // menu, the e-mail composer, the multi-document job and the preview window are
-// services that their own layers register in ServiciosImpresos() at start-up;
-// without one, the action that needs it fails with a Spanish message saying
-// that it is not available.
+// services that their own layers register in ServiciosImpresos() at start-up
+// (the menu: output/ui; the composer and the multi-document job: mail and
+// mail/ui); without one, the action that needs it fails with a Spanish
+// message saying that it is not available.
 
 #include "QorDMImpresos.h"
 #include "QorDatosImpreso.h"
@@ -181,6 +182,13 @@ public:
     // Fills the placeholders of an e-mail's subject and body from the current
     // document (nullptr: the engine's own EMail; nothing when both are null).
     void CargarDatosDinamicosEmail(QObject *email);
+    // The merge values of the current document ("name=value" lines of the
+    // six merge names), read on the engine's connection; any thread.
+    QStringList CamposCombinacionEmail();
+    // One document of a multi-document job: prepares the document with that
+    // id and outputs it as TAccion says (ticket, print, or export into
+    // ListaFicherosGenerados). Used by the job's worker on its own engine.
+    bool SalidaDocumento(int idRegistro);
     // Releases what the engine holds outside itself (its query, its texts,
     // the objects it was given); the engine goes with its owner.
     void Liberar();
@@ -210,7 +218,7 @@ public:
 
 private:
     int RefEmpresaImpreso() const;
-    bool PrepararDatos();
+    bool PrepararDatos(int idDocumento);
     bool Exportar();
     bool ImprimirEnImpresora();
     QString CarpetaListados() const;

@@ -4,6 +4,7 @@
 #include "QorVistaPreviaInforme.h"
 #include "uFActualizador.h"
 #include "uFGCopiaSeguridad.h"
+#include "uGMenuImpresos.h"
 #include "uMuestraFrame.h"
 #include "ws_qtsoft_cliente.h"
 
@@ -14,6 +15,7 @@ void RegistrarPantallasSalida()
     RegistrarFormulario<TFActualizador>(QStringLiteral("FActualizador"));
     RegistrarServiciosImpresos();
     RegistrarVistaPreviaInformes();
+    RegistrarMenuImpresos();
     // Incident reports of the message service go to the maker's service.
     RegistrarServicioSoporte();
 }

@@ -7,6 +7,7 @@
 #include "QorMemTable.h"
 #include "uBase.h"
 #include "uFrHFacturas.h"
+#include "uGMenuImpresos.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -440,11 +441,18 @@ TEST_P(ListaFacturas, ImpresionYTickets)
     EXPECT_FALSE(lista->acImprimirTicket->isVisible());
     EXPECT_FALSE(lista->ImprimirTicketRecibos1->isVisible());
 
-    // Without the print-options menu the engine says so through the error dialog.
-    ServiciosImpresos().MostrarMenu = {};
+    // The print-options menu opens (the only dialog); left without a choice nothing is said.
+    RegistrarMenuImpresos();
+    int menus = 0;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        menus += qobject_cast<TFMenuImpresos *>(&d) ? 1 : 0;
+        Mensajes << TextoDe(d);
+        d.reject();
+    });
     lista->ImprimirFacturasClick();
-    ASSERT_EQ(Mensajes.size(), 1);
-    EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("no está disponible"))) << Mensajes.first().toStdString();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(Mensajes.size(), 1);
+    ResponderDialogos(EmpiezaPorPregunta);
 
     // The menu gets the marked invoices, or the current one.
     Mensajes.clear();

@@ -1,0 +1,415 @@
+#include "uImpresosEmail.h"
+
+#include "QorCargaComboBox.h"
+#include "QorComboBox.h"
+#include "QorEjecucionModal.h"
+#include "QorEnlaceWidgets.h"
+#include "QorGEMail.h"
+#include "QorGPlantillasEMails.h"
+#include "QorGestorMailing.h"
+#include "QorGestorMensajes.h"
+#include "QorImpresos.h"
+#include "QorImpresosEmail.h"
+#include "QorMemTable.h"
+#include "QorModeloMemTable.h"
+#include "uFGPlantillasEMails.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableView *Rejilla(QWidget *padre, const char *nombre)
+{
+    auto *rejilla = new QTableView(padre);
+    rejilla->setObjectName(QString::fromLatin1(nombre));
+    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->verticalHeader()->hide();
+    rejilla->horizontalHeader()->setStretchLastSection(true);
+    return rejilla;
+}
+
+void MostrarColumnas(QTableView *rejilla, TQorModeloMemTable *modelo, const QList<QPair<QString, QString>> &columnas)
+{
+    rejilla->setModel(modelo);
+    TQorMemTable *tabla = modelo->Tabla();
+    for (int c = 0; c < tabla->FieldCount(); ++c)
+        rejilla->setColumnHidden(c, true);
+    for (const auto &[columna, titulo] : columnas) {
+        modelo->AsignarTitulo(columna, titulo);
+        rejilla->setColumnHidden(tabla->IndiceColumna(columna), false);
+    }
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
+                     [tabla](const QModelIndex &actual) {
+                         if (actual.isValid() && actual.row() + 1 != tabla->RecNo())
+                             tabla->SetRecNo(actual.row() + 1);
+                     });
+}
+
+} // namespace
+
+TFImpresosEmail::TFImpresosEmail(TQorParametros *parametro, TQorImpresos *gestorImpresos)
+    : TFormularioBase(parametro), GestorImpresos(gestorImpresos)
+{
+    setObjectName(QStringLiteral("FImpresosEmail"));
+    AdvSmoothLabel4->setText(QStringLiteral("Envío por Correo"));
+    tbAceptar->setText(QStringLiteral("Enviar"));
+    tbAceptar->show();
+    connect(tbAceptar, &QToolButton::clicked, this, &TFImpresosEmail::tbAceptarClick);
+    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
+    connect(tbSalir, &QToolButton::clicked, this, &TFImpresosEmail::tbSalirClick);
+    resize(760, 640);
+    CrearControles();
+}
+
+std::unique_ptr<TFImpresosEmail> TFImpresosEmail::Crear(TQorParametros *parametro, TQorImpresos *gestorImpresos)
+{
+    auto dialogo = std::make_unique<TFImpresosEmail>(parametro, gestorImpresos);
+    dialogo->InicializaForm();
+    return dialogo;
+}
+
+void TFImpresosEmail::CrearControles()
+{
+    auto *capa = new QVBoxLayout(pnlBase);
+    auto *datos = new QGridLayout;
+    ref_cuenta_correo = new TQorComboBox(pnlBase);
+    ref_cuenta_correo->setObjectName(QStringLiteral("ref_cuenta_correo"));
+    asunto = new QLineEdit(pnlBase);
+    asunto->setObjectName(QStringLiteral("asunto"));
+    datos->addWidget(new QLabel(QStringLiteral("De"), pnlBase), 0, 0);
+    datos->addWidget(ref_cuenta_correo, 0, 1);
+    datos->addWidget(new QLabel(QStringLiteral("Asunto"), pnlBase), 1, 0);
+    datos->addWidget(asunto, 1, 1);
+    capa->addLayout(datos);
+
+    auto *medio = new QHBoxLayout;
+    pnlDestinatarios = new QWidget(pnlBase);
+    pnlDestinatarios->setObjectName(QStringLiteral("pnlDestinatarios"));
+    auto *capaDestinos = new QGridLayout(pnlDestinatarios);
+    cbTipoDestino = new TQorComboBox(pnlDestinatarios);
+    cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
+    edDireccionCorreo = new QLineEdit(pnlDestinatarios);
+    edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
+    dbgDireccionesDestino = Rejilla(pnlDestinatarios, "dbgDireccionesDestino");
+    capaDestinos->addWidget(cbTipoDestino, 0, 0);
+    capaDestinos->addWidget(edDireccionCorreo, 0, 1);
+    capaDestinos->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
+    medio->addWidget(pnlDestinatarios, 1);
+    pnlAdjuntos = new QWidget(pnlBase);
+    pnlAdjuntos->setObjectName(QStringLiteral("pnlAdjuntos"));
+    auto *capaAdjuntos = new QVBoxLayout(pnlAdjuntos);
+    capaAdjuntos->addWidget(new QLabel(QStringLiteral("Documentos Adjuntos"), pnlAdjuntos));
+    dbgAdjuntos = Rejilla(pnlAdjuntos, "dbgAdjuntos");
+    capaAdjuntos->addWidget(dbgAdjuntos);
+    medio->addWidget(pnlAdjuntos, 1);
+    capa->addLayout(medio, 1);
+
+    auto *plantillas = new QHBoxLayout;
+    plantillas->addWidget(new QLabel(QStringLiteral("Plantillas"), pnlBase));
+    cbPlantillaEMail = new TQorComboBox(pnlBase);
+    cbPlantillaEMail->setObjectName(QStringLiteral("cbPlantillaEMail"));
+    btnCargarPlantilla = new QPushButton(QStringLiteral("Cargar Plantilla"), pnlBase);
+    btnCargarPlantilla->setObjectName(QStringLiteral("btnCargarPlantilla"));
+    plantillas->addWidget(cbPlantillaEMail, 1);
+    plantillas->addWidget(btnCargarPlantilla);
+    capa->addLayout(plantillas);
+
+    pnlTextosParametrizados = new QWidget(pnlBase);
+    pnlTextosParametrizados->setObjectName(QStringLiteral("pnlTextosParametrizados"));
+    auto *textos = new QHBoxLayout(pnlTextosParametrizados);
+    textos->setContentsMargins(0, 0, 0, 0);
+    textos->addWidget(new QLabel(QStringLiteral("Textos parametrizados"), pnlTextosParametrizados));
+    cbTextosParametrizados = new TQorComboBox(pnlTextosParametrizados);
+    cbTextosParametrizados->setObjectName(QStringLiteral("cbTextosParametrizados"));
+    btnInsertarTextoParametrizado = new QPushButton(QStringLiteral("Insertar texto parametrizado"), pnlTextosParametrizados);
+    btnInsertarTextoParametrizado->setObjectName(QStringLiteral("btnInsertarTextoParametrizado"));
+    textos->addWidget(cbTextosParametrizados, 1);
+    textos->addWidget(btnInsertarTextoParametrizado);
+    capa->addWidget(pnlTextosParametrizados);
+
+    advREEmail = new QTextEdit(pnlBase);
+    advREEmail->setObjectName(QStringLiteral("advREEmail"));
+    advREEmail->setAcceptRichText(true);
+    capa->addWidget(advREEmail, 2);
+
+    connect(edDireccionCorreo, &QLineEdit::returnPressed, this, [this] { AnyadirDireccionClick(); });
+    connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFImpresosEmail::CargarPlantillaClick);
+    connect(btnInsertarTextoParametrizado, &QPushButton::clicked, this, &TFImpresosEmail::InsertarTextoParametrizadoClick);
+
+    const auto menu = [this](QWidget *control, QMenu *&popup) {
+        popup = new QMenu(this);
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [control, popup](const QPoint &punto) { popup->popup(control->mapToGlobal(punto)); });
+    };
+    const auto accion = [this](QMenu *popup, const char *nombre, const QString &texto, void (TFImpresosEmail::*metodo)()) {
+        QAction *a = popup->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, metodo);
+        return a;
+    };
+    menu(dbgDireccionesDestino, pmDirecciones);
+    acEliminarDireccion = accion(pmDirecciones, "acEliminarDireccion", QStringLiteral("Eliminar"),
+                                 &TFImpresosEmail::EliminarDireccionClick);
+    menu(dbgAdjuntos, pmAdjuntos);
+    acAdjuntar = accion(pmAdjuntos, "acAdjuntar", QStringLiteral("Adjuntar"), &TFImpresosEmail::AdjuntarClick);
+    acVisualizar = accion(pmAdjuntos, "acVisualizar", QStringLiteral("Visualizar"), &TFImpresosEmail::VisualizarAdjuntoClick);
+    acEliminarAdjunto =
+        accion(pmAdjuntos, "acEliminarAdjunto", QStringLiteral("Eliminar"), &TFImpresosEmail::EliminarAdjuntoClick);
+    menu(ref_cuenta_correo, pmCuentasCorreo);
+    acGestionCuentasCorreo = accion(pmCuentasCorreo, "acGestionCuentasCorreo", QStringLiteral("Gestión Cuentas Correo"),
+                                    &TFImpresosEmail::GestionCuentasCorreoClick);
+    connect(dbgAdjuntos, &QTableView::doubleClicked, this, [this] { VisualizarAdjuntoClick(); });
+}
+
+TFImpresosEmail::~TFImpresosEmail()
+{
+    for (QTableView *rejilla : {dbgDireccionesDestino, dbgAdjuntos})
+        rejilla->setModel(nullptr);
+    if (composicion_)
+        composicion_->BorrarFicherosGenerados();
+    if (GestorImpresos)
+        GestorImpresos->DatosEMail.rvEditor = nullptr;
+    GestorImpresos = nullptr;
+    if (CargaComboBox)
+        CargaComboBox->Liberar();
+    if (EMail) {
+        EMail->AsignarRichEditor(nullptr);
+        EMail->Liberar();
+    }
+}
+
+void TFImpresosEmail::CargarCuentas(int idActual)
+{
+    CargaComboBox->BPrimerRegistro = false;
+    CargaComboBox->SFiltrosExternos.clear();
+    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
+    if (idActual <= 0 || !ref_cuenta_correo->ExisteId(idActual))
+        ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+}
+
+void TFImpresosEmail::InicializaForm()
+{
+    CargaComboBox = new TQorCargaComboBox(this, Parametros);
+    CargaComboBox->BPrimerRegistro = true;
+    CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
+    CargaComboBox->IidPrimero = -1;
+    CargaComboBox->CargarComboBox(wvCBB_Plantillas_EMail, cbPlantillaEMail, -1);
+    CargaComboBox->BPrimerRegistro = false;
+
+    if (!GestorImpresos) {
+        MostrarNotificacion(QStringLiteral("No se ha pasado el objeto impresos"));
+        CargarCuentas(-1);
+        return;
+    }
+    composicion_ = std::make_unique<TQorImpresosEmail>(*GestorImpresos);
+    UnSoloCorreo = composicion_->EsUnSoloCorreo();
+    pnlDestinatarios->setVisible(UnSoloCorreo);
+    pnlAdjuntos->setVisible(UnSoloCorreo);
+    pnlTextosParametrizados->setVisible(!UnSoloCorreo);
+    if (UnSoloCorreo) {
+        EMail = new TQorGEMail(this, Parametros, EnlaceControles());
+        EMail->AsignarRichEditor(advREEmail->document());
+        MostrarColumnas(dbgDireccionesDestino, EMail->dsDireccionesEnvio,
+                        {{QStringLiteral("calc_desc_tipo_destino"), QStringLiteral("Tipo")},
+                         {QStringLiteral("descripcion"), QStringLiteral("Dirección")}});
+        MostrarColumnas(dbgAdjuntos, EMail->dsAdjuntos, {{QStringLiteral("archivo"), QStringLiteral("Fichero")}});
+        cbTipoDestino->Vaciar();
+        cbTipoDestino->AddRegistro(QStringLiteral("Para:"), kDestinoPara, true);
+        cbTipoDestino->AddRegistro(QStringLiteral("Cc:"), kDestinoCC, true);
+        cbTipoDestino->AddRegistro(QStringLiteral("Co:"), kDestinoCCO, true);
+        cbTipoDestino->PosicionaEnRegistro(kDestinoPara);
+        // The document as a file, its customer and the attachments.
+        if (!composicion_->PrepararUnCorreo(*EMail))
+            GMensajes->ShowError(composicion_->Errores.join(QLatin1Char('\n')).trimmed());
+    } else {
+        CargaComboBox->BPrimerRegistro = true;
+        CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
+        CargaComboBox->IidPrimero = 0;
+        CargaComboBox->CargarComboBox(wvCBB_Textos_Parametizables_EMail, cbTextosParametrizados, 0);
+        CargaComboBox->BPrimerRegistro = false;
+    }
+    CargarCuentas(-1);
+    FormInicializado = true;
+}
+
+void TFImpresosEmail::showEvent(QShowEvent *evento)
+{
+    TFormularioBase::showEvent(evento);
+    QTimer::singleShot(0, ref_cuenta_correo, [this] { ref_cuenta_correo->setFocus(); });
+}
+
+bool TFImpresosEmail::AnyadirDireccionClick()
+{
+    if (!EMail)
+        return false;
+    if (cbTipoDestino->GetId() <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de indicar un tipo de destino"));
+        cbTipoDestino->setFocus();
+        return false;
+    }
+    const QString direccion = edDireccionCorreo->text();
+    // A line break in an address could add headers of its own to the message.
+    if (direccion.trimmed().isEmpty() || direccion.contains(QLatin1Char('\r')) || direccion.contains(QLatin1Char('\n'))) {
+        MostrarNotificacion(QStringLiteral("Debe de indicar una dirección de destino válida"));
+        edDireccionCorreo->setFocus();
+        return false;
+    }
+    if (!EMail->InsertarDireccionEnvio(cbTipoDestino->GetId(), direccion, direccion)) {
+        const QString error = EMail->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!error.isEmpty())
+            MostrarNotificacion(error);
+        return false;
+    }
+    edDireccionCorreo->clear();
+    return true;
+}
+
+void TFImpresosEmail::EliminarDireccionClick()
+{
+    if (EMail)
+        EMail->EliminarDireccionEnvio();
+}
+
+void TFImpresosEmail::AdjuntarFicheros(const QStringList &ficheros)
+{
+    if (!EMail)
+        return;
+    for (const QString &fichero : ficheros)
+        if (!EMail->InsertarAdjunto(fichero, QString()))
+            MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+}
+
+void TFImpresosEmail::AdjuntarClick()
+{
+    AdjuntarFicheros(QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
+}
+
+void TFImpresosEmail::VisualizarAdjuntoClick()
+{
+    if (EMail && !EMail->VisualizarAdjunto() && !EMail->Errores.join(QString()).trimmed().isEmpty())
+        MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+}
+
+void TFImpresosEmail::EliminarAdjuntoClick()
+{
+    if (EMail)
+        EMail->EliminarAdjunto();
+}
+
+void TFImpresosEmail::CargarPlantillaClick()
+{
+    const int id = cbPlantillaEMail->GetId();
+    if (id <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una plantilla"));
+        return;
+    }
+    TQorGPlantillasEMails plantilla(nullptr, Parametros, nullptr);
+    plantilla.AsignarRichEditor(advREEmail->document());
+    plantilla.CargarRegistro(id);
+    plantilla.AsignarRichEditor(nullptr);
+    if (plantilla.IId.IValor < 1) {
+        MostrarNotificacion(plantilla.Errores.join(QLatin1Char('\n')).trimmed());
+        return;
+    }
+    ref_cuenta_correo->PosicionaEnRegistro(plantilla.IRef_Cuenta_Correo.IValor);
+    asunto->setText(composicion_ ? composicion_->CombinarPlantilla(plantilla.SAsunto.SValor, *advREEmail->document())
+                                 : plantilla.SAsunto.SValor);
+}
+
+void TFImpresosEmail::InsertarTextoParametrizadoClick()
+{
+    // Nothing chosen inserts nothing: "-SELECCIONAR-" is no merge field.
+    if (cbTextosParametrizados->GetId() <= 0)
+        return;
+    const QString nombre = cbTextosParametrizados->GetTexto();
+    QTextCursor cursor = advREEmail->textCursor();
+    const QTextCharFormat normal = cursor.charFormat();
+    QTextCharFormat campo = normal;
+    campo.setAnchor(true);
+    campo.setAnchorHref(QStringLiteral("campo:") + nombre);
+    campo.setBackground(QColor(255, 242, 180));
+    cursor.insertText(TFGPlantillasEMails::TextoCampoCombinacion(nombre), campo);
+    QTextCharFormat despues = normal;
+    despues.setAnchor(false);
+    despues.setAnchorHref(QString());
+    despues.clearBackground();
+    cursor.insertText(QStringLiteral(" "), despues);
+    advREEmail->setTextCursor(cursor);
+    advREEmail->setFocus();
+}
+
+void TFImpresosEmail::GestionCuentasCorreoClick()
+{
+    const int actual = ref_cuenta_correo->GetId();
+    if (MuestraForm(Parametros, QStringLiteral("FGCuentasCorreo")))
+        CargarCuentas(actual);
+}
+
+void TFImpresosEmail::tbAceptarClick()
+{
+    if (ref_cuenta_correo->GetId() <= 0) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una cuenta de correo"));
+        ref_cuenta_correo->setFocus();
+        return;
+    }
+    if (asunto->text().trimmed().isEmpty() &&
+        !GMensajes->ShowMensajeDLG(QStringLiteral("No ha indicado ningún asunto\n¿Desea continuar?"))) {
+        asunto->setFocus();
+        return;
+    }
+    if (!composicion_)
+        return;
+    if (UnSoloCorreo) {
+        if (!edDireccionCorreo->text().trimmed().isEmpty() && !AnyadirDireccionClick())
+            return;
+        if (EMail->DireccionesEnvio->IsEmpty()) {
+            MostrarNotificacion(QStringLiteral("Debe de asignar una dirección de envío"));
+            ref_cuenta_correo->setFocus();
+            return;
+        }
+        if (!EMail->GuardarRegistro()) {
+            MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
+            return;
+        }
+        IniciarEnvioCorreos(Parametros);
+        accept();
+        return;
+    }
+    if (composicion_->GuardarDatosPorDocumento(ref_cuenta_correo->GetId(), asunto->text(), *advREEmail->document())) {
+        accept();
+        return;
+    }
+    GMensajes->ShowError(QStringLiteral("No se ha podido generar el fichero de plantilla\n") +
+                         composicion_->RutaPlantillaPorDocumento());
+}
+
+void TFImpresosEmail::tbSalirClick()
+{
+    if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el envio?")))
+        reject();
+}
+
+void RegistrarComposicionImpresosEmail()
+{
+    ServiciosImpresos().ComponerEMail = [](TQorImpresos &motor) {
+        std::unique_ptr<TFImpresosEmail> dialogo = TFImpresosEmail::Crear(motor.Parametro, &motor);
+        return EjecutarDialogoModal(*dialogo) == QDialog::Accepted;
+    };
+}
