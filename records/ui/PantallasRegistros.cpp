@@ -1,6 +1,10 @@
 #include "PantallasRegistros.h"
 
 #include "FGCatalogos.h"
+#include "uFGArticulos.h"
+#include "uFGPreciosTarifas.h"
+#include "uFImpresosEtiquetas.h"
+#include "uFrHArticulos.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
 #include "uFGUsuarios.h"
@@ -13,6 +17,10 @@
 void RegistrarPantallasRegistros()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHArticulos>(QStringLiteral("FHArticulos"));
+    RegistrarFrame<TFGArticulos>(QStringLiteral("FGArticulos"));
+    RegistrarFormulario<TFGPreciosTarifas>(QStringLiteral("FGPreciosTarifas"));
+    RegistrarFormulario<TFImpresosEtiquetas>(QStringLiteral("FImpresosEtiquetas"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
     RegistrarFrame<TFrHEmpresas>(QStringLiteral("FHEmpresas"));
