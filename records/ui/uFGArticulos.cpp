@@ -5,6 +5,7 @@
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
 #include "QorGArticulo.h"
