@@ -83,6 +83,22 @@ private:
     TFrHArticulos *pagina_;
 };
 
+QLabel *EtiquetaDeTotal(QLineEdit *total)
+{
+    return total->parentWidget()->findChild<QLabel *>(QStringLiteral("lb") + total->objectName().mid(2));
+}
+
+// The currency label that follows a total in the strip, if any.
+QLabel *MonedaDeTotal(QLineEdit *total)
+{
+    QLayout *capa = total->parentWidget()->layout();
+    const int indice = capa ? capa->indexOf(total) : -1;
+    if (indice < 0 || indice + 1 >= capa->count())
+        return nullptr;
+    auto *etiqueta = qobject_cast<QLabel *>(capa->itemAt(indice + 1)->widget());
+    return etiqueta && etiqueta->property("Tag").toInt() == TFrFrmBase::kTagSimboloMoneda ? etiqueta : nullptr;
+}
+
 void LlenarCombo(TQorComboBox *combo, TQorConnection *conexion, const QString &sql, const QString &columnaTexto,
                  const QVector<QPair<QString, int>> &primeros, int idActual)
 {
@@ -188,9 +204,12 @@ void TFrHArticulos::InicializaFrame()
     pnlTarifa->setVisible(TarifasEnArticulos);
     for (QLineEdit *total : {edImpCoste, edImpBruto, edImpNETO}) {
         total->setVisible(!TarifasEnArticulos);
-        if (auto *etiqueta = TiraTotales->findChild<QLabel *>(QStringLiteral("lb") + total->objectName()))
-            etiqueta->setVisible(!TarifasEnArticulos);
+        EtiquetaDeTotal(total)->setVisible(!TarifasEnArticulos);
+        if (QLabel *moneda = MonedaDeTotal(total))
+            moneda->setVisible(!TarifasEnArticulos && !(VersionQuorvel && total == edImpCoste));
     }
+    if (VersionQuorvel)
+        EtiquetaDeTotal(edImpCoste)->setText(QStringLiteral("Código"));
     // The reference (an integer) takes the code's place under "version_quorvel".
     referencia->setVisible(VersionQuorvel);
     codigo->setVisible(!VersionQuorvel);
