@@ -409,12 +409,18 @@ void TFGArticulos::CrearControles()
     AlSalir(impneto, this, [this] { RecalcularPrecios(); });
     AlSalir(impcoste, this, [this] { impcoste->setText(DosDecimales(impcoste->text())); });
     AlSalir(edStock, this, [this] { edStock->setText(DosDecimales(edStock->text())); });
-    connect(ref_tipoporcen, &QComboBox::currentIndexChanged, this, &TFGArticulos::CambioTipoImpuesto);
+    // Only the user's choice: loading the record positions the combo before its prices are shown.
+    connect(ref_tipoporcen, &QComboBox::currentIndexChanged, this, [this] {
+        if (FrameInicializado)
+            CambioTipoImpuesto();
+    });
     AlSalir(impbruto_tarifa, this, [this] { RecalcularTarifa(); });
     AlSalir(impneto_tarifa, this, [this] { RecalcularTarifa(); });
     AlSalir(impbase_proveedor, this, [this] { RecalcularProveedor(true); });
     AlSalir(impneto_proveedor, this, [this] { RecalcularProveedor(false); });
     connect(ref_impuesto_proveedor, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FrameInicializado)
+            return;
         impuesto_proveedor->setText(ref_impuesto_proveedor->GetId() < 1 ? kCero : ref_impuesto_proveedor->GetTexto());
         RecalcularProveedor(true);
     });
