@@ -7,6 +7,7 @@
 #include "QorGestorEtiquetas.h"
 #include "QorGestorPreciosTarifas.h"
 #include "QorHArticulos.h"
+#include "QorImpresoListado.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
 #include "QorModeloEditable.h"
@@ -247,6 +248,7 @@ TEST_P(ListaArticulos, ElListadoSeImprimeConLasFilasDeLaLista)
     ASSERT_TRUE(p);
     p->ImprimirListadoClick();
     ServiciosImpresos() = TQorServiciosImpresos();
+    RegistrarImpresoListado({});
     EXPECT_EQ(titulo, QStringLiteral("Histórico de artículos"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
 }
