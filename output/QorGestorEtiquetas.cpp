@@ -10,9 +10,7 @@
 #include <cmath>
 
 TQorGestorEtiquetas::TQorGestorEtiquetas(QObject *owner, TQorParametros *parametro)
-    : QObject(owner), Parametro(parametro),
-      QueryConsultas(std::make_unique<TQorQuery>(parametro ? parametro->Conexion : nullptr)),
-      TablaArticulos(new TQorMemTable(this))
+    : QObject(owner), Parametro(parametro), TablaArticulos(new TQorMemTable(this))
 {
     TablaArticulos->setObjectName(QStringLiteral("TablaArticulos"));
     TablaArticulos->AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger, 0, true);
@@ -61,9 +59,10 @@ bool TQorGestorEtiquetas::CargarListaArticulosDesdeDataSet(TQorMemTable *tabla, 
                 .SetAsString(tabla->FieldByName(campoDescripcion).AsString());
             QString importe = QStringLiteral("0,00");
             if (RecargarImporteNetoDeArticulo && id > 0) {
-                if (QueryConsultas->EjecutaOpen(QStringLiteral("SELECT impneto FROM articulos WHERE id = :id"),
-                                                {{QStringLiteral("id"), id}}))
-                    importe = QueryConsultas->FieldByName(QStringLiteral("impneto")).AsString();
+                TQorQuery q(Parametro->Conexion);
+                if (q.EjecutaOpen(QStringLiteral("SELECT impneto FROM articulos WHERE id = :id"),
+                                  {{QStringLiteral("id"), id}}))
+                    importe = q.FieldByName(QStringLiteral("impneto")).AsString();
             } else if (!campoImporte.isEmpty()) {
                 importe = tabla->FieldByName(campoImporte).AsString();
             }
@@ -88,7 +87,6 @@ bool TQorGestorEtiquetas::CargarListaArticulosDesdeDataSet(TQorMemTable *tabla, 
 void TQorGestorEtiquetas::Liberar()
 {
     TablaArticulos->EmptyDataSet();
-    QueryConsultas.reset();
     SErrores.clear();
     SAvisos.clear();
 }

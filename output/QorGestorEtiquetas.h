@@ -12,11 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
-
 class TQorMemTable;
 class TQorParametros;
-class TQorQuery;
 
 class TQorGestorEtiquetas : public QObject {
     Q_OBJECT
@@ -31,7 +28,6 @@ public:
     QStringList &Avisos = SAvisos;
     QStringList &Errores = SErrores;
     TQorParametros *Parametro = nullptr;
-    std::unique_ptr<TQorQuery> QueryConsultas;
     int IRef_Formato_Etiqueta = -1;
     int INumero_De_Etiquetas_En_Blanco = 0;
     int ITipo_De_Codigo = CodigoDeBarras;
@@ -56,6 +52,6 @@ public:
     bool CargarListaArticulosDesdeDataSet(TQorMemTable *tabla, const QString &campoId, const QString &campoSeleccion,
                                           const QString &campoCodigo, const QString &campoDescripcion,
                                           const QString &campoImporte, const QString &campoCantidad);
-    // Empties the job and releases its query.
+    // Empties the job and its lists.
     void Liberar();
 };

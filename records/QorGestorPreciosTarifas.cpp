@@ -23,9 +23,7 @@ QString Texto(TQorMemTable &t, const QString &columna) { return t.FieldByName(co
 } // namespace
 
 TQorGestorPreciosTarifas::TQorGestorPreciosTarifas(QObject *owner, TQorParametros *parametro)
-    : QObject(owner), Parametro(parametro),
-      QueryConsultas(std::make_unique<TQorQuery>(parametro ? parametro->Conexion : nullptr)),
-      TablaArticulos(new TQorMemTable(this))
+    : QObject(owner), Parametro(parametro), TablaArticulos(new TQorMemTable(this))
 {
     TQorMemTable &t = *TablaArticulos;
     t.setObjectName(QStringLiteral("TablaArticulos"));
@@ -116,14 +114,15 @@ void TQorGestorPreciosTarifas::CargarTarifa(int idTarifa)
         QString Base, Iva, Neto;
     };
     QHash<int, Precios> precios;
-    QueryConsultas->EjecutaOpen(QStringLiteral("SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa "
+    TQorQuery q(Parametro->Conexion);
+    q.EjecutaOpen(QStringLiteral("SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa "
                                                "FROM articulos_tarifas WHERE ref_tarifa = :tarifa"),
                                 {{QStringLiteral("tarifa"), idTarifa}});
-    for (QueryConsultas->First(); !QueryConsultas->Eof(); QueryConsultas->Next())
-        precios.insert(QueryConsultas->FieldByName(QStringLiteral("ref_articulo")).AsInteger(),
-                       {QueryConsultas->FieldByName(QStringLiteral("impbruto_tarifa")).AsString(),
-                        QueryConsultas->FieldByName(QStringLiteral("impiva_tarifa")).AsString(),
-                        QueryConsultas->FieldByName(QStringLiteral("impneto_tarifa")).AsString()});
+    for (q.First(); !q.Eof(); q.Next())
+        precios.insert(q.FieldByName(QStringLiteral("ref_articulo")).AsInteger(),
+                       {q.FieldByName(QStringLiteral("impbruto_tarifa")).AsString(),
+                        q.FieldByName(QStringLiteral("impiva_tarifa")).AsString(),
+                        q.FieldByName(QStringLiteral("impneto_tarifa")).AsString()});
     TQorControlesDesactivados controles(&t, TQorControlesDesactivados::ConservarFila);
     for (t.First(); !t.Eof(); t.Next()) {
         const auto it = precios.constFind(t.FieldByName(QStringLiteral("id")).AsInteger());
@@ -233,7 +232,6 @@ void TQorGestorPreciosTarifas::AsignarPrecioSinTarifaOriginal()
 void TQorGestorPreciosTarifas::Liberar()
 {
     TablaArticulos->EmptyDataSet();
-    QueryConsultas.reset();
     SErrores.clear();
     SAvisos.clear();
 }

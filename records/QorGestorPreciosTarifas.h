@@ -19,11 +19,8 @@
 #include <QObject>
 #include <QStringList>
 
-#include <memory>
-
 class TQorMemTable;
 class TQorParametros;
-class TQorQuery;
 
 class TQorGestorPreciosTarifas : public QObject {
     Q_OBJECT
@@ -32,7 +29,6 @@ public:
     ~TQorGestorPreciosTarifas() override;
 
     TQorParametros *Parametro = nullptr;
-    std::unique_ptr<TQorQuery> QueryConsultas;
     QStringList SErrores, SAvisos;
     TQorMemTable *TablaArticulos = nullptr;   // owned (child)
 
@@ -48,7 +44,7 @@ public:
     bool ActualizarPreciosTarifa(int idTarifa);
     // The current row's editing prices := the article's own.
     void AsignarPrecioSinTarifaOriginal();
-    // Empties the table and releases the query.
+    // Empties the table and the lists.
     void Liberar();
 
 private:
