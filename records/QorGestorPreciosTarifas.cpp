@@ -188,7 +188,7 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
             q.Campos.AddFloat(QStringLiteral("impbruto_dec"), TextoANumero(base));
             q.Campos.AddFloat(QStringLiteral("impiva_dec"), TextoANumero(iva));
             q.Campos.AddFloat(QStringLiteral("impneto_dec"), TextoANumero(neto));
-            q.EjecutaUpdate(QStringLiteral("articulos"), QStringLiteral(" WHERE id = :articulo"),
+            q.EjecutaUpdate(QStringLiteral("articulos"), QStringLiteral(" AND id = :articulo"),
                             {{QStringLiteral("articulo"), idArticulo}});
             continue;
         }
@@ -199,7 +199,7 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
         if (existente.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_tarifas "
                                                  "WHERE ref_articulo = :articulo AND ref_tarifa = :tarifa"),
                                   clave)) {
-            q.EjecutaUpdate(QStringLiteral("articulos_tarifas"), QStringLiteral(" WHERE id = :fila"),
+            q.EjecutaUpdate(QStringLiteral("articulos_tarifas"), QStringLiteral(" AND id = :fila"),
                             {{QStringLiteral("fila"), existente.FieldByName(QStringLiteral("id")).AsInteger()}});
         } else {
             q.Campos.AddInteger(QStringLiteral("ref_articulo"), idArticulo);

@@ -167,7 +167,7 @@ TEST_P(PreciosTarifas, GuardarEscribeLaTarifaYUnPrecioIgualAlPropioBorraSuFila)
     // A second store changes the row it wrote, not another one.
     ASSERT_TRUE(IrA(QStringLiteral("A")));
     Teclear("importe_base_tarifa", QStringLiteral("90"));
-    ASSERT_TRUE(trabajo.ActualizarPreciosTarifa(mayorista));
+    ASSERT_TRUE(trabajo.ActualizarPreciosTarifa(mayorista)) << trabajo.SErrores.join('\n').toStdString();
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos_tarifas WHERE ref_articulo = %1").arg(a)), 1);
     EXPECT_EQ(Fila(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_articulo = %1").arg(a)),
               QStringLiteral("108,90"));
@@ -182,7 +182,7 @@ TEST_P(PreciosTarifas, SinTarifaCambiaLosPreciosPropiosConSusGemelosYLasSumasDel
     trabajo.CargarTarifa(-1);
     ASSERT_TRUE(IrA(QStringLiteral("A")));
     Teclear("importe_neto_tarifa", QStringLiteral("121"));
-    ASSERT_TRUE(trabajo.ActualizarPreciosTarifa(-1));
+    ASSERT_TRUE(trabajo.ActualizarPreciosTarifa(-1)) << trabajo.SErrores.join('\n').toStdString();
     EXPECT_EQ(Fila(QStringLiteral("SELECT impbruto, impiva, impneto FROM articulos WHERE id = %1").arg(a)),
               QStringLiteral("100,00|21,00|121,00"));
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos_tarifas")), 1);   // nothing deleted
