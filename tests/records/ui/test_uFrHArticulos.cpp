@@ -87,9 +87,13 @@ TEST_P(ListaArticulos, ElMenuAbreLaListaConSusFiltrosYColumnas)
 TEST_P(ListaArticulos, LosFiltrosDeTextoFiltranLoCargadoYLaCategoriaConsultaDeNuevo)
 {
     const int herramientas = Fila(QStringLiteral("categorias"), QStringLiteral("descripcion"), QStringLiteral("Herramientas"));
-    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate universal"), QStringLiteral("12,10"), herramientas, 1);
+    const int alicate = Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate universal"), QStringLiteral("12,10"), herramientas, 1);
     Articulo(QStringLiteral("B-2"), QStringLiteral("Broca de 6"), QStringLiteral("2,42"), -1, 0);
-    Articulo(QStringLiteral("C-3"), QStringLiteral("Cincel"), QStringLiteral("6,05"), herramientas, 0);
+    const int cincel = Articulo(QStringLiteral("C-3"), QStringLiteral("Cincel"), QStringLiteral("6,05"), herramientas, 0);
+    // The category chain the article record writes on a save.
+    for (int articulo : {alicate, cincel})
+        EjecutarSentencia(QStringLiteral("INSERT INTO articulos_categorias (ref_articulo, ref_categoria) VALUES (:a, :c)"),
+                          {{QStringLiteral("a"), articulo}, {QStringLiteral("c"), herramientas}});
     QPointer<TFrHArticulos> p = Abrir();
     ASSERT_TRUE(p);
     ASSERT_EQ(Codigos(p), (QStringList{"A-1", "B-2", "C-3"}));
