@@ -1,6 +1,7 @@
 #include "QorServiciosImpresos.h"
 
 #include "QorImpresoDocumento.h"
+#include "QorImpresoEtiquetas.h"
 #include "QorImpresoListadoBase.h"
 #include "QorImpresoTicket.h"
 #include "QorMemTable.h"
@@ -10,6 +11,7 @@ void RegistrarServiciosImpresos()
     TQorServiciosImpresos &servicios = ServiciosImpresos();
     servicios.PrepararDocumento = &PrepararImpresoDocumento;
     servicios.PrepararListado = &PrepararImpresoListado;
+    servicios.PrepararEtiquetas = &PrepararImpresoEtiquetas;
     servicios.ImprimirTicket = &ImprimirTicketMotor;
     RegistrarImpresoListado(
         [](TQorParametros *parametros) { return std::make_unique<TQorImpresoListadoMotor>(parametros); });

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up registration of the printing engine's data steps: the document
-// step (QorImpresoDocumento.h), the list step (QorImpresoListadoBase.h) and
+// step (QorImpresoDocumento.h), the list step (QorImpresoListadoBase.h), the
+// label step (QorImpresoEtiquetas.h) and
 // the till tickets (QorImpresoTicket.h) go into ServiciosImpresos(), and the list screens' print service
 // (CrearImpresoListado, QorImpresoListado.h) is made on this engine.
 // The desktop program calls it through RegistrarPantallasSalida(); the web

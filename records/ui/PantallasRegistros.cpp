@@ -3,11 +3,15 @@
 #include "FGCatalogos.h"
 #include "FGCatalogosTPV.h"
 #include "uConfiguracion.h"
+#include "uFGArticulos.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
 #include "uFGImpuestos.h"
+#include "uFGPreciosTarifas.h"
 #include "uFGUsuarios.h"
+#include "uFImpresosEtiquetas.h"
 #include "uFSelCliente.h"
+#include "uFrHArticulos.h"
 #include "uFrHClientes.h"
 #include "uFrHEmpresas.h"
 #include "uFrHUsuarios.h"
@@ -16,6 +20,10 @@
 void RegistrarPantallasRegistros()
 {
     // One line per screen: RegistrarFrame<TFrX>(QStringLiteral("FX"));
+    RegistrarFrame<TFrHArticulos>(QStringLiteral("FHArticulos"));
+    RegistrarFrame<TFGArticulos>(QStringLiteral("FGArticulos"));
+    RegistrarFormulario<TFGPreciosTarifas>(QStringLiteral("FGPreciosTarifas"));
+    RegistrarFormulario<TFImpresosEtiquetas>(QStringLiteral("FImpresosEtiquetas"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
     RegistrarFrame<TFrHEmpresas>(QStringLiteral("FHEmpresas"));

@@ -1,0 +1,207 @@
+#include "uFGPreciosTarifas.h"
+
+#include "QorCargaComboBox.h"
+#include "QorComboBox.h"
+#include "QorExcepcion.h"
+#include "QorGestorMensajes.h"
+#include "QorGestorPreciosTarifas.h"
+#include "QorMemTable.h"
+#include "QorModeloEditable.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *Boton(QWidget *padre, const char *nombre, const QString &texto)
+{
+    auto *boton = new QToolButton(padre);
+    boton->setObjectName(QString::fromLatin1(nombre));
+    boton->setText(texto);
+    boton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return boton;
+}
+
+} // namespace
+
+TFGPreciosTarifas::TFGPreciosTarifas(TQorParametros *parametro) : TFormularioBase(parametro)
+{
+    setObjectName(QStringLiteral("FGPreciosTarifas"));
+    setWindowTitle(QStringLiteral("Gestor de Precios"));
+    auto *capa = new QVBoxLayout(pnlBase);
+    auto *fila = new QWidget(pnlBase);
+    auto *capaFila = new QHBoxLayout(fila);
+    capaFila->setContentsMargins(0, 0, 0, 0);
+    auto *lbTarifa = new QLabel(QStringLiteral("Tarifa"), fila);
+    lbTarifa->setObjectName(QStringLiteral("lbRef_Tarifa"));
+    ref_tarifa = new TQorComboBox(fila);
+    ref_tarifa->setObjectName(QStringLiteral("ref_tarifa"));
+    tbEditarPreciosTarifa = Boton(fila, "tbEditarPreciosTarifa", QStringLiteral("Editar precios"));
+    tbGuardarPreciosTarifa = Boton(fila, "tbGuardarPreciosTarifa", QStringLiteral("Guardar cambios"));
+    tbCancelarPreciosTarifa = Boton(fila, "tbCancelarPreciosTarifa", QStringLiteral("Cancelar cambios"));
+    capaFila->addWidget(lbTarifa);
+    capaFila->addWidget(ref_tarifa, 1);
+    capaFila->addWidget(tbEditarPreciosTarifa);
+    capaFila->addWidget(tbGuardarPreciosTarifa);
+    capaFila->addWidget(tbCancelarPreciosTarifa);
+    capa->addWidget(fila);
+    dbgRegistros = new QTableView(pnlBase);
+    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
+    capa->addWidget(dbgRegistros, 1);
+
+    pmTarifas = new QMenu(this);
+    acGestionTarifas = pmTarifas->addAction(QStringLiteral("Gestión de Tarifas"));
+    acGestionTarifas->setObjectName(QStringLiteral("acGestionTarifas"));
+    ref_tarifa->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ref_tarifa, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmTarifas->popup(ref_tarifa->mapToGlobal(p)); });
+    pmRegistros = new QMenu(this);
+    acAsignarPrecioSinTarifa = pmRegistros->addAction(QStringLiteral("Asignar precio sin tarifa"));
+    acAsignarPrecioSinTarifa->setObjectName(QStringLiteral("acAsignarPrecioSinTarifa"));
+    dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pmRegistros->popup(dbgRegistros->viewport()->mapToGlobal(p)); });
+
+    connect(acGestionTarifas, &QAction::triggered, this, &TFGPreciosTarifas::GestionTarifasClick);
+    connect(acAsignarPrecioSinTarifa, &QAction::triggered, this, &TFGPreciosTarifas::AsignarPrecioSinTarifaClick);
+    connect(tbEditarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::EditarPreciosClick);
+    connect(tbGuardarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::GuardarPreciosClick);
+    connect(tbCancelarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::CancelarPreciosClick);
+    connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+TFGPreciosTarifas::~TFGPreciosTarifas()
+{
+    dbgRegistros->setModel(nullptr);
+}
+
+void TFGPreciosTarifas::InicializaForm()
+{
+    QObject *objeto = Parametros->DatosTraspasados.Objeto;
+    GPrecios = qobject_cast<TQorGestorPreciosTarifas *>(objeto);
+    if (!GPrecios) {
+        GMensajes->ShowError(objeto ? QStringLiteral("Error al cargar el formulario") + objectName() +
+                                          QStringLiteral(" el objeto recibido ") +
+                                          QLatin1String(objeto->metaObject()->className()) + QStringLiteral(" no es valido")
+                                    : QStringLiteral("Error al cargar el formulario") + objectName() +
+                                          QStringLiteral(" no se ha recibido ningún objeto"));
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    dsTablaArticulos = new TQorModeloEditable(GPrecios->TablaArticulos, this);
+    dsTablaArticulos->Editable(QStringLiteral("importe_base_tarifa"), TQorFiltroTecla::Decimal);
+    dsTablaArticulos->Editable(QStringLiteral("importe_neto_tarifa"), TQorFiltroTecla::Decimal);
+    MostrarColumnas(dbgRegistros, dsTablaArticulos,
+                    {{QStringLiteral("codigo"), QStringLiteral("Código")},
+                     {QStringLiteral("descripcion"), QStringLiteral("Descripción")},
+                     {QStringLiteral("importe_coste"), QStringLiteral("Imp. Coste")},
+                     {QStringLiteral("importe_base_tarifa"), QStringLiteral("Imp. Base")},
+                     {QStringLiteral("porcentaje_iva"), QStringLiteral("% IVA")},
+                     {QStringLiteral("importe_iva_tarifa"), QStringLiteral("Imp. IVA")},
+                     {QStringLiteral("importe_neto_tarifa"), QStringLiteral("Imp. Neto")}});
+    dbgRegistros->setItemDelegate(new TQorDelegadoEditable(dsTablaArticulos, dbgRegistros));
+    CargarTarifas();
+    connect(ref_tarifa, &QComboBox::currentIndexChanged, this, &TFGPreciosTarifas::TarifaElegida);
+    ModoVista();
+    ref_tarifa->setFocus();
+    FormInicializado = true;
+}
+
+void TFGPreciosTarifas::CargarTarifas()
+{
+    const QSignalBlocker bloqueo(ref_tarifa);
+    const int actual = ref_tarifa->count() > 0 ? ref_tarifa->GetId() : -2;
+    ref_tarifa->Vaciar();
+    ref_tarifa->AddRegistro(QStringLiteral("--SELECCIONE--"), -2, false);
+    TQorCargaComboBox carga(nullptr, Parametros);
+    carga.BPrimerRegistro = true;
+    carga.STextoPrimero = QStringLiteral("SIN ASIGNAR");
+    carga.IidPrimero = -1;
+    carga.VaciarCombo = false;
+    carga.CargarComboBox(wvCCB_Tarifas, ref_tarifa, actual);
+    ref_tarifa->PosicionaEnRegistro(actual);
+}
+
+void TFGPreciosTarifas::ModoVista()
+{
+    ModoEdicion = false;
+    ref_tarifa->setEnabled(true);
+    tbSalir->setEnabled(true);
+    tbEditarPreciosTarifa->setVisible(true);
+    tbGuardarPreciosTarifa->setVisible(false);
+    tbCancelarPreciosTarifa->setEnabled(false);
+    acAsignarPrecioSinTarifa->setEnabled(false);
+    dsTablaArticulos->PermitirEdicion(false);
+}
+
+void TFGPreciosTarifas::ModoEditar()
+{
+    ModoEdicion = true;
+    ref_tarifa->setEnabled(false);
+    tbSalir->setEnabled(false);
+    tbEditarPreciosTarifa->setVisible(false);
+    tbGuardarPreciosTarifa->setVisible(true);
+    tbCancelarPreciosTarifa->setEnabled(true);
+    acAsignarPrecioSinTarifa->setEnabled(true);
+    dsTablaArticulos->PermitirEdicion(true);
+}
+
+void TFGPreciosTarifas::TarifaElegida()
+{
+    if (!GPrecios)
+        return;
+    try {
+        GPrecios->CargarTarifa(ref_tarifa->GetId());
+    } catch (...) {
+        GMensajes->ShowError(MensajeDeExcepcionActual());
+    }
+}
+
+void TFGPreciosTarifas::EditarPreciosClick()
+{
+    if (ref_tarifa->GetId() == -2) {
+        MostrarNotificacion(QStringLiteral("Debe de seleccionar una tarifa"));
+        return;
+    }
+    if (GPrecios && !GPrecios->TablaArticulos->IsEmpty())
+        ModoEditar();
+}
+
+void TFGPreciosTarifas::GuardarPreciosClick()
+{
+    if (!GPrecios)
+        return;
+    if (!GPrecios->ActualizarPreciosTarifa(ref_tarifa->GetId())) {
+        GMensajes->ShowError(GPrecios->SErrores.join(QLatin1Char('\n')));
+        return;   // the prices stay as typed, in edit mode
+    }
+    ModoVista();
+}
+
+void TFGPreciosTarifas::CancelarPreciosClick()
+{
+    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar los cambios realizados?")))
+        return;
+    TarifaElegida();
+    ModoVista();
+}
+
+void TFGPreciosTarifas::AsignarPrecioSinTarifaClick()
+{
+    if (ModoEdicion && GPrecios)
+        GPrecios->AsignarPrecioSinTarifaOriginal();
+}
+
+void TFGPreciosTarifas::GestionTarifasClick()
+{
+    if (MuestraForm(Parametros, QStringLiteral("FGTarifas")))
+        CargarTarifas();
+}

@@ -1,0 +1,247 @@
+// The article page, driven through the launcher as a user: an article made
+// with a picture, a supplier, stock in two warehouses and two tariffs, saved
+// and opened again; its refusals; the price rule; the clipboard's lines; a
+// stock row changed in place; and the article published to a stand-in shop.
+#include "PantallasArticulosDePrueba.h"
+#include "QorComboBox.h"
+#include "QorGArticulo.h"
+#include "QorImageListBox.h"
+#include "QorMemTable.h"
+#include "TiendaVendaliaDePrueba.h"
+#include "uFGArticulos.h"
+#include "uMuestraFrame.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+class PaginaArticulo : public PruebaPantallasArticulos {
+protected:
+    void SetUp() override
+    {
+        PruebaPantallasArticulos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        central = Fila(QStringLiteral("almacenes"), QStringLiteral("descripcion"), QStringLiteral("CENTRAL"));
+        tienda = Fila(QStringLiteral("almacenes"), QStringLiteral("descripcion"), QStringLiteral("TIENDA"));
+        pvp = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("PVP"));
+        mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    }
+
+    TFGArticulos *Abrir(int id = -1)
+    {
+        Parametros.DatosTraspasados.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGArticulos")));
+        return FrameVisible<TFGArticulos>();
+    }
+    void ConfigurarTienda(const QString &url)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("url"), url);
+        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("tienda"));
+        q.Campos.AddString(QStringLiteral("password"), QStringLiteral("s3cr3t"));
+        q.EjecutaInsert(QStringLiteral("vendalia"));
+    }
+    static void Stock(TFGArticulos *p, int almacen, const QString &cantidad)
+    {
+        ASSERT_TRUE(p->ref_almacen->PosicionaEnRegistro(almacen));
+        p->stock->setText(cantidad);
+        p->InsertarStockClick(false);
+    }
+    static void Tarifa(TFGArticulos *p, int tarifa, const QString &base)
+    {
+        ASSERT_TRUE(p->ref_tarifa->PosicionaEnRegistro(tarifa));
+        p->impbruto_tarifa->setText(base);
+        p->RecalcularTarifa();
+        p->InsertarTarifaClick(false);
+    }
+
+    int central = 0, tienda = 0, pvp = 0, mayorista = 0;
+};
+
+TEST_P(PaginaArticulo, UnArticuloCompletoSeGuardaYSeVuelveAAbrirIgual)
+{
+    for (const char *s : {"version_quorvel", "control_de_stock_en_articulos", "tarifas_en_articulos"})
+        Interruptor(QLatin1String(s));
+    TTiendaVendaliaDePrueba tiendaOnline;
+    ASSERT_TRUE(tiendaOnline.Iniciada());
+    ConfigurarTienda(tiendaOnline.UrlWsdl());
+    const QString foto = Imagen(QStringLiteral("taladro.jpg"), 1600, 1000);
+
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Pestanyas.tabText(0).trimmed(), QStringLiteral("G. Artículos"));
+    EXPECT_EQ(p->lbRef_TipoPorcen->text(), QStringLiteral("% IVA"));
+    EXPECT_EQ(p->ref_tipoporcen->GetTexto(), QStringLiteral("21,00"));   // the default rate
+    EXPECT_TRUE(p->referencia->isVisibleTo(p));
+    EXPECT_FALSE(p->codigo->isVisibleTo(p));
+    EXPECT_EQ(p->avdpcBase->currentWidget(), p->tsImagenes);
+
+    p->referencia->setText(QStringLiteral("1042"));
+    p->descripcion->setText(QStringLiteral("Taladro percutor"));
+    p->descripcion_larga->setText(QStringLiteral("Taladro percutor de 800 W"));
+    p->web_sync->setChecked(true);
+    p->impneto->setText(QStringLiteral("121"));
+    p->RecalcularPrecios();
+    EXPECT_EQ(p->impbruto->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(p->impiva->text(), QStringLiteral("21,00"));
+
+    p->ElegirImagenes = [foto] { return QStringList{foto}; };
+    p->InsertarImagenClick();
+    EXPECT_EQ(p->ASILBArticulos->count(), 1);
+    EXPECT_FALSE(p->imgPrincipal->pixmap().isNull());   // the first picture is the main one at once
+
+    p->nombre->setText(QStringLiteral("Taller Ruiz"));
+    p->codigo_proveedor->setText(QStringLiteral("TR-9"));
+    p->codigo_compra->setText(QStringLiteral("F-17"));
+    p->impbase_proveedor->setText(QStringLiteral("45"));
+    p->RecalcularProveedor(true);
+    p->InsertarProveedorClick(false);
+    EXPECT_EQ(p->impcoste->text(), QStringLiteral("45,00"));   // the purchase price becomes the cost
+    EXPECT_EQ(p->nombre->text(), QString());
+
+    Stock(p, central, QStringLiteral("5"));
+    Stock(p, tienda, QStringLiteral("3"));
+    EXPECT_EQ(p->cantidad_stock->text(), QStringLiteral("8,00"));
+    Tarifa(p, pvp, QStringLiteral("90"));
+    Tarifa(p, mayorista, QStringLiteral("80"));
+    EXPECT_EQ(p->GArticulo->Tarifas->RecordCount(), 2);
+
+    const QStringList portapapeles = p->TextoPortapapeles().split(QLatin1Char('\n'));
+    ASSERT_EQ(portapapeles.size(), 7);
+    EXPECT_EQ(portapapeles[0], QStringLiteral("Referencia: 1042"));
+    EXPECT_EQ(portapapeles[1], QStringLiteral("Proveedor:  Taller Ruiz"));
+    EXPECT_EQ(portapapeles[2], QStringLiteral("Fra:        F-17"));
+    EXPECT_EQ(portapapeles[5], QStringLiteral("CODIGO:     45,00"));
+    EXPECT_EQ(portapapeles[6], QStringLiteral("PVP:        121,00"));
+
+    p->tbAceptarClick();
+    Procesar();
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+    const int id = Parametros.DatosDevueltos.IdRegistro;
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(p.isNull() || p->isHidden());
+
+    // The shop got the article and its picture.
+    ASSERT_EQ(tiendaOnline.Articulos().size(), 1);
+    const TWsArticulo enviado = tiendaOnline.Articulos().first();
+    EXPECT_EQ(enviado.Referencia, QStringLiteral("1042"));
+    EXPECT_EQ(enviado.Descripciones.first().Nombre, QStringLiteral("ARTICULO 1042"));
+    EXPECT_EQ(enviado.PrecioNeto, QStringLiteral("121.00"));
+    EXPECT_EQ(enviado.PrecioBruto, QStringLiteral("100.000000"));
+    EXPECT_EQ(enviado.PorcenImpuesto, QStringLiteral("21.00"));
+    EXPECT_EQ(enviado.Publicar, 1);
+    ASSERT_EQ(tiendaOnline.Enviadas().size(), 1);
+    QImage recibida;
+    ASSERT_TRUE(recibida.loadFromData(QByteArray::fromBase64(tiendaOnline.Enviadas().first().Imagen.toLatin1())));
+    EXPECT_LE(recibida.width(), 800);
+    EXPECT_LE(recibida.height(), 800);
+
+    // Opened again: the same article.
+    QPointer<TFGArticulos> otra = Abrir(id);
+    ASSERT_TRUE(otra);
+    EXPECT_EQ(otra->referencia->text(), QStringLiteral("1042"));
+    EXPECT_EQ(otra->descripcion->text(), QStringLiteral("Taladro percutor"));
+    EXPECT_EQ(otra->descripcion_larga->text(), QStringLiteral("Taladro percutor de 800 W"));
+    EXPECT_EQ(otra->impbruto->text(), QStringLiteral("100,00"));
+    EXPECT_EQ(otra->impneto->text(), QStringLiteral("121,00"));
+    EXPECT_EQ(otra->impcoste->text(), QStringLiteral("45,00"));
+    EXPECT_TRUE(otra->web_sync->isChecked());
+    EXPECT_EQ(otra->ASILBArticulos->count(), 1);
+    EXPECT_EQ(otra->ASILBArticulos->item(0)->text(), QStringLiteral("taladro.jpg"));
+    EXPECT_EQ(otra->GArticulo->Proveedores->RecordCount(), 1);
+    EXPECT_EQ(otra->GArticulo->Stock->RecordCount(), 2);
+    EXPECT_EQ(otra->GArticulo->Tarifas->RecordCount(), 2);
+    EXPECT_EQ(otra->cantidad_stock->text(), QStringLiteral("8,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_tarifa = %1").arg(pvp)),
+              QStringLiteral("108,90"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT nombre FROM articulos_proveedores WHERE ref_articulo = %1").arg(id)),
+              QStringLiteral("Taller Ruiz"));
+
+    // A stock row changes in place.
+    otra->avdpcBase->setCurrentWidget(otra->tsStock);
+    ASSERT_TRUE(otra->GArticulo->Stock->Locate(QStringLiteral("ref_almacen"), central));
+    otra->CargarStockEnEditor();
+    EXPECT_FALSE(otra->tbAceptar->isEnabled());
+    otra->avdpcBase->setCurrentWidget(otra->tsImagenes);   // refused while a row is being changed
+    EXPECT_EQ(otra->avdpcBase->currentWidget(), otra->tsStock);
+    otra->stock->setText(QStringLiteral("7"));
+    otra->InsertarStockClick(true);
+    EXPECT_TRUE(otra->tbAceptar->isEnabled());
+    EXPECT_EQ(otra->GArticulo->Stock->RecordCount(), 2);
+    EXPECT_EQ(otra->cantidad_stock->text(), QStringLiteral("10,00"));
+
+    // Withdrawn from the shop: its pictures are deleted there.
+    otra->web_sync->setChecked(false);
+    otra->tbAceptarClick();
+    Procesar();
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock WHERE ref_articulo = %1 AND ref_almacen = %2")
+                        .arg(id)
+                        .arg(central)),
+              QStringLiteral("7,00"));
+    ASSERT_EQ(tiendaOnline.Articulos().size(), 2);
+    EXPECT_EQ(tiendaOnline.Articulos().last().Publicar, 0);
+    ASSERT_EQ(tiendaOnline.Borradas().size(), 1);
+    EXPECT_EQ(tiendaOnline.Borradas().first().NombreImagen, QStringLiteral("taladro.jpg"));
+}
+
+TEST_P(PaginaArticulo, SinDescripcionOSinImpuestoNoSeGuarda)
+{
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->tbAceptarClick();
+    EXPECT_EQ(Notificacion(p), QStringLiteral("Debe indicar una descripción"));
+    p->descripcion->setText(QStringLiteral("Brida"));
+    p->ref_tipoporcen->PosicionaEnRegistro(-1);
+    p->tbAceptarClick();
+    EXPECT_EQ(Notificacion(p), QStringLiteral("Debe indicar un impuesto a aplicar"));
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
+    // The tab editors refuse too.
+    p->InsertarStockClick(false);
+    EXPECT_EQ(Notificacion(p), QStringLiteral("Debe de seleccionar un almacén"));
+    p->InsertarTarifaClick(false);
+    EXPECT_EQ(Notificacion(p), QStringLiteral("Debe de seleccionar una tarifa"));
+    p->InsertarProveedorClick(false);
+    EXPECT_EQ(Notificacion(p), QStringLiteral("Debe indicar un proveedor"));
+    p->EliminarImagenClick();   // no pictures: nothing
+    EXPECT_TRUE(Mensajes.isEmpty());
+}
+
+TEST_P(PaginaArticulo, LaTarifaYElTipoSiguenLaReglaDelUltimoImporte)
+{
+    Interruptor(QStringLiteral("tarifas_en_articulos"));
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->impbruto->setText(QStringLiteral("50"));
+    p->RecalcularPrecios();
+    EXPECT_EQ(p->impneto->text(), QStringLiteral("60,50"));
+    p->impneto->setText(QStringLiteral("121"));
+    p->RecalcularPrecios();
+    EXPECT_EQ(p->impbruto->text(), QStringLiteral("100,00"));
+    // Another rate: the tax and net follow the base.
+    ASSERT_TRUE(p->ref_tipoporcen->PosicionaEnRegistro(2));
+    EXPECT_EQ(p->impuesto->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(p->impiva->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(p->impneto->text(), QStringLiteral("110,00"));
+    // The tariff editor: a net gives its base at the article's rate.
+    p->impneto_tarifa->setText(QStringLiteral("55"));
+    p->RecalcularTarifa();
+    EXPECT_EQ(p->impbruto_tarifa->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(p->impiva_tarifa->text(), QStringLiteral("5,00"));
+}
+
+TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)
+{
+    QPointer<TFGArticulos> p = Abrir(4711);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(Mensajes.join('\n').contains(QStringLiteral("No se ha encontrado el registro con el identificador: 4711")))
+        << Mensajes.join('\n').toStdString();
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PaginaArticulo);
+
+} // namespace

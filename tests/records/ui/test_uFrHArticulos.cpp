@@ -1,0 +1,262 @@
+// The article list page through the launcher: its filters and their values,
+// the thumbnails from "IMG_GRID.BMP", deleting with its question, the marks,
+// the list print, and the labels and tariff prices of the marked rows with
+// their dialogs.
+#include "PantallasArticulosDePrueba.h"
+#include "QorComboBox.h"
+#include "QorGestorEtiquetas.h"
+#include "QorGestorPreciosTarifas.h"
+#include "QorHArticulos.h"
+#include "QorImpresoListado.h"
+#include "QorImpresos.h"
+#include "QorMemTable.h"
+#include "QorModeloEditable.h"
+#include "QorServiciosImpresos.h"
+#include "QorTreeComboBox.h"
+#include "uFGPreciosTarifas.h"
+#include "uFImpresosEtiquetas.h"
+#include "uFrHArticulos.h"
+#include "uMuestraFrame.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+namespace {
+
+class ListaArticulos : public PruebaPantallasArticulos {
+protected:
+    TFrHArticulos *Abrir()
+    {
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHArticulos")));
+        return FrameVisible<TFrHArticulos>();
+    }
+    static QStringList Textos(QComboBox *combo)
+    {
+        QStringList t;
+        for (int i = 0; i < combo->count(); ++i)
+            t << combo->itemText(i);
+        return t;
+    }
+    static QStringList Codigos(TFrHArticulos *p)
+    {
+        QStringList c;
+        TQorMemTable *t = p->HArticulos->Registros;
+        TQorControlesDesactivados recorrido(t, TQorControlesDesactivados::ConservarFila);
+        for (t->First(); !t->Eof(); t->Next())
+            c << t->FieldByName(QStringLiteral("codigo")).AsString();
+        c.sort();
+        return c;
+    }
+    static void Marcar(TFrHArticulos *p, const QString &codigo)
+    {
+        TQorMemTable *t = p->HArticulos->Registros;
+        ASSERT_TRUE(t->Locate(QStringLiteral("codigo"), codigo));
+        t->Edit();
+        t->FieldByName(QStringLiteral("seleccionar")).SetAsInteger(1);
+        t->Post();
+    }
+};
+
+TEST_P(ListaArticulos, ElMenuAbreLaListaConSusFiltrosYColumnas)
+{
+    Fila(QStringLiteral("articulos_estados"), QStringLiteral("descripcion"), QStringLiteral("DESCATALOGADO"));
+    Fila(QStringLiteral("proveedores"), QStringLiteral("nombre"), QStringLiteral("Ferrallas Ebro"));
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->lbTitulo->text(), QStringLiteral("Histórico de artículos"));
+    EXPECT_EQ(Pestanyas.tabText(0).trimmed(), QStringLiteral("H. Artículos"));
+    EXPECT_EQ(Textos(p->ref_articulo_estado), (QStringList{"-TODOS-", "SIN ASIGNAR", "DESCATALOGADO"}));
+    EXPECT_EQ(Textos(p->ref_firma), (QStringList{"-TODOS-", "SIN ASIGNAR", "Ferrallas Ebro"}));
+    EXPECT_EQ(Textos(p->web_sync), (QStringList{"-TODOS-", "SI", "NO"}));
+    EXPECT_EQ(p->ref_articulo_estado->GetId(), -2);
+    EXPECT_EQ(p->web_sync->GetId(), -1);
+    EXPECT_EQ(p->cbref_categoria->GetId(), -2);
+    EXPECT_TRUE(p->codigo->isVisibleTo(p));
+    EXPECT_FALSE(p->referencia->isVisibleTo(p));
+    EXPECT_FALSE(p->pnlTarifa->isVisibleTo(p));
+    EXPECT_TRUE(p->edImpNETO->isVisibleTo(p));
+    EXPECT_EQ(Codigos(p), QStringList{"A-1"});
+    EXPECT_EQ(p->dbgRegistros->model()->headerData(p->HArticulos->Registros->IndiceColumna(QStringLiteral("imagen_principal")),
+                                                   Qt::Horizontal).toString(),
+              QStringLiteral("Portada"));
+    EXPECT_EQ(p->dbgRegistros->verticalHeader()->defaultSectionSize(), 120);
+}
+
+TEST_P(ListaArticulos, LosFiltrosDeTextoFiltranLoCargadoYLaCategoriaConsultaDeNuevo)
+{
+    const int herramientas = Fila(QStringLiteral("categorias"), QStringLiteral("descripcion"), QStringLiteral("Herramientas"));
+    const int alicate = Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate universal"), QStringLiteral("12,10"), herramientas, 1);
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Broca de 6"), QStringLiteral("2,42"), -1, 0);
+    const int cincel = Articulo(QStringLiteral("C-3"), QStringLiteral("Cincel"), QStringLiteral("6,05"), herramientas, 0);
+    // The category chain the article record writes on a save.
+    for (int articulo : {alicate, cincel})
+        EjecutarSentencia(QStringLiteral("INSERT INTO articulos_categorias (ref_articulo, ref_categoria) VALUES (:a, :c)"),
+                          {{QStringLiteral("a"), articulo}, {QStringLiteral("c"), herramientas}});
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(Codigos(p), (QStringList{"A-1", "B-2", "C-3"}));
+
+    p->descripcion->setText(QStringLiteral("Broca"));
+    p->tmrConsultaTimer();
+    EXPECT_EQ(Codigos(p), QStringList{"B-2"});
+    p->descripcion->clear();
+    p->web_sync->PosicionaEnRegistro(1);
+    p->tmrConsultaTimer();
+    EXPECT_EQ(Codigos(p), QStringList{"A-1"});
+    p->QuitarFiltrosClick();
+    EXPECT_EQ(p->web_sync->GetId(), -1);
+    EXPECT_EQ(Codigos(p), (QStringList{"A-1", "B-2", "C-3"}));
+
+    ASSERT_TRUE(p->cbref_categoria->PosicionaEnRegistro(herramientas));
+    p->CategoriaElegida();
+    EXPECT_EQ(p->ref_categoria->text(), QString::number(herramientas));
+    EXPECT_TRUE(p->EjecutaConsulta);
+    p->tmrConsultaTimer();
+    EXPECT_EQ(Codigos(p), (QStringList{"A-1", "C-3"}));
+    p->QuitarFiltrosClick();
+    EXPECT_EQ(p->cbref_categoria->GetId(), -2);
+    EXPECT_EQ(p->ref_categoria->text(), QString());
+    EXPECT_EQ(Codigos(p), (QStringList{"A-1", "B-2", "C-3"}));
+}
+
+TEST_P(ListaArticulos, LaMiniaturaEsLaImagenDeLaRejillaDelArticulo)
+{
+    const int con = Articulo(QStringLiteral("A-1"), QStringLiteral("Con portada"));
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Sin portada"));
+    EjecutarSentencia(QStringLiteral("UPDATE articulos SET imagen_principal = 'frente.jpg' WHERE id = :id"),
+                      {{QStringLiteral("id"), con}});
+    const QString carpeta = Parametros.Rutas.Documentos + QStringLiteral("imagenes_articulos/%1/").arg(con);
+    QDir().mkpath(carpeta);
+    QImage miniatura(120, 90, QImage::Format_RGB32);
+    miniatura.fill(QColor(10, 200, 10));
+    ASSERT_TRUE(miniatura.save(carpeta + QStringLiteral("IMG_GRID.BMP")));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    TQorMemTable *t = p->HArticulos->Registros;
+    for (int fila = 0; fila < t->RecordCount(); ++fila) {
+        const QString codigo = t->ValorEnFila(fila, t->IndiceColumna(QStringLiteral("codigo"))).toString();
+        const QImage imagen = p->MiniaturaDeFila(fila);
+        if (codigo == QLatin1String("A-1")) {
+            EXPECT_EQ(imagen.size(), QSize(120, 90));
+            EXPECT_EQ(QColor(imagen.pixel(5, 5)), QColor(10, 200, 10));
+        } else {
+            EXPECT_TRUE(imagen.isNull());
+        }
+    }
+    // A main picture whose thumbnail is missing shows an empty cell, silently.
+    QFile::remove(carpeta + QStringLiteral("IMG_GRID.BMP"));
+    for (int fila = 0; fila < t->RecordCount(); ++fila)
+        EXPECT_TRUE(p->MiniaturaDeFila(fila).isNull());
+    EXPECT_TRUE(Mensajes.isEmpty());
+}
+
+TEST_P(ListaArticulos, EliminarPreguntaYBorraSoloConUnSi)
+{
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"));
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Broca"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("A-1")));
+    Respuesta = QMessageBox::No;
+    p->EliminarClick();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea eliminar el registro seleccionado?")});
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 2);
+    Respuesta = QMessageBox::Yes;
+    p->EliminarClick();
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos WHERE codigo = 'A-1'")), 0);
+    p->tmrConsultaTimer();
+    EXPECT_EQ(Codigos(p), QStringList{"B-2"});
+}
+
+TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
+{
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"), QStringLiteral("12,1"));
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Broca"));
+    Articulo(QStringLiteral("C-3"), QStringLiteral("Cincel"), QStringLiteral("6,05"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    // Nothing marked: no dialog, the strip says why.
+    p->ImprimirEtiquetasClick();
+    EXPECT_EQ(Notificacion(p), QStringLiteral("No ha seleccionado ningún artículo"));
+
+    p->MarcarTodosClick();
+    EXPECT_EQ(p->HArticulos->Registros->Filter(), QString());
+    p->DesmarcarTodosClick();
+    Marcar(p, QStringLiteral("A-1"));
+    Marcar(p, QStringLiteral("C-3"));
+    QStringList etiquetas;
+    QString error;
+    AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
+        TQorMemTable *t = d.GEtiquetas->TablaArticulos;
+        for (t->First(); !t->Eof(); t->Next())
+            etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
+                             t->FieldByName(QStringLiteral("importe")).AsString();
+        // Printing without a format is refused in the dialog's strip.
+        d.ImprimirClick();
+        error = Notificacion(&d);
+        d.reject();
+    });
+    p->ImprimirEtiquetasClick();
+    EXPECT_EQ(etiquetas, (QStringList{"A-1 12,10", "C-3 6,05"}));
+    EXPECT_EQ(error, QStringLiteral("Debe seleccionar un formato de etiqueta"));
+    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
+}
+
+TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
+{
+    const int mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    const int a = Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"), QStringLiteral("96,80"));
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Broca"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    Marcar(p, QStringLiteral("A-1"));
+    QStringList avisos;
+    AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
+        d.EditarPreciosClick();   // "--SELECCIONE--" still chosen
+        avisos << Notificacion(&d);
+        EXPECT_FALSE(d.ModoEdicion);
+        d.ref_tarifa->PosicionaEnRegistro(mayorista);
+        d.EditarPreciosClick();
+        EXPECT_TRUE(d.ModoEdicion);
+        const int columna = d.GPrecios->TablaArticulos->IndiceColumna(QStringLiteral("importe_neto_tarifa"));
+        EXPECT_TRUE(d.dsTablaArticulos->setData(d.dsTablaArticulos->index(0, columna), QStringLiteral("121")));
+        // The other columns take no typing.
+        EXPECT_FALSE(d.dsTablaArticulos->flags(d.dsTablaArticulos->index(0, 0)) & Qt::ItemIsEditable);
+        d.GuardarPreciosClick();
+        EXPECT_FALSE(d.ModoEdicion);
+        d.reject();
+    });
+    p->GestionPreciosClick();
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("Debe de seleccionar una tarifa")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_articulo = %1 AND ref_tarifa = %2")
+                        .arg(a)
+                        .arg(mayorista)),
+              QStringLiteral("121,00"));
+    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
+}
+
+TEST_P(ListaArticulos, ElListadoSeImprimeConLasFilasDeLaLista)
+{
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"));
+    Articulo(QStringLiteral("B-2"), QStringLiteral("Broca"));
+    Parametros.Rutas.Listados = Carpeta() + QLatin1Char('/');
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/listado_base.xml"),
+                            Parametros.Rutas.Listados + QStringLiteral("listado_base.xml")));
+    ServiciosImpresos() = TQorServiciosImpresos();
+    RegistrarServiciosImpresos();
+    QString titulo;
+    ServiciosImpresos().Previsualizar = [&](const TQorInformePreparado &, const QString &t) { titulo = t; };
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->ImprimirListadoClick();
+    ServiciosImpresos() = TQorServiciosImpresos();
+    RegistrarImpresoListado({});
+    EXPECT_EQ(titulo, QStringLiteral("Histórico de artículos"));
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(ListaArticulos);
+
+} // namespace
