@@ -113,6 +113,7 @@ TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &docu
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
     Doc.Errores.clear();
+    Doc.FalloAlGuardar = false;
     const int idEntrada = Doc.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
@@ -166,8 +167,10 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             }
             return true;
         });
+        Doc.FalloAlGuardar = !correcto;
     } catch (const std::exception &error) {
         Doc.InsertarError(MensajeDeExcepcion(error));
+        Doc.FalloAlGuardar = true;
         correcto = false;
     }
 
