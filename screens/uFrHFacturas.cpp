@@ -315,9 +315,11 @@ void TFrHFacturas::EliminarClick()
             }
             AplicarFiltroSeleccion(false);
             HFacturas->EjecutaConsulta(-1);
+            // What was not deleted, and why: the documents' refusals (a collected
+            // invoice, another station's lock), told as a message, not a fault.
             informe = informe.trimmed();
             if (!informe.isEmpty())
-                GMensajes->ShowError(informe);
+                GMensajes->ShowMensaje(informe);
             return;
         }
         AplicarFiltroSeleccion(false);

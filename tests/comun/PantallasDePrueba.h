@@ -35,10 +35,13 @@ protected:
     void ResponderDialogos(EsPregunta esPregunta)
     {
         Mensajes.clear();
+        Fallos.clear();
         Respuesta = QMessageBox::Yes;
         AsignarRespondedorDialogos([this, esPregunta](QDialog &d) {
             const QString texto = TextoDe(d);
             Mensajes << texto;
+            if (auto *caja = qobject_cast<QMessageBox *>(&d); caja && caja->icon() == QMessageBox::Critical)
+                Fallos << texto;
             d.done(esPregunta(texto) ? Respuesta : int(QMessageBox::Ok));
         });
     }
@@ -77,5 +80,6 @@ protected:
     }
 
     QStringList Mensajes;
+    QStringList Fallos;   // the texts of those shown as a fault (the error dialog)
     int Respuesta = QMessageBox::Yes; // the answer to questions
 };

@@ -381,6 +381,7 @@ TEST_P(ListaFacturas, EliminarUnaYVarias)
     EXPECT_EQ(Mensajes.at(0), QStringLiteral("¿Desea eliminar los 2 registros seleccionados?"));
     EXPECT_TRUE(Mensajes.at(1).contains(QStringLiteral("No puede eliminar el registro C ya que esta cobrado")))
         << Mensajes.at(1).toStdString();
+    EXPECT_TRUE(Fallos.isEmpty()) << "a refusal is a message, not a fault";
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
     EXPECT_EQ(Codigos(lista), (QStringList{"C", "D"}));
     EXPECT_EQ(Contar(QStringLiteral("logs WHERE accion = 'Elimina'")), 2);
