@@ -92,6 +92,10 @@ public:
     // change log, cash rows) is committed together or not at all; on false
     // the reasons are in Errores and the object is as it was before the call.
     bool GuardarRegistro() override;
+    // The last save failed while writing (the database, the program), not
+    // on one of the checks before it (mixed tax rates, a date outside the
+    // year, another station's lock): those are refusals.
+    bool FalloAlGuardar = false;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of

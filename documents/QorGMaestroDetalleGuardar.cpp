@@ -115,6 +115,7 @@ TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &docu
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
     Doc.Errores.clear();
+    Doc.FalloAlGuardar = false;
     const int idEntrada = Doc.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
@@ -185,8 +186,10 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
+        Doc.FalloAlGuardar = !correcto;
     } catch (const std::exception &error) {
         Doc.InsertarError(MensajeDeExcepcion(error));
+        Doc.FalloAlGuardar = true;
         correcto = false;
     }
 

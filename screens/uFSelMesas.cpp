@@ -250,7 +250,8 @@ void TFSelMesas::EliminarMesaClick()
         QString texto = RegistroMD->Errores.join(QLatin1Char('\n')).trimmed();
         if (texto.isEmpty())
             texto = RegistroMD->Mensajes.join(QLatin1Char('\n')).trimmed();
-        GMensajes->ShowError(texto);
+        if (!texto.isEmpty())
+            GMensajes->ShowMensaje(texto);   // the document's refusal
         return;
     }
     delete tile;

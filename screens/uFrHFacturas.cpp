@@ -314,9 +314,11 @@ void TFrHFacturas::EliminarClick()
             }
             AplicarFiltroSeleccion(false);
             HFacturas->EjecutaConsulta(-1);
+            // What was not deleted, and why: the documents' refusals (a collected
+            // invoice, another station's lock), told as a message, not a fault.
             informe = informe.trimmed();
             if (!informe.isEmpty())
-                GMensajes->ShowMensaje(informe);   // refusals, not faults
+                GMensajes->ShowMensaje(informe);
             return;
         }
         AplicarFiltroSeleccion(false);

@@ -1,19 +1,33 @@
 #include "uGAlbaranes.h"
 
 #include "QorGMaestroDetalle.h"
-#include "QorMemTable.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
-#include <QToolButton>
 
-TFGAlbaranes::TFGAlbaranes(TQorParametros *parametro) : TFGMaestroDetalle(parametro)
+namespace {
+
+TQorDescripcionDocumento DescripcionAlbaran()
 {
-    setObjectName(QStringLiteral("FGAlbaranes"));
-    tbImprimir->setToolTip(QStringLiteral("Imprimir albarán (Ctrl+P)"));
+    TQorDescripcionDocumento d;
+    d.Tipo = TQorTipoMaestroDetalle::wvMDAlbaranVenta;
+    d.Impreso = TQorTipoImpreso::wvTI_AlbaranVenta;
+    d.ObjectName = QStringLiteral("FGAlbaranes");
+    d.CaptionPagina = QStringLiteral("G. Albaranes");
+    d.TituloPagina = QStringLiteral("Gestión de albaranes");
+    d.CaptionDatos = QStringLiteral("Datos Albarán  ");
+    d.CaptionCodigo = QStringLiteral("Nº Albarán");
+    d.AyudaImprimir = QStringLiteral("Imprimir albarán (Ctrl+P)");
+    d.CobraDevoluciones = true;
+    d.QuitarDescuentoVaciaImportes = true;
+    d.ColumnaMarcaLineas = {QStringLiteral("facturar"), QStringLiteral("Exp.")};
+    return d;
 }
+
+} // namespace
+
+TFGAlbaranes::TFGAlbaranes(TQorParametros *parametro) : TFGMaestroDetalle(parametro, DescripcionAlbaran()) {}
 
 QList<QWidget *> TFGAlbaranes::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
 {
@@ -33,39 +47,4 @@ void TFGAlbaranes::InicializaFrame()
     // A loaded note shows its state through the binding; a new one is told here.
     if (GMaestroDetalle->IId.IValor <= 0)
         calc_descripcion_exportado->setText(GMaestroDetalle->Datos().SDescripcion_Exportado.SValor);
-}
-
-void TFGAlbaranes::MarcaLineaPulsada()
-{
-    TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
-    if (lineas->IsEmpty() || lineas->RecNo() <= 0)
-        return;
-    if (!GMaestroDetalle->PermiteModificarLinea()) {
-        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!texto.isEmpty())
-            MostrarNotificacion(texto);
-        return;
-    }
-    const int marca = lineas->FieldByName(QStringLiteral("facturar")).AsInteger();
-    if (lineas->State() == TQorEstadoMemTable::Navegacion)
-        lineas->Edit();
-    lineas->FieldByName(QStringLiteral("facturar")).SetAsInteger(marca == 1 ? 0 : 1);
-    lineas->Post();
-    dbgLineas->viewport()->update();
-}
-
-void TFGAlbaranes::DescuentoQuitado()
-{
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IDescuento, 0);
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, 0);
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, QStringLiteral("0,00"));
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, QStringLiteral("0,00"));
-}
-
-// An instalment is still to collect while less has been collected than it
-// holds, counted in its own sign: a refund's instalment (negative) until as
-// much has been paid back.
-bool TFGAlbaranes::ProvisionPendiente(double importe, double cobrado) const
-{
-    return (importe > 0 && cobrado < importe) || (importe < 0 && cobrado > importe);
 }

@@ -2,17 +2,34 @@
 
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
+#include "QorPestanyaCabeceraDocumento.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
-TFGFacturas::TFGFacturas(TQorParametros *parametro) : TFGMaestroDetalle(parametro)
+namespace {
+
+TQorDescripcionDocumento DescripcionFactura()
 {
-    setObjectName(QStringLiteral("FGFacturas"));
-    tbImprimir->setToolTip(QStringLiteral("Imprimir factura (Ctrl+P)"));
+    TQorDescripcionDocumento d;
+    d.Tipo = TQorTipoMaestroDetalle::wvMDFacturaVenta;
+    d.Impreso = TQorTipoImpreso::wvTI_FacturaVenta;
+    d.ObjectName = QStringLiteral("FGFacturas");
+    d.CaptionPagina = QStringLiteral("G. Facturas");
+    d.TituloPagina = QStringLiteral("Gestión de facturas");
+    d.CaptionDatos = QStringLiteral("Datos Facturación  ");
+    d.CaptionCodigo = QStringLiteral("Nº Factura");
+    d.AyudaImprimir = QStringLiteral("Imprimir factura (Ctrl+P)");
+    d.ImpresoRecibos = TQorTipoImpreso::wvTI_Pagos_FacturaVenta;
+    d.CobraDevoluciones = true;
+    d.FechaDesdePaginaAntesDeRecibo = true;
+    return d;
 }
+
+} // namespace
+
+TFGFacturas::TFGFacturas(TQorParametros *parametro) : TFGMaestroDetalle(parametro, DescripcionFactura()) {}
 
 QList<QWidget *> TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
 {
@@ -22,7 +39,8 @@ QList<QWidget *> TFGFacturas::CrearControlesPropios(QWidget *padre, QGridLayout 
     etiqueta->setBuddy(ref_tipo_registro);
     rejilla->addWidget(etiqueta, fila, 0);
     rejilla->addWidget(ref_tipo_registro, fila, 1);
-    connect(ref_tipo_registro, &QComboBox::currentIndexChanged, this, &TFGFacturas::tipo_descuentoChange);
+    connect(ref_tipo_registro, &QComboBox::currentIndexChanged, PestanyaCabecera,
+            &TQorPestanyaCabeceraDocumento::tipo_descuentoChange);
     return {ref_tipo_registro};
 }
 
@@ -51,10 +69,3 @@ void TFGFacturas::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &document
 }
 
 void TFGFacturas::HabilitarControlesPropios(bool permite) { ref_tipo_registro->setEnabled(permite); }
-
-// A refund instalment (negative) is still to collect while less of it has
-// been paid back than it holds.
-bool TFGFacturas::ProvisionPendiente(double importe, double cobrado) const
-{
-    return TFGMaestroDetalle::ProvisionPendiente(importe, cobrado) || (importe < 0 && cobrado > importe);
-}

@@ -1,21 +1,19 @@
 #pragma once
 // TFGMaestroDetalle: the edit page of one document (invoice, delivery note,
-// quote...). It owns the document object of its kind, bound to its controls
-// by name, and the line picker on a second tab. The page computes nothing
-// itself: totals, taxes, numbering, stock and saving are the document's; the
-// page checks the header, passes the controls' values on, opens the pickers
-// and dialogs the document needs and shows messages.
+// quote...). It owns the document object of its kind and lays out its parts:
+// the buttons, the header tab (TQorPestanyaCabeceraDocumento), the payments
+// tab (TQorPestanyaCobrosDocumento), the lines (TQorPanelLineasDocumento) and
+// the line picker on a second tab. The page computes nothing itself: totals,
+// taxes, numbering, stock and saving are the document's; the page checks the
+// header, hands the typed header to the document once, opens the pickers and
+// dialogs the document needs and shows messages.
 //
-// A kind's page derives from it, says its kind and print type and adds what
-// is its own (TFGFacturas: the invoice type, the manual-number check, refund
-// instalments, the receipts' ticket).
+// A kind's page passes a TQorDescripcionDocumento (its kind, print types,
+// captions, the rules that differ as data) and overrides a hook only for
+// controls of its own. How to write one: screens/README.md.
 
-#include "QorGridListado.h"
-#include "QorImpresos.h"
-#include "QorTipoMaestroDetalle.h"
+#include "QorDescripcionDocumento.h"
 #include "uFrmBase.h"
-
-#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -35,19 +33,30 @@ class TQorCargaComboBox;
 class TQorComboBox;
 class TQorGMaestroDetalle;
 class TQorModeloMemTable;
+class TQorPanelLineasDocumento;
+class TQorPestanyaCabeceraDocumento;
+class TQorPestanyaCobrosDocumento;
 
 class TFGMaestroDetalle : public TFrFrmBase {
     Q_OBJECT
 public:
-    explicit TFGMaestroDetalle(TQorParametros *parametro);
+    TFGMaestroDetalle(TQorParametros *parametro, const TQorDescripcionDocumento &descripcion);
     ~TFGMaestroDetalle() override;
+
+    const TQorDescripcionDocumento &Descripcion() const { return descripcion_; }
 
     TQorGMaestroDetalle *GMaestroDetalle = nullptr;   // the document; owned (child)
     IQorSelectorLineas *FInsertarLineas = nullptr;    // owned
     TQorCargaComboBox *CargaComboBox = nullptr;
     bool BAsignarDatosCliente = false;
 
+    // --- the page's parts ----------------------------------------------------
+    TQorPestanyaCabeceraDocumento *PestanyaCabecera = nullptr;
+    TQorPestanyaCobrosDocumento *PestanyaCobros = nullptr;
+    TQorPanelLineasDocumento *PanelLineas = nullptr;
+
     // --- controls (objectName = member name; header ones = column names) ---
+    // The parts' controls are named here too, for the page's handlers.
     QToolButton *tbAceptar = nullptr, *tbImprimir = nullptr, *tbImprimirTicket = nullptr, *tbBuscar = nullptr,
                 *tbDatosMaestroDetalle = nullptr, *tbBuscarClientes = nullptr, *tbNuevoRecibo = nullptr,
                 *tbInsertarMesa = nullptr;
@@ -64,7 +73,6 @@ public:
     QPlainTextEdit *descripcion_cabecera = nullptr;
     QCheckBox *retencion = nullptr, *descuento = nullptr;
     QGroupBox *gbRetencion = nullptr, *gbDescuentos = nullptr;
-    QLabel *lbPorcentajeRetencion = nullptr, *lbMonedaRetencion = nullptr;
     QTableView *dbgLineas = nullptr, *dbgProvisiones = nullptr, *dbgRecibos = nullptr;
     TQorModeloMemTable *dsLineas = nullptr;
     QListWidget *silMesas = nullptr;
@@ -96,13 +104,7 @@ public:
     void EliminarReciboClick();
     void tbInsertarMesaClick();
     void EliminarMesaClick();
-    void descuentoClick();
-    void tipo_descuentoChange();
-    void DescuentoExit();
-    void retencionClick();
-    void porcentaje_retencionExit();
     void ref_empresaChange();
-    void ref_forma_pagoChange();
     void fechaChange();
 
     // Tax-rate list and the enabled state of what a collected document locks.
@@ -111,9 +113,10 @@ public:
     void MostrarMesas();
     // Takes a chosen customer (id and name) into the document.
     void AsignarCliente(int id, const QString &nombre);
-    // The header controls' values into the document through its setters:
-    // once before a save, a print or a receipt (the document never reads the
-    // controls itself). False, with the message shown, when a box holds a
+    // The header controls a user types into, handed to the document through
+    // its setters: once before a save, a print or a receipt (the document
+    // never reads the controls itself, and what the document only shows is
+    // never read back). False, with the refusal shown, when a box holds a
     // value the document cannot take.
     bool PasarCabeceraAlDocumento();
 
@@ -123,13 +126,7 @@ signals:
     void RegistroGuardado(int id);
 
 protected:
-    // --- what a kind says ---------------------------------------------------
-    virtual TQorTipoMaestroDetalle TipoDocumento() const = 0;
-    virtual TQorTipoImpreso TipoImpreso() const = 0;
-    virtual QString CaptionPagina() const = 0;      // tab caption
-    virtual QString TituloPagina() const = 0;       // title above the header
-    virtual QString CaptionDatos() const = 0;       // caption of the header's first inner tab
-    virtual QString CaptionCodigo() const = 0;      // label of codigo
+    // --- what a kind adds in code (its data is in the descriptor) -----------
     // Its own header controls, placed from that row of the header grid on;
     // returns them in their tab order (they follow the customer's).
     virtual QList<QWidget *> CrearControlesPropios(QWidget * /*padre*/, QGridLayout * /*rejilla*/, int /*fila*/)
@@ -138,26 +135,12 @@ protected:
     }
     // Its own combo boxes, filled at set-up.
     virtual void CargarCombosPropios() {}
-    // Its own header controls' values into the document.
+    // Its own typed header controls' values into the document.
     virtual void PasarControlesPropiosAlDocumento(TQorGMaestroDetalle & /*documento*/) {}
     // Its own save checks, after the common ones; false stops the save.
     virtual bool ComprobarDatosPropios() { return true; }
     // Its own controls that a collected document locks.
     virtual void HabilitarControlesPropios(bool /*permite*/) {}
-    // Whether an instalment may still be collected.
-    virtual bool ProvisionPendiente(double importe, double cobrado) const;
-    // Whether the receipt proposal takes the document date from the page first.
-    virtual bool FechaDesdePaginaAntesDeRecibo() const { return false; }
-    // Whether the receipts' ticket item exists for this kind.
-    virtual bool TieneTicketRecibos() const { return false; }
-    virtual TQorTipoImpreso TipoImpresoRecibos() const { return TQorTipoImpreso::wvTI_Unk; }
-    // A mark column of the lines (an integer shown as a check box, first in
-    // the grid, never typed into); no column when its name is empty.
-    virtual TQorColumnaGrid ColumnaMarcaLineas() const { return {}; }
-    // A click in the mark column; the clicked line is the current one.
-    virtual void MarcaLineaPulsada() {}
-    // The discount box unticked once the page is set up.
-    virtual void DescuentoQuitado();
 
     void InicializaFrame() override;
     void OnActivateFrame() override;
@@ -171,19 +154,17 @@ protected:
 
 private:
     void CrearControles();
-    void CrearCabecera(QWidget *padre);
-    void CrearCobros(QWidget *padre);
-    void CrearLineas(QWidget *padre);
+    void CrearBotones();
     void CrearMenus();
+    void TomarControlesDeLasPartes();
     void CargarSeries();
     void CargarFormasPago();
-    void AjustarColumnasLineas();
     void AplicarNumeracionManual(bool manual);
-    void AsignarDescuentoDesdeControles();
     void CambioPestanyaCabecera(int indice);
     void DespuesDeRecibos();
-    void MostrarMensajesDocumento(bool errores);
+    bool ClienteParaRecibo();
+    void MostrarRechazoDocumento();
+
+    const TQorDescripcionDocumento descripcion_;
     int pestanyaCabeceraAnterior_ = 0;
-    QWidget *datosCabecera_ = nullptr;
-    QGridLayout *rejillaCabecera_ = nullptr;
 };

@@ -21,9 +21,30 @@ TQorModeloMemTable::TQorModeloMemTable(TQorMemTable *tabla, QObject *parent)
         if (reiniciando_)
             return;
         reiniciando_ = true;
-        beginResetModel();
+        reinicioSuave_ = ConservarEditores;
+        if (reinicioSuave_) {
+            filasAntes_ = rowCount();
+            emit layoutAboutToBeChanged();
+        } else {
+            beginResetModel();
+        }
     });
     connect(tabla, &TQorMemTable::Reiniciada, this, [this]() {
+        if (reinicioSuave_) {
+            reinicioSuave_ = false;
+            reiniciando_ = false;
+            const bool mismaForma = tabla_->FieldCount() == columnas_ && rowCount() == filasAntes_;
+            emit layoutChanged();
+            if (mismaForma) {
+                if (filasAntes_ > 0 && columnas_ > 0)
+                    emit dataChanged(index(0, 0), index(filasAntes_ - 1, columnas_ - 1));
+                return;
+            }
+            beginResetModel();   // rows came or went: views start again
+            columnas_ = tabla_->FieldCount();
+            endResetModel();
+            return;
+        }
         // A model made while the table's controls were off missed the
         // announcement; the rows changed all the same.
         if (!reiniciando_)
@@ -32,7 +53,10 @@ TQorModeloMemTable::TQorModeloMemTable(TQorMemTable *tabla, QObject *parent)
         reiniciando_ = false;
         endResetModel();
     });
-    connect(tabla, &TQorMemTable::FilaActualCambiada, this, [this]() { emit FilaActualCambiada(FilaActual()); });
+    connect(tabla, &TQorMemTable::FilaActualCambiada, this, [this]() {
+        if (!ConservarEditores)   // the view's cursor stays on the cell being committed
+            emit FilaActualCambiada(FilaActual());
+    });
 }
 
 bool TQorModeloMemTable::AsignarTitulo(const QString &columna, const QString &titulo)

@@ -30,6 +30,14 @@ public:
     // The view row of the table's current row (-1 when it has none).
     int FilaActual() const;
 
+protected:
+    // While set, a table that is walked and put back with the same rows and
+    // columns is announced as a layout change, not a reset: a view keeps the
+    // editor it has open (a cell being committed while the table's owner
+    // recomputes), and the table's current row moving meanwhile does not
+    // move the view's cursor. Rows that came or went still reset the views.
+    bool ConservarEditores = false;
+
 signals:
     // The table's current row moved (or a reset ended): views may follow it.
     void FilaActualCambiada(int fila);
@@ -38,5 +46,7 @@ private:
     QPointer<TQorMemTable> tabla_;
     QHash<QString, QString> titulos_;   // by lower-case column name: they survive a redefinition
     bool reiniciando_ = false;
+    bool reinicioSuave_ = false;
+    int filasAntes_ = 0;
     int columnas_ = 0;
 };

@@ -1,0 +1,34 @@
+#pragma once
+// What one kind of document edit page says about itself, filled once by the
+// kind's page (see screens/README.md, "How to write a document edit page").
+// Only data: what a kind does differently in code stays in the few hooks of
+// TFGMaestroDetalle.
+
+#include "QorGridListado.h"
+#include "QorImpresos.h"
+#include "QorTipoMaestroDetalle.h"
+
+#include <QString>
+
+struct TQorDescripcionDocumento {
+    TQorTipoMaestroDetalle Tipo = TQorTipoMaestroDetalle::wvMDFacturaVenta;
+    TQorTipoImpreso Impreso = TQorTipoImpreso::wvTI_Unk;
+    QString ObjectName;      // the launcher's name ("FGFacturas")
+    QString CaptionPagina;   // tab caption ("G. Facturas")
+    QString TituloPagina;    // title above the header ("Gestión de facturas")
+    QString CaptionDatos;    // the header's first inner tab ("Datos Facturación  ")
+    QString CaptionCodigo;   // label of codigo ("Nº Factura")
+    QString AyudaImprimir;   // tooltip of tbImprimir ("Imprimir factura (Ctrl+P)")
+    // Receipts' ticket in the receipts' menu; wvTI_Unk: the kind has none.
+    TQorTipoImpreso ImpresoRecibos = TQorTipoImpreso::wvTI_Unk;
+    // A refund instalment (negative) can still be collected while less of
+    // it has been paid back than it holds.
+    bool CobraDevoluciones = false;
+    // The receipt proposal takes the document date from the page first.
+    bool FechaDesdePaginaAntesDeRecibo = false;
+    // Unticking the discount also clears its type and amounts.
+    bool QuitarDescuentoVaciaImportes = false;
+    // A mark column of the lines (an integer shown as a check box, first in
+    // the grid, toggled by a click, never typed into); none when empty.
+    TQorColumnaGrid ColumnaMarcaLineas;
+};

@@ -1,0 +1,226 @@
+#include "QorPanelLineasDocumento.h"
+
+#include "QorFiltroTeclas.h"
+#include "QorGMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorModeloDetalleDocumento.h"
+#include "QorPiezasPaginaDocumento.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Editors of the lines grid. A line the document does not let change opens
+// no editor and says why. The editor's value goes to the model only through
+// setModelData, which the view calls: the delegate never closes or commits
+// an editor itself.
+class TQorDelegadoLineas : public QStyledItemDelegate {
+public:
+    TQorDelegadoLineas(TQorPanelLineasDocumento *panel, std::function<bool()> permite)
+        : QStyledItemDelegate(panel), panel_(panel), permite_(std::move(permite))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!permite_())
+            return nullptr;
+        const QString columna = panel_->Columna(index.column());
+        if (columna == QLatin1String("porcentaje_impuesto")) {
+            auto *combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->addItems(panel_->Impuestos ? panel_->Impuestos() : QStringList());
+            AsignarFiltroTeclas(combo->lineEdit(), TQorFiltroTecla::Decimal);
+            combo->lineEdit()->setAlignment(Qt::AlignRight);
+            return combo;
+        }
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && TQorModeloDetalle::EsColumnaDecimal(columna)) {
+            AsignarFiltroTeclas(edit, TQorFiltroTecla::Decimal);
+            edit->setAlignment(Qt::AlignRight);
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setEditText(index.data(Qt::DisplayRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TQorPanelLineasDocumento *panel_;
+    std::function<bool()> permite_;
+};
+
+} // namespace
+
+TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(padre)
+{
+    setObjectName(QStringLiteral("pnLineas"));
+    auto *capa = new QVBoxLayout(this);
+    capa->setContentsMargins(0, 4, 0, 0);
+    dbgLineas = GridDocumento(this, "dbgLineas");
+    dbgLineas->setTabKeyNavigation(true);
+    capa->addWidget(dbgLineas, 1);
+
+    auto *totales = new QWidget(this);
+    auto *capaTotales = new QHBoxLayout(totales);
+    capaTotales->setContentsMargins(0, 0, 0, 0);
+    capaTotales->addStretch(1);
+    EdImporte_Bruto = TotalDocumento(totales, "EdImporte_Bruto");
+    EdImporte_Iva = TotalDocumento(totales, "EdImporte_Iva");
+    EdImporte_Neto = TotalDocumento(totales, "EdImporte_Neto");
+    EdImporte_Cobrado = TotalDocumento(totales, "EdImporte_Cobrado");
+    lbTotalIVA = ControlDocumento<QLabel>(totales, "lbTotalIVA");
+    const auto total = [&](QLabel *etiqueta, QLineEdit *edit) {
+        capaTotales->addSpacing(12);
+        capaTotales->addWidget(etiqueta);
+        capaTotales->addWidget(edit);
+        capaTotales->addWidget(EtiquetaMonedaDocumento(totales));
+    };
+    total(EtiquetaDocumento(totales, QStringLiteral("Total Base")), EdImporte_Bruto);
+    total(lbTotalIVA, EdImporte_Iva);
+    total(EtiquetaDocumento(totales, QStringLiteral("Total Neto")), EdImporte_Neto);
+    total(EtiquetaDocumento(totales, QStringLiteral("Total Cobrado:")), EdImporte_Cobrado);
+    EdImporte_Neto->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    capa->addWidget(totales);
+}
+
+QString TQorPanelLineasDocumento::Columna(int columnaVista) const { return ColumnaDeGrid(dbgLineas, columnaVista); }
+
+bool TQorPanelLineasDocumento::PermiteModificarLinea()
+{
+    documento_->Errores.clear();
+    if (documento_->PermiteModificarLinea())
+        return true;
+    const QString texto = documento_->Errores.join(QLatin1Char('\n')).trimmed();
+    if (!texto.isEmpty() && Notificar)
+        Notificar(texto);
+    return false;
+}
+
+void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto,
+                                       const TQorColumnaGrid &marca)
+{
+    documento_ = documento;
+    marca_ = marca.Columna;
+    modelo_ = new TQorModeloDetalle(documento->Datos().Lineas, true, this);
+    modelo_->AlRechazar = [this](const QString &texto) {
+        if (Notificar)
+            Notificar(texto);
+    };
+    dsLineas = modelo_;
+    QVector<TQorColumnaGrid> columnas;
+    if (!marca_.isEmpty()) {
+        modelo_->ColumnaMarca = marca_;
+        columnas << marca;
+        connect(dbgLineas, &QAbstractItemView::clicked, this, &TQorPanelLineasDocumento::MarcaPulsada);
+    }
+    columnas << TQorColumnaGrid{QStringLiteral("codigo"), QStringLiteral("Código")}
+             << TQorColumnaGrid{QStringLiteral("descripcion"), QStringLiteral("Descripción")}
+             << TQorColumnaGrid{QStringLiteral("cantidad"), QStringLiteral("Cantidad")}
+             << TQorColumnaGrid{QStringLiteral("importe_unidad"), QStringLiteral("Precio/u")}
+             << TQorColumnaGrid{QStringLiteral("porcentaje_impuesto"), QStringLiteral("% ") + impuesto}
+             << TQorColumnaGrid{QStringLiteral("descuento"), QStringLiteral("% Dto.")}
+             << TQorColumnaGrid{QStringLiteral("importe_base"), QStringLiteral("Imp. Base")};
+    ConfigurarGridListado(dbgLineas, dsLineas, columnas);
+    dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(); }));
+    dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+}
+
+void TQorPanelLineasDocumento::MarcaPulsada(const QModelIndex &indice)
+{
+    if (!indice.isValid() || Columna(indice.column()) != marca_)
+        return;
+    TQorMemTable *lineas = documento_->Datos().Lineas;
+    lineas->SetRecNo(indice.row() + 1);
+    if (lineas->IsEmpty() || lineas->RecNo() <= 0 || !PermiteModificarLinea())
+        return;
+    const int marcada = lineas->FieldByName(marca_).AsInteger();
+    if (lineas->State() == TQorEstadoMemTable::Navegacion)
+        lineas->Edit();
+    lineas->FieldByName(marca_).SetAsInteger(marcada == 1 ? 0 : 1);
+    lineas->Post();
+    dbgLineas->viewport()->update();
+}
+
+bool TQorPanelLineasDocumento::InsertarLinea()
+{
+    if (!PermiteModificarLinea())
+        return false;
+    TQorMemTable *lineas = documento_->Datos().Lineas;
+    if (lineas->State() != TQorEstadoMemTable::Navegacion)
+        lineas->Post();
+    // The blank line goes where the cursor is: the table inserts before its current row.
+    const QModelIndex cursor = dbgLineas->currentIndex();
+    if (cursor.isValid() && cursor.row() < dsLineas->rowCount())
+        lineas->SetRecNo(cursor.row() + 1);
+    {
+        // The document's answer to the new row ends here, before an editor opens.
+        TQorControlesDesactivados bloque(lineas);
+        lineas->Insert();
+        lineas->Post();
+    }
+    const int fila = dsLineas->FilaActual();
+    if (fila < 0)
+        return true;
+    // Its first typed cell, in the grid's order.
+    const QHeaderView *cabecera = dbgLineas->horizontalHeader();
+    for (int visual = 0; visual < cabecera->count(); ++visual) {
+        const int logica = cabecera->logicalIndex(visual);
+        const QModelIndex celda = dsLineas->index(fila, logica);
+        if (dbgLineas->isColumnHidden(logica) || !(dsLineas->flags(celda) & Qt::ItemIsEditable))
+            continue;
+        dbgLineas->setCurrentIndex(celda);
+        break;
+    }
+    dbgLineas->setFocus();
+    return true;
+}
+
+void TQorPanelLineasDocumento::AjustarColumnas()
+{
+    if (!dsLineas || !documento_)
+        return;
+    auto *cabecera = dbgLineas->horizontalHeader();
+    TQorMemTable *t = documento_->Datos().Lineas;
+    const auto ancho = [&](const QString &columna, int pixeles) {
+        const int i = t->IndiceColumna(columna);
+        if (i >= 0)
+            cabecera->resizeSection(i, pixeles);
+    };
+    const std::pair<const char *, int> fijas[] = {{"codigo", 110},           {"cantidad", 80},
+                                                  {"importe_unidad", 95},    {"porcentaje_impuesto", 70},
+                                                  {"descuento", 65},         {"importe_base", 105}};
+    int ocupado = 0;
+    for (const auto &[columna, pixeles] : fijas) {
+        ancho(QString::fromLatin1(columna), pixeles);
+        ocupado += pixeles;
+    }
+    if (!marca_.isEmpty()) {
+        ancho(marca_, 45);
+        ocupado += 45;
+    }
+    ancho(QStringLiteral("descripcion"), std::max(220, dbgLineas->viewport()->width() - ocupado - 2));
+}

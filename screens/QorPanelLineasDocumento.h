@@ -1,0 +1,61 @@
+#pragma once
+// The lines of a document edit page (`pnLineas`): the grid `dbgLineas` over
+// the document's Lineas, typed into cell by cell, and the totals under it.
+// It knows the document only through its lines and its "may a line change"
+// answer; what the page does with a refusal it is told through Notificar.
+//
+// Line entry: "Insertar" (the Insert key) puts a blank line at the cursor's
+// row and opens its first typed cell; Tab runs through the cells in the
+// grid's order; amounts take the decimal key filter, the tax rate offers the
+// rates of the document's date; a half-typed amount is refused.
+
+#include "QorGridListado.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+class TQorGMaestroDetalle;
+class TQorModeloDetalle;
+class TQorModeloMemTable;
+
+class TQorPanelLineasDocumento : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQorPanelLineasDocumento(QWidget *padre);
+
+    QTableView *dbgLineas = nullptr;
+    TQorModeloMemTable *dsLineas = nullptr;   // made by Enlazar
+    QLineEdit *EdImporte_Bruto = nullptr, *EdImporte_Iva = nullptr, *EdImporte_Neto = nullptr,
+              *EdImporte_Cobrado = nullptr;
+    QLabel *lbTotalIVA = nullptr;
+
+    // Shows a refusal to the user (the page's notification strip).
+    std::function<void(const QString &)> Notificar;
+    // The tax rates offered in the rate column.
+    std::function<QStringList()> Impuestos;
+
+    // The grid over the document's lines; `impuesto` is the tax name of the
+    // rate column's title; a mark column (when named) goes first and is
+    // toggled by a click.
+    void Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto, const TQorColumnaGrid &marca);
+    // A blank line at the cursor's row (at the end of an empty grid), its
+    // first typed cell current and focused. False, with the document's
+    // reason told, when the document keeps its lines.
+    bool InsertarLinea();
+    // The description takes what the fixed-width columns leave.
+    void AjustarColumnas();
+    // The column name of a view column of the grid.
+    QString Columna(int columnaVista) const;
+
+private:
+    bool PermiteModificarLinea();
+    void MarcaPulsada(const QModelIndex &indice);
+
+    TQorGMaestroDetalle *documento_ = nullptr;
+    TQorModeloDetalle *modelo_ = nullptr;
+    QString marca_;
+};

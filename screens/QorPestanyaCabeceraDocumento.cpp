@@ -1,0 +1,315 @@
+#include "QorPestanyaCabeceraDocumento.h"
+
+#include "QorClasesBase.h"
+#include "QorComboBox.h"
+#include "QorFiltroTeclas.h"
+#include "QorGMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorModeloDetalleDocumento.h"
+#include "QorPiezasPaginaDocumento.h"
+#include "QorTablaMesas.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kColorCodigoEditable(251, 182, 172);
+
+} // namespace
+
+TQorPestanyaCabeceraDocumento::TQorPestanyaCabeceraDocumento(QWidget *padre) : QWidget(padre)
+{
+    setObjectName(QStringLiteral("tbsDatosMaestroDetalle"));
+    auto *capa = new QHBoxLayout(this);
+    CrearDatos(this);
+    capa->addWidget(datos_, 3);
+    capa->addWidget(CrearLateral(this), 2);
+}
+
+void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
+{
+    auto *datos = new QWidget(padre);
+    auto *rejilla = new QGridLayout(datos);
+    rejilla->setContentsMargins(4, 4, 4, 4);
+
+    ref_empresa = ControlDocumento<TQorComboBox>(datos, "ref_empresa");
+    fecha = ControlDocumento<QDateEdit>(datos, "fecha");
+    fecha->setCalendarPopup(true);
+    fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    ref_serie = ControlDocumento<TQorComboBox>(datos, "ref_serie");
+    codigo = ControlDocumento<QLineEdit>(datos, "codigo");
+    ref_cliente = ControlDocumento<QLineEdit>(datos, "ref_cliente");
+    ref_cliente->setText(QStringLiteral("-1"));
+    ref_cliente->hide();
+    cliente_nombre = ControlDocumento<QLineEdit>(datos, "cliente_nombre");
+    cliente_nombre->setReadOnly(true);
+    cliente_nombre->setPlaceholderText(QStringLiteral("Pulse F4 o el botón para buscar un cliente"));
+    tbBuscarClientes = ControlDocumento<QToolButton>(datos, "tbBuscarClientes");
+    tbBuscarClientes->setText(QStringLiteral("Buscar Clientes"));
+    tbBuscarClientes->setToolTip(QStringLiteral("Buscar Clientes (F4)"));
+    tbBuscarClientes->setShortcut(QKeySequence(Qt::Key_F4));
+    comensales = ControlDocumento<QLineEdit>(datos, "comensales");
+    comensales->setText(QStringLiteral("0"));
+    comensales->setAlignment(Qt::AlignRight);
+    comensales->setMaximumWidth(80);
+    AsignarFiltroTeclas(comensales, TQorFiltroTecla::Entero);
+    descripcion_cabecera = ControlDocumento<QPlainTextEdit>(datos, "descripcion_cabecera");
+    descripcion_cabecera->setTabChangesFocus(true);
+    descripcion_cabecera->setMaximumHeight(60);
+    lbCodigo = EtiquetaDocumento(datos, QString(), codigo);
+
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("&Empresa"), ref_empresa), 0, 0);
+    rejilla->addWidget(ref_empresa, 0, 1);
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("&Fecha"), fecha), 0, 2);
+    rejilla->addWidget(fecha, 0, 3);
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("&Serie"), ref_serie), 1, 0);
+    rejilla->addWidget(ref_serie, 1, 1);
+    rejilla->addWidget(lbCodigo, 1, 2);
+    rejilla->addWidget(codigo, 1, 3);
+    auto *filaCliente = new QHBoxLayout;
+    filaCliente->addWidget(cliente_nombre, 1);
+    filaCliente->addWidget(tbBuscarClientes);
+    filaCliente->addWidget(ref_cliente);
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("Cliente"), cliente_nombre), 2, 0);
+    rejilla->addLayout(filaCliente, 2, 1, 1, 3);
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("C&omensales"), comensales), kFilaControlesPropios, 2);
+    rejilla->addWidget(comensales, kFilaControlesPropios, 3, Qt::AlignLeft);
+    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("Descripción"), descripcion_cabecera), 4, 0, Qt::AlignTop);
+    rejilla->addWidget(descripcion_cabecera, 4, 1, 1, 3);
+    rejilla->setColumnStretch(1, 2);
+    rejilla->setColumnStretch(3, 1);
+    datos_ = datos;
+    rejilla_ = rejilla;
+}
+
+QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
+{
+    auto *lateral = new QWidget(padre);
+    auto *capaLateral = new QVBoxLayout(lateral);
+    capaLateral->setContentsMargins(0, 0, 0, 0);
+
+    gbDescuentos = ControlDocumento<QGroupBox>(lateral, "gbDescuentos");
+    gbDescuentos->setTitle(QStringLiteral(" Descuento  "));
+    auto *capaDescuento = new QGridLayout(gbDescuentos);
+    descuento = ControlDocumento<QCheckBox>(gbDescuentos, "descuento");
+    descuento->setText(QStringLiteral("Aplicar descuento global"));
+    capaDescuento->addWidget(descuento, 0, 0, 1, 2);
+    pnlDescuento = ControlDocumento<QWidget>(gbDescuentos, "pnlDescuento");
+    auto *capaPnl = new QGridLayout(pnlDescuento);
+    capaPnl->setContentsMargins(0, 0, 0, 0);
+    tipo_descuento = ControlDocumento<TQorComboBox>(pnlDescuento, "tipo_descuento");
+    porcentaje_descuento = ControlDocumento<QLineEdit>(pnlDescuento, "porcentaje_descuento");
+    importe_descuento = ControlDocumento<QLineEdit>(pnlDescuento, "importe_descuento");
+    tipo_descuento->setMaximumWidth(170);
+    for (QLineEdit *e : {porcentaje_descuento, importe_descuento}) {
+        e->setMaximumWidth(110);
+        e->setText(QStringLiteral("0,00"));
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        AsignarFiltroTeclas(e, TQorFiltroTecla::Decimal);
+    }
+    capaPnl->addWidget(EtiquetaDocumento(pnlDescuento, QStringLiteral("Tipo"), tipo_descuento), 0, 0);
+    capaPnl->addWidget(tipo_descuento, 0, 1, 1, 2);
+    capaPnl->addWidget(EtiquetaDocumento(pnlDescuento, QStringLiteral("%"), porcentaje_descuento), 1, 0);
+    capaPnl->addWidget(porcentaje_descuento, 1, 1);
+    capaPnl->addWidget(EtiquetaDocumento(pnlDescuento, QStringLiteral("Importe"), importe_descuento), 2, 0);
+    capaPnl->addWidget(importe_descuento, 2, 1);
+    capaPnl->addWidget(EtiquetaMonedaDocumento(pnlDescuento), 2, 2);
+    capaPnl->setColumnStretch(3, 1);
+    capaDescuento->addWidget(pnlDescuento, 1, 0, 1, 2);
+    pnlDescuento->hide();
+    capaLateral->addWidget(gbDescuentos);
+
+    gbRetencion = ControlDocumento<QGroupBox>(lateral, "gbRetencion");
+    gbRetencion->setTitle(QStringLiteral(" Retención "));
+    auto *capaRetencion = new QGridLayout(gbRetencion);
+    retencion = ControlDocumento<QCheckBox>(gbRetencion, "retencion");
+    retencion->setText(QStringLiteral("Aplicar retención"));
+    porcentaje_retencion = ControlDocumento<QLineEdit>(gbRetencion, "porcentaje_retencion");
+    porcentaje_retencion->setAlignment(Qt::AlignRight);
+    porcentaje_retencion->setText(QStringLiteral("0,00"));
+    AsignarFiltroTeclas(porcentaje_retencion, TQorFiltroTecla::Decimal);
+    EdImporte_Retencion = TotalDocumento(gbRetencion, "EdImporte_Retencion");
+    lbPorcentajeRetencion = EtiquetaDocumento(gbRetencion, QStringLiteral("%"));
+    lbMonedaRetencion = EtiquetaMonedaDocumento(gbRetencion);
+    capaRetencion->addWidget(retencion, 0, 0, 1, 4);
+    capaRetencion->addWidget(porcentaje_retencion, 1, 0);
+    capaRetencion->addWidget(lbPorcentajeRetencion, 1, 1);
+    capaRetencion->addWidget(EdImporte_Retencion, 1, 2);
+    capaRetencion->addWidget(lbMonedaRetencion, 1, 3);
+    capaRetencion->setColumnStretch(4, 1);
+    porcentaje_retencion->setMaximumWidth(80);
+    EdImporte_Retencion->setMinimumWidth(0);
+    EdImporte_Retencion->setMaximumWidth(110);
+    capaLateral->addWidget(gbRetencion);
+
+    // Restaurant tables.
+    pnlMesas = ControlDocumento<QWidget>(lateral, "pnlMesas");
+    auto *capaMesas = new QVBoxLayout(pnlMesas);
+    capaMesas->setContentsMargins(0, 0, 0, 0);
+    tbInsertarMesa = ControlDocumento<QToolButton>(pnlMesas, "tbInsertarMesa");
+    tbInsertarMesa->setText(QStringLiteral("Selecionar Mesas"));
+    silMesas = ControlDocumento<QListWidget>(pnlMesas, "silMesas");
+    silMesas->setViewMode(QListView::IconMode);
+    silMesas->setIconSize(QSize(48, 48));
+    silMesas->setGridSize(QSize(96, 80));
+    silMesas->setMovement(QListView::Static);
+    silMesas->setMaximumHeight(100);
+    capaMesas->addWidget(tbInsertarMesa, 0, Qt::AlignLeft);
+    capaMesas->addWidget(silMesas);
+    capaLateral->addWidget(pnlMesas);
+    capaLateral->addStretch(1);
+
+    MostrarEstadoDescuentoYRetencion();
+    connect(descuento, &QCheckBox::clicked, this, &TQorPestanyaCabeceraDocumento::descuentoClick);
+    connect(tipo_descuento, &QComboBox::currentIndexChanged, this, &TQorPestanyaCabeceraDocumento::tipo_descuentoChange);
+    connect(porcentaje_descuento, &QLineEdit::editingFinished, this, &TQorPestanyaCabeceraDocumento::DescuentoExit);
+    connect(importe_descuento, &QLineEdit::editingFinished, this, &TQorPestanyaCabeceraDocumento::DescuentoExit);
+    connect(retencion, &QCheckBox::clicked, this, &TQorPestanyaCabeceraDocumento::retencionClick);
+    connect(porcentaje_retencion, &QLineEdit::editingFinished, this,
+            &TQorPestanyaCabeceraDocumento::porcentaje_retencionExit);
+    return lateral;
+}
+
+void TQorPestanyaCabeceraDocumento::Enlazar(TQorGMaestroDetalle *documento) { documento_ = documento; }
+
+void TQorPestanyaCabeceraDocumento::MostrarEstadoDescuentoYRetencion()
+{
+    pnlDescuento->setVisible(descuento->isChecked());
+    for (QWidget *w : std::initializer_list<QWidget *>{porcentaje_retencion, lbPorcentajeRetencion,
+                                                        EdImporte_Retencion, lbMonedaRetencion})
+        w->setVisible(retencion->isChecked());
+}
+
+void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)
+{
+    codigo->setReadOnly(!manual);
+    codigo->setPlaceholderText(manual || documentoGuardado ? QString() : QStringLiteral("Se asigna al guardar"));
+    codigo->setFocusPolicy(manual ? Qt::StrongFocus : Qt::NoFocus);
+    QPalette paleta = codigo->palette();
+    paleta.setColor(QPalette::Base, manual ? kColorCodigoEditable : QColor(Qt::white));
+    codigo->setPalette(paleta);
+}
+
+void TQorPestanyaCabeceraDocumento::MostrarMesas(TQorParametros *parametro)
+{
+    silMesas->clear();
+    if (!documento_)
+        return;
+    const QIcon imagen = IconoMesa(parametro, true);
+    const TQorDatosMaestroDetalle &d = documento_->Datos();
+    TQorMemTable *mesas = d.Mesas;
+    TQorControlesDesactivados recorrido(mesas, TQorControlesDesactivados::ConservarFila);
+    for (mesas->First(); !mesas->Eof(); mesas->Next()) {
+        TQorDatosMesas datos;
+        datos.ref_mesa = mesas->FieldByName(QStringLiteral("ref_mesa")).AsInteger();
+        datos.ref_cabecera = mesas->FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
+        datos.Descripcion_Mesa = mesas->FieldByName(QStringLiteral("mesa_descripcion")).AsString();
+        datos.Codigo = d.SCodigo.SValor;
+        datos.Importe = d.SImporte_Neto.SValor;
+        datos.Fecha = d.DFecha.DValor.startOfDay();
+        AnadirTileMesa(silMesas, datos, imagen, QString());
+    }
+}
+
+// ------------------------------------------------- discount and retention --
+
+// A box holding a half-typed amount is refused: the user is told, the boxes
+// show the document's values again and the document keeps them.
+bool TQorPestanyaCabeceraDocumento::ImportesValidos(std::initializer_list<QLineEdit *> cajas)
+{
+    for (QLineEdit *caja : cajas) {
+        if (EsImporteTecleado(caja->text()))
+            continue;
+        if (Notificar)
+            Notificar(TextoImporteNoValido(caja->text()));
+        const TQorDatosMaestroDetalle &d = documento_->Datos();
+        porcentaje_descuento->setText(d.SPorcentaje_Descuento.SValor);
+        importe_descuento->setText(d.SImporte_Descuento.SValor);
+        porcentaje_retencion->setText(d.SPorcentaje_Retencion.SValor);
+        return false;
+    }
+    return true;
+}
+
+void TQorPestanyaCabeceraDocumento::descuentoClick()
+{
+    pnlDescuento->setVisible(descuento->isChecked());
+    tipo_descuentoChange();
+    if (!documento_)
+        return;
+    using D = TQorDatosMaestroDetalle;
+    if (descuento->isChecked()) {
+        documento_->AsignarValor(&D::IDescuento, 1);
+        if (ImportesValidos({porcentaje_descuento, importe_descuento})) {
+            porcentaje_descuento->setText(FormatearTextoNumero(porcentaje_descuento->text(), 2));
+            importe_descuento->setText(FormatearTextoNumero(importe_descuento->text(), 2));
+            documento_->AsignarValor(&D::ITipo_Descuento, tipo_descuento->GetId());
+            documento_->AsignarValor(&D::SPorcentaje_Descuento, porcentaje_descuento->text());
+            documento_->AsignarValor(&D::SImporte_Descuento, importe_descuento->text());
+        }
+    } else {
+        documento_->AsignarValor(&D::IDescuento, 0);
+        if (QuitarDescuentoVaciaImportes) {
+            documento_->AsignarValor(&D::ITipo_Descuento, 0);
+            documento_->AsignarValor(&D::SPorcentaje_Descuento, QStringLiteral("0,00"));
+            documento_->AsignarValor(&D::SImporte_Descuento, QStringLiteral("0,00"));
+        }
+    }
+    documento_->CalcularTotales();
+}
+
+void TQorPestanyaCabeceraDocumento::tipo_descuentoChange()
+{
+    if (documento_)
+        documento_->AsignarValor(&TQorDatosMaestroDetalle::ITipo_Descuento, tipo_descuento->GetId());
+    const bool porcentaje = tipo_descuento->GetId() == 0;
+    importe_descuento->setReadOnly(porcentaje);
+    porcentaje_descuento->setReadOnly(!porcentaje);
+    importe_descuento->setFocusPolicy(porcentaje ? Qt::NoFocus : Qt::StrongFocus);
+    porcentaje_descuento->setFocusPolicy(porcentaje ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TQorPestanyaCabeceraDocumento::DescuentoExit()
+{
+    if (!documento_ || !ImportesValidos({porcentaje_descuento, importe_descuento}))
+        return;
+    using D = TQorDatosMaestroDetalle;
+    porcentaje_descuento->setText(FormatearTextoNumero(porcentaje_descuento->text(), 2));
+    importe_descuento->setText(FormatearTextoNumero(importe_descuento->text(), 2));
+    documento_->AsignarValor(&D::ITipo_Descuento, tipo_descuento->GetId());
+    documento_->AsignarValor(&D::SPorcentaje_Descuento, porcentaje_descuento->text());
+    documento_->AsignarValor(&D::SImporte_Descuento, importe_descuento->text());
+    documento_->CalcularTotales();
+}
+
+void TQorPestanyaCabeceraDocumento::retencionClick()
+{
+    const bool activa = retencion->isChecked();
+    MostrarEstadoDescuentoYRetencion();
+    if (!documento_)
+        return;
+    documento_->AsignarValor(&TQorDatosMaestroDetalle::IRetencion, activa ? 1 : 0);
+    documento_->CalcularTotales();
+    if (activa)
+        porcentaje_retencion->setFocus();
+}
+
+void TQorPestanyaCabeceraDocumento::porcentaje_retencionExit()
+{
+    if (!documento_ || !ImportesValidos({porcentaje_retencion}))
+        return;
+    porcentaje_retencion->setText(FormatearTextoNumero(porcentaje_retencion->text(), 2));
+    documento_->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, porcentaje_retencion->text());
+    documento_->CalcularTotales();
+}

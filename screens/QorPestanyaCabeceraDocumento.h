@@ -1,0 +1,82 @@
+#pragma once
+// The header tab of a document edit page (`tbsDatosMaestroDetalle`):
+// company, date, series, code, customer, diners and description on the left;
+// the global discount, the retention and the restaurant tables on the right.
+//
+// Bound to the document once (Enlazar): the discount and retention controls
+// write into the document through its setters as they change, and a box that
+// holds a half-typed amount is refused without touching the document. The
+// document shows its values back through the page's binding by name; the
+// page reads the header's user-typed controls once before a save (see
+// TFGMaestroDetalle::PasarCabeceraAlDocumento) and never a read-only one.
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QToolButton;
+class TQorComboBox;
+class TQorGMaestroDetalle;
+class TQorParametros;
+
+class TQorPestanyaCabeceraDocumento : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQorPestanyaCabeceraDocumento(QWidget *padre);
+
+    TQorComboBox *ref_empresa = nullptr, *ref_serie = nullptr, *tipo_descuento = nullptr;
+    QDateEdit *fecha = nullptr;
+    QLineEdit *codigo = nullptr, *ref_cliente = nullptr, *cliente_nombre = nullptr, *comensales = nullptr,
+              *porcentaje_retencion = nullptr, *EdImporte_Retencion = nullptr, *porcentaje_descuento = nullptr,
+              *importe_descuento = nullptr;
+    QLabel *lbCodigo = nullptr, *lbPorcentajeRetencion = nullptr, *lbMonedaRetencion = nullptr;
+    QToolButton *tbBuscarClientes = nullptr, *tbInsertarMesa = nullptr;
+    QPlainTextEdit *descripcion_cabecera = nullptr;
+    QCheckBox *retencion = nullptr, *descuento = nullptr;
+    QGroupBox *gbRetencion = nullptr, *gbDescuentos = nullptr;
+    QWidget *pnlDescuento = nullptr, *pnlMesas = nullptr;
+    QListWidget *silMesas = nullptr;
+
+    // Shows a refusal to the user (the page's notification strip).
+    std::function<void(const QString &)> Notificar;
+    // Unticking the discount also clears its type and amounts.
+    bool QuitarDescuentoVaciaImportes = false;
+
+    // A kind's own controls go into this grid from this row on.
+    QWidget *DatosCabecera() const { return datos_; }
+    QGridLayout *Rejilla() const { return rejilla_; }
+    static constexpr int kFilaControlesPropios = 3;
+
+    // From now on the discount and retention controls write into the document.
+    void Enlazar(TQorGMaestroDetalle *documento);
+    // Discount panel and retention boxes shown as their check boxes say.
+    void MostrarEstadoDescuentoYRetencion();
+    // codigo typed by hand (manual numbering) or shown only.
+    void AplicarNumeracionManual(bool manual, bool documentoGuardado);
+    // Rebuilds the table tiles from the document's Mesas.
+    void MostrarMesas(TQorParametros *parametro);
+
+    // --- handlers of the discount and retention controls -----------------
+    void descuentoClick();
+    void tipo_descuentoChange();
+    void DescuentoExit();
+    void retencionClick();
+    void porcentaje_retencionExit();
+
+private:
+    void CrearDatos(QWidget *padre);
+    QWidget *CrearLateral(QWidget *padre);
+    bool ImportesValidos(std::initializer_list<QLineEdit *> cajas);
+
+    TQorGMaestroDetalle *documento_ = nullptr;
+    QWidget *datos_ = nullptr;
+    QGridLayout *rejilla_ = nullptr;
+};
