@@ -6,6 +6,7 @@
 #include "PantallasDocumentosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
+#include "QorHFacturacionAutomatica.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
@@ -168,7 +169,7 @@ TEST_P(FacturasPeriodicas, ElDiaDeFacturacionSoloParaMesesYSeGuardaCeroOculto)
         EXPECT_EQ(Valor(QStringLiteral("dia_remesa AS v FROM facturas_periodicas WHERE periodicidad = :p"),
                         {{"p", c.periodicidad}}),
                   c.guardado)
-            << Mensajes.join('|').toStdString();
+            << Mensajes.join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -253,7 +254,7 @@ TEST_P(FacturasPeriodicas, ConvertirUnaVencidaHaceLaFacturaYMueveLaProximaFecha)
     lista->acExportar->trigger();
     conducir.stop();
     EXPECT_EQ(destinos, QStringLiteral("ALBARÁN,FACTURA,"));
-    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas")), QStringLiteral("1")) << Mensajes.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas")), QStringLiteral("1")) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_periodicas WHERE id = :id AND fecha = :f"),
                     {{"id", id}, {"f", fecha.addMonths(1)}}),
               QStringLiteral("1"));
@@ -274,7 +275,7 @@ TEST_P(FacturasPeriodicas, LaFacturacionAutomaticaAbreLaFacturaPeriodica)
     ASSERT_TRUE(filas->Locate(QStringLiteral("codigo"), QStringLiteral("CUOTA-A")));
     automatica->dbgRegistrosDblClick();
     TFGFacturasPeriodicas *pagina = FrameVisible<TFGFacturasPeriodicas>();
-    ASSERT_NE(pagina, nullptr) << Mensajes.join('|').toStdString();
+    ASSERT_NE(pagina, nullptr) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pagina->GMaestroDetalle->IId.IValor, id);
     EXPECT_EQ(pagina->periodicidad->GetId(), 1);
     EXPECT_FALSE(pagina->dia_remesa->isHidden());

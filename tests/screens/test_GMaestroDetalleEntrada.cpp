@@ -8,6 +8,7 @@
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
 #include "uGFacturas.h"
 
 #include <QAbstractItemDelegate>

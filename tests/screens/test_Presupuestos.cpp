@@ -6,6 +6,7 @@
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
 #include "QorGMaestroDetalle.h"
+#include "QorHFacturacionAutomatica.h"
 #include "QorHMaestroDetalle.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
@@ -51,7 +52,7 @@ QStringList Columna(TFrHPresupuestos *lista, const char *columna)
 struct EntregaConversion {
     QStringList Registros;   // "id tipo_registro desc_tipo_registro"
     bool Factura = false, Albaran = false;
-    TQorTipoMaestroDetalle Destino = TQorTipoMaestroDetalle::wvMDUnkn;
+    TQorTipoMaestroDetalle Destino = TQorTipoMaestroDetalle::wvMDPresupuesto;
     int Veces = 0;
     static EntregaConversion &Ultima()
     {
@@ -70,8 +71,12 @@ protected:
         auto &e = EntregaConversion::Ultima();
         ++e.Veces;
         if (auto *s = qobject_cast<TQorDatosRegistrosAExportar *>(Parametros->DatosTraspasados.Objeto)) {
-            for (const TQorRegistroAExportar &r : s->ListaRegistros)
-                e.Registros << QStringLiteral("%1 %2 %3").arg(r.id).arg(r.tipo_registro).arg(r.desc_tipo_registro);
+            TQorMemTable *t = s->ListaRegistros.get();
+            for (t->First(); !t->Eof(); t->Next())
+                e.Registros << QStringLiteral("%1 %2 %3")
+                                   .arg(t->FieldByName(QStringLiteral("id")).AsInteger())
+                                   .arg(t->FieldByName(QStringLiteral("tipo_registro")).AsInteger())
+                                   .arg(t->FieldByName(QStringLiteral("desc_tipo_registro")).AsString());
             e.Factura = s->DestinosPermitidos.FacturaVenta;
             e.Albaran = s->DestinosPermitidos.AlbaranVenta;
             e.Destino = s->Destino;
@@ -216,7 +221,7 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     pagina->autorizado->PosicionaEnRegistro(1);
     pagina->tbAceptar->click();
     Procesar();
-    ASSERT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos")), QStringLiteral("1")) << Mensajes.join('|').toStdString();
+    ASSERT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos")), QStringLiteral("1")) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Valor(QStringLiteral("autorizado AS v FROM presupuestos")), QStringLiteral("1"));
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos WHERE fecha_autorizacion = :h"), {{"h", hoy}}),
               QStringLiteral("1"));
@@ -226,9 +231,11 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     lista = FrameVisible<TFrHPresupuestos>();
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(Convertir(lista, QStringLiteral("ALBARÁN")), QStringLiteral("ALBARÁN,FACTURA>FACTURA"));
-    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM albaranes")), QStringLiteral("1")) << Mensajes.join('|').toStdString();
-    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM albaranes_lineas WHERE codigo <> '###'")), QStringLiteral("2"));
-    EXPECT_EQ(Valor(QStringLiteral("exportado AS v FROM presupuestos")), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM albaranes")), QStringLiteral("1")) << Mensajes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM albaranes_lineas WHERE codigo IS NULL OR codigo <> '###'")),
+              QStringLiteral("2"));
+    // Every line marked "Exp." went: converted, until another line is marked.
+    EXPECT_EQ(Valor(QStringLiteral("exportado AS v FROM presupuestos")), QStringLiteral("2"));
 
     // Reopened: the stored authorisation keeps its date; the third line is ticked.
     lista->HFacturas->Registros->First();
@@ -245,11 +252,12 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     MarcarExp(pagina, QStringLiteral("Tres"), 1);
     pagina->tbAceptar->click();
     Procesar();
+    EXPECT_EQ(Valor(QStringLiteral("exportado AS v FROM presupuestos")), QStringLiteral("1"));
 
     lista = FrameVisible<TFrHPresupuestos>();
     ASSERT_NE(lista, nullptr);
     Convertir(lista, QStringLiteral("FACTURA"));
-    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas")), QStringLiteral("1")) << Mensajes.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas")), QStringLiteral("1")) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Valor(QStringLiteral("descripcion AS v FROM facturas_lineas WHERE codigo <> '###' OR codigo IS NULL")),
               QStringLiteral("Tres"));
     EXPECT_EQ(Valor(QStringLiteral("exportado AS v FROM presupuestos")), QStringLiteral("2"));
@@ -381,7 +389,7 @@ TEST_P(Presupuestos, LaFacturacionAutomaticaAbreElPresupuesto)
     ASSERT_TRUE(filas->Locate(QStringLiteral("codigo"), QStringLiteral("P-AUTO")));
     automatica->dbgRegistrosDblClick();
     TFGPresupuestos *pagina = FrameVisible<TFGPresupuestos>();
-    ASSERT_NE(pagina, nullptr) << Mensajes.join('|').toStdString();
+    ASSERT_NE(pagina, nullptr) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pagina->GMaestroDetalle->IId.IValor, id);
     EXPECT_EQ(pagina->codigo->text(), QStringLiteral("P-AUTO"));
 }
