@@ -102,6 +102,7 @@ bool TQorModeloDetalle::setData(const QModelIndex &index, const QVariant &value,
             tabla->Edit();
         tabla->FieldByName(columna).SetAsString(texto);
         tabla->Post();
+        tabla->SetRecNo(index.row() + 1);   // the recomputation may have walked the lines
     } catch (...) {
         tabla->Cancel();
         if (AlRechazar)

@@ -176,8 +176,12 @@ bool TQorPanelLineasDocumento::InsertarLinea()
     const QModelIndex cursor = dbgLineas->currentIndex();
     if (cursor.isValid() && cursor.row() < dsLineas->rowCount())
         lineas->SetRecNo(cursor.row() + 1);
-    lineas->Insert();
-    lineas->Post();
+    {
+        // The document's answer to the new row ends here, before an editor opens.
+        TQorControlesDesactivados bloque(lineas);
+        lineas->Insert();
+        lineas->Post();
+    }
     const int fila = dsLineas->FilaActual();
     if (fila < 0)
         return true;

@@ -53,7 +53,10 @@ TQorModeloMemTable::TQorModeloMemTable(TQorMemTable *tabla, QObject *parent)
         reiniciando_ = false;
         endResetModel();
     });
-    connect(tabla, &TQorMemTable::FilaActualCambiada, this, [this]() { emit FilaActualCambiada(FilaActual()); });
+    connect(tabla, &TQorMemTable::FilaActualCambiada, this, [this]() {
+        if (!ConservarEditores)   // the view's cursor stays on the cell being committed
+            emit FilaActualCambiada(FilaActual());
+    });
 }
 
 bool TQorModeloMemTable::AsignarTitulo(const QString &columna, const QString &titulo)

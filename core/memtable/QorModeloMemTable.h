@@ -34,7 +34,8 @@ protected:
     // While set, a table that is walked and put back with the same rows and
     // columns is announced as a layout change, not a reset: a view keeps the
     // editor it has open (a cell being committed while the table's owner
-    // recomputes). Rows that came or went still reset the views.
+    // recomputes), and the table's current row moving meanwhile does not
+    // move the view's cursor. Rows that came or went still reset the views.
     bool ConservarEditores = false;
 
 signals:
