@@ -8,9 +8,13 @@
 #include "uFrHAlbaranes.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturas.h"
+#include "uFrHFacturasPeriodicas.h"
+#include "uFrHPresupuestos.h"
 #include "uFrICajasDiarias.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
+#include "uGFacturasPeriodicas.h"
+#include "uGPresupuestos.h"
 #include "uMuestraFrame.h"
 
 void RegistrarPantallasDocumentos()
@@ -19,6 +23,10 @@ void RegistrarPantallasDocumentos()
     RegistrarFrame<TFGFacturas>(QStringLiteral("FGFacturas"));
     RegistrarFrame<TFrHAlbaranes>(QStringLiteral("FHAlbaranes"));
     RegistrarFrame<TFGAlbaranes>(QStringLiteral("FGAlbaranes"));
+    RegistrarFrame<TFrHPresupuestos>(QStringLiteral("FHPresupuestos"));
+    RegistrarFrame<TFGPresupuestos>(QStringLiteral("FGPresupuestos"));
+    RegistrarFrame<TFrHFacturasPeriodicas>(QStringLiteral("FHFacturasPeriodicas"));
+    RegistrarFrame<TFGFacturasPeriodicas>(QStringLiteral("FGFacturasPeriodicas"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
     RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));

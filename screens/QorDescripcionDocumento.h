@@ -31,4 +31,9 @@ struct TQorDescripcionDocumento {
     // A mark column of the lines (an integer shown as a check box, first in
     // the grid, toggled by a click, never typed into); none when empty.
     TQorColumnaGrid ColumnaMarcaLineas;
+    // The kind carries receipts: the payments tab shows.
+    bool Cobros = true;
+    // The save's first two checks.
+    QString TextoSinEmpresa = QStringLiteral("Debe seleccionar una Empresa");
+    QString TextoSinCliente = QStringLiteral("Debe seleccionar un Cliente");
 };

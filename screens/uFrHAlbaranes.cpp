@@ -85,73 +85,7 @@ void TFrHAlbaranes::InicializaFrame()
 
 void TFrHAlbaranes::ExportarClick()
 {
-    if (ListaVacia()) {
-        MostrarNotificacion(QStringLiteral("No existen registros a exportar"));
-        return;
-    }
-    TQorMemTable *tabla = HFacturas->Registros;
-    dbgRegistros->setUpdatesEnabled(false);
-    QString error;
-    try {
-        AplicarFiltroSeleccion(true);
-        if (tabla->IsEmpty()) {
-            MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro"));
-        } else {
-            auto seleccion = std::make_unique<TQorDatosRegistrosAExportar>();
-            seleccion->DestinosPermitidos.FacturaVenta = true;
-            const int idActual = tabla->FieldByName(QStringLiteral("id")).AsInteger();
-            const auto entero = [tabla](const char *columna) {
-                const QString nombre = QString::fromLatin1(columna);
-                return tabla->IndiceColumna(nombre) < 0 ? 0 : tabla->FieldByName(nombre).AsInteger();
-            };
-            double suma = 0;
-            int cuenta = 0;
-            for (tabla->First(); !tabla->Eof(); tabla->Next()) {
-                const int exportado = entero("exportado");
-                if (exportado != 0 && exportado != 1)   // not convertible, or wholly converted
-                    continue;
-                TQorRegistroAExportar r;
-                r.ref_empresa = entero("ref_empresa");
-                r.id = entero("id");
-                r.ref_cliente = entero("ref_cliente");
-                r.ref_proveedor = entero("ref_proveedor");
-                r.ref_serie = entero("ref_serie");
-                r.ref_forma_pago = entero("ref_forma_pago");
-                r.comensales = entero("comensales");
-                r.tipo_registro = 3;
-                r.desc_tipo_registro = QStringLiteral("ALBARANES");
-                r.fecha = tabla->FieldByName(QStringLiteral("fecha")).AsDate();
-                r.codigo = tabla->FieldByName(QStringLiteral("codigo")).AsString();
-                r.importe = TextoANumero(tabla->FieldByName(QStringLiteral("importe_pendiente_exportar")).AsString());
-                r.importe_cobrado = TextoANumero(tabla->FieldByName(QStringLiteral("importe_cobrado")).AsString());
-                seleccion->Anyadir(r);
-                suma += r.importe;
-                ++cuenta;
-            }
-            if (cuenta == 0) {
-                MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
-            } else {
-                seleccion->Destino = TQorTipoMaestroDetalle::wvMDFacturaVenta;
-                seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
-                seleccion->NumeroRegistros = cuenta;
-                Parametro->DatosTraspasados.Objeto = seleccion.get();
-                MuestraForm(Parametro, QStringLiteral("FGExportaciones"));
-                // The set goes with this call: nothing may point at it after.
-                Parametro->DatosTraspasados.Objeto = nullptr;
-                tabla->Locate(QStringLiteral("id"), idActual);
-            }
-        }
-    } catch (const std::exception &e) {
-        Parametro->DatosTraspasados.Objeto = nullptr;
-        error = MensajeDeExcepcion(e);
-    }
-    try {
-        AplicarFiltroSeleccion(false);
-        HFacturas->EjecutaConsulta(-1);
-    } catch (const std::exception &e) {
-        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + MensajeDeExcepcion(e);
-    }
-    dbgRegistros->setUpdatesEnabled(true);
-    if (!error.isEmpty())
-        GMensajes->ShowError(error);
+    TQorDestinosExportacionPermitidos destinos;
+    destinos.FacturaVenta = true;
+    ExportarMarcados(3, QStringLiteral("ALBARANES"), destinos);
 }

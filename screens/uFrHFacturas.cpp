@@ -1,7 +1,9 @@
 #include "uFrHFacturas.h"
 
 #include "QorCargaComboBox.h"
+#include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorDatosExportacion.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
@@ -9,6 +11,8 @@
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
 #include "uMuestraFrame.h"
+
+#include <memory>
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,7 +93,8 @@ void TFrHFacturas::CrearControles()
     cbCobrado->setMinimumWidth(110);
     cobrado = estado.Valor;
     cobrado_2 = estado.Valor2;
-    const TQorGrupoFecha fechas = BarraFiltros->GrupoFecha();
+    const TQorGrupoFecha fechas = BarraFiltros->GrupoFecha(Documentos.ConDesdeFecha);
+    gbFecha = fechas.Grupo;
     fecha = fechas.Casilla;
     desdefecha = fechas.Desde;
     hastafecha = fechas.Hasta;
@@ -150,6 +155,15 @@ void TFrHFacturas::CrearControles()
     popListado->addSeparator();
     acActualizar = Accion(popListado, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
 
+    if (!Documentos.Cobros) {
+        // A kind without receipts: no collection state, payments or tickets.
+        for (QWidget *w : {static_cast<QWidget *>(cbCobrado), BarraFiltros->findChild<QWidget *>(QStringLiteral("lbcbCobrado"))})
+            if (w)
+                w->hide();
+        for (QAction *a : {acGestionPagos, acImprimirTicket, ImprimirTicketRecibos1})
+            a->setVisible(false);
+    }
+
     connect(tbQuitarFiltros, &QToolButton::clicked, this, &TFrHFacturas::tbQuitarFiltrosClick);
     connect(tbInsertarRegistro, &QToolButton::clicked, this, &TFrHFacturas::InsertarClick);
     connect(tbImprimeFactura, &QToolButton::clicked, this, &TFrHFacturas::ImprimirFacturasClick);
@@ -164,7 +178,7 @@ void TFrHFacturas::InicializaFrame()
     AsignarSimboloMoneda();
     const QString impuesto = Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto;
     lbTotalIVA->setText(QStringLiteral("Total ") + impuesto);
-    const bool ticketera = Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
+    const bool ticketera = Documentos.Cobros && Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
     acImprimirTicket->setVisible(ticketera);
     ImprimirTicketRecibos1->setVisible(ticketera);
 
@@ -196,6 +210,7 @@ void TFrHFacturas::InicializaFrame()
         cbCobrado->AddRegistro(QStringLiteral("SI"), 2, true);
         cbCobrado->PosicionaEnRegistro(-1);
     }
+    InicializarFiltrosPropios();
     HFacturas->BBloquearConsulta = false;
     HFacturas->EjecutaConsulta(-1);
     FrameInicializado = true;
@@ -453,4 +468,80 @@ void TFrHFacturas::ImprimirListadoClick()
         GMensajes->ShowError(MensajeDeExcepcion(error));
     }
     impresos.Liberar();
+}
+
+// -------------------------------------------------------- conversion ---
+
+void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcionTipo,
+                                    const TQorDestinosExportacionPermitidos &destinos)
+{
+    if (ListaVacia()) {
+        MostrarNotificacion(QStringLiteral("No existen registros a exportar"));
+        return;
+    }
+    TQorMemTable *tabla = HFacturas->Registros;
+    dbgRegistros->setUpdatesEnabled(false);
+    QString error;
+    try {
+        AplicarFiltroSeleccion(true);
+        if (tabla->IsEmpty()) {
+            MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro"));
+        } else {
+            auto seleccion = std::make_unique<TQorDatosRegistrosAExportar>();
+            seleccion->DestinosPermitidos = destinos;
+            const int idActual = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+            const auto entero = [tabla](const char *columna) {
+                const QString nombre = QString::fromLatin1(columna);
+                return tabla->IndiceColumna(nombre) < 0 ? 0 : tabla->FieldByName(nombre).AsInteger();
+            };
+            double suma = 0;
+            int cuenta = 0;
+            for (tabla->First(); !tabla->Eof(); tabla->Next()) {
+                const int exportado = entero("exportado");
+                if (exportado != 0 && exportado != 1)   // not convertible, or wholly converted
+                    continue;
+                TQorRegistroAExportar r;
+                r.ref_empresa = entero("ref_empresa");
+                r.id = entero("id");
+                r.ref_cliente = entero("ref_cliente");
+                r.ref_proveedor = entero("ref_proveedor");
+                r.ref_serie = entero("ref_serie");
+                r.ref_forma_pago = entero("ref_forma_pago");
+                r.comensales = entero("comensales");
+                r.tipo_registro = tipoRegistro;
+                r.desc_tipo_registro = descripcionTipo;
+                r.fecha = tabla->FieldByName(QStringLiteral("fecha")).AsDate();
+                r.codigo = tabla->FieldByName(QStringLiteral("codigo")).AsString();
+                r.importe = TextoANumero(tabla->FieldByName(QStringLiteral("importe_pendiente_exportar")).AsString());
+                r.importe_cobrado = TextoANumero(tabla->FieldByName(QStringLiteral("importe_cobrado")).AsString());
+                seleccion->Anyadir(r);
+                suma += r.importe;
+                ++cuenta;
+            }
+            if (cuenta == 0) {
+                MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
+            } else {
+                seleccion->Destino = TQorTipoMaestroDetalle::wvMDFacturaVenta;
+                seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
+                seleccion->NumeroRegistros = cuenta;
+                Parametro->DatosTraspasados.Objeto = seleccion.get();
+                MuestraForm(Parametro, QStringLiteral("FGExportaciones"));
+                // The set goes with this call: nothing may point at it after.
+                Parametro->DatosTraspasados.Objeto = nullptr;
+                tabla->Locate(QStringLiteral("id"), idActual);
+            }
+        }
+    } catch (const std::exception &e) {
+        Parametro->DatosTraspasados.Objeto = nullptr;
+        error = MensajeDeExcepcion(e);
+    }
+    try {
+        AplicarFiltroSeleccion(false);
+        HFacturas->EjecutaConsulta(-1);
+    } catch (const std::exception &e) {
+        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + MensajeDeExcepcion(e);
+    }
+    dbgRegistros->setUpdatesEnabled(true);
+    if (!error.isEmpty())
+        GMensajes->ShowError(error);
 }

@@ -19,6 +19,7 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -27,6 +28,7 @@ class TQorCargaComboBox;
 class TQorComboBox;
 class TQorHistoricoMaestroDetalle;
 class TQorModeloHistoricoDocumentos;
+struct TQorDestinosExportacionPermitidos;
 
 // What a document kind's list page says about the kind.
 struct TQorDescripcionListaDocumentos : TQorDescripcionListado {
@@ -37,6 +39,10 @@ struct TQorDescripcionListaDocumentos : TQorDescripcionListado {
     // The documents' print button and the mark-all items.
     QString NombreBotonDocumento, TextoBotonDocumento, PistaBotonDocumento;
     QString TextoMarcarTodos, TextoDesmarcarTodos;
+    // The kind carries receipts: collection filter, payments and ticket items.
+    bool Cobros = true;
+    // The date filter has a start ("Desde"); else only an end.
+    bool ConDesdeFecha = true;
 };
 
 // The sales invoices'; a kind's page starts from it and changes what differs.
@@ -56,6 +62,7 @@ public:
     QLineEdit *codigo = nullptr, *cliente_nombre = nullptr;
     TQorComboBox *cbCobrado = nullptr;
     QLineEdit *cobrado = nullptr, *cobrado_2 = nullptr;   // hidden: the state filter's two values
+    QGroupBox *gbFecha = nullptr;
     QCheckBox *fecha = nullptr;
     QDateEdit *desdefecha = nullptr, *hastafecha = nullptr;
     QToolButton *tbQuitarFiltros = nullptr, *tbImprimir = nullptr, *tbInsertarRegistro = nullptr;
@@ -89,6 +96,14 @@ protected:
     // Shows only the marked rows (or all again) without reading the database.
     void AplicarFiltroSeleccion(bool activo);
     bool ListaVacia() const { return Control->ListaVacia(); }
+    // Converts the marked rows that still have lines to convert through
+    // "FGExportaciones"; the conversion tells the source by its kind number
+    // and text.
+    void ExportarMarcados(int tipoRegistro, const QString &descripcionTipo, const TQorDestinosExportacionPermitidos &destinos);
+
+    // A kind's own filters: internal ones declared, combos filled (the query
+    // is held meanwhile and runs right after).
+    virtual void InicializarFiltrosPropios() {}
 
     void InicializaFrame() override;
     void DestruyeFrame() override;

@@ -257,6 +257,8 @@ void TFGMaestroDetalle::InicializaFrame()
     tbDatosMaestroDetalle->setFixedWidth(tbBuscar->width());
     pgcMaestroDetalle->setCurrentWidget(tbsCabeceraMaestroDetalle);
     pgcCabeceraMaestroDetalle->setCurrentIndex(0);
+    if (!descripcion_.Cobros)
+        pgcCabeceraMaestroDetalle->setTabVisible(pgcCabeceraMaestroDetalle->indexOf(tbsDatosCobro), false);
 
     pnlMesas->setVisible(Parametro->GetParametro(QStringLiteral("activar_mesas_en_tpv")));
 
@@ -409,11 +411,11 @@ void TFGMaestroDetalle::FallaComprobacion(const QString &texto, QWidget *control
 void TFGMaestroDetalle::tbAceptarClick()
 {
     if (ref_empresa->GetId() <= 0) {
-        FallaComprobacion(QStringLiteral("Debe seleccionar una Empresa"), ref_empresa);
+        FallaComprobacion(descripcion_.TextoSinEmpresa, ref_empresa);
         return;
     }
     if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
-        FallaComprobacion(QStringLiteral("Debe seleccionar un Cliente"), cliente_nombre);
+        FallaComprobacion(descripcion_.TextoSinCliente, cliente_nombre);
         return;
     }
     if (!EsFechaValida(fecha->text())) {

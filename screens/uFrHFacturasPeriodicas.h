@@ -1,0 +1,29 @@
+#pragma once
+// "Histórico de facturas periódicas" ("FHFacturasPeriodicas"): the list of
+// recurring invoices, next one to issue first. It is the invoice list page
+// without receipts; "Activa" (the finished flag, "SI" at opening and after
+// "Quitar filtros"), the next-date limit and the due-date limit run the
+// query; company, code, customer and periodicity narrow the loaded rows.
+// "Exportar" turns the marked ones into invoices or delivery notes; the
+// document moves each one's next date on by its periodicity.
+
+#include "uFrHFacturas.h"
+
+class TFrHFacturasPeriodicas : public TFrHFacturas {
+    Q_OBJECT
+public:
+    explicit TFrHFacturasPeriodicas(TQorParametros *parametro);
+
+    TQorComboBox *finalizado = nullptr, *periodicidad = nullptr;
+    QGroupBox *gbVencimiento = nullptr;
+    QCheckBox *cbVencimiento = nullptr;
+    QLineEdit *vencimiento = nullptr;   // hidden: "1" while the due-date limit is on
+    QDateEdit *hastafecha_vencimiento = nullptr;
+    QAction *acExportar = nullptr;
+
+    void ExportarClick();
+    void cbVencimientoClick();
+
+protected:
+    void InicializarFiltrosPropios() override;
+};
