@@ -201,6 +201,10 @@ bool TQorGEmpresa::GuardarRegistro()
         InsertarError(MensajeDeExcepcion(error));
         return false;
     }
+    // The combos show "Fisica"/"Juridica" and "España"/"Comunitario"; the
+    // table keeps their letter ("F", "J", "E", "C").
+    for (TQorCampo *letra : {&STipo, &SResidencia})
+        letra->SValor = letra->SValor.trimmed().left(1).toUpper();
     const bool logoNuevo = ITiene_Logo.IValor == 1 && !RutaNuevoLogo.isEmpty();
     if (logoNuevo && !QFileInfo(RutaNuevoLogo).isFile()) {
         // The company would say it has a logo it never got.
