@@ -276,21 +276,5 @@ bool TQorGImpuestos::MarcarTipoImpuestoComoPredeterminado()
 
 QList<TQorTipoImpuestoVigente> TQorGImpuestos::TiposVigentes(const QDate &fecha)
 {
-    QList<TQorTipoImpuestoVigente> vigentes;
-    TQorQuery &q = *QueryTempBase;
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen, cantidad, predeterminado   FROM tipo_impuestos "
-                                      "  WHERE desdefecha <= :fecha   AND hastafecha >= :fecha "
-                                      "  ORDER BY desdefecha, ref_tipoporcen, id "),
-                       {{QStringLiteral("fecha"), fecha}}))
-        return vigentes;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TQorTipoImpuestoVigente t;
-        t.Id = q.FieldByName(QStringLiteral("id")).AsInteger();
-        t.Ref_TipoPorcen = q.FieldByName(kTipo).AsInteger();
-        t.Cantidad = q.FieldByName(QStringLiteral("cantidad")).AsString();
-        t.Predeterminado = q.FieldByName(kPredeterminado).AsInteger() == 1;
-        vigentes << t;
-    }
-    q.Close();
-    return vigentes;
+    return LeerTiposImpuestoVigentes(Conexion, fecha, TQorOrdenTiposVigentes::PorFechaYTipo);
 }

@@ -16,6 +16,7 @@
 // A refusal is a text in Errores and a false result.
 
 #include "QorBaseRegistros.h"
+#include "QorTiposImpuestoVigentes.h"
 
 #include <QDate>
 #include <QList>
@@ -23,14 +24,6 @@
 #include <memory>
 
 class TQorModeloMemTable;
-
-// A rate valid on a given day, as the settings page lists them.
-struct TQorTipoImpuestoVigente {
-    int Id = 0;
-    int Ref_TipoPorcen = 0;
-    QString Cantidad;
-    bool Predeterminado = false;
-};
 
 class TQorGImpuestos : public TPSBaseRegistros {
     Q_OBJECT

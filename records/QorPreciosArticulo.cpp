@@ -1,7 +1,6 @@
 #include "QorPreciosArticulo.h"
 
 #include "QorClasesBase.h"
-#include "QorQuery.h"
 
 namespace {
 
@@ -57,18 +56,4 @@ QString TextoPortapapelesArticulo(const TQorDatosPortapapelesArticulo &d)
                        QStringLiteral("FC:         ") + d.FechaCompra, QStringLiteral("CODIGO:     ") + d.ImpCoste,
                        QStringLiteral("PVP:        ") + d.ImpNeto}
         .join(QLatin1Char('\n'));
-}
-
-QVector<TQorTipoImpuestoVigente> LeerTiposImpuestoVigentes(TQorConnection *conexion, const QDate &dia)
-{
-    QVector<TQorTipoImpuestoVigente> tipos;
-    TQorQuery q(conexion);
-    q.EjecutaOpen(QStringLiteral("SELECT ref_tipoporcen, cantidad, predeterminado FROM tipo_impuestos "
-                                 "WHERE desdefecha <= :desde AND hastafecha >= :hasta ORDER BY id"),
-                  {{QStringLiteral("desde"), dia}, {QStringLiteral("hasta"), dia}});
-    for (q.First(); !q.Eof(); q.Next())
-        tipos.append({q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(),
-                      q.FieldByName(QStringLiteral("cantidad")).AsString(),
-                      q.FieldByName(QStringLiteral("predeterminado")).AsInteger() == 1});
-    return tipos;
 }

@@ -6,11 +6,11 @@
 // variant), tax = net − base and the net kept as typed. Amounts are the
 // program's texts ("1.234,50"), results with two decimals.
 
+#include "QorTiposImpuestoVigentes.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
-
-class TQorConnection;
 
 struct TQorPreciosArticulo {
     QString Bruto = QStringLiteral("0,00"), Iva = QStringLiteral("0,00"), Neto = QStringLiteral("0,00");
@@ -34,13 +34,3 @@ struct TQorDatosPortapapelesArticulo {
     QString Referencia, Proveedor, CodigoCompra, Codigo, FechaCompra, ImpCoste, ImpNeto;
 };
 QString TextoPortapapelesArticulo(const TQorDatosPortapapelesArticulo &datos);
-
-// A tax rate valid on a day (table `tipo_impuestos`): its slot, its
-// percentage text and whether it is the default one.
-struct TQorTipoImpuestoVigente {
-    int RefTipoPorcen = -1;
-    QString Cantidad;
-    bool Predeterminado = false;
-};
-// The rates whose validity covers `dia` (the day bound as a value).
-QVector<TQorTipoImpuestoVigente> LeerTiposImpuestoVigentes(TQorConnection *conexion, const QDate &dia);

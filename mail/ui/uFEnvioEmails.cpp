@@ -2,6 +2,7 @@
 
 #include "QorCabecera.h"
 #include "QorCargaComboBox.h"
+#include "ComposicionCorreoPantalla.h"
 #include "QorComboBox.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
@@ -187,32 +188,9 @@ void TFEnvioEMails::CrearControles()
     advREEmail->setAcceptRichText(true);
     capa->addWidget(advREEmail, 2);
 
-    connect(edDireccionCorreo, &QLineEdit::returnPressed, this, [this] { AnyadirDireccionClick(); });
     connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFEnvioEMails::CargarPlantillaClick);
 
-    const auto menu = [this](QWidget *control, QMenu *&popup) {
-        popup = new QMenu(this);
-        control->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(control, &QWidget::customContextMenuRequested, this,
-                [control, popup](const QPoint &punto) { popup->popup(control->mapToGlobal(punto)); });
-    };
-    const auto accion = [this](QMenu *popup, const char *nombre, const QString &texto, void (TFEnvioEMails::*metodo)()) {
-        QAction *a = popup->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
-    menu(dbgDireccionesDestino, pmDirecciones);
-    acEliminarDireccion = accion(pmDirecciones, "acEliminarDireccion", QStringLiteral("Eliminar"),
-                                 &TFEnvioEMails::EliminarDireccionClick);
-    menu(dbgAdjuntos, pmAdjuntos);
-    acAdjuntar = accion(pmAdjuntos, "acAdjuntar", QStringLiteral("Adjuntar"), &TFEnvioEMails::AdjuntarClick);
-    acVisualizar = accion(pmAdjuntos, "acVisualizar", QStringLiteral("Visualizar"), &TFEnvioEMails::VisualizarAdjuntoClick);
-    acEliminarAdjunto = accion(pmAdjuntos, "acEliminarAdjunto", QStringLiteral("Eliminar"), &TFEnvioEMails::EliminarAdjuntoClick);
-    menu(ref_cuenta_correo, pmCuentasCorreo);
-    acGestionCuentasCorreo = accion(pmCuentasCorreo, "acGestionCuentasCorreo", QStringLiteral("Gestión Cuentas Correo"),
-                                    &TFEnvioEMails::GestionCuentasCorreoClick);
-    connect(dbgAdjuntos, &QTableView::doubleClicked, this, [this] { VisualizarAdjuntoClick(); });
+    CrearMenusComposicionCorreo(this);
     connect(dbgDestinosMailing, &QTableView::clicked, this,
             [this](const QModelIndex &i) { DestinoMailingClick(i.row(), i.column()); });
     connect(dbgDestinosMailing, &QTableView::doubleClicked, this,
@@ -221,11 +199,7 @@ void TFEnvioEMails::CrearControles()
 
 void TFEnvioEMails::CargarCuentas(int idActual)
 {
-    CargaComboBox->BPrimerRegistro = false;
-    CargaComboBox->SFiltrosExternos.clear();
-    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
-    if (idActual <= 0 || !ref_cuenta_correo->ExisteId(idActual))
-        ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+    CargarCuentasCorreo(*CargaComboBox, ref_cuenta_correo, idActual);
 }
 
 void TFEnvioEMails::InicializaFrame()
@@ -305,27 +279,7 @@ int TFEnvioEMails::ColumnaEstadoMailing() const
 
 bool TFEnvioEMails::AnyadirDireccionClick()
 {
-    if (cbTipoDestino->GetId() <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de indicar un tipo de destino"));
-        cbTipoDestino->setFocus();
-        return false;
-    }
-    const QString direccion = edDireccionCorreo->text();
-    // A line break in an address could add headers of its own to the message.
-    if (direccion.trimmed().isEmpty() || direccion.contains(QLatin1Char('\r')) || direccion.contains(QLatin1Char('\n'))) {
-        MostrarNotificacion(QStringLiteral("Debe de indicar una dirección de destino válida"));
-        edDireccionCorreo->setFocus();
-        return false;
-    }
-    if (!EMail->InsertarDireccionEnvio(cbTipoDestino->GetId(), direccion, direccion)) {
-        // A duplicate is refused without a text.
-        const QString error = EMail->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!error.isEmpty())
-            MostrarNotificacion(error);
-        return false;
-    }
-    edDireccionCorreo->clear();
-    return true;
+    return AnyadirDireccionDestino(this, EMail);
 }
 
 void TFEnvioEMails::EliminarDireccionClick() { EMail->EliminarDireccionEnvio(); }

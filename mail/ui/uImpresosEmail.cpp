@@ -1,6 +1,7 @@
 #include "uImpresosEmail.h"
 
 #include "QorCargaComboBox.h"
+#include "ComposicionCorreoPantalla.h"
 #include "QorComboBox.h"
 #include "QorEjecucionModal.h"
 #include "QorEnlaceWidgets.h"
@@ -148,34 +149,10 @@ void TFImpresosEmail::CrearControles()
     advREEmail->setAcceptRichText(true);
     capa->addWidget(advREEmail, 2);
 
-    connect(edDireccionCorreo, &QLineEdit::returnPressed, this, [this] { AnyadirDireccionClick(); });
     connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFImpresosEmail::CargarPlantillaClick);
     connect(btnInsertarTextoParametrizado, &QPushButton::clicked, this, &TFImpresosEmail::InsertarTextoParametrizadoClick);
 
-    const auto menu = [this](QWidget *control, QMenu *&popup) {
-        popup = new QMenu(this);
-        control->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(control, &QWidget::customContextMenuRequested, this,
-                [control, popup](const QPoint &punto) { popup->popup(control->mapToGlobal(punto)); });
-    };
-    const auto accion = [this](QMenu *popup, const char *nombre, const QString &texto, void (TFImpresosEmail::*metodo)()) {
-        QAction *a = popup->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
-    menu(dbgDireccionesDestino, pmDirecciones);
-    acEliminarDireccion = accion(pmDirecciones, "acEliminarDireccion", QStringLiteral("Eliminar"),
-                                 &TFImpresosEmail::EliminarDireccionClick);
-    menu(dbgAdjuntos, pmAdjuntos);
-    acAdjuntar = accion(pmAdjuntos, "acAdjuntar", QStringLiteral("Adjuntar"), &TFImpresosEmail::AdjuntarClick);
-    acVisualizar = accion(pmAdjuntos, "acVisualizar", QStringLiteral("Visualizar"), &TFImpresosEmail::VisualizarAdjuntoClick);
-    acEliminarAdjunto =
-        accion(pmAdjuntos, "acEliminarAdjunto", QStringLiteral("Eliminar"), &TFImpresosEmail::EliminarAdjuntoClick);
-    menu(ref_cuenta_correo, pmCuentasCorreo);
-    acGestionCuentasCorreo = accion(pmCuentasCorreo, "acGestionCuentasCorreo", QStringLiteral("Gestión Cuentas Correo"),
-                                    &TFImpresosEmail::GestionCuentasCorreoClick);
-    connect(dbgAdjuntos, &QTableView::doubleClicked, this, [this] { VisualizarAdjuntoClick(); });
+    CrearMenusComposicionCorreo(this);
 }
 
 TFImpresosEmail::~TFImpresosEmail()
@@ -197,11 +174,7 @@ TFImpresosEmail::~TFImpresosEmail()
 
 void TFImpresosEmail::CargarCuentas(int idActual)
 {
-    CargaComboBox->BPrimerRegistro = false;
-    CargaComboBox->SFiltrosExternos.clear();
-    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
-    if (idActual <= 0 || !ref_cuenta_correo->ExisteId(idActual))
-        ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+    CargarCuentasCorreo(*CargaComboBox, ref_cuenta_correo, idActual);
 }
 
 void TFImpresosEmail::InicializaForm()
@@ -257,28 +230,7 @@ void TFImpresosEmail::showEvent(QShowEvent *evento)
 
 bool TFImpresosEmail::AnyadirDireccionClick()
 {
-    if (!EMail)
-        return false;
-    if (cbTipoDestino->GetId() <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de indicar un tipo de destino"));
-        cbTipoDestino->setFocus();
-        return false;
-    }
-    const QString direccion = edDireccionCorreo->text();
-    // A line break in an address could add headers of its own to the message.
-    if (direccion.trimmed().isEmpty() || direccion.contains(QLatin1Char('\r')) || direccion.contains(QLatin1Char('\n'))) {
-        MostrarNotificacion(QStringLiteral("Debe de indicar una dirección de destino válida"));
-        edDireccionCorreo->setFocus();
-        return false;
-    }
-    if (!EMail->InsertarDireccionEnvio(cbTipoDestino->GetId(), direccion, direccion)) {
-        const QString error = EMail->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!error.isEmpty())
-            MostrarNotificacion(error);
-        return false;
-    }
-    edDireccionCorreo->clear();
-    return true;
+    return EMail && AnyadirDireccionDestino(this, EMail);
 }
 
 void TFImpresosEmail::EliminarDireccionClick()

@@ -24,35 +24,16 @@ const QString kDescripcion = QStringLiteral("descripcion");
 const QString kVaciaEstado = QStringLiteral("Debe de indicar un estado");
 const QString kVaciaDescripcion = QStringLiteral("Debe de indicar una descripción");
 
-TQorCampoCatalogo Campo(const QString &nombre, const QString &etiqueta, Clase clase = Clase::Texto,
-                        const QString &inicio = QString())
-{
-    TQorCampoCatalogo c;
-    c.Nombre = nombre;
-    c.Etiqueta = etiqueta;
-    c.Tipo = clase;
-    c.Inicio = inicio;
-    return c;
-}
-
-TQorCampoCatalogo Lista(const QString &nombre, const QString &etiqueta, QList<QPair<QString, int>> items,
-                        int inicio)
-{
-    TQorCampoCatalogo c = Campo(nombre, etiqueta, Clase::Lista, QString::number(inicio));
-    c.Lista = std::move(items);
-    return c;
-}
-
 TQorCampoCatalogo Deslizador(const QString &nombre, const QString &etiqueta, const QString &columna)
 {
-    TQorCampoCatalogo c = Campo(nombre, etiqueta, Clase::Deslizador, QStringLiteral("0"));
+    TQorCampoCatalogo c = CampoCatalogo(nombre, etiqueta, Clase::Deslizador, QStringLiteral("0"));
     c.Columna = columna;
     return c;
 }
 
 TQorCampoCatalogo Medida(const QString &grupo, const QString &nombre, const QString &etiqueta)
 {
-    TQorCampoCatalogo c = Campo(nombre, etiqueta, Clase::Decimal);
+    TQorCampoCatalogo c = CampoCatalogo(nombre, etiqueta, Clase::Decimal);
     c.Grupo = grupo;
     return c;
 }
@@ -64,8 +45,8 @@ TQorDefinicionCatalogo Series()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRBSeries;
     d.Titulo = QStringLiteral("Gestión de Series");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Serie")), Campo(QStringLiteral("prefijo_codigo"), QStringLiteral("Prefijo Código")),
-                Campo(QStringLiteral("detalle"), QStringLiteral("Descripción"))};
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Serie")), CampoCatalogo(QStringLiteral("prefijo_codigo"), QStringLiteral("Prefijo Código")),
+                CampoCatalogo(QStringLiteral("detalle"), QStringLiteral("Descripción"))};
     d.Obligatorios = {{kDescripcion, QStringLiteral("Debe de indicar una serie")}};
     d.Columnas = {{QStringLiteral("predeterminada"), QStringLiteral("Predeterminada"), true},
                   {kDescripcion, QStringLiteral("Serie")},
@@ -79,9 +60,9 @@ TQorDefinicionCatalogo FormasPago()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Formas_Pago;
     d.Titulo = QStringLiteral("Gestión de Formas de Pago");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
-                Campo(QStringLiteral("numero_recibos"), QStringLiteral("Nº Recibos"), Clase::Digitos, QStringLiteral("1")),
-                Campo(QStringLiteral("dias_entre_recibos"), QStringLiteral("Días entre recibos"), Clase::Digitos, QStringLiteral("0")),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
+                CampoCatalogo(QStringLiteral("numero_recibos"), QStringLiteral("Nº Recibos"), Clase::Digitos, QStringLiteral("1")),
+                CampoCatalogo(QStringLiteral("dias_entre_recibos"), QStringLiteral("Días entre recibos"), Clase::Digitos, QStringLiteral("0")),
                 Deslizador(QStringLiteral("sldmetalico"), QStringLiteral("Metalico"), QStringLiteral("metalico")),
                 Deslizador(QStringLiteral("sldTPV"), QStringLiteral("T.P.V."), QStringLiteral("mostrar_en_tpv"))};
     d.Obligatorios = {{kDescripcion, kVaciaEstado}};
@@ -98,9 +79,9 @@ TQorDefinicionCatalogo Periodicidades()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Periodicidades;
     d.Titulo = QStringLiteral("Gestión de Periodicidades");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
-                Campo(QStringLiteral("cantidad"), QStringLiteral("Cantidad"), Clase::Digitos),
-                Lista(QStringLiteral("tipo"), QStringLiteral("Tipo"), {{QStringLiteral("DIAS"), 1}, {QStringLiteral("MESES"), 2}}, 1)};
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
+                CampoCatalogo(QStringLiteral("cantidad"), QStringLiteral("Cantidad"), Clase::Digitos),
+                ListaCatalogo(QStringLiteral("tipo"), QStringLiteral("Tipo"), {{QStringLiteral("DIAS"), 1}, {QStringLiteral("MESES"), 2}}, 1)};
     d.Obligatorios = {{kDescripcion, kVaciaEstado}, {QStringLiteral("cantidad"), QStringLiteral("Debe de indicar una cantidad")}};
     d.Columnas = {{kDescripcion, QStringLiteral("Descripción")},
                   {QStringLiteral("cantidad"), QStringLiteral("Cantidad")},
@@ -113,17 +94,17 @@ TQorDefinicionCatalogo CuentasCorreo()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Cuentas_Correo;
     d.Titulo = QStringLiteral("Gestión de Cuentas de Correo");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Nombre")),
-                Campo(QStringLiteral("direccion"), QStringLiteral("Direccion")),
-                Lista(QStringLiteral("seguridad"), QStringLiteral("Seguridad"),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Nombre")),
+                CampoCatalogo(QStringLiteral("direccion"), QStringLiteral("Direccion")),
+                ListaCatalogo(QStringLiteral("seguridad"), QStringLiteral("Seguridad"),
                       {{QStringLiteral("Ninguna"), 0}, {QStringLiteral("SSL/TSL"), 1}}, 0),
-                Campo(QStringLiteral("usuario"), QStringLiteral("Usuario")),
-                Campo(QStringLiteral("calc_password"), QStringLiteral("Contraseña"), Clase::Password),
-                Campo(QStringLiteral("password"), QString(), Clase::Oculto),
-                Lista(QStringLiteral("activa"), QStringLiteral("Estado"),
+                CampoCatalogo(QStringLiteral("usuario"), QStringLiteral("Usuario")),
+                CampoCatalogo(QStringLiteral("calc_password"), QStringLiteral("Contraseña"), Clase::Password),
+                CampoCatalogo(QStringLiteral("password"), QString(), Clase::Oculto),
+                ListaCatalogo(QStringLiteral("activa"), QStringLiteral("Estado"),
                       {{QStringLiteral("ACTIVA"), 1}, {QStringLiteral("INACTIVA"), 0}}, 1),
-                Campo(QStringLiteral("servidor_smtp"), QStringLiteral("Servidor SMTP")),
-                Campo(QStringLiteral("puerto_smtp"), QStringLiteral("Puerto"), Clase::Digitos)};
+                CampoCatalogo(QStringLiteral("servidor_smtp"), QStringLiteral("Servidor SMTP")),
+                CampoCatalogo(QStringLiteral("puerto_smtp"), QStringLiteral("Puerto"), Clase::Digitos)};
     d.Obligatorios = {{kDescripcion, QStringLiteral("Debe de indicar un nombre de cuenta")},
                       {QStringLiteral("direccion"), QStringLiteral("Debe de indicar una dirección válida")},
                       {QStringLiteral("servidor_smtp"), QStringLiteral("Debe de indicar un servidor SMTP")},
@@ -148,7 +129,7 @@ TQorDefinicionCatalogo RutasSistema()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Rutas_Sistema;
     d.Titulo = QStringLiteral("Gestión de Rutas del Sistema");
-    d.Campos = {Lista(kDescripcion, QStringLiteral("Tipo"), kTiposRuta, -1), Campo(QStringLiteral("ruta"), QStringLiteral("Ruta"))};
+    d.Campos = {ListaCatalogo(kDescripcion, QStringLiteral("Tipo"), kTiposRuta, -1), CampoCatalogo(QStringLiteral("ruta"), QStringLiteral("Ruta"))};
     d.Columnas = {{kDescripcion, QStringLiteral("Tipo")}, {QStringLiteral("ruta"), QStringLiteral("Ruta")}};
     d.ComprobarDescripcion = false; // the kind is checked by the dialog itself
     d.Menu = false;                 // paths are never deleted here
@@ -162,7 +143,7 @@ TQorDefinicionCatalogo FormatoEtiquetas()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Fornato_Etiquetas;
     d.Titulo = QStringLiteral("Gestión de Formato de Etiquetas");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
                 Medida(papel, QStringLiteral("alto_papel"), QStringLiteral("Alto")),
                 Medida(papel, QStringLiteral("ancho_papel"), QStringLiteral("Ancho")),
                 Medida(margenes, QStringLiteral("margen_superior_papel"), QStringLiteral("Superior")),

@@ -30,28 +30,10 @@ const QString kDescripcion = QStringLiteral("descripcion");
 const QString kSeleccione = QStringLiteral("--SELECCIONE--");
 const QString kSinAsignar = QStringLiteral("-SIN ASIGNAR-");
 
-TQorCampoCatalogo Campo(const QString &nombre, const QString &etiqueta, Clase clase = Clase::Texto,
-                        const QString &inicio = QString())
-{
-    TQorCampoCatalogo c;
-    c.Nombre = nombre;
-    c.Etiqueta = etiqueta;
-    c.Tipo = clase;
-    c.Inicio = inicio;
-    return c;
-}
-
 // A list whose items come from a table (or the dialog), starting on -1.
 TQorCampoCatalogo ListaCargada(const QString &nombre, const QString &etiqueta)
 {
-    return Campo(nombre, etiqueta, Clase::Lista, QStringLiteral("-1"));
-}
-
-TQorCampoCatalogo ListaFija(const QString &nombre, const QString &etiqueta, const TQorListaFija &items, int inicio)
-{
-    TQorCampoCatalogo c = Campo(nombre, etiqueta, Clase::Lista, QString::number(inicio));
-    c.Lista = items;
-    return c;
+    return CampoCatalogo(nombre, etiqueta, Clase::Lista, QStringLiteral("-1"));
 }
 
 QFormLayout *FormularioDe(QWidget *pnlBase)
@@ -76,9 +58,9 @@ TQorDefinicionCatalogo Categorias()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRBArticulosCategorias;
     d.Titulo = QStringLiteral("Gestión de Categorías");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Categoria")), Campo(QStringLiteral("codigo"), QStringLiteral("Código")),
-                Campo(QStringLiteral("id"), QString(), Clase::Oculto, QStringLiteral("-1")),
-                Campo(QStringLiteral("ref_categoria"), QString(), Clase::Oculto, QStringLiteral("-1"))};
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Categoria")), CampoCatalogo(QStringLiteral("codigo"), QStringLiteral("Código")),
+                CampoCatalogo(QStringLiteral("id"), QString(), Clase::Oculto, QStringLiteral("-1")),
+                CampoCatalogo(QStringLiteral("ref_categoria"), QString(), Clase::Oculto, QStringLiteral("-1"))};
     return d;
 }
 
@@ -87,17 +69,17 @@ TQorDefinicionCatalogo CajasTPV()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_TPV_Cajas;
     d.Titulo = QStringLiteral("Gestión T.P.V. Cajas");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
                 ListaCargada(QStringLiteral("ref_empresa"), QStringLiteral("Empresa")),
                 ListaCargada(QStringLiteral("ref_serie"), QStringLiteral("Serie")),
-                Campo(QStringLiteral("descripcion_cliente"), QStringLiteral("Cliente predeterminado")),
-                Campo(QStringLiteral("ref_cliente"), QString(), Clase::Oculto, QStringLiteral("-1")),
-                ListaFija(QStringLiteral("tipo_ticket"), QStringLiteral("Tipo de ticket"), TiposTicketTPV(),
+                CampoCatalogo(QStringLiteral("descripcion_cliente"), QStringLiteral("Cliente predeterminado")),
+                CampoCatalogo(QStringLiteral("ref_cliente"), QString(), Clase::Oculto, QStringLiteral("-1")),
+                ListaCatalogo(QStringLiteral("tipo_ticket"), QStringLiteral("Tipo de ticket"), TiposTicketTPV(),
                           TiposTicketTPV().first().second),
                 ListaCargada(QStringLiteral("ref_almacen"), QStringLiteral("Almacén")),
                 ListaCargada(QStringLiteral("ref_local"), QStringLiteral("Local")),
                 ListaCargada(QStringLiteral("cbImpresora"), QStringLiteral("Impresora")),
-                Campo(QStringLiteral("impresora"), QString(), Clase::Oculto),
+                CampoCatalogo(QStringLiteral("impresora"), QString(), Clase::Oculto),
                 ListaCargada(QStringLiteral("ref_impresoras_tickets"), QStringLiteral("Ticketera"))};
     d.Columnas = {{kDescripcion, QStringLiteral("Descripcion")},
                   {QStringLiteral("descripcion_tipo_ticket"), QStringLiteral("Tipo Ticket")},
@@ -113,7 +95,7 @@ TQorDefinicionCatalogo MesasLocales()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Mesas_Locales;
     d.Titulo = QStringLiteral("Gestión de Mesas de Locales");
-    d.Campos = {ListaCargada(QStringLiteral("ref_local"), QStringLiteral("Local")), Campo(kDescripcion, QStringLiteral("Mesa"))};
+    d.Campos = {ListaCargada(QStringLiteral("ref_local"), QStringLiteral("Local")), CampoCatalogo(kDescripcion, QStringLiteral("Mesa"))};
     d.Columnas = {{QStringLiteral("calc_descripcion_local"), QStringLiteral("Local")}, {kDescripcion, QStringLiteral("Mesa")}};
     return d;
 }
@@ -123,12 +105,12 @@ TQorDefinicionCatalogo ImpresorasTickets()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Impresoras_Tickets;
     d.Titulo = QStringLiteral("Gestión de Impresoras de Tickets");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
                 ListaCargada(QStringLiteral("cbImpresora"), QStringLiteral("Impresora")),
-                Campo(QStringLiteral("impresora"), QString(), Clase::Oculto),
-                ListaFija(QStringLiteral("ancho_papel"), QStringLiteral("Ancho Papel"), AnchosPapelTicket(), 58),
-                Campo(QStringLiteral("cortar_papel"), QStringLiteral("Cortar Papel")),
-                Campo(QStringLiteral("abrir_cajon"), QStringLiteral("Abrir Cajón Monedas"))};
+                CampoCatalogo(QStringLiteral("impresora"), QString(), Clase::Oculto),
+                ListaCatalogo(QStringLiteral("ancho_papel"), QStringLiteral("Ancho Papel"), AnchosPapelTicket(), 58),
+                CampoCatalogo(QStringLiteral("cortar_papel"), QStringLiteral("Cortar Papel")),
+                CampoCatalogo(QStringLiteral("abrir_cajon"), QStringLiteral("Abrir Cajón Monedas"))};
     d.Columnas = {{kDescripcion, QStringLiteral("Descripción")},
                   {QStringLiteral("impresora"), QStringLiteral("Impresora")},
                   {QStringLiteral("ancho_papel"), QStringLiteral("Ancho Papel")}};
@@ -140,10 +122,10 @@ TQorDefinicionCatalogo ImpresorasComandas()
     TQorDefinicionCatalogo d;
     d.Tipo = T::wvRB_Impresoras_Comandas;
     d.Titulo = QStringLiteral("Gestión de Impresoras de Comandas");
-    d.Campos = {Campo(kDescripcion, QStringLiteral("Descripción")),
+    d.Campos = {CampoCatalogo(kDescripcion, QStringLiteral("Descripción")),
                 ListaCargada(QStringLiteral("ref_local"), QStringLiteral("Local")),
                 ListaCargada(QStringLiteral("ref_impresora_tickets"), QStringLiteral("Ticketera")),
-                Campo(QStringLiteral("ref_categoria"), QString(), Clase::Oculto, QStringLiteral("-1"))};
+                CampoCatalogo(QStringLiteral("ref_categoria"), QString(), Clase::Oculto, QStringLiteral("-1"))};
     d.Columnas = {{kDescripcion, QStringLiteral("Descripción")},
                   {QStringLiteral("calc_local_descripcion"), QStringLiteral("Local")},
                   {QStringLiteral("calc_categoria_descripcion"), QStringLiteral("Categoría")},

@@ -101,6 +101,57 @@ TQorDefinicionCatalogo CatalogoDeDescripcion(TQorTipoRegistroBasico tipo, const 
 const QString TFGCatalogo::kPreguntaCancelar = QStringLiteral("¿Desea cancelar los cambios realizados?");
 const QString TFGCatalogo::kPreguntaEliminar = QStringLiteral("Desea eliminar el registro seleccionado");
 
+TQorBotoneraCatalogo CrearBotoneraCatalogo(QWidget *panel, QBoxLayout *capa)
+{
+    TQorBotoneraCatalogo b;
+    auto *botones = new QHBoxLayout;
+    b.Insertar = new QPushButton(QStringLiteral("Insertar registro"), panel);
+    b.Insertar->setObjectName(QStringLiteral("tbInsertarRegistro"));
+    b.Aplicar = new QPushButton(QStringLiteral("Aplicar Cambios"), panel);
+    b.Aplicar->setObjectName(QStringLiteral("tbAplicarCambios"));
+    b.Cancelar = new QPushButton(QStringLiteral("Cancelar"), panel);
+    b.Cancelar->setObjectName(QStringLiteral("tbCancelar"));
+    for (QPushButton *boton : {b.Insertar, b.Aplicar, b.Cancelar}) {
+        boton->setAutoDefault(false);
+        botones->addWidget(boton);
+    }
+    botones->addStretch();
+    capa->addLayout(botones);
+
+    b.Rejilla = new QTableView(panel);
+    b.Rejilla->setObjectName(QStringLiteral("dbgRegistros"));
+    b.Rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    b.Rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    b.Rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    b.Rejilla->horizontalHeader()->setStretchLastSection(true);
+    capa->addWidget(b.Rejilla, 1);
+    return b;
+}
+
+QIdentityProxyModel *CrearModeloConCasillas(const QSet<int> &casillas, QObject *padre)
+{
+    return new ModeloConCasillas(casillas, padre);
+}
+
+TQorCampoCatalogo CampoCatalogo(const QString &nombre, const QString &etiqueta, TQorCampoCatalogo::Clase clase,
+                                const QString &inicio)
+{
+    TQorCampoCatalogo c;
+    c.Nombre = nombre;
+    c.Etiqueta = etiqueta;
+    c.Tipo = clase;
+    c.Inicio = inicio;
+    return c;
+}
+
+TQorCampoCatalogo ListaCatalogo(const QString &nombre, const QString &etiqueta, QList<QPair<QString, int>> items,
+                                int inicio)
+{
+    TQorCampoCatalogo c = CampoCatalogo(nombre, etiqueta, TQorCampoCatalogo::Clase::Lista, QString::number(inicio));
+    c.Lista = std::move(items);
+    return c;
+}
+
 TFGCatalogo::TFGCatalogo(TQorParametros *parametros, TQorDefinicionCatalogo definicion)
     : TFormularioBase(parametros), definicion_(std::move(definicion))
 {
@@ -202,30 +253,14 @@ void TFGCatalogo::CrearControles()
     if (!grupos.isEmpty())
         capa->addLayout(gruposCapa);
 
-    auto *botones = new QHBoxLayout;
-    tbInsertarRegistro = new QPushButton(QStringLiteral("Insertar registro"), pnlBase);
-    tbInsertarRegistro->setObjectName(QStringLiteral("tbInsertarRegistro"));
-    tbAplicarCambios = new QPushButton(QStringLiteral("Aplicar Cambios"), pnlBase);
-    tbAplicarCambios->setObjectName(QStringLiteral("tbAplicarCambios"));
-    tbCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlBase);
-    tbCancelar->setObjectName(QStringLiteral("tbCancelar"));
-    for (QPushButton *b : {tbInsertarRegistro, tbAplicarCambios, tbCancelar}) {
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-    }
-    botones->addStretch();
-    capa->addLayout(botones);
+    const TQorBotoneraCatalogo botonera = CrearBotoneraCatalogo(pnlBase, capa);
+    tbInsertarRegistro = botonera.Insertar;
+    tbAplicarCambios = botonera.Aplicar;
+    tbCancelar = botonera.Cancelar;
+    dbgRegistros = botonera.Rejilla;
     connect(tbInsertarRegistro, &QPushButton::clicked, this, &TFGCatalogo::Insertar);
     connect(tbAplicarCambios, &QPushButton::clicked, this, &TFGCatalogo::AplicarCambios);
     connect(tbCancelar, &QPushButton::clicked, this, &TFGCatalogo::Cancelar);
-
-    dbgRegistros = new QTableView(pnlBase);
-    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
-    dbgRegistros->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgRegistros->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgRegistros->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgRegistros->horizontalHeader()->setStretchLastSection(true);
-    capa->addWidget(dbgRegistros, 1);
     connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { Visualizar(); });
 
     if (definicion_.Menu) {
@@ -249,7 +284,7 @@ void TFGCatalogo::CrearRejilla()
         if (c.Casilla)
             casillas.insert(tabla->IndiceColumna(c.Columna));
     }
-    modelo_ = new ModeloConCasillas(casillas, this);
+    modelo_ = CrearModeloConCasillas(casillas, this);
     modelo_->setSourceModel(fuente);
     dbgRegistros->setModel(modelo_);
 

@@ -25,15 +25,19 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QMenu;
+class QObject;
 class QPushButton;
 class QTableView;
 class QIdentityProxyModel;
+class QWidget;
 
 struct TQorCampoCatalogo {
     enum class Clase {
@@ -53,6 +57,26 @@ struct TQorCampoCatalogo {
     QString Columna;                  // Deslizador: the hidden column
     QString Grupo;                    // title of the group box it sits in; empty: none
 };
+
+// Shorthands for the catalogue definitions: a field of a class with its
+// browse-mode value, and a fixed list starting on the item `inicio`.
+TQorCampoCatalogo CampoCatalogo(const QString &nombre, const QString &etiqueta,
+                                TQorCampoCatalogo::Clase clase = TQorCampoCatalogo::Clase::Texto,
+                                const QString &inicio = QString());
+TQorCampoCatalogo ListaCatalogo(const QString &nombre, const QString &etiqueta, QList<QPair<QString, int>> items,
+                                int inicio);
+
+// The row "Insertar registro", "Aplicar Cambios", "Cancelar" and the grid
+// under it (one whole row selected, read only), added to `capa`; the caller
+// connects them.
+struct TQorBotoneraCatalogo {
+    QPushButton *Insertar = nullptr, *Aplicar = nullptr, *Cancelar = nullptr;
+    QTableView *Rejilla = nullptr;
+};
+TQorBotoneraCatalogo CrearBotoneraCatalogo(QWidget *panel, QBoxLayout *capa);
+
+// A proxy model showing the columns `casillas` as check boxes (ticked for 1, no text).
+QIdentityProxyModel *CrearModeloConCasillas(const QSet<int> &casillas, QObject *padre);
 
 struct TQorColumnaCatalogo {
     QString Columna;

@@ -73,6 +73,43 @@ QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
     return etiqueta;
 }
 
+// Buttons, grid and context menu under the editor row of a lines tab (stock, tariffs);
+// object names are built from the tab's suffix ("btnInsertarStock", "acEliminarTarifa"...).
+struct LineasConBotones {
+    QPushButton *insertar = nullptr, *modificar = nullptr, *cancelar = nullptr;
+    QTableView *rejilla = nullptr;
+    QMenu *menu = nullptr;
+    QAction *acModificar = nullptr, *acEliminar = nullptr;
+};
+
+LineasConBotones AnyadirLineasConBotones(QWidget *duenyoMenu, QWidget *pestanya, QVBoxLayout *capa, const char *sufijo,
+                                         const char *nombreRejilla)
+{
+    const auto nombre = [sufijo](const char *prefijo) { return QByteArray(prefijo) + sufijo; };
+    LineasConBotones l;
+    auto *botones = new QHBoxLayout;
+    l.insertar = Boton(pestanya, nombre("btnInsertar").constData(), QStringLiteral("Insertar"));
+    l.modificar = Boton(pestanya, nombre("btnModificar").constData(), QStringLiteral("Modificar"));
+    l.cancelar = Boton(pestanya, nombre("btnCancelar").constData(), QStringLiteral("Cancelar cambios realizados"));
+    for (QPushButton *b : {l.insertar, l.modificar, l.cancelar})
+        botones->addWidget(b);
+    botones->addStretch(1);
+    capa->addLayout(botones);
+    l.rejilla = Control<QTableView>(pestanya, nombreRejilla);
+    capa->addWidget(l.rejilla, 1);
+    l.menu = new QMenu(duenyoMenu);
+    l.acModificar = l.menu->addAction(QStringLiteral("Modificar"));
+    l.acModificar->setObjectName(QString::fromLatin1(nombre("acModificar")));
+    l.acEliminar = l.menu->addAction(QStringLiteral("Eliminar"));
+    l.acEliminar->setObjectName(QString::fromLatin1(nombre("acEliminar")));
+    l.rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(l.rejilla, &QWidget::customContextMenuRequested, duenyoMenu,
+                     [rejilla = l.rejilla, menu = l.menu](const QPoint &p) {
+                         menu->popup(rejilla->viewport()->mapToGlobal(p));
+                     });
+    return l;
+}
+
 QLabel *Moneda(QWidget *padre)
 {
     auto *etiqueta = new QLabel(padre);
@@ -299,24 +336,14 @@ void TFGArticulos::CrearControles()
             editor->addWidget(w);
         }
         c->addLayout(editor);
-        auto *botones = new QHBoxLayout;
-        btnInsertarStock = Boton(tsStock, "btnInsertarStock", QStringLiteral("Insertar"));
-        btnModificarStock = Boton(tsStock, "btnModificarStock", QStringLiteral("Modificar"));
-        btnCancelarStock = Boton(tsStock, "btnCancelarStock", QStringLiteral("Cancelar cambios realizados"));
-        for (QPushButton *b : {btnInsertarStock, btnModificarStock, btnCancelarStock})
-            botones->addWidget(b);
-        botones->addStretch(1);
-        c->addLayout(botones);
-        dbgStock = Control<QTableView>(tsStock, "dbgStock");
-        c->addWidget(dbgStock, 1);
-        pmStock = new QMenu(this);
-        acModificarStock = pmStock->addAction(QStringLiteral("Modificar"));
-        acModificarStock->setObjectName(QStringLiteral("acModificarStock"));
-        acEliminarStock = pmStock->addAction(QStringLiteral("Eliminar"));
-        acEliminarStock->setObjectName(QStringLiteral("acEliminarStock"));
-        dbgStock->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(dbgStock, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint &p) { pmStock->popup(dbgStock->viewport()->mapToGlobal(p)); });
+        const LineasConBotones lineas = AnyadirLineasConBotones(this, tsStock, c, "Stock", "dbgStock");
+        btnInsertarStock = lineas.insertar;
+        btnModificarStock = lineas.modificar;
+        btnCancelarStock = lineas.cancelar;
+        dbgStock = lineas.rejilla;
+        pmStock = lineas.menu;
+        acModificarStock = lineas.acModificar;
+        acEliminarStock = lineas.acEliminar;
     }
     // Tariffs
     tsTarifas = Control<QWidget>(avdpcBase, "tsTarifas");
@@ -340,24 +367,14 @@ void TFGArticulos::CrearControles()
             editor->addWidget(w);
         }
         c->addLayout(editor);
-        auto *botones = new QHBoxLayout;
-        btnInsertarTarifa = Boton(tsTarifas, "btnInsertarTarifa", QStringLiteral("Insertar"));
-        btnModificarTarifa = Boton(tsTarifas, "btnModificarTarifa", QStringLiteral("Modificar"));
-        btnCancelarTarifa = Boton(tsTarifas, "btnCancelarTarifa", QStringLiteral("Cancelar cambios realizados"));
-        for (QPushButton *b : {btnInsertarTarifa, btnModificarTarifa, btnCancelarTarifa})
-            botones->addWidget(b);
-        botones->addStretch(1);
-        c->addLayout(botones);
-        dbgTarifas = Control<QTableView>(tsTarifas, "dbgTarifas");
-        c->addWidget(dbgTarifas, 1);
-        pmTarifas = new QMenu(this);
-        acModificarTarifa = pmTarifas->addAction(QStringLiteral("Modificar"));
-        acModificarTarifa->setObjectName(QStringLiteral("acModificarTarifa"));
-        acEliminarTarifa = pmTarifas->addAction(QStringLiteral("Eliminar"));
-        acEliminarTarifa->setObjectName(QStringLiteral("acEliminarTarifa"));
-        dbgTarifas->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(dbgTarifas, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint &p) { pmTarifas->popup(dbgTarifas->viewport()->mapToGlobal(p)); });
+        const LineasConBotones lineas = AnyadirLineasConBotones(this, tsTarifas, c, "Tarifa", "dbgTarifas");
+        btnInsertarTarifa = lineas.insertar;
+        btnModificarTarifa = lineas.modificar;
+        btnCancelarTarifa = lineas.cancelar;
+        dbgTarifas = lineas.rejilla;
+        pmTarifas = lineas.menu;
+        acModificarTarifa = lineas.acModificar;
+        acEliminarTarifa = lineas.acEliminar;
     }
     avdpcBase->addTab(tsImagenes, QStringLiteral("Imagenes "));
     avdpcBase->addTab(tsProveedores, QStringLiteral("Proveedores "));
@@ -594,9 +611,9 @@ void TFGArticulos::CargarTiposImpuesto()
     }
     for (const TQorTipoImpuestoVigente &tipo : LeerTiposImpuestoVigentes(Parametro->Conexion, QDate::currentDate())) {
         for (TQorComboBox *combo : {ref_tipoporcen, ref_impuesto_proveedor})
-            combo->AddRegistro(tipo.Cantidad, tipo.RefTipoPorcen, true);
+            combo->AddRegistro(tipo.Cantidad, tipo.Ref_TipoPorcen, true);
         if (tipo.Predeterminado)
-            predeterminado = tipo.RefTipoPorcen;
+            predeterminado = tipo.Ref_TipoPorcen;
     }
     ref_tipoporcen->PosicionaEnRegistro(predeterminado);
     ref_impuesto_proveedor->PosicionaEnRegistro(predeterminado);

@@ -2,6 +2,7 @@
 
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorDialogoCatalogo.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
 #include "QorGImpuestos.h"
@@ -38,26 +39,6 @@ struct Columna {
 const Columna kColumnas[] = {
     {"inactivo", "Inactivo", true},    {"desdefecha", "Desde", false}, {"hastafecha", "Hasta", false},
     {"descripcion", "Descripción", false}, {"cantidad", "Cantidad", false}, {"predeterminado", "Predet.", true},
-};
-
-// The grid's check-box columns: ticked for 1, no text.
-class ModeloConCasillas : public QIdentityProxyModel {
-public:
-    ModeloConCasillas(QSet<int> casillas, QObject *padre) : QIdentityProxyModel(padre), casillas_(std::move(casillas)) {}
-
-    QVariant data(const QModelIndex &indice, int rol) const override
-    {
-        if (!casillas_.contains(indice.column()))
-            return QIdentityProxyModel::data(indice, rol);
-        if (rol == Qt::CheckStateRole)
-            return QIdentityProxyModel::data(indice, Qt::EditRole).toInt() == 1 ? Qt::Checked : Qt::Unchecked;
-        if (rol == Qt::DisplayRole)
-            return {};
-        return QIdentityProxyModel::data(indice, rol);
-    }
-
-private:
-    QSet<int> casillas_;
 };
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre, const QDate &fecha)
@@ -130,31 +111,15 @@ void TFGImpuestos::CrearControles()
     formulario->addRow(QStringLiteral("Desde"), desdefecha);
     formulario->addRow(QStringLiteral("Hasta"), hastafecha);
 
-    auto *botones = new QHBoxLayout;
-    tbInsertarRegistro = new QPushButton(QStringLiteral("Insertar registro"), pnlBase);
-    tbInsertarRegistro->setObjectName(QStringLiteral("tbInsertarRegistro"));
-    tbAplicarCambios = new QPushButton(QStringLiteral("Aplicar Cambios"), pnlBase);
-    tbAplicarCambios->setObjectName(QStringLiteral("tbAplicarCambios"));
-    tbCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlBase);
-    tbCancelar->setObjectName(QStringLiteral("tbCancelar"));
-    for (QPushButton *b : {tbInsertarRegistro, tbAplicarCambios, tbCancelar}) {
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-    }
-    botones->addStretch();
-    capa->addLayout(botones);
+    const TQorBotoneraCatalogo botonera = CrearBotoneraCatalogo(pnlBase, capa);
+    tbInsertarRegistro = botonera.Insertar;
+    tbAplicarCambios = botonera.Aplicar;
+    tbCancelar = botonera.Cancelar;
+    dbgRegistros = botonera.Rejilla;
+    dbgRegistros->verticalHeader()->hide();
     connect(tbInsertarRegistro, &QPushButton::clicked, this, &TFGImpuestos::Insertar);
     connect(tbAplicarCambios, &QPushButton::clicked, this, &TFGImpuestos::AplicarCambios);
     connect(tbCancelar, &QPushButton::clicked, this, &TFGImpuestos::Cancelar);
-
-    dbgRegistros = new QTableView(pnlBase);
-    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
-    dbgRegistros->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgRegistros->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgRegistros->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgRegistros->verticalHeader()->hide();
-    dbgRegistros->horizontalHeader()->setStretchLastSection(true);
-    capa->addWidget(dbgRegistros, 1);
     connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { Visualizar(); });
 
     PopRegistros = new QMenu(this);
@@ -179,7 +144,7 @@ void TFGImpuestos::CrearRejilla()
         if (c.Casilla)
             casillas.insert(tabla->IndiceColumna(QString::fromLatin1(c.Nombre)));
     }
-    modelo_ = new ModeloConCasillas(casillas, this);
+    modelo_ = CrearModeloConCasillas(casillas, this);
     modelo_->setSourceModel(fuente);
     dbgRegistros->setModel(modelo_);
 

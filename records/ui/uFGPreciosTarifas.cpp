@@ -6,6 +6,7 @@
 #include "QorGestorMensajes.h"
 #include "QorGestorPreciosTarifas.h"
 #include "QorMemTable.h"
+#include "ObjetoTraspasado.h"
 #include "QorModeloEditable.h"
 #include "uMuestraFrame.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,17 +85,9 @@ TFGPreciosTarifas::~TFGPreciosTarifas()
 
 void TFGPreciosTarifas::InicializaForm()
 {
-    QObject *objeto = Parametros->DatosTraspasados.Objeto;
-    GPrecios = qobject_cast<TQorGestorPreciosTarifas *>(objeto);
-    if (!GPrecios) {
-        GMensajes->ShowError(objeto ? QStringLiteral("Error al cargar el formulario") + objectName() +
-                                          QStringLiteral(" el objeto recibido ") +
-                                          QLatin1String(objeto->metaObject()->className()) + QStringLiteral(" no es valido")
-                                    : QStringLiteral("Error al cargar el formulario") + objectName() +
-                                          QStringLiteral(" no se ha recibido ningún objeto"));
-        QTimer::singleShot(0, this, &QDialog::reject);
+    GPrecios = ObjetoTraspasado<TQorGestorPreciosTarifas>(this);
+    if (!GPrecios)
         return;
-    }
     dsTablaArticulos = new TQorModeloEditable(GPrecios->TablaArticulos, this);
     dsTablaArticulos->Editable(QStringLiteral("importe_base_tarifa"), TQorFiltroTecla::Decimal);
     dsTablaArticulos->Editable(QStringLiteral("importe_neto_tarifa"), TQorFiltroTecla::Decimal);

@@ -6,6 +6,7 @@
 #include "QorGestorMensajes.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
+#include "ObjetoTraspasado.h"
 #include "QorModeloEditable.h"
 #include "uMuestraFrame.h"
 
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,17 +91,9 @@ TFImpresosEtiquetas::~TFImpresosEtiquetas() { dbgRegistros->setModel(nullptr); }
 
 void TFImpresosEtiquetas::InicializaForm()
 {
-    QObject *objeto = Parametros->DatosTraspasados.Objeto;
-    GEtiquetas = qobject_cast<TQorGestorEtiquetas *>(objeto);
-    if (!GEtiquetas) {
-        GMensajes->ShowError(objeto ? QStringLiteral("Error al cargar el formulario") + objectName() +
-                                          QStringLiteral(" el objeto recibido ") +
-                                          QLatin1String(objeto->metaObject()->className()) + QStringLiteral(" no es valido")
-                                    : QStringLiteral("Error al cargar el formulario") + objectName() +
-                                          QStringLiteral(" no se ha recibido ningún objeto"));
-        QTimer::singleShot(0, this, &QDialog::reject);
+    GEtiquetas = ObjetoTraspasado<TQorGestorEtiquetas>(this);
+    if (!GEtiquetas)
         return;
-    }
     dsTablaArticulos = new TQorModeloEditable(GEtiquetas->TablaArticulos, this);
     dsTablaArticulos->Editable(QStringLiteral("importe"), TQorFiltroTecla::Decimal);
     dsTablaArticulos->Editable(QStringLiteral("cantidad"), TQorFiltroTecla::Entero);

@@ -12,7 +12,6 @@
 #include "QorGridListado.h"
 #include "QorHArticulos.h"
 #include "QorImagenesArticulo.h"
-#include "QorImpresoListado.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
 #include "QorTiraTotales.h"
@@ -423,23 +422,7 @@ void TFrHArticulos::ImprimirListadoClick()
         ImprimirCatalogo();
         return;
     }
-    std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
-    if (!impreso) {
-        GMensajes->ShowMensaje(TextoImpresoListadoNoDisponible());
-        return;
-    }
-    TQorDatosImpresoListado datos;
-    datos.Titulo = lbTitulo->text();
-    datos.Columnas = HArticulos->Campos->ListaCampos;
-    datos.Pie = HArticulos->Totales;
-    datos.Cabecera = HArticulos->DatosCabecera;
-    datos.Registros = HArticulos->Registros;
-    if (!impreso->Ejecutar(datos)) {
-        MostrarNotificacion(impreso->Mensajes().join(QLatin1Char('\n')));
-        const QString errores = impreso->Errores().join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-    }
+    ImprimirListadoConMotor(HArticulos->Campos->ListaCampos);
 }
 
 void TFrHArticulos::ImprimirCatalogo()

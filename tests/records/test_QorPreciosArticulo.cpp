@@ -105,7 +105,7 @@ TEST_P(TiposVigentes, SoloLosQueCubrenElDiaConElPredeterminado)
     ASSERT_EQ(tipos.size(), 3);
     EXPECT_EQ(tipos[0].Cantidad, QStringLiteral("21,00"));
     EXPECT_TRUE(tipos[0].Predeterminado);
-    EXPECT_EQ(tipos[1].RefTipoPorcen, 2);
+    EXPECT_EQ(tipos[1].Ref_TipoPorcen, 2);
     EXPECT_EQ(tipos[2].Cantidad, QStringLiteral("4,00"));
     EXPECT_EQ(LeerTiposImpuestoVigentes(Conexion(), QDate(2010, 1, 1)).size(), 1);
 }
