@@ -61,7 +61,7 @@ QCheckBox *Casilla(QWidget *padre, QLayout *capa, const char *nombre, const QStr
 }  // namespace
 
 TFrHFacturacionAutomatica::TFrHFacturacionAutomatica(TQorParametros *parametro)
-    : TQorPaginaListado(parametro, DescripcionFacturacionAutomatica())
+    : TQorPaginaListado(parametro, DescripcionFacturacionAutomatica(), true)   // titles above: a full bar
 {
     // Company and kinds run the query; code and customer re-filter the rows loaded.
     ref_empresa = BarraFiltros->Combo(QStringLiteral("ref_empresa"), QStringLiteral("Empresa"), TQorEfectoFiltro::Consulta,

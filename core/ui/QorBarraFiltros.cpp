@@ -54,8 +54,8 @@ QLineEdit *TQorBarraFiltros::Texto(const QString &nombre, const QString &titulo,
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(nombre);
-    // A crowded bar must not squeeze a filter below a dozen characters.
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 12);
+    // A crowded bar must not squeeze a filter below a few characters.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 8);
     Titulado(titulo, edit, estiramiento);
     Vigilar(edit, efecto);
     return edit;

@@ -17,6 +17,7 @@
 #include "QorTiraNotificacion.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,7 +107,7 @@ protected:
             } else if (auto *l = qobject_cast<QLabel *>(w)) {
                 texto = l->text();
                 necesario = texto.isEmpty() || l->wordWrap() || l->textFormat() == Qt::RichText ? 0 : ancho(w, texto);
-            } else if (qobject_cast<QLineEdit *>(w)) {
+            } else if (qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())) {
                 necesario = minimo;
             }
             if (w->width() < necesario)
