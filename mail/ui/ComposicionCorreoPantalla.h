@@ -7,11 +7,45 @@
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorGEMail.h"
+#include "QorModeloMemTable.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+
+// A read-only grid of whole rows, one selected at a time.
+inline QTableView *Rejilla(QWidget *padre, const char *nombre)
+{
+    auto *rejilla = new QTableView(padre);
+    rejilla->setObjectName(QString::fromLatin1(nombre));
+    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
+    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rejilla->verticalHeader()->hide();
+    rejilla->horizontalHeader()->setStretchLastSection(true);
+    return rejilla;
+}
+
+// Shows only the named columns of a memory table, with their titles; the
+// table's current row follows the selected one.
+inline void MostrarColumnas(QTableView *rejilla, TQorModeloMemTable *modelo, const QList<QPair<QString, QString>> &columnas)
+{
+    rejilla->setModel(modelo);
+    TQorMemTable *tabla = modelo->Tabla();
+    for (int c = 0; c < tabla->FieldCount(); ++c)
+        rejilla->setColumnHidden(c, true);
+    for (const auto &[columna, titulo] : columnas) {
+        modelo->AsignarTitulo(columna, titulo);
+        rejilla->setColumnHidden(tabla->IndiceColumna(columna), false);
+    }
+    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
+                     [tabla](const QModelIndex &actual) {
+                         if (actual.isValid() && actual.row() + 1 != tabla->RecNo())
+                             tabla->SetRecNo(actual.row() + 1);
+                     });
+}
 
 // Reloads the accounts combo keeping `idActual`, or the first account when it is gone.
 inline void CargarCuentasCorreo(TQorCargaComboBox &carga, TQorComboBox *cuentas, int idActual)

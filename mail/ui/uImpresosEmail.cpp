@@ -31,39 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QTableView *Rejilla(QWidget *padre, const char *nombre)
-{
-    auto *rejilla = new QTableView(padre);
-    rejilla->setObjectName(QString::fromLatin1(nombre));
-    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rejilla->verticalHeader()->hide();
-    rejilla->horizontalHeader()->setStretchLastSection(true);
-    return rejilla;
-}
-
-void MostrarColumnas(QTableView *rejilla, TQorModeloMemTable *modelo, const QList<QPair<QString, QString>> &columnas)
-{
-    rejilla->setModel(modelo);
-    TQorMemTable *tabla = modelo->Tabla();
-    for (int c = 0; c < tabla->FieldCount(); ++c)
-        rejilla->setColumnHidden(c, true);
-    for (const auto &[columna, titulo] : columnas) {
-        modelo->AsignarTitulo(columna, titulo);
-        rejilla->setColumnHidden(tabla->IndiceColumna(columna), false);
-    }
-    QObject::connect(rejilla->selectionModel(), &QItemSelectionModel::currentRowChanged, rejilla,
-                     [tabla](const QModelIndex &actual) {
-                         if (actual.isValid() && actual.row() + 1 != tabla->RecNo())
-                             tabla->SetRecNo(actual.row() + 1);
-                     });
-}
-
-} // namespace
-
 TFImpresosEmail::TFImpresosEmail(TQorParametros *parametro, TQorImpresos *gestorImpresos)
     : TFormularioBase(parametro), GestorImpresos(gestorImpresos)
 {
