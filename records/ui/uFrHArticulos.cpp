@@ -127,6 +127,7 @@ TFrHArticulos::TFrHArticulos(TQorParametros *parametro) : TQorPaginaListado(para
     capaCategoria->addWidget(new QLabel(QStringLiteral("Categoría"), pnlCategoria));
     cbref_categoria = new TQorTreeComboBox(pnlCategoria);
     cbref_categoria->setObjectName(QStringLiteral("cbref_categoria"));
+    cbref_categoria->setMinimumWidth(cbref_categoria->fontMetrics().horizontalAdvance(QStringLiteral("-TODAS- ")) + 40);
     capaCategoria->addWidget(cbref_categoria, 1);
     BarraFiltros->Anyadir(pnlCategoria, 1);
     ref_categoria = BarraFiltros->Oculto(QStringLiteral("ref_categoria"));
@@ -214,7 +215,7 @@ void TFrHArticulos::InicializaFrame()
     codigo->setVisible(!VersionQuorvel);
     for (QLineEdit *edit : {referencia, codigo})
         if (auto *etiqueta = BarraFiltros->findChild<QLabel *>(QStringLiteral("lb") + edit->objectName()))
-            etiqueta->setVisible(edit->isVisible());
+            etiqueta->setVisible(!edit->isHidden());   // the page itself may not be shown yet
     if (VersionQuorvel) {
         if (auto *etiqueta = BarraFiltros->findChild<QLabel *>(QStringLiteral("lbref_firma")))
             etiqueta->setText(QStringLiteral("Firma"));

@@ -18,6 +18,7 @@
 #include "uFrHArticulos.h"
 #include "uMuestraFrame.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -75,6 +76,9 @@ TEST_P(ListaArticulos, ElMenuAbreLaListaConSusFiltrosYColumnas)
     EXPECT_EQ(p->cbref_categoria->GetId(), -2);
     EXPECT_TRUE(p->codigo->isVisibleTo(p));
     EXPECT_FALSE(p->referencia->isVisibleTo(p));
+    // The shown code filter keeps its title; at the page's design size nothing is cut.
+    EXPECT_TRUE(p->findChild<QLabel *>(QStringLiteral("lbcodigo"))->isVisibleTo(p));
+    EXPECT_EQ(TextosCortados(&Pestanyas, QSize(1000, 600)), QStringList());
     EXPECT_FALSE(p->pnlTarifa->isVisibleTo(p));
     EXPECT_TRUE(p->edImpNETO->isVisibleTo(p));
     EXPECT_EQ(Codigos(p), QStringList{"A-1"});
