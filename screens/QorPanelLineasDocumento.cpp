@@ -91,7 +91,7 @@ TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(pad
     EdImporte_Iva = TotalDocumento(totales, "EdImporte_Iva");
     EdImporte_Neto = TotalDocumento(totales, "EdImporte_Neto");
     EdImporte_Cobrado = TotalDocumento(totales, "EdImporte_Cobrado");
-    lbTotalIVA = ControlDocumento<QLabel>(totales, "lbTotalIVA");
+    lbTotalIVA = ControlNombrado<QLabel>(totales, "lbTotalIVA");
     const auto total = [&](QLabel *etiqueta, QLineEdit *edit) {
         capaTotales->addSpacing(12);
         capaTotales->addWidget(etiqueta);

@@ -42,28 +42,28 @@ void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
     auto *rejilla = new QGridLayout(datos);
     rejilla->setContentsMargins(4, 4, 4, 4);
 
-    ref_empresa = ControlDocumento<TQorComboBox>(datos, "ref_empresa");
-    fecha = ControlDocumento<QDateEdit>(datos, "fecha");
+    ref_empresa = ControlNombrado<TQorComboBox>(datos, "ref_empresa");
+    fecha = ControlNombrado<QDateEdit>(datos, "fecha");
     fecha->setCalendarPopup(true);
     fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    ref_serie = ControlDocumento<TQorComboBox>(datos, "ref_serie");
-    codigo = ControlDocumento<QLineEdit>(datos, "codigo");
-    ref_cliente = ControlDocumento<QLineEdit>(datos, "ref_cliente");
+    ref_serie = ControlNombrado<TQorComboBox>(datos, "ref_serie");
+    codigo = ControlNombrado<QLineEdit>(datos, "codigo");
+    ref_cliente = ControlNombrado<QLineEdit>(datos, "ref_cliente");
     ref_cliente->setText(QStringLiteral("-1"));
     ref_cliente->hide();
-    cliente_nombre = ControlDocumento<QLineEdit>(datos, "cliente_nombre");
+    cliente_nombre = ControlNombrado<QLineEdit>(datos, "cliente_nombre");
     cliente_nombre->setReadOnly(true);
     cliente_nombre->setPlaceholderText(QStringLiteral("Pulse F4 o el botón para buscar un cliente"));
-    tbBuscarClientes = ControlDocumento<QToolButton>(datos, "tbBuscarClientes");
+    tbBuscarClientes = ControlNombrado<QToolButton>(datos, "tbBuscarClientes");
     tbBuscarClientes->setText(QStringLiteral("Buscar Clientes"));
     tbBuscarClientes->setToolTip(QStringLiteral("Buscar Clientes (F4)"));
     tbBuscarClientes->setShortcut(QKeySequence(Qt::Key_F4));
-    comensales = ControlDocumento<QLineEdit>(datos, "comensales");
+    comensales = ControlNombrado<QLineEdit>(datos, "comensales");
     comensales->setText(QStringLiteral("0"));
     comensales->setAlignment(Qt::AlignRight);
     comensales->setMaximumWidth(80);
     AsignarFiltroTeclas(comensales, TQorFiltroTecla::Entero);
-    descripcion_cabecera = ControlDocumento<QPlainTextEdit>(datos, "descripcion_cabecera");
+    descripcion_cabecera = ControlNombrado<QPlainTextEdit>(datos, "descripcion_cabecera");
     descripcion_cabecera->setTabChangesFocus(true);
     descripcion_cabecera->setMaximumHeight(60);
     lbCodigo = EtiquetaDocumento(datos, QString(), codigo);
@@ -98,18 +98,18 @@ QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
     auto *capaLateral = new QVBoxLayout(lateral);
     capaLateral->setContentsMargins(0, 0, 0, 0);
 
-    gbDescuentos = ControlDocumento<QGroupBox>(lateral, "gbDescuentos");
+    gbDescuentos = ControlNombrado<QGroupBox>(lateral, "gbDescuentos");
     gbDescuentos->setTitle(QStringLiteral(" Descuento  "));
     auto *capaDescuento = new QGridLayout(gbDescuentos);
-    descuento = ControlDocumento<QCheckBox>(gbDescuentos, "descuento");
+    descuento = ControlNombrado<QCheckBox>(gbDescuentos, "descuento");
     descuento->setText(QStringLiteral("Aplicar descuento global"));
     capaDescuento->addWidget(descuento, 0, 0, 1, 2);
-    pnlDescuento = ControlDocumento<QWidget>(gbDescuentos, "pnlDescuento");
+    pnlDescuento = ControlNombrado<QWidget>(gbDescuentos, "pnlDescuento");
     auto *capaPnl = new QGridLayout(pnlDescuento);
     capaPnl->setContentsMargins(0, 0, 0, 0);
-    tipo_descuento = ControlDocumento<TQorComboBox>(pnlDescuento, "tipo_descuento");
-    porcentaje_descuento = ControlDocumento<QLineEdit>(pnlDescuento, "porcentaje_descuento");
-    importe_descuento = ControlDocumento<QLineEdit>(pnlDescuento, "importe_descuento");
+    tipo_descuento = ControlNombrado<TQorComboBox>(pnlDescuento, "tipo_descuento");
+    porcentaje_descuento = ControlNombrado<QLineEdit>(pnlDescuento, "porcentaje_descuento");
+    importe_descuento = ControlNombrado<QLineEdit>(pnlDescuento, "importe_descuento");
     tipo_descuento->setMaximumWidth(170);
     for (QLineEdit *e : {porcentaje_descuento, importe_descuento}) {
         e->setMaximumWidth(110);
@@ -130,12 +130,12 @@ QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
     pnlDescuento->hide();
     capaLateral->addWidget(gbDescuentos);
 
-    gbRetencion = ControlDocumento<QGroupBox>(lateral, "gbRetencion");
+    gbRetencion = ControlNombrado<QGroupBox>(lateral, "gbRetencion");
     gbRetencion->setTitle(QStringLiteral(" Retención "));
     auto *capaRetencion = new QGridLayout(gbRetencion);
-    retencion = ControlDocumento<QCheckBox>(gbRetencion, "retencion");
+    retencion = ControlNombrado<QCheckBox>(gbRetencion, "retencion");
     retencion->setText(QStringLiteral("Aplicar retención"));
-    porcentaje_retencion = ControlDocumento<QLineEdit>(gbRetencion, "porcentaje_retencion");
+    porcentaje_retencion = ControlNombrado<QLineEdit>(gbRetencion, "porcentaje_retencion");
     porcentaje_retencion->setAlignment(Qt::AlignRight);
     porcentaje_retencion->setText(QStringLiteral("0,00"));
     AsignarFiltroTeclas(porcentaje_retencion, TQorFiltroTecla::Decimal);
@@ -154,12 +154,12 @@ QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
     capaLateral->addWidget(gbRetencion);
 
     // Restaurant tables.
-    pnlMesas = ControlDocumento<QWidget>(lateral, "pnlMesas");
+    pnlMesas = ControlNombrado<QWidget>(lateral, "pnlMesas");
     auto *capaMesas = new QVBoxLayout(pnlMesas);
     capaMesas->setContentsMargins(0, 0, 0, 0);
-    tbInsertarMesa = ControlDocumento<QToolButton>(pnlMesas, "tbInsertarMesa");
+    tbInsertarMesa = ControlNombrado<QToolButton>(pnlMesas, "tbInsertarMesa");
     tbInsertarMesa->setText(QStringLiteral("Selecionar Mesas"));
-    silMesas = ControlDocumento<QListWidget>(pnlMesas, "silMesas");
+    silMesas = ControlNombrado<QListWidget>(pnlMesas, "silMesas");
     silMesas->setViewMode(QListView::IconMode);
     silMesas->setIconSize(QSize(48, 48));
     silMesas->setGridSize(QSize(96, 80));

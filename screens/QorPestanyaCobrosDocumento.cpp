@@ -16,10 +16,10 @@ TQorPestanyaCobrosDocumento::TQorPestanyaCobrosDocumento(QWidget *padre) : QWidg
 {
     setObjectName(QStringLiteral("tbsDatosCobro"));
     auto *capa = new QGridLayout(this);
-    ref_forma_pago = ControlDocumento<TQorComboBox>(this, "ref_forma_pago");
+    ref_forma_pago = ControlNombrado<TQorComboBox>(this, "ref_forma_pago");
     capa->addWidget(EtiquetaDocumento(this, QStringLiteral("Forma de &Pago"), ref_forma_pago), 0, 0);
     capa->addWidget(ref_forma_pago, 0, 1);
-    tbNuevoRecibo = ControlDocumento<QToolButton>(this, "tbNuevoRecibo");
+    tbNuevoRecibo = ControlNombrado<QToolButton>(this, "tbNuevoRecibo");
     tbNuevoRecibo->setText(QStringLiteral("Insertar Recibo"));
     capa->addWidget(tbNuevoRecibo, 0, 3, Qt::AlignRight);
     capa->addWidget(EtiquetaDocumento(this, QStringLiteral("Vencimientos")), 1, 0, 1, 2);

@@ -25,7 +25,7 @@ QLabel *EtiquetaMonedaDocumento(QWidget *padre)
 
 QLineEdit *TotalDocumento(QWidget *padre, const char *nombre)
 {
-    auto *edit = ControlDocumento<QLineEdit>(padre, nombre);
+    auto *edit = ControlNombrado<QLineEdit>(padre, nombre);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setAlignment(Qt::AlignRight);
@@ -36,7 +36,7 @@ QLineEdit *TotalDocumento(QWidget *padre, const char *nombre)
 
 QTableView *GridDocumento(QWidget *padre, const char *nombre)
 {
-    auto *grid = ControlDocumento<QTableView>(padre, nombre);
+    auto *grid = ControlNombrado<QTableView>(padre, nombre);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->verticalHeader()->hide();

@@ -3,6 +3,8 @@
 // as the document's column, a label with its buddy, the currency label, a
 // read-only total, a detail grid and a context menu.
 
+#include "QorControlesNombrados.h"
+
 #include <QString>
 
 class QLabel;
@@ -10,13 +12,6 @@ class QLineEdit;
 class QMenu;
 class QTableView;
 class QWidget;
-
-template <class T> T *ControlDocumento(QWidget *padre, const char *nombre)
-{
-    auto *control = new T(padre);
-    control->setObjectName(QString::fromLatin1(nombre));
-    return control;
-}
 
 QLabel *EtiquetaDocumento(QWidget *padre, const QString &texto, QWidget *control = nullptr);
 // Shows the currency symbol (TFrFrmBase::AsignarSimboloMoneda fills it).

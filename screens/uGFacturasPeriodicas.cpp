@@ -42,7 +42,7 @@ TQorDescripcionDocumento DescripcionFacturaPeriodica()
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *fecha = ControlDocumento<QDateEdit>(padre, nombre);
+    auto *fecha = ControlNombrado<QDateEdit>(padre, nombre);
     fecha->setCalendarPopup(true);
     fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     return fecha;
@@ -52,11 +52,11 @@ QDateEdit *Fecha(QWidget *padre, const char *nombre)
 QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titulo, QCheckBox *&casilla,
                          const char *nombreCasilla, QDateEdit *&fecha, const char *nombreFecha)
 {
-    auto *grupo = ControlDocumento<QGroupBox>(padre, nombre);
+    auto *grupo = ControlNombrado<QGroupBox>(padre, nombre);
     grupo->setTitle(titulo);
     auto *capa = new QHBoxLayout(grupo);
     capa->setContentsMargins(6, 2, 6, 2);
-    casilla = ControlDocumento<QCheckBox>(grupo, nombreCasilla);
+    casilla = ControlNombrado<QCheckBox>(grupo, nombreCasilla);
     fecha = Fecha(grupo, nombreFecha);
     fecha->hide();
     capa->addWidget(casilla);
@@ -81,9 +81,9 @@ QList<QWidget *> TFGFacturasPeriodicas::CrearControlesPropios(QWidget *padre, QG
     auto *datos = new QWidget(padre);
     auto *capa = new QHBoxLayout(datos);
     capa->setContentsMargins(0, 0, 0, 0);
-    periodicidad = ControlDocumento<TQorComboBox>(datos, "periodicidad");
+    periodicidad = ControlNombrado<TQorComboBox>(datos, "periodicidad");
     periodicidad->setMinimumWidth(150);
-    dia_remesa = ControlDocumento<QLineEdit>(datos, "dia_remesa");
+    dia_remesa = ControlNombrado<QLineEdit>(datos, "dia_remesa");
     dia_remesa->setMaximumWidth(50);
     dia_remesa->setAlignment(Qt::AlignRight);
     dia_remesa->setText(QStringLiteral("0"));

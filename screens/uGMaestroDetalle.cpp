@@ -90,17 +90,17 @@ void TFGMaestroDetalle::CrearControles()
     CrearBotones();
     auto *capa = new QVBoxLayout(pnCentral);
     capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = ControlDocumento<QLabel>(pnCentral, "lbTitulo");
+    lbTitulo = ControlNombrado<QLabel>(pnCentral, "lbTitulo");
     lbTitulo->setStyleSheet(QStringLiteral("font: bold 16px;"));
     capa->addWidget(lbTitulo);
 
-    pgcMaestroDetalle = ControlDocumento<QTabWidget>(pnCentral, "pgcMaestroDetalle");
+    pgcMaestroDetalle = ControlNombrado<QTabWidget>(pnCentral, "pgcMaestroDetalle");
     pgcMaestroDetalle->tabBar()->hide();   // the picker is entered through its button
     pgcMaestroDetalle->setDocumentMode(true);
     capa->addWidget(pgcMaestroDetalle, 1);
 
-    tbsCabeceraMaestroDetalle = ControlDocumento<QWidget>(nullptr, "tbsCabeceraMaestroDetalle");
-    tbsInsertarLineas = ControlDocumento<QWidget>(nullptr, "tbsInsertarLineas");
+    tbsCabeceraMaestroDetalle = ControlNombrado<QWidget>(nullptr, "tbsCabeceraMaestroDetalle");
+    tbsInsertarLineas = ControlNombrado<QWidget>(nullptr, "tbsInsertarLineas");
     pgcMaestroDetalle->addTab(tbsCabeceraMaestroDetalle, QStringLiteral("Cabecera"));
     pgcMaestroDetalle->addTab(tbsInsertarLineas, QStringLiteral("Insertar Lineas"));
     auto *capaPicker = new QVBoxLayout(tbsInsertarLineas);
@@ -108,7 +108,7 @@ void TFGMaestroDetalle::CrearControles()
 
     auto *capaCabecera = new QVBoxLayout(tbsCabeceraMaestroDetalle);
     capaCabecera->setContentsMargins(0, 0, 0, 0);
-    pgcCabeceraMaestroDetalle = ControlDocumento<QTabWidget>(tbsCabeceraMaestroDetalle, "pgcCabeceraMaestroDetalle");
+    pgcCabeceraMaestroDetalle = ControlNombrado<QTabWidget>(tbsCabeceraMaestroDetalle, "pgcCabeceraMaestroDetalle");
     PestanyaCabecera = new TQorPestanyaCabeceraDocumento(nullptr);
     PestanyaCobros = new TQorPestanyaCobrosDocumento(nullptr);
     pgcCabeceraMaestroDetalle->addTab(PestanyaCabecera, descripcion_.CaptionDatos);
@@ -339,7 +339,7 @@ void TFGMaestroDetalle::InicializaFrame()
     if (FInsertarLineas) {
         tbsInsertarLineas->layout()->addWidget(FInsertarLineas->Widget());
     } else {
-        lbSelectorNoDisponible = ControlDocumento<QLabel>(tbsInsertarLineas, "lbSelectorNoDisponible");
+        lbSelectorNoDisponible = ControlNombrado<QLabel>(tbsInsertarLineas, "lbSelectorNoDisponible");
         lbSelectorNoDisponible->setText(TextoSelectorLineasNoDisponible());
         lbSelectorNoDisponible->setAlignment(Qt::AlignCenter);
         tbsInsertarLineas->layout()->addWidget(lbSelectorNoDisponible);

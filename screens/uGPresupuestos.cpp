@@ -33,7 +33,7 @@ TQorDescripcionDocumento DescripcionPresupuesto()
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *fecha = ControlDocumento<QDateEdit>(padre, nombre);
+    auto *fecha = ControlNombrado<QDateEdit>(padre, nombre);
     fecha->setCalendarPopup(true);
     fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     fecha->hide();
@@ -46,7 +46,7 @@ TFGPresupuestos::TFGPresupuestos(TQorParametros *parametro) : TFGMaestroDetalle(
 
 QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
 {
-    calc_descripcion_exportado = ControlDocumento<QLineEdit>(padre, "calc_descripcion_exportado");
+    calc_descripcion_exportado = ControlNombrado<QLineEdit>(padre, "calc_descripcion_exportado");
     calc_descripcion_exportado->setReadOnly(true);
     calc_descripcion_exportado->setFocusPolicy(Qt::NoFocus);
     rejilla->addWidget(EtiquetaDocumento(padre, QStringLiteral("Situación")), fila, 0);
@@ -56,9 +56,9 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
     auto *estado = new QWidget(padre);
     auto *capa = new QHBoxLayout(estado);
     capa->setContentsMargins(0, 0, 0, 0);
-    autorizado = ControlDocumento<TQorComboBox>(estado, "autorizado");
+    autorizado = ControlNombrado<TQorComboBox>(estado, "autorizado");
     fecha_autorizacion = Fecha(estado, "fecha_autorizacion");
-    finalizado = ControlDocumento<QCheckBox>(estado, "finalizado");
+    finalizado = ControlNombrado<QCheckBox>(estado, "finalizado");
     finalizado->setText(QStringLiteral("Finalizado"));
     fecha_fin = Fecha(estado, "fecha_fin");
     capa->addWidget(EtiquetaDocumento(estado, QStringLiteral("Autorizado"), autorizado));

@@ -6,6 +6,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorGEMail.h"
 #include "QorModeloMemTable.h"
 
@@ -15,18 +16,6 @@
 #include <QMenu>
 #include <QTableView>
 
-// A read-only grid of whole rows, one selected at a time.
-inline QTableView *Rejilla(QWidget *padre, const char *nombre)
-{
-    auto *rejilla = new QTableView(padre);
-    rejilla->setObjectName(QString::fromLatin1(nombre));
-    rejilla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rejilla->setSelectionMode(QAbstractItemView::SingleSelection);
-    rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rejilla->verticalHeader()->hide();
-    rejilla->horizontalHeader()->setStretchLastSection(true);
-    return rejilla;
-}
 
 // Shows only the named columns of a memory table, with their titles; the
 // table's current row follows the selected one.

@@ -122,14 +122,14 @@ void TFEnvioEMails::CrearControles()
     cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
     edDireccionCorreo = new QLineEdit(tsDirecciones);
     edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
-    dbgDireccionesDestino = Rejilla(tsDirecciones, "dbgDireccionesDestino");
+    dbgDireccionesDestino = RejillaDeFilas(tsDirecciones, "dbgDireccionesDestino");
     capaDirecciones->addWidget(cbTipoDestino, 0, 0);
     capaDirecciones->addWidget(edDireccionCorreo, 0, 1);
     capaDirecciones->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
     tsMailing = new QWidget(pcDestinos);
     tsMailing->setObjectName(QStringLiteral("tsMailing"));
     auto *capaMailing = new QVBoxLayout(tsMailing);
-    dbgDestinosMailing = Rejilla(tsMailing, "dbgDestinosMailing");
+    dbgDestinosMailing = RejillaDeFilas(tsMailing, "dbgDestinosMailing");
     capaMailing->addWidget(dbgDestinosMailing);
     pcDestinos->addTab(tsDirecciones, QStringLiteral("Direcciones de envío"));
     pcDestinos->addTab(tsMailing, QStringLiteral("Destinos del mailing"));
@@ -137,7 +137,7 @@ void TFEnvioEMails::CrearControles()
 
     auto *adjuntos = new QVBoxLayout;
     adjuntos->addWidget(new QLabel(QStringLiteral("Documentos Adjuntos"), pnCentral));
-    dbgAdjuntos = Rejilla(pnCentral, "dbgAdjuntos");
+    dbgAdjuntos = RejillaDeFilas(pnCentral, "dbgAdjuntos");
     adjuntos->addWidget(dbgAdjuntos);
     medio->addLayout(adjuntos, 1);
     capa->addLayout(medio, 1);

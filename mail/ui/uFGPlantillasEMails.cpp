@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGPlantillasEMails.h"
 #include "QorGestorMensajes.h"
@@ -19,24 +20,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-TQorComboBox *Combo(QWidget *padre, const char *nombre)
-{
-    auto *combo = new TQorComboBox(padre);
-    combo->setObjectName(QString::fromLatin1(nombre));
-    return combo;
-}
-
-QLineEdit *Edit(QWidget *padre, const char *nombre)
-{
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    return edit;
-}
-
-} // namespace
 
 QString TFGPlantillasEMails::TextoCampoCombinacion(const QString &nombre)
 {
@@ -58,11 +41,11 @@ void TFGPlantillasEMails::CrearControles()
     datos->setObjectName(QStringLiteral("pnDatos"));
     auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
-    ref_empresa = Combo(datos, "ref_empresa");
-    tipo_plantilla = Combo(datos, "tipo_plantilla");
-    descripcion = Edit(datos, "descripcion");
-    ref_cuenta_correo = Combo(datos, "ref_cuenta_correo");
-    asunto = Edit(datos, "asunto");
+    ref_empresa = ControlNombrado<TQorComboBox>(datos, "ref_empresa");
+    tipo_plantilla = ControlNombrado<TQorComboBox>(datos, "tipo_plantilla");
+    descripcion = ControlNombrado<QLineEdit>(datos, "descripcion");
+    ref_cuenta_correo = ControlNombrado<TQorComboBox>(datos, "ref_cuenta_correo");
+    asunto = ControlNombrado<QLineEdit>(datos, "asunto");
     const auto fila = [&](int f, const QString &texto, QWidget *control) {
         rejilla->addWidget(new QLabel(texto, datos), f, 0);
         rejilla->addWidget(control, f, 1);
@@ -96,7 +79,7 @@ void TFGPlantillasEMails::CrearControles()
     barras->addWidget(tbEdicion);
     barras->addWidget(tbFormato);
     auto *lbTextos = new QLabel(QStringLiteral("Textos parametrizados"), pnCentral);
-    cbTextosParametrizados = Combo(pnCentral, "cbTextosParametrizados");
+    cbTextosParametrizados = ControlNombrado<TQorComboBox>(pnCentral, "cbTextosParametrizados");
     btnInsertarTextoParametrizado = new QPushButton(QStringLiteral("Insertar texto parametrizado"), pnCentral);
     btnInsertarTextoParametrizado->setObjectName(QStringLiteral("btnInsertarTextoParametrizado"));
     barras->addStretch(1);

@@ -74,7 +74,7 @@ void TFImpresosEmail::CrearControles()
     cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
     edDireccionCorreo = new QLineEdit(pnlDestinatarios);
     edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
-    dbgDireccionesDestino = Rejilla(pnlDestinatarios, "dbgDireccionesDestino");
+    dbgDireccionesDestino = RejillaDeFilas(pnlDestinatarios, "dbgDireccionesDestino");
     capaDestinos->addWidget(cbTipoDestino, 0, 0);
     capaDestinos->addWidget(edDireccionCorreo, 0, 1);
     capaDestinos->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
@@ -83,7 +83,7 @@ void TFImpresosEmail::CrearControles()
     pnlAdjuntos->setObjectName(QStringLiteral("pnlAdjuntos"));
     auto *capaAdjuntos = new QVBoxLayout(pnlAdjuntos);
     capaAdjuntos->addWidget(new QLabel(QStringLiteral("Documentos Adjuntos"), pnlAdjuntos));
-    dbgAdjuntos = Rejilla(pnlAdjuntos, "dbgAdjuntos");
+    dbgAdjuntos = RejillaDeFilas(pnlAdjuntos, "dbgAdjuntos");
     capaAdjuntos->addWidget(dbgAdjuntos);
     medio->addWidget(pnlAdjuntos, 1);
     capa->addLayout(medio, 1);

@@ -3,6 +3,7 @@
 #include "QorCabecera.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorPanelImportaciones.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
@@ -34,13 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class T> T *Control(QWidget *padre, const char *nombre)
-{
-    auto *control = new T(padre);
-    control->setObjectName(QString::fromLatin1(nombre));
-    return control;
-}
 
 QString SinLineasVacias(const QStringList &lineas)
 {
@@ -82,11 +76,11 @@ void TFrConfiguracion::CrearControles()
     capa->setContentsMargins(20, 10, 20, 10);
     AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Configuración"));
 
-    avdpcBase = Control<QTabWidget>(pnCentral, "avdpcBase");
+    avdpcBase = ControlNombrado<QTabWidget>(pnCentral, "avdpcBase");
     auto *sistema = new QWidget;
     sistema->setObjectName(QStringLiteral("tsSistema"));
     auto *capaSistema = new QVBoxLayout(sistema);
-    avdpcSistema = Control<QTabWidget>(sistema, "avdpcSistema");
+    avdpcSistema = ControlNombrado<QTabWidget>(sistema, "avdpcSistema");
     avdpcSistema->addTab(CrearPestanyaConfiguracion(), QStringLiteral("Configuración "));
     avdpcSistema->addTab(CrearPestanyaInterruptores(), QStringLiteral("Parametros "));
     capaSistema->addWidget(avdpcSistema);
@@ -126,7 +120,7 @@ QWidget *TFrConfiguracion::CrearPestanyaConfiguracion()
 
     auto *rutas = new QGroupBox(QStringLiteral("Rutas Sistema"), pestanya);
     auto *capaRutas = new QVBoxLayout(rutas);
-    dbgRutasSistema = Control<QTableView>(rutas, "dbgRutasSistema");
+    dbgRutasSistema = ControlNombrado<QTableView>(rutas, "dbgRutasSistema");
     dbgRutasSistema->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgRutasSistema->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgRutasSistema->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -140,11 +134,11 @@ QWidget *TFrConfiguracion::CrearPestanyaConfiguracion()
 
     auto *impuestos = new QGroupBox(QStringLiteral("Impuestos"), pestanya);
     auto *capaImpuestos = new QFormLayout(impuestos);
-    descripcion_impuesto = Control<QLineEdit>(impuestos, "descripcion_impuesto");
+    descripcion_impuesto = ControlNombrado<QLineEdit>(impuestos, "descripcion_impuesto");
     descripcion_impuesto->setMaxLength(20);
-    simbolo_moneda = Control<QLineEdit>(impuestos, "simbolo_moneda");
+    simbolo_moneda = ControlNombrado<QLineEdit>(impuestos, "simbolo_moneda");
     simbolo_moneda->setMaxLength(10);
-    ref_tipoporcen = Control<TQorComboBox>(impuestos, "ref_tipoporcen");
+    ref_tipoporcen = ControlNombrado<TQorComboBox>(impuestos, "ref_tipoporcen");
     pmImpuestos = MenuGestion(ref_tipoporcen, "pmImpuestos", QStringLiteral("Gestión Impuestos"),
                               &TFrConfiguracion::GestionImpuestosClick);
     capaImpuestos->addRow(QStringLiteral("Descripcion"), descripcion_impuesto);
@@ -154,8 +148,8 @@ QWidget *TFrConfiguracion::CrearPestanyaConfiguracion()
 
     auto *impresoras = new QGroupBox(QStringLiteral("Impresoras"), pestanya);
     auto *capaImpresoras = new QFormLayout(impresoras);
-    cbImpresora = Control<TQorComboBox>(impresoras, "cbImpresora");
-    ref_impresoras_tickets = Control<TQorComboBox>(impresoras, "ref_impresoras_tickets");
+    cbImpresora = ControlNombrado<TQorComboBox>(impresoras, "cbImpresora");
+    ref_impresoras_tickets = ControlNombrado<TQorComboBox>(impresoras, "ref_impresoras_tickets");
     pmImpresorasTickets = MenuGestion(ref_impresoras_tickets, "pmImpresorasTickets",
                                       QStringLiteral("Gestión de Impresoras de Tickets"),
                                       &TFrConfiguracion::GestionImpresorasTicketsClick);
@@ -165,20 +159,20 @@ QWidget *TFrConfiguracion::CrearPestanyaConfiguracion()
 
     auto *apache = new QGroupBox(QStringLiteral("Servidor Web"), pestanya);
     auto *capaApache = new QVBoxLayout(apache);
-    cbDatosApache = Control<QCheckBox>(apache, "cbDatosApache");
+    cbDatosApache = ControlNombrado<QCheckBox>(apache, "cbDatosApache");
     cbDatosApache->setText(QStringLiteral("Datos Apache"));
     capaApache->addWidget(cbDatosApache);
-    pnApache = Control<QWidget>(apache, "pnApache");
+    pnApache = ControlNombrado<QWidget>(apache, "pnApache");
     auto *formApache = new QFormLayout(pnApache);
-    servidor_apache = Control<QLineEdit>(pnApache, "servidor_apache");
+    servidor_apache = ControlNombrado<QLineEdit>(pnApache, "servidor_apache");
     servidor_apache->setMaxLength(200);
-    servicio_apache = Control<QLineEdit>(pnApache, "servicio_apache");
+    servicio_apache = ControlNombrado<QLineEdit>(pnApache, "servicio_apache");
     servicio_apache->setMaxLength(200);
-    usuario_apache = Control<QLineEdit>(pnApache, "usuario_apache");
+    usuario_apache = ControlNombrado<QLineEdit>(pnApache, "usuario_apache");
     usuario_apache->setMaxLength(50);
-    calc_password_apache = Control<QLineEdit>(pnApache, "calc_password_apache");
+    calc_password_apache = ControlNombrado<QLineEdit>(pnApache, "calc_password_apache");
     calc_password_apache->setEchoMode(QLineEdit::Password);
-    tbPortapapeles = Control<QToolButton>(pnApache, "tbPortapapeles");
+    tbPortapapeles = ControlNombrado<QToolButton>(pnApache, "tbPortapapeles");
     tbPortapapeles->setText(QStringLiteral("Reiniciar Servicio"));
     formApache->addRow(QStringLiteral("Servidor"), servidor_apache);
     formApache->addRow(QStringLiteral("Nombre Servicio"), servicio_apache);
@@ -196,7 +190,7 @@ QWidget *TFrConfiguracion::CrearPestanyaConfiguracion()
 
 QCheckBox *TFrConfiguracion::Interruptor(QWidget *padre, const char *nombre, const QString &texto, int tag)
 {
-    auto *casilla = Control<QCheckBox>(padre, nombre);
+    auto *casilla = ControlNombrado<QCheckBox>(padre, nombre);
     casilla->setText(texto);
     casilla->setProperty("Tag", tag);
     if (padre->layout())
@@ -231,13 +225,13 @@ QWidget *TFrConfiguracion::CrearPestanyaInterruptores()
     Interruptor(ventas, "descuento_global_sobre_importe_neto", QStringLiteral(" Descuento global sobre importe neto"),
                 kTagSwitchMovil);
     activar_mesas_en_tpv = Interruptor(ventas, "activar_mesas_en_tpv", QStringLiteral("Activar mesas"), kTagSwitchMovil);
-    cbMesas_TPV = Control<TQorComboBox>(ventas, "cbMesas_TPV");
+    cbMesas_TPV = ControlNombrado<TQorComboBox>(ventas, "cbMesas_TPV");
     ventas->layout()->addWidget(cbMesas_TPV);
     pmMesas = MenuGestion(cbMesas_TPV, "pmMesas", QStringLiteral("Gestión Mesas"), &TFrConfiguracion::GestionMesasClick);
     lbImpresorasComandas = new QLabel(QStringLiteral("Impresoras Comandas: "), ventas);
     lbImpresorasComandas->setObjectName(QStringLiteral("lbImpresorasComandas"));
     ventas->layout()->addWidget(lbImpresorasComandas);
-    cbImpresorasComandas = Control<TQorComboBox>(ventas, "cbImpresorasComandas");
+    cbImpresorasComandas = ControlNombrado<TQorComboBox>(ventas, "cbImpresorasComandas");
     ventas->layout()->addWidget(cbImpresorasComandas);
     pmImpresorasComandas = MenuGestion(cbImpresorasComandas, "pmImpresorasComandas",
                                        QStringLiteral("Gestión de Impresoras de Comandas"),
@@ -271,7 +265,7 @@ QWidget *TFrConfiguracion::CrearPestanyaProtegida()
     auto *pestanya = new QWidget;
     pestanya->setObjectName(QStringLiteral("tsParametros"));
     auto *capa = new QVBoxLayout(pestanya);
-    avdpcParametros = Control<QTabWidget>(pestanya, "avdpcParametros");
+    avdpcParametros = ControlNombrado<QTabWidget>(pestanya, "avdpcParametros");
     capa->addWidget(avdpcParametros);
 
     auto *general = new QWidget;

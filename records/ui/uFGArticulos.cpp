@@ -901,18 +901,27 @@ void TFGArticulos::InsertarStockClick(bool modificar)
         MostrarNotificacion(MensajeDeExcepcionActual());
         return;
     }
+    if (!Hecho([&] {
+            return GArticulo->InsertaActualizaStockAlmacen(ref_almacen->GetId(), ref_talla->GetId(), ref_color->GetId(),
+                                                           stock->text(), stock_minimo->text(), modificar);
+        }))
+        return;
+    EditorStockInsercion();
+    cantidad_stock->setText(FormatearNumero(2, GArticulo->DCantidad_Stock.FValor));
+}
+
+bool TFGArticulos::Hecho(const std::function<bool()> &operacion)
+{
     GArticulo->Mensajes.clear();
     GArticulo->Errores.clear();
-    if (GArticulo->InsertaActualizaStockAlmacen(ref_almacen->GetId(), ref_talla->GetId(), ref_color->GetId(),
-                                                stock->text(), stock_minimo->text(), modificar)) {
-        EditorStockInsercion();
-        cantidad_stock->setText(FormatearNumero(2, GArticulo->DCantidad_Stock.FValor));
-        return;
-    }
+    if (operacion())
+        return true;
+    // A refusal in the strip; a failure in the error dialog.
     MostrarNotificacion(GArticulo->Mensajes.join(QLatin1Char('\n')));
     const QString errores = GArticulo->Errores.join(QLatin1Char('\n')).trimmed();
     if (!errores.isEmpty())
         GMensajes->ShowError(errores);
+    return false;
 }
 
 void TFGArticulos::CargarStockEnEditor()
@@ -969,17 +978,12 @@ void TFGArticulos::InsertarTarifaClick(bool modificar)
         return;
     }
     RecalcularTarifa();
-    GArticulo->Mensajes.clear();
-    GArticulo->Errores.clear();
-    if (GArticulo->InsertaActualizaTarifa(ref_tarifa->GetId(), ref_tipoporcen->GetId(), impbruto_tarifa->text(),
-                                          impuesto->text(), impiva_tarifa->text(), impneto_tarifa->text(), modificar)) {
+    if (Hecho([&] {
+            return GArticulo->InsertaActualizaTarifa(ref_tarifa->GetId(), ref_tipoporcen->GetId(), impbruto_tarifa->text(),
+                                                     impuesto->text(), impiva_tarifa->text(), impneto_tarifa->text(),
+                                                     modificar);
+        }))
         EditorTarifaInsercion();
-        return;
-    }
-    MostrarNotificacion(GArticulo->Mensajes.join(QLatin1Char('\n')));
-    const QString errores = GArticulo->Errores.join(QLatin1Char('\n')).trimmed();
-    if (!errores.isEmpty())
-        GMensajes->ShowError(errores);
 }
 
 void TFGArticulos::CargarTarifaEnEditor()

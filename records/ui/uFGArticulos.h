@@ -123,6 +123,9 @@ protected:
     void DestruyeFrame() override;
 
 private:
+    // Runs an operation on the record's detail tables; what it refused or
+    // failed is told. Whether it was done.
+    bool Hecho(const std::function<bool()> &operacion);
     void CrearControles();
     void CargarCombos();
     void CargarTiposImpuesto();

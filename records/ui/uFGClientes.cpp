@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGClientes.h"
 #include "QorGestorMensajes.h"
@@ -19,21 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The edits take whatever is typed: the save trims and cuts each text to its column.
-QLineEdit *Edit(QWidget *padre, const char *nombre)
-{
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    return edit;
-}
-
-TQorComboBox *Combo(QWidget *padre, const char *nombre)
-{
-    auto *combo = new TQorComboBox(padre);
-    combo->setObjectName(QString::fromLatin1(nombre));
-    return combo;
-}
 
 QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
 {
@@ -60,22 +46,22 @@ void TFGClientes::CrearControles()
     auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
 
-    nombre = Edit(datos, "nombre");
-    nombre_fiscal = Edit(datos, "nombre_fiscal");
-    nif = Edit(datos, "nif");
-    direccion = Edit(datos, "direccion");
-    poblacion = Edit(datos, "poblacion");
-    provincia = Edit(datos, "provincia");
-    cp = Edit(datos, "cp");
-    email = Edit(datos, "email");
-    web = Edit(datos, "web");
-    tel1 = Edit(datos, "tel1");
-    tel2 = Edit(datos, "tel2");
-    fax = Edit(datos, "fax");
-    iban = Edit(datos, "iban");
-    ref_tipo_pago = Combo(datos, "ref_tipo_pago");
-    ref_tarifa = Combo(datos, "ref_tarifa");
-    validado = Combo(datos, "validado");
+    nombre = ControlNombrado<QLineEdit>(datos, "nombre");
+    nombre_fiscal = ControlNombrado<QLineEdit>(datos, "nombre_fiscal");
+    nif = ControlNombrado<QLineEdit>(datos, "nif");
+    direccion = ControlNombrado<QLineEdit>(datos, "direccion");
+    poblacion = ControlNombrado<QLineEdit>(datos, "poblacion");
+    provincia = ControlNombrado<QLineEdit>(datos, "provincia");
+    cp = ControlNombrado<QLineEdit>(datos, "cp");
+    email = ControlNombrado<QLineEdit>(datos, "email");
+    web = ControlNombrado<QLineEdit>(datos, "web");
+    tel1 = ControlNombrado<QLineEdit>(datos, "tel1");
+    tel2 = ControlNombrado<QLineEdit>(datos, "tel2");
+    fax = ControlNombrado<QLineEdit>(datos, "fax");
+    iban = ControlNombrado<QLineEdit>(datos, "iban");
+    ref_tipo_pago = ControlNombrado<TQorComboBox>(datos, "ref_tipo_pago");
+    ref_tarifa = ControlNombrado<TQorComboBox>(datos, "ref_tarifa");
+    validado = ControlNombrado<TQorComboBox>(datos, "validado");
     lbRef_Tarifa = Etiqueta(datos, "lbRef_Tarifa", QStringLiteral("Tarifa"));
     lbValidado = Etiqueta(datos, "lbValidado", QStringLiteral("Validado"));
 

@@ -1,6 +1,7 @@
 #include "uFGEmpresas.h"
 
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorEjecucionModal.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
@@ -28,30 +29,11 @@
 
 namespace {
 
-template <class T> T *Control(QWidget *padre, const char *nombre)
-{
-    auto *control = new T(padre);
-    control->setObjectName(QString::fromLatin1(nombre));
-    return control;
-}
-
 QTableView *Grid(QWidget *padre, const char *nombre)
 {
-    auto *grid = Control<QTableView>(padre, nombre);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *grid = RejillaDeFilas(padre, nombre);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
-}
-
-QAction *Accion(QMenu *menu, const char *nombre, const QString &texto)
-{
-    QAction *accion = menu->addAction(texto);
-    accion->setObjectName(QString::fromLatin1(nombre));
-    return accion;
 }
 
 void Llenar(TQorComboBox *combo, const QStringList &textos)
@@ -78,19 +60,19 @@ void TFGEmpresas::CrearControles()
     datos->setObjectName(QStringLiteral("pnDatos"));
     auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
-    nombre = Control<QLineEdit>(datos, "nombre");
-    nombrefiscal = Control<QLineEdit>(datos, "nombrefiscal");
-    dni = Control<QLineEdit>(datos, "dni");
-    direccion = Control<QLineEdit>(datos, "direccion");
-    poblacion = Control<QLineEdit>(datos, "poblacion");
-    provincia = Control<QLineEdit>(datos, "provincia");
-    cp = Control<QLineEdit>(datos, "cp");
-    email = Control<QLineEdit>(datos, "email");
-    web = Control<QLineEdit>(datos, "web");
-    telefono = Control<QLineEdit>(datos, "telefono");
-    inactivo = Control<TQorComboBox>(datos, "inactivo");
-    tipo = Control<TQorComboBox>(datos, "tipo");
-    residencia = Control<TQorComboBox>(datos, "residencia");
+    nombre = ControlNombrado<QLineEdit>(datos, "nombre");
+    nombrefiscal = ControlNombrado<QLineEdit>(datos, "nombrefiscal");
+    dni = ControlNombrado<QLineEdit>(datos, "dni");
+    direccion = ControlNombrado<QLineEdit>(datos, "direccion");
+    poblacion = ControlNombrado<QLineEdit>(datos, "poblacion");
+    provincia = ControlNombrado<QLineEdit>(datos, "provincia");
+    cp = ControlNombrado<QLineEdit>(datos, "cp");
+    email = ControlNombrado<QLineEdit>(datos, "email");
+    web = ControlNombrado<QLineEdit>(datos, "web");
+    telefono = ControlNombrado<QLineEdit>(datos, "telefono");
+    inactivo = ControlNombrado<TQorComboBox>(datos, "inactivo");
+    tipo = ControlNombrado<TQorComboBox>(datos, "tipo");
+    residencia = ControlNombrado<TQorComboBox>(datos, "residencia");
     residencia->hide();
     int fila = 0;
     const auto par = [&](const QString &texto, QWidget *control, int columna) {
@@ -116,7 +98,7 @@ void TFGEmpresas::CrearControles()
     par(QStringLiteral("Tipo"), tipo, 1);
     rejilla->addWidget(residencia, fila, 4);
 
-    avdpcBase = Control<QTabWidget>(pnCentral, "avdpcBase");
+    avdpcBase = ControlNombrado<QTabWidget>(pnCentral, "avdpcBase");
     avdpcBase->addTab(CrearPestanyaUsuarios(), QStringLiteral("Usuarios "));
     avdpcBase->addTab(CrearPestanyaVentas(), QStringLiteral("Ventas "));
     capa->addWidget(avdpcBase, 1);
@@ -136,18 +118,18 @@ QWidget *TFGEmpresas::CrearPestanyaUsuarios()
     capa->addWidget(vinculados);
 
     pmUsuariosDisponibles = new QMenu(this);
-    acInsertar = Accion(pmUsuariosDisponibles, "acInsertar", QStringLiteral("Insertar"));
-    acInsertarTodos = Accion(pmUsuariosDisponibles, "acInsertarTodos", QStringLiteral("Insertar Todos"));
+    acInsertar = AccionNombrada(pmUsuariosDisponibles, "acInsertar", QStringLiteral("Insertar"));
+    acInsertarTodos = AccionNombrada(pmUsuariosDisponibles, "acInsertarTodos", QStringLiteral("Insertar Todos"));
     pmUsuariosDisponibles->addSeparator();
-    acNuevoUsuario = Accion(pmUsuariosDisponibles, "acNuevoUsuario", QStringLiteral("Nuevo Usuario"));
-    acVisualizarDisponible = Accion(pmUsuariosDisponibles, "acVisualizarDisponible", QStringLiteral("Visualizar Usuario"));
+    acNuevoUsuario = AccionNombrada(pmUsuariosDisponibles, "acNuevoUsuario", QStringLiteral("Nuevo Usuario"));
+    acVisualizarDisponible = AccionNombrada(pmUsuariosDisponibles, "acVisualizarDisponible", QStringLiteral("Visualizar Usuario"));
     pmUsuariosVinculados = new QMenu(this);
-    acEliminar = Accion(pmUsuariosVinculados, "acEliminar", QStringLiteral("Eliminar"));
-    acEliminarTodos = Accion(pmUsuariosVinculados, "acEliminarTodos", QStringLiteral("Eliminar Todos"));
+    acEliminar = AccionNombrada(pmUsuariosVinculados, "acEliminar", QStringLiteral("Eliminar"));
+    acEliminarTodos = AccionNombrada(pmUsuariosVinculados, "acEliminarTodos", QStringLiteral("Eliminar Todos"));
     pmUsuariosVinculados->addSeparator();
-    acEmpresaPredefinida = Accion(pmUsuariosVinculados, "acEmpresaPredefinida", QStringLiteral("Empresa Predefinida"));
+    acEmpresaPredefinida = AccionNombrada(pmUsuariosVinculados, "acEmpresaPredefinida", QStringLiteral("Empresa Predefinida"));
     pmUsuariosVinculados->addSeparator();
-    acVisualizarVinculado = Accion(pmUsuariosVinculados, "acVisualizarVinculado", QStringLiteral("Visualizar Usuario"));
+    acVisualizarVinculado = AccionNombrada(pmUsuariosVinculados, "acVisualizarVinculado", QStringLiteral("Visualizar Usuario"));
 
     connect(acInsertar, &QAction::triggered, this, &TFGEmpresas::InsertarClick);
     connect(dbgUsuariosDisponibles, &QTableView::doubleClicked, this, &TFGEmpresas::InsertarClick);
@@ -173,26 +155,26 @@ QWidget *TFGEmpresas::CrearPestanyaUsuarios()
 
 QWidget *TFGEmpresas::CrearPestanyaVentas()
 {
-    avpcVentas = Control<QTabWidget>(nullptr, "avpcVentas");
+    avpcVentas = ControlNombrado<QTabWidget>(nullptr, "avpcVentas");
     auto *globales = new QWidget;
     auto *rejilla = new QGridLayout(globales);
-    registro_mercantil = Control<QLineEdit>(globales, "registro_mercantil");
-    tiene_logo = Control<QLineEdit>(globales, "tiene_logo");
+    registro_mercantil = ControlNombrado<QLineEdit>(globales, "registro_mercantil");
+    tiene_logo = ControlNombrado<QLineEdit>(globales, "tiene_logo");
     tiene_logo->hide();
-    imgLogotipo = Control<QLabel>(globales, "imgLogotipo");
+    imgLogotipo = ControlNombrado<QLabel>(globales, "imgLogotipo");
     imgLogotipo->setMinimumSize(160, 100);
     imgLogotipo->setFrameShape(QFrame::Box);
     imgLogotipo->setAlignment(Qt::AlignCenter);
-    tbSeleccionarLogo = Control<QToolButton>(globales, "tbSeleccionarLogo");
+    tbSeleccionarLogo = ControlNombrado<QToolButton>(globales, "tbSeleccionarLogo");
     tbSeleccionarLogo->setText(QStringLiteral("Seleccionar imagen logotipo"));
-    tbEliminarLogo = Control<QToolButton>(globales, "tbEliminarLogo");
+    tbEliminarLogo = ControlNombrado<QToolButton>(globales, "tbEliminarLogo");
     tbEliminarLogo->setText(QStringLiteral("Eliminar imagen logotipo"));
     connect(tbSeleccionarLogo, &QToolButton::clicked, this, &TFGEmpresas::SeleccionarLogoClick);
     connect(tbEliminarLogo, &QToolButton::clicked, this, &TFGEmpresas::EliminarLogoClick);
     auto *decimales = new QGroupBox(QStringLiteral("Configuración Decimales "), globales);
     auto *capaDecimales = new QGridLayout(decimales);
-    decimales_precio = Control<TQorComboBox>(decimales, "decimales_precio");
-    decimales_cantidad = Control<TQorComboBox>(decimales, "decimales_cantidad");
+    decimales_precio = ControlNombrado<TQorComboBox>(decimales, "decimales_precio");
+    decimales_cantidad = ControlNombrado<TQorComboBox>(decimales, "decimales_cantidad");
     capaDecimales->addWidget(new QLabel(QStringLiteral("Precio"), decimales), 0, 0);
     capaDecimales->addWidget(decimales_precio, 0, 1);
     capaDecimales->addWidget(new QLabel(QStringLiteral("Cantidad"), decimales), 1, 0);
@@ -224,8 +206,8 @@ QWidget *TFGEmpresas::CrearPestanyaVentas()
     for (const auto &t : tipos) {
         auto *pagina = new QWidget;
         auto *capa = new QGridLayout(pagina);
-        *t.Edit = Control<QLineEdit>(pagina, t.Formato);
-        *t.Memo = Control<QPlainTextEdit>(pagina, t.Pie);
+        *t.Edit = ControlNombrado<QLineEdit>(pagina, t.Formato);
+        *t.Memo = ControlNombrado<QPlainTextEdit>(pagina, t.Pie);
         capa->addWidget(new QLabel(QStringLiteral("Formato Código"), pagina), 0, 0);
         capa->addWidget(*t.Edit, 0, 1);
         capa->addWidget(new QLabel(QStringLiteral("Texto predeterminado para el pie"), pagina), 1, 0, 1, 2);

@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGUsuarios.h"
 #include "QorGestorMensajes.h"
@@ -76,38 +77,11 @@ const QVector<TQorCasillaPermiso> &CasillasPermisos()
 
 namespace {
 
-QLineEdit *Edit(QWidget *padre, const char *nombre)
-{
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    return edit;
-}
-
-TQorComboBox *Combo(QWidget *padre, const char *nombre)
-{
-    auto *combo = new TQorComboBox(padre);
-    combo->setObjectName(QString::fromLatin1(nombre));
-    return combo;
-}
-
 QTableView *Grid(QWidget *padre, const char *nombre)
 {
-    auto *grid = new QTableView(padre);
-    grid->setObjectName(QString::fromLatin1(nombre));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    auto *grid = RejillaDeFilas(padre, nombre);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
-}
-
-QAction *Accion(QMenu *menu, const char *nombre, const QString &texto)
-{
-    QAction *accion = menu->addAction(texto);
-    accion->setObjectName(QString::fromLatin1(nombre));
-    return accion;
 }
 
 } // namespace
@@ -127,14 +101,14 @@ void TFGUsuarios::CrearControles()
     datos->setObjectName(QStringLiteral("pnDatos"));
     auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
-    usuario = Edit(datos, "usuario");
-    calc_password = Edit(datos, "calc_password");
-    confirmarcion_password = Edit(datos, "confirmarcion_password");
+    usuario = ControlNombrado<QLineEdit>(datos, "usuario");
+    calc_password = ControlNombrado<QLineEdit>(datos, "calc_password");
+    confirmarcion_password = ControlNombrado<QLineEdit>(datos, "confirmarcion_password");
     // Never shown in clear, not even while typed.
     calc_password->setEchoMode(QLineEdit::Password);
     confirmarcion_password->setEchoMode(QLineEdit::Password);
-    inactivo = Combo(datos, "inactivo");
-    ref_tpv_caja = Combo(datos, "ref_tpv_caja");
+    inactivo = ControlNombrado<TQorComboBox>(datos, "inactivo");
+    ref_tpv_caja = ControlNombrado<TQorComboBox>(datos, "ref_tpv_caja");
     const auto par = [&](int fila, int columna, const QString &texto, QWidget *control) {
         rejilla->addWidget(new QLabel(texto, datos), fila, columna * 2);
         rejilla->addWidget(control, fila, columna * 2 + 1);
@@ -152,7 +126,7 @@ void TFGUsuarios::CrearControles()
     capa->addWidget(avdpcBase, 1);
 
     pmTPVCajas = new QMenu(this);
-    acGestionTPVCajas = Accion(pmTPVCajas, "acGestionTPVCajas", QStringLiteral("Gestión de T.P.V. Cajas"));
+    acGestionTPVCajas = AccionNombrada(pmTPVCajas, "acGestionTPVCajas", QStringLiteral("Gestión de T.P.V. Cajas"));
     connect(acGestionTPVCajas, &QAction::triggered, this, &TFGUsuarios::GestionTPVCajasClick);
     ref_tpv_caja->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ref_tpv_caja, &QWidget::customContextMenuRequested, this,
@@ -173,13 +147,13 @@ QWidget *TFGUsuarios::CrearPestanyaEmpresas()
     capa->addWidget(grupoVinculadas);
 
     pmEmpresasDisponibles = new QMenu(this);
-    acInsertar = Accion(pmEmpresasDisponibles, "acInsertar", QStringLiteral("Insertar"));
-    acInsertarTodas = Accion(pmEmpresasDisponibles, "acInsertarTodas", QStringLiteral("Insertar Todas"));
+    acInsertar = AccionNombrada(pmEmpresasDisponibles, "acInsertar", QStringLiteral("Insertar"));
+    acInsertarTodas = AccionNombrada(pmEmpresasDisponibles, "acInsertarTodas", QStringLiteral("Insertar Todas"));
     pmEmpresasVinculadas = new QMenu(this);
-    acEliminar = Accion(pmEmpresasVinculadas, "acEliminar", QStringLiteral("Eliminar"));
-    acEliminarTodas = Accion(pmEmpresasVinculadas, "acEliminarTodas", QStringLiteral("Eliminar Todas"));
+    acEliminar = AccionNombrada(pmEmpresasVinculadas, "acEliminar", QStringLiteral("Eliminar"));
+    acEliminarTodas = AccionNombrada(pmEmpresasVinculadas, "acEliminarTodas", QStringLiteral("Eliminar Todas"));
     pmEmpresasVinculadas->addSeparator();
-    acEmpresaPredefinida = Accion(pmEmpresasVinculadas, "acEmpresaPredefinida", QStringLiteral("Empresa Predefinida"));
+    acEmpresaPredefinida = AccionNombrada(pmEmpresasVinculadas, "acEmpresaPredefinida", QStringLiteral("Empresa Predefinida"));
     connect(acInsertar, &QAction::triggered, this, &TFGUsuarios::InsertarClick);
     connect(acInsertarTodas, &QAction::triggered, this, &TFGUsuarios::InsertarTodasClick);
     connect(acEliminar, &QAction::triggered, this, &TFGUsuarios::EliminarClick);
