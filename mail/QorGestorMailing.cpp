@@ -62,8 +62,7 @@ TQorGestorMailing::TQorGestorMailing(QObject *owner, TQorParametros *GParametro)
 TQorGestorMailing::~TQorGestorMailing()
 {
     Cancelado = true;
-    if (hilo_)
-        hilo_->wait();
+    trabajo_.Esperar();
 }
 
 QStringList TQorGestorMailing::SAvisos() const
@@ -253,20 +252,12 @@ bool TQorGestorMailing::InicializaHiloGenerarMailing()
     if (!fallos.isEmpty())
         return false;
 
-    if (hilo_) {
-        hilo_->wait();
-        hilo_.reset();
-    }
+    trabajo_.Esperar();
     Cancelado = false;
     generados_ = 0;
     trabajando_ = true;
-    finPendiente_ = true;
     emit MaximoProgreso(static_cast<int>(destinos.size()));
-    hilo_.reset(QThread::create([this, destinos] {
-        GenerarCorreos(destinos);
-        QMetaObject::invokeMethod(this, [this] { FinHilo(); }, Qt::QueuedConnection);
-    }));
-    hilo_->start();
+    trabajo_.Iniciar([this, destinos] { GenerarCorreos(destinos); }, [this] { FinTrabajo(); });
     return true;
 }
 
@@ -358,13 +349,8 @@ bool TQorGestorMailing::GenerarCorreo(const Destino &destino, TQorGEMail &correo
     return false;
 }
 
-void TQorGestorMailing::FinHilo()
+void TQorGestorMailing::FinTrabajo()
 {
-    if (!finPendiente_)
-        return;
-    finPendiente_ = false;
-    if (hilo_)
-        hilo_->wait();
     trabajando_ = false;
     IniciarEnvioCorreos(Parametro);
     emit Terminado();
@@ -373,24 +359,10 @@ void TQorGestorMailing::FinHilo()
 void TQorGestorMailing::Cancelar()
 {
     Cancelado = true;
-    if (hilo_)
-        hilo_->wait();
-    FinHilo();
+    trabajo_.Terminar();
 }
 
-bool TQorGestorMailing::EsperarFin(int maximoMs)
-{
-    QDeadlineTimer limite(maximoMs);
-    while (finPendiente_) {
-        if (limite.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (finPendiente_ && hilo_ && hilo_->isFinished())
-            FinHilo();
-        QThread::msleep(5);
-    }
-    return true;
-}
+bool TQorGestorMailing::EsperarFin(int maximoMs) { return trabajo_.EsperarFin(maximoMs); }
 
 void IniciarEnvioCorreos(TQorParametros *parametros)
 {

@@ -17,6 +17,7 @@
 // worker has ended the context's background sender is started (main thread).
 
 #include "QorServicioMailing.h"
+#include "QorTrabajoEnHilo.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -112,15 +113,14 @@ private:
     void GenerarCorreos(const QVector<Destino> &destinos);
     bool GenerarCorreo(const Destino &destino, TQorGEMail &correo, QTextDocument &documento, TQorQuery &consulta,
                        const QString &nombreEmpresa);
-    void FinHilo();
+    void FinTrabajo();
     void AnyadirError(const QStringList &lineas);
 
     mutable QMutex mutex_;
     QStringList avisos_, errores_;
-    std::unique_ptr<QThread> hilo_;
+    TQorTrabajoEnHilo trabajo_{this};
     std::atomic<bool> trabajando_{false};
     std::atomic<int> generados_{0};
-    bool finPendiente_ = false;
 };
 
 // Starts the context's background sender, when it has one.

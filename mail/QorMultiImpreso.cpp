@@ -65,8 +65,7 @@ TQorMultiImpreso::TQorMultiImpreso(TQorImpresos &motor) : QObject(nullptr), moto
 TQorMultiImpreso::~TQorMultiImpreso()
 {
     cancelado_ = true;
-    if (hilo_)
-        hilo_->wait();
+    trabajo_.Esperar();
 }
 
 void TQorMultiImpreso::RegistrarPantallaProgreso(TPantallaProgreso pantalla) { PantallaProgreso() = std::move(pantalla); }
@@ -117,19 +116,11 @@ bool TQorMultiImpreso::InicializaHiloMultiImpreso()
     trabajo.Asunto = motor_.DatosEMail.Asunto;
     trabajo.RutaPlantilla = motor_.DatosEMail.RutaPlantilla;
 
-    if (hilo_) {
-        hilo_->wait();
-        hilo_.reset();
-    }
+    trabajo_.Esperar();
     cancelado_ = false;
     trabajando_ = true;
-    finPendiente_ = true;
     emit MaximoProgreso(static_cast<int>(trabajo.Ids.size()));
-    hilo_.reset(QThread::create([this, trabajo] {
-        Procesar(trabajo);
-        QMetaObject::invokeMethod(this, [this] { FinHilo(); }, Qt::QueuedConnection);
-    }));
-    hilo_->start();
+    trabajo_.Iniciar([this, trabajo] { Procesar(trabajo); }, [this] { FinTrabajo(); });
     return true;
 }
 
@@ -244,13 +235,8 @@ void TQorMultiImpreso::Anyadir(const QStringList &errores, const QStringList &me
     ficheros_ << ficheros;
 }
 
-void TQorMultiImpreso::FinHilo()
+void TQorMultiImpreso::FinTrabajo()
 {
-    if (!finPendiente_)
-        return;
-    finPendiente_ = false;
-    if (hilo_)
-        hilo_->wait();
     trabajando_ = false;
     {
         QMutexLocker bloqueo(&mutex_);
@@ -271,24 +257,10 @@ void TQorMultiImpreso::Cancelar()
 {
     cancelado_ = true;
     motor_.BCancelado = true;
-    if (hilo_)
-        hilo_->wait();
-    FinHilo();
+    trabajo_.Terminar();
 }
 
-bool TQorMultiImpreso::EsperarFin(int maximoMs)
-{
-    QDeadlineTimer limite(maximoMs);
-    while (finPendiente_) {
-        if (limite.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        if (finPendiente_ && hilo_ && hilo_->isFinished())
-            FinHilo();
-        QThread::msleep(5);
-    }
-    return true;
-}
+bool TQorMultiImpreso::EsperarFin(int maximoMs) { return trabajo_.EsperarFin(maximoMs); }
 
 namespace {
 

@@ -19,6 +19,8 @@
 // be released safely afterwards. Texts of failed documents collect in the
 // engine's Errores and Mensajes; the other documents go on.
 
+#include "QorTrabajoEnHilo.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -70,15 +72,14 @@ private:
     struct Trabajo;   // a copy of what the worker needs of the engine
     void Procesar(const Trabajo &trabajo);
     void GenerarCorreo(const Trabajo &trabajo, TQorImpresos &motor, TQorGEMail &correo, QTextDocument &documento);
-    void FinHilo();
+    void FinTrabajo();
     void Anyadir(const QStringList &errores, const QStringList &mensajes, const QStringList &ficheros = {});
     bool PorSeparado() const;
 
     TQorImpresos &motor_;
-    std::unique_ptr<QThread> hilo_;
+    TQorTrabajoEnHilo trabajo_{this};
     std::atomic<bool> cancelado_{false};
     std::atomic<bool> trabajando_{false};
-    bool finPendiente_ = false;
     QMutex mutex_;
     QStringList errores_, mensajes_, ficheros_;
 };
