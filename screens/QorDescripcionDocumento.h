@@ -33,6 +33,11 @@ struct TQorDescripcionDocumento {
     TQorColumnaGrid ColumnaMarcaLineas;
     // The kind carries receipts: the payments tab shows.
     bool Cobros = true;
+    // The kind keeps a retention; without one the group gbRetencion holds
+    // the kind's own controls (a quote's authorisation and closing).
+    bool Retencion = true;
+    // The kind counts diners ("Comensales").
+    bool Comensales = true;
     // The save's first two checks.
     QString TextoSinEmpresa = QStringLiteral("Debe seleccionar una Empresa");
     QString TextoSinCliente = QStringLiteral("Debe seleccionar un Cliente");

@@ -186,9 +186,25 @@ void TQorPestanyaCabeceraDocumento::Enlazar(TQorGMaestroDetalle *documento) { do
 void TQorPestanyaCabeceraDocumento::MostrarEstadoDescuentoYRetencion()
 {
     pnlDescuento->setVisible(descuento->isChecked());
+    const bool conRetencion = !retencion->isHidden();
     for (QWidget *w : std::initializer_list<QWidget *>{porcentaje_retencion, lbPorcentajeRetencion,
                                                         EdImporte_Retencion, lbMonedaRetencion})
-        w->setVisible(retencion->isChecked());
+        w->setVisible(conRetencion && retencion->isChecked());
+}
+
+void TQorPestanyaCabeceraDocumento::QuitarRetencion()
+{
+    gbRetencion->setTitle(QString());
+    retencion->hide();
+    MostrarEstadoDescuentoYRetencion();
+}
+
+void TQorPestanyaCabeceraDocumento::QuitarComensales()
+{
+    comensales->hide();
+    for (QLabel *etiqueta : comensales->parentWidget()->findChildren<QLabel *>())
+        if (etiqueta->buddy() == comensales)
+            etiqueta->hide();
 }
 
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)

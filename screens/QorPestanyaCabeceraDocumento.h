@@ -59,6 +59,10 @@ public:
     void Enlazar(TQorGMaestroDetalle *documento);
     // Discount panel and retention boxes shown as their check boxes say.
     void MostrarEstadoDescuentoYRetencion();
+    // For a kind without retention (the group then holds the kind's own
+    // controls) or without diners: their controls stay hidden.
+    void QuitarRetencion();
+    void QuitarComensales();
     // codigo typed by hand (manual numbering) or shown only.
     void AplicarNumeracionManual(bool manual, bool documentoGuardado);
     // Rebuilds the table tiles from the document's Mesas.

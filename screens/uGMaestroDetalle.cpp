@@ -123,6 +123,10 @@ void TFGMaestroDetalle::CrearControles()
     PanelLineas->Notificar = notificar;
     PanelLineas->Impuestos = [this] { return ListaImpuestos; };
     TomarControlesDeLasPartes();
+    if (!descripcion_.Retencion)
+        PestanyaCabecera->QuitarRetencion();
+    if (!descripcion_.Comensales)
+        PestanyaCabecera->QuitarComensales();
     CrearMenus();
 
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGMaestroDetalle::tbBuscarClientesClick);

@@ -28,6 +28,8 @@ TQorDescripcionDocumento DescripcionPresupuesto()
     d.QuitarDescuentoVaciaImportes = true;
     d.ColumnaMarcaLineas = {QStringLiteral("facturar"), QStringLiteral("Exp.")};
     d.Cobros = false;
+    d.Retencion = false;
+    d.Comensales = false;
     return d;
 }
 
@@ -52,8 +54,9 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
     rejilla->addWidget(EtiquetaDocumento(padre, QStringLiteral("Situación")), fila, 0);
     rejilla->addWidget(calc_descripcion_exportado, fila, 1);
 
-    // Authorisation and closing, each with its date, below the description.
-    auto *estado = new QWidget(padre);
+    // Authorisation and closing, each with its date, in the group that other
+    // kinds give to the retention.
+    auto *estado = new QWidget(gbRetencion);
     auto *capa = new QHBoxLayout(estado);
     capa->setContentsMargins(0, 0, 0, 0);
     autorizado = ControlNombrado<TQorComboBox>(estado, "autorizado");
@@ -68,7 +71,7 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
     capa->addWidget(finalizado);
     capa->addWidget(fecha_fin);
     capa->addStretch(1);
-    rejilla->addWidget(estado, rejilla->rowCount(), 0, 1, 4);
+    static_cast<QGridLayout *>(gbRetencion->layout())->addWidget(estado, 2, 0, 1, 5);
 
     connect(autorizado, &QComboBox::currentIndexChanged, this, &TFGPresupuestos::autorizadoChange);
     connect(finalizado, &QCheckBox::clicked, this, &TFGPresupuestos::finalizadoClick);

@@ -100,36 +100,30 @@ TQorResultadoListadoArticulos Tws_corvena::GetListadoArticulos(const TQorFiltros
                 int valor = -1;
                 if (!LeerEntero(referencia, valor))
                     valor = -1;
-                f.IReferencia.IValor = valor;
-                f.IReferencia.BActivo = true;
+                f.IReferencia.Activar(valor);
             } else {
-                f.SCodigo.SValor = referencia;
-                f.SCodigo.BActivo = true;
+                f.SCodigo.Activar(referencia);
             }
         }
         const QString descripcion = GFiltros.Descripcion.trimmed();
         if (!descripcion.isEmpty()) {
-            f.SDescripcion.SValor = descripcion;
-            f.SDescripcion.BActivo = true;
+            f.SDescripcion.Activar(descripcion);
         }
         int numero = 0;
         if (LeerEntero(GFiltros.Ref_Categoria, numero)) {
-            f.IRef_Categoria.IValor = numero;
-            f.IRef_Categoria.BActivo = true;
+            f.IRef_Categoria.Activar(numero);
         }
         if (LeerEntero(GFiltros.Ref_Almacen, numero)) {
             lista.ListadoConStock(true);
             if (numero > 0) {
                 f.AsignarComoFiltroInterno(false, QStringLiteral("ref_almacen"));
-                f.IRef_Almacen.IValor = numero;
-                f.IRef_Almacen.BActivo = true;
+                f.IRef_Almacen.Activar(numero);
             }
         }
         bool listaDelTPV = false;
         if (LeerEntero(GFiltros.Mostrar_En_TPV, numero)) {
             f.AsignarComoFiltroInterno(false, QStringLiteral("mostrar_en_tpv"));
-            f.IMostrar_En_TPV.IValor = numero;
-            f.IMostrar_En_TPV.BActivo = true;
+            f.IMostrar_En_TPV.Activar(numero);
             listaDelTPV = numero == 1;
         }
         int tarifa = -1;

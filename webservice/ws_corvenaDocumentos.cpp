@@ -98,28 +98,22 @@ TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const T
         if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
             if (!EmpresaDelUsuario(numero))
                 return;
-            f.IRef_Empresa.IValor = numero;
-            f.IRef_Empresa.BActivo = true;
+            f.IRef_Empresa.Activar(numero);
         }
         if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
-            f.IRef_Local.IValor = numero;
-            f.IRef_Local.BActivo = true;
+            f.IRef_Local.Activar(numero);
         }
         const QDate fecha = LeerFecha(GFiltros.Fecha);
         if (GFiltros.FiltrarPorFecha && fecha.isValid()) {
-            f.DDesdeFecha.DValor = fecha;
-            f.DDesdeFecha.BActivo = true;
-            f.DHastaFecha.DValor = fecha;
-            f.DHastaFecha.BActivo = true;
+            f.DDesdeFecha.Activar(fecha);
+            f.DHastaFecha.Activar(fecha);
         }
         if (LeerEntero(GFiltros.Estado, numero) && numero >= 0) {
-            f.IFinalizado.IValor = numero;
-            f.IFinalizado.BActivo = true;
+            f.IFinalizado.Activar(numero);
         }
         const QString nombre = GFiltros.Descripcion.trimmed();
         if (!nombre.isEmpty()) {
-            f.SCliente_Nombre.SValor = nombre;
-            f.SCliente_Nombre.BActivo = true;
+            f.SCliente_Nombre.Activar(nombre);
         }
         lista.EjecutaConsulta(-1);
         if (!lista.Errores.isEmpty()) {
@@ -428,23 +422,19 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
         if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
             if (!EmpresaDelUsuario(numero))
                 return;
-            f.IRef_Empresa.IValor = numero;
-            f.IRef_Empresa.BActivo = true;
+            f.IRef_Empresa.Activar(numero);
         }
         if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
-            f.IRef_Local.IValor = numero;
-            f.IRef_Local.BActivo = true;
+            f.IRef_Local.Activar(numero);
         }
         if (GFiltros.FiltrarPorFecha) {
             const QDate desde = LeerFecha(GFiltros.Fecha);
             const QDate hasta = LeerFecha(GFiltros.FechaHasta);
             if (desde.isValid()) {
-                f.DFechaDesde.DValor = desde;
-                f.DFechaDesde.BActivo = true;
+                f.DFechaDesde.Activar(desde);
             }
             if (hasta.isValid()) {
-                f.DFechaHasta.DValor = hasta;
-                f.DFechaHasta.BActivo = true;
+                f.DFechaHasta.Activar(hasta);
             }
         }
         lista.EjecutaConsulta(-1);

@@ -206,19 +206,16 @@ TQorResultadoListadoRegistroBase Tws_corvena::GetListadoClientes(const TQorFiltr
         // The texts go to the list's SQL filters, whose values are bound.
         const int id = GFiltros.ID.trimmed().toInt();
         if (id > 0) {
-            lista.Filtros->id.IValor = id;
-            lista.Filtros->id.BActivo = true;
+            lista.Filtros->id.Activar(id);
         }
         const QString nif = GFiltros.NIF.trimmed();
         if (!nif.isEmpty()) {
-            lista.Filtros->nif.SValor = nif;
-            lista.Filtros->nif.BActivo = true;
+            lista.Filtros->nif.Activar(nif);
             lista.Filtros->AsignarComoFiltroInterno(false, QStringLiteral("nif"));
         }
         const QString nombre = GFiltros.Descripcion.trimmed();
         if (!nombre.isEmpty()) {
-            lista.Filtros->nombre.SValor = nombre;
-            lista.Filtros->nombre.BActivo = true;
+            lista.Filtros->nombre.Activar(nombre);
             lista.Filtros->AsignarComoFiltroInterno(false, QStringLiteral("nombre"));
         }
         lista.EjecutaConsulta(-1);

@@ -41,6 +41,11 @@ struct TQorCampoFiltros {
     QString SPrefijo;               // group opening, or the joiner of a later filter of the group
     QString SSufijo;                // written after the filter whatever its state
     bool BActivo = false;
+
+    // Sets the value and switches the filter on.
+    void Activar(int valor) { IValor = valor; BActivo = true; }
+    void Activar(const QString &valor) { SValor = valor; BActivo = true; }
+    void Activar(const QDate &valor) { DValor = valor; BActivo = true; }
 };
 
 using PQorCampoFiltros = TQorCampoFiltros *;

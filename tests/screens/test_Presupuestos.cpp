@@ -198,6 +198,11 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Presupuesto "));
     EXPECT_EQ(pagina->lbCodigo->text(), QStringLiteral("Nº Presupuesto"));
     EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->tbsDatosCobro)));
+    // A quote keeps no retention nor diners: gbRetencion holds the authorisation.
+    EXPECT_TRUE(pagina->gbRetencion->isAncestorOf(pagina->autorizado));
+    EXPECT_TRUE(pagina->retencion->isHidden());
+    EXPECT_FALSE(pagina->porcentaje_retencion->isVisibleTo(pagina));
+    EXPECT_TRUE(pagina->comensales->isHidden());
     EXPECT_EQ(Textos(pagina->autorizado), (QStringList{"Pendiente", "SI", "NO"}));
     EXPECT_EQ(pagina->autorizado->GetId(), 0);
     EXPECT_TRUE(pagina->fecha_autorizacion->isHidden());
