@@ -594,7 +594,9 @@ void TQorHistoricoMaestroDetalle::DefinirTotalesAdicionales()
     case TM::wvMDFacturaPeriodica:
     case TM::wvMDFacturaCompra:
     case TM::wvMDMovimientoAlmacenes:
-        total("importe_bruto_dec", "edTotalImporteBruto");
+        // A movement's value is its base amount: the list's footer shows
+        // the sum of the very column it lists ("Valor Movimiento").
+        total("importe_bruto_dec", TMaestroDetalle == TM::wvMDMovimientoAlmacenes ? "edTotalImporteNeto" : "edTotalImporteBruto");
         total("importe_bruto0_dec", "edTotalImporteBruto0");
         total("importe_bruto1_dec", "edTotalImporteBruto1");
         total("importe_bruto2_dec", "edTotalImporteBruto2");
@@ -605,7 +607,7 @@ void TQorHistoricoMaestroDetalle::DefinirTotalesAdicionales()
         total("importe_iva2_dec", "edTotalImporteIVA2");
         total("importe_iva3_dec", "edTotalImporteIVA3");
         total("importe_retencion_dec", "edTotalImpRetencion");
-        total("importe_neto_dec", "edTotalImporteNeto");
+        total("importe_neto_dec", TMaestroDetalle == TM::wvMDMovimientoAlmacenes ? "" : "edTotalImporteNeto");
         total("importe_cobrado_dec", "edTotalImporte_Cobrado");
         total("importe_coste_dec", "edTotalImporte_Coste");
         total("importe_beneficio_dec", "edTotalImporte_Beneficio");

@@ -11,9 +11,11 @@
 #include "uFrHFacturasPeriodicas.h"
 #include "uFrHPresupuestos.h"
 #include "uFrICajasDiarias.h"
+#include "uHMovimientoAlmacenes.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
 #include "uGFacturasPeriodicas.h"
+#include "uGMovimientoAlmacenes.h"
 #include "uGPresupuestos.h"
 #include "uMuestraFrame.h"
 
@@ -27,6 +29,8 @@ void RegistrarPantallasDocumentos()
     RegistrarFrame<TFGPresupuestos>(QStringLiteral("FGPresupuestos"));
     RegistrarFrame<TFrHFacturasPeriodicas>(QStringLiteral("FHFacturasPeriodicas"));
     RegistrarFrame<TFGFacturasPeriodicas>(QStringLiteral("FGFacturasPeriodicas"));
+    RegistrarFrame<TFHMovimientoAlmacenes>(QStringLiteral("FHMovimientoAlmacenes"));
+    RegistrarFrame<TFGMovimientoAlmacenes>(QStringLiteral("FGMovimientoAlmacenes"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
     RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));

@@ -38,6 +38,8 @@ struct TQorDescripcionDocumento {
     bool Retencion = true;
     // The kind counts diners ("Comensales").
     bool Comensales = true;
+    // The kind has a customer: its row shows and a save needs one.
+    bool Cliente = true;
     // The save's first two checks.
     QString TextoSinEmpresa = QStringLiteral("Debe seleccionar una Empresa");
     QString TextoSinCliente = QStringLiteral("Debe seleccionar un Cliente");

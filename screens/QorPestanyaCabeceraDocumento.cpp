@@ -207,6 +207,16 @@ void TQorPestanyaCabeceraDocumento::QuitarComensales()
             etiqueta->hide();
 }
 
+void TQorPestanyaCabeceraDocumento::QuitarCliente()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cliente_nombre, tbBuscarClientes, ref_cliente})
+        w->hide();
+    tbBuscarClientes->setShortcut(QKeySequence());
+    for (QLabel *etiqueta : cliente_nombre->parentWidget()->findChildren<QLabel *>())
+        if (etiqueta->buddy() == cliente_nombre)
+            etiqueta->hide();
+}
+
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)
 {
     codigo->setReadOnly(!manual);

@@ -63,6 +63,8 @@ public:
     // controls) or without diners: their controls stay hidden.
     void QuitarRetencion();
     void QuitarComensales();
+    // For a kind without customer (a stock movement): its row stays hidden.
+    void QuitarCliente();
     // codigo typed by hand (manual numbering) or shown only.
     void AplicarNumeracionManual(bool manual, bool documentoGuardado);
     // Rebuilds the table tiles from the document's Mesas.

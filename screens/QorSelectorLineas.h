@@ -25,6 +25,10 @@ public:
     // A copied quote (2) or delivery-note (3) line left the document: offer
     // its origin line again.
     virtual void LineaOrigenEliminada(int origen) = 0;
+    // Only this warehouse is offered, its articles and stock listed (a
+    // stock movement picks from its origin). A picker without warehouses
+    // has nothing to narrow.
+    virtual void LimitarAlmacen(int /*id*/, const QString & /*descripcion*/) {}
 };
 
 // Makes the picker for a document, as a child of `padre`, talking to the user

@@ -2,6 +2,7 @@
 
 #include "QorSelectorLineas.h"
 
+#include "QorComboBox.h"
 #include "uFInsertarLineas.h"
 #include "uFrmBase.h"
 
@@ -39,6 +40,20 @@ public:
             picker_->EjecutarFiltrosHLineasPresupuestos();
         else if (origen == 3)
             picker_->EjecutarFiltrosHLineasAlbaranes();
+    }
+
+    void LimitarAlmacen(int id, const QString &descripcion) override
+    {
+        if (!picker_)
+            return;
+        TQorComboBox *almacen = picker_->ref_almacen;
+        {
+            const QSignalBlocker bloqueo(almacen);
+            almacen->Vaciar();
+            almacen->AddRegistro(descripcion, id, true);
+            almacen->PosicionaEnRegistro(id);
+        }
+        emit almacen->currentIndexChanged(almacen->currentIndex());
     }
 
 private:

@@ -133,7 +133,7 @@ void TFrHFacturas::CrearControles()
     edTotalImporteBruto = TiraTotales->Total(QStringLiteral("edTotalImporteBruto"), QStringLiteral("Total Base"), 110, true);
     edTotalImporteIVA = TiraTotales->Total(QStringLiteral("edTotalImporteIVA"), QStringLiteral("Total IVA"), 110, true, &lbTotalIVA);
     lbTotalIVA->setObjectName(QStringLiteral("lbTotalIVA"));
-    edTotalImporteNeto = TiraTotales->Total(QStringLiteral("edTotalImporteNeto"), QStringLiteral("Total Neto"), 110, true);
+    edTotalImporteNeto = TiraTotales->Total(QStringLiteral("edTotalImporteNeto"), Documentos.TituloTotalNeto, 110, true);
     edTotalRegistros = TiraTotales->Total(QStringLiteral("edTotalRegistros"), QStringLiteral("Registros"), 80);
 
     // The grid's menu.
@@ -154,6 +154,32 @@ void TFrHFacturas::CrearControles()
                                     [this] { ImprimirTicketRecibosClick(); });
     popListado->addSeparator();
     acActualizar = Accion(popListado, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
+
+    // A control of the bar or the strip left out, with its title.
+    // A total's title goes before it and its currency label after it.
+    const auto ocultar = [this](QWidget *control) {
+        control->hide();
+        for (QLabel *etiqueta : BarraFiltros->findChildren<QLabel *>())
+            if (etiqueta->buddy() == control)
+                etiqueta->hide();
+        QLayout *capa = TiraTotales->layout();
+        const int posicion = capa->indexOf(control);
+        if (posicion < 0)
+            return;
+        if (QLayoutItem *antes = capa->itemAt(posicion - 1); antes && qobject_cast<QLabel *>(antes->widget()))
+            antes->widget()->hide();
+        if (QLayoutItem *despues = capa->itemAt(posicion + 1); despues && despues->widget() &&
+                                                                despues->widget()->property("Tag").isValid())
+            despues->widget()->hide();
+    };
+    if (!Documentos.Empresa)
+        ocultar(ref_empresa);
+    if (!Documentos.Cliente)
+        ocultar(cliente_nombre);
+    if (!Documentos.TotalesBaseEImpuesto) {
+        ocultar(edTotalImporteBruto);
+        ocultar(edTotalImporteIVA);
+    }
 
     if (!Documentos.Cobros) {
         // A kind without receipts: no collection state, payments or tickets.
@@ -191,7 +217,8 @@ void TFrHFacturas::InicializaFrame()
     dbgRegistros->verticalHeader()->setDefaultSectionSize(dbgRegistros->fontMetrics().height() + 8);
     AjustarColumnas();
 
-    HFacturas->Filtros->AsignarComoFiltroInterno(true, QStringLiteral("ref_empresa"));
+    if (Documentos.Empresa)
+        HFacturas->Filtros->AsignarComoFiltroInterno(true, QStringLiteral("ref_empresa"));
     CargaComboBox = new TQorCargaComboBox(this, Parametro);
 
     HFacturas->BBloquearConsulta = true;
@@ -245,7 +272,9 @@ void TFrHFacturas::AjustarColumnas()
                  {"importe_iva", importe},
                  {"importe_neto", importe},
                  {"calc_descripcion_exportado", fm.horizontalAdvance(QStringLiteral("NO EXPORTABLE")) + 24},
-                 {"calc_fechacobro", fm.horizontalAdvance(QStringLiteral("PENDIENTE")) + 24}};
+                 {"calc_fechacobro", fm.horizontalAdvance(QStringLiteral("PENDIENTE")) + 24},
+                 {"descripcion_almacen_origen", 220},
+                 {"descripcion_almacen_destino", 220}};
     QHeaderView *cabecera = dbgRegistros->horizontalHeader();
     int ocupado = 0;
     for (const auto &f : fijas) {

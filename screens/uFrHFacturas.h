@@ -43,6 +43,13 @@ struct TQorDescripcionListaDocumentos : TQorDescripcionListado {
     bool Cobros = true;
     // The date filter has a start ("Desde"); else only an end.
     bool ConDesdeFecha = true;
+    // The documents belong to a company and a customer: their filters show
+    // (the company one kept internal on "Quitar filtros").
+    bool Empresa = true;
+    bool Cliente = true;
+    // The totals strip shows the base and the tax; the net box's title.
+    bool TotalesBaseEImpuesto = true;
+    QString TituloTotalNeto = QStringLiteral("Total Neto");
 };
 
 // The sales invoices'; a kind's page starts from it and changes what differs.

@@ -127,6 +127,8 @@ void TFGMaestroDetalle::CrearControles()
         PestanyaCabecera->QuitarRetencion();
     if (!descripcion_.Comensales)
         PestanyaCabecera->QuitarComensales();
+    if (!descripcion_.Cliente)
+        PestanyaCabecera->QuitarCliente();
     CrearMenus();
 
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGMaestroDetalle::tbBuscarClientesClick);
@@ -418,7 +420,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(descripcion_.TextoSinEmpresa, ref_empresa);
         return;
     }
-    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
+    if (descripcion_.Cliente && GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
         FallaComprobacion(descripcion_.TextoSinCliente, cliente_nombre);
         return;
     }

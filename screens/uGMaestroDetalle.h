@@ -89,8 +89,8 @@ public:
     void tbAceptarClick();
     void tbSalirClick();
     void tbImprimirClick(bool ticket);
-    void tbBuscarClick();
-    void tbDatosMaestroDetalleClick();
+    virtual void tbBuscarClick();
+    virtual void tbDatosMaestroDetalleClick();
     void tbBuscarClientesClick();
     void NuevoClienteClick();
     void VisualizarClienteClick();
@@ -98,7 +98,7 @@ public:
     void GestionFormasPagoClick();
     void NumeracionManualClick();
     void InsertarLineaClick();
-    void EliminarLineaClick();
+    virtual void EliminarLineaClick();
     void GenerarReciboClick();
     void NuevoReciboClick();
     void EliminarReciboClick();
