@@ -200,10 +200,11 @@ void TFGMovimientoAlmacenes::tbBuscarClick()
         ref_almacen_origen->setFocus();
         return;
     }
-    // The picker offers the origin's articles and stock only.
-    if (FInsertarLineas)
-        FInsertarLineas->LimitarAlmacen(origen, ref_almacen_origen->currentText());
     TFGMaestroDetalle::tbBuscarClick();
+    // The picker (set up by its first search) offers the origin's articles
+    // and stock only.
+    if (FInsertarLineas && pgcMaestroDetalle->currentWidget() == tbsInsertarLineas)
+        FInsertarLineas->LimitarAlmacen(origen, ref_almacen_origen->currentText());
 }
 
 void TFGMovimientoAlmacenes::tbDatosMaestroDetalleClick()

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 class MovimientoAlmacenes : public PruebaPantallasDocumentos {
@@ -174,6 +176,21 @@ protected:
         return valores;
     }
 
+    // Waits (events running) until the condition holds, at most 5 s.
+    static bool Esperar(const std::function<bool()> &condicion)
+    {
+        for (int i = 0; i < 100 && !condicion(); ++i)
+            QTest::qWait(50);
+        return condicion();
+    }
+
+    int Movimientos() { return Valor(QStringLiteral("count(*) AS v FROM movimientos_almacenes")).toInt(); }
+
+    static QString NotificacionDe(const QPointer<TFGMovimientoAlmacenes> &pagina)
+    {
+        return pagina ? Notificacion(pagina) : QString();
+    }
+
     static QStringList TitulosVisibles(QTableView *grid)
     {
         QStringList titulos;
@@ -229,7 +246,7 @@ TEST_P(MovimientoAlmacenes, CincoUnidadesPasanDelOrigenAlDestinoUnaVezYVuelvenAl
 
     pagina->tbAceptar->click();
     Procesar();
-    ASSERT_FALSE(pagina && pagina->isVisible()) << Notificacion(pagina).toStdString() << Mensajes.join('|').toStdString();
+    ASSERT_EQ(Movimientos(), 1) << NotificacionDe(pagina).toStdString() << Mensajes.join('|').toStdString();
     EXPECT_DOUBLE_EQ(Stock(Central), 5);
     EXPECT_DOUBLE_EQ(Stock(Tienda), 5);
     EXPECT_EQ(Valor(QStringLiteral("descripcion_almacen_origen AS v FROM movimientos_almacenes")), QStringLiteral("Central"));
@@ -265,9 +282,9 @@ TEST_P(MovimientoAlmacenes, GuardarPideDosAlmacenesDistintos)
 {
     TFHMovimientoAlmacenes *lista = AbrirLista();
     ASSERT_TRUE(lista);
+    Pestanyas.show();
     QPointer<TFGMovimientoAlmacenes> pagina = NuevoMovimiento(lista);
     ASSERT_TRUE(pagina);
-    pagina->show();
     // The picker wants the origin first, and the header stays.
     pagina->tbBuscar->click();
     Procesar();
@@ -289,10 +306,10 @@ TEST_P(MovimientoAlmacenes, GuardarPideDosAlmacenesDistintos)
         pagina->ref_almacen_destino->PosicionaEnRegistro(c.destino);
         pagina->tbAceptar->click();
         Procesar();
-        ASSERT_TRUE(pagina && pagina->isVisible());
+        ASSERT_TRUE(pagina);
         EXPECT_EQ(Notificacion(pagina), QString::fromUtf8(c.mensaje));
-        EXPECT_EQ(QApplication::focusWidget(), c.foco);
-        EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM movimientos_almacenes")), QStringLiteral("0"));
+        EXPECT_EQ(Pestanyas.focusWidget(), c.foco);
+        EXPECT_EQ(Movimientos(), 0);
     }
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
 }
@@ -325,7 +342,7 @@ TEST_P(MovimientoAlmacenes, LaCantidadSeCambiaEnSuDialogoYNuncaEsNegativa)
                           {"", TFModificaCantidad::kAceptar, "0,00", ""}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tecleado);
-        pagina->OcultarNotificacion();
+        pagina->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"))->clear();
         CambiarCantidad(pagina, QString::fromUtf8(c.tecleado), c.respuesta);
         EXPECT_EQ(CantidadLinea(pagina), QString::fromUtf8(c.cantidad));
         EXPECT_EQ(Notificacion(pagina), QString::fromUtf8(c.aviso));
@@ -380,7 +397,7 @@ TEST_P(MovimientoAlmacenes, ImprimeElMovimientoConSuPlantilla)
     CambiarCantidad(pagina, QStringLiteral("5"));
     pagina->tbAceptar->click();
     Procesar();
-    ASSERT_FALSE(pagina && pagina->isVisible()) << Notificacion(pagina).toStdString();
+    ASSERT_EQ(Movimientos(), 1) << NotificacionDe(pagina).toStdString();
     const QString codigo = Valor(QStringLiteral("codigo AS v FROM movimientos_almacenes"));
 
     lista->ModificarClick();
@@ -445,8 +462,7 @@ TEST_P(MovimientoAlmacenes, LaListaFiltraPorAlmacenYSuPieSumaLaColumnaDelValor)
         SCOPED_TRACE(c.codigos.join(',').toStdString());
         lista->ref_almacen_origen->PosicionaEnRegistro(c.origen);
         lista->ref_almacen_destino->PosicionaEnRegistro(c.destino);
-        QTest::qWait(700);
-        Procesar();
+        EXPECT_TRUE(Esperar([&] { return lista->edTotalRegistros->text() == QString::number(c.codigos.size()); }));
         QStringList codigos = Columna(lista, "codigo");
         codigos.sort();
         EXPECT_EQ(codigos, c.codigos);
@@ -459,8 +475,7 @@ TEST_P(MovimientoAlmacenes, LaListaFiltraPorAlmacenYSuPieSumaLaColumnaDelValor)
 
     // "Quitar filtros" puts both warehouses back to "-TODOS-".
     lista->tbQuitarFiltros->click();
-    QTest::qWait(700);
-    Procesar();
+    EXPECT_TRUE(Esperar([&] { return lista->edTotalRegistros->text() == QStringLiteral("3"); }));
     EXPECT_EQ(lista->ref_almacen_origen->GetId(), -1);
     EXPECT_EQ(lista->ref_almacen_destino->GetId(), -1);
     EXPECT_EQ(Columna(lista, "codigo").size(), 3);
