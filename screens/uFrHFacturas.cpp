@@ -281,9 +281,14 @@ void TFrHFacturas::AjustarColumnas()
         const int c = t->IndiceColumna(QString::fromLatin1(f.columna));
         if (c < 0 || dbgRegistros->isColumnHidden(c))
             continue;
+        // An amount column is never narrower than its title ("Valor Movimiento").
+        int ancho = f.ancho;
+        if (QByteArray(f.columna).startsWith("importe_"))
+            ancho = std::max(ancho, cabecera->fontMetrics().horizontalAdvance(
+                                        dsRegistros->headerData(c, Qt::Horizontal).toString()) + 24);
         cabecera->setSectionResizeMode(c, QHeaderView::Interactive);
-        cabecera->resizeSection(c, f.ancho);
-        ocupado += f.ancho;
+        cabecera->resizeSection(c, ancho);
+        ocupado += ancho;
     }
     // The customer takes what is left.
     const int cliente = t->IndiceColumna(QStringLiteral("cliente_nombre"));

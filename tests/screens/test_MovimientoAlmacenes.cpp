@@ -441,6 +441,12 @@ TEST_P(MovimientoAlmacenes, LaListaFiltraPorAlmacenYSuPieSumaLaColumnaDelValor)
     EXPECT_EQ(lista->lbTitulo->text(), QStringLiteral("Histórico de movimientos entre almacenes"));
     EXPECT_EQ(TitulosVisibles(lista->dbgRegistros),
               (QStringList{"Sel.", "Fecha", "Código", "Origen", "Destino", "Valor Movimiento"}));
+    {
+        // The value column shows its whole title.
+        QHeaderView *cabecera = lista->dbgRegistros->horizontalHeader();
+        const int valor = lista->HFacturas->Registros->IndiceColumna(QStringLiteral("importe_bruto"));
+        EXPECT_GT(cabecera->sectionSize(valor), cabecera->fontMetrics().horizontalAdvance(QStringLiteral("Valor Movimiento")));
+    }
     EXPECT_FALSE(lista->ref_empresa->isVisibleTo(lista));
     EXPECT_FALSE(lista->cliente_nombre->isVisibleTo(lista));
     EXPECT_FALSE(lista->edTotalImporteBruto->isVisibleTo(lista));
