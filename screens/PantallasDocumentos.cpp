@@ -8,12 +8,16 @@
 #include "uFrHAlbaranes.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturas.h"
+#include "uFrHFacturasGastos.h"
 #include "uFrHFacturasPeriodicas.h"
+#include "uFrHGastosPeriodicos.h"
 #include "uFrHPresupuestos.h"
 #include "uFrICajasDiarias.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
+#include "uGFacturasGastos.h"
 #include "uGFacturasPeriodicas.h"
+#include "uGGastosPeriodicos.h"
 #include "uGPresupuestos.h"
 #include "uMuestraFrame.h"
 
@@ -27,6 +31,10 @@ void RegistrarPantallasDocumentos()
     RegistrarFrame<TFGPresupuestos>(QStringLiteral("FGPresupuestos"));
     RegistrarFrame<TFrHFacturasPeriodicas>(QStringLiteral("FHFacturasPeriodicas"));
     RegistrarFrame<TFGFacturasPeriodicas>(QStringLiteral("FGFacturasPeriodicas"));
+    RegistrarFrame<TFrHFacturasGastos>(QStringLiteral("FHFacturasGastos"));
+    RegistrarFrame<TFGFacturasGastos>(QStringLiteral("FGFacturasGastos"));
+    RegistrarFrame<TFrHGastosPeriodicos>(QStringLiteral("FHGastosPeriodicos"));
+    RegistrarFrame<TFGGastosPeriodicos>(QStringLiteral("FGGastosPeriodicos"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
     RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));
