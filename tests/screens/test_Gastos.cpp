@@ -100,6 +100,15 @@ protected:
     }
 };
 
+// A dialog that is accepted as it opens.
+class TFAceptarDePrueba : public TFormularioBase {
+public:
+    using TFormularioBase::TFormularioBase;
+
+protected:
+    void InicializaForm() override { QTimer::singleShot(0, this, &QDialog::accept); }
+};
+
 class Gastos : public PruebaPantallasDocumentos {
 protected:
     void SetUp() override
@@ -296,7 +305,7 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     EXPECT_EQ(columna("proveedor_nombre"), QStringLiteral("Harinera del Sur"));
     EXPECT_EQ(columna("ref_tipo_registro"), QStringLiteral("2"));
     EXPECT_EQ(columna("finalizado"), QStringLiteral("1"));
-    EXPECT_EQ(columna("importe_bruto"), QStringLiteral("173,40"));   // 5 x 14,20 + 3 x 31,50 + 12 x 0,65
+    EXPECT_EQ(columna("importe_bruto"), QStringLiteral("173,30"));   // 5 x 14,20 + 3 x 31,50 + 12 x 0,65
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas_gastos_lineas WHERE ref_cabecera = :id"), fila),
               QStringLiteral("3"));
     // Each line enters its quantity once.
@@ -469,7 +478,7 @@ TEST_P(Gastos, LosArticulosNuevosSeEnlazanYSiElSegundoGuardadoFallaLaPaginaSigue
     Ejecutar("INSERT INTO parametros (parametro) VALUES ('alta_articulos_en_facturas_gastos')");
     Ejecutar("UPDATE proveedores SET tipo_proveedor = 1 WHERE id = 20");
     int altas = 0;
-    RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FAltaMasivaArticulos"));
+    RegistrarFormulario<TFAceptarDePrueba>(QStringLiteral("FAltaMasivaArticulos"));
     const int nuevo = Articulos.at(0);
     RegistrarAltaArticulosDocumento([&](TQorParametros *, int proveedor, const QDate &) {
         EXPECT_EQ(proveedor, kProveedor);
@@ -508,16 +517,19 @@ TEST_P(Gastos, LosArticulosNuevosSeEnlazanYSiElSegundoGuardadoFallaLaPaginaSigue
     lineaSinArticulo(otra);
     RegistrarAltaArticulosDocumento([&](TQorParametros *, int, const QDate &) {
         // Meanwhile the invoice's lock row goes to another user.
-        EjecutarSentencia(QStringLiteral("UPDATE bloqueos SET id = id + 1000, sesion = 987654, equipo = 'OTRO', "
-                                         "ref_usuario = 99"),
-                          {});
+        const int guardada = Valor(QStringLiteral("max(id) AS v FROM facturas_gastos")).toInt();
+        EjecutarSentencia(QStringLiteral("DELETE FROM bloqueos"), {});
+        EjecutarSentencia(QStringLiteral("INSERT INTO bloqueos (ref_empresa, ref_usuario, ref_registro, fecha_hora, tabla, "
+                                         "sesion, equipo) VALUES (2, 99, :id, :ahora, 'facturas_gastos', 0, 'OTRO')"),
+                          {{"id", guardada}, {"ahora", QDateTime::currentDateTime()}});
         return std::make_unique<AltaDePrueba>(nuevo);
     });
     Mensajes.clear();
     otra->tbAceptar->click();
     Procesar();
     EXPECT_TRUE(otra);
-    EXPECT_FALSE(Mensajes.isEmpty());
+    EXPECT_TRUE(Mensajes.join(QLatin1Char('|')).contains(QStringLiteral("No es posible guardar el registro")))
+        << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
 // --------------------------------------------------------- recurring expense --
