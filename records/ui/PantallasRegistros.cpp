@@ -7,13 +7,16 @@
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
 #include "uFGImpuestos.h"
+#include "uFGProveedores.h"
 #include "uFGPreciosTarifas.h"
 #include "uFGUsuarios.h"
 #include "uFImpresosEtiquetas.h"
 #include "uFSelCliente.h"
+#include "uFSelProveedor.h"
 #include "uFrHArticulos.h"
 #include "uFrHClientes.h"
 #include "uFrHEmpresas.h"
+#include "uFrHProveedores.h"
 #include "uFrHUsuarios.h"
 #include "uMuestraFrame.h"
 
@@ -26,6 +29,9 @@ void RegistrarPantallasRegistros()
     RegistrarFormulario<TFImpresosEtiquetas>(QStringLiteral("FImpresosEtiquetas"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFrame<TFrHProveedores>(QStringLiteral("FHProveedores"));
+    RegistrarFrame<TFGProveedores>(QStringLiteral("FGProveedores"));
+    RegistrarFormulario<TFSelProveedor>(QStringLiteral("FSelProveedor"));
     RegistrarFrame<TFrHEmpresas>(QStringLiteral("FHEmpresas"));
     RegistrarFrame<TFGEmpresas>(QStringLiteral("FGEmpresas"));
     RegistrarFrame<TFrHUsuarios>(QStringLiteral("FHUsuarios"));
