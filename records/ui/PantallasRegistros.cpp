@@ -3,6 +3,7 @@
 #include "FGCatalogos.h"
 #include "FGCatalogosTPV.h"
 #include "uConfiguracion.h"
+#include "uFAltaMasivaArticulos.h"
 #include "uFGArticulos.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
@@ -27,6 +28,7 @@ void RegistrarPantallasRegistros()
     RegistrarFrame<TFGArticulos>(QStringLiteral("FGArticulos"));
     RegistrarFormulario<TFGPreciosTarifas>(QStringLiteral("FGPreciosTarifas"));
     RegistrarFormulario<TFImpresosEtiquetas>(QStringLiteral("FImpresosEtiquetas"));
+    RegistrarFormulario<TFAltaMasivaArticulos>(QStringLiteral("FAltaMasivaArticulos"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
     RegistrarFrame<TFrHProveedores>(QStringLiteral("FHProveedores"));
