@@ -1,6 +1,5 @@
 #include "uGFacturasGastos.h"
 
-#include "QorAltaArticulosDocumento.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorExcepcion.h"
@@ -12,6 +11,7 @@
 #include "QorPiezasPaginaDocumento.h"
 #include "QorTipoGastoDocumento.h"
 #include "QorQuery.h"
+#include "uFAltaMasivaArticulos.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -23,8 +23,6 @@
 #include <QToolButton>
 
 namespace {
-
-constexpr int kProveedorDeArticulos = 1;
 
 TQorDescripcionDocumento DescripcionFacturaGasto()
 {
@@ -91,54 +89,18 @@ void TFGFacturasGastos::HabilitarControlesPropios(bool /*permite*/) {}
 
 bool TFGFacturasGastos::DespuesDeGuardar()
 {
-    if (Parametro->GetParametro(QStringLiteral("alta_articulos_en_facturas_gastos")) &&
-        Parametro->ObtenerValorEnteroDeTabla(IdParte(), QStringLiteral("proveedores"), QStringLiteral("tipo_proveedor")) ==
-            kProveedorDeArticulos) {
-        if (!AltaArticulosNuevos())
-            return false;
+    // New articles from the lines without one (only with its switch and a
+    // supplier of articles); the invoice is saved again with them.
+    const TQorResultadoAltaArticulos alta = AltaArticulosDeFacturaGastos(Parametro, *GMaestroDetalle);
+    if (!alta.Correcto) {
+        GMensajes->ShowError(alta.Error);
+        return false;
     }
+    if (!alta.ArticulosCreados.isEmpty())
+        emit RegistroGuardado(GMaestroDetalle->IId.IValor);
     if (Parametro->GetParametro(QStringLiteral("imprimir_etiquetas_de_nuevos_articulos")) &&
         GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea imprimir las etiquetas de los artículos insertados?")))
         ImprimirEtiquetasNuevas();
-    return true;
-}
-
-bool TFGFacturasGastos::AltaArticulosNuevos()
-{
-    std::unique_ptr<IQorAltaArticulosDocumento> alta =
-        CrearAltaArticulosDocumento(Parametro, IdParte(), GMaestroDetalle->Datos().DFecha.DValor);
-    if (!alta) {
-        GMensajes->ShowMensaje(QStringLiteral("El alta de los artículos nuevos no está disponible: la factura se ha "
-                                              "guardado sin ellos"));
-        return true;
-    }
-    TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
-    try {
-        if (!alta->CargarCandidatos(lineas)) {
-            const QString errores = alta->Errores().join(QLatin1Char('\n')).trimmed();
-            if (errores.isEmpty())
-                return true;   // no line names a new article
-            GMensajes->ShowError(errores);
-            return false;
-        }
-        Parametro->DatosTraspasados.Objeto = alta->Trabajo();
-        const auto soltar = qScopeGuard([this] { Parametro->DatosTraspasados.Objeto = nullptr; });
-        MuestraForm(Parametro, QStringLiteral("FAltaMasivaArticulos"));
-        alta->ActualizarReferencias(lineas);
-    } catch (const std::exception &e) {
-        GMensajes->ShowError(MensajeDeExcepcion(e));
-        return false;
-    }
-    // The lines now point at the new articles: the invoice is saved again with them.
-    if (!GMaestroDetalle->GuardarRegistro()) {
-        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
-        if (GMaestroDetalle->FalloAlGuardar)
-            GMensajes->ShowError(texto);
-        else
-            GMensajes->ShowMensaje(texto);
-        return false;
-    }
-    emit RegistroGuardado(GMaestroDetalle->IId.IValor);
     return true;
 }
 

@@ -12,7 +12,8 @@
 // articles ("FAltaMasivaArticulos"), and the invoice is saved again with
 // them; with "imprimir_etiquetas_de_nuevos_articulos" on, the lines'
 // labels can be printed ("FImpresosEtiquetas"). A failed creation or second
-// save is told and the page stays open.
+// save is told in the error dialog and the page stays open (the invoice is
+// stored: Aceptar saves it again).
 
 #include "uGMaestroDetalle.h"
 
@@ -36,7 +37,5 @@ protected:
     void InicializaFrame() override;
 
 private:
-    // The new articles of the lines; false when something failed (told).
-    bool AltaArticulosNuevos();
     void ImprimirEtiquetasNuevas();
 };

@@ -7,7 +7,7 @@
 // dialog, its next date moved on by its periodicity.
 
 #include "PantallasDocumentosDePrueba.h"
-#include "QorAltaArticulosDocumento.h"
+#include "PantallasRegistros.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
@@ -16,6 +16,8 @@
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
+#include "QorGestorAltaArticulos.h"
+#include "uFAltaMasivaArticulos.h"
 #include "uFGExportaciones.h"
 #include "uFGRecibos.h"
 #include "uFInsertarLineas.h"
@@ -100,15 +102,6 @@ protected:
     }
 };
 
-// A dialog that is accepted as it opens.
-class TFAceptarDePrueba : public TFormularioBase {
-public:
-    using TFormularioBase::TFormularioBase;
-
-protected:
-    void InicializaForm() override { QTimer::singleShot(0, this, &QDialog::accept); }
-};
-
 class Gastos : public PruebaPantallasDocumentos {
 protected:
     void SetUp() override
@@ -118,6 +111,7 @@ protected:
             return;
         Parametros.SuperUsuario = true;
         Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        RegistrarPantallasRegistros();   // the bulk article dialog
         // The supplier picker answers like the customer's.
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelProveedor"));
         RegistrarFormulario<TFImpresosEtiquetasDePrueba>(QStringLiteral("FImpresosEtiquetas"));
@@ -144,11 +138,6 @@ protected:
             s.Campos.AddFloat(QStringLiteral("stock_dec"), 2);
             s.EjecutaInsert(QStringLiteral("articulos_stock"));
         }
-    }
-    void TearDown() override
-    {
-        RegistrarAltaArticulosDocumento({});
-        PruebaPantallasDocumentos::TearDown();
     }
 
     template <class T> T *Abrir(const char *nombre, int id = -1)
@@ -444,92 +433,83 @@ TEST_P(Gastos, TrasGuardarLasEtiquetasSoloSiSePidenYSiempreSeCierra)
     }
 }
 
-// A job that finds the lines without article and "creates" them as told.
-class AltaDePrueba : public IQorAltaArticulosDocumento {
-public:
-    explicit AltaDePrueba(int articulo) : articulo_(articulo) {}
-    bool CargarCandidatos(TQorMemTable *lineas) override
-    {
-        for (lineas->First(); !lineas->Eof(); lineas->Next())
-            if (lineas->FieldByName(QStringLiteral("ref_articulo")).AsInteger() <= 0)
-                return true;
-        return false;
-    }
-    QObject *Trabajo() override { return &trabajo_; }
-    void ActualizarReferencias(TQorMemTable *lineas) override
-    {
-        for (lineas->First(); !lineas->Eof(); lineas->Next()) {
-            if (lineas->FieldByName(QStringLiteral("ref_articulo")).AsInteger() > 0)
-                continue;
-            lineas->Edit();
-            lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo_);
-            lineas->Post();
-        }
-    }
-    QStringList Errores() const override { return {}; }
-
-private:
-    int articulo_;
-    QObject trabajo_;
-};
-
+// A supplier of articles with the switch on: the line without article
+// becomes a new article on the bulk dialog, the invoice is saved again with
+// it and the bought quantity reaches its stock once. When that second save
+// is refused, the error is told and the page stays open.
 TEST_P(Gastos, LosArticulosNuevosSeEnlazanYSiElSegundoGuardadoFallaLaPaginaSigueAbierta)
 {
     Ejecutar("INSERT INTO parametros (parametro) VALUES ('alta_articulos_en_facturas_gastos')");
     Ejecutar("UPDATE proveedores SET tipo_proveedor = 1 WHERE id = 20");
-    int altas = 0;
-    RegistrarFormulario<TFAceptarDePrueba>(QStringLiteral("FAltaMasivaArticulos"));
-    const int nuevo = Articulos.at(0);
-    RegistrarAltaArticulosDocumento([&](TQorParametros *, int proveedor, const QDate &) {
-        EXPECT_EQ(proveedor, kProveedor);
-        ++altas;
-        return std::make_unique<AltaDePrueba>(nuevo);
-    });
-
-    const auto lineaSinArticulo = [](TFGMaestroDetalle *pagina) {
+    const auto lineaSinArticulo = [](TFGMaestroDetalle *pagina, const QString &descripcion) {
         pagina->InsertarLinea->trigger();
         QAbstractItemModel *modelo = pagina->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const auto celda = [&](const char *c) {
             return modelo->index(lineas->RecNo() - 1, lineas->IndiceColumna(QString::fromLatin1(c)));
         };
-        EXPECT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Levadura fresca"), Qt::EditRole));
+        EXPECT_TRUE(modelo->setData(celda("descripcion"), descripcion, Qt::EditRole));
         EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("4"), Qt::EditRole));
         EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("2"), Qt::EditRole));
+        EXPECT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("10"), Qt::EditRole));
+    };
+    // The user puts the new article in the warehouse and accepts (first running `antes`).
+    const auto aceptarAlta = [](const QString &codigo, std::function<void()> antes) {
+        return [codigo, antes](TFAltaMasivaArticulos *d) {
+            TQorMemTable &t = *d->GAltaArticulos->Articulos;
+            t.First();
+            t.Edit();
+            t.FieldByName(QStringLiteral("codigo")).SetAsString(codigo);
+            t.FieldByName(QStringLiteral("descripcion_almacen")).SetAsString(QStringLiteral("Central"));
+            t.Post();
+            if (antes)
+                antes();
+            d->tbAceptarClick();
+        };
     };
 
     QPointer<TFGFacturasGastos> pagina = Abrir<TFGFacturasGastos>("FGFacturasGastos");
     ASSERT_TRUE(pagina);
     ElegirProveedor(pagina);
-    lineaSinArticulo(pagina);
-    pagina->tbAceptar->click();
-    Procesar();
+    lineaSinArticulo(pagina, QStringLiteral("Levadura fresca"));
+    {
+        Conductor<TFAltaMasivaArticulos> alta(aceptarAlta(QStringLiteral("LEV01"), {}));
+        pagina->tbAceptar->click();
+        Procesar();
+        EXPECT_TRUE(alta.Hecho());
+    }
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(altas, 1);
     const QVariantMap fila{{QStringLiteral("id"), Parametros.DatosDevueltos.IdRegistro}};
-    EXPECT_EQ(Valor(QStringLiteral("ref_articulo AS v FROM facturas_gastos_lineas WHERE ref_cabecera = :id"), fila),
-              QString::number(nuevo));
+    const QString nuevo = Valor(QStringLiteral("id AS v FROM articulos WHERE codigo = 'LEV01'"));
+    ASSERT_NE(nuevo, QStringLiteral("<sin fila>"));
+    EXPECT_EQ(Valor(QStringLiteral("ref_articulo AS v FROM facturas_gastos_lineas WHERE ref_cabecera = :id"), fila), nuevo);
+    EXPECT_EQ(TextoANumero(Valor(QStringLiteral("sum(stock_dec) AS v FROM articulos_stock WHERE ref_articulo = :a"),
+                                 {{"a", nuevo}})),
+              4.0);   // the bought quantity, once
 
-    // The second save refused (another station holds the invoice): told, and the page stays.
+    // The second save refused (another station took the invoice meanwhile).
     QPointer<TFGFacturasGastos> otra = Abrir<TFGFacturasGastos>("FGFacturasGastos");
     ASSERT_TRUE(otra);
     ElegirProveedor(otra);
-    lineaSinArticulo(otra);
-    RegistrarAltaArticulosDocumento([&](TQorParametros *, int, const QDate &) {
-        // Meanwhile the invoice's lock row goes to another user.
-        const int guardada = Valor(QStringLiteral("max(id) AS v FROM facturas_gastos")).toInt();
-        EjecutarSentencia(QStringLiteral("DELETE FROM bloqueos"), {});
-        EjecutarSentencia(QStringLiteral("INSERT INTO bloqueos (ref_empresa, ref_usuario, ref_registro, fecha_hora, tabla, "
-                                         "sesion, equipo) VALUES (2, 99, :id, :ahora, 'facturas_gastos', 0, 'OTRO')"),
-                          {{"id", guardada}, {"ahora", QDateTime::currentDateTime()}});
-        return std::make_unique<AltaDePrueba>(nuevo);
-    });
+    lineaSinArticulo(otra, QStringLiteral("Masa madre"));
     Mensajes.clear();
-    otra->tbAceptar->click();
-    Procesar();
+    DialogosError.clear();
+    {
+        Conductor<TFAltaMasivaArticulos> alta(aceptarAlta(QStringLiteral("MAS01"), [this] {
+            const int guardada = Valor(QStringLiteral("max(id) AS v FROM facturas_gastos")).toInt();
+            EjecutarSentencia(QStringLiteral("DELETE FROM bloqueos"), {});
+            EjecutarSentencia(QStringLiteral("INSERT INTO bloqueos (ref_empresa, ref_usuario, ref_registro, fecha_hora, "
+                                             "tabla, sesion, equipo) VALUES (2, 99, :id, :ahora, 'facturas_gastos', 0, "
+                                             "'OTRO')"),
+                              {{"id", guardada}, {"ahora", QDateTime::currentDateTime()}});
+        }));
+        otra->tbAceptar->click();
+        Procesar();
+        EXPECT_TRUE(alta.Hecho());
+    }
     EXPECT_TRUE(otra);
-    EXPECT_TRUE(Mensajes.join(QLatin1Char('|')).contains(QStringLiteral("No es posible guardar el registro")))
-        << Mensajes.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(DialogosError.size(), 1) << Mensajes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(DialogosError.first().contains(QStringLiteral("no se ha podido guardar de nuevo")));
 }
 
 // --------------------------------------------------------- recurring expense --
