@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorGArticulo.h"
 #include "QorGClientes.h"
+#include "QorGProveedores.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -17,7 +18,7 @@ constexpr int kCamposCliente = 15;
 
 TFabricaAltaProveedores &FabricaProveedores()
 {
-    static TFabricaAltaProveedores fabrica;
+    static TFabricaAltaProveedores fabrica = CrearAltaProveedoresRegistro;
     return fabrica;
 }
 

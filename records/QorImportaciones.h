@@ -51,8 +51,9 @@ struct TQorDatosProveedor {
 };
 
 // What the import needs of the supplier records: store one new supplier.
-// The supplier record manager provides it and registers its maker; until
-// one is registered, suppliers are not imported and the import says so.
+// The maker is the supplier records' (CrearAltaProveedoresRegistro,
+// QorGProveedores.h) unless another is registered; with an empty maker
+// suppliers are not imported and the import says so.
 class IQorAltaProveedores {
 public:
     virtual ~IQorAltaProveedores() = default;

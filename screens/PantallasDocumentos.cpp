@@ -8,14 +8,18 @@
 #include "uFrHAlbaranes.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturas.h"
+#include "uFrHFacturasGastos.h"
 #include "uFrHFacturasPeriodicas.h"
+#include "uFrHGastosPeriodicos.h"
 #include "uFrHPresupuestos.h"
 #include "uFrICajasDiarias.h"
 #include "uHMovimientoAlmacenes.h"
 #include "uGAlbaranes.h"
 #include "uGFacturas.h"
+#include "uGFacturasGastos.h"
 #include "uGFacturasPeriodicas.h"
 #include "uGMovimientoAlmacenes.h"
+#include "uGGastosPeriodicos.h"
 #include "uGPresupuestos.h"
 #include "uMuestraFrame.h"
 
@@ -31,6 +35,10 @@ void RegistrarPantallasDocumentos()
     RegistrarFrame<TFGFacturasPeriodicas>(QStringLiteral("FGFacturasPeriodicas"));
     RegistrarFrame<TFHMovimientoAlmacenes>(QStringLiteral("FHMovimientoAlmacenes"));
     RegistrarFrame<TFGMovimientoAlmacenes>(QStringLiteral("FGMovimientoAlmacenes"));
+    RegistrarFrame<TFrHFacturasGastos>(QStringLiteral("FHFacturasGastos"));
+    RegistrarFrame<TFGFacturasGastos>(QStringLiteral("FGFacturasGastos"));
+    RegistrarFrame<TFrHGastosPeriodicos>(QStringLiteral("FHGastosPeriodicos"));
+    RegistrarFrame<TFGGastosPeriodicos>(QStringLiteral("FGGastosPeriodicos"));
     RegistrarFormulario<TFSelMesas>(QStringLiteral("FSelMesas"));
     RegistrarSelectorLineasDocumento();
     RegistrarFrame<TFrHFacturacionAutomatica>(QStringLiteral("FHFacturacionAutomatica"));

@@ -43,4 +43,18 @@ struct TQorDescripcionDocumento {
     // The save's first two checks.
     QString TextoSinEmpresa = QStringLiteral("Debe seleccionar una Empresa");
     QString TextoSinCliente = QStringLiteral("Debe seleccionar un Cliente");
+    // The party is a supplier (ref_proveedor, "FSelProveedor",
+    // "FGProveedores") instead of a customer.
+    bool ParteProveedor = false;
+    // The kind is numbered by series; without one the series is hidden.
+    bool Series = true;
+    // The code is always typed by hand (the supplier's own number): the
+    // document starts with manual numbering and the page offers no switch.
+    bool NumeracionSiempreManual = false;
+    // The lines' warehouse column ("Almacén").
+    enum class TAlmacenLineas { Sin, SegunControlStock, Siempre };
+    TAlmacenLineas AlmacenLineas = TAlmacenLineas::Sin;
+    // The payments tab and its instalments' paid column.
+    QString CaptionCobros = QStringLiteral("Datos Cobro  ");
+    QString TituloCobrado = QStringLiteral("Cobrado");
 };

@@ -40,7 +40,8 @@ TQorModeloDetalle::TQorModeloDetalle(TQorMemTable *tabla, bool editable, QObject
 
 bool TQorModeloDetalle::EsColumnaEditable(const QString &columna)
 {
-    return columna == QLatin1String("codigo") || columna == QLatin1String("descripcion") || EsColumnaDecimal(columna);
+    return columna == QLatin1String("codigo") || columna == QLatin1String("descripcion") ||
+           columna == QLatin1String("almacen_descripcion") || EsColumnaDecimal(columna);
 }
 
 bool TQorModeloDetalle::EsColumnaDecimal(const QString &columna)

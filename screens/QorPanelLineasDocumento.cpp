@@ -41,6 +41,12 @@ public:
             combo->lineEdit()->setAlignment(Qt::AlignRight);
             return combo;
         }
+        if (columna == QLatin1String("almacen_descripcion")) {
+            auto *combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->addItems(panel_->Almacenes ? panel_->Almacenes() : QStringList());
+            return combo;
+        }
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && TQorModeloDetalle::EsColumnaDecimal(columna)) {
             AsignarFiltroTeclas(edit, TQorFiltroTecla::Decimal);
@@ -120,7 +126,7 @@ bool TQorPanelLineasDocumento::PermiteModificarLinea()
 }
 
 void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto,
-                                       const TQorColumnaGrid &marca)
+                                       const TQorColumnaGrid &marca, bool almacen)
 {
     documento_ = documento;
     marca_ = marca.Columna;
@@ -143,6 +149,8 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
              << TQorColumnaGrid{QStringLiteral("porcentaje_impuesto"), QStringLiteral("% ") + impuesto}
              << TQorColumnaGrid{QStringLiteral("descuento"), QStringLiteral("% Dto.")}
              << TQorColumnaGrid{QStringLiteral("importe_base"), QStringLiteral("Imp. Base")};
+    if (almacen)
+        columnas << TQorColumnaGrid{QStringLiteral("almacen_descripcion"), QStringLiteral("Almacén")};
     ConfigurarGridListado(dbgLineas, dsLineas, columnas);
     dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(); }));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -212,9 +220,13 @@ void TQorPanelLineasDocumento::AjustarColumnas()
     };
     const std::pair<const char *, int> fijas[] = {{"codigo", 110},           {"cantidad", 80},
                                                   {"importe_unidad", 95},    {"porcentaje_impuesto", 70},
-                                                  {"descuento", 65},         {"importe_base", 105}};
+                                                  {"descuento", 65},         {"importe_base", 105},
+                                                  {"almacen_descripcion", 100}};
     int ocupado = 0;
     for (const auto &[columna, pixeles] : fijas) {
+        const int i = t->IndiceColumna(QString::fromLatin1(columna));
+        if (i < 0 || dbgLineas->isColumnHidden(i))
+            continue;
         ancho(QString::fromLatin1(columna), pixeles);
         ocupado += pixeles;
     }

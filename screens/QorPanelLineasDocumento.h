@@ -37,11 +37,15 @@ public:
     std::function<void(const QString &)> Notificar;
     // The tax rates offered in the rate column.
     std::function<QStringList()> Impuestos;
+    // The warehouses offered in the warehouse column (the document finds
+    // the warehouse by the description typed or picked).
+    std::function<QStringList()> Almacenes;
 
     // The grid over the document's lines; `impuesto` is the tax name of the
     // rate column's title; a mark column (when named) goes first and is
-    // toggled by a click.
-    void Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto, const TQorColumnaGrid &marca);
+    // toggled by a click; `almacen` adds the warehouse column last.
+    void Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto, const TQorColumnaGrid &marca,
+                 bool almacen = false);
     // A blank line at the cursor's row (at the end of an empty grid), its
     // first typed cell current and focused. False, with the document's
     // reason told, when the document keeps its lines.

@@ -72,7 +72,8 @@ void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
     rejilla->addWidget(ref_empresa, 0, 1);
     rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("&Fecha"), fecha), 0, 2);
     rejilla->addWidget(fecha, 0, 3);
-    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("&Serie"), ref_serie), 1, 0);
+    lbSerie = EtiquetaDocumento(datos, QStringLiteral("&Serie"), ref_serie);
+    rejilla->addWidget(lbSerie, 1, 0);
     rejilla->addWidget(ref_serie, 1, 1);
     rejilla->addWidget(lbCodigo, 1, 2);
     rejilla->addWidget(codigo, 1, 3);
@@ -80,7 +81,8 @@ void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
     filaCliente->addWidget(cliente_nombre, 1);
     filaCliente->addWidget(tbBuscarClientes);
     filaCliente->addWidget(ref_cliente);
-    rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("Cliente"), cliente_nombre), 2, 0);
+    lbCliente = EtiquetaDocumento(datos, QStringLiteral("Cliente"), cliente_nombre);
+    rejilla->addWidget(lbCliente, 2, 0);
     rejilla->addLayout(filaCliente, 2, 1, 1, 3);
     rejilla->addWidget(EtiquetaDocumento(datos, QStringLiteral("C&omensales"), comensales), kFilaControlesPropios, 2);
     rejilla->addWidget(comensales, kFilaControlesPropios, 3, Qt::AlignLeft);
@@ -215,6 +217,22 @@ void TQorPestanyaCabeceraDocumento::QuitarCliente()
     for (QLabel *etiqueta : cliente_nombre->parentWidget()->findChildren<QLabel *>())
         if (etiqueta->buddy() == cliente_nombre)
             etiqueta->hide();
+}
+
+void TQorPestanyaCabeceraDocumento::QuitarSeries()
+{
+    ref_serie->hide();
+    lbSerie->hide();
+}
+
+void TQorPestanyaCabeceraDocumento::ParteProveedor()
+{
+    ref_cliente->setObjectName(QStringLiteral("ref_proveedor"));
+    cliente_nombre->setObjectName(QStringLiteral("proveedor_nombre"));
+    cliente_nombre->setPlaceholderText(QStringLiteral("Pulse F4 o el botón para buscar un proveedor"));
+    lbCliente->setText(QStringLiteral("Proveedor"));
+    tbBuscarClientes->setText(QStringLiteral("Buscar Proveedores"));
+    tbBuscarClientes->setToolTip(QStringLiteral("Buscar Proveedores (F4)"));
 }
 
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)

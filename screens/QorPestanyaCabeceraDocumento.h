@@ -37,7 +37,7 @@ public:
     QLineEdit *codigo = nullptr, *ref_cliente = nullptr, *cliente_nombre = nullptr, *comensales = nullptr,
               *porcentaje_retencion = nullptr, *EdImporte_Retencion = nullptr, *porcentaje_descuento = nullptr,
               *importe_descuento = nullptr;
-    QLabel *lbCodigo = nullptr, *lbPorcentajeRetencion = nullptr, *lbMonedaRetencion = nullptr;
+    QLabel *lbCodigo = nullptr, *lbCliente = nullptr, *lbSerie = nullptr, *lbPorcentajeRetencion = nullptr, *lbMonedaRetencion = nullptr;
     QToolButton *tbBuscarClientes = nullptr, *tbInsertarMesa = nullptr;
     QPlainTextEdit *descripcion_cabecera = nullptr;
     QCheckBox *retencion = nullptr, *descuento = nullptr;
@@ -65,6 +65,11 @@ public:
     void QuitarComensales();
     // For a kind without customer (a stock movement): its row stays hidden.
     void QuitarCliente();
+    // For a kind without series: the series box and its label stay hidden.
+    void QuitarSeries();
+    // The party is a supplier: its boxes are named ref_proveedor and
+    // proveedor_nombre (the document shows its supplier in them) and say so.
+    void ParteProveedor();
     // codigo typed by hand (manual numbering) or shown only.
     void AplicarNumeracionManual(bool manual, bool documentoGuardado);
     // Rebuilds the table tiles from the document's Mesas.

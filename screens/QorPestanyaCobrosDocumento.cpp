@@ -39,13 +39,13 @@ TQorPestanyaCobrosDocumento::TQorPestanyaCobrosDocumento(QWidget *padre) : QWidg
     connect(ref_forma_pago, &QComboBox::activated, this, &TQorPestanyaCobrosDocumento::ref_forma_pagoChange);
 }
 
-void TQorPestanyaCobrosDocumento::Enlazar(TQorGMaestroDetalle *documento)
+void TQorPestanyaCobrosDocumento::Enlazar(TQorGMaestroDetalle *documento, const QString &tituloCobrado)
 {
     documento_ = documento;
     ConfigurarGridListado(dbgProvisiones, new TQorModeloDetalle(documento->Datos().Provisiones, false, this),
                           {{QStringLiteral("fecha"), QStringLiteral("Fecha")},
                            {QStringLiteral("importe"), QStringLiteral("Importe")},
-                           {QStringLiteral("importe_cobrado"), QStringLiteral("Cobrado")}});
+                           {QStringLiteral("importe_cobrado"), tituloCobrado}});
     ConfigurarGridListado(dbgRecibos, new TQorModeloDetalle(documento->Datos().Recibos, false, this),
                           {{QStringLiteral("fecha"), QStringLiteral("Fecha")},
                            {QStringLiteral("concepto"), QStringLiteral("Concepto")},

@@ -22,7 +22,8 @@ public:
 
     // The grids over the document's instalments and receipts; a change of
     // payment method from now on rebuilds the instalments.
-    void Enlazar(TQorGMaestroDetalle *documento);
+    // `tituloCobrado` heads the instalments' collected (or paid) column.
+    void Enlazar(TQorGMaestroDetalle *documento, const QString &tituloCobrado = QStringLiteral("Cobrado"));
     // The payment method shown as the document holds it (no signal).
     void MostrarFormaPago();
     // The payment method is locked while the document has receipts.

@@ -85,10 +85,10 @@ void TFrHFacturas::CrearControles()
                                       TQorAlQuitarFiltros::Conservar);
     ref_empresa->setMinimumWidth(150);
     codigo = BarraFiltros->Texto(QStringLiteral("codigo"), QStringLiteral("Código"));
-    cliente_nombre = BarraFiltros->Texto(QStringLiteral("cliente_nombre"), QStringLiteral("Cliente"), TQorEfectoFiltro::Filtra, 3);
+    cliente_nombre = BarraFiltros->Texto(Documentos.FiltroParte, Documentos.CaptionParte, TQorEfectoFiltro::Filtra, 3);
     // "PENDIENTE" lists the partly collected too.
     const TQorComboEstado estado =
-        BarraFiltros->ComboEstado(QStringLiteral("cbCobrado"), QStringLiteral("Cobrada"), QStringLiteral("cobrado"), -1);
+        BarraFiltros->ComboEstado(QStringLiteral("cbCobrado"), Documentos.CaptionCobrado, QStringLiteral("cobrado"), -1);
     cbCobrado = estado.Combo;
     cbCobrado->setMinimumWidth(110);
     cobrado = estado.Valor;
@@ -204,7 +204,8 @@ void TFrHFacturas::InicializaFrame()
     AsignarSimboloMoneda();
     const QString impuesto = Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto;
     lbTotalIVA->setText(QStringLiteral("Total ") + impuesto);
-    const bool ticketera = Documentos.Cobros && Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
+    const bool ticketera =
+        Documentos.Cobros && Documentos.Tickets && Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
     acImprimirTicket->setVisible(ticketera);
     ImprimirTicketRecibos1->setVisible(ticketera);
 
@@ -290,8 +291,8 @@ void TFrHFacturas::AjustarColumnas()
         cabecera->resizeSection(c, ancho);
         ocupado += ancho;
     }
-    // The customer takes what is left.
-    const int cliente = t->IndiceColumna(QStringLiteral("cliente_nombre"));
+    // The customer (or supplier) takes what is left.
+    const int cliente = t->IndiceColumna(Documentos.FiltroParte);
     if (cliente >= 0) {
         const int libre = dbgRegistros->viewport()->width() - ocupado - 2;
         cabecera->resizeSection(cliente, std::max(160, libre));
@@ -507,7 +508,8 @@ void TFrHFacturas::ImprimirListadoClick()
 // -------------------------------------------------------- conversion ---
 
 void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcionTipo,
-                                    const TQorDestinosExportacionPermitidos &destinos)
+                                    const TQorDestinosExportacionPermitidos &destinos, TQorTipoMaestroDetalle destino,
+                                    TQorCriterioExportacion criterio)
 {
     if (ListaVacia()) {
         MostrarNotificacion(QStringLiteral("No existen registros a exportar"));
@@ -531,9 +533,14 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
             double suma = 0;
             int cuenta = 0;
             for (tabla->First(); !tabla->Eof(); tabla->Next()) {
-                const int exportado = entero("exportado");
-                if (exportado != 0 && exportado != 1)   // not convertible, or wholly converted
-                    continue;
+                if (criterio == TQorCriterioExportacion::NoFinalizados) {
+                    if (entero("finalizado") != 0)   // a finished recurring document issues no more
+                        continue;
+                } else {
+                    const int exportado = entero("exportado");
+                    if (exportado != 0 && exportado != 1)   // not convertible, or wholly converted
+                        continue;
+                }
                 TQorRegistroAExportar r;
                 r.ref_empresa = entero("ref_empresa");
                 r.id = entero("id");
@@ -553,9 +560,11 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                 ++cuenta;
             }
             if (cuenta == 0) {
-                MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
+                MostrarNotificacion(criterio == TQorCriterioExportacion::NoFinalizados
+                                        ? QStringLiteral("No ha seleccionado ningún registro activo: los finalizados no se exportan")
+                                        : QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
             } else {
-                seleccion->Destino = TQorTipoMaestroDetalle::wvMDFacturaVenta;
+                seleccion->Destino = destino;
                 seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
                 seleccion->NumeroRegistros = cuenta;
                 Parametro->DatosTraspasados.Objeto = seleccion.get();

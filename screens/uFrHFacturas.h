@@ -50,6 +50,20 @@ struct TQorDescripcionListaDocumentos : TQorDescripcionListado {
     // The totals strip shows the base and the tax; the net box's title.
     bool TotalesBaseEImpuesto = true;
     QString TituloTotalNeto = QStringLiteral("Total Neto");
+    // The party's name filter (the customer's, or the supplier's on the
+    // expense kinds), with its caption.
+    QString FiltroParte = QStringLiteral("cliente_nombre");
+    QString CaptionParte = QStringLiteral("Cliente");
+    // The collection state's caption ("Pagada" on the expense kinds).
+    QString CaptionCobrado = QStringLiteral("Cobrada");
+    // The documents and receipts print as tickets (with a ticket printer).
+    bool Tickets = true;
+};
+
+// Which marked rows a conversion takes.
+enum class TQorCriterioExportacion {
+    LineasPendientes,   // rows with lines still to convert (exportado 0 or 1)
+    NoFinalizados,      // recurring rows still active (finalizado 0)
 };
 
 // The sales invoices'; a kind's page starts from it and changes what differs.
@@ -66,7 +80,7 @@ public:
 
     QWidget *ScrollBox1 = nullptr;   // the filter bar
     TQorComboBox *ref_empresa = nullptr;
-    QLineEdit *codigo = nullptr, *cliente_nombre = nullptr;
+    QLineEdit *codigo = nullptr, *cliente_nombre = nullptr;   // cliente_nombre: the party's name filter
     TQorComboBox *cbCobrado = nullptr;
     QLineEdit *cobrado = nullptr, *cobrado_2 = nullptr;   // hidden: the state filter's two values
     QGroupBox *gbFecha = nullptr;
@@ -106,7 +120,9 @@ protected:
     // Converts the marked rows that still have lines to convert through
     // "FGExportaciones"; the conversion tells the source by its kind number
     // and text.
-    void ExportarMarcados(int tipoRegistro, const QString &descripcionTipo, const TQorDestinosExportacionPermitidos &destinos);
+    void ExportarMarcados(int tipoRegistro, const QString &descripcionTipo, const TQorDestinosExportacionPermitidos &destinos,
+                          TQorTipoMaestroDetalle destino = TQorTipoMaestroDetalle::wvMDFacturaVenta,
+                          TQorCriterioExportacion criterio = TQorCriterioExportacion::LineasPendientes);
 
     // A kind's own filters: internal ones declared, combos filled (the query
     // is held meanwhile and runs right after).

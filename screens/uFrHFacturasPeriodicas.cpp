@@ -48,19 +48,26 @@ TQorDescripcionListaDocumentos DescripcionListaFacturasPeriodicas()
 } // namespace
 
 TFrHFacturasPeriodicas::TFrHFacturasPeriodicas(TQorParametros *parametro)
-    : TFrHFacturas(parametro, DescripcionListaFacturasPeriodicas())
+    : TFrHFacturasPeriodicas(parametro, DescripcionListaFacturasPeriodicas(), QStringLiteral("Activa"),
+                             QStringLiteral(" Próxima Factura "))
+{
+}
+
+TFrHFacturasPeriodicas::TFrHFacturasPeriodicas(TQorParametros *parametro, const TQorDescripcionListaDocumentos &descripcion,
+                                               const QString &captionActiva, const QString &tituloProxima)
+    : TFrHFacturas(parametro, descripcion)
 {
     acExportar = new QAction(QStringLiteral("Exportar"), popListado);
     acExportar->setObjectName(QStringLiteral("acExportar"));
     popListado->insertAction(acImprimir, acExportar);
-    connect(acExportar, &QAction::triggered, this, &TFrHFacturasPeriodicas::ExportarClick);
+    connect(acExportar, &QAction::triggered, this, [this] { ExportarClick(); });
 
     // "Imprimir listado" prints the list at once: no panel of print buttons.
     tbImprimir->removeEventFilter(this);
     connect(tbImprimir, &QToolButton::clicked, this, &TFrHFacturasPeriodicas::ImprimirListadoClick);
 
     BarraFiltros->SeguirDespuesDe(cliente_nombre);
-    finalizado = BarraFiltros->Combo(QStringLiteral("finalizado"), QStringLiteral("Activa"), TQorEfectoFiltro::Consulta,
+    finalizado = BarraFiltros->Combo(QStringLiteral("finalizado"), captionActiva, TQorEfectoFiltro::Consulta,
                                      TQorAlQuitarFiltros::Defecto);
     BarraFiltros->AsignarDefecto(finalizado, 0);
     finalizado->setMinimumWidth(80);
@@ -68,7 +75,7 @@ TFrHFacturasPeriodicas::TFrHFacturasPeriodicas(TQorParametros *parametro)
     periodicidad->setMinimumWidth(120);
 
     // The next-invoice limit: clear at opening.
-    gbFecha->setTitle(QStringLiteral(" Próxima Factura "));
+    gbFecha->setTitle(tituloProxima);
     {
         const QSignalBlocker bloqueo(fecha);
         fecha->setChecked(false);

@@ -21,9 +21,14 @@ public:
     QDateEdit *hastafecha_vencimiento = nullptr;
     QAction *acExportar = nullptr;
 
-    void ExportarClick();
+    virtual void ExportarClick();
     void cbVencimientoClick();
 
 protected:
+    // A recurring kind's list: its description, the caption of the
+    // finished filter ("Activa") and the title of the next-date group.
+    TFrHFacturasPeriodicas(TQorParametros *parametro, const TQorDescripcionListaDocumentos &descripcion,
+                           const QString &captionActiva, const QString &tituloProxima);
+
     void InicializarFiltrosPropios() override;
 };

@@ -68,7 +68,14 @@ QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titu
 } // namespace
 
 TFGFacturasPeriodicas::TFGFacturasPeriodicas(TQorParametros *parametro)
-    : TFGMaestroDetalle(parametro, DescripcionFacturaPeriodica())
+    : TFGFacturasPeriodicas(parametro, DescripcionFacturaPeriodica(),
+                            {QStringLiteral("Próxima factura"), QStringLiteral("Día facturacion"), true, true, QString()})
+{
+}
+
+TFGFacturasPeriodicas::TFGFacturasPeriodicas(TQorParametros *parametro, const TQorDescripcionDocumento &descripcion,
+                                             const TOpcionesPeriodicas &opciones)
+    : TFGMaestroDetalle(parametro, descripcion), opciones_(opciones)
 {
 }
 
@@ -88,7 +95,7 @@ QList<QWidget *> TFGFacturasPeriodicas::CrearControlesPropios(QWidget *padre, QG
     dia_remesa->setAlignment(Qt::AlignRight);
     dia_remesa->setText(QStringLiteral("0"));
     AsignarFiltroTeclas(dia_remesa, TQorFiltroTecla::Entero);
-    lbDia_Remesa = EtiquetaDocumento(datos, QStringLiteral("Día facturacion"), dia_remesa);
+    lbDia_Remesa = EtiquetaDocumento(datos, opciones_.CaptionDiaRemesa, dia_remesa);
     lbDia_Remesa->setObjectName(QStringLiteral("lbDia_Remesa"));
     gbFinalizada = GrupoConFecha(datos, "gbFinalizada", QStringLiteral(" Finalizada "), finalizado, "finalizado", fecha_fin,
                                  "fecha_fin");
@@ -120,7 +127,9 @@ QList<QWidget *> TFGFacturasPeriodicas::CrearControlesPropios(QWidget *padre, QG
 void TFGFacturasPeriodicas::CargarPeriodicidades()
 {
     const int actual = periodicidad->GetId();
-    CargaComboBox->BPrimerRegistro = false;
+    CargaComboBox->BPrimerRegistro = !opciones_.TextoPrimeraPeriodicidad.isEmpty();
+    CargaComboBox->STextoPrimero = opciones_.TextoPrimeraPeriodicidad;
+    CargaComboBox->IidPrimero = -1;
     {
         const QSignalBlocker bloqueo(periodicidad);
         CargaComboBox->CargarComboBox(wvCCB_Periodicidades, periodicidad, -1);
@@ -140,11 +149,15 @@ void TFGFacturasPeriodicas::InicializaFrame()
     // The page's date is the next invoice's.
     for (QLabel *l : findChildren<QLabel *>())
         if (l->buddy() == fecha)
-            l->setText(QStringLiteral("Próxima factura"));
+            l->setText(opciones_.CaptionFecha);
     tbImprimir->hide();
     if (GMaestroDetalle->IId.IValor <= 0) {
+        // The set-up date: today, or what the new document holds.
+        const QDate alta = opciones_.FechaAltaAlCrear ? Parametro->GetFechaHoraServer().date()
+                                                      : GMaestroDetalle->Datos().DFecha_Autorizacion.DValor;
         const QSignalBlocker bloqueo(fecha_autorizacion);
-        fecha_autorizacion->setDate(Parametro->GetFechaHoraServer().date());
+        if (alta.isValid())
+            fecha_autorizacion->setDate(alta);
     }
     periodicidadChange();
     fecha_fin->setVisible(finalizado->isChecked());
@@ -153,7 +166,8 @@ void TFGFacturasPeriodicas::InicializaFrame()
 
 void TFGFacturasPeriodicas::periodicidadChange()
 {
-    const bool meses = periodicidad->currentIndex() >= 0 && periodicidad->GetRef_TipoPorcen() == kPeriodicidadMeses;
+    const bool meses = opciones_.DiaRemesaVisible && periodicidad->currentIndex() >= 0 &&
+                       periodicidad->GetRef_TipoPorcen() == kPeriodicidadMeses;
     lbDia_Remesa->setVisible(meses);
     dia_remesa->setVisible(meses);
 }
@@ -209,7 +223,10 @@ void TFGFacturasPeriodicas::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle
 {
     using D = TQorDatosMaestroDetalle;
     documento.AsignarValor(&D::IPeriodicidad, periodicidad->GetId());
-    documento.AsignarValor(&D::IDia_Remesa, dia_remesa->isHidden() ? 0 : dia_remesa->text().trimmed().toInt());
+    if (opciones_.DiaRemesaVisible)
+        documento.AsignarValor(&D::IDia_Remesa, dia_remesa->isHidden() ? 0 : dia_remesa->text().trimmed().toInt());
+    else if (documento.IId.IValor <= 0)
+        documento.AsignarValor(&D::IDia_Remesa, 0);   // never shown: a saved one keeps its day
     documento.AsignarValor(&D::DFecha_Autorizacion, fecha_autorizacion->date());
     documento.AsignarValor(&D::IFinalizado, finalizado->isChecked() ? 1 : 0);
     documento.AsignarValor(&D::DFecha_Fin, fecha_fin->date());

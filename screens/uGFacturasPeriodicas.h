@@ -31,6 +31,17 @@ public:
     void GestionPeriodicidadesClick();
 
 protected:
+    // What a recurring kind's page does differently.
+    struct TOpcionesPeriodicas {
+        QString CaptionFecha;          // the page's date: the next document's
+        QString CaptionDiaRemesa;      // the billing day's label
+        bool DiaRemesaVisible = true;  // shown for periodicities in months; else never
+        bool FechaAltaAlCrear = true;  // a new one's set-up date := today
+        QString TextoPrimeraPeriodicidad;   // a first item (id -1) selected at start; none when empty
+    };
+    TFGFacturasPeriodicas(TQorParametros *parametro, const TQorDescripcionDocumento &descripcion,
+                          const TOpcionesPeriodicas &opciones);
+
     QList<QWidget *> CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila) override;
     void CargarCombosPropios() override;
     void PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento) override;
@@ -39,6 +50,7 @@ protected:
     void InicializaFrame() override;
 
 private:
+    const TOpcionesPeriodicas opciones_;
     void CargarPeriodicidades();
     // A date other than the next invoice's changed: a new recurring invoice
     // takes the page's date again and rebuilds its instalments.

@@ -112,7 +112,7 @@ void TFGMaestroDetalle::CrearControles()
     PestanyaCabecera = new TQorPestanyaCabeceraDocumento(nullptr);
     PestanyaCobros = new TQorPestanyaCobrosDocumento(nullptr);
     pgcCabeceraMaestroDetalle->addTab(PestanyaCabecera, descripcion_.CaptionDatos);
-    pgcCabeceraMaestroDetalle->addTab(PestanyaCobros, QStringLiteral("Datos Cobro  "));
+    pgcCabeceraMaestroDetalle->addTab(PestanyaCobros, descripcion_.CaptionCobros);
     capaCabecera->addWidget(pgcCabeceraMaestroDetalle);
     PanelLineas = new TQorPanelLineasDocumento(tbsCabeceraMaestroDetalle);
     capaCabecera->addWidget(PanelLineas, 1);
@@ -129,6 +129,11 @@ void TFGMaestroDetalle::CrearControles()
         PestanyaCabecera->QuitarComensales();
     if (!descripcion_.Cliente)
         PestanyaCabecera->QuitarCliente();
+    if (!descripcion_.Series)
+        PestanyaCabecera->QuitarSeries();
+    if (descripcion_.ParteProveedor)
+        PestanyaCabecera->ParteProveedor();
+    PanelLineas->Almacenes = [this] { return ListaAlmacenes; };
     CrearMenus();
 
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGMaestroDetalle::tbBuscarClientesClick);
@@ -191,8 +196,12 @@ void TFGMaestroDetalle::CrearMenus()
         return a;
     };
     PopCliente = new QMenu(this);
-    NuevoCliente = accion(PopCliente, "NuevoCliente", QStringLiteral("Nuevo Cliente"), &TFGMaestroDetalle::NuevoClienteClick);
-    VisualizarCliente = accion(PopCliente, "VisualizarCliente", QStringLiteral("Visualizar Cliente"),
+    const bool proveedor = descripcion_.ParteProveedor;
+    NuevoCliente = accion(PopCliente, proveedor ? "NuevoProveedor" : "NuevoCliente",
+                          proveedor ? QStringLiteral("Nuevo Proveedor") : QStringLiteral("Nuevo Cliente"),
+                          &TFGMaestroDetalle::NuevoClienteClick);
+    VisualizarCliente = accion(PopCliente, proveedor ? "VisualizarProveedor" : "VisualizarCliente",
+                               proveedor ? QStringLiteral("Visualizar Proveedor") : QStringLiteral("Visualizar Cliente"),
                                &TFGMaestroDetalle::VisualizarClienteClick);
     MenuContextualDocumento(cliente_nombre, PopCliente);
 
@@ -296,10 +305,14 @@ void TFGMaestroDetalle::InicializaFrame()
         connect(this, SIGNAL(RegistroGuardado(int)), FrameAnterior.data(), SLOT(MostrarRegistroGuardado(int)));
 
     GMaestroDetalle = new TQorGMaestroDetalle(this, Parametro, descripcion_.Tipo, EnlaceControles());
+    using TAlmacen = TQorDescripcionDocumento::TAlmacenLineas;
+    const bool almacen = descripcion_.AlmacenLineas == TAlmacen::Siempre ||
+                         (descripcion_.AlmacenLineas == TAlmacen::SegunControlStock &&
+                          Parametro->GetParametro(QStringLiteral("control_de_stock_en_articulos")));
     PanelLineas->Enlazar(GMaestroDetalle, Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto,
-                         descripcion_.ColumnaMarcaLineas);
+                         descripcion_.ColumnaMarcaLineas, almacen);
     dsLineas = PanelLineas->dsLineas;
-    PestanyaCobros->Enlazar(GMaestroDetalle);
+    PestanyaCobros->Enlazar(GMaestroDetalle, descripcion_.TituloCobrado);
 
     const bool ticket = Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
     const bool ticketRecibos = ticket && descripcion_.ImpresoRecibos != TQorTipoImpreso::wvTI_Unk;
@@ -310,7 +323,10 @@ void TFGMaestroDetalle::InicializaFrame()
     if (DatosTraspasados.IdRegistro <= 0) {
         if (DatosTraspasados.IdRegistroADuplicar > 0)
             GMaestroDetalle->DuplicarRegistro(DatosTraspasados.IdRegistroADuplicar);
-        MenuContextualDocumento(codigo, PopNumeracionManual);
+        if (descripcion_.NumeracionSiempreManual)
+            GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
+        else
+            MenuContextualDocumento(codigo, PopNumeracionManual);
         AplicarNumeracionManual(GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1);
         {
             const QSignalBlocker bloqueo(fecha);
@@ -420,7 +436,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(descripcion_.TextoSinEmpresa, ref_empresa);
         return;
     }
-    if (descripcion_.Cliente && GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
+    if (descripcion_.Cliente && IdParte() <= 0) {
         FallaComprobacion(descripcion_.TextoSinCliente, cliente_nombre);
         return;
     }
@@ -448,6 +464,9 @@ void TFGMaestroDetalle::tbAceptarClick()
     const int id = GMaestroDetalle->IId.IValor;
     Parametro->DatosDevueltos.IdRegistro = id;
     emit RegistroGuardado(id);
+    // What a kind does once its document is stored; the page stays open when it fails.
+    if (!DespuesDeGuardar())
+        return;
     CerrarFrame();
 }
 
@@ -480,12 +499,32 @@ void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
 
 // -------------------------------------------------------------- customer --
 
+int TFGMaestroDetalle::IdParte() const
+{
+    if (!GMaestroDetalle)
+        return -1;
+    return descripcion_.ParteProveedor ? GMaestroDetalle->Datos().IRef_Proveedor.IValor
+                                       : GMaestroDetalle->Datos().IRef_Cliente.IValor;
+}
+
+QString TFGMaestroDetalle::NombreParte() const
+{
+    return descripcion_.ParteProveedor ? QStringLiteral("proveedor") : QStringLiteral("cliente");
+}
+
 void TFGMaestroDetalle::AsignarCliente(int id, const QString &nombre)
 {
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, id);
-    GMaestroDetalle->CargarDatosCliente();
     // The name as chosen is the document's; the boxes only show it.
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, nombre);
+    using D = TQorDatosMaestroDetalle;
+    if (descripcion_.ParteProveedor) {
+        GMaestroDetalle->AsignarValor(&D::IRef_Proveedor, id);
+        GMaestroDetalle->CargarDatosProveedor();
+        GMaestroDetalle->AsignarValor(&D::SProveedor_Nombre, nombre);
+    } else {
+        GMaestroDetalle->AsignarValor(&D::IRef_Cliente, id);
+        GMaestroDetalle->CargarDatosCliente();
+        GMaestroDetalle->AsignarValor(&D::SCliente_Nombre, nombre);
+    }
     ref_cliente->setText(QString::number(id));
     cliente_nombre->setText(nombre);
     PestanyaCobros->MostrarFormaPago();
@@ -500,7 +539,7 @@ void TFGMaestroDetalle::tbBuscarClientesClick()
     }
     Parametro->DatosDevueltos.IdRegistro = -1;
     Parametro->DatosDevueltos.Descripcion.clear();
-    if (!MuestraForm(Parametro, QStringLiteral("FSelCliente")))
+    if (!MuestraForm(Parametro, descripcion_.ParteProveedor ? QStringLiteral("FSelProveedor") : QStringLiteral("FSelCliente")))
         return;
     const int id = Parametro->DatosDevueltos.IdRegistro;
     if (id > 0)
@@ -512,18 +551,18 @@ void TFGMaestroDetalle::tbBuscarClientesClick()
 void TFGMaestroDetalle::NuevoClienteClick()
 {
     Parametro->DatosTraspasados.IdRegistro = -1;
-    if (MuestraFrame(Parametro, QStringLiteral("FGClientes"), this))
+    if (MuestraFrame(Parametro, PaginaParte(), this))
         BAsignarDatosCliente = true;
 }
 
 void TFGMaestroDetalle::VisualizarClienteClick()
 {
-    if (GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
-        MostrarNotificacion(QStringLiteral("No hay ningún cliente seleccionado"));
+    if (IdParte() <= 0) {
+        MostrarNotificacion(QStringLiteral("No hay ningún %1 seleccionado").arg(NombreParte()));
         return;
     }
-    Parametro->DatosTraspasados.IdRegistro = GMaestroDetalle->Datos().IRef_Cliente.IValor;
-    if (MuestraFrame(Parametro, QStringLiteral("FGClientes"), this))
+    Parametro->DatosTraspasados.IdRegistro = IdParte();
+    if (MuestraFrame(Parametro, PaginaParte(), this))
         BAsignarDatosCliente = true;
 }
 
@@ -607,6 +646,12 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
                       {{QStringLiteral("dia"), dia}})) {
         for (q.First(); !q.Eof(); q.Next())
             ListaImpuestos << q.FieldByName(QStringLiteral("cantidad")).AsString();
+    }
+    ListaAlmacenes.clear();
+    if (descripcion_.AlmacenLineas != TQorDescripcionDocumento::TAlmacenLineas::Sin &&
+        q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM almacenes ORDER BY descripcion"))) {
+        for (q.First(); !q.Eof(); q.Next())
+            ListaAlmacenes << q.FieldByName(QStringLiteral("descripcion")).AsString();
     }
     GMaestroDetalle->Errores.clear();
     const bool permite = GMaestroDetalle->PermiteModificar();
@@ -708,10 +753,11 @@ void TFGMaestroDetalle::EliminarLineaClick()
 
 void TFGMaestroDetalle::CambioPestanyaCabecera(int indice)
 {
-    if (indice == 1 && GMaestroDetalle && GMaestroDetalle->Datos().IRef_Cliente.IValor <= 0) {
+    if (indice == 1 && GMaestroDetalle && IdParte() <= 0) {
         const QSignalBlocker bloqueo(pgcCabeceraMaestroDetalle);
         pgcCabeceraMaestroDetalle->setCurrentIndex(pestanyaCabeceraAnterior_);
-        MostrarNotificacion(QStringLiteral("Antes de gestionar los cobros debe tener un cliente seleccionado"));
+        MostrarNotificacion(
+            QStringLiteral("Antes de gestionar los cobros debe tener un %1 seleccionado").arg(NombreParte()));
     } else {
         pestanyaCabeceraAnterior_ = indice;
     }
@@ -726,9 +772,9 @@ void TFGMaestroDetalle::DespuesDeRecibos()
 
 bool TFGMaestroDetalle::ClienteParaRecibo()
 {
-    if (GMaestroDetalle->Datos().IRef_Cliente.IValor > 0)
+    if (IdParte() > 0)
         return true;
-    MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
+    MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un %1 seleccionado").arg(NombreParte()));
     pgcCabeceraMaestroDetalle->setCurrentIndex(0);
     cliente_nombre->setFocus();
     return false;

@@ -84,6 +84,8 @@ public:
             *ImprimirTicketRecibos = nullptr, *SeparadorTicketRecibos = nullptr, *EliminarMesa = nullptr;
     // The tax rates valid on the document's date, offered in the lines' rate column.
     QStringList ListaImpuestos;
+    // The warehouses' descriptions, offered in the lines' warehouse column.
+    QStringList ListaAlmacenes;
 
     // --- actions (the buttons' and menu items' handlers) ---------------------
     void tbAceptarClick();
@@ -111,8 +113,11 @@ public:
     void ActualizarImpuestosYEstado();
     // Rebuilds the table tiles from the document's Mesas.
     void MostrarMesas();
-    // Takes a chosen customer (id and name) into the document.
+    // Takes a chosen customer (or, on a supplier's kind, supplier: id and
+    // name) into the document.
     void AsignarCliente(int id, const QString &nombre);
+    // The document's customer, or supplier on a supplier's kind.
+    int IdParte() const;
     // The header controls a user types into, handed to the document through
     // its setters: once before a save, a print or a receipt (the document
     // never reads the controls itself, and what the document only shows is
@@ -141,6 +146,9 @@ protected:
     virtual bool ComprobarDatosPropios() { return true; }
     // Its own controls that a collected document locks.
     virtual void HabilitarControlesPropios(bool /*permite*/) {}
+    // After a save went through (the saved id already told): what the kind
+    // does next; false keeps the page open.
+    virtual bool DespuesDeGuardar() { return true; }
 
     void InicializaFrame() override;
     void OnActivateFrame() override;
@@ -163,6 +171,11 @@ private:
     void CambioPestanyaCabecera(int indice);
     void DespuesDeRecibos();
     bool ClienteParaRecibo();
+    QString NombreParte() const;
+    QString PaginaParte() const
+    {
+        return descripcion_.ParteProveedor ? QStringLiteral("FGProveedores") : QStringLiteral("FGClientes");
+    }
     void MostrarRechazoDocumento();
 
     const TQorDescripcionDocumento descripcion_;

@@ -3,17 +3,21 @@
 #include "FGCatalogos.h"
 #include "FGCatalogosTPV.h"
 #include "uConfiguracion.h"
+#include "uFAltaMasivaArticulos.h"
 #include "uFGArticulos.h"
 #include "uFGClientes.h"
 #include "uFGEmpresas.h"
 #include "uFGImpuestos.h"
+#include "uFGProveedores.h"
 #include "uFGPreciosTarifas.h"
 #include "uFGUsuarios.h"
 #include "uFImpresosEtiquetas.h"
 #include "uFSelCliente.h"
+#include "uFSelProveedor.h"
 #include "uFrHArticulos.h"
 #include "uFrHClientes.h"
 #include "uFrHEmpresas.h"
+#include "uFrHProveedores.h"
 #include "uFrHUsuarios.h"
 #include "uMuestraFrame.h"
 
@@ -24,8 +28,12 @@ void RegistrarPantallasRegistros()
     RegistrarFrame<TFGArticulos>(QStringLiteral("FGArticulos"));
     RegistrarFormulario<TFGPreciosTarifas>(QStringLiteral("FGPreciosTarifas"));
     RegistrarFormulario<TFImpresosEtiquetas>(QStringLiteral("FImpresosEtiquetas"));
+    RegistrarFormulario<TFAltaMasivaArticulos>(QStringLiteral("FAltaMasivaArticulos"));
     RegistrarFrame<TFrHClientes>(QStringLiteral("FHClientes"));
     RegistrarFrame<TFGClientes>(QStringLiteral("FGClientes"));
+    RegistrarFrame<TFrHProveedores>(QStringLiteral("FHProveedores"));
+    RegistrarFrame<TFGProveedores>(QStringLiteral("FGProveedores"));
+    RegistrarFormulario<TFSelProveedor>(QStringLiteral("FSelProveedor"));
     RegistrarFrame<TFrHEmpresas>(QStringLiteral("FHEmpresas"));
     RegistrarFrame<TFGEmpresas>(QStringLiteral("FGEmpresas"));
     RegistrarFrame<TFrHUsuarios>(QStringLiteral("FHUsuarios"));

@@ -5,6 +5,7 @@
 #include "ClientesDePrueba.h"
 #include "QorCifrado.h"
 #include "QorExcepcion.h"
+#include "QorGProveedores.h"
 #include "QorImportaciones.h"
 #include "QorLectorAccess.h"
 #include "QorTextoCSV.h"
@@ -273,7 +274,7 @@ protected:
     }
     void TearDown() override
     {
-        RegistrarAltaProveedores({});
+        RegistrarAltaProveedores(CrearAltaProveedoresRegistro);   // the program's own maker again
         PruebaClientes::TearDown();
     }
     int ImpuestoGeneral(const QString &cantidad, int inactivo = 0, int clase = 3)
@@ -359,6 +360,7 @@ TEST_P(ImportacionESTPV, ClientesYProveedoresConSuContacto)
 
 TEST_P(ImportacionESTPV, SinGestionDeProveedoresOColumnasSeInformaYSigue)
 {
+    RegistrarAltaProveedores({});
     lector.Anadir(QStringLiteral("Clientes"), {"Nombre"}, {{"Solo nombre"}});
     const TQorResultadoImportacion r = TQorImportacionESTPV(&Parametros).Importar(lector, TQorOpcionesESTPV());
     ASSERT_EQ(r.Errores.size(), 2);
@@ -368,6 +370,27 @@ TEST_P(ImportacionESTPV, SinGestionDeProveedoresOColumnasSeInformaYSigue)
     EXPECT_EQ(ContarFilas(QStringLiteral("clientes")), 0);
     EXPECT_EQ(r.Importados, 2); // the articles
     EXPECT_TRUE(r.Mensaje().startsWith(QStringLiteral("Ocurrio un Error: ")));
+}
+
+TEST_P(ImportacionESTPV, LosProveedoresSeGuardanConLaGestionDeProveedores)
+{
+    TQorOpcionesESTPV solo;
+    solo.Clientes = solo.Articulos = false;
+    const TQorResultadoImportacion r = TQorImportacionESTPV(&Parametros).Importar(lector, solo);
+    EXPECT_TRUE(r.Correcta()) << r.Mensaje().toStdString();
+    // The row without a name too: the records take what they are given, like the customers.
+    EXPECT_EQ(r.Importados, 3);
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT nombre, nif, tel1, poblacion, observaciones FROM proveedores ORDER BY id")));
+    QStringList filas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList v;
+        for (int i = 0; i < 5; ++i)
+            v << q.Campo(i).AsString();
+        filas << v.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(filas, (QStringList{"Harinas SA|A1|976|Zaragoza|Contacto: Ana\rPaga a 30", "Aceites|A2|||Sin contacto",
+                                  "|A3|||"}));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ImportacionESTPV);
