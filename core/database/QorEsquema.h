@@ -27,7 +27,8 @@ struct TQorIndiceEsquema {
     QStringList Columnas;
     bool Unico = false;
     // "unico: a,b donde <condición>": unique only among the rows that meet
-    // the condition. Only SQLite can hold such an index; MySQL goes without.
+    // the condition. SQLite holds it as such; MySQL through a stored column
+    // that is NULL where the condition fails (see CrearTablasQueFaltan).
     QString Condicion;
     QString Nombre(const QString &tabla) const;
 };
@@ -62,6 +63,8 @@ public:
 
 // Creates what is missing on an open connection; with a list, only those
 // tables. Returns how many statements it ran (0 when nothing was missing).
-// Throws EQorExcepcion when a statement fails.
+// Throws EQorExcepcion when a statement fails, and, once everything else is
+// made, when stored rows keep a unique index from being made (the message
+// names the table and the repeated keys: the rows must be put right).
 int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas = {},
                          const TQorEsquema &esquema = TQorEsquema::Principal());
