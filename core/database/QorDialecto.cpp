@@ -179,20 +179,6 @@ public:
         return {QStringLiteral("PRIMARY KEY (%1)").arg(clave)};
     }
     QString SufijoCrearTabla() const override { return QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"); }
-    QString ColumnaCondicionada(const QString &nombre, const QString &columna, const QString &condicion) const override
-    {
-        return QStringLiteral("%1 INT GENERATED ALWAYS AS (CASE WHEN %2 THEN %3 END) STORED INVISIBLE")
-            .arg(nombre, condicion, columna);
-    }
-    QString SentenciaExisteColumna() const override
-    {
-        return QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = DATABASE() "
-                              "AND table_name = :tabla AND column_name = :columna");
-    }
-    bool ClaveRepetida(const QString &mensaje) const override
-    {
-        return mensaje.contains(QLatin1String("Duplicate entry"), Qt::CaseInsensitive);
-    }
     QString SentenciaExisteIndice() const override
     {
         return QStringLiteral("SELECT 1 FROM information_schema.statistics WHERE table_schema = "
@@ -287,15 +273,6 @@ public:
     }
     QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
     QString SufijoCrearTabla() const override { return {}; }
-    QString ColumnaCondicionada(const QString &, const QString &, const QString &) const override { return {}; }
-    QString SentenciaExisteColumna() const override
-    {
-        return QStringLiteral("SELECT 1 FROM pragma_table_info(:tabla) WHERE name = :columna");
-    }
-    bool ClaveRepetida(const QString &mensaje) const override
-    {
-        return mensaje.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
-    }
     QString SentenciaExisteIndice() const override
     {
         return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice");
@@ -354,9 +331,6 @@ public:
     QString ColumnaMarcaActualizacion(bool) const override { return {}; }
     QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
     QString SufijoCrearTabla() const override { return {}; }
-    QString ColumnaCondicionada(const QString &, const QString &, const QString &) const override { return {}; }
-    QString SentenciaExisteColumna() const override { return {}; }
-    bool ClaveRepetida(const QString &) const override { return false; }
     QString SentenciaExisteIndice() const override { return {}; }
     QStringList SentenciasMarcaActualizacion(const QString &, const QString &) const override { return {}; }
     QString SentenciaExisteMarcaActualizacion() const override { return {}; }

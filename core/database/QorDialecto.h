@@ -119,15 +119,6 @@ public:
     // True when an index can cover only the rows that meet a condition
     // (CREATE INDEX ... WHERE).
     virtual bool IndicesParciales() const = 0;
-    // Where they cannot: the definition (name first) of a stored column,
-    // hidden from SELECT *, that holds `columna` when `condicion` holds and
-    // NULL otherwise; a unique index over it stands for the partial one, as
-    // NULLs never clash. Empty when the database has neither.
-    virtual QString ColumnaCondicionada(const QString &nombre, const QString &columna, const QString &condicion) const = 0;
-    // SELECT with a row when the column exists, hidden ones too (binds :tabla and :columna).
-    virtual QString SentenciaExisteColumna() const = 0;
-    // True when a database message says a row broke a unique index.
-    virtual bool ClaveRepetida(const QString &mensaje) const = 0;
     // SELECT with a row when the index exists (binds :tabla and :indice).
     virtual QString SentenciaExisteIndice() const = 0;
     // What keeps a marca_actualizacion column current, when the column's own

@@ -268,22 +268,30 @@ QString FilasQueRompenIndice(TQorQuery &q, const QString &tabla, const TQorIndic
 }
 
 // A unique index over the rows that meet its condition: the index itself
-// where the database takes a condition; else a stored column that holds the
-// last column when the condition holds (NULL otherwise) and a unique index
-// over it in the last column's place.
+// where the database takes a condition (SQLite); else (the server databases)
+// a stored column, hidden from SELECT *, that holds the last column when the
+// condition holds and NULL otherwise, and a unique index over it in the last
+// column's place: NULLs never clash.
 QStringList SentenciasIndiceCondicionado(TQorQuery &q, const TQorDialecto &dialecto, const QString &tabla,
                                          const QString &nombre, const TQorIndiceEsquema &indice)
 {
     if (dialecto.IndicesParciales())
         return {QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4")
                     .arg(nombre, tabla, indice.Columnas.join(QStringLiteral(", ")), indice.Condicion)};
-    const QString columna = indice.Columnas.last() + QStringLiteral("_unico");
-    const QString definicion = dialecto.ColumnaCondicionada(columna, indice.Columnas.last(), indice.Condicion);
-    if (definicion.isEmpty())
-        return {};
+    const QString ultima = indice.Columnas.last();
+    const QString columna = ultima + QStringLiteral("_unico");
     QStringList sentencias;
-    if (!q.EjecutaOpen(dialecto.SentenciaExisteColumna(), {{QStringLiteral("tabla"), tabla}, {QStringLiteral("columna"), columna}}))
-        sentencias << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tabla, definicion);
+    bool existe = true;
+    try {
+        q.EjecutaOpen(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columna, tabla));
+        existe = q.Active();
+    } catch (const EQorExcepcion &) {
+        existe = false;
+    }
+    if (!existe)
+        sentencias << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INT GENERATED ALWAYS AS (CASE WHEN %3 THEN %4 END) "
+                                     "STORED INVISIBLE")
+                          .arg(tabla, columna, indice.Condicion, ultima);
     QStringList columnas = indice.Columnas;
     columnas.last() = columna;
     sentencias << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(nombre, tabla, columnas.join(QStringLiteral(", ")));

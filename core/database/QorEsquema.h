@@ -27,8 +27,7 @@ struct TQorIndiceEsquema {
     QStringList Columnas;
     bool Unico = false;
     // "unico: a,b donde <condición>": unique only among the rows that meet
-    // the condition. SQLite holds it as such; MySQL through a stored column
-    // that is NULL where the condition fails (see CrearTablasQueFaltan).
+    // the condition. Only SQLite can hold such an index; MySQL goes without.
     QString Condicion;
     QString Nombre(const QString &tabla) const;
 };
@@ -63,8 +62,6 @@ public:
 
 // Creates what is missing on an open connection; with a list, only those
 // tables. Returns how many statements it ran (0 when nothing was missing).
-// Throws EQorExcepcion when a statement fails, and, once everything else is
-// made, when stored rows keep a unique index from being made (the message
-// names the table and the repeated keys: the rows must be put right).
+// Throws EQorExcepcion when a statement fails.
 int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas = {},
                          const TQorEsquema &esquema = TQorEsquema::Principal());
