@@ -3,6 +3,7 @@
 // administrator, after asking, and the document can then be edited.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -106,7 +107,7 @@ TEST_P(BloqueoDeDocumentos, AbiertaEnOtroPuestoSeCargaSoloParaConsultarYLoDiceAl
     EXPECT_TRUE(pagina->lbBloqueado->isVisibleTo(pagina));
     EXPECT_TRUE(pagina->lbBloqueado->text().startsWith(kBloqueadoPorLuis));
     // Shown as it is stored; nothing takes a change, printing stays.
-    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Bar Centro"));
+    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Bar Centro S.L."));
     for (QLineEdit *e : {pagina->cliente_nombre, pagina->comensales, pagina->porcentaje_descuento})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
     EXPECT_TRUE(pagina->descripcion_cabecera->isReadOnly());
@@ -140,9 +141,10 @@ TEST_P(BloqueoDeDocumentos, SoloUnAdministradorLaDesbloqueaDesdeLaListaYDespuesS
     ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
     QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
     ASSERT_TRUE(lista);
-    const QString pregunta = QStringLiteral("¿Desea desbloquear el registro F%1000001? Lo tiene bloqueado el usuario "
-                                            "LUIS: si aún lo está modificando, no podrá guardar sus cambios.")
-                                 .arg(QDate::currentDate().toString(QStringLiteral("yy")));
+    const QString pregunta = QStringLiteral("¿Desea desbloquear el registro F") +
+                             QDate::currentDate().toString(QStringLiteral("yy")) +
+                             QStringLiteral("000001? Lo tiene bloqueado el usuario LUIS: si aún lo está modificando, no "
+                                            "podrá guardar sus cambios.");
     const struct {
         const char *caso;
         bool administrador;
