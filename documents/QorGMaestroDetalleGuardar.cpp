@@ -116,6 +116,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 {
     Doc.Errores.clear();
     Doc.FalloAlGuardar = false;
+    numeroRepetido_ = false;
     const int idEntrada = Doc.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
@@ -186,7 +187,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
-        Doc.FalloAlGuardar = !correcto;
+        Doc.FalloAlGuardar = !correcto && !numeroRepetido_;   // a taken number is a refusal, not a fault
     } catch (const std::exception &error) {
         Doc.InsertarError(MensajeDeExcepcion(error));
         Doc.FalloAlGuardar = true;
@@ -295,7 +296,7 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     if (idEntrada > 0 && D.DFecha.DValor != D.DFecha_Original.DValor)
         AnotarCambioDeFecha();
 
-    if (!Doc.GuardarCampos()) {
+    if (!GuardarCabecera(idEntrada)) {
         if (Doc.Errores.isEmpty())
             Doc.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
@@ -320,6 +321,43 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     AnotarCambioDeImportes();
     Doc.RecalcularCajasDiarias();
     return true;
+}
+
+bool TQorGuardadoMaestroDetalle::GuardarCabecera(int idEntrada)
+{
+    try {
+        return Doc.GuardarCampos();
+    } catch (const EQorExcepcion &) {
+        // The database's unique index on the numbers refused it: another
+        // station stored the same number meanwhile (one the numbering lock
+        // does not cover, or a row written behind the program's back). The
+        // whole save rolls back and the number with it; the next save reads
+        // the numbers again.
+        if (idEntrada > 0 || D.INumero.IValor <= 0 || !NumeroYaGuardado())
+            throw;
+        numeroRepetido_ = true;
+        throw EQorExcepcion(QStringLiteral("No se ha guardado el documento: el número %1 (%2) de la serie ya lo tiene otro "
+                                           "documento guardado a la vez desde otro puesto. Vuelva a guardarlo: se le "
+                                           "dará el siguiente número.")
+                                .arg(D.INumero.IValor)
+                                .arg(D.SCodigo.SValor));
+    }
+}
+
+bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()
+{
+    try {
+        TQorQuery q(Doc.Conexion);
+        return q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Doc.STabla +
+                                 QStringLiteral(" WHERE ref_empresa = :empresa AND ref_serie = :serie AND anyo = :anyo"
+                                                " AND numero = :numero"),
+                             {{QStringLiteral("empresa"), D.IRef_Empresa.IValor},
+                              {QStringLiteral("serie"), D.IRef_Serie.IValor},
+                              {QStringLiteral("anyo"), D.IAnyo.IValor},
+                              {QStringLiteral("numero"), D.INumero.IValor}});
+    } catch (const std::exception &) {
+        return false;   // the header's own failure is the one to tell
+    }
 }
 
 void TQorGuardadoMaestroDetalle::TerminarLineaEnCurso()
@@ -379,11 +417,23 @@ bool TQorGuardadoMaestroDetalle::ComprobarBloqueoAlGuardar(int idEntrada)
                                      "Vuelva a abrirlo para guardar sus cambios."));
         return false;
     }
-    if (Doc.idBloqueoEdicion_ == idEntrada && Doc.bloqueos_->MantieneBloqueo())
+    if (Doc.idBloqueoEdicion_ == idEntrada) {
+        if (Doc.bloqueos_->MantieneBloqueo())
+            return true;
+        // The lock taken at load is gone: forced away from a list page, or
+        // dropped as a dead station's. Another station may have changed the
+        // document since, so what this one shows is never saved over it:
+        // every save is refused until the document is loaded again.
+        Doc.bloqueos_->AsignarTabla(Doc.STabla);
+        if (!Doc.bloqueos_->Bloqueado(idEntrada, false)) {
+            Doc.InsertarError(QStringLiteral("No es posible guardar el registro: se retiró su bloqueo mientras lo tenía "
+                                             "abierto y otro puesto puede haberlo modificado. Vuelva a abrirlo para "
+                                             "guardar sus cambios."));
+            return false;
+        }
+    } else if (Doc.TomarBloqueoEdicion(idEntrada)) {
         return true;
-    Doc.idBloqueoEdicion_ = -1;
-    if (Doc.TomarBloqueoEdicion(idEntrada))
-        return true;
+    }
     Doc.InsertarError(QStringLiteral("No es posible guardar el registro: lo está modificando el usuario ") + Doc.UsuarioBloqueo() +
                   QStringLiteral(" en otro puesto"));
     return false;

@@ -36,6 +36,11 @@ private:
     bool ComprobarImpuestosMezclados();
     bool ComprobarBloqueoAlGuardar(int idEntrada);
     bool GuardarEnBaseDeDatos(int idEntrada);
+    // The header; a number the database finds taken ends the save with a
+    // plain sentence (numeroRepetido_): the next save takes the next number.
+    bool GuardarCabecera(int idEntrada);
+    bool NumeroYaGuardado();   // a stored header has this one's company, series, year and number
+    bool numeroRepetido_ = false;
     void AnotarCambioDeFecha();
     bool GuardarLineas();
     bool GuardarDetallesDeCobro();

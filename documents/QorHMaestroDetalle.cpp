@@ -982,6 +982,39 @@ QString TQorHistoricoMaestroDetalle::EliminarRegistro(bool recargarListado)
     return resultado;
 }
 
+// ---------------------------------------------------------- forced unlock ---
+
+QString TQorHistoricoMaestroDetalle::ComprobarDesbloqueo(QString *usuario)
+{
+    const int id = IdActual();
+    if (id < 0 || Registros->RecNo() < 1)
+        return QStringLiteral("Debe de seleccionar un registro");
+    if (!ParamForm || !ParamForm->SuperUsuario)
+        return QStringLiteral("No dispone de permisos para desbloquear registros: solo un administrador puede "
+                              "desbloquear un registro que tiene abierto otro usuario");
+    Bloqueos->AsignarTabla(STabla);
+    Bloqueos->IRef_Empresa = Registros->FieldByName(QStringLiteral("ref_empresa")).AsInteger();
+    if (!Bloqueos->ObtenerFechaHoraBloqueo(id).isValid())
+        return QStringLiteral("El registro no está bloqueado");
+    if (usuario) {
+        Bloqueos->Bloqueado(id, false);
+        *usuario = Bloqueos->SUsuarioBloqueo;
+    }
+    return {};
+}
+
+QString TQorHistoricoMaestroDetalle::ForzarDesbloqueo()
+{
+    const QString rechazo = ComprobarDesbloqueo();
+    if (!rechazo.isEmpty())
+        return rechazo;
+    // Without a row of its own the manager deletes every row of the record.
+    Bloqueos->IdRegistroCola = -1;
+    if (!Bloqueos->Desbloquear(IdActual()))
+        return QStringLiteral("No se ha podido desbloquear el registro: sin conexión con la base de datos");
+    return {};
+}
+
 QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
 {
     const QVariantMap clave{{QStringLiteral("id"), id}};

@@ -330,6 +330,13 @@ public:
     // Deletes the current document with its stock, origin, receipt and cash
     // effects in one transaction. Returns the refusal text, or empty.
     QString EliminarRegistro(bool recargarListado);
+    // The edit lock of the current document, which a station that has it
+    // open holds. Forcing it away is the user's own act, allowed only to an
+    // administrator: the station that held it can no longer save. The check
+    // gives the refusal (empty when it may go ahead) and, in `usuario`, who
+    // holds the lock; forcing gives the refusal, empty when it is freed.
+    QString ComprobarDesbloqueo(QString *usuario = nullptr);
+    QString ForzarDesbloqueo();
     QString EliminarRegistro() override { return EliminarRegistro(true); }
     // Writes the sent state and date of the selected visible rows.
     QString MarcarComoEnviadas(bool enviada, const QDate &fechaEnvio);

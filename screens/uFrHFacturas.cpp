@@ -142,6 +142,7 @@ void TFrHFacturas::CrearControles()
     acModificar = Accion(popListado, "acModificar", QStringLiteral("Modificar"), [this] { ModificarClick(); });
     acDuplicar = Accion(popListado, "acDuplicar", QStringLiteral("Duplicar"), [this] { DuplicarClick(); });
     acEliminar = Accion(popListado, "acEliminar", QStringLiteral("Eliminar"), [this] { EliminarClick(); });
+    acDesbloquear = Accion(popListado, "acDesbloquear", QStringLiteral("Desbloquear"), [this] { DesbloquearClick(); });
     popListado->addSeparator();
     acMarcarTodas = Accion(popListado, "acMarcarTodas", Documentos.TextoMarcarTodos, [this] { MarcarTodosClick(); });
     acDesmarcarTodas = Accion(popListado, "acDesmarcarTodas", Documentos.TextoDesmarcarTodos, [this] { DesmarcarTodosClick(); });
@@ -330,6 +331,30 @@ void TFrHFacturas::AplicarFiltroSeleccion(bool activo)
     HFacturas->Filtros->SetSeleccionado(1);
     HFacturas->Filtros->SetFiltrarPorSeleccionado(activo);
     HFacturas->EjecutaFiltros(false);
+}
+
+void TFrHFacturas::DesbloquearClick()
+{
+    if (ListaVacia())
+        return;
+    try {
+        QString usuario;
+        QString rechazo = HFacturas->ComprobarDesbloqueo(&usuario);
+        if (rechazo.isEmpty()) {
+            const QString codigo = HFacturas->Registros->FieldByName(QStringLiteral("codigo")).AsString();
+            if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea desbloquear el registro %1? Lo tiene bloqueado el usuario "
+                                                          "%2: si aún lo está modificando, no podrá guardar sus cambios.")
+                                               .arg(codigo, usuario)))
+                return;
+            rechazo = HFacturas->ForzarDesbloqueo();
+        }
+        if (rechazo.isEmpty())
+            MostrarNotificacion(QStringLiteral("Registro desbloqueado"));
+        else
+            GMensajes->ShowMensaje(rechazo);
+    } catch (const std::exception &e) {
+        GMensajes->ShowError(MensajeDeExcepcion(e));
+    }
 }
 
 void TFrHFacturas::EliminarClick()

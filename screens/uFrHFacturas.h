@@ -97,11 +97,15 @@ public:
     QMenu *popListado = nullptr;
     QAction *acInsertar = nullptr, *acModificar = nullptr, *acDuplicar = nullptr, *acEliminar = nullptr,
             *acMarcarTodas = nullptr, *acDesmarcarTodas = nullptr, *acGestionPagos = nullptr, *acImprimir = nullptr,
-            *acImprimirTicket = nullptr, *ImprimirTicketRecibos1 = nullptr, *acActualizar = nullptr;
+            *acImprimirTicket = nullptr, *ImprimirTicketRecibos1 = nullptr, *acActualizar = nullptr,
+            *acDesbloquear = nullptr;
 
     void tbInsertarRegistroClick() { InsertarClick(); }
     void DuplicarClick();
     void EliminarClick();
+    // Frees the current document's edit lock, after asking, when the user
+    // may (an administrator); says why not otherwise.
+    void DesbloquearClick();
     void GestionPagosClick();
     void ImprimirFacturasClick();
     void ImprimirListadoClick();

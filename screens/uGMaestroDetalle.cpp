@@ -20,8 +20,12 @@
 #include "QorTablaMesas.h"
 #include "uMuestraFrame.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -93,6 +97,10 @@ void TFGMaestroDetalle::CrearControles()
     lbTitulo = ControlNombrado<QLabel>(pnCentral, "lbTitulo");
     lbTitulo->setStyleSheet(QStringLiteral("font: bold 16px;"));
     capa->addWidget(lbTitulo);
+    lbBloqueado = ControlNombrado<QLabel>(pnCentral, "lbBloqueado");
+    lbBloqueado->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lbBloqueado->hide();
+    capa->addWidget(lbBloqueado);
 
     pgcMaestroDetalle = ControlNombrado<QTabWidget>(pnCentral, "pgcMaestroDetalle");
     pgcMaestroDetalle->tabBar()->hide();   // the picker is entered through its button
@@ -369,6 +377,40 @@ void TFGMaestroDetalle::InicializaFrame()
     FrameInicializado = true;
     PanelLineas->AjustarColumnas();
     ref_empresa->setFocus();
+    if (GMaestroDetalle->IId.IValor > 0 && GMaestroDetalle->Datos().BloqueadoPorOtro)
+        MostrarBloqueo();
+}
+
+QString TFGMaestroDetalle::TextoBloqueo() const
+{
+    return QStringLiteral("El registro está bloqueado por el usuario ") + GMaestroDetalle->UsuarioBloqueo();
+}
+
+void TFGMaestroDetalle::MostrarBloqueo()
+{
+    soloLectura_ = true;
+    lbBloqueado->setText(TextoBloqueo() + QStringLiteral(": solo se puede consultar."));
+    lbBloqueado->show();
+    // What is shown stays readable and printable; nothing takes a change.
+    for (QLineEdit *e : pnCentral->findChildren<QLineEdit *>())
+        e->setReadOnly(true);
+    for (QPlainTextEdit *e : pnCentral->findChildren<QPlainTextEdit *>())
+        e->setReadOnly(true);
+    for (QAbstractSpinBox *e : pnCentral->findChildren<QAbstractSpinBox *>())
+        e->setReadOnly(true);
+    for (QAbstractItemView *v : pnCentral->findChildren<QAbstractItemView *>())
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QComboBox *c : pnCentral->findChildren<QComboBox *>())
+        c->setEnabled(false);
+    for (QAbstractButton *b : pnCentral->findChildren<QAbstractButton *>())
+        b->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{tbAceptar, tbBuscar, tbDatosMaestroDetalle, gbRetencion, gbDescuentos})
+        w->setEnabled(false);
+    for (QMenu *menu : {PopCliente, popGSeries, popGFormaDePago, PopNumeracionManual, popLineas, popProvisiones, PopRecibos, PopMesas})
+        for (QAction *accion : menu->actions())
+            if (accion != ImprimirTicketRecibos && accion != SeparadorTicketRecibos)
+                accion->setEnabled(false);
+    GMensajes->ShowMensaje(TextoBloqueo());
 }
 
 void TFGMaestroDetalle::CargarSeries()
@@ -432,6 +474,10 @@ void TFGMaestroDetalle::FallaComprobacion(const QString &texto, QWidget *control
 
 void TFGMaestroDetalle::tbAceptarClick()
 {
+    if (soloLectura_) {
+        GMensajes->ShowMensaje(TextoBloqueo());
+        return;
+    }
     if (ref_empresa->GetId() <= 0) {
         FallaComprobacion(descripcion_.TextoSinEmpresa, ref_empresa);
         return;
@@ -654,7 +700,7 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
             ListaAlmacenes << q.FieldByName(QStringLiteral("descripcion")).AsString();
     }
     GMaestroDetalle->Errores.clear();
-    const bool permite = GMaestroDetalle->PermiteModificar();
+    const bool permite = !soloLectura_ && GMaestroDetalle->PermiteModificar();
     gbRetencion->setEnabled(permite);
     gbDescuentos->setEnabled(permite);
     HabilitarControlesPropios(permite);

@@ -60,7 +60,8 @@ public:
     QToolButton *tbAceptar = nullptr, *tbImprimir = nullptr, *tbImprimirTicket = nullptr, *tbBuscar = nullptr,
                 *tbDatosMaestroDetalle = nullptr, *tbBuscarClientes = nullptr, *tbNuevoRecibo = nullptr,
                 *tbInsertarMesa = nullptr;
-    QLabel *lbTitulo = nullptr, *lbCodigo = nullptr, *lbTotalIVA = nullptr, *lbSelectorNoDisponible = nullptr;
+    QLabel *lbTitulo = nullptr, *lbCodigo = nullptr, *lbTotalIVA = nullptr, *lbSelectorNoDisponible = nullptr,
+           *lbBloqueado = nullptr;
     QTabWidget *pgcMaestroDetalle = nullptr, *pgcCabeceraMaestroDetalle = nullptr;
     QWidget *tbsCabeceraMaestroDetalle = nullptr, *tbsInsertarLineas = nullptr, *tbsDatosMaestroDetalle = nullptr,
             *tbsDatosCobro = nullptr, *pnLineas = nullptr, *pnlDescuento = nullptr, *pnlMesas = nullptr;
@@ -111,6 +112,9 @@ public:
 
     // Tax-rate list and the enabled state of what a collected document locks.
     void ActualizarImpuestosYEstado();
+    // A document that another station holds open is shown, not edited: the
+    // lock's holder is told at load and nothing can be typed or saved.
+    bool SoloLectura() const { return soloLectura_; }
     // Rebuilds the table tiles from the document's Mesas.
     void MostrarMesas();
     // Takes a chosen customer (or, on a supplier's kind, supplier: id and
@@ -177,7 +181,10 @@ private:
         return descripcion_.ParteProveedor ? QStringLiteral("FGProveedores") : QStringLiteral("FGClientes");
     }
     void MostrarRechazoDocumento();
+    void MostrarBloqueo();
+    QString TextoBloqueo() const;
 
     const TQorDescripcionDocumento descripcion_;
     int pestanyaCabeceraAnterior_ = 0;
+    bool soloLectura_ = false;
 };

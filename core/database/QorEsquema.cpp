@@ -234,6 +234,72 @@ QString TQorEsquema::SentenciaCrearTabla(const TQorTablaEsquema &tabla, const TQ
            dialecto.SufijoCrearTabla();
 }
 
+namespace {
+
+// The rows that a unique index with a condition would find repeated: empty
+// when there are none, else a sentence naming the table and each repeated
+// key (the first ten), for whoever brings the database up to date.
+QString FilasQueRompenIndice(TQorQuery &q, const QString &tabla, const TQorIndiceEsquema &indice)
+{
+    constexpr int kMaximoListado = 10;
+    const QString columnas = indice.Columnas.join(QStringLiteral(", "));
+    q.EjecutaOpen(QStringLiteral("SELECT %1, COUNT(*) AS veces FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
+                      .arg(columnas, tabla, indice.Condicion));
+    if (!q.Active())
+        throw EQorExcepcion(QStringLiteral("No se ha podido actualizar la base de datos: sin conexión con el servidor"));
+    QStringList repetidos;
+    int grupos = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++grupos) {
+        if (grupos >= kMaximoListado)
+            continue;
+        QStringList valores;
+        for (const QString &c : indice.Columnas)
+            valores << QStringLiteral("%1 %2").arg(c, q.FieldByName(c).AsString());
+        repetidos << QStringLiteral("%1 (%2 veces)").arg(valores.join(QStringLiteral(", "))).arg(q.FieldByName(QStringLiteral("veces")).AsInteger());
+    }
+    if (grupos == 0)
+        return {};
+    if (grupos > kMaximoListado)
+        repetidos << QStringLiteral("y %1 más").arg(grupos - kMaximoListado);
+    return QStringLiteral("La tabla %1 tiene registros repetidos que no puede haber (%2 únicos cuando %3): %4. "
+                          "No se ha creado el índice que lo impide; corrija esos registros y vuelva a preparar la "
+                          "base de datos.")
+        .arg(tabla, columnas, indice.Condicion, repetidos.join(QStringLiteral("; ")));
+}
+
+// A unique index over the rows that meet its condition: the index itself
+// where the database takes a condition (SQLite); else (the server databases)
+// a stored column, hidden from SELECT *, that holds the last column when the
+// condition holds and NULL otherwise, and a unique index over it in the last
+// column's place: NULLs never clash.
+QStringList SentenciasIndiceCondicionado(TQorQuery &q, const TQorDialecto &dialecto, const QString &tabla,
+                                         const QString &nombre, const TQorIndiceEsquema &indice)
+{
+    if (dialecto.IndicesParciales())
+        return {QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4")
+                    .arg(nombre, tabla, indice.Columnas.join(QStringLiteral(", ")), indice.Condicion)};
+    const QString ultima = indice.Columnas.last();
+    const QString columna = ultima + QStringLiteral("_unico");
+    QStringList sentencias;
+    bool existe = true;
+    try {
+        q.EjecutaOpen(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(columna, tabla));
+        existe = q.Active();
+    } catch (const EQorExcepcion &) {
+        existe = false;
+    }
+    if (!existe)
+        sentencias << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INT GENERATED ALWAYS AS (CASE WHEN %3 THEN %4 END) "
+                                     "STORED INVISIBLE")
+                          .arg(tabla, columna, indice.Condicion, ultima);
+    QStringList columnas = indice.Columnas;
+    columnas.last() = columna;
+    sentencias << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)").arg(nombre, tabla, columnas.join(QStringLiteral(", ")));
+    return sentencias;
+}
+
+} // namespace
+
 int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, const TQorEsquema &esquema)
 {
     if (!conexion)
@@ -249,6 +315,7 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         ++sentencias;
     };
 
+    QStringList sinIndice;   // unique indexes that stored rows keep from being made
     const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
     const auto existe = [&](const QString &nombre) {
         return existentes.contains(nombre, Qt::CaseInsensitive);
@@ -270,17 +337,19 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
         for (const TQorIndiceEsquema &indice : tabla.Indices) {
             const QString nombre = indice.Nombre(tabla.Nombre);
             if (!indice.Condicion.isEmpty()) {
-                if (!dialecto.IndicesParciales() ||
-                    q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
+                if (q.EjecutaOpen(dialecto.SentenciaExisteIndice(),
                                   {{QStringLiteral("tabla"), tabla.Nombre}, {QStringLiteral("indice"), nombre}}))
                     continue;
                 // Rows stored before the index existed may already break it:
-                // the database then goes on without it rather than not opening.
-                try {
-                    ejecutar(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %4")
-                                 .arg(nombre, tabla.Nombre, indice.Columnas.join(QStringLiteral(", ")), indice.Condicion));
-                } catch (const EQorErrorBaseDatos &) {
+                // the rest of the database is brought up to date and the
+                // caller is told which rows to put right.
+                const QString repetidos = FilasQueRompenIndice(q, tabla.Nombre, indice);
+                if (!repetidos.isEmpty()) {
+                    sinIndice << repetidos;
+                    continue;
                 }
+                for (const QString &sentencia : SentenciasIndiceCondicionado(q, dialecto, tabla.Nombre, nombre, indice))
+                    ejecutar(sentencia);
                 continue;
             }
             const QString crear = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
@@ -309,5 +378,7 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
     const QString crearComoFloat = dialecto.SentenciaCrearComoFloat();
     if (!crearComoFloat.isEmpty() && !q.EjecutaOpen(dialecto.SentenciaExisteComoFloat()))
         ejecutar(crearComoFloat);
+    if (!sinIndice.isEmpty())
+        throw EQorExcepcion(sinIndice.join(QLatin1Char('\n')));
     return sentencias;
 }

@@ -3,6 +3,7 @@
 #include "PruebaBaseDatos.h"
 #include "QorCarpetaInicial.h"
 #include "QorConfigConexiones.h"
+#include "QorExcepcion.h"
 #include "QorPreparacionServidor.h"
 #include "QorQuery.h"
 
@@ -100,6 +101,33 @@ TEST_P(PreparacionServidor, BaseConDatosLosConservaYSoloGanaLaTablaQueFalta)
         EXPECT_EQ(Filas(tabla), 0) << tabla.toStdString();
 
     EXPECT_EQ(Preparar().SentenciasEsquema, 0); // nothing left to create
+}
+
+// A database of before the numbers' unique index, where two delivery notes
+// share a number: the preparation says which and brings the rest up to
+// date; once they are put right the index is made.
+TEST_P(PreparacionServidor, NumerosRepetidosDeUnaBaseAnteriorSeNombranAlPreparar)
+{
+    CrearEsquema();
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("DROP INDEX idx_albaranes_ref_empresa_ref_serie_anyo_numero ON albaranes"));
+    q.EjecutarConsulta(QStringLiteral("DROP TABLE logs"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO albaranes (ref_empresa, ref_serie, anyo, numero) VALUES "
+                                      "(1, 2, 2025, 4), (1, 2, 2025, 4), (1, 2, 2025, 5), (1, 2, 2025, -1), (1, 2, 2025, -1)"));
+
+    const TQorPreparacionServidor r = Preparar();
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("La tabla albaranes tiene registros repetidos"))) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("ref_empresa 1, ref_serie 2, anyo 2025, numero 4 (2 veces)"))) << r.Error.toStdString();
+    EXPECT_FALSE(r.Error.contains(QStringLiteral("numero 5"))) << r.Error.toStdString();
+    EXPECT_TRUE(TablasDeInicioQueFaltan(Conexion()).isEmpty());
+
+    q.EjecutarConsulta(QStringLiteral("UPDATE albaranes SET numero = 6 WHERE numero = 4 AND id = (SELECT m FROM "
+                                      "(SELECT MAX(id) AS m FROM albaranes WHERE numero = 4) AS t)"));
+    const TQorPreparacionServidor corregida = Preparar();
+    ASSERT_TRUE(corregida.Error.isEmpty()) << corregida.Error.toStdString();
+    EXPECT_GT(corregida.SentenciasEsquema, 0);
+    EXPECT_THROW(q.EjecutarConsulta(QStringLiteral("INSERT INTO albaranes (ref_empresa, ref_serie, anyo, numero) VALUES (1, 2, 2025, 5)")),
+                 EQorExcepcion);
 }
 
 // Any row in a table of the first rows means the database is in use: no

@@ -219,10 +219,8 @@ TEST_P(PruebaGuardarDocumentos, CodigoTecleadoNumeracionManualYTiposSinColumnaDe
     EXPECT_EQ(gasto->Datos().SCodigo.SValor, QStringLiteral("F24000001"));
 }
 
-TEST_P(PruebaGuardarDocumentos, SQLiteRechazaUnNumeroRepetidoDeLaMismaSerie)
+TEST_P(PruebaGuardarDocumentos, LaBaseDeDatosRechazaUnNumeroRepetidoDeLaMismaSerie)
 {
-    if (EsMySQL())
-        return;   // MySQL cannot hold a unique index over some rows only
     Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero) VALUES (2, 1, 2024, 5), (2, 1, 2024, -1),"
              " (2, 1, 2024, -1), (2, 2, 2024, 5)");
     EXPECT_THROW(Ejecutar("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero) VALUES (2, 1, 2024, 5)"),
@@ -528,6 +526,25 @@ TEST_P(PruebaGuardarDocumentos, DosPuestosNuncaEditanAlaVezUnDocumento)
     EXPECT_FALSE(a->GuardarRegistro());
     EXPECT_EQ(a->Errores.value(0),
               QStringLiteral("No es posible guardar el registro: lo está modificando el usuario LUIS en otro puesto"));
+    // Once B has saved and let go, what A still shows is not saved over B's
+    // work, however many times A tries; loaded again, it saves.
+    Linea(*b, QStringLiteral("B3"), "1", "1");
+    ASSERT_TRUE(b->GuardarRegistro()) << b->Errores.join(QLatin1Char('\n')).toStdString();
+    const int lineas = Contar(QStringLiteral("facturas_lineas"));
+    Linea(*a, QStringLiteral("A3"), "1", "1");
+    for (int intento = 0; intento < 2; ++intento) {
+        EXPECT_FALSE(a->GuardarRegistro()) << intento;
+        EXPECT_EQ(a->Errores.value(0), QStringLiteral("No es posible guardar el registro: se retiró su bloqueo mientras lo "
+                                                      "tenía abierto y otro puesto puede haberlo modificado. Vuelva a "
+                                                      "abrirlo para guardar sus cambios."))
+            << intento;
+        EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), lineas) << intento;
+        EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0) << intento;
+    }
+    a->CargarRegistro(id);
+    Linea(*a, QStringLiteral("A3"), "1", "1");
+    ASSERT_TRUE(a->GuardarRegistro()) << a->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), lineas + 1);
 }
 
 // ---- copies ------------------------------------------------------------------------------------------------
@@ -830,6 +847,69 @@ TEST_P(CorteAlConfirmar, UnCorteAntesDelCommitNoGuardaNadaYElReintentoGuardaUnaV
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, CorteAlConfirmar, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// ---- a number another station stored meanwhile (MariaDB) -------------------------------
+//
+// A header with the same number, written by a station that skips the
+// numbering lock (a program of its own, or a server node the lock does not
+// reach), is still being committed while this station saves: the unique
+// index refuses the second. Only a server lets the two interleave; with one
+// writer per file the read of the numbers and the insert never are.
+class NumeroRepetidoAlGuardar : public PruebaGuardarDocumentos {};
+
+TEST_P(NumeroRepetidoAlGuardar, ElGuardadoFallaSinRastroYElSiguienteTomaElNumeroSiguiente)
+{
+    Ejecutar("INSERT INTO articulos (id) VALUES (1)");
+    auto doc = Nuevo();
+    Linea(*doc, QStringLiteral("A"), "2", "10");
+    TQorMemTable &lineas = *doc->Datos().Lineas;
+    lineas.Edit();
+    lineas.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
+    lineas.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+    lineas.Post();
+
+    // The other station: number 1 of the same series and year, written and
+    // committed a moment after this save has read the numbers.
+    std::atomic<bool> escrita{false};
+    std::thread otroPuesto([&] {
+        std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+        conexion->Open();
+        conexion->StartTransaction();
+        TQorQuery(conexion.get())
+            .EjecutarConsulta(QStringLiteral("INSERT INTO facturas (ref_empresa, ref_serie, anyo, numero, codigo) "
+                                             "VALUES (2, 1, 2024, 1, 'OTRO')"));
+        escrita = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        conexion->Commit();
+        conexion->Close();
+    });
+    while (!escrita)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool guardado = doc->GuardarRegistro();
+    otroPuesto.join();
+
+    ASSERT_FALSE(guardado);
+    EXPECT_FALSE(doc->FalloAlGuardar);   // told as a refusal, not as a fault
+    EXPECT_TRUE(doc->Errores.join(QLatin1Char(' ')).contains(QStringLiteral("el número 1 (F24000001) de la serie ya lo tiene otro documento")))
+        << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    // Nothing of this save is left: only the other station's header.
+    EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas"), "codigo"), QStringList{QStringLiteral("OTRO")});
+    for (const char *tabla : {"facturas_lineas", "articulos_stock", "logs", "bloqueos"})
+        EXPECT_EQ(Contar(QString::fromLatin1(tabla)), 0) << tabla;
+    EXPECT_EQ(doc->IId.IValor, -1);
+    EXPECT_EQ(doc->Datos().SCodigo.SValor.trimmed(), QString());
+
+    // Saving again takes the next number; the stock moves once.
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->Datos().INumero.IValor, 2);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = 1"), "stock_dec"),
+              QStringList{QStringLiteral("-2")});
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, NumeroRepetidoAlGuardar, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -285,7 +285,7 @@ TEST_P(Presupuestos, ListaTitulosYFiltros)
     for (QAction *a : lista->popListado->actions())
         if (!a->isSeparator() && a->isVisible())
             menu << a->text();
-    EXPECT_EQ(menu, (QStringList{"Insertar", "Modificar", "Duplicar", "Eliminar", "Marcar todos", "Desmarcar todos",
+    EXPECT_EQ(menu, (QStringList{"Insertar", "Modificar", "Duplicar", "Eliminar", "Desbloquear", "Marcar todos", "Desmarcar todos",
                                  "Exportar", "Imprimir", "Actualizar"}));
     EXPECT_EQ(Textos(lista->autorizado), (QStringList{"-TODOS-", "PENDIENTE", "SI", "NO"}));
     EXPECT_EQ(Textos(lista->finalizado), (QStringList{"-TODOS-", "SI", "NO"}));

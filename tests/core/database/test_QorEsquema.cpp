@@ -214,6 +214,95 @@ TEST_P(CreacionDelEsquema, ComoFloatLeeImportesDePantalla)
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("total")).AsFloat(), 1242.25);
 }
 
+// Document numbers: unique per company, series and year once above 0; the
+// manual ones (-1) and the unnumbered (0) repeat freely. SQLite holds the
+// condition in the index, MySQL in a hidden stored column.
+class NumerosUnicos : public PruebaBaseDatos {
+protected:
+    // A header of the given keys, written straight to the table (as a
+    // station that skips the program's numbering would).
+    void Documento(const QString &tabla, int empresa, int serie, int anyo, int numero)
+    {
+        TQorQuery(Conexion()).EjecutarConsulta(
+            QStringLiteral("INSERT INTO %1 (ref_empresa, ref_serie, anyo, numero) VALUES (:e, :s, :a, :n)").arg(tabla),
+            {{QStringLiteral("e"), empresa}, {QStringLiteral("s"), serie}, {QStringLiteral("a"), anyo}, {QStringLiteral("n"), numero}});
+    }
+    bool SeAdmite(const QString &tabla, int empresa, int serie, int anyo, int numero)
+    {
+        try {
+            Documento(tabla, empresa, serie, anyo, numero);
+            return true;
+        } catch (const EQorExcepcion &) {
+            return false;
+        }
+    }
+};
+
+TEST_P(NumerosUnicos, UnNumeroPositivoNoSeRepiteEnSuSerieYAnyo)
+{
+    const QStringList tablas{QStringLiteral("facturas"), QStringLiteral("albaranes"), QStringLiteral("presupuestos"),
+                             QStringLiteral("facturas_periodicas"), QStringLiteral("facturas_gastos")};
+    CrearTablasQueFaltan(Conexion(), tablas);
+    const struct {
+        const char *caso;
+        int empresa, serie, anyo, numero;
+        bool admitido;
+    } casos[] = {
+        {"primero", 1, 1, 2026, 5, true},
+        {"mismo número", 1, 1, 2026, 5, false},
+        {"otra serie", 1, 2, 2026, 5, true},
+        {"otro año", 1, 1, 2025, 5, true},
+        {"otra empresa", 2, 1, 2026, 5, true},
+        {"manual", 1, 1, 2026, -1, true},
+        {"manual otra vez", 1, 1, 2026, -1, true},
+        {"sin número", 1, 1, 2026, 0, true},
+        {"sin número otra vez", 1, 1, 2026, 0, true},
+        {"siguiente", 1, 1, 2026, 6, true},
+    };
+    for (const QString &tabla : tablas)
+        for (const auto &c : casos)
+            EXPECT_EQ(SeAdmite(tabla, c.empresa, c.serie, c.anyo, c.numero), c.admitido) << tabla.toStdString() << ": " << c.caso;
+    // What keeps them apart is not among the columns a program reads.
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT * FROM facturas")));
+    EXPECT_LT(q.Estructura().indexOf(QStringLiteral("numero_unico")), 0);
+    EXPECT_EQ(CrearTablasQueFaltan(Conexion(), tablas), 0);
+}
+
+TEST_P(NumerosUnicos, NumerosYaRepetidosSeNombranYElRestoSePrepara)
+{
+    // A database of before the index: the table without it, and two
+    // invoices that share a number.
+    CrearTablasQueFaltan(Conexion(), {QStringLiteral("facturas")});
+    const QString indice = TQorEsquema::Principal().Tabla(QStringLiteral("facturas"))->Indices.last().Nombre(QStringLiteral("facturas"));
+    EjecutarSentencia(EsMySQL() ? QStringLiteral("DROP INDEX %1 ON facturas").arg(indice) : QStringLiteral("DROP INDEX %1").arg(indice));
+    for (int numero : {7, 7, 7, 9, 9, 10, -1, -1})
+        Documento(QStringLiteral("facturas"), 1, 3, 2026, numero);
+
+    try {
+        CrearTablasQueFaltan(Conexion(), {QStringLiteral("facturas"), QStringLiteral("bloqueos")});
+        ADD_FAILURE() << "los números repetidos no se han comunicado";
+    } catch (const EQorExcepcion &e) {
+        const QString texto = e.Message();
+        EXPECT_TRUE(texto.contains(QStringLiteral("La tabla facturas tiene registros repetidos"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("ref_empresa 1, ref_serie 3, anyo 2026, numero 7 (3 veces)"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("numero 9 (2 veces)"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("numero 10"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("numero -1"))) << texto.toStdString();
+    }
+    // Everything else was made all the same.
+    EXPECT_TRUE(Conexion()->BaseDatos().tables().contains(QStringLiteral("bloqueos"), Qt::CaseInsensitive));
+    EXPECT_TRUE(SeAdmite(QStringLiteral("facturas"), 1, 3, 2026, 7));   // still without the index
+
+    // Once the rows are put right the next preparation makes it.
+    EjecutarSentencia(QStringLiteral("UPDATE facturas SET numero = id + 100 WHERE numero IN (7, 9)"));
+    EXPECT_GT(CrearTablasQueFaltan(Conexion(), {QStringLiteral("facturas")}), 0);
+    EXPECT_FALSE(SeAdmite(QStringLiteral("facturas"), 1, 3, 2026, 10));
+    EXPECT_TRUE(SeAdmite(QStringLiteral("facturas"), 1, 3, 2026, -1));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(NumerosUnicos);
+
 INSTANCIAR_CON_AMBOS_DRIVERS(CreacionDelEsquema);
 
 // A statement that could not run (connection lost and not recovered) must not
