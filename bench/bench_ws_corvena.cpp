@@ -3,11 +3,19 @@
 // (goal p99 < 20 ms) and SetMaestroDetalle saving a new 5-line ticket with a
 // table and a payment (goal p99 < 50 ms). Prints requests per second and the
 // p50/p99 latency of each.
+// With "memoria" it measures the Apache child's memory instead: large
+// requests (a 30 MiB text, an 8 MiB text, a legal 8 MiB picture, a 1 MiB
+// text) sent one at a time and 16 at once; for each it prints the child's
+// resident memory before and after (VmRSS) and its peak per request (VmHWM
+// above the start, divided by the requests at once) against the body's size
+// (goals: back under 100 MiB, peak per request <= 2 x the body).
 // Built with the project, run by hand on a Release build:
 //   source scripts/apache_pruebas.sh && apache_iniciar $PWD/build-rel/apache/ws_corvena.so
 //   build-rel/bench/bench_ws_corvena [requests] [sqlite|mysql]
+//   build-rel/bench/bench_ws_corvena memoria [sqlite|mysql]
 // mysql uses the server of CORVENA_PRUEBAS_MYSQL_* (scripts/mariadb_pruebas.sh).
 #include "ClienteHttpPrueba.h"
+#include "QorBase64.h"
 #include "QorCifrado.h"
 #include "QorClasesBase.h"
 #include "QorConfigConexiones.h"
@@ -15,12 +23,15 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -30,12 +41,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
 namespace {
 
 QTextStream salida(stdout);
+constexpr int kIdArticuloImagenes = 50;
 
 QString Entorno(const char *nombre) { return QString::fromLocal8Bit(qgetenv(nombre)); }
 
@@ -76,6 +89,9 @@ int Preparar(const QString &carpeta, bool mysql)
         q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Tickets', 'T')"));
         q.EjecutarConsulta(QStringLiteral("INSERT INTO locales_mesas (id, descripcion, ref_local) VALUES (1, 'Mesa 1', 1)"));
         q.EjecutarConsulta(QStringLiteral("INSERT INTO tipo_pagos (id, descripcion, metalico) VALUES (1, 'Efectivo', 1)"));
+        // The article the memory measure gives its pictures to.
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO articulos (id, codigo, descripcion) VALUES (%1, 'FOTO', 'Con foto')")
+                               .arg(kIdArticuloImagenes));
         q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
         q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));
         q.Campos.AddInteger(QStringLiteral("predeterminado"), 1);
@@ -130,13 +146,173 @@ void ApuntarServicio(const QString &carpeta)
         throw EQorExcepcion(QStringLiteral("No se ha podido apuntar el servicio a ") + carpeta);
 }
 
+// ------------------------------------------------------------- memory ---
+
+qint64 EstadoKiB(qint64 pid, const char *campo)
+{
+    QFile archivo(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linea : archivo.readAll().split('\n'))
+        if (linea.startsWith(campo))
+            return linea.mid(static_cast<qsizetype>(qstrlen(campo))).simplified().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+QList<qint64> HijosApache()
+{
+    const qint64 padre = qgetenv("CORVENA_PRUEBAS_APACHE_PID").toLongLong();
+    QList<qint64> hijos;
+    QFile archivo(QStringLiteral("/proc/%1/task/%1/children").arg(padre));
+    if (archivo.open(QIODevice::ReadOnly))
+        for (const QByteArray &pid : archivo.readAll().simplified().split(' '))
+            if (pid.toLongLong() > 0)
+                hijos << pid.toLongLong();
+    return hijos;
+}
+
+// The peak (VmHWM) starts again from the present size.
+void ReiniciarPico(qint64 pid)
+{
+    QFile archivo(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (archivo.open(QIODevice::WriteOnly))
+        archivo.write("5");
+}
+
+// A JPEG of noise whose Base64 is at most `maximo` characters.
+QByteArray ImagenBase64(qsizetype maximo)
+{
+    QImage imagen(2200, 2200, QImage::Format_RGB32);
+    QRandomGenerator azar(50);
+    for (int y = 0; y < imagen.height(); ++y) {
+        auto *fila = reinterpret_cast<quint32 *>(imagen.scanLine(y));
+        for (int x = 0; x < imagen.width(); ++x)
+            fila[x] = azar.generate() | 0xFF000000u;
+    }
+    for (int calidad = 100; calidad > 10; calidad -= 5) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        imagen.save(&buffer, "JPG", calidad);
+        QByteArray base64 = CodificarBase64(bytes);
+        if (base64.size() <= maximo)
+            return base64;
+    }
+    return {};
+}
+
+int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const QByteArray &envolverDespues,
+                 int idArticulo)
+{
+    const TUrlHttp destino = TUrlHttp::Leer(url);
+    const auto peticion = [&](const char *operacion, const QByteArray &parametros) {
+        QByteArray cuerpo;
+        cuerpo.reserve(envolverAntes.size() + parametros.size() + envolverDespues.size() + 200);
+        cuerpo.append(envolverAntes)
+            .append("<NS2:")
+            .append(operacion)
+            .append(" xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\">")
+            .append(parametros)
+            .append("</NS2:")
+            .append(operacion)
+            .append(">")
+            .append(envolverDespues);
+        QByteArray http = "POST " + destino.Ruta + "/soap/Iws_corvena HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                          "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"urn:ws_corvenaIntf-Iws_corvena#" +
+                          QByteArray(operacion) + "\"\r\nContent-Length: " + QByteArray::number(cuerpo.size()) + "\r\n\r\n";
+        return std::make_pair(http + cuerpo, cuerpo.size());
+    };
+    const auto cliente = [&](const QByteArray &texto) {
+        return peticion("SetCliente", "<GCliente><ID>-1</ID><Nombre>Cliente grande</Nombre><Observaciones>" + texto +
+                                          "</Observaciones></GCliente>");
+    };
+    const QByteArray imagen = ImagenBase64(8 * 1024 * 1024);
+    int numeroImagen = 0;
+    const auto conImagen = [&] {
+        return peticion("SetImagenArticulo", "<GDatosImagenArticulo><Id_Articulo>" + QByteArray::number(idArticulo) +
+                                                 "</Id_Articulo><Nombre>foto" + QByteArray::number(++numeroImagen) +
+                                                 ".jpg</Nombre><ImagenBase64>" + imagen +
+                                                 "</ImagenBase64></GDatosImagenArticulo>");
+    };
+    struct Caso {
+        QString Nombre;
+        std::function<std::pair<QByteArray, qsizetype>()> Hacer;
+    };
+    const QList<Caso> casos = {
+        {QStringLiteral("SetCliente, texto de 30 MiB"), [&] { return cliente(QByteArray(30 * 1024 * 1024, 'x')); }},
+        {QStringLiteral("SetCliente, texto de 8 MiB"), [&] { return cliente(QByteArray(8 * 1024 * 1024, 'x')); }},
+        {QStringLiteral("SetImagenArticulo, imagen de %1 KiB en Base64").arg(imagen.size() / 1024), conImagen},
+        {QStringLiteral("SetCliente, texto de 1 MiB"), [&] { return cliente(QByteArray(1024 * 1024, 'x')); }},
+    };
+    const QList<qint64> hijos = HijosApache();
+    if (hijos.size() != 1) {
+        salida << "Se espera un solo hijo de Apache (apache_pruebas.sh); hay " << hijos.size() << '\n';
+        return 1;
+    }
+    const qint64 hijo = hijos.first();
+    const auto mib = [](qint64 kib) { return QString::number(kib / 1024.0, 'f', 1); };
+    salida << QStringLiteral("Hijo %1 al empezar: VmRSS %2 MiB\n").arg(hijo).arg(mib(EstadoKiB(hijo, "VmRSS:")));
+    int fallos = 0;
+    for (const Caso &caso : casos) {
+        for (const int aLaVez : {1, 16}) {
+            std::vector<std::pair<QByteArray, qsizetype>> peticiones;
+            for (int i = 0; i < 16; ++i)
+                peticiones.push_back(caso.Hacer());
+            const qint64 antes = EstadoKiB(hijo, "VmRSS:");
+            ReiniciarPico(hijo);
+            const qint64 base = EstadoKiB(hijo, "VmHWM:");
+            qint64 picoPorPeticion = 0;
+            std::atomic<int> respondidas{0};
+            QElapsedTimer reloj;
+            reloj.start();
+            if (aLaVez == 1) {
+                // One at a time: the peak of each request from where it started.
+                for (const auto &p : peticiones) {
+                    const qint64 inicio = EstadoKiB(hijo, "VmRSS:");
+                    ReiniciarPico(hijo);
+                    if (EnviarHttp(destino, p.first, 120000).Estado > 0)
+                        ++respondidas;
+                    picoPorPeticion = std::max(picoPorPeticion, EstadoKiB(hijo, "VmHWM:") - inicio);
+                }
+            } else {
+                std::vector<std::thread> clientes;
+                for (const auto &p : peticiones)
+                    clientes.emplace_back([&] {
+                        if (EnviarHttp(destino, p.first, 120000).Estado > 0)
+                            ++respondidas;
+                    });
+                for (auto &h : clientes)
+                    h.join();
+                picoPorPeticion = (EstadoKiB(hijo, "VmHWM:") - base) / aLaVez;
+            }
+            const double segundos = reloj.nsecsElapsed() / 1e9;
+            const qint64 despues = EstadoKiB(hijo, "VmRSS:");
+            const qint64 cuerpoKiB = peticiones.front().second / 1024;
+            salida << QStringLiteral("%1, 16 peticiones %2 (%3 respondidas, %4 s)\n")
+                          .arg(caso.Nombre, aLaVez == 1 ? QStringLiteral("de una en una") : QStringLiteral("a la vez"))
+                          .arg(respondidas.load())
+                          .arg(segundos, 0, 'f', 1);
+            salida << QStringLiteral("  VmRSS antes %1 MiB, después %2 MiB (objetivo < 100); pico %3 MiB; "
+                                     "pico por petición %4 MiB = %5 x el cuerpo de %6 MiB (objetivo <= 2)\n")
+                          .arg(mib(antes), mib(despues), mib(base + picoPorPeticion * aLaVez), mib(picoPorPeticion))
+                          .arg(cuerpoKiB > 0 ? double(picoPorPeticion) / cuerpoKiB : 0.0, 0, 'f', 2)
+                          .arg(mib(cuerpoKiB));
+            salida.flush();
+            if (respondidas.load() != 16)
+                ++fallos;
+        }
+    }
+    return fallos;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication aplicacion(argc, argv);
     AsignarFormatoRegional();
-    const int peticiones = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 4000;
+    const bool memoria = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("memoria");
+    const int peticiones = argc > 1 && !memoria ? QString::fromLocal8Bit(argv[1]).toInt() : 4000;
     const bool mysql = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("mysql");
     const QByteArray url = qgetenv("CORVENA_PRUEBAS_APACHE_URL");
     if (url.isEmpty() || qgetenv("CORVENA_PRUEBAS_APACHE_CARPETA").isEmpty()) {
@@ -170,6 +346,11 @@ int main(int argc, char **argv)
             .arg(cuerpo)
             .toUtf8();
     };
+    if (memoria) {
+        const QByteArray sobre = envolver(QStringLiteral("@"));
+        const qsizetype marca = sobre.indexOf('@');
+        return MedirMemoria(url, sobre.left(marca), sobre.mid(marca + 1), kIdArticuloImagenes) == 0 ? 0 : 1;
+    }
     const QByteArray sobreCliente = envolver(
         QStringLiteral("<NS2:GetCliente xmlns:NS2=\"urn:ws_corvenaIntf-Iws_corvena\"><GidCliente xsi:type=\"xsd:int\">%1"
                        "</GidCliente></NS2:GetCliente>")

@@ -106,7 +106,7 @@ QString TQorArticuloImagenes::InsertarB64(int idArticulo, const QString &nombre,
     if (Existe(nombre))
         return Rechazar(QStringLiteral("Ya existe una imagen con el mismo nombre"));
     const QString ruta = RutaDentroDeCarpeta(CarpetaTemporal(), nombre);
-    if (ruta.isEmpty() || !Base64AFichero(imagenBase64.toLatin1(), ruta) || !QFileInfo::exists(ruta))
+    if (ruta.isEmpty() || !Base64AFichero(imagenBase64, ruta) || !QFileInfo::exists(ruta))
         return Rechazar(QStringLiteral("No se ha podido guardar la imagen recibida"));
     const QString resultado = Insertar(idArticulo, ruta);
     if (!resultado.isEmpty())

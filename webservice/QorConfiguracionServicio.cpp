@@ -11,6 +11,15 @@ QString ConBarra(const QString &ruta)
 }
 } // namespace
 
+TQorLimitesSoap LimitesServicio()
+{
+    TQorLimitesSoap l;
+    l.TamanoMaximoPeticion = kTamanoMaximoPeticionServicio;
+    l.LongitudMaximaTexto = kLongitudMaximaTextoServicio;
+    l.LongitudMaximaPorElemento.insert(QStringLiteral("ImagenBase64"), kTamanoMaximoImagenBase64);
+    return l;
+}
+
 void TQorConfiguracionServicio::Anotar(const QString &texto) const
 {
     if (Registro)

@@ -8,6 +8,22 @@
 
 #include <functional>
 
+// Limits of a request to the service, chosen from what its operations can
+// hold:
+// - a picture (the element ImagenBase64, SetImagenArticulo) is at most 8 MiB
+//   of Base64 text (6 MiB of JPEG);
+// - every other text goes into a column of at most 500 characters, or into
+//   a long-text column (notes, a line's description) that nobody fills from
+//   a till with more than a few thousand: 1 Mi characters bounds them all,
+//   and each text column still refuses what does not fit it when saved;
+// - the largest legal request is one picture plus its call (login header,
+//   name, ids, envelope: a few KiB): 8 MiB + 1 MiB. A longer body is refused
+//   from its declared length before it is read.
+inline constexpr qint64 kTamanoMaximoImagenBase64 = 8 * 1024 * 1024;
+inline constexpr qint64 kLongitudMaximaTextoServicio = 1024 * 1024;
+inline constexpr qint64 kTamanoMaximoPeticionServicio = kTamanoMaximoImagenBase64 + 1024 * 1024;
+TQorLimitesSoap LimitesServicio();
+
 struct TQorConfiguracionServicio {
     // Folder of config.db (the profile "WEBSERVICE") and of config.ini (the
     // password cipher's key, as for the desktop program); empty: the
@@ -16,7 +32,7 @@ struct TQorConfiguracionServicio {
     QString CarpetaConfiguracion;
     // The service's own temporary folder; empty: "TMP" inside the folder above.
     QString CarpetaTemporal;
-    TQorLimitesSoap Limites;
+    TQorLimitesSoap Limites = LimitesServicio();
     // Where the service writes what only the administrator should read
     // (database errors, refused logins); empty: Qt's warning log. Called
     // from the threads that serve calls.

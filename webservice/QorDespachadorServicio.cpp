@@ -58,7 +58,7 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
     (void)sinEstadisticas;
 }
 
-TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServicio &peticion) const
+TQorRespuestaServicio TQorDespachadorServicio::Atender(TQorPeticionServicio peticion) const
 {
     QString ruta = peticion.Ruta;
     while (ruta.startsWith(QLatin1Char('/')))
@@ -66,7 +66,7 @@ TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServici
     if (ruta.startsWith(QLatin1String("soap"), Qt::CaseInsensitive)) {
         if (peticion.Metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) != 0)
             return Falta(QStringLiteral("Client"), QStringLiteral("Las llamadas SOAP se envían con POST"));
-        return AtenderSoap(peticion.AccionSoap, peticion.Cuerpo);
+        return AtenderSoap(peticion.AccionSoap, std::move(peticion.Cuerpo));
     }
     if (ruta.startsWith(QLatin1String("wsdl"), Qt::CaseInsensitive))
         return {200, kTipoXml, WSDL(peticion.UrlServicio)};
@@ -75,11 +75,12 @@ TQorRespuestaServicio TQorDespachadorServicio::Atender(const TQorPeticionServici
     return {404, QByteArrayLiteral("text/plain; charset=utf-8"), QByteArrayLiteral("No encontrado\n")};
 }
 
-TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accionSoap, const QByteArray &cuerpo) const
+TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accionSoap, QByteArray cuerpo) const
 {
     const TQorContratoServicio &contrato = ContratoServicio();
     try {
         const TQorDocumentoSoap doc = TQorDocumentoSoap::Leer(cuerpo, config_.Limites);
+        cuerpo = QByteArray(); // the tree holds what the call reads
         const auto &raiz = doc[0];
         if (raiz.Nombre != QLatin1String("Envelope"))
             throw EQorFaltaSoap(QStringLiteral("Client"), QStringLiteral("La petición no es un sobre SOAP"));
@@ -133,7 +134,9 @@ TQorRespuestaServicio TQorDespachadorServicio::AtenderSoap(const QString &accion
 
 TQorRespuestaServicio TQorDespachadorServicio::RespuestaPeticionExcesiva() const
 {
-    return {413, kTipoXml,
+    // 500, as every SOAP 1.1 fault: a client reads the fault's text from it
+    // (another status would reach its user as a bare HTTP error).
+    return {500, kTipoXml,
             TQorEscritorSoap::Falta(QStringLiteral("Client"),
                                     QStringLiteral("La petición supera el tamaño máximo de %1 bytes")
                                         .arg(config_.Limites.TamanoMaximoPeticion))};

@@ -36,11 +36,13 @@ public:
 
     const TQorConfiguracionServicio &Configuracion() const { return config_; }
 
-    TQorRespuestaServicio Atender(const TQorPeticionServicio &peticion) const;
-    TQorRespuestaServicio AtenderSoap(const QString &accionSoap, const QByteArray &cuerpo) const;
+    // The body is let go as soon as it is parsed: a host that moves the
+    // request in does not keep it through the call.
+    TQorRespuestaServicio Atender(TQorPeticionServicio peticion) const;
+    TQorRespuestaServicio AtenderSoap(const QString &accionSoap, QByteArray cuerpo) const;
 
     // The answer to a request whose body is over the size limit, given by the
-    // host before it reads the body (HTTP 413 with a SOAP fault).
+    // host before it reads the body (a SOAP fault, HTTP 500).
     TQorRespuestaServicio RespuestaPeticionExcesiva() const;
 
     // The handler name a host module answers to: its file's name without the

@@ -35,8 +35,6 @@ const QString kErrorFichero = QStringLiteral("No se ha podido acceder al fichero
 const QString kErrorTienda = QStringLiteral(" Se ha producido un error al sincronizar con prestashop");
 const QString kLeyendaMarcaDeAgua = QStringLiteral("Diseño del taller");
 const QString kImagenTPV = QStringLiteral("IMG_TPV.JPG");
-// Largest picture the till may send: 8 MiB of Base64 text (6 MiB of JPEG).
-constexpr qsizetype kTamanoMaximoImagenBase64 = 8 * 1024 * 1024;
 
 bool LeerEntero(const QString &texto, int &valor)
 {
@@ -63,7 +61,7 @@ QString ComprobarImagenRecibida(const TQorDatosImagenArticulo &imagen)
     if (imagen.ImagenBase64.size() > kTamanoMaximoImagenBase64)
         return QStringLiteral(" La imagen recibida supera el tamaño máximo permitido");
     bool ok = false;
-    QByteArray bytes = DecodificarBase64(imagen.ImagenBase64.toLatin1(), &ok);
+    QByteArray bytes = DecodificarBase64(imagen.ImagenBase64, &ok);
     if (!ok || bytes.isEmpty())
         return QStringLiteral(" El contenido recibido no es una imagen válida");
     QBuffer buffer(&bytes);

@@ -31,15 +31,70 @@ QByteArray CodificarBase64(const char *buffer, qsizetype tamano)
     return CodificarBase64(QByteArray(buffer, tamano));
 }
 
-QByteArray DecodificarBase64(const QByteArray &texto, bool *ok)
+namespace {
+
+char16_t Unidad(char c) { return static_cast<uchar>(c); }
+char16_t Unidad(QChar c) { return c.unicode(); }
+
+// Texts of bytes or of characters, decoded by blocks of their characters
+// without line breaks: the whole text is never copied. A character outside
+// Latin-1 is no Base64 (it becomes one that the decoder refuses).
+template <class Texto>
+QByteArray DecodificarPorBloques(const Texto &texto, bool *ok)
 {
-    QByteArray limpio = texto;
-    limpio.replace('\r', QByteArray()).replace('\n', QByteArray());
-    const auto resultado = QByteArray::fromBase64Encoding(limpio, QByteArray::AbortOnBase64DecodingErrors);
+    constexpr qsizetype kBloque = 64 * 1024; // a multiple of 4: blocks decode on their own
+    QByteArray salida;
+    salida.reserve(texto.size() / 4 * 3 + 3);
+    QByteArray bloque;
+    bloque.reserve(kBloque);
+    bool bien = true;
+    const auto decodificar = [&](bool ultimo) {
+        // Padding may only close the text.
+        if (!ultimo && bloque.contains('='))
+            bien = false;
+        const auto r = QByteArray::fromBase64Encoding(bloque, QByteArray::AbortOnBase64DecodingErrors);
+        if (!r)
+            bien = false;
+        else
+            salida.append(r.decoded);
+        bloque.resize(0);
+    };
+    for (const auto c : texto) {
+        const char16_t u = Unidad(c);
+        if (u == u'\r' || u == u'\n')
+            continue;
+        if (bloque.size() == kBloque) {
+            decodificar(false);
+            if (!bien)
+                break;
+        }
+        bloque.append(u <= 0xFF ? static_cast<char>(u) : '!');
+    }
+    if (bien)
+        decodificar(true);
     if (ok)
-        *ok = static_cast<bool>(resultado);
-    return resultado ? resultado.decoded : QByteArray();
+        *ok = bien;
+    return bien ? salida : QByteArray();
 }
+
+bool EscribirFichero(const QByteArray &datos, const QString &ruta)
+{
+    // Written aside and moved over the old file only once complete.
+    QSaveFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly))
+        return false;
+    if (fichero.write(datos) != datos.size()) {
+        fichero.cancelWriting();
+        return false;
+    }
+    return fichero.commit() && QFile::exists(ruta);
+}
+
+} // namespace
+
+QByteArray DecodificarBase64(const QByteArray &texto, bool *ok) { return DecodificarPorBloques(texto, ok); }
+
+QByteArray DecodificarBase64(QStringView texto, bool *ok) { return DecodificarPorBloques(texto, ok); }
 
 QByteArray FicheroABase64(const QString &ruta)
 {
@@ -53,15 +108,12 @@ bool Base64AFichero(const QByteArray &texto, const QString &ruta)
 {
     bool ok = false;
     const QByteArray datos = DecodificarBase64(texto, &ok);
-    if (!ok)
-        return false;
-    // Written aside and moved over the old file only once complete.
-    QSaveFile fichero(ruta);
-    if (!fichero.open(QIODevice::WriteOnly))
-        return false;
-    if (fichero.write(datos) != datos.size()) {
-        fichero.cancelWriting();
-        return false;
-    }
-    return fichero.commit() && QFile::exists(ruta);
+    return ok && EscribirFichero(datos, ruta);
+}
+
+bool Base64AFichero(QStringView texto, const QString &ruta)
+{
+    bool ok = false;
+    const QByteArray datos = DecodificarBase64(texto, &ok);
+    return ok && EscribirFichero(datos, ruta);
 }

@@ -12,8 +12,10 @@ QByteArray CodificarBase64(const QByteArray &datos);
 QByteArray CodificarBase64(const char *buffer, qsizetype tamano);
 
 // Line breaks are ignored. A text that is not Base64 gives empty bytes and,
-// when asked, ok = false.
+// when asked, ok = false. Decoded in blocks: a picture of megabytes costs its
+// bytes, not another copy of its text (and, from a QString, no Latin-1 copy).
 QByteArray DecodificarBase64(const QByteArray &texto, bool *ok = nullptr);
+QByteArray DecodificarBase64(QStringView texto, bool *ok = nullptr);
 
 // Throws EQorExcepcion when the file cannot be read.
 QByteArray FicheroABase64(const QString &ruta);
@@ -22,3 +24,4 @@ QByteArray FicheroABase64(const QString &ruta);
 // the text is not Base64 or the new one cannot be written, and the result is
 // then false.
 bool Base64AFichero(const QByteArray &texto, const QString &ruta);
+bool Base64AFichero(QStringView texto, const QString &ruta);

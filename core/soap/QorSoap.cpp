@@ -3,6 +3,9 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 EQorFaltaSoap FaltaCliente(const QString &mensaje) { return EQorFaltaSoap(QStringLiteral("Client"), mensaje); }
@@ -24,6 +27,104 @@ private:
     QSet<QString> nombres_;
 };
 
+EQorFaltaSoap FaltaTextoLargo(const QString &elemento, qint64 limite)
+{
+    return FaltaCliente(QStringLiteral("El valor de %1 supera la longitud máxima de %2 caracteres").arg(elemento).arg(limite));
+}
+
+bool Empieza(const QByteArray &xml, qsizetype en, const char *que)
+{
+    return QByteArrayView(xml).sliced(en).startsWith(que);
+}
+
+// A look at the raw body before it is parsed: the parser holds a run of
+// text whole, in UTF-16 (twice the bytes of an ASCII body), before it can be
+// checked. The text right after each start tag is counted here instead: a
+// UTF-8 sequence, a reference ("&amp;", "&#233;") and a CR-LF each count as
+// one character, so the count never exceeds the parsed length and a value
+// refused here would be refused by the parser too. Texts elsewhere (after a
+// comment, in CDATA) are left to the check while parsing; a body in UTF-16
+// is left to the parser.
+void RechazarTextosDemasiadoLargos(const QByteArray &xml, const TQorLimitesSoap &limites)
+{
+    const char *p = xml.constData();
+    const qsizetype n = xml.size();
+    if (n >= 2 && (p[0] == '\0' || p[1] == '\0' || (uchar(p[0]) == 0xFE && uchar(p[1]) == 0xFF) ||
+                   (uchar(p[0]) == 0xFF && uchar(p[1]) == 0xFE)))
+        return;
+    qint64 menor = limites.LongitudMaximaTexto; // a shorter text is within every limit
+    for (qint64 limite : limites.LongitudMaximaPorElemento)
+        menor = std::min(menor, limite);
+
+    qsizetype i = xml.indexOf('<');
+    while (i >= 0 && i + 1 < n) {
+        if (Empieza(xml, i, "<!--")) {
+            const qsizetype fin = xml.indexOf("-->", i + 4);
+            i = fin < 0 ? -1 : xml.indexOf('<', fin + 3);
+            continue;
+        }
+        if (Empieza(xml, i, "<![CDATA[")) {
+            const qsizetype fin = xml.indexOf("]]>", i + 9);
+            i = fin < 0 ? -1 : xml.indexOf('<', fin + 3);
+            continue;
+        }
+        if (p[i + 1] == '?') {
+            const qsizetype fin = xml.indexOf("?>", i + 2);
+            i = fin < 0 ? -1 : xml.indexOf('<', fin + 2);
+            continue;
+        }
+        if (p[i + 1] == '!')
+            return; // a DTD: the parser refuses it
+        const bool cierre = p[i + 1] == '/';
+        const qsizetype inicioNombre = i + (cierre ? 2 : 1);
+        qsizetype j = inicioNombre;
+        while (j < n && p[j] != '>' && p[j] != '/' && p[j] != ' ' && p[j] != '\t' && p[j] != '\n' && p[j] != '\r')
+            ++j;
+        const qsizetype finNombre = j;
+        // The end of the tag; a quoted attribute value may hold a '>'.
+        for (char comilla = 0; j < n; ++j) {
+            if (comilla) {
+                if (p[j] == comilla)
+                    comilla = 0;
+            } else if (p[j] == '"' || p[j] == '\'') {
+                comilla = p[j];
+            } else if (p[j] == '>') {
+                break;
+            }
+        }
+        if (j >= n)
+            return;
+        const bool vacio = p[j - 1] == '/';
+        const qsizetype inicioTexto = j + 1;
+        const qsizetype siguiente = xml.indexOf('<', inicioTexto);
+        const qsizetype finTexto = siguiente < 0 ? n : siguiente;
+        i = siguiente;
+        if (cierre || vacio || finTexto - inicioTexto <= menor)
+            continue;
+        QByteArrayView nombre(p + inicioNombre, finNombre - inicioNombre);
+        if (const qsizetype dosPuntos = nombre.lastIndexOf(':'); dosPuntos >= 0)
+            nombre = nombre.sliced(dosPuntos + 1);
+        const QString elemento = QString::fromUtf8(nombre);
+        const qint64 limite = limites.LongitudMaximaDe(elemento);
+        if (finTexto - inicioTexto <= limite)
+            continue;
+        qint64 caracteres = 0;
+        for (qsizetype k = inicioTexto; k < finTexto; ++k) {
+            const uchar c = uchar(p[k]);
+            if ((c & 0xC0) == 0x80 || (c == '\r' && k + 1 < finTexto && p[k + 1] == '\n'))
+                continue;
+            if (c == '&') {
+                const void *pyc = std::memchr(p + k, ';', static_cast<size_t>(finTexto - k));
+                if (pyc)
+                    k = static_cast<const char *>(pyc) - p;
+            }
+            ++caracteres;
+        }
+        if (caracteres > limite)
+            throw FaltaTextoLargo(elemento, limite);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------- document ---
@@ -34,9 +135,12 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
         throw FaltaCliente(QStringLiteral("La petición supera el tamaño máximo de %1 bytes")
                                .arg(limites.TamanoMaximoPeticion));
 
+    RechazarTextosDemasiadoLargos(xml, limites);
+
     TQorDocumentoSoap doc;
     TQorNombres nombres;
     QVector<int> pila;
+    QVector<qint64> maximos; // the length limit of each element of `pila`
     // Fed in blocks, so that the reader never holds a decoded copy of the
     // whole body.
     constexpr qsizetype kBloque = 64 * 1024;
@@ -93,21 +197,23 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
             }
             if (nodo.Padre >= 0)
                 doc.nodos_[nodo.Padre].Hijos.append(indice);
+            maximos.append(limites.LongitudMaximaDe(nodo.Nombre));
             doc.nodos_.push_back(std::move(nodo));
             pila.append(indice);
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (!pila.isEmpty())
+            if (!pila.isEmpty()) {
                 pila.removeLast();
+                maximos.removeLast();
+            }
             break;
         case QXmlStreamReader::Characters:
             if (!pila.isEmpty()) {
-                QString &texto = doc.nodos_[pila.back()].Texto;
-                if (texto.size() + r.text().size() > limites.LongitudMaximaTexto)
-                    throw FaltaCliente(QStringLiteral("Un valor de la petición supera la longitud máxima de %1 caracteres")
-                                           .arg(limites.LongitudMaximaTexto));
-                texto += r.text();
+                Nodo &nodo = doc.nodos_[pila.back()];
+                if (nodo.Texto.size() + r.text().size() > maximos.back())
+                    throw FaltaTextoLargo(nodo.Nombre, maximos.back());
+                nodo.Texto += r.text();
             }
             break;
         default:

@@ -65,6 +65,16 @@ struct TQorLimitesSoap {
     int LongitudMaximaLista = 10000;                 // items of one array
     qint64 LongitudMaximaTexto = 16 * 1024 * 1024;   // characters of one value (pictures travel as Base64)
     int ElementosMaximos = 100000;                   // elements of the request, and values read from it
+    // Elements (by local name) whose values may be longer than
+    // LongitudMaximaTexto, with their own limit: the pictures of a contract
+    // whose other texts are short.
+    QHash<QString, qint64> LongitudMaximaPorElemento;
+
+    qint64 LongitudMaximaDe(const QString &elemento) const
+    {
+        const auto it = LongitudMaximaPorElemento.constFind(elemento);
+        return it == LongitudMaximaPorElemento.constEnd() ? LongitudMaximaTexto : *it;
+    }
 };
 
 // A refusal answered as a SOAP fault. Codigo is the fault code's local name
@@ -96,7 +106,10 @@ public:
     };
 
     // Throws EQorFaltaSoap for a body over the size limit, XML that is not
-    // well formed, a DTD or entity declaration, or one over the limits.
+    // well formed, a DTD or entity declaration, or one over the limits. A
+    // value over its element's length limit is refused before the parser
+    // copies it (a look at the raw body first), so that a hostile request
+    // costs no more than its body.
     static TQorDocumentoSoap Leer(const QByteArray &xml, const TQorLimitesSoap &limites);
 
     const Nodo &operator[](int indice) const { return nodos_.at(indice); }

@@ -155,3 +155,57 @@ TEST(PeticionesHostiles, LoQueCabeEnLosLimitesSeAtiende)
                   QStringLiteral(" No se han podido obtener los datos de cabecera"));
     }
 }
+
+// The service's own limits come from what its fields hold: a picture up to
+// 8 MiB of Base64, any other text up to 1 Mi characters, a body up to one
+// picture and its call. A text over its limit is refused before the parser
+// copies it: the service grows by less than the body it was sent.
+TEST(PeticionesHostiles, LosLimitesDelServicioSonLosDeSusCamposYUnTextoLargoSeRechazaSinCopiarlo)
+{
+    const TQorLimitesSoap servicio = LimitesServicio();
+    // The limit goes by the element's name, wherever it is.
+    const auto conTexto = [](const char *elemento, const QByteArray &texto) {
+        return Llamada("<GMaestroDetale><" + QByteArray(elemento) + " xsi:type=\"xsd:string\">" + texto + "</" +
+                       QByteArray(elemento) + "></GMaestroDetale><GTipo>7</GTipo>");
+    };
+    const QString largo = QStringLiteral("El valor de %1 supera la longitud máxima de %2 caracteres");
+    const struct {
+        const char *caso;
+        QByteArray cuerpo;
+        QString falta; // empty: the operation answers
+    } casos[] = {
+        {"texto en su máximo", conTexto("Codigo", QByteArray(kLongitudMaximaTextoServicio, 'n')), {}},
+        {"texto de un carácter más", conTexto("Codigo", QByteArray(kLongitudMaximaTextoServicio + 1, 'n')),
+         largo.arg(QStringLiteral("Codigo")).arg(kLongitudMaximaTextoServicio)},
+        {"texto de 8 MiB", conTexto("Codigo", QByteArray(8 * 1024 * 1024, 'n')),
+         largo.arg(QStringLiteral("Codigo")).arg(kLongitudMaximaTextoServicio)},
+        // Two bytes a character: counted in characters, it fits.
+        {"texto en su máximo de dos bytes", conTexto("Codigo", QString(kLongitudMaximaTextoServicio, QChar(0xF1)).toUtf8()), {}},
+        // References and CR-LF count as the one character they stand for.
+        {"texto en su máximo con referencias",
+         conTexto("Codigo", QByteArray("&lt;&#241;\r\n") + QByteArray(kLongitudMaximaTextoServicio - 3, 'n')), {}},
+        // After a comment the text is counted while parsing.
+        {"texto de un carácter más tras un comentario",
+         conTexto("Codigo", "<!-- c -->" + QByteArray(kLongitudMaximaTextoServicio + 1, 'n')),
+         largo.arg(QStringLiteral("Codigo")).arg(kLongitudMaximaTextoServicio)},
+        {"imagen en su máximo", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64, 'A')), {}},
+        {"imagen de un carácter más", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64 + 1, 'A')),
+         largo.arg(QStringLiteral("ImagenBase64")).arg(kTamanoMaximoImagenBase64)},
+        {"cuerpo mayor que una imagen y su llamada", conTexto("ImagenBase64", QByteArray(kTamanoMaximoPeticionServicio, 'A')),
+         QStringLiteral("La petición supera el tamaño máximo de %1 bytes").arg(kTamanoMaximoPeticionServicio)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Medida m = Atender(servicio, c.cuerpo);
+        if (c.falta.isEmpty()) {
+            EXPECT_EQ(m.Respuesta.Estado, 200) << TextoFalta(m.Respuesta.Cuerpo).toStdString();
+            EXPECT_EQ(LeerRetorno<TQorResultado>(m.Respuesta.Cuerpo).Mensaje,
+                      QStringLiteral(" No se han podido obtener los datos de cabecera"));
+        } else {
+            EXPECT_EQ(m.Respuesta.Estado, 500);
+            EXPECT_EQ(TextoFalta(m.Respuesta.Cuerpo), c.falta);
+            if (c.falta.startsWith(QStringLiteral("El valor")) && !QByteArray(c.caso).contains("comentario"))
+                EXPECT_LT(m.CrecimientoKiB, c.cuerpo.size() / 1024);
+        }
+    }
+}

@@ -12,6 +12,7 @@
 //   WsCorvenaCarpetaTemporal <folder>       the service's temporary folder
 //                                           (default: TMP inside the folder above)
 //   WsCorvenaTamanoMaximoPeticion <bytes>   largest request body accepted
+//                                           (default: 9 MiB, one picture and its call)
 
 #include "QorDespachadorServicio.h"
 #include "QorSistemaGraficoServicio.h"
@@ -25,6 +26,7 @@
 #include <apr_strings.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <exception>
@@ -44,6 +46,11 @@ struct ConfiguracionCarpeta {
 
 // Set when Apache loads the module (and again after a restart reloads it).
 std::string g_manejador;
+
+// A request or answer at least this large leaves free memory behind in the
+// heap of the thread that served it (its decoded texts, its tree); it is
+// handed back to the system once the answer has gone.
+constexpr qint64 kTamanoQueDevuelveMemoria = 1024 * 1024;
 
 std::string NombreManejadorDelModulo()
 {
@@ -193,9 +200,16 @@ int Atender(request_rec *r)
         peticion.Ruta = QString::fromUtf8(uri.substr(montaje.size()));
         if (const char *accion = apr_table_get(r->headers_in, "SOAPAction"))
             peticion.AccionSoap = QString::fromUtf8(accion);
-        peticion.Cuerpo = std::move(cuerpo);
+        bool grande = cuerpo.size() >= kTamanoQueDevuelveMemoria;
+        peticion.Cuerpo = std::move(cuerpo); // the dispatcher lets it go once parsed
         peticion.UrlServicio = QString::fromUtf8(ap_construct_url(r->pool, montaje.c_str(), r));
-        Responder(r, despachador.Atender(peticion));
+        {
+            const TQorRespuestaServicio respuesta = despachador.Atender(std::move(peticion));
+            Responder(r, respuesta);
+            grande = grande || respuesta.Cuerpo.size() >= kTamanoQueDevuelveMemoria;
+        }
+        if (grande)
+            malloc_trim(0);
         return OK;
     } catch (const std::exception &e) {
         ap_log_rerror(APLOG_MARK, APLOG_ERR, 0, r, "Error al atender la petición: %s", e.what());
@@ -207,6 +221,13 @@ int Atender(request_rec *r)
 
 void IniciarHijo(apr_pool_t *, server_rec *)
 {
+    // Large blocks (request bodies, their texts, pictures) get mappings of
+    // their own, which go back to the system when freed. Left to itself the
+    // allocator raises this threshold to the size of the first large block
+    // freed (up to 32 MiB) and keeps the later ones in the heap of the thread
+    // that served them, where they stay after the request.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
     // Documents print from the child's threads: the graphics system is set
     // up once, on the child's main thread.
     PrepararSistemaGraficoServicio();

@@ -77,6 +77,40 @@ TEST(DecodificarBase64, IgnoraSaltosDeLineaYRechazaTextoInvalido)
     }
 }
 
+// A picture's text is decoded in blocks: the same bytes whatever its size
+// and from bytes or characters; padding before the end, or a character
+// outside Latin-1, is no Base64 wherever it falls.
+TEST(DecodificarBase64, TextosGrandesPorBloquesDesdeBytesOCaracteres)
+{
+    const QByteArray grande = Bytes(300000); // several blocks, with line breaks
+    const QByteArray texto = CodificarBase64(grande);
+    const QByteArray seguido = grande.toBase64();
+    const QByteArray rellenoEnMedio = seguido.left(64 * 1024 - 4) + "Zg==" + seguido.mid(64 * 1024);
+    const struct {
+        const char *caso;
+        QByteArray texto;
+        bool bueno;
+    } casos[] = {
+        {"con saltos de línea", texto, true},
+        {"sin saltos", seguido, true},
+        {"relleno al final de un bloque intermedio", rellenoEnMedio, false},
+        {"relleno tras el primer bloque", seguido.left(64 * 1024) + "Zg==" + seguido.mid(64 * 1024), false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const bool comoTexto : {false, true}) {
+            bool ok = !c.bueno;
+            const QByteArray r = comoTexto ? DecodificarBase64(QString::fromLatin1(c.texto), &ok)
+                                           : DecodificarBase64(c.texto, &ok);
+            EXPECT_EQ(ok, c.bueno);
+            EXPECT_TRUE(c.bueno ? r == grande : r.isEmpty());
+        }
+    }
+    bool ok = true;
+    EXPECT_TRUE(DecodificarBase64(QStringLiteral("Zm9v") + QChar(0x15A) + QStringLiteral("mFy"), &ok).isEmpty());
+    EXPECT_FALSE(ok);
+}
+
 class FicherosBase64 : public ::testing::Test {
 protected:
     QTemporaryDir carpeta;
