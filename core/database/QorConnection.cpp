@@ -136,6 +136,7 @@ TQorConnection *TQorConnection::Auxiliar()
 
 bool TQorConnection::Comenzar()
 {
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
     if (comenzar.isEmpty())
         return BaseDatos().transaction();
@@ -185,6 +186,7 @@ bool TQorConnection::Commit()
         return !revertida_;
     QSqlDatabase db = BaseDatos();
     confirmacionIncierta_ = false;
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     if (revertida_) {
         db.rollback();
         return false;
@@ -203,8 +205,10 @@ void TQorConnection::Rollback()
     if (nivelTransaccion_ <= 0)
         return;
     revertida_ = true;
-    if (--nivelTransaccion_ == 0)
+    if (--nivelTransaccion_ == 0) {
+        TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
         BaseDatos().rollback();
+    }
 }
 
 TQorTransaccion::TQorTransaccion(TQorConnection *conexion) : conexion_(conexion)

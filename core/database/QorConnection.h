@@ -13,8 +13,31 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+
+// What the connections of this process send to the database, counted only
+// while Activo (the benchmarks turn it on; off it costs one relaxed load).
+// On a server each one is a round trip; a prepared statement run again
+// costs no new preparation.
+struct TQorContadorSentencias {
+    static inline std::atomic<bool> Activo{false};
+    static inline std::atomic<qint64> Ejecuciones{0};   // statements run
+    static inline std::atomic<qint64> Preparaciones{0}; // statements prepared
+    static inline std::atomic<qint64> Transacciones{0}; // BEGIN, COMMIT and ROLLBACK
+    static void Contar(std::atomic<qint64> &contador)
+    {
+        if (Activo.load(std::memory_order_relaxed))
+            contador.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Reiniciar()
+    {
+        Ejecuciones = 0;
+        Preparaciones = 0;
+        Transacciones = 0;
+    }
+};
 
 class TQorConnection : public QObject {
     Q_OBJECT

@@ -562,11 +562,13 @@ void TQorQuery::PrepararYEjecutar(QSqlQuery &q)
 {
     const QString texto = SQL.join(QStringLiteral("\r\n"));
     bool ok;
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Ejecuciones);
     if (enlazados_.isEmpty()) {
         ok = q.exec(texto);
     } else {
         QVariantList valores;
         const QString posicional = APosicional(texto, enlazados_, valores);
+        TQorContadorSentencias::Contar(TQorContadorSentencias::Preparaciones);
         ok = q.prepare(posicional);
         if (ok) {
             for (const QVariant &valor : std::as_const(valores))
@@ -624,6 +626,7 @@ int TQorQuery::UltimoId()
     if (consulta.isEmpty())
         return -1;
     QSqlQuery q(Connection->BaseDatos());
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Ejecuciones);
     if (!q.exec(consulta) || !q.next())
         throw EQorExcepcion(kErrorConsulta + QLatin1Char('\r') + TextoSQL() + QLatin1Char('\r') +
                             MensajeBaseDatos(q.lastError()));
