@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -140,9 +141,21 @@ void ContarSentencias(const QStringList &parametros,
     constexpr int kFacturas = 20;
     Medir(parametros, 1, 1, operacion);   // connections and first look-ups out of the count
     TQorContadorSentencias::Reiniciar();
+    // CORVENA_BENCH_DETALLE=1: which statements, how many times per invoice.
+    const bool detalle = qEnvironmentVariableIntValue("CORVENA_BENCH_DETALLE") == 1;
+    QMap<QString, int> veces;
+    QMutex mutex;
+    if (detalle)
+        TQorContadorSentencias::Observador = [&](const QString &texto) {
+            QMutexLocker cerrojo(&mutex);
+            ++veces[texto.simplified().left(110)];
+        };
     TQorContadorSentencias::Activo = true;
     Medir(parametros, 1, kFacturas, operacion);
     TQorContadorSentencias::Activo = false;
+    TQorContadorSentencias::Observador = nullptr;
+    for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+        salida << QStringLiteral("    %1  %2\n").arg(double(it.value()) / kFacturas, 5, 'f', 1).arg(it.key());
     const double ejecuciones = double(TQorContadorSentencias::Ejecuciones) / kFacturas;
     const double preparaciones = double(TQorContadorSentencias::Preparaciones) / kFacturas;
     const double transacciones = double(TQorContadorSentencias::Transacciones) / kFacturas;
