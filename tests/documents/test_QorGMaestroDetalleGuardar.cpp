@@ -843,8 +843,9 @@ TEST_P(PruebaGuardarDocumentos, UnPuestoMuertoAMitadDeGuardarNoDejaNadaAMedias)
         ASSERT_TRUE(hijo.waitForFinished(30000));
     }
 
-    if (!EsMySQL())
+    if (!EsMySQL()) {
         EXPECT_EQ(Columna(QStringLiteral("PRAGMA integrity_check"), "integrity_check"), QStringList{QStringLiteral("ok")});
+    }
     // One more save right away: the dead station's locks do not hold it up.
     GuardarFacturaDeDiezLineas(Ctx());
 
