@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -133,6 +134,38 @@ double Medir(const QStringList &parametros, int escritores, int porEscritor,
     return escritores * porEscritor / segundos;
 }
 
+// What one writer's invoice sends to the database, counted over a few saves.
+void ContarSentencias(const QStringList &parametros,
+                      const std::function<void(TQorConnection *, TQorParametros *, int)> &operacion)
+{
+    constexpr int kFacturas = 20;
+    Medir(parametros, 1, 1, operacion);   // connections and first look-ups out of the count
+    TQorContadorSentencias::Reiniciar();
+    // CORVENA_BENCH_DETALLE=1: which statements, how many times per invoice.
+    const bool detalle = qEnvironmentVariableIntValue("CORVENA_BENCH_DETALLE") == 1;
+    QMap<QString, int> veces;
+    QMutex mutex;
+    if (detalle)
+        TQorContadorSentencias::Observador = [&](const QString &texto) {
+            QMutexLocker cerrojo(&mutex);
+            ++veces[texto.simplified().left(110)];
+        };
+    TQorContadorSentencias::Activo = true;
+    Medir(parametros, 1, kFacturas, operacion);
+    TQorContadorSentencias::Activo = false;
+    TQorContadorSentencias::Observador = nullptr;
+    for (auto it = veces.cbegin(); it != veces.cend(); ++it)
+        salida << QStringLiteral("    %1  %2\n").arg(double(it.value()) / kFacturas, 5, 'f', 1).arg(it.key());
+    const double ejecuciones = double(TQorContadorSentencias::Ejecuciones) / kFacturas;
+    const double preparaciones = double(TQorContadorSentencias::Preparaciones) / kFacturas;
+    const double transacciones = double(TQorContadorSentencias::Transacciones) / kFacturas;
+    salida << QStringLiteral("  por factura: %1 sentencias, %2 preparaciones, %3 BEGIN/COMMIT; %4 idas y vueltas a un servidor\n")
+                  .arg(ejecuciones, 0, 'f', 1)
+                  .arg(preparaciones, 0, 'f', 1)
+                  .arg(transacciones, 0, 'f', 1)
+                  .arg(ejecuciones + preparaciones + transacciones, 0, 'f', 1);
+}
+
 void MedirBase(const QString &nombre, const QStringList &parametros, int porEscritor)
 {
     {
@@ -156,6 +189,7 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
         };
     };
     salida << nombre << " (" << porEscritor << " facturas de " << kLineas << " líneas por escritor)\n";
+    ContarSentencias(parametros, factura(kEscritores + 1));
     const double uno = Medir(parametros, 1, porEscritor, factura(kEscritores + 1));
     const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
     const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));

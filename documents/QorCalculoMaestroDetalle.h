@@ -12,7 +12,9 @@
 // the slot's rounded base, never summed line by line.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVector>
 
 #include <array>
 
@@ -34,6 +36,8 @@ public:
     void AsignarImportesDecimales();
     void AsignarTotales();
     QDate FechaUltimoRecibo(const QDate &fecha);
+    // Forgets the rows the look-ups of this save read (see Consultas).
+    void OlvidarConsultas() { consultas_ = Consultas(); }
 
     // "article|warehouse|size|colour|destination" of the current line.
     static QString ClaveStockLinea(TQorMemTable &linea);
@@ -48,6 +52,30 @@ private:
     void BuscarAlmacenLinea(TQorMemTable &linea);
     double MovimientoStockLinea(TQorMemTable &linea);
 
+    // A tax row valid on the document's date.
+    struct TipoImpuesto {
+        int id = 0;
+        int tipoPorcen = 0;
+        QString cantidad;
+        bool predeterminado = false;
+        bool inactivo = false;
+    };
+    // What one save reads again and again: the tax rows valid on the date
+    // and the warehouses the lines name. Read once, from the first line
+    // computed after the document was made, loaded or last saved, until the
+    // save ends (the document forgets them then): ten lines of one save look
+    // each up once, and the next save reads them afresh.
+    struct Consultas {
+        bool tiposLeidos = false;
+        QDate fechaTipos;
+        QVector<TipoImpuesto> tipos;                 // by id
+        QHash<QString, int> almacenPorDescripcion;   // upper-case description -> id (-1: none)
+        QHash<int, QString> descripcionAlmacen;      // id -> description (null: none)
+    } consultas_;
+    const QVector<TipoImpuesto> &TiposValidos();
+    static QVector<TipoImpuesto> LeerTipos(TQorQuery &tipos);
+    void AsignarImpuestosCabecera(const QVector<TipoImpuesto> &tipos);
+
     // Sums of the totals step.
     struct Sumas {
         std::array<double, 4> base{}, aConvertir{}, convertido{};
@@ -59,7 +87,6 @@ private:
     };
     Sumas SumarLineas();
     void AsignarBases(const Sumas &s);
-    void AsignarImpuestos(Sumas &s, TQorQuery &tipos);
-    bool AbrirTiposValidos(TQorQuery &tipos);
+    void AsignarImpuestos(Sumas &s, const QVector<TipoImpuesto> &tipos);
     void AplicarRetencionYNetos(const Sumas &s);
 };

@@ -48,10 +48,6 @@ void RecorrerVisibles(TQorMemTable &tabla, Paso paso)
         tabla.GotoBookmark(actual);
 }
 
-const QString kTiposValidosEnFecha = QStringLiteral(
-    " SELECT id, ref_tipoporcen, cantidad    FROM tipo_impuestos "
-    "    WHERE desdefecha <= :fecha     AND hastafecha >= :fecha ");
-
 } // namespace
 
 TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos)
@@ -174,41 +170,34 @@ void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
     if (!porcentaje.isEmpty() && porcentaje == Texto(linea, "calc_porcentaje_impuesto_ant"))
         return;
 
-    TQorQuery &q = *Doc.QueryCamposCalculados;
-    const QVariantMap fecha{{QStringLiteral("fecha"), D.DFecha.DValor}};
+    const QVector<TipoImpuesto> &tipos = TiposValidos();
     if (!porcentaje.isEmpty()) {
         const QString formateado = FormatearTextoNumero(porcentaje, 2);
         Poner(linea, "porcentaje_impuesto", formateado);
-        QVariantMap valores = fecha;
-        valores.insert(QStringLiteral("cantidad"), formateado);
-        q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen     FROM tipo_impuestos "
-                                     "       WHERE cantidad = :cantidad     AND desdefecha <= :fecha "
-                                     "    AND hastafecha >= :fecha "),
-                      valores);
-        if (!q.IsEmpty()) {
-            q.First();
-            Poner(linea, "ref_tipoporcen", q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger());
-            Poner(linea, "ref_impuesto", q.FieldByName(QStringLiteral("id")).AsInteger());
+        for (const TipoImpuesto &t : tipos) {
+            if (t.cantidad != formateado)
+                continue;
+            Poner(linea, "ref_tipoporcen", t.tipoPorcen);
+            Poner(linea, "ref_impuesto", t.id);
             Poner(linea, "calc_porcentaje_impuesto_ant", formateado);
             return;
         }
     }
 
     // No percentage, or none valid on the date: the default tax.
-    q.EjecutaOpen(kTiposValidosEnFecha + QStringLiteral("    AND predeterminado = 1     AND inactivo = 0"), fecha);
-    if (!q.IsEmpty()) {
-        q.First();
-        const QString cantidad = q.FieldByName(QStringLiteral("cantidad")).AsString();
-        Poner(linea, "porcentaje_impuesto", cantidad);
-        Poner(linea, "ref_tipoporcen", q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger());
-        Poner(linea, "ref_impuesto", q.FieldByName(QStringLiteral("id")).AsInteger());
-        Poner(linea, "calc_porcentaje_impuesto_ant", cantidad);
-    } else {
-        Poner(linea, "porcentaje_impuesto", QStringLiteral("0,00"));
-        Poner(linea, "ref_tipoporcen", 0);
-        Poner(linea, "ref_impuesto", 0);
-        Poner(linea, "calc_porcentaje_impuesto_ant", QStringLiteral("0,00"));
+    for (const TipoImpuesto &t : tipos) {
+        if (!t.predeterminado || t.inactivo)
+            continue;
+        Poner(linea, "porcentaje_impuesto", t.cantidad);
+        Poner(linea, "ref_tipoporcen", t.tipoPorcen);
+        Poner(linea, "ref_impuesto", t.id);
+        Poner(linea, "calc_porcentaje_impuesto_ant", t.cantidad);
+        return;
     }
+    Poner(linea, "porcentaje_impuesto", QStringLiteral("0,00"));
+    Poner(linea, "ref_tipoporcen", 0);
+    Poner(linea, "ref_impuesto", 0);
+    Poner(linea, "calc_porcentaje_impuesto_ant", QStringLiteral("0,00"));
 }
 
 void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
@@ -221,20 +210,23 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
     TQorQuery &q = *Doc.QueryAlmacenes;
     const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
     if (!descripcion.isEmpty()) {
-        Poner(linea, "ref_almacen", -1);
-        q.EjecutaOpen(QStringLiteral(" SELECT id FROM almacenes   WHERE UPPER(descripcion) = :descripcion "),
-                      {{QStringLiteral("descripcion"), descripcion.toUpper()}});
-        if (!q.IsEmpty()) {
-            q.First();
-            Poner(linea, "ref_almacen", q.FieldByName(QStringLiteral("id")).AsInteger());
+        const QString clave = descripcion.toUpper();
+        auto it = consultas_.almacenPorDescripcion.constFind(clave);
+        if (it == consultas_.almacenPorDescripcion.cend()) {
+            q.EjecutaOpen(QStringLiteral(" SELECT id FROM almacenes   WHERE UPPER(descripcion) = :descripcion "),
+                          {{QStringLiteral("descripcion"), clave}});
+            it = consultas_.almacenPorDescripcion.insert(clave, q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("id")).AsInteger());
         }
-    } else if (Entero(linea, "ref_almacen") > 0) {
-        q.EjecutaOpen(QStringLiteral(" SELECT descripcion FROM almacenes   WHERE id = :id "),
-                      {{QStringLiteral("id"), Entero(linea, "ref_almacen")}});
-        if (!q.IsEmpty()) {
-            q.First();
-            Poner(linea, "almacen_descripcion", q.FieldByName(QStringLiteral("descripcion")).AsString());
+        Poner(linea, "ref_almacen", it.value());
+    } else if (const int almacen = Entero(linea, "ref_almacen"); almacen > 0) {
+        auto it = consultas_.descripcionAlmacen.constFind(almacen);
+        if (it == consultas_.descripcionAlmacen.cend()) {
+            q.EjecutaOpen(QStringLiteral(" SELECT descripcion FROM almacenes   WHERE id = :id "), {{QStringLiteral("id"), almacen}});
+            it = consultas_.descripcionAlmacen.insert(
+                almacen, q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("descripcion")).AsString());
         }
+        if (!it.value().isNull())
+            Poner(linea, "almacen_descripcion", it.value());
     }
 }
 
@@ -262,13 +254,44 @@ void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)
 
 // ---- header tax rows ----------------------------------------------------------
 
-void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera()
+const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetalle::TiposValidos()
 {
-    AbrirTiposValidos(*Doc.QueryTempBase);
-    AsignarImpuestosCabecera(*Doc.QueryTempBase);
+    if (!consultas_.tiposLeidos || consultas_.fechaTipos != D.DFecha.DValor) {
+        TQorQuery &q = *Doc.QueryCamposCalculados;
+        q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen, cantidad, predeterminado, inactivo FROM tipo_impuestos "
+                                     "    WHERE desdefecha <= :fecha     AND hastafecha >= :fecha  ORDER BY id"),
+                      {{QStringLiteral("fecha"), D.DFecha.DValor}});
+        consultas_.tipos = LeerTipos(q);
+        consultas_.fechaTipos = D.DFecha.DValor;
+        consultas_.tiposLeidos = true;
+    }
+    return consultas_.tipos;
 }
 
-void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
+QVector<TQorCalculoMaestroDetalle::TipoImpuesto> TQorCalculoMaestroDetalle::LeerTipos(TQorQuery &q)
+{
+    QVector<TipoImpuesto> tipos;
+    const bool conMarcas = q.HayCampo(QStringLiteral("predeterminado")) && q.HayCampo(QStringLiteral("inactivo"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        TipoImpuesto t;
+        t.id = q.FieldByName(QStringLiteral("id")).AsInteger();
+        t.tipoPorcen = q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
+        t.cantidad = q.FieldByName(QStringLiteral("cantidad")).AsString();
+        if (conMarcas) {
+            t.predeterminado = q.FieldByName(QStringLiteral("predeterminado")).AsInteger() == 1;   // NULL is not 1
+            const TQorValor inactivo = q.FieldByName(QStringLiteral("inactivo"));
+            t.inactivo = inactivo.IsNull() || inactivo.AsInteger() != 0;
+        }
+        tipos.append(t);
+    }
+    return tipos;
+}
+
+void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera() { AsignarImpuestosCabecera(TiposValidos()); }
+
+void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos) { AsignarImpuestosCabecera(LeerTipos(tipos)); }
+
+void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(const QVector<TipoImpuesto> &tipos)
 {
     for (int k = 0; k < 4; ++k)
         D.RefImpuestoSlot(k).IValor = -1;
@@ -280,13 +303,12 @@ void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(TQorQuery &tipos)
         *fuera[k] = *mezclados[k] = false;
 
     std::array<int, 4> valido{-1, -1, -1, -1};
-    for (tipos.First(); !tipos.Eof(); tipos.Next()) {
-        const int k = tipos.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
+    for (const TipoImpuesto &t : tipos) {
+        const int k = t.tipoPorcen;
         if (k < 0 || k > 3)
             continue;
-        const int id = tipos.FieldByName(QStringLiteral("id")).AsInteger();
-        D.RefImpuestoSlot(k).IValor = id;
-        valido[k] = id;
+        D.RefImpuestoSlot(k).IValor = t.id;
+        valido[k] = t.id;
     }
 
     // The first line's row of each slot; any row, -1 included, can come first.
@@ -363,21 +385,15 @@ void TQorCalculoMaestroDetalle::AsignarBases(const Sumas &s)
         D.ImporteBrutoSlot(k).SValor = Fmt2(s.base[k]);
 }
 
-bool TQorCalculoMaestroDetalle::AbrirTiposValidos(TQorQuery &tipos)
-{
-    tipos.EjecutaOpen(kTiposValidosEnFecha, {{QStringLiteral("fecha"), D.DFecha.DValor}});
-    return !tipos.IsEmpty();
-}
-
-void TQorCalculoMaestroDetalle::AsignarImpuestos(Sumas &s, TQorQuery &tipos)
+void TQorCalculoMaestroDetalle::AsignarImpuestos(Sumas &s, const QVector<TipoImpuesto> &tipos)
 {
     for (int k = 1; k < 4; ++k) {
         // The rate of the slot's tax row. A row no longer valid on the date
         // still taxes the lines that use it, at the rate those lines carry.
         double tasa = Num(s.porcentajeLineas[k]);
-        for (tipos.First(); !tipos.Eof(); tipos.Next()) {
-            if (tipos.FieldByName(QStringLiteral("id")).AsInteger() == D.RefImpuestoSlot(k).IValor) {
-                tasa = Num(tipos.FieldByName(QStringLiteral("cantidad")).AsString());
+        for (const TipoImpuesto &t : tipos) {
+            if (t.id == D.RefImpuestoSlot(k).IValor) {
+                tasa = Num(t.cantidad);
                 break;
             }
         }
@@ -420,9 +436,8 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
     }
 
     AsignarBases(s);
-    // The tax rows valid on the date, read once for both steps.
-    TQorQuery &tipos = *Doc.QueryCamposCalculados;
-    AbrirTiposValidos(tipos);
+    // The tax rows valid on the date (read once in a save).
+    const QVector<TipoImpuesto> &tipos = TiposValidos();
     AsignarImpuestosCabecera(tipos);
     AsignarImpuestos(s, tipos);
 

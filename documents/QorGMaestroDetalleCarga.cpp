@@ -2,6 +2,7 @@
 // tables, with the edit lock.
 
 #include "QorGMaestroDetalle.h"
+#include "QorCalculoMaestroDetalle.h"
 #include "QorGuardadoMaestroDetalle.h"
 
 #include "QorClasesBase.h"
@@ -31,6 +32,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
 {
     TPSBaseRegistros::CargarRegistro(GidRegistro);
     guardado_->OlvidarTokenGuardado();
+    calculo_->OlvidarConsultas();
     SoltarBloqueoEdicion();
     BloqueadoPorOtro = false;
     diasCajaPendientes_.clear();

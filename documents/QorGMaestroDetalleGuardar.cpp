@@ -8,11 +8,14 @@
 // taken before it begins and released after it ends.
 //
 // Numbering: a new document gets max(numero) + 1 of its company, series and
-// year while no other station can number the same series:
+// year while no other station can number the same series. The lock row of
+// the numbering names the company, table, series and year: stations saving
+// other series go on in parallel.
 //   - one writer per file (SQLite): the save's transaction holds the write
 //     lock from its start, so the read of the maximum and the insert are
 //     never interleaved with another station's; a unique index on the
-//     numbers backs it up;
+//     numbers backs it up. The lock row is written and removed inside that
+//     transaction (no commit of its own: a commit is a sync of the disk);
 //   - a server (MySQL): a named lock of the server for the table, company,
 //     series and year is taken before the maximum is read and released only
 //     after the transaction ends, and the transaction reads committed rows,
@@ -23,9 +26,11 @@
 
 #include "QorGMaestroDetalle.h"
 
+#include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
+#include "QorGestorBloqueos.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -111,6 +116,30 @@ TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &docu
 {
 }
 
+TQorGuardadoMaestroDetalle::~TQorGuardadoMaestroDetalle() = default;
+
+bool TQorGuardadoMaestroDetalle::SinAnyos()
+{
+    if (!sinAnyos_)
+        sinAnyos_ = Doc.ParamForm->GetParametro(QStringLiteral("facturacion_sin_anyos"));
+    return *sinAnyos_;
+}
+
+bool TQorGuardadoMaestroDetalle::TomarBloqueoNumeracion()
+{
+    const QString clave = QStringLiteral("%1:%2:%3")
+                              .arg(Doc.STabla)
+                              .arg(D.IRef_Serie.IValor)
+                              .arg(SinAnyos() ? QStringLiteral("*") : QString::number(D.IAnyo.IValor));
+    if (!bloqueoNumeracion_)
+        bloqueoNumeracion_ = std::make_unique<TQorGestorBloqueos>(nullptr, Doc.ParamForm, clave);
+    bloqueoNumeracion_->ReasignarConexion(Doc.Conexion);
+    bloqueoNumeracion_->AsignarTabla(clave);
+    bloqueoNumeracion_->IRef_Empresa = D.IRef_Empresa.IValor;
+    bloqueoNumeracion_->AsignarTiempoMaximoDeBloqueo(15, 0, 0);   // 15 seconds
+    return bloqueoNumeracion_->GenerarBloqueo(-1, false);
+}
+
 
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
@@ -122,9 +151,9 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
     bool numeracionBloqueada = false;
     bool numeracionLiberada = false;
-    int filaNumeracion = -1;
     bool correcto = false;
     bool pasosHechos = false;
+    sinAnyos_.reset();
 
     if (idEntrada <= 0 && !tokenGuardado_.isEmpty()) {
         // An earlier attempt lost the reply to its COMMIT: if it was stored,
@@ -140,6 +169,12 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     }
     if (idEntrada <= 0 && tokenGuardado_.isEmpty())
         tokenGuardado_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // What the look-ups read lasts for this save only.
+    const auto olvidar = qScopeGuard([this] {
+        Doc.calculo_->OlvidarConsultas();
+        sinAnyos_.reset();
+    });
+    const bool unSoloEscritor = Doc.Conexion->Dialecto().UnSoloEscritor();
 
     try {
         Doc.TPSBaseRegistros::GuardarRegistro();
@@ -159,13 +194,10 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             return false;
         }
 
-        if (idEntrada <= 0) {
-            // The numbering lock between stations (15 seconds). The numbers'
-            // correctness rests on the database (see the top of this file).
-            Doc.bloqueos_->IRef_Empresa = D.IRef_Empresa.IValor;
-            Doc.bloqueos_->AsignarTiempoMaximoDeBloqueo(15, 0, 0);
-            numeracionBloqueada = Doc.bloqueos_->GenerarBloqueo(-1, false);
-        }
+        // The numbering lock between stations (15 seconds). The numbers'
+        // correctness rests on the database (see the top of this file).
+        if (idEntrada <= 0 && !unSoloEscritor)
+            numeracionBloqueada = TomarBloqueoNumeracion();
         const QString leerConfirmado = Doc.Conexion->Dialecto().SentenciaLeerConfirmado();
         if (!leerConfirmado.isEmpty() && !Doc.Conexion->InTransaction()) {
             // Each statement of the save sees what other stations committed
@@ -174,14 +206,15 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             aislamiento.EjecutarConsulta(leerConfirmado);
         }
         correcto = Doc.GuardarEnTransaccion([&] {
+            // With one writer per file the lock row lives inside the
+            // transaction (the lock manager works on this connection while
+            // it is in one) and goes with the commit itself.
+            if (idEntrada <= 0 && unSoloEscritor)
+                numeracionBloqueada = TomarBloqueoNumeracion();
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
-            if (numeracionBloqueada && Doc.Conexion->Dialecto().UnSoloEscritor()) {
-                // With one writer per file the lock row goes with the commit
-                // itself (the lock manager works on this connection inside
-                // the transaction).
-                filaNumeracion = Doc.bloqueos_->IdRegistroCola;
-                Doc.bloqueos_->QuitarEstadoInsert();
+            if (numeracionBloqueada && unSoloEscritor) {
+                bloqueoNumeracion_->QuitarEstadoInsert();
                 numeracionLiberada = true;
             }
             pasosHechos = true;   // what fails from here on is the COMMIT
@@ -207,18 +240,18 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     D.BCalcularBeforePost = true;
     D.BRecalcularTotales = true;
     try {
-        if (numeracionLiberada && !correcto) {
-            Doc.bloqueos_->IdRegistroCola = filaNumeracion;   // its deletion was rolled back
-            numeracionLiberada = false;
+        if (numeracionBloqueada && unSoloEscritor && !correcto) {
+            // Its row was written inside the transaction: gone with it.
+            bloqueoNumeracion_->IdRegistroCola = -1;
+            numeracionLiberada = true;
         }
         if (numeracionBloqueada && !numeracionLiberada)
-            Doc.bloqueos_->QuitarEstadoInsert();
+            bloqueoNumeracion_->QuitarEstadoInsert();
         if (correcto && idEntrada > 0)
             Doc.SoltarBloqueoEdicion();
     } catch (const std::exception &) {
         // A lock row left behind is dropped when the object goes.
     }
-    Doc.bloqueos_->DTiempoMaximoBloqueo = 0;
 
     if (correcto)
         ConsolidarValoresGuardados();
@@ -488,7 +521,7 @@ bool TQorGuardadoMaestroDetalle::AsignarNumeroYCodigo()
                       {{QStringLiteral("id"), D.IRef_Serie.IValor}}))
         prefijo = q.FieldByName(QStringLiteral("prefijo_codigo")).AsString().trimmed();
 
-    const bool sinAnyos = Doc.ParamForm->GetParametro(QStringLiteral("facturacion_sin_anyos"));
+    const bool sinAnyos = SinAnyos();
     QString consulta = QStringLiteral(" SELECT max(numero) as numero FROM ") + Doc.STabla +
                        QStringLiteral("  WHERE ref_empresa = :empresa AND ref_serie = :serie");
     QVariantMap valores{{QStringLiteral("empresa"), D.IRef_Empresa.IValor}, {QStringLiteral("serie"), D.IRef_Serie.IValor}};

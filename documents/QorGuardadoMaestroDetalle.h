@@ -8,12 +8,17 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class TQorDatosMaestroDetalle;
+class TQorGestorBloqueos;
 class TQorGMaestroDetalle;
 
 class TQorGuardadoMaestroDetalle {
 public:
     TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+    ~TQorGuardadoMaestroDetalle();
 
     bool Guardar();
     bool AsignarNumeroYCodigo();
@@ -47,6 +52,13 @@ private:
     void AnotarCambioDeImportes();
     void ConsolidarValoresGuardados();
     QString ReservarNumeracion();   // the database's lock on the series' numbers
+    // The numbering lock row between stations: one per company, document
+    // table, series and year (series only when numbers run across years),
+    // so stations numbering other series never wait for it.
+    std::unique_ptr<TQorGestorBloqueos> bloqueoNumeracion_;
+    bool TomarBloqueoNumeracion();
+    std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
+    bool SinAnyos();
     QString reservaNumeracion_;     // held until the save's transaction ends
     // A new document's save token, written with its header. When the COMMIT's
     // reply is lost it says whether the document was stored; it is kept

@@ -14,8 +14,17 @@ void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> c
     const auto clave = [](const TQorCambioStock &c) { return std::tie(c.articulo, c.almacen, c.talla, c.color); };
     std::stable_sort(cambios.begin(), cambios.end(),
                      [&](const TQorCambioStock &a, const TQorCambioStock &b) { return clave(a) < clave(b); });
-    for (const TQorCambioStock &c : std::as_const(cambios))
-        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+    // The changes of one stock row add up to one change of that row (ten
+    // lines of one article and warehouse are one update, not ten).
+    for (int i = 0; i < cambios.size();) {
+        const TQorCambioStock &c = cambios.at(i);
+        double cantidad = 0;
+        int j = i;
+        for (; j < cambios.size() && clave(cambios.at(j)) == clave(c); ++j)
+            cantidad += cambios.at(j).cantidad;
+        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, cantidad);
+        i = j;
+    }
 }
 
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,

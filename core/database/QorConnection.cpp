@@ -7,7 +7,23 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <unordered_map>
+
+struct TQorSentenciasPreparadas {
+    struct Sentencia {
+        std::unique_ptr<QSqlQuery> consulta;
+        bool preparada = false;
+        bool enUso = false;
+        bool caducada = false;   // its connection closed while it was in use
+    };
+    std::unordered_map<QString, std::unique_ptr<Sentencia>> porTexto;
+};
+
 namespace {
+// More distinct texts than this (lists with changing filters) and the ones
+// not in use are dropped: a server limits the prepared statements it keeps.
+constexpr size_t kMaximoSentenciasPreparadas = 128;
+
 QString NuevoNombreConexion()
 {
     static QAtomicInteger<quint64> contador = 0;
@@ -20,6 +36,7 @@ TQorConnection::TQorConnection(QObject *owner) : QObject(owner), nombre_(NuevoNo
 TQorConnection::~TQorConnection()
 {
     Close();
+    sentencias_.reset();
     if (QSqlDatabase::contains(nombre_))
         QSqlDatabase::removeDatabase(nombre_);
 }
@@ -106,6 +123,7 @@ void TQorConnection::Close()
         return;
     if (hilo_ && hilo_ != QThread::currentThread())
         return; // only its own thread may close it
+    SoltarSentencias();
     {
         QSqlDatabase db = QSqlDatabase::database(nombre_, false);
         if (db.isOpen())
@@ -113,6 +131,58 @@ void TQorConnection::Close()
     }
     hilo_ = nullptr;
     nivelTransaccion_ = 0;
+}
+
+QSqlQuery *TQorConnection::TomarSentencia(const QString &texto, bool *preparada)
+{
+    if (!sentencias_)
+        sentencias_ = std::make_unique<TQorSentenciasPreparadas>();
+    auto &porTexto = sentencias_->porTexto;
+    auto it = porTexto.find(texto);
+    if (it == porTexto.end()) {
+        if (porTexto.size() >= kMaximoSentenciasPreparadas)
+            for (auto i = porTexto.begin(); i != porTexto.end();)
+                i = i->second->enUso ? std::next(i) : porTexto.erase(i);
+        auto nueva = std::make_unique<TQorSentenciasPreparadas::Sentencia>();
+        nueva->consulta = std::make_unique<QSqlQuery>(BaseDatos());
+        nueva->consulta->setForwardOnly(true);
+        nueva->consulta->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        it = porTexto.emplace(texto, std::move(nueva)).first;
+    }
+    TQorSentenciasPreparadas::Sentencia &sentencia = *it->second;
+    if (sentencia.enUso)
+        return nullptr;
+    sentencia.enUso = true;
+    *preparada = sentencia.preparada;
+    sentencia.preparada = true;
+    return sentencia.consulta.get();
+}
+
+void TQorConnection::DevolverSentencia(const QString &texto, bool valida)
+{
+    if (!sentencias_)
+        return;
+    auto it = sentencias_->porTexto.find(texto);
+    if (it == sentencias_->porTexto.end())
+        return;
+    if (!valida || it->second->caducada) {
+        sentencias_->porTexto.erase(it);
+        return;
+    }
+    it->second->consulta->finish();
+    it->second->enUso = false;
+}
+
+void TQorConnection::SoltarSentencias()
+{
+    if (!sentencias_)
+        return;
+    // One in use belongs to a read still running: it goes when handed back.
+    auto &porTexto = sentencias_->porTexto;
+    for (auto i = porTexto.begin(); i != porTexto.end();) {
+        i->second->caducada = true;
+        i = i->second->enUso ? std::next(i) : porTexto.erase(i);
+    }
 }
 
 TQorConnection *TQorConnection::Clonar(QObject *owner) const
@@ -136,6 +206,7 @@ TQorConnection *TQorConnection::Auxiliar()
 
 bool TQorConnection::Comenzar()
 {
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
     if (comenzar.isEmpty())
         return BaseDatos().transaction();
@@ -185,6 +256,7 @@ bool TQorConnection::Commit()
         return !revertida_;
     QSqlDatabase db = BaseDatos();
     confirmacionIncierta_ = false;
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     if (revertida_) {
         db.rollback();
         return false;
@@ -203,8 +275,10 @@ void TQorConnection::Rollback()
     if (nivelTransaccion_ <= 0)
         return;
     revertida_ = true;
-    if (--nivelTransaccion_ == 0)
+    if (--nivelTransaccion_ == 0) {
+        TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
         BaseDatos().rollback();
+    }
 }
 
 TQorTransaccion::TQorTransaccion(TQorConnection *conexion) : conexion_(conexion)

@@ -13,8 +13,42 @@
 #include <QSqlDatabase>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+
+// What the connections of this process send to the database, counted only
+// while Activo (the benchmarks turn it on; off it costs one relaxed load).
+// On a server each one is a round trip; a prepared statement run again
+// costs no new preparation.
+struct TQorContadorSentencias {
+    static inline std::atomic<bool> Activo{false};
+    static inline std::atomic<qint64> Ejecuciones{0};   // statements run
+    static inline std::atomic<qint64> Preparaciones{0}; // statements prepared
+    static inline std::atomic<qint64> Transacciones{0}; // BEGIN, COMMIT and ROLLBACK
+    static void Contar(std::atomic<qint64> &contador)
+    {
+        if (Activo.load(std::memory_order_relaxed))
+            contador.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Called with each statement's text while Activo, when set (a benchmark's
+    // breakdown; set it before turning Activo on).
+    static inline std::function<void(const QString &)> Observador;
+    static void Observar(const QString &texto)
+    {
+        if (Activo.load(std::memory_order_relaxed) && Observador)
+            Observador(texto);
+    }
+    static void Reiniciar()
+    {
+        Ejecuciones = 0;
+        Preparaciones = 0;
+        Transacciones = 0;
+    }
+};
+
+class QSqlQuery;
+struct TQorSentenciasPreparadas;
 
 class TQorConnection : public QObject {
     Q_OBJECT
@@ -67,7 +101,20 @@ public:
     QSqlDatabase BaseDatos() const;
     QString NombreConexion() const { return nombre_; }
 
+    // Statements prepared on this connection, kept by their text for the
+    // next run of the same text (on a server a preparation is a round trip
+    // of its own). TomarSentencia hands the one kept for `texto`, marked in
+    // use, with `*preparada` true when it was prepared before; null when it
+    // is in use already (a read still walking its rows): the caller then
+    // runs a statement of its own. DevolverSentencia ends its result and
+    // keeps it, or drops it when `valida` is false (it failed). Closing the
+    // connection drops them all.
+    QSqlQuery *TomarSentencia(const QString &texto, bool *preparada);
+    void DevolverSentencia(const QString &texto, bool valida);
+
 private:
+    void SoltarSentencias();
+    std::unique_ptr<TQorSentenciasPreparadas> sentencias_;
     bool Comenzar();   // the BEGIN of an outermost transaction
     TQorConnection *auxiliar_ = nullptr; // child: goes with this one
     QString nombre_;

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 QString TQorDialecto::MensajeParaUsuario(const QString &mensaje) const
 {
@@ -209,7 +210,19 @@ public:
         // a writer instead of failing at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
-    void AlAbrir(QSqlDatabase &db) const override { RegistrarFuncionesSQLite(db); }
+    void AlAbrir(QSqlDatabase &db) const override
+    {
+        RegistrarFuncionesSQLite(db);
+        // Write-ahead log: a commit is one sync of the log instead of the
+        // rollback journal's several, and readers never wait for the writer.
+        // synchronous=FULL syncs the log at every commit, so a committed
+        // save survives a power cut. The mode is kept in the file: an old
+        // database converts on its first open here. A file that cannot
+        // change (read-only, in memory) keeps its mode.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
     bool ConexionPerdida(const QString &, int *esperaMs) const override
     {
         if (esperaMs)

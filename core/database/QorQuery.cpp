@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <optional>
 
 // ---------------------------------------------------------------- pairs ---
 
@@ -558,41 +559,82 @@ QString APosicional(const QString &texto, const QVariantMap &enlazados, QVariant
 }
 } // namespace
 
-void TQorQuery::PrepararYEjecutar(QSqlQuery &q)
-{
-    const QString texto = SQL.join(QStringLiteral("\r\n"));
-    bool ok;
-    if (enlazados_.isEmpty()) {
-        ok = q.exec(texto);
-    } else {
-        QVariantList valores;
-        const QString posicional = APosicional(texto, enlazados_, valores);
-        ok = q.prepare(posicional);
-        if (ok) {
-            for (const QVariant &valor : std::as_const(valores))
-                q.addBindValue(valor);
-            ok = q.exec();
+namespace {
+// The statement a run uses: the connection's prepared one for a text with
+// values (prepared once, run again with new values), or one of its own for
+// a text without values or when the kept one is busy. Handed back however
+// the run ends; a failed one is dropped.
+class TSentenciaEnUso {
+public:
+    TSentenciaEnUso(TQorConnection &conexion, const QString &texto, bool reutilizable) : conexion_(conexion), texto_(texto)
+    {
+        if (reutilizable)
+            consulta_ = conexion.TomarSentencia(texto, &preparada_);
+        if (!consulta_) {
+            propia_.emplace(conexion.BaseDatos());
+            propia_->setForwardOnly(true);
+            propia_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            consulta_ = &*propia_;
         }
     }
-    if (!ok)
-        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
-}
+    ~TSentenciaEnUso()
+    {
+        if (!propia_)
+            conexion_.DevolverSentencia(texto_, correcta_);
+    }
+    QSqlQuery &Consulta() { return *consulta_; }
+    bool Preparada() const { return preparada_; }
+    void Correcta() { correcta_ = true; }
+
+private:
+    TQorConnection &conexion_;
+    const QString &texto_;
+    QSqlQuery *consulta_ = nullptr;
+    std::optional<QSqlQuery> propia_;
+    bool preparada_ = false;
+    bool correcta_ = false;
+};
+} // namespace
 
 void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
 {
     Close();
     filasAfectadas_ = -1;
-    QSqlQuery q(Connection->BaseDatos());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    PrepararYEjecutar(q);
+    const QString texto = SQL.join(QStringLiteral("\r\n"));
+    QVariantList valores;
+    const bool conValores = !enlazados_.isEmpty();
+    const QString sentencia = conValores ? APosicional(texto, enlazados_, valores) : texto;
+    TSentenciaEnUso enUso(*Connection, sentencia, conValores);
+    QSqlQuery &q = enUso.Consulta();
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Ejecuciones);
+    TQorContadorSentencias::Observar(sentencia);
+    bool ok;
+    if (!conValores) {
+        ok = q.exec(sentencia);
+    } else {
+        ok = true;
+        if (!enUso.Preparada()) {
+            TQorContadorSentencias::Contar(TQorContadorSentencias::Preparaciones);
+            ok = q.prepare(sentencia);
+        }
+        if (ok) {
+            for (int i = 0; i < valores.size(); ++i)
+                q.bindValue(i, valores.at(i));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
     if (!q.isSelect()) {
         filasAfectadas_ = q.numRowsAffected();
         ultimoIdInsertado_ = q.lastInsertId().toInt();
+        enUso.Correcta();
         return;
     }
-    if (!devuelveFilas)
+    if (!devuelveFilas) {
+        enUso.Correcta();
         return;
+    }
     estructura_ = q.record();
     activa_ = true;
     if (lectorFila_) {
@@ -604,6 +646,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
         }
         if (q.lastError().isValid())
             throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+        enUso.Correcta();
         return;
     }
     const int columnas = estructura_.count();
@@ -615,6 +658,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     }
     if (q.lastError().isValid())
         throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+    enUso.Correcta();
 }
 
 int TQorQuery::UltimoId()
@@ -624,6 +668,7 @@ int TQorQuery::UltimoId()
     if (consulta.isEmpty())
         return -1;
     QSqlQuery q(Connection->BaseDatos());
+    TQorContadorSentencias::Contar(TQorContadorSentencias::Ejecuciones);
     if (!q.exec(consulta) || !q.next())
         throw EQorExcepcion(kErrorConsulta + QLatin1Char('\r') + TextoSQL() + QLatin1Char('\r') +
                             MensajeBaseDatos(q.lastError()));

@@ -165,7 +165,6 @@ private:
     enum class Tipo { Open, Consulta, Insert, Update, Delete };
     void Ejecutar(Tipo tipo);
     void EjecutarUnaVez(bool devuelveFilas);
-    void PrepararYEjecutar(QSqlQuery &q);
     void AnyadirValores(const QVariantMap &valores);
     int indiceCampo(const QString &nombre) const;
 

@@ -9,12 +9,16 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -781,6 +785,104 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
 }
 
+// ---- a station killed in the middle of a save ------------------------------------------------------------------
+
+// Where a killed station's process saves: the invoice of ten lines (article 1,
+// warehouse 1, one unit each) that the test below saves in a child process.
+void GuardarFacturaDeDiezLineas(TQorParametros *contexto)
+{
+    TQorGMaestroDetalle doc(nullptr, contexto, TMD::wvMDFacturaVenta);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+    TQorMemTable &l = *doc.Datos().Lineas;
+    for (int i = 0; i < 10; ++i) {
+        l.Append();
+        l.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("K"));
+        l.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Artículo K"));
+        l.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
+        l.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+        l.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
+        l.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10"));
+        l.Post();
+    }
+    if (!doc.GuardarRegistro())
+        throw EQorExcepcion(doc.Errores.join(QLatin1Char(' ')));
+}
+
+const char *const kVariableHijo = "CORVENA_PRUEBA_GUARDADO_HIJO";
+const char *const kMarcaGuardada = "<guardada>";
+
+// Run only as the child process of the test below (its database's
+// parameters in the variable): saves invoices until it is killed, telling
+// each saved one with a mark on its output.
+TEST(GuardadoEnOtroProceso, DISABLED_GuardaFacturasHastaQueLoMaten)
+{
+    const QStringList parametros = qEnvironmentVariable(kVariableHijo).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(parametros.isEmpty());
+    TQorConnection conexion;
+    conexion.Params = parametros;
+    conexion.Open();
+    TQorParametros contexto;
+    contexto.Conexion = &conexion;
+    contexto.DatosDB.Driver = conexion.Dialecto().Nombre();
+    contexto.idUsuario = 3;
+    contexto.idEmpresa = 2;
+    contexto.Impuesto = QStringLiteral("IVA");
+    for (;;) {
+        GuardarFacturaDeDiezLineas(&contexto);
+        std::fputs(kMarcaGuardada, stdout);
+        std::fflush(stdout);
+    }
+}
+
+// A station killed (kill -9) at any moment of a save leaves every invoice
+// whole or absent: numbers without gaps, all ten lines, the stock and the
+// day's cash row matching the invoices stored, a readable database file;
+// and the next station saves at once, the dead one's locks in no one's way.
+TEST_P(PruebaGuardarDocumentos, UnPuestoMuertoAMitadDeGuardarNoDejaNadaAMedias)
+{
+    Ejecutar("INSERT INTO articulos (id) VALUES (1)");
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(kVariableHijo), Parametros().join(QLatin1Char('\n')));
+    for (const int esperaMs : {0, 2, 5, 9, 14, 23}) {
+        QProcess hijo;
+        hijo.setProcessEnvironment(entorno);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=GuardadoEnOtroProceso.DISABLED_GuardaFacturasHastaQueLoMaten")});
+        ASSERT_TRUE(hijo.waitForStarted());
+        QByteArray salida;
+        while (salida.count(kMarcaGuardada) < 2 && hijo.state() == QProcess::Running && hijo.waitForReadyRead(30000))
+            salida += hijo.readAllStandardOutput();
+        ASSERT_GE(salida.count(kMarcaGuardada), 2) << hijo.readAllStandardError().toStdString() << hijo.readAllStandardOutput().toStdString();
+        QThread::msleep(esperaMs);   // the kill lands somewhere in a later save
+        hijo.kill();                 // SIGKILL
+        ASSERT_TRUE(hijo.waitForFinished(30000));
+    }
+
+    if (!EsMySQL()) {
+        EXPECT_EQ(Columna(QStringLiteral("PRAGMA integrity_check"), "integrity_check"), QStringList{QStringLiteral("ok")});
+    }
+    // One more save right away: the dead station's locks do not hold it up.
+    GuardarFacturaDeDiezLineas(Ctx());
+
+    const QStringList numeros = Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY numero"), "numero");
+    ASSERT_GE(numeros.size(), 13);
+    for (int i = 0; i < numeros.size(); ++i)
+        ASSERT_EQ(numeros.at(i).toInt(), i + 1);
+    const int facturas = numeros.size();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), facturas * 10);
+    EXPECT_EQ(Columna(QStringLiteral("SELECT min(n) n FROM (SELECT count(*) n FROM facturas_lineas GROUP BY ref_cabecera) c"), "n"),
+              QStringList{QStringLiteral("10")});
+    EXPECT_EQ(Columna(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = 1 AND ref_almacen = 1"), "stock_dec"),
+              QStringList{QString::number(-10 * facturas)});
+    const QStringList caja = Columna(QStringLiteral("SELECT importe_neto_ventas_dec FROM cajas_diarias WHERE ref_empresa = 2"),
+                                     "importe_neto_ventas_dec");
+    ASSERT_EQ(caja.size(), 1);
+    EXPECT_DOUBLE_EQ(caja.at(0).toDouble(), 121.0 * facturas);
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaGuardarDocumentos);
 
 // ---- the network cut at the COMMIT (MariaDB, through a cutting proxy) ----------------
@@ -845,6 +947,75 @@ TEST_P(CorteAlConfirmar, UnCorteAntesDelCommitNoGuardaNadaYElReintentoGuardaUnaV
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
 }
+
+// ---- two series of one company at once (MariaDB: a server lets saves overlap) -------------------------------
+
+class NumeracionPorSerie : public PruebaGuardarDocumentos {};
+
+// A save of series 1 held open inside its transaction (its stock row waits for
+// another station) does not hold up a save of series 2 of the same company:
+// the numbering lock names the series. The held one ends well once let go.
+TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
+{
+    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+    const auto guardar = [this](int serie, int articulo, std::atomic<bool> &termino, QString &error) {
+        try {
+            std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+            conexion->Open();
+            auto contexto = Contexto(conexion.get(), 3);
+            auto doc = Nuevo(contexto.get(), TMD::wvMDFacturaVenta, serie);
+            Linea(*doc, QStringLiteral("A"), "1", "10");
+            doc->Datos().Lineas->Edit();
+            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+            doc->Datos().Lineas->Post();
+            if (!doc->GuardarRegistro())
+                error = doc->Errores.join(QLatin1Char(' '));
+        } catch (const std::exception &e) {
+            error = MensajeDeExcepcion(e);
+        }
+        termino = true;
+    };
+
+    // Another station holds article 1's row until it is let go.
+    std::unique_ptr<TQorConnection> otroPuesto(NuevaConexion());
+    otroPuesto->Open();
+    auto retencion = std::make_unique<TQorTransaccion>(otroPuesto.get());
+    TQorQuery(otroPuesto.get()).EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+
+    std::atomic<bool> retenidaTermino{false}, otraTermino{false};
+    QString errorRetenida, errorOtra;
+    std::thread retenida([&] { guardar(1, 1, retenidaTermino, errorRetenida); });
+    // The series 1 save is numbered and waiting for the row inside its transaction.
+    bool esperando = false;
+    for (int i = 0; i < 400 && !esperando; ++i) {
+        QThread::msleep(50);
+        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"), "n") ==
+                    QStringList{QStringLiteral("1")};
+    }
+    std::thread otra([&] { guardar(2, 2, otraTermino, errorOtra); });
+    // Series 2 commits while series 1 is still held (a save waiting for the
+    // other series' lock would still be waiting when this wait ends).
+    for (int i = 0; i < 200 && !otraTermino; ++i)
+        QThread::msleep(50);
+    const bool otraAntesDeSoltar = otraTermino;
+    const bool retenidaAntesDeSoltar = retenidaTermino;
+    retencion.reset();   // rolls back: the held save goes on
+    otra.join();
+    retenida.join();
+
+    EXPECT_TRUE(esperando);
+    EXPECT_TRUE(otraAntesDeSoltar);
+    EXPECT_FALSE(retenidaAntesDeSoltar);
+    EXPECT_EQ(errorOtra, QString());
+    EXPECT_EQ(errorRetenida, QString());
+    EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY ref_serie"), "codigo"),
+              (QStringList{QStringLiteral("F24000001"), QStringLiteral("R24000001")}));
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, NumeracionPorSerie, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(MySQL, CorteAlConfirmar, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });

@@ -183,6 +183,12 @@ TEST_P(BackUps, LaCopiaVaALaCarpetaDelDiaYRestauraLasMismasFilas)
             permisosOpciones = QString::number(datos.st_mode & 0777, 8);
     };
 
+    if (!EsMySQL()) {
+        // The rows are still in the write-ahead log, not in the database
+        // file itself: the copy must take them from there as well.
+        const QString archivo = ValorParametro(Parametros(), QStringLiteral("Database"));
+        EXPECT_GT(QFileInfo(archivo + QStringLiteral("-wal")).size(), 0);
+    }
     ASSERT_TRUE(copia->IniciarBackUp(false)) << copia->STLErrores.join('\n').toStdString();
 
     const QString carpeta = parametros.Rutas.BackUps + QStringLiteral("BBDD/07_03_2017/");

@@ -3,6 +3,8 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <chrono>
@@ -350,6 +352,51 @@ TEST_P(ConsultasEnBaseDeDatos, CadaMarcadorTomaSuValorEnUnaPasada)
     EXPECT_EQ(nombres, (QStringList{QStringLiteral(":cod"), QStringLiteral("uno")}));
     // The text held for messages is the one written, with its names.
     EXPECT_TRUE(q.TextoSQL().contains(QStringLiteral(":cod_barras")));
+}
+
+// A statement run again on a connection is prepared once and takes each
+// run's values; a read still walking its rows that runs the same text inside
+// keeps its own rows; after a failure or a reconnect it is prepared anew.
+TEST_P(ConsultasEnBaseDeDatos, UnaSentenciaRepetidaSePreparaUnaVezYTomaCadaVezSusValores)
+{
+    for (const char *nombre : {"a", "b", "c"})
+        Insertar(QString::fromLatin1(nombre));
+    TQorContadorSentencias::Reiniciar();
+    TQorContadorSentencias::Activo = true;
+    const auto apagar = qScopeGuard([] { TQorContadorSentencias::Activo = false; });
+
+    const QString porNombre = QStringLiteral("SELECT id, nombre FROM prueba WHERE nombre = :n");
+    TQorQuery q(Conexion());
+    for (const char *nombre : {"a", "b", "zz", "c"}) {
+        const bool hay = q.EjecutaOpen(porNombre, {{QStringLiteral("n"), QString::fromLatin1(nombre)}});
+        EXPECT_EQ(hay, QByteArray(nombre) != "zz") << nombre;
+        if (hay)
+            EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QString::fromLatin1(nombre));
+    }
+    EXPECT_EQ(TQorContadorSentencias::Preparaciones.load(), 1);
+    EXPECT_EQ(TQorContadorSentencias::Ejecuciones.load(), 4);
+
+    const QString otros = QStringLiteral("SELECT nombre FROM prueba WHERE nombre <> :n ORDER BY nombre");
+    QStringList fuera, dentro;
+    q.RecorrerConsulta(otros, {{QStringLiteral("n"), QStringLiteral("zz")}}, {}, [&](const QSqlQuery &fila) {
+        fuera << fila.value(0).toString();
+        TQorQuery interior(Conexion());
+        interior.EjecutaOpen(otros, {{QStringLiteral("n"), fila.value(0)}});
+        dentro << QString::number(interior.RecordCount());
+    });
+    EXPECT_EQ(fuera, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(dentro, (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("2")}));
+
+    // A run that fails leaves no broken statement behind.
+    const QString conId = QStringLiteral("INSERT INTO prueba (id, nombre) VALUES (:id, :n)");
+    EXPECT_ANY_THROW(q.EjecutarConsulta(conId, {{QStringLiteral("id"), 1}, {QStringLiteral("n"), QStringLiteral("repetido")}}));
+    q.EjecutarConsulta(conId, {{QStringLiteral("id"), 50}, {QStringLiteral("n"), QStringLiteral("nuevo")}});
+    EXPECT_EQ(q.FilasAfectadas(), 1);
+    // Nor does a connection closed and opened again.
+    Conexion()->Close();
+    Conexion()->Open();
+    ASSERT_TRUE(q.EjecutaOpen(porNombre, {{QStringLiteral("n"), QStringLiteral("nuevo")}}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 50);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);
