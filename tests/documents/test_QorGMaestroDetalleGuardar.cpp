@@ -990,7 +990,10 @@ TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
     bool esperando = false;
     for (int i = 0; i < 400 && !esperando; ++i) {
         QThread::msleep(50);
-        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"), "n") ==
+        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX t "
+                                             "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                                             "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"),
+                              "n") ==
                     QStringList{QStringLiteral("1")};
     }
     std::thread otra([&] { guardar(2, 2, otraTermino, errorOtra); });

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -123,7 +124,7 @@ protected:
         while (it.hasNext()) {
             const QString f = it.next();
             if (!f.startsWith(carpeta) && !f.startsWith(Origen()) && !f.startsWith(Parametros.Rutas.TMP) &&
-                !f.endsWith(QLatin1String("prueba.db")))
+                !QFileInfo(f).fileName().startsWith(QLatin1String("prueba.db")))  // with its -wal and -shm
                 fuera << f;
         }
         return fuera;
