@@ -4,132 +4,23 @@
 #include "QorComboBox.h"
 #include "QorControlesListado.h"
 #include "QorFrameListadoWidgets.h"
-#include "QorControlListado.h"
-#include "QorGridListado.h"
 #include "QorHClientes.h"
-#include "QorMemTable.h"
-#include "QorTiraTotales.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-TFSelCliente::TFSelCliente(TQorParametros *parametro) : TFormularioBase(parametro)
+TFSelCliente::TFSelCliente(TQorParametros *parametro)
+    : TFSelTercero(parametro, QStringLiteral("FSelCliente"), QStringLiteral("Selección de Cliente"),
+                   QStringLiteral("Total Clientes"))
 {
-    setObjectName(QStringLiteral("FSelCliente"));
-    Control = new TQorControlListado(this, tmrConsulta, EjecutaConsulta, GMensajes);
-    Control->Descripcion.ColumnaMarca.clear();
-    Control->Descripcion.Columnas = {{QStringLiteral("id"), QString()},
-                                     {QStringLiteral("nif"), QStringLiteral("N.I.F.")},
-                                     {QStringLiteral("nombre"), QStringLiteral("Nombre")},
-                                     {QStringLiteral("poblacion"), QStringLiteral("Población")},
-                                     {QStringLiteral("tel1"), QStringLiteral("Teléfono")}};
-    Control->AlAbrirFila = [this] { tbAceptarClick(); };
-    CrearControles();
-}
-
-TFSelCliente::~TFSelCliente()
-{
-    tmrConsulta.stop();
-    if (GHistorico) {
-        dbgRegistros->setModel(nullptr);
-        Control->AsignarLista(nullptr);
-        GHistorico->Liberar();
-        GHistorico = nullptr;
-    }
-}
-
-void TFSelCliente::CrearControles()
-{
-    tbAceptar->setText(QStringLiteral("Seleccionar"));
-    tbAceptar->setToolTip(tbAceptar->text());
-    tbAceptar->show();
-    connect(tbAceptar, &QToolButton::clicked, this, &TFSelCliente::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFSelCliente::tbSalirClick);
-
-    auto *capa = new QVBoxLayout(pnlBase);
-    capa->setContentsMargins(10, 6, 10, 6);
-    lbTitulo = new QLabel(QStringLiteral("Selección de Cliente"), pnlBase);
-    lbTitulo->setObjectName(QStringLiteral("lbTitulo"));
-    lbTitulo->setStyleSheet(QStringLiteral("font: bold 16px;"));
-    capa->addWidget(lbTitulo);
-
-    BarraFiltros = new TQorBarraFiltros(pnlBase);
-    nombre = BarraFiltros->Texto(QStringLiteral("nombre"), QStringLiteral("Nombre"));
-    poblacion = BarraFiltros->Texto(QStringLiteral("poblacion"), QStringLiteral("Población"));
-    nif = BarraFiltros->Texto(QStringLiteral("nif"), QStringLiteral("N.I.F."));
-    Control->EscucharBarra(BarraFiltros);
-    capa->addWidget(BarraFiltros);
-
-    auto *fila2 = new QWidget(pnlBase);
-    auto *capaFila2 = new QHBoxLayout(fila2);
-    capaFila2->setContentsMargins(0, 0, 0, 0);
-    pnlValidado = CrearPanelValidado(fila2, validado);
+    pnlValidado = CrearPanelValidado(FilaBotones->parentWidget(), validado);
     BarraFiltros->Vigilar(validado, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
-    capaFila2->addWidget(pnlValidado);
-    capaFila2->addStretch(1);
-    btnQuitarFiltros = new QPushButton(QStringLiteral("Quitar filtros"), fila2);
-    btnQuitarFiltros->setObjectName(QStringLiteral("btnQuitarFiltros"));
-    btnInsertarRegistro = new QPushButton(QStringLiteral("Insertar registro"), fila2);
-    btnInsertarRegistro->setObjectName(QStringLiteral("btnInsertarRegistro"));
-    capaFila2->addWidget(btnQuitarFiltros);
-    capaFila2->addWidget(btnInsertarRegistro);
-    capa->addWidget(fila2);
-
-    dbgRegistros = new QTableView(pnlBase);
-    dbgRegistros->setObjectName(QStringLiteral("dbgRegistros"));
-    capa->addWidget(dbgRegistros, 1);
-
-    auto *totales = new TQorTiraTotales(pnlBase);
-    edTotalRegistros = totales->Total(QStringLiteral("edTotalRegistros"), QStringLiteral("Total Clientes"), 120);
-    capa->addWidget(totales);
-
-    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFSelCliente::QuitarFiltrosClick);
-    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFSelCliente::InsertarRegistroClick);
+    FilaBotones->insertWidget(0, pnlValidado);
 }
 
-void TFSelCliente::InicializaForm()
+TQorHRegistros *TFSelCliente::CrearLista()
 {
     GHistorico = new TQorHClientes(this, Parametros, FrameListado());
-    Control->AsignarLista(GHistorico);
-    dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
-    Control->ConfigurarGrid(dbgRegistros, dsRegistros);
-
-    PrepararFiltroValidado(Parametros, validado, pnlValidado);
-    GHistorico->EjecutaConsulta(-1);
-    FormInicializado = true;
+    return GHistorico;
 }
 
-void TFSelCliente::tbAceptarClick()
-{
-    const int id = GHistorico ? GHistorico->IdRegistroActual() : -1;
-    if (id < 0) {
-        MostrarNotificacion(QStringLiteral("Debe de seleccionar un registro"));
-        return;
-    }
-    Parametros->DatosDevueltos.IdRegistro = id;
-    Parametros->DatosDevueltos.Descripcion = GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString();
-    accept();
-}
-
-void TFSelCliente::tbSalirClick()
-{
-    Parametros->DatosDevueltos.IdRegistro = -1;
-    reject();
-}
-
-void TFSelCliente::InsertarRegistroClick()
-{
-    Parametros->DatosDevueltos.IdRegistro = 0;
-    Parametros->DatosDevueltos.Descripcion.clear();
-    accept();
-}
-
-void TFSelCliente::QuitarFiltrosClick() { Control->QuitarFiltros(BarraFiltros); }
-
-void TFSelCliente::tmrConsultaTimer() { Control->AlVencerTemporizador(); }
+void TFSelCliente::AntesDeConsultar() { PrepararFiltroValidado(Parametros, validado, pnlValidado); }
