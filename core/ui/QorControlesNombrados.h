@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QString>
 #include <QTableView>
@@ -33,4 +34,11 @@ inline QAction *AccionNombrada(QMenu *menu, const char *nombre, const QString &t
     QAction *accion = menu->addAction(texto);
     accion->setObjectName(QString::fromLatin1(nombre));
     return accion;
+}
+
+inline QLabel *EtiquetaNombrada(QWidget *padre, const char *nombre, const QString &texto)
+{
+    auto *etiqueta = new QLabel(texto, padre);
+    etiqueta->setObjectName(QString::fromLatin1(nombre));
+    return etiqueta;
 }

@@ -5,6 +5,7 @@
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
@@ -64,13 +65,6 @@ QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto)
     auto *boton = Control<QPushButton>(padre, nombre);
     boton->setText(texto);
     return boton;
-}
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
-{
-    auto *etiqueta = Control<QLabel>(padre, nombre);
-    etiqueta->setText(texto);
-    return etiqueta;
 }
 
 // Buttons, grid and context menu under the editor row of a lines tab (stock, tariffs);
@@ -211,25 +205,25 @@ void TFGArticulos::CrearControles()
     imgPrincipal->setFixedSize(160, 120);
     imgPrincipal->setAlignment(Qt::AlignCenter);
 
-    lbRef_TipoPorcen = Etiqueta(datos, "lbRef_TipoPorcen", QStringLiteral("% "));
-    lbImpCoste = Etiqueta(datos, "lbImpCoste", QStringLiteral("Coste"));
-    lbRef_Firma = Etiqueta(datos, "lbRef_Firma", QStringLiteral("Proveedor"));
-    lbStock = Etiqueta(datos, "lbStock", QStringLiteral("Stock"));
-    auto *lbCodigo = Etiqueta(datos, "lbCodigo", QStringLiteral("Referencia"));
+    lbRef_TipoPorcen = EtiquetaNombrada(datos, "lbRef_TipoPorcen", QStringLiteral("% "));
+    lbImpCoste = EtiquetaNombrada(datos, "lbImpCoste", QStringLiteral("Coste"));
+    lbRef_Firma = EtiquetaNombrada(datos, "lbRef_Firma", QStringLiteral("Proveedor"));
+    lbStock = EtiquetaNombrada(datos, "lbStock", QStringLiteral("Stock"));
+    auto *lbCodigo = EtiquetaNombrada(datos, "lbCodigo", QStringLiteral("Referencia"));
     int f = 0;
     rejilla->addWidget(lbCodigo, f, 0);
     rejilla->addWidget(codigo, f, 1);
     rejilla->addWidget(referencia, f, 1);
-    rejilla->addWidget(Etiqueta(datos, "lbDescripcion", QStringLiteral("Descripción")), f, 2);
+    rejilla->addWidget(EtiquetaNombrada(datos, "lbDescripcion", QStringLiteral("Descripción")), f, 2);
     rejilla->addWidget(descripcion, f, 3, 1, 3);
     rejilla->addWidget(imgPrincipal, f, 6, 4, 1);
     ++f;
-    rejilla->addWidget(Etiqueta(datos, "lbDescripcion_Larga", QStringLiteral("Descripción Larga")), f, 0);
+    rejilla->addWidget(EtiquetaNombrada(datos, "lbDescripcion_Larga", QStringLiteral("Descripción Larga")), f, 0);
     rejilla->addWidget(descripcion_larga, f, 1, 1, 5);
     ++f;
-    rejilla->addWidget(Etiqueta(datos, "lbCategoria", QStringLiteral("Categoría")), f, 0);
+    rejilla->addWidget(EtiquetaNombrada(datos, "lbCategoria", QStringLiteral("Categoría")), f, 0);
     rejilla->addWidget(cbRef_articulo_categoria, f, 1);
-    rejilla->addWidget(Etiqueta(datos, "lbEstado", QStringLiteral("Estado")), f, 2);
+    rejilla->addWidget(EtiquetaNombrada(datos, "lbEstado", QStringLiteral("Estado")), f, 2);
     rejilla->addWidget(ref_articulo_estado, f, 3);
     rejilla->addWidget(lbRef_Firma, f, 4);
     rejilla->addWidget(ref_firma, f, 5);
@@ -238,10 +232,10 @@ void TFGArticulos::CrearControles()
     auto *capaPrecios = new QHBoxLayout(precios);
     capaPrecios->setContentsMargins(0, 0, 0, 0);
     for (QWidget *w : std::initializer_list<QWidget *>{lbImpCoste, impcoste, Moneda(precios),
-                                                       Etiqueta(precios, "lbImpBruto", QStringLiteral("Base")), impbruto,
+                                                       EtiquetaNombrada(precios, "lbImpBruto", QStringLiteral("Base")), impbruto,
                                                        Moneda(precios), lbRef_TipoPorcen, ref_tipoporcen,
-                                                       Etiqueta(precios, "lbImpIVA", QStringLiteral("IVA")), impiva,
-                                                       Moneda(precios), Etiqueta(precios, "lbImpNeto", QStringLiteral("Neto")),
+                                                       EtiquetaNombrada(precios, "lbImpIVA", QStringLiteral("IVA")), impiva,
+                                                       Moneda(precios), EtiquetaNombrada(precios, "lbImpNeto", QStringLiteral("Neto")),
                                                        impneto, Moneda(precios), lbStock, edStock, web_sync, mostrar_en_tpv})
         capaPrecios->addWidget(w);
     rejilla->addWidget(precios, f, 0, 1, 6);
@@ -332,7 +326,7 @@ void TFGArticulos::CrearControles()
               std::tuple{"lbStock_Minimo", "Stock Minimo", static_cast<QWidget *>(stock_minimo)},
               std::tuple{"lbStockAlmacen", "Stock", static_cast<QWidget *>(stock)},
               std::tuple{"lbCantidad_Stock", "Total Stock", static_cast<QWidget *>(cantidad_stock)}}) {
-            editor->addWidget(Etiqueta(tsStock, nombreEtiqueta, QString::fromUtf8(titulo)));
+            editor->addWidget(EtiquetaNombrada(tsStock, nombreEtiqueta, QString::fromUtf8(titulo)));
             editor->addWidget(w);
         }
         c->addLayout(editor);

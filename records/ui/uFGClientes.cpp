@@ -19,17 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    etiqueta->setObjectName(QString::fromLatin1(nombre));
-    return etiqueta;
-}
-
-} // namespace
-
 TFGClientes::TFGClientes(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FGClientes"));
@@ -62,12 +51,12 @@ void TFGClientes::CrearControles()
     ref_tipo_pago = ControlNombrado<TQorComboBox>(datos, "ref_tipo_pago");
     ref_tarifa = ControlNombrado<TQorComboBox>(datos, "ref_tarifa");
     validado = ControlNombrado<TQorComboBox>(datos, "validado");
-    lbRef_Tarifa = Etiqueta(datos, "lbRef_Tarifa", QStringLiteral("Tarifa"));
-    lbValidado = Etiqueta(datos, "lbValidado", QStringLiteral("Validado"));
+    lbRef_Tarifa = EtiquetaNombrada(datos, "lbRef_Tarifa", QStringLiteral("Tarifa"));
+    lbValidado = EtiquetaNombrada(datos, "lbValidado", QStringLiteral("Validado"));
 
     int fila = 0;
     const auto par = [&](const char *nombreEtiqueta, const QString &texto, QWidget *control, int columna) {
-        rejilla->addWidget(Etiqueta(datos, nombreEtiqueta, texto), fila, columna * 2);
+        rejilla->addWidget(EtiquetaNombrada(datos, nombreEtiqueta, texto), fila, columna * 2);
         rejilla->addWidget(control, fila, columna * 2 + 1);
     };
     par("lbNombre", QStringLiteral("Nombre"), nombre, 0);

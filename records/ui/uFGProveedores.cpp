@@ -18,17 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *Etiqueta(QWidget *padre, const char *nombre, const QString &texto)
-{
-    auto *etiqueta = new QLabel(texto, padre);
-    etiqueta->setObjectName(QString::fromLatin1(nombre));
-    return etiqueta;
-}
-
-} // namespace
-
 TFGProveedores::TFGProveedores(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FGProveedores"));
@@ -61,7 +50,7 @@ void TFGProveedores::CrearControles()
 
     int fila = 0;
     const auto par = [&](const char *nombreEtiqueta, const QString &texto, QWidget *control, int columna) {
-        rejilla->addWidget(Etiqueta(datos, nombreEtiqueta, texto), fila, columna * 2);
+        rejilla->addWidget(EtiquetaNombrada(datos, nombreEtiqueta, texto), fila, columna * 2);
         rejilla->addWidget(control, fila, columna * 2 + 1);
     };
     par("lbNombre", QStringLiteral("Nombre"), nombre, 0);
