@@ -370,8 +370,9 @@ TEST_P(ConsultasEnBaseDeDatos, UnaSentenciaRepetidaSePreparaUnaVezYTomaCadaVezSu
     for (const char *nombre : {"a", "b", "zz", "c"}) {
         const bool hay = q.EjecutaOpen(porNombre, {{QStringLiteral("n"), QString::fromLatin1(nombre)}});
         EXPECT_EQ(hay, QByteArray(nombre) != "zz") << nombre;
-        if (hay)
+        if (hay) {
             EXPECT_EQ(q.FieldByName(QStringLiteral("nombre")).AsString(), QString::fromLatin1(nombre));
+        }
     }
     EXPECT_EQ(TQorContadorSentencias::Preparaciones.load(), 1);
     EXPECT_EQ(TQorContadorSentencias::Ejecuciones.load(), 4);
