@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -171,10 +172,18 @@ TEST_P(BackUps, LaCopiaVaALaCarpetaDelDiaYRestauraLasMismasFilas)
     QString archivoOpciones;
     copia->AlIniciarVolcado = [&](qint64 pid) {
         // Read while the dump runs: what every user of the machine could see.
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly))
-            for (const QByteArray &a : cmdline.readAll().split('\0'))
-                lineaDeOrdenes << QString::fromUtf8(a);
+        // Right after the start the child may still show this program's own
+        // line (not yet replaced by the dump's): read again until it changes.
+        for (int intento = 0; intento < 100; ++intento) {
+            lineaDeOrdenes.clear();
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmdline.open(QIODevice::ReadOnly))
+                for (const QByteArray &a : cmdline.readAll().split('\0'))
+                    lineaDeOrdenes << QString::fromUtf8(a);
+            if (lineaDeOrdenes.contains(QStringLiteral("--single-transaction")))
+                break;
+            QThread::msleep(10);
+        }
         for (const QString &a : lineaDeOrdenes)
             if (a.startsWith(QStringLiteral("--defaults-extra-file=")))
                 archivoOpciones = a.mid(22);
