@@ -183,6 +183,20 @@ bool TQorValor::AsBoolean() const
 
 QDateTime TQorValor::AsDateTime() const { return ComoFechaHora(valor_); }
 
+// A date stays a date: building a QDateTime consults the time zone, which a
+// list computing a column per row pays on every row.
+QDate TQorValor::AsDate() const
+{
+    switch (valor_.typeId()) {
+    case QMetaType::QDate:
+        return valor_.toDate();
+    case QMetaType::QDateTime:
+        return valor_.toDateTime().date();
+    default:
+        return ComoFechaHora(valor_).date();
+    }
+}
+
 // ----------------------------------------------------------------- query ---
 
 namespace {

@@ -77,7 +77,7 @@ public:
     qint64 AsLargeInt() const;
     double AsFloat() const;
     bool AsBoolean() const;
-    QDate AsDate() const { return AsDateTime().date(); }
+    QDate AsDate() const;
     QDateTime AsDateTime() const;
 
     // Reads a value that a driver may give as a date, a date-time or an ISO text.

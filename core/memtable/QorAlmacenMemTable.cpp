@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSqlField>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -206,12 +207,15 @@ void TQorAlmacenMemTable::Vaciar()
         nuevas[c].clase = ClaseCeldaDe(definicion_[c].Tipo);
     celdas_ = std::move(nuevas);
     std::vector<char>().swap(vivas_);
+    filas_ = 0;
     ++generacion_;
 }
 
 void TQorAlmacenMemTable::Reservar(size_t filasNuevas)
 {
-    const size_t total = vivas_.size() + filasNuevas;
+    const size_t total = static_cast<size_t>(filas_) + filasNuevas;
+    if (total <= vivas_.size())
+        return;
     for (auto &col : celdas_) {
         switch (col.clase) {
         case TQorClaseCelda::Entero: col.enteros.reserve(total); break;
@@ -223,18 +227,31 @@ void TQorAlmacenMemTable::Reservar(size_t filasNuevas)
     vivas_.reserve(total);
 }
 
-int TQorAlmacenMemTable::NuevaFila()
+void TQorAlmacenMemTable::AsignarBloque()
 {
+    constexpr size_t kFilasPorBloque = 512;
+    // Within a reservation (a load that knows its row count) the block ends
+    // where the reservation does; past it, resize grows the capacity
+    // geometrically. Only the block is written.
+    const size_t libres = vivas_.capacity() - vivas_.size();
+    const size_t huecos = vivas_.size() + (libres > 0 ? std::min(libres, kFilasPorBloque) : kFilasPorBloque);
     for (auto &col : celdas_) {
         switch (col.clase) {
-        case TQorClaseCelda::Entero: col.enteros.push_back(0); break;
-        case TQorClaseCelda::Real: col.reales.push_back(0); break;
-        case TQorClaseCelda::Texto: col.textos.emplace_back(); break;
+        case TQorClaseCelda::Entero: col.enteros.resize(huecos, 0); break;
+        case TQorClaseCelda::Real: col.reales.resize(huecos, 0); break;
+        case TQorClaseCelda::Texto: col.textos.resize(huecos); break;
         }
-        col.nulos.push_back(1);
+        col.nulos.resize(huecos, 1);
     }
-    vivas_.push_back(1);
-    return Filas() - 1;
+    vivas_.resize(huecos, 0);
+}
+
+int TQorAlmacenMemTable::NuevaFila()
+{
+    if (static_cast<size_t>(filas_) == vivas_.size())
+        AsignarBloque();
+    vivas_[filas_] = 1;
+    return filas_++;
 }
 
 void TQorAlmacenMemTable::LiberarFila(int fila)
@@ -458,9 +475,9 @@ std::vector<QCollatorSortKey> TQorAlmacenMemTable::ClavesDeOrden(int c) const
 {
     std::vector<QCollatorSortKey> claves;
     const auto &textos = celdas_[c].textos;
-    claves.reserve(textos.size());
-    for (const QString &t : textos)
-        claves.push_back(Collator().sortKey(t));
+    claves.reserve(static_cast<size_t>(filas_));
+    for (int fila = 0; fila < filas_; ++fila)
+        claves.push_back(Collator().sortKey(textos[fila]));
     return claves;
 }
 

@@ -52,7 +52,7 @@ public:
     static TQorTipoCampo TipoDeCampoSql(const QSqlField &campo);
 
     // --- rows ------------------------------------------------------------------
-    int Filas() const { return static_cast<int>(vivas_.size()); }   // slots, deleted ones included
+    int Filas() const { return filas_; }   // slots, deleted ones included
     bool Viva(int fila) const { return fila >= 0 && fila < Filas() && vivas_[fila]; }
     qint64 Generacion() const { return generacion_; }
     int NuevaFila();   // every cell null
@@ -126,6 +126,11 @@ private:
     std::vector<TQorColumnaMem> definicion_;
     QHash<QString, int> indicePorNombre_;   // lower-case name -> column
     std::vector<Celdas> celdas_;
+    // Slots are made a block at a time (a row of a big load then costs one
+    // write per cell, not a vector growth per column); those past filas_
+    // stay untouched, every cell null, until NuevaFila hands them out.
+    void AsignarBloque();
     std::vector<char> vivas_;
+    int filas_ = 0;
     qint64 generacion_ = 0;
 };

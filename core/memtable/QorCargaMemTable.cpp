@@ -61,7 +61,8 @@ void TQorCargaMemTable::CargarFila(LeerValor leer)
     // Every value converted before the row exists: one that does not
     // convert stops the load without leaving a half-written row.
     const int columnas = almacen_.NumColumnas();
-    QVarLengthArray<QVariant, 64> valores(columnas);
+    std::vector<QVariant> &valores = valores_;
+    valores.resize(static_cast<size_t>(columnas));
     for (int c = 0; c < columnas; ++c) {
         if (origen_[c] >= 0)
             valores[c] = almacen_.Convertir(c, leer(origen_[c]));

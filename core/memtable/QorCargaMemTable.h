@@ -72,4 +72,5 @@ private:
     std::function<void(int)> calcularFila_;
     std::vector<int> origen_;        // per column of the table: its column in the result (-1: none)
     std::vector<QString> ultimos_;   // per column: the last text loaded, shared by equal ones
+    std::vector<QVariant> valores_;  // the row being converted (kept: a load converts many)
 };

@@ -784,6 +784,55 @@ TEST_F(MemTable, UnaCargaQueFallaAMitadConservaLoLeidoEnOrden)
 }
 
 
+// Rows are made in blocks: a table of many rows keeps each row whole, rows
+// appended after a load start null, and emptying leaves no row behind.
+TEST_F(MemTable, MuchasFilasSeGuardanCadaUnaEnSuSitio)
+{
+    constexpr int kFilas = 1300;   // more than two blocks
+    TQorMemTable origen;
+    origen.DefinirColumnas(ColumnasLineas());
+    for (int id = 1; id <= kFilas; ++id) {
+        origen.Append();
+        origen.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        origen.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("C%1").arg(id, 4, 10, QLatin1Char('0')));
+        if (id % 2 == 0)
+            origen.FieldByName(QStringLiteral("fecha")).SetAsDate(QDate(2024, 1, 1).addDays(id));
+        origen.Post();
+    }
+    t.CopiarFilasDe(origen, false);
+    ASSERT_EQ(t.RecordCount(), kFilas);
+    int fila = 0;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int id = ++fila;
+        ASSERT_EQ(Id(), id);
+        EXPECT_EQ(t.FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("C%1").arg(id, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).IsNull(), id % 2 != 0) << id;
+        if (id % 2 == 0)
+            EXPECT_EQ(t.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2024, 1, 1).addDays(id));
+        EXPECT_TRUE(t.FieldByName(QStringLiteral("descripcion")).IsNull());
+    }
+
+    t.Append();
+    t.FieldByName(QStringLiteral("id")).SetAsInteger(9999);
+    t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ZZZ"));
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), kFilas + 1);
+    t.SetIndexFieldNames(QStringLiteral("codigo:D"));
+    t.First();
+    EXPECT_EQ(Id(), 9999);
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("fecha")).IsNull());
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("importe_dec")).IsNull());
+    t.Last();
+    EXPECT_EQ(Id(), 1);
+
+    t.Close();
+    t.Open();
+    EXPECT_EQ(t.RecordCount(), 0);
+    Fila(1, QStringLiteral("A"));
+    EXPECT_EQ(Ids(), QList<int>{1});
+    EXPECT_TRUE(t.FieldByName(QStringLiteral("fecha")).IsNull());
+}
+
 class MemTableDesdeConsulta : public PruebaBaseDatos {};
 
 TEST_P(MemTableDesdeConsulta, CargaLasFilasConvertidasAlTipoDeCadaColumna)
