@@ -9,6 +9,8 @@
 #include "QorQuery.h"
 
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -265,17 +267,21 @@ void TQorHArticulos::CargarPreciosTarifa(const QString &joins, const QString &co
     // One statement for the articles of the list instead of one per row: the same prices.
     QVariantMap parametros = valores;
     parametros.insert(QStringLiteral("tarifa_precios"), IRef_Tarifa);
-    QueryTempBase->EjecutaOpen(QStringLiteral(" SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa, impuesto_tarifa "
-                                              "   FROM articulos_tarifas      WHERE ref_tarifa = :tarifa_precios "
-                                              "    AND ref_articulo IN ( SELECT articulos.id    FROM articulos ") +
-                                   joins + QStringLiteral("  WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna +
-                                   QStringLiteral(" ) "),
-                               parametros);
-    const auto &filas = QueryTempBase->Filas();
-    preciosTarifa_.reserve(filas.size());
-    for (const auto &fila : filas)
-        preciosTarifa_.insert(fila.at(0).toInt(), {fila.at(1).toString(), fila.at(2).toString(), fila.at(3).toString(), fila.at(4).toString()});
-    QueryTempBase->Close();
+    // Read forward straight into the map: a big catalogue is not held twice.
+    QueryTempBase->RecorrerConsulta(
+        QStringLiteral(" SELECT ref_articulo, impbruto_tarifa, impiva_tarifa, impneto_tarifa, impuesto_tarifa "
+                       "   FROM articulos_tarifas      WHERE ref_tarifa = :tarifa_precios "
+                       "    AND ref_articulo IN ( SELECT articulos.id    FROM articulos ") +
+            joins + QStringLiteral("  WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna + QStringLiteral(" ) "),
+        parametros,
+        [this](const QSqlRecord &, int filasPrevistas) {
+            if (filasPrevistas > 0)
+                preciosTarifa_.reserve(filasPrevistas);
+        },
+        [this](const QSqlQuery &q) {
+            preciosTarifa_.insert(q.value(0).toInt(),
+                                  {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        });
 }
 
 void TQorHArticulos::CalcularPrecios(TQorMemTable &fila)

@@ -201,12 +201,12 @@ TQorTipoCampo TQorAlmacenMemTable::TipoDeCampoSql(const QSqlField &campo)
 
 void TQorAlmacenMemTable::Vaciar()
 {
-    // Fresh vectors rather than cleared ones: the memory of a big list goes.
+    // Fresh columns rather than cleared ones: the memory of a big list goes.
     std::vector<Celdas> nuevas(definicion_.size());
     for (size_t c = 0; c < definicion_.size(); ++c)
         nuevas[c].clase = ClaseCeldaDe(definicion_[c].Tipo);
     celdas_ = std::move(nuevas);
-    std::vector<char>().swap(vivas_);
+    vivas_ = TQorTramos<char>();
     filas_ = 0;
     ++generacion_;
 }
@@ -214,36 +214,29 @@ void TQorAlmacenMemTable::Vaciar()
 void TQorAlmacenMemTable::Reservar(size_t filasNuevas)
 {
     const size_t total = static_cast<size_t>(filas_) + filasNuevas;
-    if (total <= vivas_.size())
-        return;
     for (auto &col : celdas_) {
         switch (col.clase) {
-        case TQorClaseCelda::Entero: col.enteros.reserve(total); break;
-        case TQorClaseCelda::Real: col.reales.reserve(total); break;
-        case TQorClaseCelda::Texto: col.textos.reserve(total); break;
+        case TQorClaseCelda::Entero: col.enteros.Reservar(total); break;
+        case TQorClaseCelda::Real: col.reales.Reservar(total); break;
+        case TQorClaseCelda::Texto: col.textos.Reservar(total); break;
         }
-        col.nulos.reserve(total);
+        col.nulos.Reservar(total);
     }
-    vivas_.reserve(total);
+    vivas_.Reservar(total);
 }
 
 void TQorAlmacenMemTable::AsignarBloque()
 {
     constexpr size_t kFilasPorBloque = 512;
-    // Within a reservation (a load that knows its row count) the block ends
-    // where the reservation does; past it, resize grows the capacity
-    // geometrically. Only the block is written.
-    const size_t libres = vivas_.capacity() - vivas_.size();
-    const size_t huecos = vivas_.size() + (libres > 0 ? std::min(libres, kFilasPorBloque) : kFilasPorBloque);
     for (auto &col : celdas_) {
         switch (col.clase) {
-        case TQorClaseCelda::Entero: col.enteros.resize(huecos, 0); break;
-        case TQorClaseCelda::Real: col.reales.resize(huecos, 0); break;
-        case TQorClaseCelda::Texto: col.textos.resize(huecos); break;
+        case TQorClaseCelda::Entero: col.enteros.Anyadir(kFilasPorBloque, 0); break;
+        case TQorClaseCelda::Real: col.reales.Anyadir(kFilasPorBloque, 0); break;
+        case TQorClaseCelda::Texto: col.textos.Anyadir(kFilasPorBloque, QString()); break;
         }
-        col.nulos.resize(huecos, 1);
+        col.nulos.Anyadir(kFilasPorBloque, 1);
     }
-    vivas_.resize(huecos, 0);
+    vivas_.Anyadir(kFilasPorBloque, 0);
 }
 
 int TQorAlmacenMemTable::NuevaFila()

@@ -11,6 +11,7 @@
 // the filter, the loads), so how a cell is held can change here alone.
 
 #include "QorCampos.h"
+#include "QorTramos.h"
 
 #include <QCollatorSortKey>
 #include <QHash>
@@ -117,20 +118,20 @@ public:
 private:
     struct Celdas {
         TQorClaseCelda clase = TQorClaseCelda::Entero;   // only the vector of its class is filled
-        std::vector<qint64> enteros;
-        std::vector<double> reales;
-        std::vector<QString> textos;
-        std::vector<char> nulos;
+        TQorTramos<qint64> enteros;
+        TQorTramos<double> reales;
+        TQorTramos<QString> textos;
+        TQorTramos<char> nulos;
     };
 
     std::vector<TQorColumnaMem> definicion_;
     QHash<QString, int> indicePorNombre_;   // lower-case name -> column
     std::vector<Celdas> celdas_;
     // Slots are made a block at a time (a row of a big load then costs one
-    // write per cell, not a vector growth per column); those past filas_
-    // stay untouched, every cell null, until NuevaFila hands them out.
+    // write per cell, not a growth per column); those past filas_ stay
+    // unused, every cell null, until NuevaFila hands them out.
     void AsignarBloque();
-    std::vector<char> vivas_;
+    TQorTramos<char> vivas_;
     int filas_ = 0;
     qint64 generacion_ = 0;
 };

@@ -788,7 +788,7 @@ TEST_F(MemTable, UnaCargaQueFallaAMitadConservaLoLeidoEnOrden)
 // appended after a load start null, and emptying leaves no row behind.
 TEST_F(MemTable, MuchasFilasSeGuardanCadaUnaEnSuSitio)
 {
-    constexpr int kFilas = 1300;   // more than two blocks
+    constexpr int kFilas = 9000;   // several blocks of every size
     TQorMemTable origen;
     origen.DefinirColumnas(ColumnasLineas());
     for (int id = 1; id <= kFilas; ++id) {
