@@ -9,7 +9,6 @@
 #include "QorQuery.h"
 
 #include <QDir>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -278,9 +277,9 @@ void TQorHArticulos::CargarPreciosTarifa(const QString &joins, const QString &co
             if (filasPrevistas > 0)
                 preciosTarifa_.reserve(filasPrevistas);
         },
-        [this](const QSqlQuery &q) {
-            preciosTarifa_.insert(q.value(0).toInt(),
-                                  {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        [this](const TQorFilaLeida &fila) {
+            preciosTarifa_.insert(fila.Valor(0).toInt(), {fila.Valor(1).toString(), fila.Valor(2).toString(),
+                                                           fila.Valor(3).toString(), fila.Valor(4).toString()});
         });
 }
 

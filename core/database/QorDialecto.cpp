@@ -2,6 +2,7 @@
 
 #include "QorEsquema.h"
 #include "QorFuncionesSQLite.h"
+#include "QorLecturaSQLite.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -51,6 +52,7 @@ class TQorDialectoMySQL final : public TQorDialecto {
 public:
     QString Nombre() const override { return QStringLiteral("MySQL"); }
     QString DriverQt() const override { return QStringLiteral("QMYSQL"); }
+    std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &) const override { return nullptr; }
     void PrepararConexion(QSqlDatabase &db, const QStringList &params) const override
     {
         db.setHostName(Param(params, QStringLiteral("Server")));
@@ -204,6 +206,10 @@ class TQorDialectoSQLite final : public TQorDialecto {
 public:
     QString Nombre() const override { return QStringLiteral("SQLite"); }
     QString DriverQt() const override { return QStringLiteral("QSQLITE"); }
+    std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &consulta) const override
+    {
+        return LectorSQLite(consulta);
+    }
     void PrepararConexion(QSqlDatabase &db, const QStringList &) const override
     {
         // Several stations (and threads) may share one SQLite file: wait for
@@ -312,6 +318,7 @@ public:
     explicit TQorDialectoDesconocido(QString nombre) : nombre_(std::move(nombre)) {}
     QString Nombre() const override { return nombre_; }
     QString DriverQt() const override { return {}; }
+    std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &) const override { return nullptr; }
     void PrepararConexion(QSqlDatabase &, const QStringList &) const override {}
     void AlAbrir(QSqlDatabase &) const override {}
     bool ConexionPerdida(const QString &, int *esperaMs) const override

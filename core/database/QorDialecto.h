@@ -14,6 +14,8 @@
 #include <memory>
 
 class QSqlDatabase;
+class QSqlQuery;
+class TQorLectorNativo;
 struct TQorColumnaEsquema;
 
 class TQorDialecto {
@@ -30,6 +32,10 @@ public:
     virtual void PrepararConexion(QSqlDatabase &db, const QStringList &params) const = 0;
     // Right after a successful open (SQLite registers its SQL functions).
     virtual void AlAbrir(QSqlDatabase &db) const = 0;
+    // The rest of a forward read whose first row the driver gave, read
+    // straight from the database's own client library; none where the Qt
+    // driver is read as it is.
+    virtual std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &consulta) const = 0;
     // True when a database message means the server dropped the connection
     // (idle timeout, restart, KILL, a network cut or time-out): a statement
     // that can be repeated may reconnect and run again. Only the client's

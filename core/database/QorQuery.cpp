@@ -416,7 +416,7 @@ bool TQorQuery::EjecutaOpen(const QString &consulta, const QVariantMap &valores)
 
 bool TQorQuery::RecorrerConsulta(const QString &consulta, const QVariantMap &valores,
                                  const std::function<void(const QSqlRecord &, int)> &inicio,
-                                 const std::function<void(const QSqlQuery &)> &fila)
+                                 const std::function<void(const TQorFilaLeida &)> &fila)
 {
     Close();
     ConexionActiva();
@@ -574,6 +574,20 @@ QString APosicional(const QString &texto, const QVariantMap &enlazados, QVariant
 } // namespace
 
 namespace {
+// A row as the Qt driver gives it.
+class TFilaQt final : public TQorFilaLeida {
+public:
+    explicit TFilaQt(const QSqlQuery &consulta) : consulta_(consulta) {}
+    Clase ClaseDe(int) const override { return Clase::Otro; }
+    qint64 Entero(int columna) const override { return consulta_.value(columna).toLongLong(); }
+    double Real(int columna) const override { return consulta_.value(columna).toDouble(); }
+    QString Texto(int columna) const override { return consulta_.value(columna).toString(); }
+    QVariant Valor(int columna) const override { return consulta_.value(columna); }
+
+private:
+    const QSqlQuery &consulta_;
+};
+
 // The statement a run uses: the connection's prepared one for a text with
 // values (prepared once, run again with new values), or one of its own for
 // a text without values or when the kept one is busy. Handed back however
@@ -654,9 +668,17 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     if (lectorFila_) {
         if (*lectorInicio_)
             (*lectorInicio_)(estructura_, q.size());
-        while (q.next()) {
+        const TFilaQt filaQt(q);
+        if (q.next()) {
             filasEntregadas_ = true;
-            (*lectorFila_)(q);
+            (*lectorFila_)(filaQt);
+            if (const auto nativo = Connection->Dialecto().LectorNativo(q)) {
+                while (nativo->Siguiente())
+                    (*lectorFila_)(*nativo);
+            } else {
+                while (q.next())
+                    (*lectorFila_)(filaQt);
+            }
         }
         if (q.lastError().isValid())
             throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));

@@ -14,6 +14,7 @@
 // error, throw EQorExcepcion (see each call). "No rows" is an answer: false.
 
 #include "QorConnection.h"
+#include "QorFilaLeida.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -107,12 +108,13 @@ public:
     bool EjecutaOpen(const QString &consulta, const QVariantMap &valores = {});
     // Reads the rows forward as they come, without keeping them: `inicio`
     // gets the columns once with the number of rows when the driver knows it
-    // (else -1), `fila` each row (values by column position).
+    // (else -1), `fila` each row (values by column position; where the
+    // dialect has a native reader, the rows after the first come from it).
     // True when a row came back. Retried after a lost connection only while
     // no row has been handed over.
     bool RecorrerConsulta(const QString &consulta, const QVariantMap &valores,
                           const std::function<void(const QSqlRecord &, int)> &inicio,
-                          const std::function<void(const QSqlQuery &)> &fila);
+                          const std::function<void(const TQorFilaLeida &)> &fila);
     bool EjecutarConsulta(const QString &consulta, const QVariantMap &valores = {});
     int EjecutaInsert(const QString &tabla);
     bool EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores = {});
@@ -177,6 +179,6 @@ private:
     int filasAfectadas_ = -1;
     // While a RecorrerConsulta runs: where the rows go.
     const std::function<void(const QSqlRecord &, int)> *lectorInicio_ = nullptr;
-    const std::function<void(const QSqlQuery &)> *lectorFila_ = nullptr;
+    const std::function<void(const TQorFilaLeida &)> *lectorFila_ = nullptr;
     bool filasEntregadas_ = false;
 };

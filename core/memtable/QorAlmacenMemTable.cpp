@@ -239,6 +239,27 @@ void TQorAlmacenMemTable::AsignarBloque()
     vivas_.Anyadir(kFilasPorBloque, 0);
 }
 
+int TQorAlmacenMemTable::Hueco()
+{
+    if (static_cast<size_t>(filas_) == vivas_.size())
+        AsignarBloque();
+    return filas_;
+}
+
+void TQorAlmacenMemTable::VaciarHueco()
+{
+    if (static_cast<size_t>(filas_) == vivas_.size())
+        return;
+    for (auto &col : celdas_) {
+        switch (col.clase) {
+        case TQorClaseCelda::Entero: col.enteros[filas_] = 0; break;
+        case TQorClaseCelda::Real: col.reales[filas_] = 0; break;
+        case TQorClaseCelda::Texto: col.textos[filas_] = QString(); break;
+        }
+        col.nulos[filas_] = 1;
+    }
+}
+
 int TQorAlmacenMemTable::NuevaFila()
 {
     if (static_cast<size_t>(filas_) == vivas_.size())
@@ -309,6 +330,56 @@ void TQorAlmacenMemTable::Escribir(int c, int fila, const QVariant &valor)
         col.enteros[fila] = nulo ? 0 : valor.toLongLong();
         break;
     }
+}
+
+void TQorAlmacenMemTable::EscribirLeido(int c, int fila, const TQorFilaLeida &leida, int i)
+{
+    using Clase = TQorFilaLeida::Clase;
+    auto &col = celdas_[c];
+    const TQorColumnaMem &columna = definicion_[c];
+    switch (leida.ClaseDe(i)) {
+    case Clase::Nulo:
+        Escribir(c, fila, QVariant());
+        return;
+    case Clase::Entero: {
+        const bool entero = columna.Tipo == TQorTipoCampo::wvLargeInt ||
+                            (columna.Tipo == TQorTipoCampo::wvInteger && leida.Entero(i) >= std::numeric_limits<int>::min() &&
+                             leida.Entero(i) <= std::numeric_limits<int>::max());
+        if (entero) {
+            col.enteros[fila] = leida.Entero(i);
+            col.nulos[fila] = 0;
+            return;
+        }
+        if (columna.Tipo == TQorTipoCampo::wvFloat) {
+            col.reales[fila] = double(leida.Entero(i));
+            col.nulos[fila] = 0;
+            return;
+        }
+        break;
+    }
+    case Clase::Real:
+        if (columna.Tipo == TQorTipoCampo::wvFloat) {
+            col.reales[fila] = leida.Real(i);
+            col.nulos[fila] = 0;
+            return;
+        }
+        break;
+    case Clase::Texto:
+        if (col.clase == TQorClaseCelda::Texto) {
+            QString texto = leida.Texto(i);
+            if (columna.Tamanyo > 0 && texto.size() > columna.Tamanyo)
+                texto.truncate(columna.Tamanyo);
+            col.textos[fila] = std::move(texto);
+            col.nulos[fila] = 0;
+            return;
+        }
+        break;
+    case Clase::Otro:
+        break;
+    }
+    // Everything else (dates in text, Booleans, numbers in text columns...)
+    // as any value is converted.
+    Escribir(c, fila, Convertir(c, leida.Valor(i)));
 }
 
 void TQorAlmacenMemTable::CopiarCelda(int c, int fila, const TQorAlmacenMemTable &de, int cDe, int filaDe)

@@ -11,6 +11,7 @@
 // the filter, the loads), so how a cell is held can change here alone.
 
 #include "QorCampos.h"
+#include "QorFilaLeida.h"
 #include "QorTramos.h"
 
 #include <QCollatorSortKey>
@@ -56,7 +57,12 @@ public:
     int Filas() const { return filas_; }   // slots, deleted ones included
     bool Viva(int fila) const { return fila >= 0 && fila < Filas() && vivas_[fila]; }
     qint64 Generacion() const { return generacion_; }
-    int NuevaFila();   // every cell null
+    int NuevaFila();   // every cell null, or as written into its slot (Hueco)
+    // The slot the next NuevaFila takes: a load writes a row there before
+    // the row exists; VaciarHueco puts every cell back to null when the row
+    // is given up.
+    int Hueco();
+    void VaciarHueco();
     void LiberarFila(int fila);
     void Vaciar();
     void Reservar(size_t filasNuevas);
@@ -73,6 +79,10 @@ public:
     // columns, and so is the zero date; a text longer than the column is cut.
     QVariant Convertir(int c, const QVariant &valor) const;
     void Escribir(int c, int fila, const QVariant &convertido);   // the value from Convertir
+    // Column `i` of a row read from the database, converted as Convertir
+    // does (and refused as it refuses); numbers and texts of the column's
+    // own kind go in without a QVariant.
+    void EscribirLeido(int c, int fila, const TQorFilaLeida &leida, int i);
     // A cell of another storage, column of the same type (a text taken
     // over is left empty there).
     void CopiarCelda(int c, int fila, const TQorAlmacenMemTable &de, int cDe, int filaDe);

@@ -2,6 +2,7 @@
 
 #include "QorAlmacenMemTable.h"
 #include "QorAvisosMemTable.h"
+#include "QorFilaLeida.h"
 #include "QorOrdenMemTable.h"
 #include "QorQuery.h"
 
@@ -55,28 +56,45 @@ void TQorCargaMemTable::Emparejar(const QSqlRecord &estructura)
     ultimos_.assign(origen_.size(), QString());
 }
 
-template <typename LeerValor>
-void TQorCargaMemTable::CargarFila(LeerValor leer)
+void TQorCargaMemTable::CargarFila(const TQorFilaLeida &leida)
 {
-    // Every value converted before the row exists: one that does not
-    // convert stops the load without leaving a half-written row.
+    // The values go into the slot the row will take and the row exists
+    // only once every one converted: one that does not stops the load
+    // without leaving a half-written row.
     const int columnas = almacen_.NumColumnas();
-    std::vector<QVariant> &valores = valores_;
-    valores.resize(static_cast<size_t>(columnas));
-    for (int c = 0; c < columnas; ++c) {
-        if (origen_[c] >= 0)
-            valores[c] = almacen_.Convertir(c, leer(origen_[c]));
+    const int hueco = almacen_.Hueco();
+    {
+        auto vaciar = qScopeGuard([this] { almacen_.VaciarHueco(); });
+        for (int c = 0; c < columnas; ++c) {
+            if (origen_[c] >= 0)
+                almacen_.EscribirLeido(c, hueco, leida, origen_[c]);
+        }
+        vaciar.dismiss();
     }
     const int fila = NuevaFila();
     for (int c = 0; c < columnas; ++c) {
-        if (origen_[c] < 0)
-            continue;
-        almacen_.Escribir(c, fila, valores[c]);
         // Lists repeat many values ("0,00", a town): fewer copies load and free faster.
-        almacen_.CompartirTexto(c, fila, ultimos_[c]);
+        if (origen_[c] >= 0)
+            almacen_.CompartirTexto(c, fila, ultimos_[c]);
     }
     calcularFila_(fila);
 }
+
+namespace {
+// A row a query holds, for the load above.
+class TFilaGuardada final : public TQorFilaLeida {
+public:
+    explicit TFilaGuardada(const QVector<QVariant> &datos) : datos_(datos) {}
+    Clase ClaseDe(int) const override { return Clase::Otro; }
+    qint64 Entero(int columna) const override { return datos_.at(columna).toLongLong(); }
+    double Real(int columna) const override { return datos_.at(columna).toDouble(); }
+    QString Texto(int columna) const override { return datos_.at(columna).toString(); }
+    QVariant Valor(int columna) const override { return datos_.at(columna); }
+
+private:
+    const QVector<QVariant> &datos_;
+};
+} // namespace
 
 void TQorCargaMemTable::DesdeConsulta(const TQorQuery &consulta, bool anyadir)
 {
@@ -85,7 +103,7 @@ void TQorCargaMemTable::DesdeConsulta(const TQorQuery &consulta, bool anyadir)
     const auto &filas = consulta.Filas();
     Reservar(static_cast<size_t>(filas.size()));
     for (const auto &datos : filas)
-        CargarFila([&datos](int i) { return datos.at(i); });
+        CargarFila(TFilaGuardada(datos));
 }
 
 bool TQorCargaMemTable::DesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir,
@@ -108,7 +126,7 @@ bool TQorCargaMemTable::DesdeLectura(TQorQuery &consulta, const QString &sql, co
             alAbrir();
         abierta = true;
     };
-    const auto fila = [&](const QSqlQuery &q) { CargarFila([&q](int i) { return q.value(i); }); };
+    const auto fila = [&](const TQorFilaLeida &leida) { CargarFila(leida); };
     return consulta.RecorrerConsulta(sql, valores, inicio, fila);
 }
 

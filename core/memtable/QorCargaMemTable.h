@@ -21,6 +21,7 @@
 
 class QSqlRecord;
 class TQorAlmacenMemTable;
+class TQorFilaLeida;
 class TQorAvisosMemTable;
 class TQorOrdenMemTable;
 class TQorQuery;
@@ -63,8 +64,7 @@ public:
 private:
     void Emparejar(const QSqlRecord &estructura);
     int NuevaFila();
-    template <typename LeerValor>
-    void CargarFila(LeerValor leer);
+    void CargarFila(const TQorFilaLeida &leida);
 
     TQorAlmacenMemTable &almacen_;
     TQorOrdenMemTable &orden_;
@@ -72,5 +72,4 @@ private:
     std::function<void(int)> calcularFila_;
     std::vector<int> origen_;        // per column of the table: its column in the result (-1: none)
     std::vector<QString> ultimos_;   // per column: the last text loaded, shared by equal ones
-    std::vector<QVariant> valores_;  // the row being converted (kept: a load converts many)
 };

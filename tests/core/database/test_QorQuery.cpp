@@ -379,10 +379,10 @@ TEST_P(ConsultasEnBaseDeDatos, UnaSentenciaRepetidaSePreparaUnaVezYTomaCadaVezSu
 
     const QString otros = QStringLiteral("SELECT nombre FROM prueba WHERE nombre <> :n ORDER BY nombre");
     QStringList fuera, dentro;
-    q.RecorrerConsulta(otros, {{QStringLiteral("n"), QStringLiteral("zz")}}, {}, [&](const QSqlQuery &fila) {
-        fuera << fila.value(0).toString();
+    q.RecorrerConsulta(otros, {{QStringLiteral("n"), QStringLiteral("zz")}}, {}, [&](const TQorFilaLeida &fila) {
+        fuera << fila.Valor(0).toString();
         TQorQuery interior(Conexion());
-        interior.EjecutaOpen(otros, {{QStringLiteral("n"), fila.value(0)}});
+        interior.EjecutaOpen(otros, {{QStringLiteral("n"), fila.Valor(0)}});
         dentro << QString::number(interior.RecordCount());
     });
     EXPECT_EQ(fuera, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
@@ -398,6 +398,61 @@ TEST_P(ConsultasEnBaseDeDatos, UnaSentenciaRepetidaSePreparaUnaVezYTomaCadaVezSu
     Conexion()->Open();
     ASSERT_TRUE(q.EjecutaOpen(porNombre, {{QStringLiteral("n"), QStringLiteral("nuevo")}}));
     EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsInteger(), 50);
+}
+
+// A forward read gives every row as a query that keeps its rows does: the
+// same values and NULLs, whichever reader the dialect uses after the first
+// row, and each kind a reader tells agrees with its value. A database error
+// half way reaches the caller after the rows before it.
+TEST_P(ConsultasEnBaseDeDatos, LaLecturaHaciaDelanteDaLosMismosValoresQueLaConsulta)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE valores (n INTEGER, entero BIGINT, real_ DOUBLE, texto VARCHAR(50), "
+                                      "fecha DATE, datos BLOB)"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO valores VALUES (1, 7, 2.5, 'Ñandú', '2024-02-29', 'ab'), "
+                                      "(2, NULL, NULL, NULL, NULL, NULL), "
+                                      "(3, -9007199254740993, -0.125, '', '1999-12-31', 'A'), "
+                                      "(4, 0, 1e300, 'línea', NULL, NULL), "
+                                      "(5, -9223372036854775807 - 1, 0, 'último', NULL, NULL)"));
+    const QString sql = QStringLiteral("SELECT * FROM valores WHERE n >= :desde ORDER BY n");
+    const QVariantMap desde{{QStringLiteral("desde"), 1}};
+    ASSERT_TRUE(q.EjecutaOpen(sql, desde));
+    const auto guardadas = q.Filas();
+
+    QVector<QVector<QVariant>> leidas;
+    TQorQuery lectura(Conexion());
+    EXPECT_TRUE(lectura.RecorrerConsulta(sql, desde, {}, [&](const TQorFilaLeida &fila) {
+        QVector<QVariant> valores;
+        for (int i = 0; i < 6; ++i) {
+            const QVariant v = fila.Valor(i);
+            valores << v;
+            switch (fila.ClaseDe(i)) {
+            case TQorFilaLeida::Clase::Nulo: EXPECT_TRUE(v.isNull()) << i; break;
+            case TQorFilaLeida::Clase::Entero: EXPECT_EQ(fila.Entero(i), v.toLongLong()) << i; break;
+            case TQorFilaLeida::Clase::Real: EXPECT_EQ(fila.Real(i), v.toDouble()) << i; break;
+            case TQorFilaLeida::Clase::Texto: EXPECT_EQ(fila.Texto(i), v.toString()) << i; break;
+            case TQorFilaLeida::Clase::Otro: break;
+            }
+        }
+        leidas << valores;
+    }));
+    ASSERT_EQ(leidas.size(), guardadas.size());
+    for (int f = 0; f < leidas.size(); ++f)
+        for (int c = 0; c < 6; ++c) {
+            const QVariant &guardada = guardadas.at(f).at(c);
+            EXPECT_EQ(leidas.at(f).at(c).isNull(), guardada.isNull()) << f << " " << c;
+            if (!guardada.isNull())
+                EXPECT_EQ(leidas.at(f).at(c), guardada) << f << " " << c;
+        }
+
+    // abs() of the smallest whole number fails on the row that holds it.
+    QList<int> antes;
+    EXPECT_THROW(lectura.RecorrerConsulta(QStringLiteral("SELECT n, abs(entero) FROM valores WHERE n >= :desde"), desde, {},
+                                          [&](const TQorFilaLeida &fila) { antes << fila.Valor(0).toInt(); }),
+                 EQorExcepcion);
+    for (int i = 0; i < antes.size(); ++i)
+        EXPECT_NE(antes.at(i), 5);
+    EXPECT_LE(antes.size(), 4);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ConsultasEnBaseDeDatos);

@@ -911,6 +911,11 @@ TEST_P(MemTableDesdeConsulta, LaLecturaDirectaDaLasMismasFilasQueLaConsulta)
     q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (1, 'Á1', '  texto  ', '2024-02-29', 10.25, 1, "
                                       "'2024-02-29 13:14:15')"));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (2, 'A2', NULL, NULL, NULL, 0, NULL)"));
+    // Past the first row: a text longer than its column, whole numbers in a
+    // float column, numbers as texts, Booleans and dates.
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (3, 'CODIGO-MUY-LARGO', 'línea', '2023-01-31', 3, 1, "
+                                      "'2023-01-31 00:00:00')"));
+    q.EjecutarConsulta(QStringLiteral("INSERT INTO lineas VALUES (4, '12345', '', '1999-12-31', -0.5, 0, '1999-12-31 23:59:59')"));
     const QString sql = QStringLiteral("SELECT * FROM lineas WHERE id >= :desde ORDER BY id");
     const QVariantMap valores{{QStringLiteral("desde"), 1}};
     ASSERT_TRUE(q.EjecutaOpen(sql, valores));
@@ -929,6 +934,8 @@ TEST_P(MemTableDesdeConsulta, LaLecturaDirectaDaLasMismasFilasQueLaConsulta)
     for (int fila = 0; fila < guardada.RecordCount(); ++fila)
         for (int c = 0; c < guardada.FieldCount(); ++c)
             EXPECT_EQ(directa.ValorEnFila(fila, c), guardada.ValorEnFila(fila, c)) << fila << " " << c;
+    EXPECT_EQ(directa.ValorEnFila(2, 1).toString(), QStringLiteral("CODIGO-MUY"));   // cut to the column
+    EXPECT_DOUBLE_EQ(directa.ValorEnFila(2, 4).toDouble(), 3.0);
     EXPECT_FALSE(directa.CargarDesdeLectura(lectura, QStringLiteral("SELECT * FROM lineas WHERE id > 5")));
     EXPECT_TRUE(directa.IsEmpty());
 }

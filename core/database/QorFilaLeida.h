@@ -1,0 +1,32 @@
+#pragma once
+// A row of a forward read (TQorQuery::RecorrerConsulta), column by column
+// as the database gives it.
+//
+// Valor gives any column as a QVariant, the same value the Qt driver gives.
+// A reader straight from a database's own client library also tells each
+// value's kind, so a caller that stores typed cells (the memory table) can
+// take numbers and texts without a QVariant in between; the Qt driver's rows
+// say Otro and are read through Valor.
+
+#include <QString>
+#include <QVariant>
+
+class TQorFilaLeida {
+public:
+    enum class Clase { Nulo, Entero, Real, Texto, Otro };
+
+    virtual ~TQorFilaLeida() = default;
+    virtual Clase ClaseDe(int columna) const = 0;
+    virtual qint64 Entero(int columna) const = 0;    // for Clase::Entero
+    virtual double Real(int columna) const = 0;      // for Clase::Real
+    virtual QString Texto(int columna) const = 0;    // for Clase::Texto
+    virtual QVariant Valor(int columna) const = 0;   // any column
+};
+
+// The rows after the first one of a forward read, straight from the
+// database's client library (see TQorDialecto::LectorNativo).
+class TQorLectorNativo : public TQorFilaLeida {
+public:
+    // The next row; false at the end. A database error throws EQorErrorBaseDatos.
+    virtual bool Siguiente() = 0;
+};
