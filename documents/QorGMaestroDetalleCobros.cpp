@@ -45,21 +45,21 @@ LadoCaja SumarLado(TQorQuery &q, const QString &cabecera, bool conBeneficio, con
         if (conBeneficio)
             l.beneficio = suma("importe_beneficio_dec");
     }
-    // Receipts dated that day: of documents of that day, then of earlier ones.
-    for (const bool delDia : {true, false}) {
-        q.EjecutaOpen(QStringLiteral("SELECT SUM(r.importe_dec) importe_dec, r.ref_tipo_pago, MAX(tp.metalico) metalico"
-                                     "  FROM ") + cabecera + QStringLiteral(" c"
-                                     " INNER JOIN ") + cabecera + QStringLiteral("_recibos r ON r.ref_cabecera = c.id"
-                                     "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
-                                     " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha ") +
-                          (delDia ? QStringLiteral("= :fecha") : QStringLiteral("<> :fecha")) +
-                          QStringLiteral(" GROUP BY r.ref_tipo_pago"),
-                      clave);
-        for (q.First(); !q.Eof(); q.Next()) {
-            const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
-            (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
-            (delDia ? l.cobro : l.atrasado) += importe;
-        }
+    // Receipts dated that day, of documents of that day and of earlier ones,
+    // in one statement: it runs while the day's row is held.
+    q.EjecutaOpen(QStringLiteral("SELECT SUM(r.importe_dec) importe_dec, r.ref_tipo_pago, MAX(tp.metalico) metalico,"
+                                 " CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END del_dia"
+                                 "  FROM ") + cabecera + QStringLiteral(" c"
+                                 " INNER JOIN ") + cabecera + QStringLiteral("_recibos r ON r.ref_cabecera = c.id"
+                                 "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
+                                 " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha IS NOT NULL"
+                                 " GROUP BY r.ref_tipo_pago, CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END"
+                                 " ORDER BY del_dia DESC, r.ref_tipo_pago"),
+                  clave);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
+        (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
+        (q.FieldByName(QStringLiteral("del_dia")).AsInteger() == 1 ? l.cobro : l.atrasado) += importe;
     }
     l.cobro = R2(l.cobro);
     l.atrasado = R2(l.atrasado);
