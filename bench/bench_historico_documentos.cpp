@@ -100,6 +100,11 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas, bool crea
     TQorParametros contexto;
     contexto.Conexion = &conexion;
     contexto.SuperUsuario = true;
+    // The list's memory: what the process holds more once it is open, and
+    // its peak while it opens (twice) and re-filters.
+    const qint64 pid = QCoreApplication::applicationPid();
+    const qint64 memoriaAntes = ComunBench::EstadoKiB(pid, "VmRSS:");
+    ComunBench::ReiniciarPico(pid);
     TQorValoresFrameListado frame;
     auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &contexto, TQorTipoMaestroDetalle::wvMDFacturaVenta, &frame);
     lista->SetDesactivaTimerTotales(true);
@@ -135,6 +140,10 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas, bool crea
         salida << "  totales '" << texto << "': " << reloj.elapsed() << " ms (" << lista->TotalRegistros() << " facturas, neto "
                << lista->TotalImporte_Neto() << ")\n";
     }
+    salida << QStringLiteral("  memoria de la lista: %1 MiB abierta, pico %2 MiB (sobre %3 MiB del proceso antes de abrirla)\n")
+                  .arg((ComunBench::EstadoKiB(pid, "VmRSS:") - memoriaAntes) / 1024)
+                  .arg((ComunBench::EstadoKiB(pid, "VmHWM:") - memoriaAntes) / 1024)
+                  .arg(memoriaAntes / 1024);
     salida.flush();
     lista->Liberar();
 }

@@ -15,6 +15,7 @@
 //   build-rel/bench/bench_ws_corvena memoria [sqlite|mysql]
 // mysql uses the server of CORVENA_PRUEBAS_MYSQL_* (scripts/mariadb_pruebas.sh).
 #include "ClienteHttpPrueba.h"
+#include "ComunBench.h"
 #include "QorBase64.h"
 #include "QorCifrado.h"
 #include "QorClasesBase.h"
@@ -47,6 +48,8 @@
 
 namespace {
 
+using ComunBench::EstadoKiB;
+using ComunBench::ReiniciarPico;
 QTextStream salida(stdout);
 constexpr int kIdArticuloImagenes = 50;
 
@@ -148,17 +151,6 @@ void ApuntarServicio(const QString &carpeta)
 
 // ------------------------------------------------------------- memory ---
 
-qint64 EstadoKiB(qint64 pid, const char *campo)
-{
-    QFile archivo(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!archivo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linea : archivo.readAll().split('\n'))
-        if (linea.startsWith(campo))
-            return linea.mid(static_cast<qsizetype>(qstrlen(campo))).simplified().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 QList<qint64> HijosApache()
 {
     const qint64 padre = qgetenv("CORVENA_PRUEBAS_APACHE_PID").toLongLong();
@@ -169,14 +161,6 @@ QList<qint64> HijosApache()
             if (pid.toLongLong() > 0)
                 hijos << pid.toLongLong();
     return hijos;
-}
-
-// The peak (VmHWM) starts again from the present size.
-void ReiniciarPico(qint64 pid)
-{
-    QFile archivo(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (archivo.open(QIODevice::WriteOnly))
-        archivo.write("5");
 }
 
 // A JPEG of noise whose Base64 is at most `maximo` characters.

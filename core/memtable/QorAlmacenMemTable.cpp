@@ -227,16 +227,18 @@ void TQorAlmacenMemTable::Reservar(size_t filasNuevas)
 
 void TQorAlmacenMemTable::AsignarBloque()
 {
-    constexpr size_t kFilasPorBloque = 512;
+    // As many slots as the table holds, from 16 up to 512: the few lines of
+    // a document stay small, a list's load makes its slots in big steps.
+    const size_t filas = std::clamp<size_t>(vivas_.size(), 16, 512);
     for (auto &col : celdas_) {
         switch (col.clase) {
-        case TQorClaseCelda::Entero: col.enteros.Anyadir(kFilasPorBloque, 0); break;
-        case TQorClaseCelda::Real: col.reales.Anyadir(kFilasPorBloque, 0); break;
-        case TQorClaseCelda::Texto: col.textos.Anyadir(kFilasPorBloque, QString()); break;
+        case TQorClaseCelda::Entero: col.enteros.Anyadir(filas, 0); break;
+        case TQorClaseCelda::Real: col.reales.Anyadir(filas, 0); break;
+        case TQorClaseCelda::Texto: col.textos.Anyadir(filas, QString()); break;
         }
-        col.nulos.Anyadir(kFilasPorBloque, 1);
+        col.nulos.Anyadir(filas, 1);
     }
-    vivas_.Anyadir(kFilasPorBloque, 0);
+    vivas_.Anyadir(filas, 0);
 }
 
 int TQorAlmacenMemTable::Hueco()
