@@ -2,6 +2,7 @@
 
 #include "QorEsquema.h"
 #include "QorFuncionesSQLite.h"
+#include "QorLecturaMySQL.h"
 #include "QorLecturaSQLite.h"
 
 #include <QRegularExpression>
@@ -52,7 +53,10 @@ class TQorDialectoMySQL final : public TQorDialecto {
 public:
     QString Nombre() const override { return QStringLiteral("MySQL"); }
     QString DriverQt() const override { return QStringLiteral("QMYSQL"); }
-    std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &) const override { return nullptr; }
+    std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &consulta) const override
+    {
+        return LectorMySQL(consulta);
+    }
     void PrepararConexion(QSqlDatabase &db, const QStringList &params) const override
     {
         db.setHostName(Param(params, QStringLiteral("Server")));

@@ -414,36 +414,41 @@ TEST_P(ConsultasEnBaseDeDatos, LaLecturaHaciaDelanteDaLosMismosValoresQueLaConsu
                                       "(3, -9007199254740993, -0.125, '', '1999-12-31', 'A'), "
                                       "(4, 0, 1e300, 'línea', NULL, NULL), "
                                       "(5, -9223372036854775807 - 1, 0, 'último', NULL, NULL)"));
-    const QString sql = QStringLiteral("SELECT * FROM valores WHERE n >= :desde ORDER BY n");
     const QVariantMap desde{{QStringLiteral("desde"), 1}};
-    ASSERT_TRUE(q.EjecutaOpen(sql, desde));
-    const auto guardadas = q.Filas();
-
-    QVector<QVector<QVariant>> leidas;
     TQorQuery lectura(Conexion());
-    EXPECT_TRUE(lectura.RecorrerConsulta(sql, desde, {}, [&](const TQorFilaLeida &fila) {
-        QVector<QVariant> valores;
-        for (int i = 0; i < 6; ++i) {
-            const QVariant v = fila.Valor(i);
-            valores << v;
-            switch (fila.ClaseDe(i)) {
-            case TQorFilaLeida::Clase::Nulo: EXPECT_TRUE(v.isNull()) << i; break;
-            case TQorFilaLeida::Clase::Entero: EXPECT_EQ(fila.Entero(i), v.toLongLong()) << i; break;
-            case TQorFilaLeida::Clase::Real: EXPECT_EQ(fila.Real(i), v.toDouble()) << i; break;
-            case TQorFilaLeida::Clase::Texto: EXPECT_EQ(fila.Texto(i), v.toString()) << i; break;
-            case TQorFilaLeida::Clase::Otro: break;
+    // With a value to bind (a prepared statement) and without one.
+    for (const QVariantMap &valores : {desde, QVariantMap()}) {
+        const QString sql = valores.isEmpty() ? QStringLiteral("SELECT * FROM valores ORDER BY n")
+                                              : QStringLiteral("SELECT * FROM valores WHERE n >= :desde ORDER BY n");
+        SCOPED_TRACE(sql.toStdString());
+        ASSERT_TRUE(q.EjecutaOpen(sql, valores));
+        const auto guardadas = q.Filas();
+
+        QVector<QVector<QVariant>> leidas;
+        EXPECT_TRUE(lectura.RecorrerConsulta(sql, valores, {}, [&](const TQorFilaLeida &fila) {
+            QVector<QVariant> columnas;
+            for (int i = 0; i < 6; ++i) {
+                const QVariant v = fila.Valor(i);
+                columnas << v;
+                switch (fila.ClaseDe(i)) {
+                case TQorFilaLeida::Clase::Nulo: EXPECT_TRUE(v.isNull()) << i; break;
+                case TQorFilaLeida::Clase::Entero: EXPECT_EQ(fila.Entero(i), v.toLongLong()) << i; break;
+                case TQorFilaLeida::Clase::Real: EXPECT_EQ(fila.Real(i), v.toDouble()) << i; break;
+                case TQorFilaLeida::Clase::Texto: EXPECT_EQ(fila.Texto(i), v.toString()) << i; break;
+                case TQorFilaLeida::Clase::Otro: break;
+                }
             }
-        }
-        leidas << valores;
-    }));
-    ASSERT_EQ(leidas.size(), guardadas.size());
-    for (int f = 0; f < leidas.size(); ++f)
-        for (int c = 0; c < 6; ++c) {
-            const QVariant &guardada = guardadas.at(f).at(c);
-            EXPECT_EQ(leidas.at(f).at(c).isNull(), guardada.isNull()) << f << " " << c;
-            if (!guardada.isNull())
-                EXPECT_EQ(leidas.at(f).at(c), guardada) << f << " " << c;
-        }
+            leidas << columnas;
+        }));
+        ASSERT_EQ(leidas.size(), guardadas.size());
+        for (int f = 0; f < leidas.size(); ++f)
+            for (int c = 0; c < 6; ++c) {
+                const QVariant &guardada = guardadas.at(f).at(c);
+                EXPECT_EQ(leidas.at(f).at(c).isNull(), guardada.isNull()) << f << " " << c;
+                if (!guardada.isNull())
+                    EXPECT_EQ(leidas.at(f).at(c), guardada) << f << " " << c;
+            }
+    }
 
     // abs() of the smallest whole number fails on the row that holds it.
     QList<int> antes;

@@ -936,6 +936,14 @@ TEST_P(MemTableDesdeConsulta, LaLecturaDirectaDaLasMismasFilasQueLaConsulta)
             EXPECT_EQ(directa.ValorEnFila(fila, c), guardada.ValorEnFila(fila, c)) << fila << " " << c;
     EXPECT_EQ(directa.ValorEnFila(2, 1).toString(), QStringLiteral("CODIGO-MUY"));   // cut to the column
     EXPECT_DOUBLE_EQ(directa.ValorEnFila(2, 4).toDouble(), 3.0);
+    // Without values to bind too: a server reads those rows another way.
+    TQorMemTable sinValores;
+    sinValores.DefinirColumnas(ColumnasLineas());
+    EXPECT_TRUE(sinValores.CargarDesdeLectura(lectura, QStringLiteral("SELECT * FROM lineas ORDER BY id")));
+    ASSERT_EQ(sinValores.RecordCount(), guardada.RecordCount());
+    for (int fila = 0; fila < guardada.RecordCount(); ++fila)
+        for (int c = 0; c < guardada.FieldCount(); ++c)
+            EXPECT_EQ(sinValores.ValorEnFila(fila, c), guardada.ValorEnFila(fila, c)) << fila << " " << c;
     EXPECT_FALSE(directa.CargarDesdeLectura(lectura, QStringLiteral("SELECT * FROM lineas WHERE id > 5")));
     EXPECT_TRUE(directa.IsEmpty());
 }
