@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
+
 class TQorFilaLeida {
 public:
     enum class Clase { Nulo, Entero, Real, Texto, Otro };
@@ -21,6 +23,22 @@ public:
     virtual double Real(int columna) const = 0;      // for Clase::Real
     virtual QString Texto(int columna) const = 0;    // for Clase::Texto
     virtual QVariant Valor(int columna) const = 0;   // any column
+};
+
+// A row whose values are QVariants already (the Qt driver's, a result
+// kept in memory): every column is read through Valor.
+template <typename LeerValor>
+class TQorFilaDeValores final : public TQorFilaLeida {
+public:
+    explicit TQorFilaDeValores(LeerValor leer) : leer_(std::move(leer)) {}
+    Clase ClaseDe(int) const override { return Clase::Otro; }
+    qint64 Entero(int columna) const override { return leer_(columna).toLongLong(); }
+    double Real(int columna) const override { return leer_(columna).toDouble(); }
+    QString Texto(int columna) const override { return leer_(columna).toString(); }
+    QVariant Valor(int columna) const override { return leer_(columna); }
+
+private:
+    LeerValor leer_;
 };
 
 // The rows after the first one of a forward read, straight from the

@@ -11,7 +11,55 @@
 
 #include <mysql.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
+
+using Clase = TQorFilaLeida::Clase;
+
+// How a column of each type is read: whole numbers, numbers with decimals
+// and texts by their kind; dates, times, bytes and unsigned 64-bit numbers
+// (Otro) as the driver gives them. None for a type not read here (bits,
+// geometry...), which leaves the whole result to the driver.
+std::optional<Clase> ClaseDeCampo(const MYSQL_FIELD &campo)
+{
+    switch (campo.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return Clase::Entero;
+    case MYSQL_TYPE_LONGLONG:
+        return (campo.flags & UNSIGNED_FLAG) ? Clase::Otro : Clase::Entero;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return Clase::Real;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+        // Bytes without a character set (BLOB, BINARY): the driver gives a QByteArray.
+        return campo.charsetnr == 63 ? Clase::Otro : Clase::Texto;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_NULL:
+        return Clase::Otro;
+    default:
+        return std::nullopt;
+    }
+}
 
 // A statement without values comes whole to the client (the driver stores
 // the result); its rows are texts, one per column. The driver turns each
@@ -20,8 +68,8 @@ namespace {
 // the rest is given as the driver gives it.
 class TLectorMySQL final : public TQorLectorNativo {
 public:
-    explicit TLectorMySQL(MYSQL_RES *resultado)
-        : resultado_(resultado), campos_(mysql_fetch_fields(resultado))
+    TLectorMySQL(MYSQL_RES *resultado, std::vector<Clase> clases)
+        : resultado_(resultado), campos_(mysql_fetch_fields(resultado)), clases_(std::move(clases))
     {
     }
 
@@ -32,46 +80,24 @@ public:
         return fila_ != nullptr;
     }
 
-    Clase ClaseDe(int columna) const override
-    {
-        if (!fila_[columna])
-            return Clase::Nulo;
-        switch (campos_[columna].type) {
-        case MYSQL_TYPE_TINY:
-        case MYSQL_TYPE_SHORT:
-        case MYSQL_TYPE_LONG:
-        case MYSQL_TYPE_INT24:
-        case MYSQL_TYPE_LONGLONG:
-        case MYSQL_TYPE_YEAR:
-            return (campos_[columna].flags & UNSIGNED_FLAG) && campos_[columna].type == MYSQL_TYPE_LONGLONG ? Clase::Otro
-                                                                                                           : Clase::Entero;
-        case MYSQL_TYPE_DECIMAL:
-        case MYSQL_TYPE_NEWDECIMAL:
-        case MYSQL_TYPE_FLOAT:
-        case MYSQL_TYPE_DOUBLE:
-            return Clase::Real;
-        case MYSQL_TYPE_VARCHAR:
-        case MYSQL_TYPE_VAR_STRING:
-        case MYSQL_TYPE_STRING:
-        case MYSQL_TYPE_TINY_BLOB:
-        case MYSQL_TYPE_MEDIUM_BLOB:
-        case MYSQL_TYPE_LONG_BLOB:
-        case MYSQL_TYPE_BLOB:
-        case MYSQL_TYPE_ENUM:
-        case MYSQL_TYPE_SET:
-            return Binario(columna) ? Clase::Otro : Clase::Texto;
-        default:
-            return Clase::Otro;
-        }
-    }
+    Clase ClaseDe(int columna) const override { return fila_[columna] ? clases_[size_t(columna)] : Clase::Nulo; }
     qint64 Entero(int columna) const override { return Bytes(columna).toLongLong(); }
     double Real(int columna) const override { return Bytes(columna).toDouble(); }
     QString Texto(int columna) const override { return QString::fromUtf8(fila_[columna], qsizetype(longitudes_[columna])); }
 
     QVariant Valor(int columna) const override
     {
-        if (!fila_[columna])
-            return QVariant();
+        switch (ClaseDe(columna)) {
+        case Clase::Nulo: return QVariant();
+        case Clase::Entero: return QVariant(qlonglong(Entero(columna)));
+        case Clase::Real: {
+            bool ok = false;
+            const double valor = Bytes(columna).toDouble(&ok);
+            return ok ? QVariant(valor) : QVariant();
+        }
+        case Clase::Texto: return QVariant(Texto(columna));
+        case Clase::Otro: break;
+        }
         switch (campos_[columna].type) {
         case MYSQL_TYPE_DATE:
         case MYSQL_TYPE_NEWDATE:
@@ -81,70 +107,24 @@ public:
         case MYSQL_TYPE_DATETIME:
         case MYSQL_TYPE_TIMESTAMP:
             return QVariant(QDateTime::fromString(Texto(columna), Qt::ISODate));
-        default:
-            break;
-        }
-        switch (ClaseDe(columna)) {
-        case Clase::Entero: return QVariant(qlonglong(Entero(columna)));
-        case Clase::Real: {
-            bool ok = false;
-            const double valor = Bytes(columna).toDouble(&ok);
-            return ok ? QVariant(valor) : QVariant();
-        }
-        case Clase::Texto: return QVariant(Texto(columna));
-        default: break;
-        }
-        if (Binario(columna))
-            return QVariant(QByteArray(fila_[columna], qsizetype(longitudes_[columna])));
-        if (campos_[columna].type == MYSQL_TYPE_LONGLONG)
+        case MYSQL_TYPE_LONGLONG:
             return QVariant(Bytes(columna).toULongLong());
-        return QVariant(Texto(columna));
+        case MYSQL_TYPE_NULL:
+            return QVariant();
+        default:
+            return QVariant(QByteArray(fila_[columna], qsizetype(longitudes_[columna])));
+        }
     }
 
 private:
     QByteArray Bytes(int columna) const { return QByteArray::fromRawData(fila_[columna], qsizetype(longitudes_[columna])); }
-    // Bytes without a character set (BLOB, BINARY): the driver gives a QByteArray.
-    bool Binario(int columna) const { return campos_[columna].charsetnr == 63; }
 
     MYSQL_RES *resultado_;
     MYSQL_FIELD *campos_;
+    std::vector<Clase> clases_;   // per column, from its type
     MYSQL_ROW fila_ = nullptr;
     unsigned long *longitudes_ = nullptr;
 };
-
-bool TipoLeido(enum_field_types tipo)
-{
-    switch (tipo) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL:
-    case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
-    case MYSQL_TYPE_VARCHAR:
-    case MYSQL_TYPE_VAR_STRING:
-    case MYSQL_TYPE_STRING:
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_ENUM:
-    case MYSQL_TYPE_SET:
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE:
-    case MYSQL_TYPE_TIME:
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP:
-    case MYSQL_TYPE_NULL:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -161,14 +141,16 @@ std::unique_ptr<TQorLectorNativo> LectorMySQL(const QSqlQuery &consulta)
     MYSQL_RES *filas = *static_cast<MYSQL_RES *const *>(manejador.constData());
     if (filas && mysql_num_rows(filas) == 0)
         return nullptr;
-    // Numbers with decimals come as doubles only with this precision; a
-    // column of a kind not read here (bits, geometry...) leaves the whole
-    // result to the driver.
+    // Numbers with decimals come as doubles only with this precision.
     if (!filas || consulta.numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
         return nullptr;
     const MYSQL_FIELD *campos = mysql_fetch_fields(filas);
-    for (unsigned int i = 0; i < mysql_num_fields(filas); ++i)
-        if (!TipoLeido(campos[i].type))
+    std::vector<Clase> clases;
+    for (unsigned int i = 0; i < mysql_num_fields(filas); ++i) {
+        const auto clase = ClaseDeCampo(campos[i]);
+        if (!clase)
             return nullptr;
-    return std::make_unique<TLectorMySQL>(filas);
+        clases.push_back(*clase);
+    }
+    return std::make_unique<TLectorMySQL>(filas, std::move(clases));
 }

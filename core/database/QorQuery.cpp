@@ -574,20 +574,6 @@ QString APosicional(const QString &texto, const QVariantMap &enlazados, QVariant
 } // namespace
 
 namespace {
-// A row as the Qt driver gives it.
-class TFilaQt final : public TQorFilaLeida {
-public:
-    explicit TFilaQt(const QSqlQuery &consulta) : consulta_(consulta) {}
-    Clase ClaseDe(int) const override { return Clase::Otro; }
-    qint64 Entero(int columna) const override { return consulta_.value(columna).toLongLong(); }
-    double Real(int columna) const override { return consulta_.value(columna).toDouble(); }
-    QString Texto(int columna) const override { return consulta_.value(columna).toString(); }
-    QVariant Valor(int columna) const override { return consulta_.value(columna); }
-
-private:
-    const QSqlQuery &consulta_;
-};
-
 // The statement a run uses: the connection's prepared one for a text with
 // values (prepared once, run again with new values), or one of its own for
 // a text without values or when the kept one is busy. Handed back however
@@ -668,7 +654,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
     if (lectorFila_) {
         if (*lectorInicio_)
             (*lectorInicio_)(estructura_, q.size());
-        const TFilaQt filaQt(q);
+        const TQorFilaDeValores filaQt([&q](int columna) { return q.value(columna); });
         if (q.next()) {
             filasEntregadas_ = true;
             (*lectorFila_)(filaQt);

@@ -80,22 +80,6 @@ void TQorCargaMemTable::CargarFila(const TQorFilaLeida &leida)
     calcularFila_(fila);
 }
 
-namespace {
-// A row a query holds, for the load above.
-class TFilaGuardada final : public TQorFilaLeida {
-public:
-    explicit TFilaGuardada(const QVector<QVariant> &datos) : datos_(datos) {}
-    Clase ClaseDe(int) const override { return Clase::Otro; }
-    qint64 Entero(int columna) const override { return datos_.at(columna).toLongLong(); }
-    double Real(int columna) const override { return datos_.at(columna).toDouble(); }
-    QString Texto(int columna) const override { return datos_.at(columna).toString(); }
-    QVariant Valor(int columna) const override { return datos_.at(columna); }
-
-private:
-    const QVector<QVariant> &datos_;
-};
-} // namespace
-
 void TQorCargaMemTable::DesdeConsulta(const TQorQuery &consulta, bool anyadir)
 {
     Emparejar(consulta.Estructura());
@@ -103,7 +87,7 @@ void TQorCargaMemTable::DesdeConsulta(const TQorQuery &consulta, bool anyadir)
     const auto &filas = consulta.Filas();
     Reservar(static_cast<size_t>(filas.size()));
     for (const auto &datos : filas)
-        CargarFila(TFilaGuardada(datos));
+        CargarFila(TQorFilaDeValores([&datos](int columna) { return datos.at(columna); }));
 }
 
 bool TQorCargaMemTable::DesdeLectura(TQorQuery &consulta, const QString &sql, const QVariantMap &valores, bool anyadir,
