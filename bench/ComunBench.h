@@ -6,33 +6,12 @@
 #include "QorQuery.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
 #include <functional>
 
 namespace ComunBench {
-
-// A line of /proc/<pid>/status ("VmRSS:", "VmHWM:") in KiB; 0 when unknown.
-inline qint64 EstadoKiB(qint64 pid, const char *campo)
-{
-    QFile archivo(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!archivo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linea : archivo.readAll().split('\n'))
-        if (linea.startsWith(campo))
-            return linea.mid(static_cast<qsizetype>(qstrlen(campo))).simplified().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// The peak (VmHWM) starts again from the present size.
-inline void ReiniciarPico(qint64 pid)
-{
-    QFile archivo(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (archivo.open(QIODevice::WriteOnly))
-        archivo.write("5");
-}
 
 inline QTextStream &Salida()
 {

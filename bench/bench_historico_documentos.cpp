@@ -6,6 +6,7 @@
 // MariaDB from CORVENA_PRUEBAS_MYSQL_* (skipped when they are not set).
 #include "QorClasesBase.h"
 #include "ComunBench.h"
+#include "MemoriaProceso.h"
 #include "QorEsquema.h"
 #include "QorFrameListado.h"
 #include "QorHMaestroDetalle.h"
@@ -103,8 +104,8 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas, bool crea
     // The list's memory: what the process holds more once it is open, and
     // its peak while it opens (twice) and re-filters.
     const qint64 pid = QCoreApplication::applicationPid();
-    const qint64 memoriaAntes = ComunBench::EstadoKiB(pid, "VmRSS:");
-    ComunBench::ReiniciarPico(pid);
+    const qint64 memoriaAntes = MemoriaProceso::EstadoKiB(pid, "VmRSS:");
+    MemoriaProceso::ReiniciarPico(pid);
     TQorValoresFrameListado frame;
     auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &contexto, TQorTipoMaestroDetalle::wvMDFacturaVenta, &frame);
     lista->SetDesactivaTimerTotales(true);
@@ -141,8 +142,8 @@ void Medir(const QString &nombre, TQorConnection &conexion, int filas, bool crea
                << lista->TotalImporte_Neto() << ")\n";
     }
     salida << QStringLiteral("  memoria de la lista: %1 MiB abierta, pico %2 MiB (sobre %3 MiB del proceso antes de abrirla)\n")
-                  .arg((ComunBench::EstadoKiB(pid, "VmRSS:") - memoriaAntes) / 1024)
-                  .arg((ComunBench::EstadoKiB(pid, "VmHWM:") - memoriaAntes) / 1024)
+                  .arg((MemoriaProceso::EstadoKiB(pid, "VmRSS:") - memoriaAntes) / 1024)
+                  .arg((MemoriaProceso::EstadoKiB(pid, "VmHWM:") - memoriaAntes) / 1024)
                   .arg(memoriaAntes / 1024);
     salida.flush();
     lista->Liberar();

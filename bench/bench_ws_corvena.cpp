@@ -15,7 +15,7 @@
 //   build-rel/bench/bench_ws_corvena memoria [sqlite|mysql]
 // mysql uses the server of CORVENA_PRUEBAS_MYSQL_* (scripts/mariadb_pruebas.sh).
 #include "ClienteHttpPrueba.h"
-#include "ComunBench.h"
+#include "MemoriaProceso.h"
 #include "QorBase64.h"
 #include "QorCifrado.h"
 #include "QorClasesBase.h"
@@ -48,8 +48,8 @@
 
 namespace {
 
-using ComunBench::EstadoKiB;
-using ComunBench::ReiniciarPico;
+using MemoriaProceso::EstadoKiB;
+using MemoriaProceso::ReiniciarPico;
 QTextStream salida(stdout);
 constexpr int kIdArticuloImagenes = 50;
 

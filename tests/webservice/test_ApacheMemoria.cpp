@@ -2,6 +2,7 @@
 // text over its limit are refused with a SOAP fault that says why, a legal
 // large picture is stored, and after a burst of them the child that served
 // them is back to a small size (its memory read from /proc).
+#include "MemoriaProceso.h"
 #include "OperacionesApache.h"
 #include "QorBase64.h"
 
@@ -74,17 +75,6 @@ QList<TRespuestaHttp> Rafaga(const TUrlHttp &destino, const QByteArray &peticion
     return respuestas;
 }
 
-qint64 CampoEstadoKiB(qint64 pid, const char *campo)
-{
-    QFile archivo(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!archivo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &linea : archivo.readAll().split('\n'))
-        if (linea.startsWith(campo))
-            return linea.mid(static_cast<qsizetype>(qstrlen(campo))).simplified().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 // Every child of the server is back under 100 MiB resident; the figures are
 // printed for the record.
 void ComprobarHijosPequenyos(const TApachePrueba &apache, const char *tras)
@@ -92,9 +82,9 @@ void ComprobarHijosPequenyos(const TApachePrueba &apache, const char *tras)
     const QList<qint64> hijos = apache.Hijos();
     ASSERT_FALSE(hijos.isEmpty());
     for (qint64 hijo : hijos) {
-        const qint64 residente = CampoEstadoKiB(hijo, "VmRSS:");
+        const qint64 residente = MemoriaProceso::EstadoKiB(hijo, "VmRSS:");
         std::printf("Hijo %lld tras %s: VmRSS %lld KiB, VmHWM %lld KiB\n", static_cast<long long>(hijo), tras,
-                    static_cast<long long>(residente), static_cast<long long>(CampoEstadoKiB(hijo, "VmHWM:")));
+                    static_cast<long long>(residente), static_cast<long long>(MemoriaProceso::EstadoKiB(hijo, "VmHWM:")));
         EXPECT_GT(residente, 0) << tras;
         EXPECT_LT(residente, kMemoriaTrasRafagaKiB) << tras << ": el hijo " << hijo << " se queda con " << residente << " KiB";
     }
