@@ -53,7 +53,7 @@ LadoCaja SumarLado(TQorQuery &q, const QString &cabecera, bool conBeneficio, con
                                  " INNER JOIN ") + cabecera + QStringLiteral("_recibos r ON r.ref_cabecera = c.id"
                                  "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
                                  " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha IS NOT NULL"
-                                 " GROUP BY r.ref_tipo_pago, CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END"
+                                 " GROUP BY r.ref_tipo_pago, del_dia"
                                  " ORDER BY del_dia DESC, r.ref_tipo_pago"),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {

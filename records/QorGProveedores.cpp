@@ -76,10 +76,7 @@ void TQorGProveedores::CargarRegistro(int idRegistro)
 {
     TPSBaseRegistros::CargarRegistro(idRegistro);
     IId.IValor = idRegistro;
-    SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral(" WHERE id = :id ");
-    ValoresConsulta = {{QStringLiteral("id"), idRegistro}};
-    SWhereUpdate.clear();   // the save's own condition is the id
-    if (CargarCamposDesdeConsulta()) {
+    if (CargarCamposPorId(idRegistro)) {
         CargarDatosEnFormulario();
     } else {
         InsertarError(QStringLiteral("El identificador no corresponde con el de ningun proveedor"));

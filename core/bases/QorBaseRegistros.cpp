@@ -160,6 +160,14 @@ void TPSBaseRegistros::VaciarCampos()
         VaciarValorCampo(*campo);
 }
 
+bool TPSBaseRegistros::CargarCamposPorId(int idRegistro)
+{
+    SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral(" WHERE id = :id ");
+    ValoresConsulta = {{QStringLiteral("id"), idRegistro}};
+    SWhereUpdate.clear();
+    return CargarCamposDesdeConsulta();
+}
+
 bool TPSBaseRegistros::CargarCamposDesdeConsulta()
 {
     TQorQuery consulta(Conexion);

@@ -106,6 +106,9 @@ public:
     // Reads the first row of SConsulta into the fields (calc_ columns are
     // skipped); false, values untouched, when there is no row.
     bool CargarCamposDesdeConsulta();
+    // The same for the row of STabla with this id (SConsulta becomes that
+    // SELECT; the save's own condition is then the id alone).
+    bool CargarCamposPorId(int idRegistro);
     // INSERT when the id is not above 0 (the new id goes into IId, log row
     // "Inserta"), else UPDATE " AND id = <id> " + SWhereUpdate (log row
     // "Modifica"). False, with no log row, when the INSERT gives no id, and

@@ -138,11 +138,9 @@ std::unique_ptr<TQorLectorNativo> LectorMySQL(const QSqlQuery &consulta)
     if (!manejador.isValid() ||
         (qstrcmp(manejador.typeName(), "MYSQL_RES*") != 0 && qstrcmp(manejador.typeName(), "st_mysql_res*") != 0))
         return nullptr;
-    MYSQL_RES *filas = *static_cast<MYSQL_RES *const *>(manejador.constData());
-    if (filas && mysql_num_rows(filas) == 0)
-        return nullptr;
     // Numbers with decimals come as doubles only with this precision.
-    if (!filas || consulta.numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
+    MYSQL_RES *filas = *static_cast<MYSQL_RES *const *>(manejador.constData());
+    if (!filas || mysql_num_rows(filas) == 0 || consulta.numericalPrecisionPolicy() != QSql::LowPrecisionDouble)
         return nullptr;
     const MYSQL_FIELD *campos = mysql_fetch_fields(filas);
     std::vector<Clase> clases;

@@ -1,6 +1,7 @@
 #include "QorAlmacenMemTable.h"
 
 #include "QorExcepcion.h"
+#include "QorFilaLeida.h"
 #include "QorQuery.h"
 
 #include <QCollator>
@@ -264,9 +265,7 @@ void TQorAlmacenMemTable::VaciarHueco()
 
 int TQorAlmacenMemTable::NuevaFila()
 {
-    if (static_cast<size_t>(filas_) == vivas_.size())
-        AsignarBloque();
-    vivas_[filas_] = 1;
+    vivas_[Hueco()] = 1;
     return filas_++;
 }
 
@@ -344,16 +343,17 @@ void TQorAlmacenMemTable::EscribirLeido(int c, int fila, const TQorFilaLeida &le
         Escribir(c, fila, QVariant());
         return;
     case Clase::Entero: {
+        const qint64 valor = leida.Entero(i);
         const bool entero = columna.Tipo == TQorTipoCampo::wvLargeInt ||
-                            (columna.Tipo == TQorTipoCampo::wvInteger && leida.Entero(i) >= std::numeric_limits<int>::min() &&
-                             leida.Entero(i) <= std::numeric_limits<int>::max());
+                            (columna.Tipo == TQorTipoCampo::wvInteger && valor >= std::numeric_limits<int>::min() &&
+                             valor <= std::numeric_limits<int>::max());
         if (entero) {
-            col.enteros[fila] = leida.Entero(i);
+            col.enteros[fila] = valor;
             col.nulos[fila] = 0;
             return;
         }
         if (columna.Tipo == TQorTipoCampo::wvFloat) {
-            col.reales[fila] = double(leida.Entero(i));
+            col.reales[fila] = double(valor);
             col.nulos[fila] = 0;
             return;
         }

@@ -11,7 +11,6 @@
 // the filter, the loads), so how a cell is held can change here alone.
 
 #include "QorCampos.h"
-#include "QorFilaLeida.h"
 #include "QorTramos.h"
 
 #include <QCollatorSortKey>
@@ -22,6 +21,7 @@
 #include <vector>
 
 class QSqlField;
+class TQorFilaLeida;
 
 struct TQorColumnaMem {
     QString Nombre;
