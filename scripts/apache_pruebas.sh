@@ -34,7 +34,7 @@ apache_iniciar() {
   local puerto intento listo=0
   for intento in 1 2 3 4 5; do
     for _ in $(seq 1 50); do
-      puerto=$((20000 + RANDOM % 20000))
+      puerto=$((20000 + RANDOM % 12000))
       if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then break; fi
     done
 

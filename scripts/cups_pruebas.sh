@@ -45,7 +45,10 @@ CONF
 
   local puerto
   for _ in $(seq 1 50); do
-    puerto=$((20000 + RANDOM % 20000))
+    # Below the kernel's range for outgoing connections (32768 and up): the
+    # port is only listened on while its test runs, and a client socket of
+    # another test could take it before.
+    puerto=$((20000 + RANDOM % 12000))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then break; fi
   done
 

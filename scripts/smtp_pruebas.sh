@@ -14,7 +14,7 @@
 _smtp_puerto_libre() {
   local puerto
   for _ in $(seq 1 50); do
-    puerto=$((20000 + RANDOM % 20000))
+    puerto=$((20000 + RANDOM % 12000))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then echo "$puerto"; return 0; fi
   done
   return 1
