@@ -1,12 +1,14 @@
 #include "QorActualizador.h"
 
 #include "QorCifrado.h"
+#include "QorDialecto.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QUrl>
 
 #include <algorithm>
@@ -60,7 +62,6 @@ bool TQorActualizadorApp::ConectarBaseDatos()
         }
         ConexionBD->Params = parametros;
         ConexionBD->Open();
-        TipoDriver = ConexionBD->Dialecto().BaseIncrustada() ? TTipoDriver::wv_DRV_SQLite : TTipoDriver::wv_DRV_Mysql;
         return true;
     } catch (const std::exception &e) {
         STLErrores << QStringLiteral("Se ha producido un error al conectar con la base de datos local:")
@@ -173,11 +174,34 @@ struct TColumnaLocal {
     QString Nombre, Tipo, Defecto;
 };
 
-// The kind of a local column's type name; false when the name is not one
-// the service's kinds map to (such a column is left alone).
-bool TipoLocal(const QString &tipo, bool sqlite, QorTipoCampoBD *kind, int *tamanyo)
+// The schema column that holds a kind the service sends.
+TQorColumnaEsquema ColumnaDeTipo(QorTipoCampoBD tipo, int tamanyo)
 {
-    const QString base = tipo.section(QLatin1Char('('), 0, 0).trimmed().toUpper();
+    TQorColumnaEsquema c;
+    switch (tipo) {
+    case QorTipoCampoBD::wv_Integer: c.Tipo = QStringLiteral("entero"); break;
+    case QorTipoCampoBD::wv_Decimal: c.Tipo = QStringLiteral("doble"); break;
+    case QorTipoCampoBD::wv_VarChar:
+        c.Tipo = QStringLiteral("texto");
+        c.Tamanyo = tamanyo >= 0 ? tamanyo : 255; // a text the service gives no size for
+        break;
+    case QorTipoCampoBD::wv_LongText: c.Tipo = QStringLiteral("memo"); break;
+    case QorTipoCampoBD::wv_Boolean: c.Tipo = QStringLiteral("logico"); break;
+    case QorTipoCampoBD::wv_Date: c.Tipo = QStringLiteral("fecha"); break;
+    case QorTipoCampoBD::wv_DateTime: c.Tipo = QStringLiteral("fechahora"); break;
+    case QorTipoCampoBD::wv_Time: c.Tipo = QStringLiteral("hora"); break; // a column needs a type on MySQL
+    }
+    return c;
+}
+
+QString TipoSinTamanyo(const QString &tipo) { return tipo.section(QLatin1Char('('), 0, 0).trimmed().toUpper(); }
+
+// The kind of a local column's declared type, as the database names the
+// kinds that can be widened; false for any other type (such a column is
+// left alone).
+bool TipoLocal(const QString &tipo, const TQorDialecto &dialecto, QorTipoCampoBD *kind, int *tamanyo)
+{
+    const QString base = TipoSinTamanyo(tipo);
     *tamanyo = -1;
     const int abre = tipo.indexOf(QLatin1Char('('));
     const int cierra = tipo.indexOf(QLatin1Char(')'), abre + 1);
@@ -187,17 +211,10 @@ bool TipoLocal(const QString &tipo, bool sqlite, QorTipoCampoBD *kind, int *tama
         if (ok)
             *tamanyo = n;
     }
-    const struct {
-        const char *mysql, *sqlite;
-        QorTipoCampoBD kind;
-    } mapa[] = {{"TINYINT", "BOOLEAN", QorTipoCampoBD::wv_Boolean},
-                {"INT", "INTEGER", QorTipoCampoBD::wv_Integer},
-                {"DOUBLE", "DOUBLE", QorTipoCampoBD::wv_Decimal},
-                {"VARCHAR", "VARCHAR", QorTipoCampoBD::wv_VarChar},
-                {"LONGTEXT", "TEXT", QorTipoCampoBD::wv_LongText}};
-    for (const auto &m : mapa) {
-        if (base == QLatin1String(sqlite ? m.sqlite : m.mysql)) {
-            *kind = m.kind;
+    using K = QorTipoCampoBD;
+    for (const K k : {K::wv_Boolean, K::wv_Integer, K::wv_Decimal, K::wv_VarChar, K::wv_LongText}) {
+        if (base == TipoSinTamanyo(dialecto.TipoColumna(ColumnaDeTipo(k, 1)))) {
+            *kind = k;
             return true;
         }
     }
@@ -233,24 +250,12 @@ bool TQorActualizadorApp::NombreValido(const QString &nombre) const { return Pat
 QString TQorActualizadorApp::Citar(const QString &nombre) const
 {
     // Only names of the safe pattern get here; quoting keeps reserved words working.
-    return TipoDriver == TTipoDriver::wv_DRV_Mysql ? QLatin1Char('`') + nombre + QLatin1Char('`')
-                                                   : QLatin1Char('"') + nombre + QLatin1Char('"');
+    return ConexionBD->Dialecto().CitarNombre(nombre);
 }
 
-QString TQorActualizadorApp::ObtenerTipoCampoSQL(QorTipoCampoBD tipo) const
+QString TQorActualizadorApp::ObtenerTipoCampoSQL(QorTipoCampoBD tipo, int tamanyo) const
 {
-    const bool mysql = TipoDriver == TTipoDriver::wv_DRV_Mysql;
-    switch (tipo) {
-    case QorTipoCampoBD::wv_Integer: return mysql ? QStringLiteral("INT") : QStringLiteral("INTEGER");
-    case QorTipoCampoBD::wv_Decimal: return QStringLiteral("DOUBLE");
-    case QorTipoCampoBD::wv_VarChar: return QStringLiteral("VARCHAR");
-    case QorTipoCampoBD::wv_LongText: return mysql ? QStringLiteral("LONGTEXT") : QStringLiteral("TEXT");
-    case QorTipoCampoBD::wv_Boolean: return mysql ? QStringLiteral("TINYINT") : QStringLiteral("BOOLEAN");
-    case QorTipoCampoBD::wv_Date: return QStringLiteral("DATE");
-    case QorTipoCampoBD::wv_DateTime: return QStringLiteral("DATETIME");
-    case QorTipoCampoBD::wv_Time: return QStringLiteral("TIME"); // a column needs a type on MySQL
-    }
-    return {};
+    return ConexionBD->Dialecto().TipoColumna(ColumnaDeTipo(tipo, tamanyo));
 }
 
 void TQorActualizadorApp::AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia)
@@ -303,14 +308,8 @@ bool TQorActualizadorApp::CargarListaDatosCampoTabla(Iws_qtsoft &servicio, const
 
 void TQorActualizadorApp::CompararTablas()
 {
-    QSet<QString> locales;
-    TQorQuery q(ConexionBD.get());
-    if (TipoDriver == TTipoDriver::wv_DRV_Mysql)
-        q.EjecutaOpen(QStringLiteral("SHOW TABLES"));
-    else
-        q.EjecutaOpen(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    for (q.First(); !q.Eof(); q.Next())
-        locales.insert(q.Campo(0).AsString());
+    const QStringList existentes = ConexionBD->BaseDatos().tables(QSql::Tables);
+    const QSet<QString> locales(existentes.cbegin(), existentes.cend());
     for (TQorDatosTabla &t : ListaDatosTabla)
         t.Crear = !locales.contains(t.Nombre);
 }
@@ -320,32 +319,28 @@ void TQorActualizadorApp::GenerarScriptsCrearTablas()
     for (const TQorDatosTabla &t : ListaDatosTabla) {
         if (!t.Crear)
             continue;
-        if (TipoDriver == TTipoDriver::wv_DRV_Mysql)
-            AnyadirScript(t.Nombre, QStringLiteral("CREATE TABLE ") + Citar(t.Nombre) +
-                                        QStringLiteral(" (id INT(11) UNSIGNED AUTO_INCREMENT PRIMARY KEY);"));
-        else
-            AnyadirScript(t.Nombre,
-                          QStringLiteral("CREATE TABLE ") + Citar(t.Nombre) + QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT)"));
+        // A new table starts as the program's own tables do: its key only.
+        TQorColumnaEsquema id;
+        id.Nombre = QStringLiteral("id");
+        id.Autoincremento = true;
+        TQorTablaEsquema tabla;
+        tabla.Nombre = Citar(t.Nombre);
+        tabla.Columnas << id;
+        AnyadirScript(t.Nombre, TQorEsquema::SentenciaCrearTabla(tabla, ConexionBD->Dialecto()));
     }
 }
 
 void TQorActualizadorApp::CompararCamposTabla(TQorDatosTabla &tabla)
 {
-    const bool sqlite = TipoDriver == TTipoDriver::wv_DRV_SQLite;
+    const TQorDialecto &dialecto = ConexionBD->Dialecto();
+    const bool reconstruye = dialecto.EsquemaEnTransaccion();
+    const TQorDialecto::TConsultaColumnas consulta = dialecto.ConsultaColumnas(Citar(tabla.Nombre));
     TQorQuery q(ConexionBD.get());
     QList<TColumnaLocal> locales;
-    if (sqlite) {
-        q.EjecutaOpen(QStringLiteral("PRAGMA table_info(") + Citar(tabla.Nombre) + QLatin1Char(')'));
-        for (q.First(); !q.Eof(); q.Next())
-            locales << TColumnaLocal{q.FieldByName(QStringLiteral("name")).AsString(),
-                                     q.FieldByName(QStringLiteral("type")).AsString(),
-                                     q.FieldByName(QStringLiteral("dflt_value")).AsString()};
-    } else {
-        q.EjecutaOpen(QStringLiteral("SHOW COLUMNS FROM ") + Citar(tabla.Nombre));
-        for (q.First(); !q.Eof(); q.Next())
-            locales << TColumnaLocal{q.FieldByName(QStringLiteral("Field")).AsString(),
-                                     q.FieldByName(QStringLiteral("Type")).AsString(), QString()};
-    }
+    q.EjecutaOpen(consulta.Sentencia);
+    for (q.First(); !q.Eof(); q.Next())
+        locales << TColumnaLocal{q.FieldByName(consulta.Nombre).AsString(), q.FieldByName(consulta.Tipo).AsString(),
+                                 consulta.Defecto.isEmpty() ? QString() : q.FieldByName(consulta.Defecto).AsString()};
     QSet<QString> delServicio;
     for (TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
         delServicio.insert(c.Nombre.toLower());
@@ -358,8 +353,8 @@ void TQorActualizadorApp::CompararCamposTabla(TQorDatosTabla &tabla)
         c.Crear = false;
         QorTipoCampoBD kind{};
         int tamanyo = -1;
-        const bool cambia = TipoLocal(local->Tipo, sqlite, &kind, &tamanyo) && EnsanchaTipo(kind, tamanyo, c.TipoCampo, c.Tamanyo);
-        if (sqlite) {
+        const bool cambia = TipoLocal(local->Tipo, dialecto, &kind, &tamanyo) && EnsanchaTipo(kind, tamanyo, c.TipoCampo, c.Tamanyo);
+        if (reconstruye) {
             c.Actualizar = false;
             if (cambia)
                 tabla.Actualizar = true;
@@ -377,33 +372,31 @@ void TQorActualizadorApp::CompararCamposTabla(TQorDatosTabla &tabla)
 
 void TQorActualizadorApp::GenerarScriptsModificarCampos(const QString &tabla, const QString &extra)
 {
-    const bool mysql = TipoDriver == TTipoDriver::wv_DRV_Mysql;
+    const TQorDialecto &dialecto = ConexionBD->Dialecto();
     for (const TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
         if (!(c.Crear || c.Actualizar) || c.Nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
             continue;
-        QString definicion = Citar(c.Nombre) + QLatin1Char(' ') + ObtenerTipoCampoSQL(c.TipoCampo);
-        const bool conTamanyo = mysql ? (c.TipoCampo == QorTipoCampoBD::wv_Integer || c.TipoCampo == QorTipoCampoBD::wv_VarChar ||
-                                         c.TipoCampo == QorTipoCampoBD::wv_Boolean)
-                                      : c.TipoCampo == QorTipoCampoBD::wv_VarChar;
-        if (conTamanyo && c.Tamanyo >= 0)
-            definicion += QLatin1Char('(') + QString::number(c.Tamanyo) + QLatin1Char(')');
+        TQorColumnaEsquema columna = ColumnaDeTipo(c.TipoCampo, c.Tamanyo);
+        columna.Nombre = Citar(c.Nombre);
         if (!c.Predefinido.isEmpty()) {
             // The service's default goes inside quotes without its own quote
-            // characters (and, on MySQL, with its backslashes doubled), so it
-            // can only ever be a text.
+            // characters (and, where a backslash escapes, with its
+            // backslashes doubled), so it can only ever be a text.
             QString defecto = c.Predefinido;
             defecto.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-            if (mysql)
+            if (dialecto.BarraInvertidaEscapa())
                 defecto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            definicion += QStringLiteral(" DEFAULT '") + defecto + QStringLiteral("' ");
+            columna.TieneDefecto = true;
+            columna.Defecto = QLatin1Char('\'') + defecto + QStringLiteral("' ");
         }
+        QString definicion = TQorEsquema::DefinicionColumna(columna, dialecto, true);
         if (c.Clave)
             definicion += QStringLiteral(" PRIMARY KEY");
         if (c.AutoIncrementar)
-            definicion += mysql ? QStringLiteral(" AUTO_INCREMENT") : QStringLiteral(" AUTOINCREMENT");
+            definicion += QLatin1Char(' ') + dialecto.SufijoAutoincremento();
         if (c.Crear)
             AnyadirScript(tabla, QStringLiteral("ALTER TABLE ") + Citar(tabla) + extra + QStringLiteral(" ADD COLUMN ") + definicion);
-        else if (mysql)
+        else if (!dialecto.EsquemaEnTransaccion())
             AnyadirScript(tabla, QStringLiteral("ALTER TABLE ") + Citar(tabla) + QStringLiteral(" MODIFY COLUMN ") + definicion);
     }
 }
@@ -450,7 +443,7 @@ void TQorActualizadorApp::GenerarScriptsReconstruirTabla(const QString &tabla)
 
 void TQorActualizadorApp::EjecutarScripts()
 {
-    const bool mysql = TipoDriver == TTipoDriver::wv_DRV_Mysql;
+    const bool enTransaccion = ConexionBD->Dialecto().EsquemaEnTransaccion();
     TQorQuery q(ConexionBD.get());
     const auto registrarError = [&](TQorDatosScript &s, const QString &mensaje) {
         s.Ejecutado = false;
@@ -488,7 +481,7 @@ void TQorActualizadorApp::EjecutarScripts()
                 correcto = false;
             }
         }
-        if (correcto && mysql) {
+        if (correcto && !enTransaccion) {
             // MySQL commits each statement of the schema on its own: the
             // table's column changes go in one ALTER, which applies whole
             // or not at all; a table made here goes again if that fails.
@@ -629,7 +622,7 @@ void TQorActualizadorApp::ActualizarEsquema(Iws_qtsoft &servicio)
             t.Actualizar = false;
             CompararCamposTabla(t);
         }
-        if (!t.Actualizar || TipoDriver == TTipoDriver::wv_DRV_Mysql)
+        if (!t.Actualizar || !ConexionBD->Dialecto().EsquemaEnTransaccion())
             GenerarScriptsModificarCampos(t.Nombre, QString());
         else
             GenerarScriptsReconstruirTabla(t.Nombre);

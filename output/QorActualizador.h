@@ -37,8 +37,6 @@ public:
     virtual void LimpiarMemoLogs() = 0;
 };
 
-enum class TTipoDriver { wv_DRV_Mysql, wv_DRV_SQLite };
-
 struct TQorDatosScript {
     bool Ejecutado = false;
     QString Errores;
@@ -65,7 +63,6 @@ public:
 
     // Errors of the last operation (the interface's list).
     QStringList &STLErrores = Errores;
-    TTipoDriver TipoDriver = TTipoDriver::wv_DRV_SQLite;
     // Made again by every operation, so that it belongs to the thread that
     // runs it and reflects the main connection's profile at that time.
     std::unique_ptr<TQorConnection> ConexionBD;
@@ -104,7 +101,8 @@ public:
     void CompararCamposTabla(TQorDatosTabla &tabla);
     void GenerarScriptsModificarCampos(const QString &tabla, const QString &extra);
     void GenerarScriptsReconstruirTabla(const QString &tabla);
-    QString ObtenerTipoCampoSQL(QorTipoCampoBD tipo) const;
+    // The column type the database gives a kind the service sends.
+    QString ObtenerTipoCampoSQL(QorTipoCampoBD tipo, int tamanyo) const;
     // Runs the scripts a table at a time, each table in one transaction,
     // and stops at the first failure.
     void EjecutarScripts();

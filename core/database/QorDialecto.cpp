@@ -46,6 +46,8 @@ QString TipoComun(const TQorColumnaEsquema &c)
         return QStringLiteral("DATETIME");
     if (t == QLatin1String("hora"))
         return QStringLiteral("TIME");
+    if (t == QLatin1String("doble"))
+        return QStringLiteral("DOUBLE");
     return {};
 }
 
@@ -170,6 +172,8 @@ public:
             return QStringLiteral("DOUBLE");
         if (t == QLatin1String("binario"))
             return QStringLiteral("LONGBLOB");
+        if (t == QLatin1String("logico"))
+            return QStringLiteral("TINYINT(1)");
         if (t == QLatin1String("marca_actualizacion"))
             return QStringLiteral("TIMESTAMP");
         return TipoComun(c);
@@ -203,6 +207,14 @@ public:
     {
         return QStringLiteral("SELECT 1 FROM information_schema.routines WHERE routine_schema = "
                               "DATABASE() AND routine_name = 'comofloat'");
+    }
+    QString CitarNombre(const QString &nombre) const override { return QLatin1Char('`') + nombre + QLatin1Char('`'); }
+    QString SufijoAutoincremento() const override { return QStringLiteral("AUTO_INCREMENT"); }
+    bool BarraInvertidaEscapa() const override { return true; }
+    bool EsquemaEnTransaccion() const override { return false; }
+    TConsultaColumnas ConsultaColumnas(const QString &tablaCitada) const override
+    {
+        return {QStringLiteral("SHOW COLUMNS FROM ") + tablaCitada, QStringLiteral("Field"), QStringLiteral("Type"), {}};
     }
 };
 
@@ -283,6 +295,8 @@ public:
             return QStringLiteral("REAL");
         if (t == QLatin1String("binario"))
             return QStringLiteral("BLOB");
+        if (t == QLatin1String("logico"))
+            return QStringLiteral("BOOLEAN");
         if (t == QLatin1String("marca_actualizacion"))
             return QStringLiteral("DATETIME");
         return TipoComun(c);
@@ -313,6 +327,15 @@ public:
     }
     QString SentenciaCrearComoFloat() const override { return {}; } // registered on every connection
     QString SentenciaExisteComoFloat() const override { return {}; }
+    QString CitarNombre(const QString &nombre) const override { return QLatin1Char('"') + nombre + QLatin1Char('"'); }
+    QString SufijoAutoincremento() const override { return QStringLiteral("AUTOINCREMENT"); }
+    bool BarraInvertidaEscapa() const override { return false; }
+    bool EsquemaEnTransaccion() const override { return true; }
+    TConsultaColumnas ConsultaColumnas(const QString &tablaCitada) const override
+    {
+        return {QStringLiteral("PRAGMA table_info(") + tablaCitada + QLatin1Char(')'), QStringLiteral("name"), QStringLiteral("type"),
+                QStringLiteral("dflt_value")};
+    }
 };
 
 // A DriverID the program does not know: the connection refuses to open, so
@@ -363,6 +386,11 @@ public:
 
 private:
     QString nombre_;
+    QString CitarNombre(const QString &nombre) const override { return nombre; }
+    QString SufijoAutoincremento() const override { return {}; }
+    bool BarraInvertidaEscapa() const override { return false; }
+    bool EsquemaEnTransaccion() const override { return false; }
+    TConsultaColumnas ConsultaColumnas(const QString &) const override { return {}; }
 };
 
 } // namespace

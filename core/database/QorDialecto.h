@@ -137,6 +137,27 @@ public:
     virtual QString SentenciaCrearComoFloat() const = 0;
     virtual QString SentenciaExisteComoFloat() const = 0;
 
+    // --- schema changes that the update service sends -----------------------
+    // A table or column name (the caller checks it is made of letters, digits
+    // and "_") quoted, so that a reserved word works as a name.
+    virtual QString CitarNombre(const QString &nombre) const = 0;
+    // True when a backslash inside a quoted text escapes the next character.
+    virtual bool BarraInvertidaEscapa() const = 0;
+    // The word after a column's type that makes it count by itself.
+    virtual QString SufijoAutoincremento() const = 0;
+    // True when a change of the schema runs inside a transaction: a column is
+    // changed by rebuilding its table, whole or not at all. False when each
+    // statement commits on its own and a column is changed in place
+    // (ALTER TABLE ... MODIFY COLUMN).
+    virtual bool EsquemaEnTransaccion() const = 0;
+    // The statement that lists a table's columns (the name already quoted)
+    // and the names of its result columns for the column's name, its
+    // declared type and its default (empty: not read).
+    struct TConsultaColumnas {
+        QString Sentencia, Nombre, Tipo, Defecto;
+    };
+    virtual TConsultaColumnas ConsultaColumnas(const QString &tablaCitada) const = 0;
+
     // The dialect of a DriverID (case does not matter; "MySQL" also answers
     // to anything containing MYSQL, "SQLite" to SQLITE). For any other a
     // dialect whose DriverQt() is empty.

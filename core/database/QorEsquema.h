@@ -15,7 +15,8 @@ class TQorDialecto;
 
 struct TQorColumnaEsquema {
     QString Nombre;
-    QString Tipo;          // entero, entero_grande, texto, memo, decimal, real, fecha, fechahora, hora, binario, marca_actualizacion
+    QString Tipo;          // entero, entero_grande, texto, memo, decimal, real, fecha, fechahora, hora, binario, marca_actualizacion,
+                           // doble, logico (only columns the update service sends)
     int Tamanyo = 0;       // texto(n); decimal(precision, escala)
     int Escala = 0;
     bool Autoincremento = false; // the table's key
