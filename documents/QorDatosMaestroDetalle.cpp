@@ -1,5 +1,7 @@
 #include "QorDatosMaestroDetalle.h"
 
+#include "QorCamposEsquema.h"
+
 #include <QDate>
 
 namespace {
@@ -7,153 +9,176 @@ namespace {
 using T = TQorTipoCampo;
 using Miembro = TQorCampo TQorDatosMaestroDetalle::*;
 
-// One header descriptor. The default is read by type: an integer for
-// wvInteger, the text itself for texts; dates default to the day the object
-// is made and floats to 0.
+const QString kFormaCabecera = QStringLiteral("documento");
+
+// One header descriptor. A stored column takes its type, size and default
+// from the schema's document shape (schema/formas/documento.forma); a new
+// document's texts may start from a default of their own. A copy reads a
+// stored column as it was loaded and is never written; a calculated one
+// (calc_*) lives in memory only. Dates default to the day the object is made.
 struct DescriptorCabecera {
     Miembro Campo;
     const char *Columna;
+    bool Guardar;
+    bool Calculada;
+    const char *Defecto; // null: the schema's
     TQorTipoCampo Tipo;
     int Tamanyo;
-    const char *Defecto;
-    bool Guardar;
 };
+
+using D = TQorDatosMaestroDetalle;
+
+constexpr DescriptorCabecera Guardada(Miembro campo, const char *columna, const char *defecto = nullptr)
+{
+    return {campo, columna, true, false, defecto, T::wvInteger, 0};
+}
+
+constexpr DescriptorCabecera Copia(Miembro campo, const char *columna, const char *defecto = nullptr)
+{
+    return {campo, columna, false, false, defecto, T::wvInteger, 0};
+}
+
+constexpr DescriptorCabecera Calculada(Miembro campo, const char *columna, TQorTipoCampo tipo, int tamanyo = 0,
+                                       const char *defecto = "")
+{
+    return {campo, columna, false, true, defecto, tipo, tamanyo};
+}
 
 // The header row, in the order it is read and written.
 const DescriptorCabecera kCabecera[] = {
-    {&TQorDatosMaestroDetalle::IRef_Empresa, "ref_empresa", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Usuario, "ref_usuario", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_UsuarioCierre, "ref_usuariocierre", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Cliente, "ref_cliente", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Cliente_Original, "ref_cliente", T::wvInteger, 0, "-1", false},
-    {&TQorDatosMaestroDetalle::IRef_Proveedor, "ref_proveedor", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Proveedor_Original, "ref_proveedor", T::wvInteger, 0, "-1", false},
-    {&TQorDatosMaestroDetalle::IRef_Receptor, "ref_receptor", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Pagador, "ref_pagador", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Tipo_Registro, "ref_tipo_registro", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_TPV_Caja, "ref_tpv_caja", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Local, "ref_local", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IComensales, "comensales", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Serie, "ref_serie", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IAnyo, "anyo", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IMes, "mes", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IPeriodicidad, "periodicidad", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IDia_Remesa, "dia_remesa", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Almacen_Origen, "ref_almacen_origen", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Almacen_Destino, "ref_almacen_destino", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRetencion, "retencion", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Remesa, "ref_remesa", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Destino, "ref_destino", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::INumero, "numero", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::INumeracion_Manual, "numeracion_manual", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::SCodigo, "codigo", T::wvString, 100, " ", true},
-    {&TQorDatosMaestroDetalle::SCodigo_Original, "calc_codigo_original", T::wvString, 100, " ", false},
-    {&TQorDatosMaestroDetalle::SDescripcion_Cabecera, "descripcion_cabecera", T::wvLongText, 0, "", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Pie, "descripcion_pie", T::wvLongText, 0, "", true},
-    {&TQorDatosMaestroDetalle::IEnviado, "enviado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IAutorizado, "autorizado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IFinalizado, "finalizado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IRef_Forma_Pago, "ref_forma_pago", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Tarifa, "ref_tarifa", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::DFecha, "fecha", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::SHora, "hora", T::wvString, 0, "00:00", true},
-    {&TQorDatosMaestroDetalle::DFecha_Original, "calc_fecha", T::wvDate, 0, "", false},
-    {&TQorDatosMaestroDetalle::DFecha_Fin, "fecha_fin", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::DFecha_Envio, "fecha_envio", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::DFecha_Autorizacion, "fecha_autorizacion", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::DFecha_Cobro, "fecha_cobro", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::DFecha_Vencimiento, "fecha_vencimiento", T::wvDate, 0, "", true},
-    {&TQorDatosMaestroDetalle::IVencimiento, "vencimiento", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IEstado, "estado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IEstado_Original, "calc_estado_original", T::wvInteger, 0, "0", false},
-    {&TQorDatosMaestroDetalle::ICobrado, "cobrado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IExportado, "exportado", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Exportado, "calc_descripcion_exportado", T::wvString, 200, " ", false},
-    {&TQorDatosMaestroDetalle::SCliente_NIF, "cliente_nif", T::wvString, 20, "", true},
-    {&TQorDatosMaestroDetalle::SCliente_Nombre, "cliente_nombre", T::wvString, 100, " ", true},
-    {&TQorDatosMaestroDetalle::SCliente_Direccion, "cliente_direccion", T::wvString, 200, " ", true},
-    {&TQorDatosMaestroDetalle::SCliente_Poblacion, "cliente_poblacion", T::wvString, 100, " ", true},
-    {&TQorDatosMaestroDetalle::SCliente_CP, "cliente_cp", T::wvString, 10, " ", true},
-    {&TQorDatosMaestroDetalle::SCliente_Provincia, "cliente_provincia", T::wvString, 100, " ", true},
-    {&TQorDatosMaestroDetalle::SCliente_Telefonos, "cliente_telefonos", T::wvString, 100, " ", false},
-    {&TQorDatosMaestroDetalle::SCliente_Fax, "cliente_fax", T::wvString, 20, "", false},
-    {&TQorDatosMaestroDetalle::SCliente_Mail, "calc_mail", T::wvString, 100, "", false},
-    {&TQorDatosMaestroDetalle::SCliente_CC, "cliente_cc", T::wvString, 30, "", false},
-    {&TQorDatosMaestroDetalle::SProveedor_Nombre, "proveedor_nombre", T::wvString, 100, "", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Almacen_Origen, "descripcion_almacen_origen", T::wvString, 100, "", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Almacen_Destino, "descripcion_almacen_destino", T::wvString, 100, "", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Mesas, "descripcion_mesas", T::wvString, 100, "", true},
-    {&TQorDatosMaestroDetalle::SSubCarpeta, "subcarpeta", T::wvString, 300, " ", true},
-    {&TQorDatosMaestroDetalle::SJustificante, "justificante", T::wvString, 200, " ", true},
-    {&TQorDatosMaestroDetalle::SJustificanteOrig, "calc_justificanteOrig", T::wvString, 200, " ", false},
-    {&TQorDatosMaestroDetalle::SRutaJustificante, "calc_rutajustificante", T::wvString, 200, " ", false},
-    {&TQorDatosMaestroDetalle::SRutaJustificanteOrig, "calc_rutajustificanteOrig", T::wvString, 200, " ", false},
-    {&TQorDatosMaestroDetalle::SImporte_Bruto, "importe_bruto", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Bruto0, "importe_bruto0", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Bruto1, "importe_bruto1", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Bruto2, "importe_bruto2", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Bruto3, "importe_bruto3", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Iva, "importe_iva", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Iva0, "importe_iva0", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Iva1, "importe_iva1", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Iva2, "importe_iva2", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Iva3, "importe_iva3", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SPorcentaje_Retencion, "porcentaje_retencion", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Retencion, "importe_retencion", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::IDescuento, "descuento", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::ITipo_Descuento, "tipo_descuento", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::IDescuento_Sobre_Importe_Neto, "descuento_sobre_importe_neto", T::wvInteger, 0, "0", true},
-    {&TQorDatosMaestroDetalle::SPorcentaje_Descuento, "porcentaje_descuento", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Descuento, "importe_descuento", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Neto, "importe_neto", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Neto0, "importe_neto0", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Neto1, "importe_neto1", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Neto2, "importe_neto2", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Neto3, "importe_neto3", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Cobrado, "importe_cobrado", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Pendiente_Cobrar, "importe_pendiente_cobrar", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Exportable, "importe_exportable", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Exportado, "importe_exportado", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Pendiente_Exportar, "importe_pendiente_exportar", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Coste, "importe_coste", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SImporte_Beneficio, "importe_beneficio", T::wvString, 20, "0,00", true},
-    {&TQorDatosMaestroDetalle::SPorcentaje_Beneficio, "porcentaje_beneficio", T::wvString, 20, "0,00", false},
-    {&TQorDatosMaestroDetalle::FImporte_Exportable_Dec, "importe_exportable_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto_Dec_Orig, "importe_bruto_dec", T::wvFloat, 0, "", false},
-    {&TQorDatosMaestroDetalle::FImporte_Iva_Dec_Orig, "importe_iva_dec", T::wvFloat, 0, "", false},
-    {&TQorDatosMaestroDetalle::FImporte_Neto_Dec_Orig, "importe_neto_dec", T::wvFloat, 0, "", false},
-    {&TQorDatosMaestroDetalle::FImporte_Coste_Dec_Orig, "importe_coste_dec", T::wvFloat, 0, "", false},
-    {&TQorDatosMaestroDetalle::FImporte_Cobrado_Dec_Orig, "importe_cobrado_dec", T::wvFloat, 0, "", false},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto_Dec, "importe_bruto_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto0_Dec, "importe_bruto0_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto1_Dec, "importe_bruto1_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto2_Dec, "importe_bruto2_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Bruto3_Dec, "importe_bruto3_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Iva_Dec, "importe_iva_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Iva0_Dec, "importe_iva0_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Iva1_Dec, "importe_iva1_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Iva2_Dec, "importe_iva2_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Iva3_Dec, "importe_iva3_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Retencion_Dec, "importe_retencion_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Beneficio_Dec, "importe_beneficio_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Exportado_Dec, "importe_exportado_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Pendiente_Exportar_Dec, "importe_pendiente_exportar_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Cobrado_Dec, "importe_cobrado_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Pendiente_Cobrar_Dec, "importe_pendiente_cobrar_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Coste_Dec, "importe_coste_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Neto_Dec, "importe_neto_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Neto0_Dec, "importe_neto0_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Neto1_Dec, "importe_neto1_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Neto2_Dec, "importe_neto2_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::FImporte_Neto3_Dec, "importe_neto3_dec", T::wvFloat, 0, "", true},
-    {&TQorDatosMaestroDetalle::IRef_Impuesto0, "ref_impuesto0", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Impuesto1, "ref_impuesto1", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Impuesto2, "ref_impuesto2", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::IRef_Impuesto3, "ref_impuesto3", T::wvInteger, 0, "-1", true},
-    {&TQorDatosMaestroDetalle::SSerie_Descripcion_Corta, "serie_descripcion_corta", T::wvString, 50, "", true},
-    {&TQorDatosMaestroDetalle::SDescripcion_Usuario, "calc_descripcion_usuario", T::wvString, 50, "", false},
-    {&TQorDatosMaestroDetalle::IDecimales_Cantidad, "decimales_cantidad", T::wvInteger, 0, "2", true},
-    {&TQorDatosMaestroDetalle::IDecimales_Precio, "decimales_precio", T::wvInteger, 0, "2", true},
+    Guardada(&D::IRef_Empresa, "ref_empresa"),
+    Guardada(&D::IRef_Usuario, "ref_usuario"),
+    Guardada(&D::IRef_UsuarioCierre, "ref_usuariocierre"),
+    Guardada(&D::IRef_Cliente, "ref_cliente"),
+    Copia(&D::IRef_Cliente_Original, "ref_cliente"),
+    Guardada(&D::IRef_Proveedor, "ref_proveedor"),
+    Copia(&D::IRef_Proveedor_Original, "ref_proveedor"),
+    Guardada(&D::IRef_Receptor, "ref_receptor"),
+    Guardada(&D::IRef_Pagador, "ref_pagador"),
+    Guardada(&D::IRef_Tipo_Registro, "ref_tipo_registro"),
+    Guardada(&D::IRef_TPV_Caja, "ref_tpv_caja"),
+    Guardada(&D::IRef_Local, "ref_local"),
+    Guardada(&D::IComensales, "comensales"),
+    Guardada(&D::IRef_Serie, "ref_serie"),
+    Guardada(&D::IAnyo, "anyo"),
+    Guardada(&D::IMes, "mes"),
+    Guardada(&D::IPeriodicidad, "periodicidad"),
+    Guardada(&D::IDia_Remesa, "dia_remesa"),
+    Guardada(&D::IRef_Almacen_Origen, "ref_almacen_origen"),
+    Guardada(&D::IRef_Almacen_Destino, "ref_almacen_destino"),
+    Guardada(&D::IRetencion, "retencion"),
+    Guardada(&D::IRef_Remesa, "ref_remesa"),
+    Guardada(&D::IRef_Destino, "ref_destino"),
+    Guardada(&D::INumero, "numero"),
+    Guardada(&D::INumeracion_Manual, "numeracion_manual"),
+    Guardada(&D::SCodigo, "codigo", " "),
+    Calculada(&D::SCodigo_Original, "calc_codigo_original", T::wvString, 100, " "),
+    Guardada(&D::SDescripcion_Cabecera, "descripcion_cabecera"),
+    Guardada(&D::SDescripcion_Pie, "descripcion_pie"),
+    Guardada(&D::IEnviado, "enviado"),
+    Guardada(&D::IAutorizado, "autorizado"),
+    Guardada(&D::IFinalizado, "finalizado"),
+    Guardada(&D::IRef_Forma_Pago, "ref_forma_pago"),
+    Guardada(&D::IRef_Tarifa, "ref_tarifa"),
+    Guardada(&D::DFecha, "fecha"),
+    Guardada(&D::SHora, "hora"),
+    Calculada(&D::DFecha_Original, "calc_fecha", T::wvDate),
+    Guardada(&D::DFecha_Fin, "fecha_fin"),
+    Guardada(&D::DFecha_Envio, "fecha_envio"),
+    Guardada(&D::DFecha_Autorizacion, "fecha_autorizacion"),
+    Guardada(&D::DFecha_Cobro, "fecha_cobro"),
+    Guardada(&D::DFecha_Vencimiento, "fecha_vencimiento"),
+    Guardada(&D::IVencimiento, "vencimiento"),
+    Guardada(&D::IEstado, "estado"),
+    Calculada(&D::IEstado_Original, "calc_estado_original", T::wvInteger, 0),
+    Guardada(&D::ICobrado, "cobrado"),
+    Guardada(&D::IExportado, "exportado"),
+    Calculada(&D::SDescripcion_Exportado, "calc_descripcion_exportado", T::wvString, 200, " "),
+    Guardada(&D::SCliente_NIF, "cliente_nif"),
+    Guardada(&D::SCliente_Nombre, "cliente_nombre", " "),
+    Guardada(&D::SCliente_Direccion, "cliente_direccion", " "),
+    Guardada(&D::SCliente_Poblacion, "cliente_poblacion", " "),
+    Guardada(&D::SCliente_CP, "cliente_cp", " "),
+    Guardada(&D::SCliente_Provincia, "cliente_provincia", " "),
+    Copia(&D::SCliente_Telefonos, "cliente_telefonos", " "),
+    Copia(&D::SCliente_Fax, "cliente_fax"),
+    Calculada(&D::SCliente_Mail, "calc_mail", T::wvString, 100),
+    Copia(&D::SCliente_CC, "cliente_cc"),
+    Guardada(&D::SProveedor_Nombre, "proveedor_nombre"),
+    Guardada(&D::SDescripcion_Almacen_Origen, "descripcion_almacen_origen"),
+    Guardada(&D::SDescripcion_Almacen_Destino, "descripcion_almacen_destino"),
+    Guardada(&D::SDescripcion_Mesas, "descripcion_mesas"),
+    Guardada(&D::SSubCarpeta, "subcarpeta", " "),
+    Guardada(&D::SJustificante, "justificante", " "),
+    Calculada(&D::SJustificanteOrig, "calc_justificanteOrig", T::wvString, 200, " "),
+    Calculada(&D::SRutaJustificante, "calc_rutajustificante", T::wvString, 200, " "),
+    Calculada(&D::SRutaJustificanteOrig, "calc_rutajustificanteOrig", T::wvString, 200, " "),
+    Guardada(&D::SImporte_Bruto, "importe_bruto"),
+    Guardada(&D::SImporte_Bruto0, "importe_bruto0"),
+    Guardada(&D::SImporte_Bruto1, "importe_bruto1"),
+    Guardada(&D::SImporte_Bruto2, "importe_bruto2"),
+    Guardada(&D::SImporte_Bruto3, "importe_bruto3"),
+    Guardada(&D::SImporte_Iva, "importe_iva"),
+    Guardada(&D::SImporte_Iva0, "importe_iva0"),
+    Guardada(&D::SImporte_Iva1, "importe_iva1"),
+    Guardada(&D::SImporte_Iva2, "importe_iva2"),
+    Guardada(&D::SImporte_Iva3, "importe_iva3"),
+    Guardada(&D::SPorcentaje_Retencion, "porcentaje_retencion"),
+    Guardada(&D::SImporte_Retencion, "importe_retencion"),
+    Guardada(&D::IDescuento, "descuento"),
+    Guardada(&D::ITipo_Descuento, "tipo_descuento"),
+    Guardada(&D::IDescuento_Sobre_Importe_Neto, "descuento_sobre_importe_neto"),
+    Guardada(&D::SPorcentaje_Descuento, "porcentaje_descuento"),
+    Guardada(&D::SImporte_Descuento, "importe_descuento"),
+    Guardada(&D::SImporte_Neto, "importe_neto"),
+    Guardada(&D::SImporte_Neto0, "importe_neto0"),
+    Guardada(&D::SImporte_Neto1, "importe_neto1"),
+    Guardada(&D::SImporte_Neto2, "importe_neto2"),
+    Guardada(&D::SImporte_Neto3, "importe_neto3"),
+    Guardada(&D::SImporte_Cobrado, "importe_cobrado"),
+    Guardada(&D::SImporte_Pendiente_Cobrar, "importe_pendiente_cobrar"),
+    Guardada(&D::SImporte_Exportable, "importe_exportable"),
+    Guardada(&D::SImporte_Exportado, "importe_exportado"),
+    Guardada(&D::SImporte_Pendiente_Exportar, "importe_pendiente_exportar"),
+    Guardada(&D::SImporte_Coste, "importe_coste"),
+    Guardada(&D::SImporte_Beneficio, "importe_beneficio"),
+    Copia(&D::SPorcentaje_Beneficio, "porcentaje_beneficio"),
+    Guardada(&D::FImporte_Exportable_Dec, "importe_exportable_dec"),
+    Copia(&D::FImporte_Bruto_Dec_Orig, "importe_bruto_dec"),
+    Copia(&D::FImporte_Iva_Dec_Orig, "importe_iva_dec"),
+    Copia(&D::FImporte_Neto_Dec_Orig, "importe_neto_dec"),
+    Copia(&D::FImporte_Coste_Dec_Orig, "importe_coste_dec"),
+    Copia(&D::FImporte_Cobrado_Dec_Orig, "importe_cobrado_dec"),
+    Guardada(&D::FImporte_Bruto_Dec, "importe_bruto_dec"),
+    Guardada(&D::FImporte_Bruto0_Dec, "importe_bruto0_dec"),
+    Guardada(&D::FImporte_Bruto1_Dec, "importe_bruto1_dec"),
+    Guardada(&D::FImporte_Bruto2_Dec, "importe_bruto2_dec"),
+    Guardada(&D::FImporte_Bruto3_Dec, "importe_bruto3_dec"),
+    Guardada(&D::FImporte_Iva_Dec, "importe_iva_dec"),
+    Guardada(&D::FImporte_Iva0_Dec, "importe_iva0_dec"),
+    Guardada(&D::FImporte_Iva1_Dec, "importe_iva1_dec"),
+    Guardada(&D::FImporte_Iva2_Dec, "importe_iva2_dec"),
+    Guardada(&D::FImporte_Iva3_Dec, "importe_iva3_dec"),
+    Guardada(&D::FImporte_Retencion_Dec, "importe_retencion_dec"),
+    Guardada(&D::FImporte_Beneficio_Dec, "importe_beneficio_dec"),
+    Guardada(&D::FImporte_Exportado_Dec, "importe_exportado_dec"),
+    Guardada(&D::FImporte_Pendiente_Exportar_Dec, "importe_pendiente_exportar_dec"),
+    Guardada(&D::FImporte_Cobrado_Dec, "importe_cobrado_dec"),
+    Guardada(&D::FImporte_Pendiente_Cobrar_Dec, "importe_pendiente_cobrar_dec"),
+    Guardada(&D::FImporte_Coste_Dec, "importe_coste_dec"),
+    Guardada(&D::FImporte_Neto_Dec, "importe_neto_dec"),
+    Guardada(&D::FImporte_Neto0_Dec, "importe_neto0_dec"),
+    Guardada(&D::FImporte_Neto1_Dec, "importe_neto1_dec"),
+    Guardada(&D::FImporte_Neto2_Dec, "importe_neto2_dec"),
+    Guardada(&D::FImporte_Neto3_Dec, "importe_neto3_dec"),
+    Guardada(&D::IRef_Impuesto0, "ref_impuesto0"),
+    Guardada(&D::IRef_Impuesto1, "ref_impuesto1"),
+    Guardada(&D::IRef_Impuesto2, "ref_impuesto2"),
+    Guardada(&D::IRef_Impuesto3, "ref_impuesto3"),
+    Guardada(&D::SSerie_Descripcion_Corta, "serie_descripcion_corta"),
+    Calculada(&D::SDescripcion_Usuario, "calc_descripcion_usuario", T::wvString, 50),
+    Guardada(&D::IDecimales_Cantidad, "decimales_cantidad"),
+    Guardada(&D::IDecimales_Precio, "decimales_precio"),
 };
 
 } // namespace
@@ -163,18 +188,26 @@ void TQorDatosMaestroDetalle::DefinirDescriptores()
     const QDate hoy = QDate::currentDate();
     for (const DescriptorCabecera &d : kCabecera) {
         TQorCampo &campo = this->*d.Campo;
-        campo.BEsKey = campo.BAutoInc = false;
-        campo.SCampo = QString::fromLatin1(d.Columna);
-        campo.TTipoCampo = d.Tipo;
-        campo.ITamanyo = d.Tamanyo;
-        campo.BGuardar = d.Guardar;
-        switch (d.Tipo) {
-        case T::wvInteger: campo.IValorDefault = QByteArray(d.Defecto).toInt(); break;
-        case T::wvString:
-        case T::wvLongText: campo.SValorDefault = QString::fromLatin1(d.Defecto); break;
-        case T::wvDate: campo.DValorDefault = hoy; break;
-        default: campo.FValorDefault = 0; break;
+        if (d.Calculada) {
+            campo.SCampo = QString::fromLatin1(d.Columna);
+            campo.TTipoCampo = d.Tipo;
+            campo.ITamanyo = d.Tamanyo;
+            campo.IValorDefault = 0;
+            campo.FValorDefault = 0;
+            campo.SValorDefault.clear();
+        } else {
+            DefinirCampoDesdeEsquema(campo, kFormaCabecera, QString::fromLatin1(d.Columna));
         }
+        campo.BEsKey = campo.BAutoInc = false;
+        campo.BGuardar = d.Guardar;
+        if (d.Defecto) {
+            if (campo.TTipoCampo == T::wvInteger)
+                campo.IValorDefault = QByteArray(d.Defecto).toInt();
+            else
+                campo.SValorDefault = QString::fromLatin1(d.Defecto);
+        }
+        if (campo.TTipoCampo == T::wvDate)
+            campo.DValorDefault = hoy;
     }
 }
 

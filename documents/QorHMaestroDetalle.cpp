@@ -1,5 +1,7 @@
 #include "QorHMaestroDetalle.h"
 
+#include "QorCamposEsquema.h"
+
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
@@ -77,16 +79,25 @@ IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
 void TCamposConsultaMaestroDetalle::DefinirTipoCampos()
 {
     ListaCampos.clear();
-    const auto columna = [this](TQorCampo &c, const char *nombre, TQorTipoCampo tipo, int tamanyo) {
+    const auto calculada = [this](TQorCampo &c, const char *nombre, TQorTipoCampo tipo, int tamanyo) {
         c.SCampo = QString::fromLatin1(nombre);
         c.STabla = STablaBase;
         c.TTipoCampo = tipo;
         c.ITamanyo = tamanyo;
         ListaCampos.append(&c);
     };
-#define QOR_DEFINE_COLUMNA(campo, nombre, tipo, tamanyo, ...) columna(campo, #nombre, TQorTipoCampo::tipo, tamanyo);
-    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DEFINE_COLUMNA, QOR_DEFINE_COLUMNA)
-#undef QOR_DEFINE_COLUMNA
+    const auto guardada = [this](TQorCampo &c, const char *nombre) {
+        TipoCampoDeColumna(ColumnaDelEsquema(QStringLiteral("documento"), QString::fromLatin1(nombre)), c.TTipoCampo,
+                           c.ITamanyo);
+        c.SCampo = QString::fromLatin1(nombre);
+        c.STabla = STablaBase;
+        ListaCampos.append(&c);
+    };
+#define QOR_DEFINE_GUARDADA(campo, nombre, ...) guardada(campo, #nombre);
+#define QOR_DEFINE_CALCULADA(campo, nombre, tipo, tamanyo, ...) calculada(campo, #nombre, TQorTipoCampo::tipo, tamanyo);
+    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DEFINE_GUARDADA, QOR_DEFINE_GUARDADA, QOR_DEFINE_CALCULADA, QOR_DEFINE_CALCULADA)
+#undef QOR_DEFINE_GUARDADA
+#undef QOR_DEFINE_CALCULADA
     IId.SPrefijo = QStringLiteral(" DISTINCT ");
     IId.BEsKey = true;
     ISeleccionado.BEsKey = true;

@@ -30,112 +30,116 @@ class TQorTotalesSegundoPlano;
 struct TQorResultadoTotales;
 
 // ---------------------------------------------------------------- columns ---
-// (descriptor, column, type, size, property); "-" rows have no property.
-#define QOR_COLUMNAS_MAESTRO_DETALLE(C, N)                                                             \
-    C(IId, id, wvInteger, 0, Id, int, IValor)                                                           \
-    C(ISeleccionado, seleccionado, wvInteger, 0, Seleccionado, int, IValor)                             \
-    C(IRef_Empresa, ref_empresa, wvInteger, 0, Ref_Empresa, int, IValor)                                \
-    C(IRef_Cliente, ref_cliente, wvInteger, 0, Ref_Cliente, int, IValor)                                \
-    C(IRef_Proveedor, ref_proveedor, wvInteger, 0, Ref_Proveedor, int, IValor)                          \
-    C(IRef_Usuario, ref_usuario, wvInteger, 0, Ref_Usuario, int, IValor)                                \
-    C(INumeracion_Manual, numeracion_manual, wvInteger, 0, Numeracion_Manual, int, IValor)              \
-    C(IRef_Destino, ref_destino, wvInteger, 0, Ref_Destino, int, IValor)                                \
-    C(IRef_Receptor, ref_receptor, wvInteger, 0, Ref_Receptor, int, IValor)                             \
-    C(IRef_Pagador, ref_pagador, wvInteger, 0, Ref_Pagador, int, IValor)                                \
-    C(IRef_Serie, ref_serie, wvInteger, 0, Ref_Serie, int, IValor)                                      \
-    C(IRef_Impuesto1, ref_impuesto1, wvInteger, 0, Ref_Impuesto1, int, IValor)                          \
-    C(IRef_Impuesto2, ref_impuesto2, wvInteger, 0, Ref_Impuesto2, int, IValor)                          \
-    C(IRef_Impuesto3, ref_impuesto3, wvInteger, 0, Ref_Impuesto3, int, IValor)                          \
-    C(IRef_Tarifa, ref_tarifa, wvInteger, 0, Ref_Tarifa, int, IValor)                                   \
-    C(IRef_Remesa, ref_remesa, wvInteger, 0, Ref_Remesa, int, IValor)                                   \
-    C(IRef_TPV_Caja, ref_tpv_caja, wvInteger, 0, Ref_TPV_Caja, int, IValor)                             \
-    C(IRef_Local, ref_local, wvInteger, 0, Ref_Local, int, IValor)                                      \
-    C(IRef_Local_Mesa, ref_local_mesa, wvInteger, 0, Ref_Local_Mesa, int, IValor)                       \
-    C(IRef_Almacen_Origen, ref_almacen_origen, wvInteger, 0, Ref_Almacen_Origen, int, IValor)           \
-    C(IRef_Almacen_Destino, ref_almacen_destino, wvInteger, 0, Ref_Almacen_Destino, int, IValor)        \
-    C(IRef_Forma_Pago, ref_forma_pago, wvInteger, 0, Ref_Forma_Pago, int, IValor)                       \
-    C(IRef_Tipo_Registro, ref_tipo_registro, wvInteger, 0, Ref_Tipo_Registro, int, IValor)              \
-    C(SCodigo, codigo, wvString, 100, Codigo, QString, SValor)                                          \
-    C(DFecha, fecha, wvDate, 0, Fecha, QDate, DValor)                                                   \
-    C(DFecha_Fin, fecha_fin, wvDate, 0, Fecha_Fin, QDate, DValor)                                       \
-    C(DFecha_Envio, fecha_envio, wvDate, 0, Fecha_Envio, QDate, DValor)                                 \
-    N(DFecha_Autorizacion, fecha_autorizacion, wvDate, 0)                                               \
-    C(DFecha_Cobro, fecha_cobro, wvDate, 0, Fecha_Cobro, QDate, DValor)                                 \
-    C(DFecha_Vencimiento, fecha_vencimiento, wvDate, 0, Fecha_Vencimiento, QDate, DValor)               \
-    C(IEstado, estado, wvInteger, 0, Estado, int, IValor)                                               \
-    C(IEnviado, enviado, wvInteger, 0, Enviado, int, IValor)                                            \
-    C(IVencimiento, vencimiento, wvInteger, 0, Vencimiento, int, IValor)                                \
-    C(IComensales, comensales, wvInteger, 0, Comensales, int, IValor)                                   \
-    C(SDescripcion_Situacion, calc_descripcion_situacion, wvString, 100, Descripcion_Situacion, QString, SValor) \
-    C(SCliente_Nombre, cliente_nombre, wvString, 200, Cliente_Nombre, QString, SValor)                  \
-    C(SCliente_NIF, cliente_nif, wvString, 50, Cliente_NIF, QString, SValor)                            \
-    C(SCliente_Telefonos, cliente_telefonos, wvString, 100, Cliente_Telefonos, QString, SValor)         \
-    C(SCliente_Mail, cliente_mail, wvString, 100, Cliente_Mail, QString, SValor)                        \
-    C(SDescripcion_FechaFin, calc_fechafin, wvString, 20, Descripcion_FechaFin, QString, SValor)        \
-    C(SDescripcion_FechaCobro, calc_fechacobro, wvString, 20, Descripcion_FechaCobro, QString, SValor)  \
-    C(SDescripcion_FechaEnvio, calc_fechaenvio, wvString, 20, Descripcion_FechaEnvio, QString, SValor)  \
-    C(SDescripcion_FechaVencimiento, calc_fechavencimiento, wvString, 20, Descripcion_FechaVencimiento, QString, SValor) \
-    C(SDescripcion_Almacen_Origen, descripcion_almacen_origen, wvString, 100, Descripcion_Almacen_Origen, QString, SValor) \
-    C(SDescripcion_Almacen_Destino, descripcion_almacen_destino, wvString, 100, Descripcion_Almacen_Destino, QString, SValor) \
-    C(SDescripcion_Mesas, descripcion_mesas, wvString, 100, Descripcion_Mesas, QString, SValor)         \
-    C(SDescripcion_Usuario, calc_desc_usuario, wvString, 100, Descripcion_Usuario, QString, SValor)     \
-    C(IPeriodicidad, periodicidad, wvInteger, 0, Periodicidad, int, IValor)                             \
-    C(SDescripcion_Cabecera, descripcion_cabecera, wvLongText, 0, Descripcion_Cabecera, QString, SValor) \
-    C(SDescripcion_Pie, descripcion_pie, wvLongText, 0, Descripcion_Pie, QString, SValor)               \
-    C(SDescripcion_Serie, serie_descripcion_corta, wvString, 100, Descripcion_Serie, QString, SValor)   \
-    C(SCliente_Provincia, cliente_provincia, wvString, 150, Cliente_Provincia, QString, SValor)         \
-    C(SCliente_Poblacion, cliente_poblacion, wvString, 100, Cliente_Poblacion, QString, SValor)         \
-    C(SCliente_Direccion, cliente_direccion, wvString, 200, Cliente_Direccion, QString, SValor)         \
-    C(SCliente_CP, cliente_cp, wvString, 50, Cliente_CP, QString, SValor)                               \
-    C(SProveedor_Nombre, proveedor_nombre, wvString, 100, Proveedor_Nombre, QString, SValor)            \
-    C(SJustificante, justificante, wvString, 200, Justificante, QString, SValor)                        \
-    C(SRutaJustificante, calc_rutajustificante, wvString, 250, RutaJustificante, QString, SValor)       \
-    N(SCampoJustificante, calc_campojustificante, wvString, 1)                                          \
-    C(SImporte_Bruto, importe_bruto, wvString, 20, Importe_Bruto, QString, SValor)                      \
-    C(SImporte_Bruto0, importe_bruto0, wvString, 20, Importe_Bruto0, QString, SValor)                   \
-    C(SImporte_Bruto1, importe_bruto1, wvString, 20, Importe_Bruto1, QString, SValor)                   \
-    C(SImporte_Bruto2, importe_bruto2, wvString, 20, Importe_Bruto2, QString, SValor)                   \
-    C(SImporte_Bruto3, importe_bruto3, wvString, 20, Importe_Bruto3, QString, SValor)                   \
-    C(SImporte_Iva, importe_iva, wvString, 20, Importe_Iva, QString, SValor)                            \
-    C(SImporte_Iva0, importe_iva0, wvString, 20, Importe_Iva0, QString, SValor)                         \
-    C(SImporte_Iva1, importe_iva1, wvString, 20, Importe_Iva1, QString, SValor)                         \
-    C(SImporte_Iva2, importe_iva2, wvString, 20, Importe_Iva2, QString, SValor)                         \
-    C(SImporte_Iva3, importe_iva3, wvString, 20, Importe_Iva3, QString, SValor)                         \
-    C(SImporte_Neto, importe_neto, wvString, 20, Importe_Neto, QString, SValor)                         \
-    C(SImporte_Beneficio, importe_beneficio, wvString, 20, Importe_Beneficio, QString, SValor)          \
-    C(SImporte_Exportado, importe_exportado, wvString, 20, Importe_Exportado, QString, SValor)          \
-    C(SImporte_PendienteExportar, importe_pendiente_exportar, wvString, 20, Importe_PendienteExportar, QString, SValor) \
-    C(SPorcentaje_Retencion, porcentaje_retencion, wvString, 20, Porcentaje_Retencion, QString, SValor) \
-    C(SImporte_Retencion, importe_retencion, wvString, 20, Importe_Retencion, QString, SValor)          \
-    C(SImporte_Cobrado, importe_cobrado, wvString, 20, Importe_Cobrado, QString, SValor)                \
-    C(SImporte_Pendiente_Cobrar, importe_pendiente_cobrar, wvString, 20, Importe_Pendiente_Cobrar, QString, SValor) \
-    C(ICobrado, cobrado, wvInteger, 0, Cobrado, int, IValor)                                            \
-    C(IExportado, exportado, wvInteger, 0, Exportado, int, IValor)                                      \
-    C(IFinalizado, finalizado, wvInteger, 0, Finalizado, int, IValor)                                   \
-    C(IAutorizado, autorizado, wvInteger, 0, Autorizado, int, IValor)                                   \
-    C(SCalc_Descripcion_Autorizado, calc_desc_autorizado, wvString, 50, Descripcion_Autorizado, QString, SValor) \
-    C(SCalc_Descripcion_Exportado, calc_descripcion_exportado, wvString, 50, Descripcion_Exportado, QString, SValor) \
-    N(SCalc_PorcenIVA, calc_porcen_iva, wvString, 20)                                                   \
-    C(SCalc_PorcenIVA1, calc_porcen_iva1, wvString, 20, PorcenIVA1, QString, SValor)                    \
-    C(SCalc_PorcenIVA2, calc_porcen_iva2, wvString, 20, PorcenIVA2, QString, SValor)                    \
-    C(SCalc_PorcenIVA3, calc_porcen_iva3, wvString, 20, PorcenIVA3, QString, SValor)                    \
-    N(FImporte_Bruto_Dec, importe_bruto_dec, wvFloat, 0)                                                \
-    N(FImporte_Iva_Dec, importe_iva_dec, wvFloat, 0)                                                    \
-    N(FImporte_Neto_Dec, importe_neto_dec, wvFloat, 0)                                                  \
-    C(SImporte_Neto0, importe_neto0, wvString, 20, Importe_Neto0, QString, SValor)                      \
-    C(SImporte_Neto1, importe_neto1, wvString, 20, Importe_Neto1, QString, SValor)                      \
-    C(SImporte_Neto2, importe_neto2, wvString, 20, Importe_Neto2, QString, SValor)                      \
-    C(SImporte_Neto3, importe_neto3, wvString, 20, Importe_Neto3, QString, SValor)                      \
-    C(SImporte_Coste, importe_coste, wvString, 20, Importe_Coste, QString, SValor)                      \
-    C(SCalc_Desc_Periodicidad, calc_desc_periodicidad, wvString, 20, Desc_Periodicidad, QString, SValor)
+// The list's columns. A stored one takes its type and size from the schema's
+// document shape: C(descriptor, column, property, C++ type, value), or
+// N(descriptor, column) without a property. A calculated one (calc_*) says
+// them: K(descriptor, column, type, size, property, C++ type, value), or
+// KN(descriptor, column, type, size).
+#define QOR_COLUMNAS_MAESTRO_DETALLE(C, N, K, KN)                                                                       \
+    C(IId, id, Id, int, IValor)                                                                                          \
+    C(ISeleccionado, seleccionado, Seleccionado, int, IValor)                                                            \
+    C(IRef_Empresa, ref_empresa, Ref_Empresa, int, IValor)                                                               \
+    C(IRef_Cliente, ref_cliente, Ref_Cliente, int, IValor)                                                               \
+    C(IRef_Proveedor, ref_proveedor, Ref_Proveedor, int, IValor)                                                         \
+    C(IRef_Usuario, ref_usuario, Ref_Usuario, int, IValor)                                                               \
+    C(INumeracion_Manual, numeracion_manual, Numeracion_Manual, int, IValor)                                             \
+    C(IRef_Destino, ref_destino, Ref_Destino, int, IValor)                                                               \
+    C(IRef_Receptor, ref_receptor, Ref_Receptor, int, IValor)                                                            \
+    C(IRef_Pagador, ref_pagador, Ref_Pagador, int, IValor)                                                               \
+    C(IRef_Serie, ref_serie, Ref_Serie, int, IValor)                                                                     \
+    C(IRef_Impuesto1, ref_impuesto1, Ref_Impuesto1, int, IValor)                                                         \
+    C(IRef_Impuesto2, ref_impuesto2, Ref_Impuesto2, int, IValor)                                                         \
+    C(IRef_Impuesto3, ref_impuesto3, Ref_Impuesto3, int, IValor)                                                         \
+    C(IRef_Tarifa, ref_tarifa, Ref_Tarifa, int, IValor)                                                                  \
+    C(IRef_Remesa, ref_remesa, Ref_Remesa, int, IValor)                                                                  \
+    C(IRef_TPV_Caja, ref_tpv_caja, Ref_TPV_Caja, int, IValor)                                                            \
+    C(IRef_Local, ref_local, Ref_Local, int, IValor)                                                                     \
+    C(IRef_Local_Mesa, ref_local_mesa, Ref_Local_Mesa, int, IValor)                                                      \
+    C(IRef_Almacen_Origen, ref_almacen_origen, Ref_Almacen_Origen, int, IValor)                                          \
+    C(IRef_Almacen_Destino, ref_almacen_destino, Ref_Almacen_Destino, int, IValor)                                       \
+    C(IRef_Forma_Pago, ref_forma_pago, Ref_Forma_Pago, int, IValor)                                                      \
+    C(IRef_Tipo_Registro, ref_tipo_registro, Ref_Tipo_Registro, int, IValor)                                             \
+    C(SCodigo, codigo, Codigo, QString, SValor)                                                                          \
+    C(DFecha, fecha, Fecha, QDate, DValor)                                                                               \
+    C(DFecha_Fin, fecha_fin, Fecha_Fin, QDate, DValor)                                                                   \
+    C(DFecha_Envio, fecha_envio, Fecha_Envio, QDate, DValor)                                                             \
+    N(DFecha_Autorizacion, fecha_autorizacion)                                                                           \
+    C(DFecha_Cobro, fecha_cobro, Fecha_Cobro, QDate, DValor)                                                             \
+    C(DFecha_Vencimiento, fecha_vencimiento, Fecha_Vencimiento, QDate, DValor)                                           \
+    C(IEstado, estado, Estado, int, IValor)                                                                              \
+    C(IEnviado, enviado, Enviado, int, IValor)                                                                           \
+    C(IVencimiento, vencimiento, Vencimiento, int, IValor)                                                               \
+    C(IComensales, comensales, Comensales, int, IValor)                                                                  \
+    K(SDescripcion_Situacion, calc_descripcion_situacion, wvString, 100, Descripcion_Situacion, QString, SValor)         \
+    C(SCliente_Nombre, cliente_nombre, Cliente_Nombre, QString, SValor)                                                  \
+    C(SCliente_NIF, cliente_nif, Cliente_NIF, QString, SValor)                                                           \
+    C(SCliente_Telefonos, cliente_telefonos, Cliente_Telefonos, QString, SValor)                                         \
+    C(SCliente_Mail, cliente_mail, Cliente_Mail, QString, SValor)                                                        \
+    K(SDescripcion_FechaFin, calc_fechafin, wvString, 20, Descripcion_FechaFin, QString, SValor)                         \
+    K(SDescripcion_FechaCobro, calc_fechacobro, wvString, 20, Descripcion_FechaCobro, QString, SValor)                   \
+    K(SDescripcion_FechaEnvio, calc_fechaenvio, wvString, 20, Descripcion_FechaEnvio, QString, SValor)                   \
+    K(SDescripcion_FechaVencimiento, calc_fechavencimiento, wvString, 20, Descripcion_FechaVencimiento, QString, SValor) \
+    C(SDescripcion_Almacen_Origen, descripcion_almacen_origen, Descripcion_Almacen_Origen, QString, SValor)              \
+    C(SDescripcion_Almacen_Destino, descripcion_almacen_destino, Descripcion_Almacen_Destino, QString, SValor)           \
+    C(SDescripcion_Mesas, descripcion_mesas, Descripcion_Mesas, QString, SValor)                                         \
+    K(SDescripcion_Usuario, calc_desc_usuario, wvString, 100, Descripcion_Usuario, QString, SValor)                      \
+    C(IPeriodicidad, periodicidad, Periodicidad, int, IValor)                                                            \
+    C(SDescripcion_Cabecera, descripcion_cabecera, Descripcion_Cabecera, QString, SValor)                                \
+    C(SDescripcion_Pie, descripcion_pie, Descripcion_Pie, QString, SValor)                                               \
+    C(SDescripcion_Serie, serie_descripcion_corta, Descripcion_Serie, QString, SValor)                                   \
+    C(SCliente_Provincia, cliente_provincia, Cliente_Provincia, QString, SValor)                                         \
+    C(SCliente_Poblacion, cliente_poblacion, Cliente_Poblacion, QString, SValor)                                         \
+    C(SCliente_Direccion, cliente_direccion, Cliente_Direccion, QString, SValor)                                         \
+    C(SCliente_CP, cliente_cp, Cliente_CP, QString, SValor)                                                              \
+    C(SProveedor_Nombre, proveedor_nombre, Proveedor_Nombre, QString, SValor)                                            \
+    C(SJustificante, justificante, Justificante, QString, SValor)                                                        \
+    K(SRutaJustificante, calc_rutajustificante, wvString, 250, RutaJustificante, QString, SValor)                        \
+    KN(SCampoJustificante, calc_campojustificante, wvString, 1)                                                          \
+    C(SImporte_Bruto, importe_bruto, Importe_Bruto, QString, SValor)                                                     \
+    C(SImporte_Bruto0, importe_bruto0, Importe_Bruto0, QString, SValor)                                                  \
+    C(SImporte_Bruto1, importe_bruto1, Importe_Bruto1, QString, SValor)                                                  \
+    C(SImporte_Bruto2, importe_bruto2, Importe_Bruto2, QString, SValor)                                                  \
+    C(SImporte_Bruto3, importe_bruto3, Importe_Bruto3, QString, SValor)                                                  \
+    C(SImporte_Iva, importe_iva, Importe_Iva, QString, SValor)                                                           \
+    C(SImporte_Iva0, importe_iva0, Importe_Iva0, QString, SValor)                                                        \
+    C(SImporte_Iva1, importe_iva1, Importe_Iva1, QString, SValor)                                                        \
+    C(SImporte_Iva2, importe_iva2, Importe_Iva2, QString, SValor)                                                        \
+    C(SImporte_Iva3, importe_iva3, Importe_Iva3, QString, SValor)                                                        \
+    C(SImporte_Neto, importe_neto, Importe_Neto, QString, SValor)                                                        \
+    C(SImporte_Beneficio, importe_beneficio, Importe_Beneficio, QString, SValor)                                         \
+    C(SImporte_Exportado, importe_exportado, Importe_Exportado, QString, SValor)                                         \
+    C(SImporte_PendienteExportar, importe_pendiente_exportar, Importe_PendienteExportar, QString, SValor)                \
+    C(SPorcentaje_Retencion, porcentaje_retencion, Porcentaje_Retencion, QString, SValor)                                \
+    C(SImporte_Retencion, importe_retencion, Importe_Retencion, QString, SValor)                                         \
+    C(SImporte_Cobrado, importe_cobrado, Importe_Cobrado, QString, SValor)                                               \
+    C(SImporte_Pendiente_Cobrar, importe_pendiente_cobrar, Importe_Pendiente_Cobrar, QString, SValor)                    \
+    C(ICobrado, cobrado, Cobrado, int, IValor)                                                                           \
+    C(IExportado, exportado, Exportado, int, IValor)                                                                     \
+    C(IFinalizado, finalizado, Finalizado, int, IValor)                                                                  \
+    C(IAutorizado, autorizado, Autorizado, int, IValor)                                                                  \
+    K(SCalc_Descripcion_Autorizado, calc_desc_autorizado, wvString, 50, Descripcion_Autorizado, QString, SValor)         \
+    K(SCalc_Descripcion_Exportado, calc_descripcion_exportado, wvString, 50, Descripcion_Exportado, QString, SValor)     \
+    KN(SCalc_PorcenIVA, calc_porcen_iva, wvString, 20)                                                                   \
+    K(SCalc_PorcenIVA1, calc_porcen_iva1, wvString, 20, PorcenIVA1, QString, SValor)                                     \
+    K(SCalc_PorcenIVA2, calc_porcen_iva2, wvString, 20, PorcenIVA2, QString, SValor)                                     \
+    K(SCalc_PorcenIVA3, calc_porcen_iva3, wvString, 20, PorcenIVA3, QString, SValor)                                     \
+    N(FImporte_Bruto_Dec, importe_bruto_dec)                                                                             \
+    N(FImporte_Iva_Dec, importe_iva_dec)                                                                                 \
+    N(FImporte_Neto_Dec, importe_neto_dec)                                                                               \
+    C(SImporte_Neto0, importe_neto0, Importe_Neto0, QString, SValor)                                                     \
+    C(SImporte_Neto1, importe_neto1, Importe_Neto1, QString, SValor)                                                     \
+    C(SImporte_Neto2, importe_neto2, Importe_Neto2, QString, SValor)                                                     \
+    C(SImporte_Neto3, importe_neto3, Importe_Neto3, QString, SValor)                                                     \
+    C(SImporte_Coste, importe_coste, Importe_Coste, QString, SValor)                                                     \
+    K(SCalc_Desc_Periodicidad, calc_desc_periodicidad, wvString, 20, Desc_Periodicidad, QString, SValor)                
 
 class TCamposConsultaMaestroDetalle : public TCamposConsultaBase {
     Q_OBJECT
 public:
     using TCamposConsultaBase::TCamposConsultaBase;
 
-#define QOR_DECLARA_COLUMNA(campo, columna, tipo, tamanyo, ...) TQorCampo campo;
-    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DECLARA_COLUMNA, QOR_DECLARA_COLUMNA)
+#define QOR_DECLARA_COLUMNA(campo, ...) TQorCampo campo;
+    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_DECLARA_COLUMNA, QOR_DECLARA_COLUMNA, QOR_DECLARA_COLUMNA, QOR_DECLARA_COLUMNA)
 #undef QOR_DECLARA_COLUMNA
     // Declared but never listed: their properties read empty.
     TQorCampo SDescripcion_LargaSerie, SCliente_Fax, SDescEmpresa;
@@ -146,11 +150,14 @@ public:
     void DefinirTipoCampos() override;
 
     // The current row's values (after the list's data change).
-#define QOR_PROPIEDAD_COLUMNA(campo, columna, tipo, tamanyo, propiedad, tipoCpp, valor) \
+#define QOR_PROPIEDAD_COLUMNA(campo, columna, propiedad, tipoCpp, valor) \
+    tipoCpp propiedad() const { return campo.valor; }
+#define QOR_PROPIEDAD_CALCULADA(campo, columna, tipo, tamanyo, propiedad, tipoCpp, valor) \
     tipoCpp propiedad() const { return campo.valor; }
 #define QOR_SIN_PROPIEDAD(...)
-    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_PROPIEDAD_COLUMNA, QOR_SIN_PROPIEDAD)
+    QOR_COLUMNAS_MAESTRO_DETALLE(QOR_PROPIEDAD_COLUMNA, QOR_SIN_PROPIEDAD, QOR_PROPIEDAD_CALCULADA, QOR_SIN_PROPIEDAD)
 #undef QOR_PROPIEDAD_COLUMNA
+#undef QOR_PROPIEDAD_CALCULADA
 #undef QOR_SIN_PROPIEDAD
     void SetSeleccionado(int valor) { ISeleccionado.IValor = valor; }
     QString Descripcion_LargaSerie() const { return SDescripcion_LargaSerie.SValor; }
