@@ -7,8 +7,8 @@
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
+#include "QorEliminacionMaestroDetalle.h"
 #include "QorExcepcion.h"
-#include "QorHMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorRutinasNegocio.h"
 

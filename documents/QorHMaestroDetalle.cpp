@@ -26,15 +26,8 @@
 
 namespace {
 
-IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
-
 // More changed documents than this since the last query reload the list.
 constexpr int kMaximoCambiosFusionados = 30;
-
-// A document loaded for editing keeps its lock row until its station lets it
-// go; that row never counts as abandoned while it is there (a hundred years,
-// in days), so a document open on another station is never deleted.
-constexpr double kVigenciaBloqueoEdicionDias = 36500;
 
 using TM = TQorTipoMaestroDetalle;
 
@@ -42,19 +35,6 @@ bool EsIdentificador(const QString &texto)
 {
     static const QRegularExpression patron(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return patron.match(texto).hasMatch();
-}
-
-bool MueveStock(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra ||
-           tipo == TM::wvMDMovimientoAlmacenes;
-}
-
-bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra; }
-
-bool TieneRecibos(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra;
 }
 
 // A moment as the database compares it ("yyyy-mm-dd hh:mm:ss").
@@ -66,13 +46,6 @@ QDateTime SinMilisegundos(const QDateTime &momento)
 }
 
 } // namespace
-
-void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
-
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
-{
-    return gServiciosEliminacion ? gServiciosEliminacion : &ServiciosEliminacionDelMotor();
-}
 
 // ============================================================ column set ===
 
@@ -962,30 +935,8 @@ QString TQorHistoricoMaestroDetalle::EliminarRegistro(bool recargarListado)
         return QStringLiteral("Debe de seleccionar un registro");
     if (STabla.isEmpty())
         throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
-
-    // The document's lock row, given up at once when another station holds
-    // it (the edit lock of a station that has the document open).
-    Bloqueos->AsignarTabla(STabla);
-    Bloqueos->IRef_Empresa = Registros->FieldByName(QStringLiteral("ref_empresa")).AsInteger();
-    Bloqueos->DTiempoMaximoBloqueo = kVigenciaBloqueoEdicionDias;
-    if (!Bloqueos->GenerarBloqueo(id, true)) {
-        Bloqueos->Bloqueado(id, false);
-        return QStringLiteral("No puede eliminar el registro esta bloqueado por ") + Bloqueos->SUsuarioBloqueo;
-    }
-    struct LiberarBloqueo {
-        TQorGestorBloqueos *bloqueos;
-        int id;
-        ~LiberarBloqueo()
-        {
-            try {
-                bloqueos->Desbloquear(id);
-            } catch (...) {
-                // The row is left to be found stale; the deletion's own outcome counts.
-            }
-        }
-    } liberar{Bloqueos.get(), id};
-
-    const QString resultado = EliminarDocumentoBloqueado(id);
+    TQorEliminacionMaestroDetalle eliminacion(Conexion, ParamForm, TMaestroDetalle);
+    const QString resultado = eliminacion.Eliminar(id, Registros->FieldByName(QStringLiteral("ref_empresa")).AsInteger());
     if (resultado.isEmpty() && recargarListado) {
         EjecutaConsulta(-1);
         EjecutaFiltros(false);
@@ -1024,128 +975,4 @@ QString TQorHistoricoMaestroDetalle::ForzarDesbloqueo()
     if (!Bloqueos->Desbloquear(IdActual()))
         return QStringLiteral("No se ha podido desbloquear el registro: sin conexión con la base de datos");
     return {};
-}
-
-QString TQorHistoricoMaestroDetalle::EliminarDocumentoBloqueado(int id)
-{
-    const QVariantMap clave{{QStringLiteral("id"), id}};
-    TQorQuery &q = *QueryTempBase;
-
-    // What decides the deletion is read again under the lock, never taken
-    // from the row in memory, which may be older than the database.
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT codigo, fecha, ref_empresa, exportado, cobrado FROM ") + STabla +
-                           QStringLiteral(" WHERE id = :id"),
-                       clave)) {
-        if (!q.Active())
-            throw EQorExcepcion(QStringLiteral("No se ha podido leer el documento: sin conexión con la base de datos"));
-        return QString();   // another station deleted it already
-    }
-    const QString codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
-    const QDate fecha = q.FieldByName(QStringLiteral("fecha")).AsDate();
-    const int empresa = q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
-
-    // The lines: stock to give back and origin lines to free.
-    QVector<TQorCambioStock> cambios;
-    TQorListaDatosActEstadoExportacionLineas origenes;
-    q.EjecutaOpen(QStringLiteral(" SELECT id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, ref_color, "
-                                 "movimiento_stock_dec, origen, ref_linea_origen, ref_cabecera_origen, ref_almacen_destino FROM ") +
-                      STablaLineas + QStringLiteral(" WHERE ref_cabecera = :id ORDER BY id"),
-                  clave);
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int articulo = q.FieldByName(QStringLiteral("ref_articulo")).AsInteger();
-        const int almacen = q.FieldByName(QStringLiteral("ref_almacen")).AsInteger();
-        const int talla = q.FieldByName(QStringLiteral("ref_talla")).AsInteger();
-        const int color = q.FieldByName(QStringLiteral("ref_color")).AsInteger();
-        if (MueveStock(TMaestroDetalle) && articulo > 0 && almacen > 0) {
-            const double cantidad = -q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
-            if (cantidad != 0) {
-                cambios.append({articulo, almacen, talla, color, cantidad});
-                const int destino = q.FieldByName(QStringLiteral("ref_almacen_destino")).AsInteger();
-                if (TMaestroDetalle == TM::wvMDMovimientoAlmacenes && destino > 0)
-                    cambios.append({articulo, destino, talla, color, -cantidad});
-            }
-        }
-        const int origen = q.FieldByName(QStringLiteral("origen")).AsInteger();
-        if (origen > 0) {
-            TQorDatosActEstadoExportacionLineas a;
-            a.Accion = TQorTipoAccionLineas::wvAL_Eliminar;
-            a.TipoOrigen = TipoOrigenDeCodigoGuardado(origen);
-            a.TipoDestino = TMaestroDetalle;
-            a.Id_Tipo_Destino = CodigoGuardadoTipoMaestroDetalle(TMaestroDetalle);
-            a.Id_Destino_Linea = q.FieldByName(QStringLiteral("id")).AsInteger();
-            a.Id_Destino_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera")).AsInteger();
-            a.Id_Tipo_Origen = origen;
-            a.Id_Origen_Linea = q.FieldByName(QStringLiteral("ref_linea_origen")).AsInteger();
-            a.Id_Origen_Cabecera = q.FieldByName(QStringLiteral("ref_cabecera_origen")).AsInteger();
-            origenes.append(a);
-        }
-    }
-
-    // Days whose cash row follows: the document's, then its receipts' other days.
-    QVector<QDate> fechas;
-    if (RecalculaCaja(TMaestroDetalle)) {
-        fechas.append(fecha);
-        q.EjecutaOpen(QStringLiteral(" SELECT fecha FROM ") + STablaRecibos +
-                          QStringLiteral(" WHERE ref_cabecera = :id AND fecha <> :fecha ORDER BY fecha"),
-                      {{QStringLiteral("id"), id}, {QStringLiteral("fecha"), fecha}});
-        for (q.First(); !q.Eof(); q.Next()) {
-            const QDate dia = q.FieldByName(QStringLiteral("fecha")).AsDate();
-            if (dia.isValid() && !fechas.contains(dia))
-                fechas.append(dia);
-        }
-    }
-    q.Close();
-
-    IQorServiciosEliminacionDocumento *servicios = ServiciosEliminacionDocumento();
-    if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
-        return QStringLiteral("No puede eliminar el registro ") + codigo +
-               QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
-
-    // All of it or nothing: stock, origin lines, receipts, lines, header,
-    // change log and cash rows; each statement sees what other stations
-    // committed before it (the cash rows above all).
-    const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
-    if (!leerConfirmado.isEmpty() && !Conexion->InTransaction())
-        q.EjecutarConsulta(leerConfirmado);
-    TQorTransaccion transaccion(Conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
-    // Read once more, now locking the row: a conversion that already let the
-    // document's lock row go may still be committing its new state; this
-    // waits for it and sees what it wrote.
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT exportado, cobrado FROM ") + STabla + QStringLiteral(" WHERE id = :id") +
-                           Conexion->Dialecto().SufijoBloquearFilas(),
-                       clave))
-        return QString();   // another station deleted it meanwhile
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
-    q.Close();
-    // In the save's order, so a deletion and a save never deadlock.
-    ActualizarStockEnOrden(Conexion, cambios);
-    if (!origenes.isEmpty())
-        servicios->ActualizarLineasOrigen(ParamForm, origenes);
-    const auto borrar = [&](const QString &tabla, const QString &condicion) {
-        if (!q.EjecutaDelete(tabla, condicion, clave))
-            throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
-                                QStringLiteral(": sin conexión con la base de datos"));
-    };
-    if (TieneRecibos(TMaestroDetalle)) {
-        borrar(STablaProvisiones, QStringLiteral(" AND ref_cabecera = :id"));
-        borrar(STablaRecibos, QStringLiteral(" AND ref_cabecera = :id"));
-    }
-    borrar(STablaLineas, QStringLiteral(" AND ref_cabecera = :id"));
-    borrar(STabla, QStringLiteral(" AND id = :id"));
-    if (ParamForm)
-        ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
-    for (const QDate &dia : std::as_const(fechas))
-        servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
-    if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo);
-    return QString();
 }

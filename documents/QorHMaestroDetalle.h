@@ -17,6 +17,7 @@
 
 #include "QorBaseHistoricos.h"
 #include "QorDatosActEstadoExportacionLineas.h"
+#include "QorEliminacionMaestroDetalle.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDate>
@@ -255,25 +256,6 @@ public:
 #undef QOR_SIN_PROPIEDADES
 };
 
-// --------------------------------------------------------------- services ---
-// What deleting a document needs from the receipts and conversion services.
-// Their maker registers them at start-up; without them a deletion that needs
-// one refuses with a clear message and changes nothing.
-class IQorServiciosEliminacionDocumento {
-public:
-    virtual ~IQorServiciosEliminacionDocumento() = default;
-    // Frees the origin lines of removed converted lines and saves their documents.
-    virtual void ActualizarLineasOrigen(TQorParametros *paramForm, const TQorListaDatosActEstadoExportacionLineas &lineas) = 0;
-    // Recomputes the company's daily cash row of that date.
-    virtual void RecalcularCajaDiaria(TQorParametros *paramForm, int idEmpresa, const QDate &fecha) = 0;
-};
-void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios);
-// The registered services, or the document engine's own when none is.
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento();
-// The document engine's own: TQorGMaestroDetalle::ActualizarLineasOrigen and
-// TQorGMaestroDetalle::RecalcularCajaDiaria.
-IQorServiciosEliminacionDocumento &ServiciosEliminacionDelMotor();
-
 // ------------------------------------------------------------------- list ---
 class TQorHistoricoMaestroDetalle : public TQorBaseHistoricos {
     Q_OBJECT
@@ -394,7 +376,6 @@ private:
     void CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes);
     void ReaplicarTotalesListado();
     // The deletion's work while the document's lock is held.
-    QString EliminarDocumentoBloqueado(int id);
 
     QString selectSinDuplicados_;          // SQL_SELECT_QUERY without DISTINCT
     QVector<int> indicesCalculo_;          // columns read and written by the computed texts

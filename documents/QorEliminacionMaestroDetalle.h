@@ -1,0 +1,54 @@
+#pragma once
+// TQorEliminacionMaestroDetalle: deleting a stored document of one kind, the
+// twin of its save. Under the document's lock row (refused while another
+// station holds it), what decides the deletion is read again, then in one
+// transaction the stock its lines moved goes back, the origin lines of its
+// converted lines are freed, its receipts, instalments, lines and header
+// go, the change log gets its row and the cash rows of its days follow.
+
+#include "QorDatosActEstadoExportacionLineas.h"
+#include "QorTipoMaestroDetalle.h"
+
+#include <QDate>
+#include <QString>
+
+class TQorConnection;
+class TQorParametros;
+
+// What deleting a document needs from the receipts and conversion services.
+// Their maker registers them at start-up; without them a deletion that needs
+// one refuses with a clear message and changes nothing.
+class IQorServiciosEliminacionDocumento {
+public:
+    virtual ~IQorServiciosEliminacionDocumento() = default;
+    // Frees the origin lines of removed converted lines and saves their documents.
+    virtual void ActualizarLineasOrigen(TQorParametros *paramForm, const TQorListaDatosActEstadoExportacionLineas &lineas) = 0;
+    // Recomputes the company's daily cash row of that date.
+    virtual void RecalcularCajaDiaria(TQorParametros *paramForm, int idEmpresa, const QDate &fecha) = 0;
+};
+void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios);
+// The registered services, or the document engine's own when none is.
+IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento();
+// The document engine's own: TQorGMaestroDetalle::ActualizarLineasOrigen and
+// TQorGMaestroDetalle::RecalcularCajaDiaria.
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDelMotor();
+
+class TQorEliminacionMaestroDetalle {
+public:
+    // Borrowed: the connection the deletion runs on and the context whose
+    // user signs the change log and holds the lock rows.
+    TQorEliminacionMaestroDetalle(TQorConnection *conexion, TQorParametros *paramForm, TQorTipoMaestroDetalle tipo);
+
+    // Deletes document `id` of company `empresa`: empty when it is gone (also
+    // when another station deleted it first), else why it stays. Throws
+    // EQorExcepcion when the database fails; nothing is left half deleted.
+    QString Eliminar(int id, int empresa);
+
+private:
+    QString EliminarBloqueado(int id);
+
+    TQorConnection *Conexion;
+    TQorParametros *ParamForm;
+    TQorTipoMaestroDetalle Tipo;
+    QString STabla, STablaLineas, STablaRecibos, STablaProvisiones;
+};
