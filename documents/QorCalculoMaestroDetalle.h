@@ -62,7 +62,8 @@ private:
         QDate desde, hasta;   // read with all the rows only
     };
     // What one save reads again and again: the tax rows valid on the date
-    // and the warehouses the lines name. Read once, from the first line
+    // (and every tax row, when a line's rate is of another period or the
+    // default class is looked up) and the warehouses the lines name. Read once, from the first line
     // computed after the document was made, loaded or last saved, until the
     // save ends (the document forgets them then): ten lines of one save look
     // each up once, and the next save reads them afresh.
