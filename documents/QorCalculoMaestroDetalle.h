@@ -52,16 +52,18 @@ private:
     void BuscarAlmacenLinea(TQorMemTable &linea);
     double MovimientoStockLinea(TQorMemTable &linea);
 
-    // A tax row valid on the document's date.
+    // A tax row (valid on the document's date, unless read with all).
     struct TipoImpuesto {
         int id = 0;
         int tipoPorcen = 0;
         QString cantidad;
         bool predeterminado = false;
         bool inactivo = false;
+        QDate desde, hasta;   // read with all the rows only
     };
     // What one save reads again and again: the tax rows valid on the date
-    // and the warehouses the lines name. Read once, from the first line
+    // (and every tax row, when a line's rate is of another period or the
+    // default class is looked up) and the warehouses the lines name. Read once, from the first line
     // computed after the document was made, loaded or last saved, until the
     // save ends (the document forgets them then): ten lines of one save look
     // each up once, and the next save reads them afresh.
@@ -69,11 +71,21 @@ private:
         bool tiposLeidos = false;
         QDate fechaTipos;
         QVector<TipoImpuesto> tipos;                 // by id
+        bool todosLeidos = false;
+        QVector<TipoImpuesto> todos;                 // every row, whatever its dates, by id
         QHash<QString, int> almacenPorDescripcion;   // upper-case description -> id (-1: none)
         QHash<int, QString> descripcionAlmacen;      // id -> description (null: none)
     } consultas_;
     const QVector<TipoImpuesto> &TiposValidos();
+    const QVector<TipoImpuesto> &TodosLosTipos();
     static QVector<TipoImpuesto> LeerTipos(TQorQuery &tipos);
+    // Among the rows valid on the date: the rate of a class (an active one
+    // first), and the default one (the default class's active rate).
+    static const TipoImpuesto *VigenteDeLaClase(const QVector<TipoImpuesto> &validos, int clase);
+    const TipoImpuesto *Predeterminado(const QVector<TipoImpuesto> &validos);
+    // The class of a percentage on other dates (its latest row); -1 when no
+    // row has it.
+    int ClaseDelPorcentaje(const QString &porcentaje);
     void AsignarImpuestosCabecera(const QVector<TipoImpuesto> &tipos);
 
     // Sums of the totals step.

@@ -78,6 +78,7 @@ struct TQorDatosLineasExportacion {
     QString Cantidad;
     QString Porcentaje_Descuento;
     QString Porcentaje_IVA;
+    QString Coste;                 // unit cost: the new line's profit is the origin's
 };
 using TQorListaDatosLineasExportacion = QList<TQorDatosLineasExportacion>;
 

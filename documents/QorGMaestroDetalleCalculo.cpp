@@ -171,6 +171,12 @@ void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
         return;
 
     const QVector<TipoImpuesto> &tipos = TiposValidos();
+    const auto asignar = [&linea](const TipoImpuesto &t) {
+        Poner(linea, "porcentaje_impuesto", t.cantidad);
+        Poner(linea, "ref_tipoporcen", t.tipoPorcen);
+        Poner(linea, "ref_impuesto", t.id);
+        Poner(linea, "calc_porcentaje_impuesto_ant", t.cantidad);
+    };
     if (!porcentaje.isEmpty()) {
         const QString formateado = FormatearTextoNumero(porcentaje, 2);
         Poner(linea, "porcentaje_impuesto", formateado);
@@ -182,22 +188,67 @@ void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
             Poner(linea, "calc_porcentaje_impuesto_ant", formateado);
             return;
         }
+        // A rate of another period (21 % on a date of 22 %): the rate its
+        // class has on the document's date.
+        if (const TipoImpuesto *t = VigenteDeLaClase(tipos, ClaseDelPorcentaje(formateado))) {
+            asignar(*t);
+            return;
+        }
     }
 
-    // No percentage, or none valid on the date: the default tax.
-    for (const TipoImpuesto &t : tipos) {
-        if (!t.predeterminado || t.inactivo)
-            continue;
-        Poner(linea, "porcentaje_impuesto", t.cantidad);
-        Poner(linea, "ref_tipoporcen", t.tipoPorcen);
-        Poner(linea, "ref_impuesto", t.id);
-        Poner(linea, "calc_porcentaje_impuesto_ant", t.cantidad);
+    // No percentage, or none of a class valid on the date: the default tax.
+    if (const TipoImpuesto *t = Predeterminado(tipos)) {
+        asignar(*t);
         return;
     }
     Poner(linea, "porcentaje_impuesto", QStringLiteral("0,00"));
     Poner(linea, "ref_tipoporcen", 0);
     Poner(linea, "ref_impuesto", 0);
     Poner(linea, "calc_porcentaje_impuesto_ant", QStringLiteral("0,00"));
+}
+
+const TQorCalculoMaestroDetalle::TipoImpuesto *
+TQorCalculoMaestroDetalle::VigenteDeLaClase(const QVector<TipoImpuesto> &validos, int clase)
+{
+    const TipoImpuesto *inactivo = nullptr;
+    for (const TipoImpuesto &t : validos) {
+        if (t.tipoPorcen != clase)
+            continue;
+        if (!t.inactivo)
+            return &t;
+        if (!inactivo)
+            inactivo = &t;
+    }
+    return inactivo;
+}
+
+const TQorCalculoMaestroDetalle::TipoImpuesto *
+TQorCalculoMaestroDetalle::Predeterminado(const QVector<TipoImpuesto> &validos)
+{
+    for (const TipoImpuesto &t : validos)
+        if (t.predeterminado && !t.inactivo)
+            return &t;
+    // The default class is marked on every rate of it; rows stored when one
+    // rate alone carried the mark name it by the latest marked rate.
+    const TipoImpuesto *marcado = nullptr;
+    for (const TipoImpuesto &t : TodosLosTipos())
+        if (t.predeterminado && (!marcado || marcado->hasta < t.hasta))
+            marcado = &t;
+    if (!marcado)
+        return nullptr;
+    for (const TipoImpuesto &t : validos)
+        if (t.tipoPorcen == marcado->tipoPorcen && !t.inactivo)
+            return &t;
+    return nullptr;
+}
+
+int TQorCalculoMaestroDetalle::ClaseDelPorcentaje(const QString &porcentaje)
+{
+    const TipoImpuesto *ultimo = nullptr;
+    for (const TipoImpuesto &t : TodosLosTipos())
+        if (t.cantidad == porcentaje && (!ultimo || ultimo->hasta < t.hasta))
+            ultimo = &t;
+    return ultimo ? ultimo->tipoPorcen : -1;
 }
 
 void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
@@ -268,6 +319,18 @@ const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetall
     return consultas_.tipos;
 }
 
+const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetalle::TodosLosTipos()
+{
+    if (!consultas_.todosLeidos) {
+        TQorQuery &q = *Doc.QueryCamposCalculados;
+        q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen, cantidad, predeterminado, inactivo, desdefecha, hastafecha "
+                                     "   FROM tipo_impuestos ORDER BY id"));
+        consultas_.todos = LeerTipos(q);
+        consultas_.todosLeidos = true;
+    }
+    return consultas_.todos;
+}
+
 QVector<TQorCalculoMaestroDetalle::TipoImpuesto> TQorCalculoMaestroDetalle::LeerTipos(TQorQuery &q)
 {
     QVector<TipoImpuesto> tipos;
@@ -281,6 +344,10 @@ QVector<TQorCalculoMaestroDetalle::TipoImpuesto> TQorCalculoMaestroDetalle::Leer
             t.predeterminado = q.FieldByName(QStringLiteral("predeterminado")).AsInteger() == 1;   // NULL is not 1
             const TQorValor inactivo = q.FieldByName(QStringLiteral("inactivo"));
             t.inactivo = inactivo.IsNull() || inactivo.AsInteger() != 0;
+        }
+        if (q.HayCampo(QStringLiteral("desdefecha"))) {
+            t.desde = q.FieldByName(QStringLiteral("desdefecha")).AsDate();
+            t.hasta = q.FieldByName(QStringLiteral("hastafecha")).AsDate();
         }
         tipos.append(t);
     }

@@ -106,6 +106,8 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
         Lineas->FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(TextoANumero(l.Cantidad));
         Lineas->FieldByName(QStringLiteral("descuento")).SetAsString(l.Porcentaje_Descuento);
         Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(l.Porcentaje_IVA);
+        if (!l.Coste.isEmpty())
+            Lineas->FieldByName(QStringLiteral("coste")).SetAsString(l.Coste);
         Lineas->Post();
 
         if (l.Ref_Cabecera_Origen > 0 && primerOrigenReal < 0)

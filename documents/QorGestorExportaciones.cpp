@@ -182,6 +182,7 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
             l.Cantidad = campo("cantidad").AsString();
             l.Porcentaje_Descuento = campo("descuento").AsString();
             l.Porcentaje_IVA = campo("porcentaje_impuesto").AsString();
+            l.Coste = campo("coste").AsString();
             datos.ListaDatosLineasExportacion << l;
             ++lineasOrigen;
         }

@@ -24,7 +24,6 @@ const QString kHasta = QStringLiteral("hastafecha");
 const QString TQorGImpuestos::kFueraDeIntervalo = QStringLiteral("Tipo de impuesto fuera de intervalo");
 const QString TQorGImpuestos::kFechasInvertidas =
     QStringLiteral("La fecha desde no puede ser superiir a la fecha hasta");
-const QString TQorGImpuestos::kActivoMismoTipo = QStringLiteral("Ya existe un impuesto activo del mismo tipo");
 const QString TQorGImpuestos::kFechasSolapadas =
     QStringLiteral("Las fechas se solapan con las de otro impuesto del mismo tipo");
 
@@ -145,20 +144,6 @@ bool TQorGImpuestos::GuardarRegistro()
 
 bool TQorGImpuestos::HayFilaActual() const { return Tipo_Impuestos->RecNo() > 0; }
 
-bool TQorGImpuestos::ExisteActivoDelTipo(int ref_TipoPorcen, bool excluirActual)
-{
-    const int actual = excluirActual ? Tipo_Impuestos->RecNo() : 0;
-    TQorControlesDesactivados recorrido(Tipo_Impuestos, TQorControlesDesactivados::ConservarFila);
-    for (Tipo_Impuestos->First(); !Tipo_Impuestos->Eof(); Tipo_Impuestos->Next()) {
-        if (Tipo_Impuestos->RecNo() == actual)
-            continue;
-        if (Tipo_Impuestos->FieldByName(kTipo).AsInteger() == ref_TipoPorcen &&
-            Tipo_Impuestos->FieldByName(kInactivo).AsInteger() == 0)
-            return true;
-    }
-    return false;
-}
-
 bool TQorGImpuestos::ExisteSolapamiento(int ref_TipoPorcen, const QDate &desde, const QDate &hasta,
                                         bool excluirActual)
 {
@@ -169,9 +154,24 @@ bool TQorGImpuestos::ExisteSolapamiento(int ref_TipoPorcen, const QDate &desde, 
             continue;
         const QDate otraDesde = Tipo_Impuestos->FieldByName(kDesde).AsDate();
         const QDate otraHasta = Tipo_Impuestos->FieldByName(kHasta).AsDate();
-        if (!(hasta < otraDesde || otraHasta < desde))
-            return true;
+        if (hasta < otraDesde || otraHasta < desde)
+            continue;
+        InsertarError(QStringLiteral("%1: %2 % del %3 al %4")
+                          .arg(kFechasSolapadas, Tipo_Impuestos->FieldByName(QStringLiteral("cantidad")).AsString(),
+                               otraDesde.toString(QStringLiteral("dd/MM/yyyy")),
+                               otraHasta.toString(QStringLiteral("dd/MM/yyyy"))));
+        return true;
     }
+    return false;
+}
+
+bool TQorGImpuestos::EsClasePredeterminada(int ref_TipoPorcen)
+{
+    TQorControlesDesactivados recorrido(Tipo_Impuestos, TQorControlesDesactivados::ConservarFila);
+    for (Tipo_Impuestos->First(); !Tipo_Impuestos->Eof(); Tipo_Impuestos->Next())
+        if (Tipo_Impuestos->FieldByName(kTipo).AsInteger() == ref_TipoPorcen &&
+            Tipo_Impuestos->FieldByName(kPredeterminado).AsInteger() == 1)
+            return true;
     return false;
 }
 
@@ -193,20 +193,16 @@ bool TQorGImpuestos::InsertarTipoImpuesto(int ref_TipoPorcen, const QString &can
         InsertarError(kFechasInvertidas);
         return false;
     }
-    if (ExisteActivoDelTipo(ref_TipoPorcen, false)) {
-        InsertarError(kActivoMismoTipo);
+    if (ExisteSolapamiento(ref_TipoPorcen, fechaDesde, fechaHasta, false))
         return false;
-    }
-    if (ExisteSolapamiento(ref_TipoPorcen, fechaDesde, fechaHasta, false)) {
-        InsertarError(kFechasSolapadas);
-        return false;
-    }
+    const bool predeterminado = EsClasePredeterminada(ref_TipoPorcen);
     Tipo_Impuestos->Append();
     Tipo_Impuestos->FieldByName(kTipo).SetAsInteger(ref_TipoPorcen);
     Tipo_Impuestos->FieldByName(QStringLiteral("cantidad")).SetAsString(FormatearTextoNumero(cantidad, 2));
     Tipo_Impuestos->FieldByName(kDesde).SetAsDate(fechaDesde);
     Tipo_Impuestos->FieldByName(kHasta).SetAsDate(fechaHasta);
     Tipo_Impuestos->FieldByName(QStringLiteral("descripcion")).SetAsString(DescripcionTipo(ref_TipoPorcen));
+    Tipo_Impuestos->FieldByName(kPredeterminado).SetAsInteger(predeterminado ? 1 : 0);
     Tipo_Impuestos->Post();
     return true;
 }
@@ -220,10 +216,8 @@ bool TQorGImpuestos::ModificaTipoImpuesto(const QString &cantidad, const QDate &
         InsertarError(kFechasInvertidas);
         return false;
     }
-    if (ExisteSolapamiento(Tipo_Impuestos->FieldByName(kTipo).AsInteger(), fechaDesde, fechaHasta, true)) {
-        InsertarError(kFechasSolapadas);
+    if (ExisteSolapamiento(Tipo_Impuestos->FieldByName(kTipo).AsInteger(), fechaDesde, fechaHasta, true))
         return false;
-    }
     Tipo_Impuestos->Edit();
     Tipo_Impuestos->FieldByName(QStringLiteral("cantidad")).SetAsString(FormatearTextoNumero(cantidad, 2));
     Tipo_Impuestos->FieldByName(kDesde).SetAsDate(fechaDesde);
@@ -236,12 +230,10 @@ bool TQorGImpuestos::ModificaTipoImpuesto(const QString &cantidad, const QDate &
 bool TQorGImpuestos::MarcarTipoImpuestoComoInactivo(int inactivo)
 {
     Errores.clear();
+    // The ranges of a class never meet: making a rate active again can
+    // leave no day with two rates of its class.
     if (!HayFilaActual() || Tipo_Impuestos->FieldByName(kInactivo).AsInteger() == inactivo)
         return false;
-    if (inactivo == 0 && ExisteActivoDelTipo(Tipo_Impuestos->FieldByName(kTipo).AsInteger(), true)) {
-        InsertarError(kActivoMismoTipo);
-        return false;
-    }
     Tipo_Impuestos->Edit();
     Tipo_Impuestos->FieldByName(kInactivo).SetAsInteger(inactivo);
     MarcarModificada();
@@ -252,26 +244,22 @@ bool TQorGImpuestos::MarcarTipoImpuestoComoInactivo(int inactivo)
 bool TQorGImpuestos::MarcarTipoImpuestoComoPredeterminado()
 {
     Errores.clear();
-    if (!HayFilaActual() || Tipo_Impuestos->FieldByName(kPredeterminado).AsInteger() == 1)
+    if (!HayFilaActual())
         return false;
-    const TQorBookmark elegida = Tipo_Impuestos->GetBookmark();
-    {
-        TQorControlesDesactivados recorrido(Tipo_Impuestos);
-        for (Tipo_Impuestos->First(); !Tipo_Impuestos->Eof(); Tipo_Impuestos->Next()) {
-            if (Tipo_Impuestos->FieldByName(kPredeterminado).AsInteger() == 0)
-                continue;
-            Tipo_Impuestos->Edit();
-            Tipo_Impuestos->FieldByName(kPredeterminado).SetAsInteger(0);
-            MarcarModificada();
-            Tipo_Impuestos->Post();
-        }
-        Tipo_Impuestos->GotoBookmark(elegida);
+    const int clase = Tipo_Impuestos->FieldByName(kTipo).AsInteger();
+    bool cambiado = false;
+    TQorControlesDesactivados recorrido(Tipo_Impuestos, TQorControlesDesactivados::ConservarFila);
+    for (Tipo_Impuestos->First(); !Tipo_Impuestos->Eof(); Tipo_Impuestos->Next()) {
+        const int marca = Tipo_Impuestos->FieldByName(kTipo).AsInteger() == clase ? 1 : 0;
+        if (Tipo_Impuestos->FieldByName(kPredeterminado).AsInteger() == marca)
+            continue;
+        Tipo_Impuestos->Edit();
+        Tipo_Impuestos->FieldByName(kPredeterminado).SetAsInteger(marca);
+        MarcarModificada();
+        Tipo_Impuestos->Post();
+        cambiado = true;
     }
-    Tipo_Impuestos->Edit();
-    Tipo_Impuestos->FieldByName(kPredeterminado).SetAsInteger(1);
-    MarcarModificada();
-    Tipo_Impuestos->Post();
-    return true;
+    return cambiado;
 }
 
 QList<TQorTipoImpuestoVigente> TQorGImpuestos::TiposVigentes(const QDate &fecha)

@@ -8,11 +8,13 @@
 // Rates are changed in memory (Tipo_Impuestos, row state calc_accion) and
 // written by GuardarRegistro with the tax row, all or nothing. The rules the
 // changes keep:
-//   - at most one active rate per class: a rate is added, or made active
-//     again, only while no other rate of its class is active;
 //   - the validity ranges of one class never overlap (both dates included),
-//     inactive rates included: documents look rates up by date;
-//   - exactly one rate of all classes is the default once one is marked.
+//     inactive rates included: documents look rates up by date, so a class
+//     has at most one rate on any day. A change of rate is entered ahead of
+//     time: the current rate ends the day before the new one starts;
+//   - the default is a class: every rate of the default class carries
+//     `predeterminado` 1 (a rate added to it too) and no other rate does, so
+//     the default on a day is the default class's rate valid that day.
 // A refusal is a text in Errores and a false result.
 
 #include "QorBaseRegistros.h"
@@ -33,8 +35,7 @@ public:
 
     static const QString kFueraDeIntervalo;   // "Tipo de impuesto fuera de intervalo"
     static const QString kFechasInvertidas;   // "La fecha desde no puede ser superiir a la fecha hasta"
-    static const QString kActivoMismoTipo;    // "Ya existe un impuesto activo del mismo tipo"
-    static const QString kFechasSolapadas;
+    static const QString kFechasSolapadas;    // followed by the rate it meets
 
     // "Exento", "Super Reducido", "Reducido", "General"; empty outside 0..3.
     static QString DescripcionTipo(int ref_TipoPorcen);
@@ -56,10 +57,10 @@ public:
                               const QDate &fechaDesde);
     // Changes the current rate's percentage and dates (never its class).
     bool ModificaTipoImpuesto(const QString &cantidad, const QDate &fechaHasta, const QDate &fechaDesde);
-    // Sets `inactivo` of the current rate; true when it changed. Making a
-    // rate active again is refused while its class has another active one.
+    // Sets `inactivo` of the current rate; true when it changed.
     bool MarcarTipoImpuestoComoInactivo(int inactivo);
-    // The current rate becomes the only default; true when it changed.
+    // The current rate's class becomes the default: its rates are marked,
+    // every other one unmarked; true when it changed.
     bool MarcarTipoImpuestoComoPredeterminado();
 
     // The rates whose validity holds `fecha`, ordered as loaded by the page
@@ -69,9 +70,11 @@ public:
 private:
     bool HayFilaActual() const;
     // Another visible rate of the class (not the current one when
-    // `excluirActual`) that is active / whose dates meet [desde, hasta].
-    bool ExisteActivoDelTipo(int ref_TipoPorcen, bool excluirActual);
+    // `excluirActual`) whose dates meet [desde, hasta]: when there is one,
+    // the refusal naming it is in Errores.
     bool ExisteSolapamiento(int ref_TipoPorcen, const QDate &desde, const QDate &hasta, bool excluirActual);
+    // Whether the rates of the class are the default ones.
+    bool EsClasePredeterminada(int ref_TipoPorcen);
     void MarcarModificada();
     void CompletarFila(TQorMemTable &tabla);
 

@@ -8,6 +8,7 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
+#include <QDate>
 #include <QFile>
 #include <QLocale>
 #include <QSet>
@@ -325,8 +326,11 @@ void TQorImportacionESTPV::ImportarArticulos(IQorLectorTablas &lector, TQorResul
     QString porcentaje;
     try {
         TQorQuery q(parametros_->Conexion);
+        // A change of rate entered ahead leaves two: the one valid today first.
         if (q.EjecutaOpen(QStringLiteral(" SELECT id, cantidad          FROM tipo_impuestos       WHERE inactivo = 0 "
-                                         "          AND ref_tipoporcen = 3 ")) &&
+                                         "          AND ref_tipoporcen = 3 "
+                                         " ORDER BY CASE WHEN desdefecha <= :hoy AND hastafecha >= :hoy THEN 0 ELSE 1 END, id"),
+                          {{QStringLiteral("hoy"), QDate::currentDate()}}) &&
             !q.IsEmpty()) {
             idImpuesto = q.FieldByName(QStringLiteral("id")).AsInteger();
             porcentaje = q.FieldByName(QStringLiteral("cantidad")).AsString();

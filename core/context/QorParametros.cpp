@@ -7,6 +7,7 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
@@ -285,9 +286,11 @@ void TQorParametros::CargarImpuestos()
     if (!simbolo.trimmed().isEmpty())
         Simbolo_Moneda = simbolo;
 
+    // Every rate of the default class is marked: the one valid today first.
     if (q.EjecutaOpen(QStringLiteral(" SELECT *                    FROM tipo_impuestos     WHERE inactivo = 0          "
-                                     "AND predeterminado = 1    AND ref_impuesto = :ref_impuesto"),
-                      {{QStringLiteral("ref_impuesto"), idImpuesto}}))
+                                     "AND predeterminado = 1    AND ref_impuesto = :ref_impuesto"
+                                     " ORDER BY CASE WHEN desdefecha <= :hoy AND hastafecha >= :hoy THEN 0 ELSE 1 END, id"),
+                      {{QStringLiteral("ref_impuesto"), idImpuesto}, {QStringLiteral("hoy"), QDate::currentDate()}}))
         idTipoImpuesto = q.FieldByName(QStringLiteral("id")).AsInteger();
 }
 

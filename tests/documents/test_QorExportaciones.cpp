@@ -128,6 +128,21 @@ protected:
         return r;
     }
 
+    // Every row, its columns joined by "/".
+    QStringList Filas(const QString &sql)
+    {
+        TQorQuery q(Conexion());
+        QStringList r;
+        if (q.EjecutaOpen(sql))
+            for (q.First(); !q.Eof(); q.Next()) {
+                QStringList valores;
+                for (int i = 0; i < q.NombresCampos().size(); ++i)
+                    valores << q.Campo(i).AsString();
+                r << valores.join(QLatin1Char('/'));
+            }
+        return r;
+    }
+
     // A delivery note (or another origin) with lines of the given quantities.
     int Origen(const QString &tabla, int cliente, QDate fecha, const QString &codigo, QList<const char *> cantidades,
                int serie = 1)
@@ -468,6 +483,81 @@ TEST_P(PruebaExportaciones, LasCadenasDeConversionMuevenElStockUnaVez)
     EXPECT_EQ(Contar(QStringLiteral("facturas_gastos")), 1);
     EXPECT_DOUBLE_EQ(stock(2), 8);
     EXPECT_EQ(Contar(QStringLiteral("albaranes_gastos_lineas WHERE destino = 8")), 1);
+}
+
+TEST_P(PruebaExportaciones, LaConversionConservaCosteYBeneficioDeCadaLinea)
+{
+    // A quote with a costed line, a discounted one and one without cost.
+    const auto nuevoDocumento = [this](TMD tipo, QList<std::tuple<const char *, const char *, const char *, const char *>> lineas) {
+        TQorGMaestroDetalle doc(nullptr, contexto_.get(), tipo);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2024, 6, 1));
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, 10);
+        for (const auto &[cantidad, precio, descuento, coste] : lineas) {
+            TQorMemTable &l = *doc.Datos().Lineas;
+            l.Append();
+            l.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("ART"));
+            l.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
+            l.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(precio));
+            l.FieldByName(QStringLiteral("descuento")).SetAsString(QString::fromLatin1(descuento));
+            if (*coste)
+                l.FieldByName(QStringLiteral("coste")).SetAsString(QString::fromLatin1(coste));
+            l.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21,00"));
+            l.FieldByName(QStringLiteral("facturar")).SetAsInteger(1);
+            l.Post();
+        }
+        EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(' ').toStdString();
+        return doc.IId.IValor;
+    };
+    const int presupuesto = nuevoDocumento(TMD::wvMDPresupuesto, {{"1", "20,00", "0", "5,00"},
+                                                                  {"3", "12,50", "10", "2,75"},
+                                                                  {"2", "8,00", "0", ""}});
+    // An invoice typed that same day: the cash day adds both.
+    nuevoDocumento(TMD::wvMDFacturaVenta, {{"1", "100,00", "0", "40,00"}});
+
+    // cost, amount of cost and profit of every line, in line order.
+    const auto lineas = [this](const char *tabla) {
+        return Filas(QStringLiteral("SELECT coste, importe_coste, importe_beneficio FROM %1 WHERE codigo = 'ART' "
+                                    "ORDER BY ref_cabecera, numero_linea")
+                         .arg(QLatin1String(tabla)));
+    };
+    const QStringList esperado{"5,00/5,00/15,00", "2,75/8,25/25,50", "/0,00/16,00"};   // no cost typed
+    ASSERT_EQ(lineas("presupuestos_lineas"), esperado);
+
+    TQorDatosRegistrosAExportar aAlbaran;
+    aAlbaran.Anyadir(Registro(2, "PRESUPUESTO", presupuesto, 10, QDate(2024, 6, 1), QStringLiteral("P1")));
+    ASSERT_TRUE(Convertir(aAlbaran, TMD::wvMDAlbaranVenta, 0));
+    EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
+    EXPECT_EQ(lineas("albaranes_lineas"), esperado);
+
+    TQorDatosRegistrosAExportar aFactura;
+    aFactura.Anyadir(Registro(3, "ALBARÁN", Columna(QStringLiteral("SELECT id v FROM albaranes")).value(0).toInt(), 10,
+                              QDate(2024, 6, 1), QStringLiteral("A1")));
+    ASSERT_TRUE(Convertir(aFactura, TMD::wvMDFacturaVenta, 0));
+    EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
+    const QStringList facturas = lineas("facturas_lineas");
+    ASSERT_EQ(facturas.size(), 4);
+    EXPECT_EQ(facturas.mid(facturas.size() - 3), esperado);   // the typed invoice comes first
+
+    for (const char *tabla : {"presupuestos", "albaranes"})
+        EXPECT_EQ(Filas(QStringLiteral("SELECT importe_coste, importe_beneficio FROM %1").arg(QLatin1String(tabla))),
+                  QStringList{"13,25/56,50"})
+            << tabla;
+    EXPECT_EQ(Filas(QStringLiteral("SELECT importe_coste, importe_beneficio FROM facturas ORDER BY id")),
+              (QStringList{"40,00/60,00", "13,25/56,50"}));
+
+    // The cash day's profit is the sum of the day's invoices' profit.
+    TQorQuery caja(Conexion());
+    ASSERT_TRUE(caja.EjecutaOpen(QStringLiteral("SELECT importe_beneficio_ventas, importe_beneficio_ventas_dec FROM cajas_diarias "
+                                                "WHERE ref_empresa = 2 AND fecha = :fecha"),
+                                 {{QStringLiteral("fecha"), QDate(2024, 6, 1)}}));
+    ASSERT_EQ(caja.RecordCount(), 1);
+    EXPECT_EQ(caja.FieldByName(QStringLiteral("importe_beneficio_ventas")).AsString(), QStringLiteral("116,50"));
+    TQorQuery suma(Conexion());
+    ASSERT_TRUE(suma.EjecutaOpen(QStringLiteral("SELECT SUM(importe_beneficio_dec) s FROM facturas WHERE fecha = :fecha"),
+                                 {{QStringLiteral("fecha"), QDate(2024, 6, 1)}}));
+    EXPECT_DOUBLE_EQ(caja.FieldByName(QStringLiteral("importe_beneficio_ventas_dec")).AsFloat(),
+                     suma.FieldByName(QStringLiteral("s")).AsFloat());
 }
 
 TEST_P(PruebaExportaciones, CancelarEnElTerceroDeCincoDejaTres)

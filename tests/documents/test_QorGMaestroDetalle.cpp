@@ -279,7 +279,8 @@ TEST_P(PruebaDocumentos, ElPorcentajeBuscaSuFilaLaPredeterminadaOCero)
     const Caso casos[] = {
         {"21", "21,00", 3, &id21},
         {"10,0", "10,00", 2, &id10},
-        {"7", "21,00", 3, &id21},    // no row valid on the date: the default one
+        {"7", "10,00", 2, &id10},    // a reduced rate of other years: the reduced one of the date
+        {"15", "21,00", 3, &id21},   // no row has it: the default one
         {"", "21,00", 3, &id21},
     };
     for (const Caso &c : casos) {

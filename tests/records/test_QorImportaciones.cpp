@@ -277,12 +277,17 @@ protected:
         RegistrarAltaProveedores(CrearAltaProveedoresRegistro);   // the program's own maker again
         PruebaClientes::TearDown();
     }
-    int ImpuestoGeneral(const QString &cantidad, int inactivo = 0, int clase = 3)
+    int ImpuestoGeneral(const QString &cantidad, int inactivo = 0, int clase = 3, const QDate &desde = {},
+                        const QDate &hasta = {})
     {
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), clase);
         q.Campos.AddInteger(QStringLiteral("inactivo"), inactivo);
         q.Campos.AddString(QStringLiteral("cantidad"), cantidad);
+        if (desde.isValid()) {
+            q.Campos.AddDate(QStringLiteral("desdefecha"), desde);
+            q.Campos.AddDate(QStringLiteral("hastafecha"), hasta);
+        }
         return q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
     }
     QStringList Articulo(const QString &codigo)
@@ -320,6 +325,19 @@ TEST_P(ImportacionESTPV, ArticulosConElTipoGeneralVigente)
     EXPECT_EQ(Articulo(QStringLiteral("8400002")),
               (QStringList{"Té", "0,00", "3", "21,00", QString::number(general), "1,50", "1,24", "0,26", "1.50", "1.24"}));
     EXPECT_EQ(ContarFilas(QStringLiteral("clientes")), 0);
+}
+
+TEST_P(ImportacionESTPV, ConUnCambioDeTipoProgramadoTomaElGeneralDeHoy)
+{
+    const QDate hoy = QDate::currentDate();
+    ImpuestoGeneral(QStringLiteral("22,00"), 0, 3, hoy.addDays(1), hoy.addYears(10));   // from tomorrow
+    const int general = ImpuestoGeneral(QStringLiteral("21,00"), 0, 3, hoy.addYears(-1), hoy);
+    TQorOpcionesESTPV solo;
+    solo.Clientes = solo.Proveedores = false;
+    const TQorResultadoImportacion r = TQorImportacionESTPV(&Parametros).Importar(lector, solo);
+    EXPECT_TRUE(r.Correcta()) << r.Mensaje().toStdString();
+    EXPECT_EQ(Articulo(QStringLiteral("8400001")), (QStringList{"Café", "3,46", "3", "21,00", QString::number(general),
+                                                                 "12,10", "10,00", "2,10", "12.10", "10.00"}));
 }
 
 TEST_P(ImportacionESTPV, SinTipoGeneralLaBaseEsElNetoYElImpuestoCero)

@@ -6,6 +6,7 @@
 #include "PantallasDocumentosDePrueba.h"
 #include "QorCobrosDocumento.h"
 #include "QorComboBox.h"
+#include "QorGImpuestos.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorSelectorLineas.h"
@@ -461,6 +462,53 @@ TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
     pagina->EliminarLinea->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
     EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("0,00"));
+}
+
+TEST_P(PaginaFactura, UnCambioDeTipoEntradoPorAdelantadoSigueLaFechaDeLaFactura)
+{
+    // Entered today as the shop does: 21 % (from where 16 % ended) ends on
+    // 31/12/2026 and 22 % starts the next day.
+    Ejecutar("INSERT INTO impuestos (descripcion, simbolo_moneda) VALUES ('IVA', '€')");
+    {
+        TQorGImpuestos impuestos(nullptr, &Parametros);
+        impuestos.CargarRegistro();
+        TQorMemTable &t = *impuestos.Tipo_Impuestos;
+        for (t.First(); !t.Eof() && t.FieldByName(QStringLiteral("cantidad")).AsString() != QLatin1String("21,00");)
+            t.Next();
+        ASSERT_FALSE(t.Eof());
+        ASSERT_TRUE(impuestos.ModificaTipoImpuesto(QStringLiteral("21"), QDate(2026, 12, 31), QDate(2010, 7, 1)))
+            << impuestos.Errores.join(' ').toStdString();
+        ASSERT_TRUE(impuestos.InsertarTipoImpuesto(3, QStringLiteral("22"), QDate(2040, 12, 31), QDate(2027, 1, 1)))
+            << impuestos.Errores.join(' ').toStdString();
+        ASSERT_TRUE(impuestos.GuardarRegistro()) << impuestos.Errores.join(' ').toStdString();
+    }
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
+    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    const auto lineaNueva = [&] {
+        pagina->InsertarLinea->trigger();
+        const int fila = modelo->rowCount() - 1;
+        const auto celda = [&](const char *columna) {
+            return modelo->index(fila, lineas->IndiceColumna(QString::fromLatin1(columna)));
+        };
+        EXPECT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Servicio"), Qt::EditRole));
+        EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("1"), Qt::EditRole));
+        EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("100"), Qt::EditRole));
+        return modelo->data(celda("porcentaje_impuesto")).toString();
+    };
+
+    pagina->fecha->setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "21,00"}));
+    EXPECT_EQ(lineaNueva(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("121,00"));
+
+    Respuesta = QMessageBox::Yes;
+    pagina->EliminarLinea->trigger();
+    pagina->fecha->setDate(QDate(2027, 1, 1));
+    EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "22,00"}));
+    EXPECT_EQ(lineaNueva(), QStringLiteral("22,00"));
+    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("122,00"));
 }
 
 TEST_P(PaginaFactura, SinBuscadorDeLineasLaPestanyaDiceQueNoEstaDisponible)

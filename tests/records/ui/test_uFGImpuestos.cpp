@@ -118,8 +118,9 @@ TEST_P(DialogoImpuestos, InsertarGuardaAlMomentoConDosDecimalesYLasNegativasVanA
         EXPECT_EQ(d.ref_tipoimpueto->GetId(), 3);
         EXPECT_EQ(d.desdefecha->date(), QDate(2024, 1, 1));
 
-        Entrar(d, 2, QStringLiteral("6"), QDate(2025, 1, 1), QDate(2025, 12, 31));
-        EXPECT_EQ(Accion(d, [&] { d.tbInsertarRegistro->click(); }), TQorGImpuestos::kActivoMismoTipo);
+        Entrar(d, 2, QStringLiteral("6"), QDate(2024, 6, 1), QDate(2025, 12, 31));
+        EXPECT_EQ(Accion(d, [&] { d.tbInsertarRegistro->click(); }),
+                  TQorGImpuestos::kFechasSolapadas + QStringLiteral(": 5,00 % del 01/01/2024 al 31/12/2024"));
         Entrar(d, 3, QStringLiteral("21"), QDate(2024, 2, 1), QDate(2024, 1, 1));
         EXPECT_EQ(Accion(d, [&] { d.tbInsertarRegistro->click(); }), TQorGImpuestos::kFechasInvertidas);
         // "EXENTO" can be entered.
@@ -166,7 +167,7 @@ TEST_P(DialogoImpuestos, VisualizarCambiarCancelarYLasMarcasDelMenu)
         EXPECT_FALSE(d.EnEdicion());
         EXPECT_EQ(Mensajes.count(TFGImpuestos::kPreguntaCancelar), 2);
 
-        // One default over all classes; inactive after the question; active again.
+        // The default is a class; inactive after the question; active again.
         ASSERT_TRUE(IrA(d, 3));
         d.acPredeterminado->trigger();
         ASSERT_TRUE(IrA(d, 2));
@@ -179,15 +180,15 @@ TEST_P(DialogoImpuestos, VisualizarCambiarCancelarYLasMarcasDelMenu)
         d.desdefecha->setDate(QDate(2031, 1, 1));
         d.hastafecha->setDate(QDate(2031, 12, 31));
         EXPECT_EQ(Accion(d, [&] { d.tbInsertarRegistro->click(); }), QString());
-        // Two of class 2 now: the inactive one cannot come back while the new one is active.
+        // Two of class 2 now, on days of their own: the inactive one comes back.
         TQorMemTable &t = *d.GImpuestos->Tipo_Impuestos;
         for (t.First(); !t.Eof(); t.Next())
             if (t.FieldByName(QStringLiteral("inactivo")).AsInteger() == 1)
                 break;
-        EXPECT_EQ(Accion(d, [&] { d.acActivo->trigger(); }), TQorGImpuestos::kActivoMismoTipo);
+        EXPECT_EQ(Accion(d, [&] { d.acActivo->trigger(); }), QString());
     });
-    EXPECT_EQ(Tipos(), (QStringList{QStringLiteral("2|10,00|2020-01-01|2030-12-31|1|1"),
-                                    QStringLiteral("2|12,00|2031-01-01|2031-12-31|0|0"),
+    EXPECT_EQ(Tipos(), (QStringList{QStringLiteral("2|10,00|2020-01-01|2030-12-31|0|1"),
+                                    QStringLiteral("2|12,00|2031-01-01|2031-12-31|0|1"),
                                     QStringLiteral("3|21,50|2021-01-01|2030-12-31|0|0")}));
 }
 
