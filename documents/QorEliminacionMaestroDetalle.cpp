@@ -194,6 +194,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     for (const QDate &dia : std::as_const(fechas))
         servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo);
+        throw EQorExcepcion(
+            Conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo));
     return QString();
 }

@@ -138,7 +138,7 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
                            QStringLiteral(" WHERE ref_empresa = :empresa AND fecha = :fecha"),
                        valores);
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la caja diaria"));
+        throw EQorExcepcion(conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la caja diaria")));
 }
 
 } // namespace

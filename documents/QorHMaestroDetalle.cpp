@@ -537,8 +537,9 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
             }
             // A commit that fails stored nothing: the user must not read success.
             if (!transaccion.Confirmar())
-                mensajes << QStringLiteral("No se han podido confirmar los cambios en la base de datos: "
-                                           "las facturas no se han marcado");
+                mensajes << Conexion->MensajeConfirmacionFallida(
+                    QStringLiteral("No se han podido confirmar los cambios en la base de datos: "
+                                   "las facturas no se han marcado"));
         }
     }
     if (Filtros->IEnviado.BActivo && Registros->Active())
@@ -688,6 +689,18 @@ void TQorHistoricoMaestroDetalle::RecibirTotales(const TQorResultadoTotales &res
     } catch (const std::exception &e) {
         Errores << MensajeDeExcepcion(e);
     }
+}
+
+bool TQorHistoricoMaestroDetalle::TotalesPendientes() const
+{
+    return TQorBaseHistoricos::TotalesPendientes() || (totalesSegundoPlano_ && totalesSegundoPlano_->Ocupado());
+}
+
+void TQorHistoricoMaestroDetalle::CompletarTotales()
+{
+    TQorBaseHistoricos::CompletarTotales();
+    if (totalesSegundoPlano_)
+        totalesSegundoPlano_->Esperar();
 }
 
 void TQorHistoricoMaestroDetalle::TimerCargaCamposLineaTimer()

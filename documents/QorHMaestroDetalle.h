@@ -312,6 +312,7 @@ public:
     // rows) and when the thread fails, the totals are computed here as usual.
     void SetTotalesEnSegundoPlano(bool enSegundoPlano);
     bool TotalesEnSegundoPlano() const { return static_cast<bool>(totalesSegundoPlano_); }
+    bool TotalesPendientes() const override;
     void DefinirTotalesAdicionales();
     void DefinirCamposListadoBase();
 
@@ -361,6 +362,10 @@ public:
     static QString TextoAutorizado(int autorizado);
     static QString TextoFinalizado(int finalizado, const QDate &fechaFin);
     static QString TextoVencimiento(int vencimiento, const QDate &fechaVencimiento);
+
+protected:
+    // The timer's work now, then the answer of the thread waited for.
+    void CompletarTotales() override;
 
 private:
     void InicializarHistoricoMaestroDetalle();

@@ -46,6 +46,7 @@ void TQorTotalesSegundoPlano::Lanzar(TQorConnection *origen, const QString &sql,
         } catch (...) {
             resultado.Error = MensajeDeExcepcionActual(QStringLiteral("Error desconocido al calcular los totales"));
         }
+        ultimoResultado_ = resultado;
         QMetaObject::invokeMethod(
             this,
             [this, yo, generacion, resultado] {
@@ -71,6 +72,24 @@ void TQorTotalesSegundoPlano::Terminado(int generacion, const TQorResultadoTotal
     }
     if (respuesta_)
         respuesta_(resultado);
+}
+
+bool TQorTotalesSegundoPlano::Esperar()
+{
+    if (!hilo_.joinable())
+        return false;
+    hilo_.join();
+    // The statement just ended is out of date when another waits: that one runs.
+    while (hayPendiente_) {
+        hayPendiente_ = false;
+        Lanzar(conexionPendiente_, sqlPendiente_, valoresPendientes_);
+        hilo_.join();
+    }
+    ++generacion_;   // its answer, already on its way, is the one given here
+    const TQorResultadoTotales resultado = ultimoResultado_;
+    if (respuesta_)
+        respuesta_(resultado);
+    return true;
 }
 
 void TQorTotalesSegundoPlano::Detener()

@@ -34,6 +34,11 @@ public:
     void Pedir(TQorConnection *conexion, const QString &sql, const QVariantMap &valores);
     // Waits for the statement under way and drops what is waiting; no answer follows.
     void Detener();
+    // Waits for the answer to the latest request (the one waiting runs
+    // too) and gives it through the callback now, on this thread; the
+    // answers already on their way are not given again. False, and no
+    // answer, when nothing is under way.
+    bool Esperar();
     bool Ocupado() const { return hilo_.joinable(); }
 
 private:
@@ -48,4 +53,7 @@ private:
     TQorConnection *conexionPendiente_ = nullptr;   // borrowed
     QString sqlPendiente_;
     QVariantMap valoresPendientes_;
+    // The answer of the last statement run: written by its thread before
+    // it ends, read here only after joining it.
+    TQorResultadoTotales ultimoResultado_;
 };

@@ -75,7 +75,7 @@ void TQorConfiguracionSistema::GuardarParametros(const QStringList &mostrados, c
         q.EjecutaInsert(QStringLiteral("parametros"));
     }
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+        throw EQorExcepcion(parametros_->Conexion->MensajeConfirmacionFallida());
 }
 
 bool TQorConfiguracionSistema::Guardar(TQorGImpuestos &impuestos, TQorGApache &apache, const QStringList &mostrados,
@@ -102,7 +102,7 @@ bool TQorConfiguracionSistema::Guardar(TQorGImpuestos &impuestos, TQorGApache &a
         }
         GuardarParametros(mostrados, activos);
         if (!transaccion.Confirmar())
-            throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+            throw EQorExcepcion(parametros_->Conexion->MensajeConfirmacionFallida());
         return true;
     } catch (const std::exception &error) {
         Errores << MensajeDeExcepcion(error);

@@ -235,7 +235,7 @@ void TQorGRegistrosBasicos::ReconstruirRutasSistemaSinId()
                            .arg(origen("descripcion"), origen("ruta")));
     q.EjecutarConsulta(QStringLiteral("DROP TABLE rutas_sistema_sin_id"));
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido reconstruir la tabla rutas_sistema"));
+        throw EQorExcepcion(Conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido reconstruir la tabla rutas_sistema")));
 }
 
 // ------------------------------------------------------------ computed ----

@@ -212,7 +212,8 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
         }
     }
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido confirmar la transacción en la base de datos"));
+        throw EQorExcepcion(
+            conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la transacción en la base de datos")));
 }
 
 void TQorGestorPreciosTarifas::AsignarPrecioSinTarifaOriginal()

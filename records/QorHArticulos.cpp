@@ -422,7 +422,8 @@ QString TQorHArticulos::EliminarRegistro()
         if (ParamForm)
             ParamForm->InsertarLogDetallado(kArticulos, id, QStringLiteral("Elimina"), descripcion, Conexion);
         if (!transaccion.Confirmar())
-            return QStringLiteral("No se ha podido eliminar el artículo: la base de datos no ha confirmado los cambios");
+            return QStringLiteral("No se ha podido eliminar el artículo: ") +
+                   Conexion->MensajeConfirmacionFallida(QStringLiteral("la base de datos no ha confirmado los cambios"));
     } catch (const std::exception &error) {
         return QStringLiteral("No se ha podido eliminar el artículo: ") + MensajeDeExcepcion(error);
     }

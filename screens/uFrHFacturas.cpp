@@ -506,11 +506,15 @@ void TFrHFacturas::ImprimirListadoClick()
     pnlImpresion->hide();
     if (ListaVacia())
         return;
+    // The footer carries the final totals of the invoices printed (they may still be on their way).
+    TListaCamposTotales pie;
+    if (!Control->Ejecutar([&] { pie = HFacturas->TotalesFinales(); }))
+        return;
     TQorImpresos impresos(nullptr, Parametro);
     impresos.TTipoImpreso = TQorTipoImpreso::wvTI_Base;
     impresos.DatosImpreso->STitulo = lbTitulo->text();
     impresos.DatosImpreso->Cargar_Columnas(HFacturas->Campos->ListaCampos);
-    impresos.DatosImpreso->Cargar_Pie(HFacturas->Totales);
+    impresos.DatosImpreso->Cargar_Pie(pie);
     impresos.DatosImpreso->Cargar_Cabecera(HFacturas->DatosCabecera);
     impresos.AsociarObjeto(HFacturas->Registros);
     if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {

@@ -164,6 +164,10 @@ void TFrICajasDiarias::ImprimirListadoClick()
 {
     if (!GHistorico)
         return;
+    // The footer carries the final totals of the days printed.
+    TListaCamposTotales pie;
+    if (!Control->Ejecutar([&] { pie = GHistorico->TotalesFinales(); }))
+        return;
     TQorImpresos motor(nullptr, Parametro);
     const auto liberar = qScopeGuard([&motor] { motor.Liberar(); });
     motor.TTipoImpreso = TQorTipoImpreso::wvTI_Base;
@@ -171,7 +175,7 @@ void TFrICajasDiarias::ImprimirListadoClick()
     motor.DatosImpreso->ITamanyo_Letra_Titulos_Lineas = 8;
     motor.DatosImpreso->ITamanyo_Letra_Lineas = 9;
     motor.DatosImpreso->Cargar_Columnas(GHistorico->Campos->ListaCampos);
-    motor.DatosImpreso->Cargar_Pie(GHistorico->Totales);
+    motor.DatosImpreso->Cargar_Pie(pie);
     motor.DatosImpreso->Cargar_Cabecera(GHistorico->DatosCabecera);
     motor.AsociarObjeto(GHistorico->Registros);
     // Without a print-options menu the list goes to the preview.

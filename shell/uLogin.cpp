@@ -242,7 +242,7 @@ void TFLogin::ValidarAcceso()
     TQorParametros *p = datos_->Parametros.get();
     TQorGestorMensajes mensajes(nullptr, p);
     if (!p->Conexion || !p->Conexion->Connected()) {
-        mensajes.ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));
+        mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos"));
         return;
     }
     if (!baseNoPreparada_.isEmpty()) {

@@ -745,6 +745,24 @@ QString TQorBaseHistoricos::ObtenerValorTotal(const QString &nombreCampoTotal) c
     return valor;
 }
 
+const TListaCamposTotales &TQorBaseHistoricos::TotalesFinales()
+{
+    CompletarTotales();
+    return Totales;
+}
+
+bool TQorBaseHistoricos::TotalesPendientes() const { return TimerCargaCamposLinea && TimerCargaCamposLinea->isActive(); }
+
+void TQorBaseHistoricos::CompletarTotales()
+{
+    if (!TimerCargaCamposLinea || !TimerCargaCamposLinea->isActive())
+        return;
+    // The timer's own work, at once (it stops the timer).
+    DetenerTimerCargaCamposLinea();
+    if (AlVencerTimerTotales)
+        AlVencerTimerTotales();
+}
+
 void TQorBaseHistoricos::AsignarComponenteVisualizadorATotal(const QString &nombreComponente, const QString &nombreCampoTotal)
 {
     for (TQorCampoTotal &t : Totales) {

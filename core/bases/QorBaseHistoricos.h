@@ -215,6 +215,14 @@ public:
     void CalcularNumeroDePaginas();
     void AgruparTotalesPor(const QStringList &listaAliasAgrupa);
     QString ObtenerValorTotal(const QString &nombreCampoTotal) const;
+    // The totals of the rows listed, final. Totals still to come (the timer
+    // armed after a change, a statement running on another thread) are
+    // computed, or waited for, now; a failure to compute them throws. What
+    // prints or exports a list reads its totals here, never from Totales
+    // straight away: those may still be the figures of before.
+    const TListaCamposTotales &TotalesFinales();
+    // True while totals are still to come.
+    virtual bool TotalesPendientes() const;
     void AsignarComponenteVisualizadorATotal(const QString &nombreComponente, const QString &nombreCampoTotal);
     void MostrarTotalesEnFrame(TQorFrameListado *frame = nullptr);
     void AsignarPanelNavegador(const QString &sufijoNavegador);
@@ -227,6 +235,8 @@ public:
     static void ImpresoListadosBeforePost(TQorMemTable &tabla);
 
 protected:
+    // Does now what the totals still to come would do later.
+    virtual void CompletarTotales();
     void CrearTablaImpresoListados();
     int IdActual() const;
     void SituarEnId(int id);

@@ -235,8 +235,10 @@ bool TPSBaseRegistros::GuardarCampos()
         }
         ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
     }
-    if (transaccion->Iniciada() && !transaccion->Confirmar())
+    if (transaccion->Iniciada() && !transaccion->Confirmar()) {
+        InsertarError(Conexion->MensajeConfirmacionFallida());
         return false;
+    }
     restaurarId.dismiss();
     if (IId.IValor != idAnterior)
         AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
@@ -338,7 +340,7 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
                 throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             correcto = pasos();
             if (correcto && !transaccion->Confirmar())
-                throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+                throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
         } catch (const std::exception &error) {
             InsertarError(MensajeDeExcepcion(error));
             correcto = false;
@@ -612,7 +614,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                 tabla->Post();
             }
             if (!transaccion->Confirmar())
-                throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+                throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
         } catch (const std::exception &error) {
             InsertarError(MensajeDeExcepcion(error));
             correcto = false;

@@ -88,7 +88,7 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
                                       " WHERE id = :articulo"),
                        valores);
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se han podido confirmar los cambios en la base de datos"));
+        throw EQorExcepcion(conexion->MensajeConfirmacionFallida());
 }
 
 TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion)

@@ -142,7 +142,8 @@ TQorPreparacionCarpeta PrepararCarpetaLocal(const QString &carpeta, const QStrin
             TQorTransaccion transaccion(&empresa);
             CrearRegistrosIniciales(empresa, rutaLocal, passwordAdmin);
             if (!transaccion.Confirmar())
-                throw EQorExcepcion(QStringLiteral("No se ha podido guardar la base de datos inicial"));
+                throw EQorExcepcion(
+                    empresa.MensajeConfirmacionFallida(QStringLiteral("No se ha podido guardar la base de datos inicial")));
         }
         // config.db last: its presence marks a folder as prepared.
         TQorConnection config;

@@ -87,7 +87,7 @@ void EscribirPerfiles(const QString &carpeta, const TQorPerfilServidor &perfil, 
             throw EQorExcepcion(QStringLiteral("No se ha podido guardar el perfil %1 en config.db").arg(id));
     }
     if (!transaccion.Confirmar())
-        throw EQorExcepcion(QStringLiteral("No se ha podido guardar el perfil en config.db"));
+        throw EQorExcepcion(config.MensajeConfirmacionFallida(QStringLiteral("No se ha podido guardar el perfil en config.db")));
 }
 
 bool TieneDatos(TQorConnection &conexion)
@@ -171,7 +171,8 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
             TQorTransaccion transaccion(&conexion);
             CrearRegistrosIniciales(conexion, rutaLocal, password);
             if (!transaccion.Confirmar())
-                throw EQorExcepcion(QStringLiteral("No se han podido guardar los registros iniciales"));
+                throw EQorExcepcion(
+                    conexion.MensajeConfirmacionFallida(QStringLiteral("No se han podido guardar los registros iniciales")));
             resultado.RegistrosIniciales = true;
         }
     } catch (const EQorExcepcion &e) {

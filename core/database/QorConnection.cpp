@@ -19,6 +19,8 @@ struct TQorSentenciasPreparadas {
     std::unordered_map<QString, std::unique_ptr<Sentencia>> porTexto;
 };
 
+Q_LOGGING_CATEGORY(lcBaseDatos, "corvena.basedatos")
+
 namespace {
 // More distinct texts than this (lists with changing filters) and the ones
 // not in use are dropped: a server limits the prepared statements it keeps.
@@ -105,10 +107,15 @@ void TQorConnection::Open()
     dialecto.PrepararConexion(db, Params);
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        const QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nombre_);
-        throw EQorErrorBaseDatos(mensaje);
+        // "Can't connect to server on '127.0.0.1' (115)" is no text for the user.
+        const QString sencillo = dialecto.MensajeParaUsuario(mensaje, error.nativeErrorCode());
+        if (sencillo.isEmpty())
+            throw EQorErrorBaseDatos(mensaje);
+        qCWarning(lcBaseDatos).noquote() << sencillo << "|" << mensaje;
+        throw EQorErrorBaseDatos(sencillo);
     }
     dialecto.AlAbrir(db);
     hilo_ = QThread::currentThread();
@@ -256,6 +263,8 @@ bool TQorConnection::Commit()
         return !revertida_;
     QSqlDatabase db = BaseDatos();
     confirmacionIncierta_ = false;
+    errorConfirmacion_.clear();
+    codigoErrorConfirmacion_.clear();
     TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     if (revertida_) {
         db.rollback();
@@ -263,11 +272,25 @@ bool TQorConnection::Commit()
     }
     if (db.commit())
         return true;
+    const QSqlError error = db.lastError();
+    errorConfirmacion_ = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    codigoErrorConfirmacion_ = error.nativeErrorCode();
+    qCWarning(lcBaseDatos).noquote() << "COMMIT |" << errorConfirmacion_ << "|" << codigoErrorConfirmacion_;
     // The connection went while the COMMIT was on its way: the server may
     // have stored everything or nothing, and only asking it again tells.
-    confirmacionIncierta_ = Dialecto().ConexionPerdida(db.lastError().databaseText());
+    confirmacionIncierta_ = Dialecto().ConexionPerdida(error.databaseText());
     db.rollback();
     return false;
+}
+
+QString TQorConnection::MensajeConfirmacionFallida(const QString &general) const
+{
+    const QString sencillo = errorConfirmacion_.isEmpty()
+                                 ? QString()
+                                 : Dialecto().MensajeParaUsuario(errorConfirmacion_, codigoErrorConfirmacion_);
+    if (!sencillo.isEmpty())
+        return sencillo;
+    return general.isEmpty() ? QStringLiteral("No se han podido confirmar los cambios en la base de datos") : general;
 }
 
 void TQorConnection::Rollback()

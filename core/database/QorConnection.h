@@ -7,6 +7,7 @@
 
 #include "QorDialecto.h"
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -50,6 +51,10 @@ struct TQorContadorSentencias {
 class QSqlQuery;
 struct TQorSentenciasPreparadas;
 
+// The database layer's log ("corvena.basedatos"): where the user reads a
+// plain sentence, the database's own words are written here.
+Q_DECLARE_LOGGING_CATEGORY(lcBaseDatos)
+
 class TQorConnection : public QObject {
     Q_OBJECT
 public:
@@ -68,8 +73,11 @@ public:
     const TQorDialecto &Dialecto() const;
 
     bool Connected() const;
-    // Throws EQorErrorBaseDatos with the database's message when it fails,
-    // and when the connection is open in another thread (it is that thread's).
+    // Throws EQorErrorBaseDatos when it fails, and when the connection is
+    // open in another thread (it is that thread's). A server that cannot be
+    // reached (or another failure the dialect words plainly) gives the
+    // dialect's sentence and the database's words go to the log; any other
+    // failure keeps the database's message.
     void Open();
     void Close();
     void SetConnected(bool conectar) { conectar ? Open() : Close(); }
@@ -96,6 +104,12 @@ public:
     // Whether the last outermost Commit that failed lost the connection on
     // the way, so the server may have stored the transaction or not.
     bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
+    // What the user reads when the last outermost Commit failed: the
+    // dialect's plain sentence for the database's answer (a full disk, a
+    // lost connection) or else `general` ("No se han podido confirmar los
+    // cambios en la base de datos" when empty). The database's own words
+    // went to the log when the COMMIT failed.
+    QString MensajeConfirmacionFallida(const QString &general = QString()) const;
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;
@@ -124,6 +138,7 @@ private:
     int nivelTransaccion_ = 0;
     bool revertida_ = false;
     bool confirmacionIncierta_ = false;
+    QString errorConfirmacion_, codigoErrorConfirmacion_;   // the database's answer to the failed COMMIT
 };
 
 // Scoped transaction: begins on construction, commits on Confirmar(), rolls

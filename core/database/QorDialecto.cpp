@@ -9,7 +9,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-QString TQorDialecto::MensajeParaUsuario(const QString &mensaje) const
+QString TQorDialecto::TextoDiscoLleno()
+{
+    return QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                          "Libere espacio y vuelva a intentarlo.");
+}
+
+QString TQorDialecto::MensajeParaUsuario(const QString &mensaje, const QString &codigo) const
 {
     if (ConexionPerdida(mensaje))
         return QStringLiteral("Se ha perdido la conexión con el servidor de la base de datos. "
@@ -17,9 +23,8 @@ QString TQorDialecto::MensajeParaUsuario(const QString &mensaje) const
     if (ServidorInalcanzable(mensaje))
         return QStringLiteral("No se puede contactar con el servidor de la base de datos. "
                               "Compruebe que está en marcha y que la red funciona.");
-    if (DiscoLleno(mensaje))
-        return QStringLiteral("El disco donde se guarda la base de datos está lleno. "
-                              "Libere espacio y vuelva a intentarlo.");
+    if (DiscoLleno(mensaje, codigo))
+        return TextoDiscoLleno();
     return {};
 }
 
@@ -96,10 +101,13 @@ public:
         return perdida || ida.match(mensaje).hasMatch() ||
                mensaje.startsWith(QLatin1String("The client was disconnected by the server because of inactivity"));
     }
-    bool DiscoLleno(const QString &mensaje) const override
+    bool DiscoLleno(const QString &mensaje, const QString &codigo) const override
     {
+        // ER_DISK_FULL (1021) and ER_RECORD_FILE_FULL (1114) in any language;
         // "Disk full (…); waiting for someone to free some space", "The table
         // 'x' is full", and an OS error 28 (ENOSPC) quoted by the server.
+        if (codigo == QLatin1String("1021") || codigo == QLatin1String("1114"))
+            return true;
         static const QRegularExpression lleno(
             QStringLiteral("^\\s*(Disk full|The table .* is full)|No space left on device|(Errcode|errno): 28\\b"),
             QRegularExpression::CaseInsensitiveOption);
@@ -251,9 +259,10 @@ public:
             *esperaMs = 0;
         return false; // a file: there is no server to lose
     }
-    bool DiscoLleno(const QString &mensaje) const override
+    bool DiscoLleno(const QString &mensaje, const QString &codigo) const override
     {
-        return mensaje.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+        // SQLITE_FULL (13): the disk, or the file's own size limit.
+        return codigo == QLatin1String("13") || mensaje.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
     }
     bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return true; }
@@ -354,7 +363,7 @@ public:
             *esperaMs = 0;
         return false;
     }
-    bool DiscoLleno(const QString &) const override { return false; }
+    bool DiscoLleno(const QString &, const QString &) const override { return false; }
     bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }

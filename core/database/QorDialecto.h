@@ -45,9 +45,14 @@ public:
     // A plain sentence for the user when a database message means the
     // connection was lost, the server cannot be reached or the disk is full
     // (the technical text is for the log); empty for any other message.
-    QString MensajeParaUsuario(const QString &mensaje) const;
-    // The database's own words for "no room left", "server not reachable".
-    virtual bool DiscoLleno(const QString &mensaje) const = 0;
+    // `codigo` is the database's own error number, when it gave one (a
+    // server may word its messages in another language).
+    QString MensajeParaUsuario(const QString &mensaje, const QString &codigo = QString()) const;
+    // The one sentence that tells the user the disk is full.
+    static QString TextoDiscoLleno();
+    // The database's own words or error number for "no room left"; its
+    // words for "server not reachable".
+    virtual bool DiscoLleno(const QString &mensaje, const QString &codigo) const = 0;
     virtual bool ServidorInalcanzable(const QString &mensaje) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.

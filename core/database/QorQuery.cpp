@@ -202,21 +202,20 @@ QDate TQorValor::AsDate() const
 namespace {
 
 const QString kErrorConsulta = QStringLiteral("Error al ejecutar la consulta: ");
-const QString kSinConexion = QStringLiteral("No se ha podido establecer conexion con la base de datos: ");
+const QString kSinConexion = QStringLiteral("No se ha podido establecer conexión con la base de datos: ");
 
 QString MensajeBaseDatos(const QSqlError &error)
 {
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
-Q_LOGGING_CATEGORY(lcBaseDatos, "corvena.basedatos")
-
 // A lost connection, an unreachable server or a full disk reach the user as
 // a plain sentence; the statement and the database's words go to the log.
 // Empty for any other error, which keeps its own words.
-QString MensajeSencillo(const TQorDialecto &dialecto, const QString &mensaje, const QString &sentencia)
+QString MensajeSencillo(const TQorDialecto &dialecto, const QString &mensaje, const QString &codigo,
+                        const QString &sentencia)
 {
-    const QString sencillo = dialecto.MensajeParaUsuario(mensaje);
+    const QString sencillo = dialecto.MensajeParaUsuario(mensaje, codigo);
     if (!sencillo.isEmpty())
         qCWarning(lcBaseDatos).noquote() << sencillo << "|" << mensaje << "|" << sentencia.simplified();
     return sencillo;
@@ -293,7 +292,7 @@ void TQorQuery::ConexionActiva()
 
 void TQorQuery::LanzarSinConexion(const EQorExcepcion &error) const
 {
-    const QString sencillo = MensajeSencillo(Connection->Dialecto(), error.Message(), QString());
+    const QString sencillo = MensajeSencillo(Connection->Dialecto(), error.Message(), QString(), QString());
     throw EQorExcepcion(kSinConexion + (sencillo.isEmpty() ? error.Message() : sencillo));
 }
 
@@ -518,7 +517,7 @@ void TQorQuery::Ejecutar(Tipo tipo)
                 }
             }
         }
-        const QString sencillo = MensajeSencillo(Connection->Dialecto(), mensaje, TextoSQL());
+        const QString sencillo = MensajeSencillo(Connection->Dialecto(), mensaje, error.Codigo(), TextoSQL());
         if (tipo == Tipo::Consulta) {
             if (sencillo.isEmpty())
                 throw;
@@ -638,7 +637,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
         }
     }
     if (!ok)
-        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()), q.lastError().nativeErrorCode());
     if (!q.isSelect()) {
         filasAfectadas_ = q.numRowsAffected();
         ultimoIdInsertado_ = q.lastInsertId().toInt();
@@ -667,7 +666,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
             }
         }
         if (q.lastError().isValid())
-            throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+            throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()), q.lastError().nativeErrorCode());
         enUso.Correcta();
         return;
     }
@@ -679,7 +678,7 @@ void TQorQuery::EjecutarUnaVez(bool devuelveFilas)
         filas_.append(std::move(fila));
     }
     if (q.lastError().isValid())
-        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()));
+        throw EQorErrorBaseDatos(MensajeBaseDatos(q.lastError()), q.lastError().nativeErrorCode());
     enUso.Correcta();
 }
 

@@ -21,6 +21,12 @@ private:
 class EQorErrorBaseDatos : public EQorExcepcion {
 public:
     using EQorExcepcion::EQorExcepcion;
+    EQorErrorBaseDatos(QString mensaje, QString codigo) : EQorExcepcion(std::move(mensaje)), codigo_(std::move(codigo)) {}
+    // The database's own error number, when it gave one.
+    const QString &Codigo() const { return codigo_; }
+
+private:
+    QString codigo_;
 };
 
 // The text of any exception, as the program shows it. Our own keep their

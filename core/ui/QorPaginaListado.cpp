@@ -65,9 +65,11 @@ void TQorPaginaListado::ImprimirListadoConMotor(const TLista &columnas)
         return;
     }
     TQorDatosImpresoListado datos;
+    // The footer carries the final totals of the rows printed, not the ones still being computed.
+    if (!Control->Ejecutar([&] { datos.Pie = lista->TotalesFinales(); }))
+        return;
     datos.Titulo = lbTitulo->text();
     datos.Columnas = columnas;
-    datos.Pie = lista->Totales;
     datos.Cabecera = lista->DatosCabecera;
     datos.Registros = lista->Registros;
     if (!impreso->Ejecutar(datos)) {

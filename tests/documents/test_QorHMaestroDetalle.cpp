@@ -523,6 +523,45 @@ TEST_P(HistoricoMaestroDetalle, UnDocumentoEliminadoEnOtroPuestoDesapareceAlRefr
 
 // ---- totals and the printed listing ---------------------------------------------------
 
+// What prints a list reads its final totals: the timer's pending work and
+// the statement on its own thread are done, or waited for, at once (no event
+// loop runs) and give the figures of the rows listed.
+TEST_P(HistoricoMaestroDetalle, LosTotalesFinalesNoEsperanAlTemporizadorNiAlHilo)
+{
+    Factura("F1", "a", 1234.5);
+    Factura("F2", "b", 0.5);
+    for (bool segundoPlano : {false, true}) {
+        SCOPED_TRACE(segundoPlano);
+        frame.AsignarTexto(QStringLiteral("cliente_nombre"), QString());
+        frame.AsignarTexto(QStringLiteral("edTotalImporteNeto"), QString());
+        auto l = Lista(TMD::wvMDFacturaVenta);
+        l->SetTotalesEnSegundoPlano(segundoPlano);
+        l->SetDesactivaTimerTotales(false);
+        l->EjecutaConsulta(-1);
+        ASSERT_TRUE(l->TotalesPendientes());   // the timer is armed
+        l->TotalesFinales();
+        EXPECT_FALSE(l->TotalesPendientes());
+        EXPECT_EQ(l->TotalImporte_Neto(), QStringLiteral("1.235,00"));
+        EXPECT_EQ(l->TotalRegistros(), QStringLiteral("2"));
+        EXPECT_EQ(frame.Texto(QStringLiteral("edTotalImporteNeto")), QStringLiteral("1.235,00"));
+
+        // Computed at once: on a thread of its own, still under way.
+        l->SetDesactivaTimerTotales(true);
+        frame.AsignarTexto(QStringLiteral("cliente_nombre"), QStringLiteral("b"));
+        l->EjecutaFiltros(true);
+        EXPECT_EQ(l->TotalesPendientes(), segundoPlano);
+        const TListaCamposTotales &totales = l->TotalesFinales();
+        EXPECT_EQ(&totales, &l->Totales);
+        EXPECT_FALSE(l->TotalesPendientes());
+        EXPECT_EQ(l->TotalRegistros(), QStringLiteral("1"));
+        EXPECT_EQ(l->TotalImporte_Neto(), QStringLiteral("0,50"));
+        // The thread's answer, already on its way, is not given again.
+        frame.AsignarTexto(QStringLiteral("edTotalImporteNeto"), QString());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame.Texto(QStringLiteral("edTotalImporteNeto")), QString());
+    }
+}
+
 TEST_P(HistoricoMaestroDetalle, TotalesPorTipoEnElFrame)
 {
     Factura("F1", "a", 1234.5);

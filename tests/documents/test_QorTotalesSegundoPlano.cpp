@@ -81,4 +81,33 @@ TEST_P(TotalesSegundoPlano, DetenidoNoResponde_YUnErrorSeDevuelve)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Waiting gives the latest request's answer at once, on the caller's thread
+// and with no event loop; the answers already on their way are not given again.
+TEST_P(TotalesSegundoPlano, EsperarDaEnElActoLaUltimaRespuestaYSoloUnaVez)
+{
+    QList<double> sumas;
+    QThread *hiloRespuesta = nullptr;
+    TQorTotalesSegundoPlano totales([&](const TQorResultadoTotales &r) {
+        hiloRespuesta = QThread::currentThread();
+        ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+        sumas << r.Filas.first().first().toDouble();
+    });
+    EXPECT_FALSE(totales.Esperar());   // nothing asked: no answer
+    EXPECT_TRUE(sumas.isEmpty());
+
+    totales.Pedir(Conexion(), Suma(1), {});
+    totales.Pedir(Conexion(), Suma(5), {});   // waits behind the first
+    ASSERT_TRUE(totales.Esperar());
+    EXPECT_EQ(sumas, QList<double>{15.0});
+    EXPECT_EQ(hiloRespuesta, QThread::currentThread());
+    EXPECT_FALSE(totales.Ocupado());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sumas, QList<double>{15.0});
+
+    // And it goes on answering as before.
+    totales.Pedir(Conexion(), Suma(2), {});
+    Esperar([&] { return sumas.size() == 2; });
+    EXPECT_EQ(sumas, (QList<double>{15.0, 3.0}));
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(TotalesSegundoPlano);

@@ -218,7 +218,7 @@ TEST_P(ListaClientes, ElTotalCuentaLosClientesQueDejanPasarTodosLosFiltros)
     lista.EjecutaConsulta(-1);
     EXPECT_TRUE(lista.TimerCargaCamposLinea->isActive());
     EXPECT_EQ(lista.TimerCargaCamposLinea->interval(), 300);
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lista.TotalesPendientes(); }, 10000));
     EXPECT_EQ(frame.Texto(QStringLiteral("edTotalRegistros")), QStringLiteral("3"));
 }
 

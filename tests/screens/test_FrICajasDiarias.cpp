@@ -142,7 +142,8 @@ TEST_P(InformeCajasDiarias, ColumnasTotalesYFiltrosDeEmpresaYFecha)
 
     RangoDe2024(p);
     ASSERT_EQ(Fechas(p), (QStringList{"04/06/2024", "03/06/2024"}));
-    QTest::qWait(400);   // the totals follow 300 ms later
+    // The totals follow 300 ms after the query, on their own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->GHistorico->TotalesPendientes(); }, 10000));
     const struct {
         QLineEdit *edit;
         const char *tabla, *columna;
@@ -203,8 +204,9 @@ TEST_P(InformeCajasDiarias, ElListadoImprimeLasCatorceColumnasYElPie)
     };
     QPointer<TFrICajasDiarias> p = Abrir();
     ASSERT_TRUE(p);
+    // Printed at once: the footer's totals are still to come on screen, and
+    // the print computes them for the days it prints.
     RangoDe2024(p);
-    QTest::qWait(400);
     p->btnImprimirListado->click();
     const QStringList pdfs = QDir(salida).entryList({QStringLiteral("*.PDF")});
     ASSERT_EQ(pdfs.size(), 1) << Mensajes.join(QLatin1Char('|')).toStdString();

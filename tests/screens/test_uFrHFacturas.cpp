@@ -499,6 +499,30 @@ TEST_P(ListaFacturas, ImpresionYTickets)
     EXPECT_EQ(gImpreso.Tipos, (QList<TQorTipoImpreso>{TQorTipoImpreso::wvTI_FacturaVenta, TQorTipoImpreso::wvTI_Pagos_FacturaVenta}));
 }
 
+// Printed the moment the page opens: the footer carries the totals of the
+// invoices listed, which the page itself shows only once their own thread
+// has answered.
+TEST_P(ListaFacturas, ElListadoImpresoAlAbrirLlevaLosTotalesDeLasFilas)
+{
+    Factura(QStringLiteral("F2"), QStringLiteral("Bruno"), 200, 5);
+    Factura(QStringLiteral("F1"), QStringLiteral("Ana"), 100, 20);
+    QStringList pie;
+    ServiciosImpresos().MostrarMenu = [&](TQorImpresos &i) {
+        for (const TQorDatosCampoImpreso &celda : i.DatosImpreso->Datos_Pie)
+            pie << celda.STitulo + QStringLiteral(": ") + celda.STexto;
+        return false;   // left with Cancel
+    };
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(lista->HFacturas->TotalesEnSegundoPlano());
+    lista->tbImprimeListado->click();
+    const QString texto = pie.join(QLatin1Char('|'));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total Importe: 363,00"))) << texto.toStdString();
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+    // The page shows the same figures.
+    EXPECT_EQ(lista->edTotalImporteNeto->text(), QStringLiteral("363,00"));
+}
+
 // The page with rows, for people to look at (build/tests/screens/FHFacturas.png).
 TEST_P(ListaFacturas, CapturaConFilas)
 {

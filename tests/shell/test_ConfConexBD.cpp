@@ -21,6 +21,11 @@
 #include <deque>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 struct Perfil {
@@ -350,6 +355,27 @@ TEST_F(DialogoConexiones, ComprobarUnPerfilMySQL)
     mensajes.clear();
     Pulsar("qorbComprobar");
     EXPECT_EQ(mensajes, QStringList{"Conexión realizada con exito"});
+}
+
+// A server that is not running is told in plain words, not the client's
+// ("Can't connect to server on '127.0.0.1' (111)").
+TEST_F(DialogoConexiones, ComprobarConElServidorParadoLoDiceEnCastellano)
+{
+    // A loopback port that was free a moment ago and listens to nobody.
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
+    socklen_t largo = sizeof dir;
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&dir), &largo);
+    ::close(s);
+    Rellenar({"mysql", "127.0.0.1", QString::number(ntohs(dir.sin_port)), "corvena", "MySQL", "corvena", "clave"});
+    Pulsar("qorbComprobar");
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("Se ha producido un error al conectar con la Base de Datos\r"
+                                                   "No se puede contactar con el servidor de la base de datos. "
+                                                   "Compruebe que está en marcha y que la red funciona.")});
+    EXPECT_FALSE(dialogo->ConexionPrueba().Connected());
 }
 
 // Testing a profile being changed reads its stored password; when config.db

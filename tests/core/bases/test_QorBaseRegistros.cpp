@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <sqlite3.h>
+
+#include <atomic>
+
 namespace {
 
 class BaseRegistros : public PruebaRegistros {
@@ -394,6 +398,127 @@ TEST_P(DiscoLleno, ElMensajeNombraElDiscoNadaQuedaAMediasYLuegoSeGuarda)
     EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
 
     LimitarCrecimiento(false);
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 1);
+    EXPECT_EQ(AccionesLog().size(), 1);
+}
+
+// A disk that fills up at the test's word: SQLite's own file layer, made the
+// default while it lives, except that once Llenar(true) every write to a
+// write-ahead log fails with SQLITE_FULL, as a full disk makes it fail. The
+// log is written at COMMIT: the statements of a save go through and its
+// COMMIT is refused. The connection given is opened again through it.
+class DiscoQueSeLlena {
+public:
+    explicit DiscoQueSeLlena(TQorConnection *conexion) : conexion_(conexion)
+    {
+        real_ = sqlite3_vfs_find("unix");
+        vfs_ = *real_;
+        vfs_.zName = "disco_que_se_llena";
+        vfs_.szOsFile = int(sizeof(Fichero)) + real_->szOsFile;
+        vfs_.xOpen = &Abrir;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 1);
+        conexion_->Close();
+        conexion_->Open();
+    }
+    ~DiscoQueSeLlena()
+    {
+        lleno_ = false;
+        conexion_->Close();
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    DiscoQueSeLlena(const DiscoQueSeLlena &) = delete;
+    DiscoQueSeLlena &operator=(const DiscoQueSeLlena &) = delete;
+
+    void Llenar(bool lleno) { lleno_ = lleno; }
+    int EscriturasRechazadas() const { return rechazadas_; }
+
+private:
+    // Our part of an open file; the real file follows it in the same block.
+    struct Fichero {
+        sqlite3_file base;
+        bool wal;
+        sqlite3_file *Real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    };
+    static Fichero *De(sqlite3_file *f) { return reinterpret_cast<Fichero *>(f); }
+    static sqlite3_file *R(sqlite3_file *f) { return De(f)->Real(); }
+
+    static int Abrir(sqlite3_vfs *, const char *nombre, sqlite3_file *f, int flags, int *salida)
+    {
+        Fichero *fichero = De(f);
+        fichero->wal = (flags & SQLITE_OPEN_WAL) != 0;
+        const int rc = real_->xOpen(real_, nombre, fichero->Real(), flags, salida);
+        if (fichero->Real()->pMethods) {
+            metodos_ = *fichero->Real()->pMethods;
+            Envolver(metodos_);
+            fichero->base.pMethods = &metodos_;
+        } else {
+            fichero->base.pMethods = nullptr;
+        }
+        return rc;
+    }
+    static void Envolver(sqlite3_io_methods &m)
+    {
+        m.xClose = [](sqlite3_file *f) { return R(f)->pMethods->xClose(R(f)); };
+        m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); };
+        m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
+            if (lleno_ && De(f)->wal) {
+                ++rechazadas_;
+                return SQLITE_FULL;
+            }
+            return R(f)->pMethods->xWrite(R(f), b, n, o);
+        };
+        m.xTruncate = [](sqlite3_file *f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); };
+        m.xSync = [](sqlite3_file *f, int fl) { return R(f)->pMethods->xSync(R(f), fl); };
+        m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *n) { return R(f)->pMethods->xFileSize(R(f), n); };
+        m.xLock = [](sqlite3_file *f, int l) { return R(f)->pMethods->xLock(R(f), l); };
+        m.xUnlock = [](sqlite3_file *f, int l) { return R(f)->pMethods->xUnlock(R(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file *f, int *r) { return R(f)->pMethods->xCheckReservedLock(R(f), r); };
+        m.xFileControl = [](sqlite3_file *f, int op, void *a) { return R(f)->pMethods->xFileControl(R(f), op, a); };
+        m.xSectorSize = [](sqlite3_file *f) { return R(f)->pMethods->xSectorSize(R(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file *f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); };
+        m.xShmMap = [](sqlite3_file *f, int i, int t, int e, void volatile **p) {
+            return R(f)->pMethods->xShmMap(R(f), i, t, e, p);
+        };
+        m.xShmLock = [](sqlite3_file *f, int o, int n, int fl) { return R(f)->pMethods->xShmLock(R(f), o, n, fl); };
+        m.xShmBarrier = [](sqlite3_file *f) { R(f)->pMethods->xShmBarrier(R(f)); };
+        m.xShmUnmap = [](sqlite3_file *f, int b) { return R(f)->pMethods->xShmUnmap(R(f), b); };
+        m.xFetch = [](sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return R(f)->pMethods->xFetch(R(f), o, n, p); };
+        m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 o, void *p) { return R(f)->pMethods->xUnfetch(R(f), o, p); };
+    }
+
+    TQorConnection *conexion_;
+    // Static: a file opened through it may outlive this object.
+    static inline sqlite3_vfs vfs_{};
+    static inline sqlite3_vfs *real_ = nullptr;
+    static inline sqlite3_io_methods metodos_{};
+    static inline std::atomic<bool> lleno_{false};
+    static inline std::atomic<int> rechazadas_{0};
+};
+
+// The disk fills while the COMMIT is written: the user reads that the disk
+// is full, not that the changes could not be confirmed; nothing is stored,
+// and with room again the same save goes through.
+TEST_P(DiscoLleno, SiSeLlenaAlConfirmarElMensajeNombraElDisco)
+{
+    DiscoQueSeLlena disco(Conexion());
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("lleno");
+    r.NuevaLinea(QStringLiteral("L1"));
+    disco.Llenar(true);
+    EXPECT_FALSE(r.GuardarRegistro());
+    disco.Llenar(false);
+    EXPECT_GT(disco.EscriturasRechazadas(), 0);
+    ASSERT_FALSE(r.Errores.isEmpty());
+    EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                                              "Libere espacio y vuelva a intentarlo."));
+    EXPECT_EQ(r.IId.IValor, -1);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+
     ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
     EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 1);

@@ -188,6 +188,30 @@ TEST(DialectoSinBase, MensajeSencilloParaFallosDeRedYDeDisco)
     }
 }
 
+// A full disk is known by the database's error number too: a server that
+// words its messages in another language says it all the same.
+TEST(DialectoSinBase, ElDiscoLlenoSeReconocePorElNumeroDeError)
+{
+    struct Caso {
+        const char *driver, *mensaje, *codigo;
+        bool lleno;
+    };
+    const Caso casos[] = {
+        {"MySQL", "La tabla 'facturas' está llena", "1114", true},
+        {"MySQL", "Disco lleno (/tmp/#sql_1.MAI); esperando para que se libere algo de espacio...", "1021", true},
+        {"MySQL", "Entrada duplicada '1' para la clave 'PRIMARY'", "1062", false},
+        {"MySQL", "La tabla 'facturas' está llena", "", false},
+        {"SQLite", "algo", "13", true},
+        {"SQLite", "UNIQUE constraint failed: t.codigo", "19", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.driver) + ": " + c.codigo);
+        const QString sencillo = TQorDialecto::Crear(QString::fromLatin1(c.driver))
+                                     ->MensajeParaUsuario(QString::fromUtf8(c.mensaje), QString::fromLatin1(c.codigo));
+        EXPECT_EQ(sencillo, c.lleno ? TQorDialecto::TextoDiscoLleno() : QString());
+    }
+}
+
 TEST(DialectoSinBase, SinConexionElPerfilDiceSiSuBaseEsUnArchivoLocal)
 {
     // What the profile screens and the start ask before any connection exists.

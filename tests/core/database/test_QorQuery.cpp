@@ -3,6 +3,7 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
@@ -112,7 +113,7 @@ TEST(SinConexion, CadaOperacionLanzaUnErrorYNoContestaSinFilas)
             operacion();
             ADD_FAILURE() << "sin conexión no puede contestar";
         } catch (const EQorExcepcion &e) {
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido establecer conexion con la base de datos")))
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido establecer conexión con la base de datos")))
                 << e.Message().toStdString();
         }
     }
@@ -547,22 +548,60 @@ TEST_P(ConexionPerdida, UnMensajeQueSoloCitaAwayNoReconecta)
     EXPECT_EQ(q.FieldByName(QStringLiteral("c")).AsLargeInt(), antes);
 }
 
+// A loopback port that was free a moment ago and listens to nobody (0 when
+// none could be had).
+int PuertoCerrado()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir) != 0) {
+        ::close(s);
+        return 0;
+    }
+    socklen_t largo = sizeof dir;
+    ::getsockname(s, reinterpret_cast<sockaddr *>(&dir), &largo);
+    ::close(s);
+    return ntohs(dir.sin_port);
+}
+
+// The lines the database layer writes to the log (category
+// "corvena.basedatos") while it lives.
+class RegistroBaseDatos {
+public:
+    RegistroBaseDatos()
+    {
+        Lineas().clear();
+        anterior_ = qInstallMessageHandler(&Anotar);
+    }
+    ~RegistroBaseDatos() { qInstallMessageHandler(anterior_); }
+    RegistroBaseDatos(const RegistroBaseDatos &) = delete;
+    RegistroBaseDatos &operator=(const RegistroBaseDatos &) = delete;
+
+    static QStringList &Lineas()
+    {
+        static QStringList lineas;
+        return lineas;
+    }
+
+private:
+    static void Anotar(QtMsgType, const QMessageLogContext &contexto, const QString &mensaje)
+    {
+        if (contexto.category && QLatin1String(contexto.category) == QLatin1String("corvena.basedatos"))
+            Lineas() << mensaje;
+    }
+    QtMessageHandler anterior_ = nullptr;
+};
+
+const QString kServidorInalcanzable = QStringLiteral("No se puede contactar con el servidor de la base de datos. Compruebe "
+                                                     "que está en marcha y que la red funciona.");
+
 // A server nobody answers on is named as such, not by the client's words.
 TEST_P(ConexionPerdida, UnServidorQueNoContestaSeDiceConPalabrasSencillas)
 {
-    int puertoCerrado = 0;
-    {
-        // A loopback port that was free a moment ago and listens to nobody.
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir), 0);
-        socklen_t largo = sizeof dir;
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&dir), &largo);
-        puertoCerrado = ntohs(dir.sin_port);
-        ::close(s);
-    }
+    const int puertoCerrado = PuertoCerrado();
+    ASSERT_GT(puertoCerrado, 0);
     TQorConnection conexion;
     conexion.Params = Parametros();
     conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
@@ -572,7 +611,7 @@ TEST_P(ConexionPerdida, UnServidorQueNoContestaSeDiceConPalabrasSencillas)
         q.EjecutaOpen(QStringLiteral("SELECT 1"));
         FAIL() << "nadie contesta en ese puerto";
     } catch (const EQorExcepcion &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se ha podido establecer conexion con la base de datos: No se puede "
+        EXPECT_EQ(e.Message(), QStringLiteral("No se ha podido establecer conexión con la base de datos: No se puede "
                                               "contactar con el servidor de la base de datos. Compruebe que está en "
                                               "marcha y que la red funciona."));
     }
@@ -643,6 +682,58 @@ TEST_P(ConexionPerdida, UnaRedQueDejaDeContestarNoCuelgaLaSentencia)
     }
     EXPECT_TRUE(resultado.get());
     EXPECT_EQ(proxy.Aplicadas(), 1);
+}
+
+// Opening the connection itself (the start, the profile's test) while the
+// server is down: the user reads the plain sentence, the log keeps the
+// client's own words.
+TEST_P(ConexionPerdida, AbrirConElServidorParadoDaLaFraseSencillaYElTextoDelClienteAlRegistro)
+{
+    const int puertoCerrado = PuertoCerrado();
+    ASSERT_GT(puertoCerrado, 0);
+    TQorConnection conexion;
+    conexion.Params = Parametros();
+    conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conexion.SetParam(QStringLiteral("Port"), QString::number(puertoCerrado));
+    RegistroBaseDatos registro;
+    try {
+        conexion.Open();
+        FAIL() << "nadie contesta en ese puerto";
+    } catch (const EQorErrorBaseDatos &e) {
+        EXPECT_EQ(e.Message(), kServidorInalcanzable);
+    }
+    EXPECT_FALSE(conexion.Connected());
+    const QString registrado = RegistroBaseDatos::Lineas().join(QLatin1Char('\n'));
+    EXPECT_TRUE(registrado.contains(QRegularExpression(QStringLiteral("Can't connect to (MySQL |MariaDB )?server on '127\\.0\\.0\\.1'"))))
+        << registrado.toStdString();
+    EXPECT_TRUE(registrado.contains(kServidorInalcanzable)) << registrado.toStdString();
+}
+
+// A table that is full, as the server says it in the user's language: the
+// save's statement tells the user the disk is full (the server's error
+// number says so whatever the words), and the log keeps the server's words.
+TEST_P(ConexionPerdida, UnaTablaLlenaDichaEnEspanolSeReconocePorSuNumero)
+{
+    TQorQuery q(Conexion());
+    q.EjecutarConsulta(QStringLiteral("SET SESSION lc_messages = 'es_ES'"));
+    q.EjecutarConsulta(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
+    q.EjecutarConsulta(QStringLiteral("CREATE TABLE lleno (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, texto VARCHAR(250)) "
+                                      "ENGINE=MEMORY"));
+    RegistroBaseDatos registro;
+    QString mensaje;
+    for (int i = 0; i < 10000 && mensaje.isEmpty(); ++i) {
+        try {
+            q.Campos.AddString(QStringLiteral("texto"), QString(250, QLatin1Char('x')));
+            q.EjecutaInsert(QStringLiteral("lleno"));
+        } catch (const EQorExcepcion &e) {
+            mensaje = e.Message();
+        }
+    }
+    EXPECT_EQ(mensaje, TQorDialecto::TextoDiscoLleno());
+    const QString registrado = RegistroBaseDatos::Lineas().join(QLatin1Char('\n'));
+    // The server's own words, in Spanish: no English text to match.
+    EXPECT_TRUE(registrado.contains(QStringLiteral("'lleno'"))) << registrado.toStdString();
+    EXPECT_FALSE(registrado.contains(QStringLiteral("is full"))) << registrado.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionPerdida, ::testing::Values("MySQL"),

@@ -301,7 +301,7 @@ TEST_F(GestorMensajesPrueba, SinServicioDeSoporteSeAvisa)
     ventana.resize(200, 100);
     ventana.show();
     respuestas << QStringLiteral("Enviar incidencia") << QStringLiteral("Aceptar");
-    Gestor()->ShowError(QStringLiteral("No se ha podido establecer conexion con la base de datos"));
+    Gestor()->ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos"));
     ASSERT_EQ(vistos.size(), 2);
     EXPECT_EQ(vistos[1].titulo, QStringLiteral("INFORMACIÓN"));
     EXPECT_EQ(vistos[1].texto, Envuelto(TQorGestorMensajes::TextoServicioNoConfigurado()));

@@ -28,6 +28,7 @@ struct ImpresoRecibido {
     QStringList Columnas;
     QStringList Filas;
     int Totales = 0;
+    QString Cuenta;   // the footer's record count
 };
 ImpresoRecibido gImpreso;
 bool gImpresoFalla = false;
@@ -44,6 +45,9 @@ public:
         for (datos.Registros->First(); !datos.Registros->Eof(); datos.Registros->Next())
             gImpreso.Filas << datos.Registros->FieldByName(QStringLiteral("nombre")).AsString();
         gImpreso.Totales = datos.Pie.size();
+        for (const TQorCampoTotal &t : datos.Pie)
+            if (t.SAlias == QLatin1String("id"))
+                gImpreso.Cuenta = t.SValor;
         return !gImpresoFalla;
     }
     QStringList Mensajes() const override { return {QStringLiteral("Impresión cancelada")}; }
@@ -280,6 +284,9 @@ TEST_P(ListaClientesPantalla, ImprimirSinServicioLoDiceYConServicioLeDaLaLista)
     EXPECT_EQ(gImpreso.Columnas, (QStringList{"nombre", "nif", "direccion", "poblacion", "provincia", "cp"}));
     EXPECT_EQ(gImpreso.Filas, QStringList{"Pedro"});   // the rows as the list shows them
     EXPECT_EQ(gImpreso.Totales, lista->GHistorico->Totales.size());
+    // Printed right after the query: the count is that of the rows printed,
+    // though the page's own totals timer has not fired yet.
+    EXPECT_EQ(gImpreso.Cuenta, QStringLiteral("1"));
 
     gImpresoFalla = true;
     lista->ImprimirListadoClick();
