@@ -3,8 +3,12 @@
 #include "QorEjecucionModal.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMessageBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,6 +66,38 @@ TQorDialogoFicheros::TQorDialogoFicheros(QWidget *padre, const QString &titulo, 
     setIconProvider(TQorProveedorIconosPorNombre::Comun());
     if (!carpeta.isEmpty())
         setDirectory(carpeta);
+}
+
+void TQorDialogoFicheros::accept()
+{
+    for (const QString &ruta : selectedFiles()) {
+        if (!BaseDeDatosAbierta(ruta))
+            continue;
+        QMessageBox aviso(QMessageBox::Warning, windowTitle(),
+                          QStringLiteral("El archivo %1 es una base de datos que el programa está usando; elija otro archivo.")
+                              .arg(QDir::toNativeSeparators(ruta)),
+                          QMessageBox::Ok, this);
+        EjecutarDialogoModal(aviso);
+        return;
+    }
+    QFileDialog::accept();
+}
+
+bool BaseDeDatosAbierta(const QString &ruta)
+{
+    static const QStringList kSufijos = {QStringLiteral(".db"), QStringLiteral(".db-wal"), QStringLiteral(".db-shm"),
+                                         QStringLiteral(".db-journal")};
+    const QFileInfo elegido(ruta);
+    if (!elegido.isFile() || std::none_of(kSufijos.cbegin(), kSufijos.cend(), [&](const QString &s) {
+            return elegido.fileName().endsWith(s, Qt::CaseInsensitive);
+        }))
+        return false;
+    const QString canonica = elegido.canonicalFilePath();
+    // Each entry of /proc/self/fd is a link to what the descriptor has open.
+    const QFileInfoList descriptores =
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(descriptores.cbegin(), descriptores.cend(),
+                       [&](const QFileInfo &d) { return d.symLinkTarget() == canonica; });
 }
 
 QStringList DialogoElegirFicheros(QWidget *padre, const QString &titulo, const QString &carpeta, const QString &filtro)

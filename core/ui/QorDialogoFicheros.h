@@ -41,7 +41,17 @@ public:
     // folder: a listing's entries are typed when the event loop delivers them.
     explicit TQorDialogoFicheros(QWidget *padre, const QString &titulo = QString(), const QString &carpeta = QString(),
                                  const QString &filtro = QString());
+
+    // A database file this program has open (see BaseDeDatosAbierta) is
+    // refused with a warning and the dialog stays open: whoever took it
+    // (a picture, an attachment, an import) would open and close it.
+    void accept() override;
 };
+
+// Whether `ruta` is a database file (".db" and its "-wal", "-shm",
+// "-journal") that this process holds open; judged from the process's open
+// descriptors, without opening the file.
+bool BaseDeDatosAbierta(const QString &ruta);
 
 // "Open" dialog for several existing files; empty when cancelled.
 QStringList DialogoElegirFicheros(QWidget *padre, const QString &titulo, const QString &carpeta, const QString &filtro);

@@ -1,9 +1,12 @@
 #include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
+#include "QorConnection.h"
+#include "QorQuery.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -170,5 +173,56 @@ TEST(ProveedorIconosPorNombre, ElTipoSaleDelNombre)
         else
             EXPECT_FALSE(tipo.startsWith(QLatin1String("Archivo"))) << c.nombre << " " << tipo.toStdString();
         EXPECT_FALSE(proveedor->icon(QFileInfo(ruta)).isNull()) << c.nombre;
+    }
+}
+
+// A database file the program has open (the database, its log, its index)
+// is refused with a warning, whatever the dialog's filter, and the dialog
+// stays open; a closed database file and any other file are taken.
+TEST_F(DialogoFicheros, UnaBaseDeDatosAbiertaNoSePuedeElegir)
+{
+    const QDir carpeta(Carpeta());
+    TQorConnection base;
+    base.Params = {QStringLiteral("Database=") + carpeta.filePath(QStringLiteral("empresa.db")), QStringLiteral("DriverID=SQLite")};
+    base.Open();
+    TQorQuery(&base).EjecutarConsulta(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    {
+        QFile viejo(carpeta.filePath(QStringLiteral("copia.db")));
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    }
+
+    QStringList avisos;
+    QString eleccion;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        if (auto *aviso = qobject_cast<QMessageBox *>(&d)) {
+            avisos << aviso->text();
+            d.done(QMessageBox::Ok);
+            return;
+        }
+        auto *dialogo = qobject_cast<QFileDialog *>(&d);
+        ASSERT_NE(dialogo, nullptr);
+        dialogo->selectFile(eleccion); // as a user types the name and presses Enter
+        QMetaObject::invokeMethod(dialogo, "accept");
+    });
+    struct Caso {
+        const char *nombre;
+        bool rechazado;
+    };
+    for (const Caso &c : {Caso{"empresa.db", true}, Caso{"empresa.db-wal", true}, Caso{"empresa.db-shm", true},
+                          Caso{"copia.db", false}, Caso{"foto.jpg", false}}) {
+        eleccion = carpeta.filePath(QString::fromLatin1(c.nombre));
+        ASSERT_TRUE(QFile::exists(eleccion)) << c.nombre;
+        avisos.clear();
+        const QStringList elegidos = DialogoElegirFicheros(nullptr, QStringLiteral("Insertar Imagen"), carpeta.path(),
+                                                           QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
+        if (c.rechazado) {
+            EXPECT_TRUE(elegidos.isEmpty()) << c.nombre;
+            ASSERT_EQ(avisos.size(), 1) << c.nombre;
+            EXPECT_TRUE(avisos.constFirst().contains(QString::fromLatin1(c.nombre))) << avisos.constFirst().toStdString();
+            EXPECT_TRUE(avisos.constFirst().contains(QString::fromUtf8("es una base de datos que el programa está usando")));
+        } else {
+            EXPECT_EQ(elegidos, QStringList{eleccion}) << c.nombre;
+            EXPECT_TRUE(avisos.isEmpty()) << c.nombre;
+        }
     }
 }
