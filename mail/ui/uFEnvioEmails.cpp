@@ -4,6 +4,7 @@
 #include "QorCargaComboBox.h"
 #include "ComposicionCorreoPantalla.h"
 #include "QorComboBox.h"
+#include "QorDialogoFicheros.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
 #include "QorGEMail.h"
@@ -17,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -262,7 +262,7 @@ void TFEnvioEMails::AdjuntarFicheros(const QStringList &ficheros)
 
 void TFEnvioEMails::AdjuntarClick()
 {
-    AdjuntarFicheros(QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
+    AdjuntarFicheros(DialogoElegirFicheros(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
 }
 
 void TFEnvioEMails::VisualizarAdjuntoClick()

@@ -3,6 +3,7 @@
 #include "QorCargaComboBox.h"
 #include "ComposicionCorreoPantalla.h"
 #include "QorComboBox.h"
+#include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorEnlaceWidgets.h"
 #include "QorGEMail.h"
@@ -17,7 +18,6 @@
 #include "uMuestraFrame.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -217,7 +217,7 @@ void TFImpresosEmail::AdjuntarFicheros(const QStringList &ficheros)
 
 void TFImpresosEmail::AdjuntarClick()
 {
-    AdjuntarFicheros(QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
+    AdjuntarFicheros(DialogoElegirFicheros(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
 }
 
 void TFImpresosEmail::VisualizarAdjuntoClick()

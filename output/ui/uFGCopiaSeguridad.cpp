@@ -1,6 +1,7 @@
 #include "uFGCopiaSeguridad.h"
 
 #include "QorBackUps.h"
+#include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -75,7 +75,7 @@ TFGCopiaSeguridad::TFGCopiaSeguridad(TQorParametros *parametro) : TFormularioBas
     connect(tbCopiaDeSeguridad, &QPushButton::clicked, this, &TFGCopiaSeguridad::tbCopiaDeSeguridadClick);
     connect(programar_copias_automaticas, &QCheckBox::toggled, periodicidad_backup, &QWidget::setEnabled);
     connect(tbRuta, &QToolButton::clicked, this, [this] {
-        QFileDialog dialogo(this, QStringLiteral("Ruta de destino"), ruta->text());
+        TQorDialogoFicheros dialogo(this, QStringLiteral("Ruta de destino"), ruta->text());
         dialogo.setObjectName(QStringLiteral("dlgRutaDestino"));
         dialogo.setFileMode(QFileDialog::Directory);
         dialogo.setOption(QFileDialog::ShowDirsOnly);

@@ -1,13 +1,14 @@
 #include "uGMenuImpresos.h"
 
 #include "QorComboBox.h"
+#include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresos.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,7 +97,10 @@ TFMenuImpresos::TFMenuImpresos(TQorParametros *parametro) : TFormularioBase(para
     connect(btnEnviarCorreo, &QPushButton::clicked, this, &TFMenuImpresos::EnviarCorreoClick);
     connect(btnCancelarImpresion, &QPushButton::clicked, this, &QDialog::reject);
 
-    ElegirCarpeta = [this] { return QFileDialog::getExistingDirectory(this, QStringLiteral("Ruta de destino")); };
+    // The folder dialog starts in the folder that is current when the menu is made.
+    ElegirCarpeta = [this, inicial = QDir::currentPath()] {
+        return DialogoElegirCarpeta(this, QStringLiteral("Ruta de destino"), inicial);
+    };
     AbrirPanel(pnlPrevisualizar);
 }
 

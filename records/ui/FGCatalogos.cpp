@@ -2,13 +2,13 @@
 
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -324,7 +324,7 @@ void TFGRutasSistema::InicializaForm()
 
 void TFGRutasSistema::BuscarRuta()
 {
-    QFileDialog fdSeleccionarRuta(this, QStringLiteral("Ruta de destino"), Texto(QStringLiteral("ruta")).trimmed());
+    TQorDialogoFicheros fdSeleccionarRuta(this, QStringLiteral("Ruta de destino"), Texto(QStringLiteral("ruta")).trimmed());
     fdSeleccionarRuta.setObjectName(QStringLiteral("fdSeleccionarRuta"));
     fdSeleccionarRuta.setFileMode(QFileDialog::Directory);
     fdSeleccionarRuta.setOption(QFileDialog::ShowDirsOnly);

@@ -1,5 +1,6 @@
 #include "QorPanelImportaciones.h"
 
+#include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,7 +99,7 @@ TQorPanelImportaciones::TQorPanelImportaciones(TQorParametros *parametros, QWidg
 
 QString TQorPanelImportaciones::ElegirFichero()
 {
-    QFileDialog OpenDialog1(this);
+    TQorDialogoFicheros OpenDialog1(this);
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     if (EjecutarDialogoModal(OpenDialog1) != QDialog::Accepted)

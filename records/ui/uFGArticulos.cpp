@@ -6,6 +6,7 @@
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorControlesNombrados.h"
+#include "QorDialogoFicheros.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -468,8 +468,8 @@ void TFGArticulos::CrearControles()
             RecalcularPrecios();
     });
     ElegirImagenes = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Insertar Imagen"), QString(),
-                                             QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
+        return DialogoElegirFicheros(this, QStringLiteral("Insertar Imagen"), QString(),
+                                     QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
     };
 }
 

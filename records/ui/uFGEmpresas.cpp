@@ -4,6 +4,7 @@
 #include "QorControlesNombrados.h"
 #include "QorEjecucionModal.h"
 #include "QorEnlaceWidgets.h"
+#include "QorDialogoFicheros.h"
 #include "QorExcepcion.h"
 #include "QorGEmpresa.h"
 #include "QorGestorMensajes.h"
@@ -11,7 +12,6 @@
 #include "uMuestraFrame.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -328,7 +328,7 @@ void TFGEmpresas::AsignarLogo(const QString &ruta)
 
 void TFGEmpresas::SeleccionarLogoClick()
 {
-    QFileDialog dialogo(this, QString(), QString(), QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
+    TQorDialogoFicheros dialogo(this, QString(), QString(), QStringLiteral("Archivo JPG (*.jpg);;ARchivo JPEG (*.jpeg)"));
     dialogo.setFileMode(QFileDialog::ExistingFile);
     if (EjecutarDialogoModal(dialogo) == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
         AsignarLogo(dialogo.selectedFiles().constFirst());
