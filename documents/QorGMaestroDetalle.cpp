@@ -193,6 +193,7 @@ void TQorGMaestroDetalle::InicializarValores()
     SRutaJustificante.SValor = ParamForm->Rutas.Documentos;
     SRutaJustificanteOrig.SValor = ParamForm->Rutas.Documentos;
     SSubCarpeta.SValor.clear();
+    pieEmpresa_.clear();
     AsignaDescripcionExportacion();
 }
 
@@ -203,6 +204,26 @@ void TQorGMaestroDetalle::AsignarEmpresaYDecimales(int empresa)
         ParamForm->ObtenerValorEnteroDeTabla(empresa, QStringLiteral("empresas"), QStringLiteral("decimales_cantidad"));
     IDecimales_Precio.IValor =
         ParamForm->ObtenerValorEnteroDeTabla(empresa, QStringLiteral("empresas"), QStringLiteral("decimales_precio"));
+    if (SDescripcion_Pie.SValor.trimmed().isEmpty() || SDescripcion_Pie.SValor == pieEmpresa_) {
+        pieEmpresa_ = PieDeEmpresa(empresa);
+        SDescripcion_Pie.SValor = pieEmpresa_;
+    }
+}
+
+QString TQorGMaestroDetalle::PieDeEmpresa(int empresa)
+{
+    using T = TQorTipoMaestroDetalle;
+    const char *columna = nullptr;
+    switch (TTipoMaestroDetalle) {
+    case T::wvMDPresupuesto: columna = "pie_presupuestos"; break;
+    case T::wvMDAlbaranVenta: columna = "pie_albaranes"; break;
+    case T::wvMDFacturaVenta: columna = "pie_facturas"; break;
+    case T::wvMDParteTrabajo: columna = "pie_partes"; break;
+    default: return QString();
+    }
+    if (empresa <= 0)
+        return QString();
+    return ParamForm->ObtenerValorStringDeTabla(empresa, QStringLiteral("empresas"), QLatin1String(columna));
 }
 
 void TQorGMaestroDetalle::GenerarProvisiones()

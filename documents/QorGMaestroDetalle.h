@@ -54,8 +54,14 @@ public:
     void AsignarValor(TCampoDocumento campo, const QString &valor) { (this->*campo).SValor = valor; }
     void AsignarValor(TCampoDocumento campo, const QDate &valor) { (this->*campo).DValor = valor; }
     void AsignarValor(TCampoDocumento campo, double valor) { (this->*campo).FValor = valor; }
-    // A new document's company and the quantity and price decimals of its row.
+    // A new document's company and what it takes from the company's row:
+    // the quantity and price decimals and the footer text of the kind
+    // (pie_presupuestos, pie_albaranes, pie_facturas, pie_partes). A footer
+    // changed since the last company gave it is kept.
     void AsignarEmpresaYDecimales(int empresa);
+    // The company's footer text for documents of this kind; empty for the
+    // kinds the company keeps none for.
+    QString PieDeEmpresa(int empresa);
     // Switches of the line events (both on after InicializarValores) and of
     // the save (rewrite every line).
     void AsignarCalcularBeforePost(bool calcular) { BCalcularBeforePost = calcular; }
@@ -238,6 +244,7 @@ private:
     void InicializarMaestroDetalle();
 
     std::unique_ptr<TQorGestorBloqueos> bloqueos_;
+    QString pieEmpresa_;   // the footer the company last gave this new document
     // The engine's own queries on the main connection; QueryCamposCalculados
     // hides the record base's query of the same name.
     std::unique_ptr<TQorQuery> QueryCamposCalculados, QueryAlmacenes, QueryTarifas;

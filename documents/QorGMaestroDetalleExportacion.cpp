@@ -74,6 +74,8 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
                                                                        QStringLiteral("decimales_cantidad"));
     IDecimales_Precio.IValor = ParamForm->ObtenerValorEnteroDeTabla(IRef_Empresa.IValor, QStringLiteral("empresas"),
                                                                      QStringLiteral("decimales_precio"));
+    // The new document prints the company's footer for its own kind.
+    SDescripcion_Pie.SValor = PieDeEmpresa(IRef_Empresa.IValor);
     if (EsTipoDeCliente(TTipoMaestroDetalle))
         IDescuento_Sobre_Importe_Neto.IValor =
             ParamForm->GetParametro(QStringLiteral("descuento_global_sobre_importe_neto"), Conexion) ? 1 : 0;

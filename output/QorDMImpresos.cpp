@@ -19,6 +19,8 @@ void DefinirCabecera(TQorMemTable *t)
     Texto(t, "empresa_nif");
     for (const char *c : {"empresa_direccion", "empresa_poblacion", "empresa_email", "empresa_web"})
         Texto(t, c, 150);
+    for (const char *c : {"empresa_datos", "empresa_contacto", "empresa_nombre_web"})
+        Texto(t, c, 500);
     Texto(t, "empresa_cp", 10);
     Texto(t, "empresa_provincia", 100);
     Texto(t, "empresa_telefono");
@@ -32,6 +34,7 @@ void DefinirCabecera(TQorMemTable *t)
     t->AnyadirColumna(QStringLiteral("fecha"), TQorTipoCampo::wvDate);
     Texto(t, "hora", 10);
     t->AnyadirColumna(QStringLiteral("descripcion_cabecera"), TQorTipoCampo::wvLongText);
+    t->AnyadirColumna(QStringLiteral("descripcion_pie"), TQorTipoCampo::wvLongText);
     Texto(t, "descripcion_impuesto", 50);
     Texto(t, "descripcion_almacen_origen", 100);
     Texto(t, "descripcion_almacen_destino", 100);

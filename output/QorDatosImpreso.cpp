@@ -91,24 +91,36 @@ void TQorDatosImpreso::Ajustar_Columnas()
 
 void TQorDatosImpreso::DarAnchoMinimo()
 {
-    // What the narrow columns lack is taken from the others' room above
-    // both their own width and their widest word, in proportion to it.
-    double falta = 0, holgura = 0;
-    for (const TQorDatosCampoImpreso &c : Columnas) {
-        if (c.BAncho_Fijo)
-            continue;
-        falta += std::max(0.0, c.DAncho_Minimo - c.DAncho);
-        holgura += std::max(0.0, c.DAncho - std::max(c.DAncho_Minimo, c.DAncho_Original));
-    }
-    if (falta <= 0 || holgura <= 0)
-        return;
-    const double parte = std::min(1.0, falta / holgura);   // share of each room given
-    const double cubierta = std::min(1.0, holgura / falta); // share of each lack covered
+    // Every column, fixed or not, gets at least its widest word. What that
+    // adds is taken back from the columns that are not fixed, in proportion
+    // to their room: first the room above both their own width and their
+    // widest word, then the room above their widest word. What cannot be
+    // taken back leaves the columns wider than the print width.
+    double falta = 0;
     for (TQorDatosCampoImpreso &c : Columnas) {
-        if (c.BAncho_Fijo)
-            continue;
-        const double hueco = std::max(0.0, c.DAncho_Minimo - c.DAncho);
-        const double sobra = std::max(0.0, c.DAncho - std::max(c.DAncho_Minimo, c.DAncho_Original));
-        c.DAncho += hueco * cubierta - sobra * parte;
+        falta += std::max(0.0, c.DAncho_Minimo - c.DAncho);
+        c.DAncho = std::max(c.DAncho, c.DAncho_Minimo);
     }
+    for (int paso = 0; paso < 2 && falta > 0; ++paso) {
+        auto sobra = [paso](const TQorDatosCampoImpreso &c) {
+            if (c.BAncho_Fijo)
+                return 0.0;
+            const double suelo = paso == 0 ? std::max(c.DAncho_Minimo, c.DAncho_Original) : c.DAncho_Minimo;
+            return std::max(0.0, c.DAncho - suelo);
+        };
+        double holgura = 0;
+        for (const TQorDatosCampoImpreso &c : Columnas)
+            holgura += sobra(c);
+        if (holgura <= 0)
+            continue;
+        const double parte = std::min(1.0, falta / holgura);   // share of each room given
+        for (TQorDatosCampoImpreso &c : Columnas)
+            c.DAncho -= sobra(c) * parte;
+        falta -= std::min(falta, holgura);
+    }
+}
+
+double TQorDatosImpreso::AnchoColumnas() const
+{
+    return Columnas.isEmpty() ? 0 : Columnas.last().DMargen_Izquierda + Columnas.last().DAncho;
 }

@@ -22,8 +22,8 @@ struct TQorDatosCampoImpreso {
     TQorTipoCampo TTipo_Dato = TQorTipoCampo::wvString;
     TQorAlineado TAlineado = TQorAlineado::wvAutoAli;
     double DAncho_Original = 0, DAncho = 0, DMargen_Izquierda = 0;   // millimetres
-    // The widest word the column prints (a N.I.F., a code): it is never cut
-    // while other columns have room to give.
+    // The widest word the column prints (a N.I.F., a code, a title's word):
+    // the column is never narrower, fixed or not.
     double DAncho_Minimo = 0;
     bool BAncho_Fijo = false;
 };
@@ -63,9 +63,14 @@ public:
     void Cargar_Cabecera(const TListaCamposTotales &totales);
     // Widths and left positions of Columnas over DAncho_Impresion: what is
     // left over (or missing) after the gaps and the columns' own widths is
-    // shared out among the columns that are not fixed; then a column below
-    // its DAncho_Minimo gets what it lacks from the others' room.
+    // shared out among the columns that are not fixed; then every column
+    // below its DAncho_Minimo (a fixed one too) is widened to it, taking
+    // that from the room of the columns that are not fixed. When they have
+    // not enough, the columns end wider than DAncho_Impresion
+    // (AnchoColumnas tells; the list step then scales them down).
     void Ajustar_Columnas();
+    // From the first column's left edge to the last one's right edge, mm.
+    double AnchoColumnas() const;
 
 private:
     void DarAnchoMinimo();

@@ -111,6 +111,22 @@ void AjustarTotales(TQorInforme &informe, TQorGMaestroDetalle &d)
     AjustarAltoBanda(informe, QStringLiteral("DTotal"));
 }
 
+// The parts that have a value, one after the other with " · " between them:
+// a company without a web address or an e-mail prints no stray separator.
+QString Unir(const QStringList &partes, const QString &separador = QStringLiteral(" \u00B7 "))
+{
+    QStringList conValor;
+    for (const QString &parte : partes)
+        if (!parte.trimmed().isEmpty())
+            conValor << parte.trimmed();
+    return conValor.join(separador);
+}
+
+QString ConPrefijo(const QString &prefijo, const QString &valor)
+{
+    return valor.trimmed().isEmpty() ? QString() : prefijo + valor.trimmed();
+}
+
 void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &consulta)
 {
     TQorMemTable *cab = motor.DMImpresos->CabMaestroDetalle;
@@ -133,6 +149,13 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
         Poner(cab, "empresa_email", campo("email"));
         Poner(cab, "empresa_telefono", campo("telefono"));
         Poner(cab, "empresa_web", campo("web"));
+        const QString nombre = fiscal.trimmed().isEmpty() ? campo("nombre") : fiscal;
+        const QString direccion = Unir({campo("direccion"), Unir({campo("cp"), campo("poblacion")}, QStringLiteral(" "))},
+                                       QStringLiteral(", "));
+        Poner(cab, "empresa_datos", Unir({nombre, ConPrefijo(QStringLiteral("NIF "), campo("dni")), direccion}));
+        Poner(cab, "empresa_contacto",
+              Unir({ConPrefijo(QStringLiteral("Tel. "), campo("telefono")), campo("email"), campo("web")}));
+        Poner(cab, "empresa_nombre_web", Unir({nombre, campo("web")}));
         // The logo prints when the company has one, its file is there and
         // the template has a place for it; otherwise the document goes without.
         const QString logo = ConBarra(p ? p->Rutas.Documentos : QString()) + QStringLiteral("logos/Logo_") +
@@ -155,6 +178,7 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
     Poner(cab, "fecha", d.Datos().DFecha.DValor);
     Poner(cab, "hora", d.Datos().SHora.SValor);
     Poner(cab, "descripcion_cabecera", d.Datos().SDescripcion_Cabecera.SValor);
+    Poner(cab, "descripcion_pie", d.Datos().SDescripcion_Pie.SValor);
     Poner(cab, "descripcion_impuesto", p ? p->Impuesto : QString());
     Poner(cab, "descripcion_almacen_origen", d.Datos().SDescripcion_Almacen_Origen.SValor);
     Poner(cab, "descripcion_almacen_destino", d.Datos().SDescripcion_Almacen_Destino.SValor);
@@ -298,8 +322,13 @@ bool PrepararImpresoDocumento(TQorImpresos &motor, int idRegistro)
         CargarCabecera(motor, *documento, consulta);
         CargarLineas(motor, *documento);
         CargarRecibos(motor, *documento, consulta);
-        if (motor.TAccion != TQorAccionImpreso::wvAI_Imprimir_Ticket)
+        if (motor.TAccion != TQorAccionImpreso::wvAI_Imprimir_Ticket) {
             AjustarTotales(motor.DMImpresos->frxImpreso, *documento);
+            // The document's footer text (the company's, copied when the
+            // document was made) takes room only when there is some.
+            if (TQorBandaInforme *pie = motor.DMImpresos->frxImpreso.BuscarBanda(QStringLiteral("BPieDocumento")))
+                pie->Visible = !documento->Datos().SDescripcion_Pie.SValor.trimmed().isEmpty();
+        }
     } catch (const std::exception &e) {
         motor.Errores << MensajeDeExcepcion(e);
         return false;

@@ -60,23 +60,80 @@ bool EsColumnaIntacta(const TQorDatosCampoImpreso &c)
     return c.SCampo_Texto.compare(QLatin1String("DTCol18"), Qt::CaseInsensitive) == 0;
 }
 
-// Each column's widest word, of its title and of its rows, in the fonts
-// they print in: a code or a N.I.F. must not be cut.
+// Each column's widest word, of its title and of its printed rows, in the
+// fonts they print in: a code or a N.I.F. is never cut, a title never loses
+// a word.
 void MedirPalabras(TQorDatosImpreso &d, TQorInforme &informe, TQorMemTable *filas)
 {
-    constexpr double kHolguraMm = 1;
+    constexpr double kHolguraMm = 1.2;   // the box's inner gaps and a little more
     for (TQorDatosCampoImpreso &c : d.Columnas) {
         const TQorTextoInforme *titulo = informe.BuscarTexto(c.SCampo_Titulo);
         const TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto);
         double minimo = AnchoPalabraMasLarga(c.STitulo, titulo->Fuente, d.ITamanyo_Letra_Titulos_Lineas, titulo->Negrita);
-        if (filas && filas->Active() && filas->HayCampo(c.STexto)) {
-            const int columna = filas->IndiceColumna(c.STexto);
+        const int columna = filas->IndiceColumna(c.SCampo_Texto);
+        if (columna >= 0)
             for (int f = 0; f < filas->RecordCount(); ++f)
                 minimo = std::max(minimo, AnchoPalabraMasLarga(filas->ValorEnFila(f, columna).toString(), dato->Fuente,
                                                                d.ITamanyo_Letra_Lineas, dato->Negrita));
-        }
         c.DAncho_Minimo = minimo + kHolguraMm;
     }
+}
+
+// The columns at their own widths (a fixed one at least at its widest word)
+// and the gaps between them.
+double AnchoPropio(const TQorDatosImpreso &d)
+{
+    double ancho = std::max(0.0, (d.Columnas.size() - 1) * d.DSeparacion);
+    for (const TQorDatosCampoImpreso &c : d.Columnas)
+        ancho += std::max(c.DAncho_Original, c.DAncho_Minimo);
+    return ancho;
+}
+
+// The attached table's rows into frdsListadoBase, as text.
+bool CopiarFilas(TQorImpresos &motor, TQorDatosImpreso &d)
+{
+    TQorMemTable *filas = motor.DMImpresos->tbListadoBase;
+    if (!filas->Active())
+        filas->Open();
+    filas->EmptyDataSet();
+    QObject *objeto = motor.TObjetoImpreso.data();
+    if (!objeto) {
+        motor.Errores << QStringLiteral("No se ha cargado ningun objeto de impreso");
+        return false;
+    }
+    auto *origen = qobject_cast<TQorMemTable *>(objeto);
+    if (!origen) {
+        motor.Errores << QStringLiteral("El objeto de impreso cargado no es un DataSet");
+        return false;
+    }
+    try {
+        if (origen->Active() && !origen->IsEmpty()) {
+            TQorControlesDesactivados controles(origen, TQorControlesDesactivados::ConservarFila);
+            for (origen->First(); !origen->Eof(); origen->Next()) {
+                filas->Append();
+                for (const TQorDatosCampoImpreso &c : d.Columnas)
+                    if (filas->HayCampo(c.SCampo_Texto))
+                        filas->FieldByName(c.SCampo_Texto).SetAsString(origen->FieldByName(c.STexto).AsString());
+                filas->Post();
+            }
+        }
+    } catch (const std::exception &e) {
+        if (filas->State() != TQorEstadoMemTable::Navegacion)
+            filas->Cancel();
+        motor.Errores << QStringLiteral("Se ha producido un error mientras se cargaban los registros:")
+                      << MensajeDeExcepcion(e);
+        return false;
+    }
+    return true;
+}
+
+// A footer or header cell's text: an amount carries the currency symbol
+// once, whether or not the list put it in its suffix already.
+QString TextoCelda(const TQorDatosCampoImpreso &c, const QString &moneda)
+{
+    if (c.TTipo_Dato != TQorTipoCampo::wvFloat || moneda.isEmpty() || c.STexto.trimmed().endsWith(moneda))
+        return c.STexto;
+    return c.STexto + QLatin1Char(' ') + moneda;
 }
 
 } // namespace
@@ -98,21 +155,11 @@ bool PrepararImpresoListado(TQorImpresos &motor)
     TQorDatosImpreso &d = *motor.DatosImpreso;
     TQorInforme &informe = motor.DMImpresos->frxImpreso;
 
-    const bool apaisado = d.TOrientacion == TQorOrientacionImpreso::wvORI_wvApaisado ||
-                          (d.TOrientacion == TQorOrientacionImpreso::wvORI_Auto && d.Columnas.size() > 7);
     TQorPaginaInforme *pagina = informe.BuscarPagina(QStringLiteral("Page1"));
     if (!pagina) {
         motor.Errores << QStringLiteral("No se ha encontrado el componente Page1 en el impreso cargado");
         return false;
     }
-    pagina->AsignarOrientacion(apaisado ? TQorOrientacionPagina::Apaisada : TQorOrientacionPagina::Vertical);
-    d.DAncho_Pagina = pagina->Ancho;
-    d.DAlto_Pagina = pagina->Alto;
-    d.DMargen_Izquierda = pagina->MargenIzquierdo;
-    d.DMargen_Derecha = pagina->MargenDerecho;
-    d.DMargen_Superior = pagina->MargenSuperior;
-    d.DMargen_Inferior = pagina->MargenInferior;
-    d.DAncho_Impresion = d.DAncho_Pagina - (d.DMargen_Izquierda + d.DMargen_Derecha);
 
     // Columns the template has no boxes for cannot print: the others share
     // the width and the user is told which ones were left out.
@@ -124,9 +171,36 @@ bool PrepararImpresoListado(TQorImpresos &motor)
             d.Columnas.removeAt(i);
         }
     }
-    MedirPalabras(d, informe, qobject_cast<TQorMemTable *>(motor.TObjetoImpreso.data()));
+    if (!CopiarFilas(motor, d))
+        return false;
+    MedirPalabras(d, informe, motor.DMImpresos->tbListadoBase);
+
+    // Landscape when asked; automatic: with more than 7 columns, or when the
+    // columns at their own widths do not fit across a portrait page.
+    pagina->AsignarOrientacion(TQorOrientacionPagina::Vertical);
+    const bool apaisado =
+        d.TOrientacion == TQorOrientacionImpreso::wvORI_wvApaisado ||
+        (d.TOrientacion == TQorOrientacionImpreso::wvORI_Auto &&
+         (d.Columnas.size() > 7 || AnchoPropio(d) > pagina->AnchoImpresion() + 0.01));
+    pagina->AsignarOrientacion(apaisado ? TQorOrientacionPagina::Apaisada : TQorOrientacionPagina::Vertical);
+    d.DAncho_Pagina = pagina->Ancho;
+    d.DAlto_Pagina = pagina->Alto;
+    d.DMargen_Izquierda = pagina->MargenIzquierdo;
+    d.DMargen_Derecha = pagina->MargenDerecho;
+    d.DMargen_Superior = pagina->MargenSuperior;
+    d.DMargen_Inferior = pagina->MargenInferior;
+    d.DAncho_Impresion = d.DAncho_Pagina - (d.DMargen_Izquierda + d.DMargen_Derecha);
+
     d.Ajustar_Columnas();
     const double ancho = d.DAncho_Impresion;
+    // Columns that still do not fit (their words are wider than the page
+    // allows) are scaled down with their fonts, so every value stays whole.
+    const double escala = d.AnchoColumnas() > ancho + 0.01 ? ancho / d.AnchoColumnas() : 1.0;
+    if (escala < 1)
+        for (TQorDatosCampoImpreso &c : d.Columnas) {
+            c.DAncho *= escala;
+            c.DMargen_Izquierda *= escala;
+        }
 
     if (TQorTextoInforme *titulo = informe.BuscarTexto(QStringLiteral("titulo"))) {
         titulo->Izquierda = 0;
@@ -161,15 +235,18 @@ bool PrepararImpresoListado(TQorImpresos &motor)
                 continue;
             TQorTextoInforme *titulo = informe.BuscarTexto(c.SCampo_Titulo);
             TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto);
+            // A long title or value goes on more lines, never cut.
             titulo->Visible = true;
-            titulo->TamanyoFuente = d.ITamanyo_Letra_Titulos_Lineas;
+            titulo->TamanyoFuente = d.ITamanyo_Letra_Titulos_Lineas * escala;
             titulo->Texto = c.STitulo;
             titulo->Ancho = c.DAncho;
             titulo->Izquierda = c.DMargen_Izquierda;
+            titulo->AjusteLinea = titulo->Estirar = true;
             dato->Visible = true;
-            dato->TamanyoFuente = d.ITamanyo_Letra_Lineas;
+            dato->TamanyoFuente = d.ITamanyo_Letra_Lineas * escala;
             dato->Ancho = c.DAncho;
             dato->Izquierda = c.DMargen_Izquierda;
+            dato->AjusteLinea = dato->Estirar = true;
             dato->Alineacion = Alineacion(c.TAlineado, dato->Alineacion);
             titulo->Alineacion = Alineacion(c.TAlineado, titulo->Alineacion);
         }
@@ -188,10 +265,7 @@ bool PrepararImpresoListado(TQorImpresos &motor)
         if (TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto)) {
             dato->Visible = true;
             dato->TamanyoFuente = d.ITamanyo_Letra_Totales;
-            // Counts are plain numbers; only amounts carry the currency.
-            dato->Texto = c.TTipo_Dato == TQorTipoCampo::wvFloat && !moneda.isEmpty()
-                              ? c.STexto + QLatin1Char(' ') + moneda
-                              : c.STexto;
+            dato->Texto = TextoCelda(c, moneda);
         }
     }
     if (TQorBandaInforme *b = informe.BuscarBanda(QStringLiteral("BPieInforme")))
@@ -200,39 +274,6 @@ bool PrepararImpresoListado(TQorImpresos &motor)
     TextoLibre(informe, "BTextoLibrePie", "MOTextoLibrePie", "LineaTextoLiblePie", d.Texto_Libre_Pie.join(QLatin1Char('\n')),
                ancho);
 
-    // Rows.
-    TQorMemTable *filas = motor.DMImpresos->tbListadoBase;
-    if (!filas->Active())
-        filas->Open();
-    filas->EmptyDataSet();
-    QObject *objeto = motor.TObjetoImpreso.data();
-    if (!objeto) {
-        motor.Errores << QStringLiteral("No se ha cargado ningun objeto de impreso");
-        return false;
-    }
-    auto *origen = qobject_cast<TQorMemTable *>(objeto);
-    if (!origen) {
-        motor.Errores << QStringLiteral("El objeto de impreso cargado no es un DataSet");
-        return false;
-    }
-    try {
-        if (origen->Active() && !origen->IsEmpty()) {
-            TQorControlesDesactivados controles(origen, TQorControlesDesactivados::ConservarFila);
-            for (origen->First(); !origen->Eof(); origen->Next()) {
-                filas->Append();
-                for (const TQorDatosCampoImpreso &c : d.Columnas)
-                    if (filas->HayCampo(c.SCampo_Texto))
-                        filas->FieldByName(c.SCampo_Texto).SetAsString(origen->FieldByName(c.STexto).AsString());
-                filas->Post();
-            }
-        }
-    } catch (const std::exception &e) {
-        if (filas->State() != TQorEstadoMemTable::Navegacion)
-            filas->Cancel();
-        motor.Errores << QStringLiteral("Se ha producido un error mientras se cargaban los registros:")
-                      << MensajeDeExcepcion(e);
-        return false;
-    }
     motor.SNombreFichero = motor.GenerarNombreFichero();
     return true;
 }

@@ -70,16 +70,23 @@ private:
     QHash<QString, QFontMetricsF> cache_;
 };
 
-// Breaks a text into the lines a box of that width shows.
-QStringList Envolver(const QString &texto, const QFontMetricsF &metricas, double anchoMm, bool ajuste)
+// The lines a box of that width shows, and whether a word had to be broken
+// (wider than the box) or a line runs past it (no word wrap).
+struct Envuelto {
+    QStringList Lineas;
+    bool Partido = false;
+};
+
+Envuelto Envolver(const QString &texto, const QFontMetricsF &metricas, double anchoMm, bool ajuste)
 {
-    QStringList lineas;
+    Envuelto r;
     QString limpio = texto;
     limpio.remove(QLatin1Char('\r'));
-    const double ancho = Medidor::Puntos(anchoMm);
+    const double ancho = Medidor::Puntos(anchoMm) + kTolerancia;
     for (const QString &parrafo : limpio.split(QLatin1Char('\n'))) {
         if (!ajuste || metricas.horizontalAdvance(parrafo) <= ancho) {
-            lineas << parrafo;
+            r.Partido = r.Partido || metricas.horizontalAdvance(parrafo) > ancho;
+            r.Lineas << parrafo;
             continue;
         }
         QString actual;
@@ -92,22 +99,33 @@ QStringList Envolver(const QString &texto, const QFontMetricsF &metricas, double
                 continue;
             }
             if (!actual.isEmpty()) {
-                lineas << actual;
+                r.Lineas << actual;
                 actual.clear();
             }
-            // A word wider than the box is cut where it stops fitting.
+            // A word wider than the box goes on as many lines as it needs.
             while (metricas.horizontalAdvance(palabra) > ancho && palabra.size() > 1) {
                 int corte = 1;
                 while (corte < palabra.size() && metricas.horizontalAdvance(palabra.left(corte + 1)) <= ancho)
                     ++corte;
-                lineas << palabra.left(corte);
+                r.Lineas << palabra.left(corte);
                 palabra = palabra.mid(corte);
+                r.Partido = true;
             }
             actual = palabra;
         }
-        lineas << actual;
+        r.Lineas << actual;
     }
-    return lineas;
+    return r;
+}
+
+// The line cut to the width with a visible "…" at its end.
+QString ConPuntosSuspensivos(QString linea, const QFontMetricsF &metricas, double anchoMm)
+{
+    const QString puntos = QStringLiteral("\u2026");
+    const double ancho = Medidor::Puntos(anchoMm) + kTolerancia;
+    while (!linea.isEmpty() && metricas.horizontalAdvance(linea + puntos) > ancho)
+        linea.chop(1);
+    return linea.trimmed() + puntos;
 }
 
 } // namespace
@@ -250,20 +268,63 @@ private:
     }
 
     // --- one band --------------------------------------------------------------
+    struct Objeto {
+        const TQorObjetoInforme *fuente;
+        QStringList lineas;
+        double tamanyo = 0;      // font size the lines print in
+        double altoLinea = 0;
+        double alto = 0;         // after stretching
+        double crecimiento = 0;
+        double desplazamiento = 0;
+    };
+
+    // The lines a text box shows. A value is never cut so that it reads as
+    // another one: when the text does not fit whole (a word wider than the
+    // box, or more lines than a fixed box holds) the font gets smaller, down
+    // to kReduccionMinima of its size; when even that is not enough the size
+    // stays, a stretching box shows a too-wide word over several lines and a
+    // fixed box ends the last line it shows with "…".
+    void Encajar(Objeto &o, const TQorTextoInforme &texto, const QString &valor)
+    {
+        constexpr double kReduccionMinima = 0.6, kTamanyoMinimo = 4, kPaso = 0.25;
+        const double ancho = std::max(0.0, texto.Ancho - 2 * kHuecoX);
+        auto caben = [&](double altoLinea) {
+            return std::max(1, static_cast<int>(std::floor((texto.Alto - 2 * kHuecoY + kTolerancia) / altoLinea)));
+        };
+        auto probar = [&](double tamanyo, const QFontMetricsF &metricas) {
+            const Envuelto envuelto = Envolver(valor, metricas, ancho, texto.AjusteLinea);
+            o.tamanyo = tamanyo;
+            o.altoLinea = Medidor::Mm(metricas.lineSpacing());
+            o.lineas = envuelto.Lineas;
+            return !envuelto.Partido && (texto.Estirar || o.lineas.size() <= caben(o.altoLinea));
+        };
+        // A copy: the cache may grow (and move its entries) below.
+        const QFontMetricsF propia = medidor_.Metricas(texto.Fuente, texto.TamanyoFuente, texto.Negrita, texto.Cursiva);
+        if (probar(texto.TamanyoFuente, propia))
+            return;
+        const double minimo = std::max(kTamanyoMinimo, texto.TamanyoFuente * kReduccionMinima);
+        for (double tamanyo = texto.TamanyoFuente - kPaso; tamanyo >= minimo - kTolerancia; tamanyo -= kPaso)
+            if (probar(tamanyo, medidor_.Metricas(texto.Fuente, tamanyo, texto.Negrita, texto.Cursiva)))
+                return;
+        probar(texto.TamanyoFuente, propia);
+        if (texto.Estirar)
+            return;
+        const int visibles = caben(o.altoLinea);
+        const bool sobran = o.lineas.size() > visibles;
+        if (sobran)
+            o.lineas = o.lineas.mid(0, visibles);
+        for (int n = 0; n < o.lineas.size(); ++n)
+            if ((sobran && n == o.lineas.size() - 1) ||
+                propia.horizontalAdvance(o.lineas[n]) > Medidor::Puntos(ancho) + kTolerancia)
+                o.lineas[n] = ConPuntosSuspensivos(o.lineas[n], propia, ancho);
+    }
+
     BandaMaquetada Maquetar(const TQorBandaInforme &banda)
     {
-        struct Objeto {
-            const TQorObjetoInforme *fuente;
-            QStringList lineas;
-            double altoLinea = 0;
-            double alto = 0;         // after stretching
-            double crecimiento = 0;
-            double desplazamiento = 0;
-        };
         std::vector<Objeto> objetos;
         for (const auto &objeto : banda.Objetos)
             if (objeto->Visible)
-                objetos.push_back({objeto.get(), {}, 0, objeto->Alto, 0, 0});
+                objetos.push_back({objeto.get(), {}, 0, 0, objeto->Alto, 0, 0});
         std::stable_sort(objetos.begin(), objetos.end(),
                          [](const Objeto &a, const Objeto &b) { return a.fuente->Arriba < b.fuente->Arriba; });
 
@@ -271,21 +332,11 @@ private:
             if (o.fuente->Tipo() != TQorObjetoInforme::Clase::Texto)
                 continue;
             const auto *texto = static_cast<const TQorTextoInforme *>(o.fuente);
-            const QFontMetricsF &metricas =
-                medidor_.Metricas(texto->Fuente, texto->TamanyoFuente, texto->Negrita, texto->Cursiva);
-            o.altoLinea = Medidor::Mm(metricas.lineSpacing());
-            o.lineas = Envolver(Evaluar(texto->Texto), metricas, std::max(0.0, texto->Ancho - 2 * kHuecoX),
-                                texto->AjusteLinea);
+            Encajar(o, *texto, Evaluar(texto->Texto));
             const double necesario = o.lineas.size() * o.altoLinea + 2 * kHuecoY;
             if (texto->Estirar && necesario > texto->Alto) {
                 o.crecimiento = necesario - texto->Alto;
                 o.alto = necesario;
-            } else {
-                // A fixed box shows the lines that fit in it (at least one).
-                const int caben = std::max(
-                    1, static_cast<int>(std::floor((texto->Alto - 2 * kHuecoY + kTolerancia) / o.altoLinea)));
-                if (o.lineas.size() > caben)
-                    o.lineas = o.lineas.mid(0, caben);
             }
         }
         // What lies below a grown box moves down by its growth.
@@ -326,7 +377,7 @@ private:
                                     o.altoLinea);
                     e.Texto = o.lineas[n];
                     e.Fuente = texto->Fuente;
-                    e.TamanyoFuente = texto->TamanyoFuente;
+                    e.TamanyoFuente = o.tamanyo;
                     e.Negrita = texto->Negrita;
                     e.Cursiva = texto->Cursiva;
                     e.Alineacion = texto->Alineacion;

@@ -305,6 +305,61 @@ TEST_P(PruebaExportaciones, LosTiposDeProveedorTomanNumeracionManual)
     }
 }
 
+// The company keeps a footer text per kind (bank details, thanks): a new
+// document takes its own kind's, as it takes the company's decimals.
+TEST_P(PruebaExportaciones, UnDocumentoNuevoLlevaElPieDeSuEmpresaParaSuTipo)
+{
+    Ejecutar("UPDATE empresas SET pie_facturas = :f, pie_albaranes = 'Firma del cliente', pie_presupuestos = "
+             "'Validez 30 días' WHERE id = 2",
+             {{QStringLiteral("f"), QStringLiteral("IBAN ES91 2100 0418 4502 0005 1332\nGracias por su compra")}});
+    Ejecutar("INSERT INTO empresas (id, nombre, pie_facturas) VALUES (5, 'Otra', 'Pie de la otra')");
+    const struct {
+        TMD tipo;
+        QString pie;
+    } casos[] = {{TMD::wvMDFacturaVenta, QStringLiteral("IBAN ES91 2100 0418 4502 0005 1332\nGracias por su compra")},
+                 {TMD::wvMDAlbaranVenta, QStringLiteral("Firma del cliente")},
+                 {TMD::wvMDPresupuesto, QStringLiteral("Validez 30 días")},
+                 {TMD::wvMDFacturaCompra, QString()}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(static_cast<int>(caso.tipo));
+        TQorGMaestroDetalle doc(nullptr, contexto_.get(), caso.tipo);
+        doc.InicializarValores();
+        doc.AsignarEmpresaYDecimales(2);
+        EXPECT_EQ(doc.Datos().SDescripcion_Pie.SValor, caso.pie);
+        // By conversion too.
+        TQorGMaestroDetalle convertido(nullptr, contexto_.get(), caso.tipo);
+        convertido.InicializarValores();
+        TQorDatosExportacion d;
+        d.ref_empresa = 2;
+        ASSERT_TRUE(convertido.AsignarDatosExportacion(d));
+        EXPECT_EQ(convertido.Datos().SDescripcion_Pie.SValor, caso.pie);
+    }
+    // Another company: its footer replaces the one the first gave, not one
+    // written since.
+    TQorGMaestroDetalle doc(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
+    doc.InicializarValores();
+    doc.AsignarEmpresaYDecimales(2);
+    doc.AsignarEmpresaYDecimales(5);
+    EXPECT_EQ(doc.Datos().SDescripcion_Pie.SValor, QStringLiteral("Pie de la otra"));
+    doc.AsignarValor(&TQorDatosMaestroDetalle::SDescripcion_Pie, QStringLiteral("Pago al contado"));
+    doc.AsignarEmpresaYDecimales(2);
+    EXPECT_EQ(doc.Datos().SDescripcion_Pie.SValor, QStringLiteral("Pago al contado"));
+}
+
+// A delivery note converted into an invoice: the saved invoice prints the
+// company's invoice footer, not the delivery note's.
+TEST_P(PruebaExportaciones, LaFacturaConvertidaGuardaElPieDeFacturasDeLaEmpresa)
+{
+    Ejecutar("UPDATE empresas SET pie_facturas = 'Gracias por su compra', pie_albaranes = 'Firma del cliente' WHERE id = 2");
+    const int albaran = Origen(QStringLiteral("albaranes"), 10, QDate(2024, 6, 1), QStringLiteral("A1"), {"2"});
+    Ejecutar("UPDATE albaranes SET descripcion_pie = 'Firma del cliente'");
+    TQorDatosRegistrosAExportar sel;
+    sel.Anyadir(Registro(3, "ALBARÁN", albaran, 10, QDate(2024, 6, 1), QStringLiteral("A1")));
+    ASSERT_TRUE(Convertir(sel, TMD::wvMDFacturaVenta));
+    EXPECT_TRUE(ultimosErrores_.isEmpty()) << ultimosErrores_.join('\n').toStdString();
+    EXPECT_EQ(Columna(QStringLiteral("SELECT descripcion_pie v FROM facturas")), QStringList{QStringLiteral("Gracias por su compra")});
+}
+
 // ---- the job ------------------------------------------------------------------------------------
 
 TEST_P(PruebaExportaciones, TresAlbaranesDeDosClientesDanTresFacturasEnOrden)

@@ -465,6 +465,61 @@ TEST_P(ImpresoDocumento, UnaFacturaGuardadaSeImprimePorSuIdentificador)
     EXPECT_FALSE(q.EjecutaOpen(QStringLiteral("SELECT id FROM bloqueos")));
 }
 
+// The company's invoice footer (bank details, thanks) reaches a new invoice
+// and prints at the foot of its page; a company without a web address or
+// e-mail prints no stray separator.
+TEST_P(ImpresoDocumento, ElPieDeLaEmpresaSaleAlPieDeUnaFacturaNueva)
+{
+    const QString pie = QStringLiteral("Transferencia a IBAN ES91 2100 0418 4502 0005 1332\nGracias por su compra");
+    const int empresa = Insertar(Conexion(), QStringLiteral("empresas"),
+                                 {{{QStringLiteral("nombre"), QStringLiteral("Cafetería Brisa")},
+                                   {QStringLiteral("dni"), QStringLiteral("B12345678")},
+                                   {QStringLiteral("direccion"), QStringLiteral("Calle Mayor, 14")},
+                                   {QStringLiteral("poblacion"), QStringLiteral("Valencia")},
+                                   {QStringLiteral("telefono"), QStringLiteral("963 123 456")},
+                                   {QStringLiteral("pie_facturas"), pie},
+                                   {QStringLiteral("pie_albaranes"), QStringLiteral("Firma del cliente")}}});
+    TQorGMaestroDetalle doc(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    doc.InicializarValores();
+    doc.AsignarEmpresaYDecimales(empresa);
+    EXPECT_EQ(doc.Datos().SDescripcion_Pie.SValor, pie);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QStringLiteral("FV26/000001"));
+    doc.AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, QStringLiteral("Talleres Martínez S.L."));
+    motor->AsociarObjeto(&doc);
+    motor->SRutaDestinoFicheros = Carpeta();
+    ASSERT_TRUE(motor->Ejecutar(TQorAccionImpreso::wvAI_Guardar))
+        << (motor->Errores + motor->Mensajes).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Cab("empresa_contacto"), QStringLiteral("Tel. 963 123 456"));
+    EXPECT_EQ(Cab("empresa_datos"), QStringLiteral("Cafetería Brisa · NIF B12345678 · Calle Mayor, 14, Valencia"));
+    ASSERT_EQ(motor->ListaFicherosGenerados.size(), 1);
+    const QString pdf = motor->ListaFicherosGenerados.first().RutaFichero;
+    const QString texto = Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QStringList lineas;
+    for (const QString &linea : texto.split(QLatin1Char('\n')))
+        if (!linea.trimmed().isEmpty() && linea.trimmed() != QStringLiteral("\f"))
+            lineas << linea.trimmed();
+    // The page ends with the footer's two lines, then the company's two.
+    ASSERT_GE(lineas.size(), 4) << texto.toStdString();
+    EXPECT_EQ(lineas.mid(lineas.size() - 4),
+              (QStringList{QStringLiteral("Transferencia a IBAN ES91 2100 0418 4502 0005 1332"),
+                           QStringLiteral("Gracias por su compra"),
+                           QStringLiteral("Cafetería Brisa · NIF B12345678 · Calle Mayor, 14, Valencia"),
+                           QStringLiteral("Tel. 963 123 456")}))
+        << texto.toStdString();
+    for (const QString &linea : lineas)
+        EXPECT_FALSE(linea.startsWith(QStringLiteral("·")) || linea.endsWith(QStringLiteral("·")) ||
+                     linea.contains(QStringLiteral("·  ·")) || linea.contains(QStringLiteral("· ·")))
+            << linea.toStdString();
+    const QString png = QStringLiteral(CORVENA_CARPETA_ARTEFACTOS "/factura_pie_%1").arg(QString::fromStdString(GetParam()));
+    Ejecutar(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                          QStringLiteral("-singlefile"), pdf, png});
+
+    // A document without a footer text leaves no room for it.
+    doc.AsignarValor(&TQorDatosMaestroDetalle::SDescripcion_Pie, QString());
+    ASSERT_TRUE(PrepararImpresoDocumento(*motor, -1));
+    EXPECT_FALSE(motor->DMImpresos->frxImpreso.BuscarBanda(QStringLiteral("BPieDocumento"))->Visible);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ImpresoDocumento);
 
 } // namespace

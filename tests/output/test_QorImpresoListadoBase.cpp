@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -377,6 +378,117 @@ TEST_F(ImpresoListado, ElNIFSeImprimeEnteroEnElListadoDeClientes)
     const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const QString &nif : nifs)
         EXPECT_TRUE(texto.contains(nif)) << nif.toStdString() << "\n" << texto.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+QString TextoPdf(const QString &fichero, bool maquetado = true)
+{
+    QProcess pdftotext;
+    QStringList argumentos;
+    if (maquetado)
+        argumentos << QStringLiteral("-layout");
+    pdftotext.start(QStringLiteral("pdftotext"), argumentos << fichero << QStringLiteral("-"));
+    pdftotext.waitForFinished(30000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// A fixed column narrower than its widest word is widened to it; the width
+// comes from the columns that are not fixed, first from their room above
+// their own width.
+TEST(AjusteColumnas, UnaColumnaFijaNuncaQuedaMasEstrechaQueSuPalabraMasLarga)
+{
+    TQorDatosImpreso d;
+    d.DAncho_Impresion = 190;
+    auto columna = [](double ancho, bool fijo, double minimo) {
+        TQorDatosCampoImpreso c;
+        c.DAncho_Original = ancho;
+        c.BAncho_Fijo = fijo;
+        c.DAncho_Minimo = minimo;
+        return c;
+    };
+    d.Columnas = {columna(25, true, 27), columna(40, false, 20), columna(60, false, 10)};
+    d.Ajustar_Columnas();   // 25, 69.5 and 89.5 before the minimums: 2 mm from 29.5 + 29.5 of room
+    EXPECT_DOUBLE_EQ(d.Columnas[0].DAncho, 27);
+    EXPECT_DOUBLE_EQ(d.Columnas[1].DAncho, 68.5);
+    EXPECT_DOUBLE_EQ(d.Columnas[2].DAncho, 88.5);
+    EXPECT_NEAR(d.AnchoColumnas(), 190, 1e-9);
+    // Nothing left to give: the columns end wider than the page and say so.
+    d.Columnas = {columna(100, true, 120), columna(84, false, 70)};
+    d.Ajustar_Columnas();
+    EXPECT_DOUBLE_EQ(d.Columnas[0].DAncho, 120);
+    EXPECT_DOUBLE_EQ(d.Columnas[1].DAncho, 70);
+    EXPECT_DOUBLE_EQ(d.AnchoColumnas(), 193);
+}
+
+// The invoice list's seven columns add up to 203 mm with their gaps, more
+// than a portrait page holds, and every one but the customer is fixed.
+TEST_F(ImpresoListado, ElListadoDeFacturasImprimeCodigosTitulosYTotalesEnteros)
+{
+    TQorMemTable facturas;
+    for (const char *c : {"fecha", "codigo", "cliente_nombre", "importe_bruto", "importe_iva", "importe_neto",
+                          "calc_fechacobro"})
+        facturas.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 200);
+    facturas.Open();
+    for (const auto &[codigo, cliente] :
+         {std::pair{"FN-2026-0457", "Transportes y Mudanzas Hermanos Fernández de la Torre S.L."},
+          std::pair{"FN-2026-0458", "Ana Beltrán Soler"}}) {
+        facturas.Append();
+        facturas.FieldByName(QStringLiteral("fecha")).SetAsString(QStringLiteral("28/12/2026"));
+        facturas.FieldByName(QStringLiteral("codigo")).SetAsString(QLatin1String(codigo));
+        facturas.FieldByName(QStringLiteral("cliente_nombre")).SetAsString(QString::fromUtf8(cliente));
+        facturas.FieldByName(QStringLiteral("importe_bruto")).SetAsString(QStringLiteral("144,12"));
+        facturas.FieldByName(QStringLiteral("importe_iva")).SetAsString(QStringLiteral("30,27"));
+        facturas.FieldByName(QStringLiteral("importe_neto")).SetAsString(QStringLiteral("174,39"));
+        facturas.FieldByName(QStringLiteral("calc_fechacobro")).SetAsString(QStringLiteral("30/12/2026"));
+        facturas.Post();
+    }
+    Columnas({Columna(1, "fecha", "Fecha", 25, true, TQorAlineado::wvCentro),
+              Columna(2, "codigo", "Número", 25, true, TQorAlineado::wvIzquierda),
+              Columna(3, "cliente_nombre", "Cliente", 40, false, TQorAlineado::wvIzquierda),
+              Columna(4, "importe_bruto", "Importe Base", 25, true, TQorAlineado::wvDerecha),
+              Columna(5, "importe_iva", "Importe IVA", 20, true, TQorAlineado::wvDerecha),
+              Columna(6, "importe_neto", "Importe Neto", 25, true, TQorAlineado::wvDerecha),
+              Columna(7, "calc_fechacobro", "Cobrado", 25, true, TQorAlineado::wvCentro)});
+    // The list's totals carry their own " €" suffix.
+    TQorCampoTotal importe = Total(1, "Total Importe", "348,78", TQorTipoCampo::wvFloat);
+    TQorCampoTotal cobrado = Total(2, "Total Cobrado", "348,78", TQorTipoCampo::wvFloat);
+    importe.SValorSufijo = cobrado.SValorSufijo = QStringLiteral(" €");
+    motor->DatosImpreso->Cargar_Pie({importe, cobrado});
+    motor->DatosImpreso->STitulo = QStringLiteral("Facturas");
+    motor->AsociarObjeto(&facturas);
+    motor->SRutaDestinoFicheros = carpeta.path();
+    ASSERT_TRUE(motor->Ejecutar(TQorAccionImpreso::wvAI_Guardar)) << motor->Errores.join(QLatin1Char('\n')).toStdString();
+
+    // Every column fits across the page it is printed on.
+    const TQorDatosImpreso &d = *motor->DatosImpreso;
+    EXPECT_LE(d.AnchoColumnas(), d.DAncho_Impresion + 1e-6);
+    for (const TQorDatosCampoImpreso &c : d.Columnas)
+        EXPECT_GE(c.DAncho + 1e-6, c.DAncho_Minimo) << c.STitulo.toStdString();
+
+    const QString pdf = carpeta.filePath(QStringLiteral("Facturas.PDF"));
+    const QString texto = TextoPdf(pdf);
+    const QStringList palabras = TextoPdf(pdf, false).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Both codes whole and distinct, the customer's name complete.
+    EXPECT_EQ(palabras.count(QStringLiteral("FN-2026-0457")), 1) << texto.toStdString();
+    EXPECT_EQ(palabras.count(QStringLiteral("FN-2026-0458")), 1) << texto.toStdString();
+    EXPECT_FALSE(palabras.contains(QStringLiteral("FN-2026-045"))) << texto.toStdString();
+    for (const char *palabra : {"Transportes", "Mudanzas", "Hermanos", "Fernández", "Torre", "S.L."})
+        EXPECT_EQ(palabras.count(QString::fromUtf8(palabra)), 1) << palabra << "\n" << texto.toStdString();
+    // Every title whole: each of its words printed (three "Importe", one of
+    // each second word).
+    EXPECT_EQ(palabras.count(QStringLiteral("Importe")), 4) << texto.toStdString();   // and "Total Importe"
+    for (const char *palabra : {"Fecha", "Número", "Cliente", "Base", "IVA", "Neto", "Cobrado"})
+        EXPECT_GE(palabras.count(QString::fromUtf8(palabra)), 1) << palabra << "\n" << texto.toStdString();
+    // One currency symbol per amount.
+    EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("€\\s*€")))) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("348,78 €")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("€")), 2) << texto.toStdString();
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                                   QStringLiteral("-singlefile"), pdf,
+                                                   QStringLiteral(CORVENA_CARPETA_ARTEFACTOS "/listado_facturas")});
 }
 
 } // namespace

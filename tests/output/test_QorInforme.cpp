@@ -234,6 +234,48 @@ TEST(InformeMaquetacion, UnTextoQueCreceEmpujaLoQueTieneDebajoYLaBandaSiguiente)
     EXPECT_NEAR(debajo2->Rect.top() - corta->Rect.top(), 6, 0.01);
 }
 
+// A value never prints cut so that it reads as another: a code a little
+// wider than its box prints whole in a smaller font; a text that does not
+// fit even so keeps its size and shows where it was cut.
+TEST(InformeMaquetacion, UnValorQueNoCabeNoSeCortaEnSilencio)
+{
+    TablaFilas filas({QStringLiteral("FN-2026-0457"), QStringLiteral("FN-2026-0458")});
+    const QString largo = QStringLiteral("Transportes y Mudanzas Hermanos Fernández de la Torre S.L.");
+    TQorInforme informe;
+    ASSERT_TRUE(informe.CargarDesdeTexto(Informe(QStringLiteral(
+        "<banda nombre=\"Datos\" tipo=\"datos\" alto=\"5\" conjunto=\"Filas\">"
+        "  <texto nombre=\"DCodigo\" x=\"0\" y=\"0\" ancho=\"23\" alto=\"5\">[Filas.\"texto\"]</texto>"
+        "  <texto nombre=\"DAncho\" x=\"30\" y=\"0\" ancho=\"23\" alto=\"5\" estirar=\"si\">[Filas.\"texto\"]</texto>"
+        "  <texto nombre=\"DSinAjuste\" x=\"60\" y=\"0\" ancho=\"23\" alto=\"5\" ajuste_linea=\"no\">[Filas.\"texto\"]</texto>"
+        "</banda>"
+        "<banda nombre=\"Final\" tipo=\"resumen\" alto=\"5\">"
+        "  <texto nombre=\"DLargo\" x=\"0\" y=\"0\" ancho=\"30\" alto=\"5\">") + largo + QStringLiteral("</texto></banda>"))));
+    informe.AsignarConjunto(QStringLiteral("Filas"), &filas.tabla);
+    const TQorInformePreparado preparado = Preparar(informe);
+    ASSERT_EQ(preparado.Paginas.size(), 1u);
+    for (const QString &codigo : {QStringLiteral("FN-2026-0457"), QStringLiteral("FN-2026-0458")}) {
+        // Each box: the whole code on one line, in a font a little smaller.
+        const auto hallados = Textos(preparado.Paginas[0], QStringLiteral("FN-2026-045"));
+        int enteros = 0;
+        for (const auto *e : hallados) {
+            EXPECT_EQ(e->Texto.size(), 12) << e->Texto.toStdString();
+            EXPECT_LT(e->TamanyoFuente, 10);
+            EXPECT_GE(e->TamanyoFuente, 6);
+            enteros += e->Texto == codigo ? 1 : 0;
+        }
+        EXPECT_EQ(enteros, 3) << codigo.toStdString();
+    }
+    // Too long for one line even at 60 %: it keeps its size and ends in "…".
+    QStringList lineas;
+    for (const auto &e : preparado.Paginas[0].Elementos)
+        if (e.Tipo == TQorElementoPagina::Clase::Texto && largo.startsWith(e.Texto.left(10)))
+            lineas << e.Texto;
+    ASSERT_EQ(lineas.size(), 1) << lineas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lineas.first().endsWith(QStringLiteral("\u2026"))) << lineas.first().toStdString();
+    EXPECT_TRUE(largo.startsWith(lineas.first().chopped(1).trimmed()));
+    EXPECT_DOUBLE_EQ(Texto(preparado, lineas.first())->TamanyoFuente, 10);
+}
+
 TEST(InformeMaquetacion, LosObjetosConNombreSeMuevenOcultanYCambianDesdeElCodigo)
 {
     TablaFilas filas({QStringLiteral("uno")});

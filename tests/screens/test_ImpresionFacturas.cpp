@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QDeadlineTimer>
@@ -383,6 +384,59 @@ TEST_P(ImpresionFacturas, GuardaUnaFacturaEnCadaFormatoDentroDeLaCarpeta)
     const QString txt = QString::fromUtf8(LeerFichero(carpeta + QStringLiteral("/FACV_2024_15.TXT")));
     EXPECT_TRUE(txt.contains(QStringLiteral("2024/15")) && txt.contains(QStringLiteral("121,00"))) << txt.toStdString();
     EXPECT_TRUE(LeerFichero(carpeta + QStringLiteral("/FACV_2024_15.RFT")).startsWith("{\\rtf"));
+}
+
+// The invoice list printed from its page, with the list's own columns and
+// totals: document codes that differ in their last digit print whole and
+// distinct, a long customer name whole, every title whole, one "€" per
+// amount.
+TEST_P(ImpresionFacturas, ElListadoDeFacturasImprimeCodigosTitulosEImportesEnteros)
+{
+    const int ana = Cliente(QStringLiteral("Ana Beltrán Soler"), QString());
+    const int transportes =
+        Cliente(QStringLiteral("Transportes y Mudanzas Hermanos Fernández de la Torre S.L."), QString());
+    FacturaDe(QStringLiteral("FN-2026-0457"), transportes, 144.12);
+    FacturaDe(QStringLiteral("FN-2026-0458"), ana, 144.12);
+    EjecutarSentencia(QStringLiteral("UPDATE facturas SET cliente_nombre = (SELECT nombre FROM clientes WHERE "
+                                     "clientes.id = facturas.ref_cliente)"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/listado_base.xml"),
+                            Parametros.Rutas.Listados + QStringLiteral("listado_base.xml")));
+    TFrHFacturas *lista = Abrir();
+    ASSERT_TRUE(lista);
+    // The totals are there before the list is printed.
+    QTRY_VERIFY(lista->edTotalImporteNeto->text() == QStringLiteral("348,77"));
+    const QString carpeta = Carpeta() + QStringLiteral("/listado");
+    QDir().mkpath(carpeta);
+    EnMenu = [&](TFMenuImpresos &menu) {
+        menu.tbGuardar->click();
+        menu.formato_fichero->PosicionaEnRegistro(1);
+        menu.ElegirCarpeta = [&] { return carpeta; };
+        menu.btnGuardarEnFichero->click();
+    };
+    lista->tbImprimeListado->click();
+    EXPECT_EQ(Menus, 1);
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+    const QStringList pdfs = QDir(carpeta).entryList({QStringLiteral("*.PDF")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString pdf = carpeta + QLatin1Char('/') + pdfs.first();
+    const QString texto = Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList palabras = Ejecutar(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})
+                                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_EQ(palabras.count(QStringLiteral("FN-2026-0457")), 1) << texto.toStdString();
+    EXPECT_EQ(palabras.count(QStringLiteral("FN-2026-0458")), 1) << texto.toStdString();
+    EXPECT_FALSE(palabras.contains(QStringLiteral("FN-2026-045"))) << texto.toStdString();
+    for (const char *palabra : {"Transportes", "Mudanzas", "Hermanos", "Fernández", "Torre", "S.L.", "Beltrán", "Soler"})
+        EXPECT_EQ(palabras.count(QString::fromUtf8(palabra)), 1) << palabra << "\n" << texto.toStdString();
+    // The titles: "Fecha", "Número", "Cliente", "Importe Base", "Importe IVA",
+    // "Importe Neto", "Cobrado"; the totals "Total Importe", "Total Cobrado".
+    EXPECT_EQ(palabras.count(QStringLiteral("Importe")), 4) << texto.toStdString();
+    EXPECT_EQ(palabras.count(QStringLiteral("Cobrado")), 2) << texto.toStdString();
+    for (const char *palabra : {"Fecha", "Número", "Cliente", "Base", "IVA", "Neto"})
+        EXPECT_EQ(palabras.count(QString::fromUtf8(palabra)), 1) << palabra << "\n" << texto.toStdString();
+    // Two amounts in the totals, each with its one symbol.
+    EXPECT_EQ(texto.count(QStringLiteral("€")), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("348,77 €")), 1) << texto.toStdString();
+    EXPECT_EQ(texto.count(QRegularExpression(QStringLiteral("\\d €"))), 2) << texto.toStdString();
 }
 
 // --- e-mail ----------------------------------------------------------------------------------
