@@ -687,7 +687,7 @@ TEST_P(PruebaArticulo, ImagenRecibidaEnTextoSoloConNombreDeFichero)
     const QString carpeta = CarpetaArticulo(a->IId.IValor);
     QFile fuente(Imagen(QStringLiteral("fuente.jpg"), 30, 20));
     ASSERT_TRUE(fuente.open(QIODevice::ReadOnly));
-    const QString base64 = QString::fromLatin1(CodificarBase64(fuente.readAll()));
+    const QByteArray base64 = CodificarBase64(fuente.readAll());
 
     for (const QString &hostil : {QStringLiteral("../../x.jpg"), QStringLiteral("a/b.jpg"), QStringLiteral("a\\b.jpg"),
                                   QStringLiteral(".."), QStringLiteral(""), QStringLiteral("/tmp/x.jpg")}) {
@@ -695,7 +695,7 @@ TEST_P(PruebaArticulo, ImagenRecibidaEnTextoSoloConNombreDeFichero)
     }
     EXPECT_TRUE(a->Imagenes->IsEmpty());
     // Text that is not a picture is refused as well.
-    EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("falsa.jpg"), QString::fromLatin1(CodificarBase64("hola"))),
+    EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("falsa.jpg"), CodificarBase64("hola")),
               QStringLiteral("El fichero indicado no es una imagen válida"));
 
     EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("movil.jpg"), base64), QString());

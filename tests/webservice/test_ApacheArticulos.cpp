@@ -138,7 +138,7 @@ protected:
         TQorDatosImagenArticulo imagen;
         imagen.Id_Articulo = articulo;
         imagen.Nombre = nombre;
-        imagen.ImagenBase64 = base64;
+        imagen.ImagenBase64 = base64.toLatin1();
         return Llamar<TQorResultado>(QStringLiteral("SetImagenArticulo"), ParteSoap("GDatosImagenArticulo", imagen));
     }
     QString CarpetaImagenes(int articulo) const
