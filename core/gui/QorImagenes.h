@@ -54,8 +54,9 @@ TQorComprobacionImagen ComprobarFicheroImagen(const QString &ruta);
 QImage LeerImagenComprobada(const QString &ruta, QString *motivo = nullptr);
 QImage LeerImagenComprobada(const QByteArray &datos, QString *motivo = nullptr);
 
-// The second guard, set by the checks above for the whole process: Qt
-// refuses to decode a picture that needs more memory than an admitted one.
+// The second guard, for the whole process (set at the programs' start and
+// by the checks above): Qt refuses to decode a picture that needs more
+// memory than an admitted one.
 void LimitarMemoriaDeImagenes();
 
 enum class TQorFormatoImagen { Jpeg, Png, Bmp };
