@@ -3,6 +3,7 @@
 #include "QorActualizador.h"
 #include "QorBackUps.h"
 #include "QorClasesBase.h"
+#include "QorImagenes.h"
 #include "QorParametros.h"
 #include "PantallasCorreo.h"
 #include "PantallasDocumentos.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     AsignarFormatoRegional();
     TQorAplicacion aplicacion(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvena"));
+    LimitarMemoriaDeImagenes(); // Qt decodes no picture larger than the program admits
     RegistrarPantallasSalida();
     RegistrarPantallasRegistros();
     RegistrarPantallasDocumentos();

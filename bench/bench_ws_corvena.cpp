@@ -4,17 +4,20 @@
 // table and a payment (goal p99 < 50 ms). Prints requests per second and the
 // p50/p99 latency of each.
 // With "memoria" it measures the Apache child's memory instead: large
-// requests (a 30 MiB text, an 8 MiB text, a legal 8 MiB picture, a 1 MiB
-// text) sent one at a time and 16 at once; for each it prints the child's
-// resident memory before and after (VmRSS) and its peak per request (VmHWM
-// above the start, divided by the requests at once) against the body's size
-// (goals: back under 100 MiB, peak per request <= 2 x the body).
+// requests (a 30 MiB text, an 8 MiB text, a legal 8 MiB picture, 8 MiB of
+// Base64 that is no picture, a JPEG of a few hundred bytes that declares
+// 5600 x 5600, a 1 MiB text) sent one at a time and 16 at once; for each it
+// prints the child's resident memory before and after (VmRSS), its peak per
+// request (VmHWM above the start, divided by the requests at once) against
+// the body's size (goals: back under 100 MiB, peak per request <= 2 x the
+// body) and, for one at a time, the first answer's Procesado and Mensaje.
 // Built with the project, run by hand on a Release build:
 //   source scripts/apache_pruebas.sh && apache_iniciar $PWD/build-rel/apache/ws_corvena.so
 //   build-rel/bench/bench_ws_corvena [requests] [sqlite|mysql]
 //   build-rel/bench/bench_ws_corvena memoria [sqlite|mysql]
 // mysql uses the server of CORVENA_PRUEBAS_MYSQL_* (scripts/mariadb_pruebas.sh).
 #include "ClienteHttpPrueba.h"
+#include "ImagenesDePrueba.h"
 #include "MemoriaProceso.h"
 #include "QorBase64.h"
 #include "QorCifrado.h"
@@ -185,6 +188,27 @@ QByteArray ImagenBase64(qsizetype maximo)
     return {};
 }
 
+// Procesado and Mensaje of an answer (or its fault's text).
+QString Resumen(const QByteArray &respuesta)
+{
+    const auto elemento = [&](const QByteArray &nombre) {
+        const qsizetype inicio = respuesta.indexOf('>', respuesta.indexOf("<" + nombre));
+        const qsizetype fin = respuesta.indexOf("</" + nombre, inicio);
+        return inicio < 0 || fin < 0 ? QString() : QString::fromUtf8(respuesta.mid(inicio + 1, fin - inicio - 1));
+    };
+    if (respuesta.contains("faultstring"))
+        return QStringLiteral("falta \"%1\"").arg(elemento("faultstring"));
+    return QStringLiteral("Procesado %1, Mensaje \"%2\"").arg(elemento("Procesado"), elemento("Mensaje").left(200));
+}
+
+// Random bytes (no picture) whose Base64 is at most `maximo` characters.
+QByteArray NoImagenBase64(qsizetype maximo)
+{
+    // 4 characters every 3 bytes, and a line break every 76 characters.
+    const qsizetype bytes = maximo * 3 / 4 * 76 / 78 / 3 * 3;
+    return CodificarBase64(ImagenesDePrueba::NoImagen(bytes));
+}
+
 int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const QByteArray &envolverDespues,
                  int idArticulo)
 {
@@ -212,12 +236,14 @@ int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const Q
     };
     const QByteArray imagen = ImagenBase64(8 * 1024 * 1024);
     int numeroImagen = 0;
-    const auto conImagen = [&] {
+    const auto conImagen = [&](const QByteArray &base64) {
         return peticion("SetImagenArticulo", "<GDatosImagenArticulo><Id_Articulo>" + QByteArray::number(idArticulo) +
                                                  "</Id_Articulo><Nombre>foto" + QByteArray::number(++numeroImagen) +
-                                                 ".jpg</Nombre><ImagenBase64>" + imagen +
+                                                 ".jpg</Nombre><ImagenBase64>" + base64 +
                                                  "</ImagenBase64></GDatosImagenArticulo>");
     };
+    const QByteArray noImagen = NoImagenBase64(8 * 1024 * 1024);
+    const QByteArray declaraGrande = ImagenesDePrueba::JpegQueDeclara(5600, 5600);
     struct Caso {
         QString Nombre;
         std::function<std::pair<QByteArray, qsizetype>()> Hacer;
@@ -225,7 +251,12 @@ int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const Q
     const QList<Caso> casos = {
         {QStringLiteral("SetCliente, texto de 30 MiB"), [&] { return cliente(QByteArray(30 * 1024 * 1024, 'x')); }},
         {QStringLiteral("SetCliente, texto de 8 MiB"), [&] { return cliente(QByteArray(8 * 1024 * 1024, 'x')); }},
-        {QStringLiteral("SetImagenArticulo, imagen de %1 KiB en Base64").arg(imagen.size() / 1024), conImagen},
+        {QStringLiteral("SetImagenArticulo, imagen de %1 KiB en Base64").arg(imagen.size() / 1024),
+         [&] { return conImagen(imagen); }},
+        {QStringLiteral("SetImagenArticulo, %1 KiB de Base64 que no es una imagen").arg(noImagen.size() / 1024),
+         [&] { return conImagen(noImagen); }},
+        {QStringLiteral("SetImagenArticulo, JPEG de %1 bytes que declara 5600 x 5600").arg(declaraGrande.size()),
+         [&] { return conImagen(CodificarBase64(declaraGrande)); }},
         {QStringLiteral("SetCliente, texto de 1 MiB"), [&] { return cliente(QByteArray(1024 * 1024, 'x')); }},
     };
     const QList<qint64> hijos = HijosApache();
@@ -247,6 +278,7 @@ int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const Q
             const qint64 base = EstadoKiB(hijo, "VmHWM:");
             qint64 picoPorPeticion = 0;
             std::atomic<int> respondidas{0};
+            QByteArray primera; // the first answer, for its Procesado and Mensaje
             QElapsedTimer reloj;
             reloj.start();
             if (aLaVez == 1) {
@@ -254,8 +286,11 @@ int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const Q
                 for (const auto &p : peticiones) {
                     const qint64 inicio = EstadoKiB(hijo, "VmRSS:");
                     ReiniciarPico(hijo);
-                    if (EnviarHttp(destino, p.first, 120000).Estado > 0)
+                    const TRespuestaHttp r = EnviarHttp(destino, p.first, 120000);
+                    if (r.Estado > 0)
                         ++respondidas;
+                    if (primera.isEmpty())
+                        primera = r.Cuerpo;
                     picoPorPeticion = std::max(picoPorPeticion, EstadoKiB(hijo, "VmHWM:") - inicio);
                 }
             } else {
@@ -281,6 +316,8 @@ int MedirMemoria(const QByteArray &url, const QByteArray &envolverAntes, const Q
                           .arg(mib(antes), mib(despues), mib(base + picoPorPeticion * aLaVez), mib(picoPorPeticion))
                           .arg(cuerpoKiB > 0 ? double(picoPorPeticion) / cuerpoKiB : 0.0, 0, 'f', 2)
                           .arg(mib(cuerpoKiB));
+            if (aLaVez == 1)
+                salida << "  respuesta: " << Resumen(primera) << '\n';
             salida.flush();
             if (respondidas.load() != 16)
                 ++fallos;

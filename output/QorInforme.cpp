@@ -1,4 +1,5 @@
 #include "QorInforme.h"
+#include "QorImagenes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,8 @@ std::unique_ptr<TQorObjetoInforme> TQorLineaInforme::Clonar() const { return std
 
 bool TQorImagenInforme::CargarImagen(const QString &ruta)
 {
-    QImage imagen;
-    if (!imagen.load(ruta))
+    const QImage imagen = LeerImagenComprobada(ruta);
+    if (imagen.isNull())
         return false;
     Imagen = imagen;
     return true;

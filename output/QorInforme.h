@@ -87,7 +87,8 @@ class TQorImagenInforme : public TQorObjetoInforme {
 public:
     Clase Tipo() const override { return Clase::Imagen; }
     std::unique_ptr<TQorObjetoInforme> Clonar() const override;
-    // False (and the picture left as it was) when the file is not a picture.
+    // False (and the picture left as it was) when the file is not a picture
+    // or the check refuses it before decoding (ComprobarImagen).
     bool CargarImagen(const QString &ruta);
 
     QImage Imagen;

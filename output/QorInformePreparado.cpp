@@ -1,6 +1,7 @@
 #include "QorInformePreparado.h"
 
 #include "QorClasesBase.h"
+#include "QorImagenes.h"
 #include "QorMemTable.h"
 
 #include <QFileInfo>
@@ -147,8 +148,8 @@ QImage ImagenDeValor(const QString &valor)
     if (valor.isEmpty())
         return QImage();
     if (QFileInfo::exists(valor))
-        return QImage(valor);
-    return QImage::fromData(QByteArray::fromBase64(valor.toLatin1()));
+        return LeerImagenComprobada(valor);
+    return LeerImagenComprobada(QByteArray::fromBase64(valor.toLatin1()));
 }
 
 struct BandaMaquetada {

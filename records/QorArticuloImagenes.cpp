@@ -2,12 +2,14 @@
 
 #include "QorBase64.h"
 #include "QorBaseRegistros.h"
+#include "QorImagenes.h"
 #include "QorImagenesArticulo.h"
 #include "QorParametros.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -16,6 +18,7 @@ const QString kNombre = QStringLiteral("nombre");
 const QString kPrincipal = QStringLiteral("principal");
 const QString kRuta = QStringLiteral("calc_ruta");
 const QString kImagenNoEncontrada = QStringLiteral("No se ha encontrado la imagen indicada");
+const QString kNoEsImagen = QStringLiteral("El fichero indicado no es una imagen válida");
 const int kTamanyoNombreImagen = 200;
 
 QString ConBarra(const QString &carpeta)
@@ -23,6 +26,18 @@ QString ConBarra(const QString &carpeta)
     if (carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QLatin1Char('\\')))
         return carpeta;
     return carpeta + QLatin1Char('/');
+}
+
+bool EscribirFichero(const QByteArray &datos, const QString &ruta)
+{
+    QSaveFile fichero(ruta);
+    if (!fichero.open(QIODevice::WriteOnly))
+        return false;
+    if (fichero.write(datos) != datos.size()) {
+        fichero.cancelWriting();
+        return false;
+    }
+    return fichero.commit();
 }
 
 } // namespace
@@ -66,8 +81,12 @@ QString TQorArticuloImagenes::Insertar(int idArticulo, const QString &rutaImagen
         return Rechazar(QStringLiteral("El nombre de la imagen no es válido: debe ser un nombre de fichero, sin carpetas"));
     if (Existe(nombre))
         return Rechazar(QStringLiteral("Ya existe una imagen con el mismo nombre"));
+    // Checked before it is decoded: a picture too large is refused saying so.
+    const TQorComprobacionImagen comprobacion = ComprobarFicheroImagen(fichero.absoluteFilePath());
+    if (comprobacion.DemasiadoGrande())
+        return Rechazar(comprobacion.Motivo());
     if (!EsImagenLegible(fichero.absoluteFilePath()))
-        return Rechazar(QStringLiteral("El fichero indicado no es una imagen válida"));
+        return Rechazar(kNoEsImagen);
 
     tabla_->Append();
     tabla_->FieldByName(kId).SetAsInteger(-1);
@@ -97,7 +116,7 @@ QString TQorArticuloImagenes::CarpetaTemporal()
     return temporal_->path();
 }
 
-QString TQorArticuloImagenes::InsertarB64(int idArticulo, const QString &nombre, const QString &imagenBase64)
+QString TQorArticuloImagenes::InsertarB64(int idArticulo, const QString &nombre, const QByteArray &imagenBase64)
 {
     if (idArticulo <= 0)
         return {};
@@ -105,8 +124,19 @@ QString TQorArticuloImagenes::InsertarB64(int idArticulo, const QString &nombre,
         return Rechazar(QStringLiteral("El nombre de la imagen no es válido: debe ser un nombre de fichero, sin carpetas"));
     if (Existe(nombre))
         return Rechazar(QStringLiteral("Ya existe una imagen con el mismo nombre"));
+    // What is no picture is told by its first bytes, before the rest is
+    // decoded; a picture too large by its header, before it is written.
+    if (!EmpiezaComoImagenBase64(imagenBase64))
+        return Rechazar(kNoEsImagen);
+    bool base64 = false;
+    const QByteArray datos = DecodificarBase64(imagenBase64, &base64);
+    const TQorComprobacionImagen comprobacion = ComprobarImagen(datos);
+    if (comprobacion.DemasiadoGrande())
+        return Rechazar(comprobacion.Motivo());
+    if (!base64 || !comprobacion.EsImagen)
+        return Rechazar(kNoEsImagen);
     const QString ruta = RutaDentroDeCarpeta(CarpetaTemporal(), nombre);
-    if (ruta.isEmpty() || !Base64AFichero(imagenBase64, ruta) || !QFileInfo::exists(ruta))
+    if (ruta.isEmpty() || !EscribirFichero(datos, ruta) || !QFileInfo::exists(ruta))
         return Rechazar(QStringLiteral("No se ha podido guardar la imagen recibida"));
     const QString resultado = Insertar(idArticulo, ruta);
     if (!resultado.isEmpty())

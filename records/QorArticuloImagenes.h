@@ -21,7 +21,7 @@ public:
     // TQorGArticulo::InsertarImagen, InsertarImagenB64, EliminarImagen,
     // MarcarImagenComoPrincipal and GetIdImagen.
     QString Insertar(int idArticulo, const QString &rutaImagen);
-    QString InsertarB64(int idArticulo, const QString &nombre, const QString &imagenBase64);
+    QString InsertarB64(int idArticulo, const QString &nombre, const QByteArray &imagenBase64);
     QString Eliminar(const QString &imagen);
     QString MarcarComoPrincipal(const QString &imagen);
     int IdDe(const QString &imagen);

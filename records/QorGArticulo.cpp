@@ -8,6 +8,7 @@
 #include "QorCamposEsquema.h"
 #include "QorCodigoBarras.h"
 #include "QorClasesBase.h"
+#include "QorImagenes.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -309,7 +310,7 @@ void TQorGArticulo::EliminarTarifa() { tarifas_->Eliminar(); }
 
 QString TQorGArticulo::InsertarImagen(const QString &rutaImagen) { return imagenes_->Insertar(IId.IValor, rutaImagen); }
 
-QString TQorGArticulo::InsertarImagenB64(const QString &nombre, const QString &imagenBase64)
+QString TQorGArticulo::InsertarImagenB64(const QString &nombre, const QByteArray &imagenBase64)
 {
     return imagenes_->InsertarB64(IId.IValor, nombre, imagenBase64);
 }
@@ -325,5 +326,5 @@ QString TQorGArticulo::RutaImagenPrincipal() { return imagenes_->RutaPrincipal(S
 QImage TQorGArticulo::CargarImagenPrincipal()
 {
     const QString ruta = RutaImagenPrincipal();
-    return ruta.isEmpty() ? QImage() : QImage(ruta);
+    return ruta.isEmpty() ? QImage() : LeerImagenComprobada(ruta);
 }

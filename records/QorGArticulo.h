@@ -129,11 +129,15 @@ public:
     // Adds the picture file at that path (copied into the folder by the next
     // save). Nothing (empty result) when the file does not exist; the refusal
     // (also added to Errores) for a name already present, a file that is not
-    // a readable picture or a name that is not a plain file name.
+    // a readable picture, a picture larger than the program admits (told
+    // before it is decoded, ComprobarImagen) or a name that is not a plain
+    // file name.
     QString InsertarImagen(const QString &rutaImagen);
     // A picture sent as Base64 text under a plain file name (the web
     // service), for an article already saved; returns the refusal or empty.
-    QString InsertarImagenB64(const QString &nombre, const QString &imagenBase64);
+    // A text that is no picture is refused by its first characters, before
+    // the rest is decoded.
+    QString InsertarImagenB64(const QString &nombre, const QByteArray &imagenBase64);
     // Marks the picture with that name (the current one for an empty name)
     // deleted; when the main picture goes, the next one takes its place.
     QString EliminarImagen(const QString &imagen);
@@ -145,7 +149,8 @@ public:
     // The file of the main picture (where it is now: its source folder until
     // it is saved), or empty text when there is none or the file is missing.
     QString RutaImagenPrincipal();
-    // The main picture, or a null image when there is none.
+    // The main picture, or a null image when there is none or the check
+    // refuses it.
     QImage CargarImagenPrincipal();
 
 private:

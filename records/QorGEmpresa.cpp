@@ -3,6 +3,7 @@
 
 #include "QorCamposEsquema.h"
 #include "QorExcepcion.h"
+#include "QorImagenes.h"
 #include "QorParametros.h"
 
 #include <QDir>
@@ -44,6 +45,17 @@ QString TQorGEmpresa::RutaLogo(const TQorParametros *parametros, int idEmpresa)
 {
     return ConBarra(parametros ? parametros->Rutas.Documentos : QString()) + QStringLiteral("logos/Logo_") +
            QString::number(idEmpresa) + QStringLiteral(".jpg");
+}
+
+QString TQorGEmpresa::RechazoLogo(const QString &ruta)
+{
+    const TQorComprobacionImagen comprobacion = ComprobarFicheroImagen(ruta);
+    if (comprobacion.Admitida())
+        return QString();
+    const QString fichero = QDir::toNativeSeparators(ruta);
+    if (comprobacion.DemasiadoGrande())
+        return QStringLiteral("La imagen del logotipo %1 no se puede usar. %2").arg(fichero, comprobacion.Motivo());
+    return QStringLiteral("El fichero %1 no es una imagen válida para el logotipo").arg(fichero);
 }
 
 void TQorGEmpresa::DefinirCampos()
@@ -210,6 +222,13 @@ bool TQorGEmpresa::GuardarRegistro()
         // The company would say it has a logo it never got.
         Mensajes << QStringLiteral("No se encuentra la imagen del logotipo: %1").arg(QDir::toNativeSeparators(RutaNuevoLogo));
         return false;
+    }
+    if (logoNuevo) {
+        const QString rechazo = RechazoLogo(RutaNuevoLogo);
+        if (!rechazo.isEmpty()) {
+            Mensajes << rechazo;
+            return false;
+        }
     }
     const bool guardado = GuardarEnTransaccion([this, logoNuevo] {
         if (!GuardarCampos())

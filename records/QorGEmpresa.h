@@ -29,6 +29,9 @@ public:
 
     // The logo file of a company.
     static QString RutaLogo(const TQorParametros *parametros, int idEmpresa);
+    // Why a file cannot become the logo (no picture, or larger than the
+    // program admits: told before it is decoded); empty when it can.
+    static QString RechazoLogo(const QString &ruta);
 
     void DefinirCampos() override;
     void InicializarValores() override;
@@ -44,7 +47,8 @@ public:
     void EmpresaPredeterminadaParaUsuario(int idUsuario);
     // Reads the controls and writes the row, the links (a user made default
     // here loses its default elsewhere) and the chosen logo, as one
-    // transaction. A chosen logo file that is gone is refused (Mensajes).
+    // transaction. A chosen logo file that is gone, or that RechazoLogo
+    // refuses, is refused (Mensajes).
     bool GuardarRegistro() override;
 
 private:

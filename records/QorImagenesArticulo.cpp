@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -27,9 +26,7 @@ QSize TamanoAjustado(const QSize &tamano, int maxAncho, int maxAlto)
 
 QImage LeerAjustada(const QString &origen, int maxAncho, int maxAlto)
 {
-    QImageReader lector(origen);
-    lector.setDecideFormatFromContent(true);
-    QImage imagen = lector.read();
+    QImage imagen = LeerImagenComprobada(origen);
     if (imagen.isNull())
         return imagen;
     const QSize tamano = TamanoAjustado(imagen.size(), maxAncho, maxAlto);
@@ -64,9 +61,7 @@ bool EsNombreImagenValido(const QString &nombre)
 
 bool EsImagenLegible(const QString &ruta)
 {
-    QImageReader lector(ruta);
-    lector.setDecideFormatFromContent(true);
-    return lector.canRead() && !lector.read().isNull();
+    return !LeerImagenComprobada(ruta).isNull();
 }
 
 QString RutaDentroDeCarpeta(const QString &carpeta, const QString &nombre)
@@ -82,10 +77,11 @@ QString RutaDentroDeCarpeta(const QString &carpeta, const QString &nombre)
 
 bool CopiarImagenAjustada(const QString &origen, const QString &destino, int maxAncho, int maxAlto)
 {
-    QImageReader lector(origen);
-    lector.setDecideFormatFromContent(true);
-    const QSize tamano = lector.size();
-    if (tamano.isValid() && tamano.width() <= maxAncho && tamano.height() <= maxAlto)
+    const TQorComprobacionImagen comprobacion = ComprobarFicheroImagen(origen);
+    if (!comprobacion.Admitida())
+        return false;
+    const QSize tamano = comprobacion.Tamano;
+    if (tamano.width() <= maxAncho && tamano.height() <= maxAlto)
         return CopiarFichero(origen, destino);
     return GuardarImagenAjustada(origen, destino, maxAncho, maxAlto);
 }

@@ -17,7 +17,8 @@ constexpr int kLadoImagenTPV = 100;
 // "\") and no "..", so that folder + name always stays inside the folder.
 bool EsNombreImagenValido(const QString &nombre);
 
-// Whether the file holds a picture the program can read (by its content).
+// Whether the file holds a picture the program can read (by its content),
+// checked before it is decoded (ComprobarImagen).
 bool EsImagenLegible(const QString &ruta);
 
 // The file `nombre` inside `carpeta`, or empty text when the name is not a
@@ -29,7 +30,8 @@ QString RutaDentroDeCarpeta(const QString &carpeta, const QString &nombre);
 // picture that already fits is copied byte for byte; a scaled one is written
 // in the format the target's extension names (JPEG, PNG, else a bitmap). The
 // target is replaced whole or not at all. False when the source cannot be
-// read or the target cannot be written.
+// read, is no picture or is larger than the check admits, or the target
+// cannot be written.
 bool CopiarImagenAjustada(const QString &origen, const QString &destino, int maxAncho, int maxAlto);
 
 // The same, always written in the format of the target's extension (a

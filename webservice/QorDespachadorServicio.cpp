@@ -1,6 +1,7 @@
 #include "QorDespachadorServicio.h"
 
 #include "QorContratoServicio.h"
+#include "QorImagenes.h"
 #include "QorServiciosImpresos.h"
 #include "ws_corvenaImpl.h"
 
@@ -56,6 +57,8 @@ TQorDespachadorServicio::TQorDespachadorServicio(TQorConfiguracionServicio confi
     // changes nothing.
     static const bool sinEstadisticas = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
     (void)sinEstadisticas;
+    // Qt decodes no picture larger than the program admits, whatever reads it.
+    LimitarMemoriaDeImagenes();
 }
 
 TQorRespuestaServicio TQorDespachadorServicio::Atender(TQorPeticionServicio peticion) const

@@ -39,7 +39,7 @@ struct TQorDatosImagenArticulo {
     int Id_Articulo = 0;
     QString Nombre;
     bool Portada = false;
-    QString ImagenBase64;
+    QByteArray ImagenBase64; // kept as bytes: a picture's text is never copied to UTF-16
     template <class S, class V> static void Campos(S &o, V &&v)
     {
         v("Id", o.Id);

@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QBuffer>
 #include <QTemporaryDir>
 
 using namespace ayudas_servicio;
@@ -50,8 +48,17 @@ QString SinSaltos(QString texto)
     return texto;
 }
 
+QByteArray SinSaltos(QByteArray texto)
+{
+    texto.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return texto;
+}
+
 // The refusal of a picture received: a name that is not a plain file name
-// or content that is not a picture. Empty when it may be stored.
+// or content that is not a picture. Empty when it may be stored. What is no
+// picture is told by its first characters, before the rest is decoded; the
+// record checks the size the picture declares (ComprobarImagen) before
+// anything decodes it.
 QString ComprobarImagenRecibida(const TQorDatosImagenArticulo &imagen)
 {
     const QString nombre = imagen.Nombre.trimmed();
@@ -60,13 +67,7 @@ QString ComprobarImagenRecibida(const TQorDatosImagenArticulo &imagen)
         return QStringLiteral(" El nombre de la imagen no es válido: debe ser un nombre de fichero, sin carpetas");
     if (imagen.ImagenBase64.size() > kTamanoMaximoImagenBase64)
         return QStringLiteral(" La imagen recibida supera el tamaño máximo permitido");
-    bool ok = false;
-    QByteArray bytes = DecodificarBase64(imagen.ImagenBase64, &ok);
-    if (!ok || bytes.isEmpty())
-        return QStringLiteral(" El contenido recibido no es una imagen válida");
-    QBuffer buffer(&bytes);
-    QImageReader lector(&buffer);
-    if (!lector.canRead() || lector.size().isEmpty())
+    if (!EmpiezaComoImagenBase64(imagen.ImagenBase64))
         return QStringLiteral(" El contenido recibido no es una imagen válida");
     return QString();
 }
@@ -368,8 +369,7 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
                         try {
                             const QString original = a.SRuta_Imagenes + imagen.Nombre;
                             RedimensionarImagen(original, copia, 800, 800);
-                            imagen.ImagenBase64 = SinSaltos(
-                                QString::fromLatin1(FicheroABase64(QFileInfo(copia).isFile() ? copia : original)));
+                            imagen.ImagenBase64 = SinSaltos(FicheroABase64(QFileInfo(copia).isFile() ? copia : original));
                             SincronizarImagenVendalia(imagen, false, mensaje);
                         } catch (const std::exception &e) {
                             mensaje = QStringLiteral(" No se ha podido preparar la imagen ") + imagen.Nombre +
@@ -574,7 +574,7 @@ void Tws_corvena::SincronizarImagenVendalia(const TQorDatosImagenArticulo &image
         respuesta = tiendaProxy->DelImagenArticulo(tienda.Usuario(), envio);
     } else {
         envio.NombreImagen = imagen.Nombre;
-        envio.Imagen = SinSaltos(imagen.ImagenBase64);
+        envio.Imagen = QString::fromLatin1(SinSaltos(imagen.ImagenBase64));
         if (!envio.Imagen.isEmpty() && Parametros->GetParametro(kMarcaDeAgua)) {
             TQorQuery q(Parametros->Conexion);
             const bool taller = q.EjecutaOpen(

@@ -1,7 +1,10 @@
 #include "QorImagenes.h"
 
+#include "QorBase64.h"
 #include "QorExcepcion.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -38,10 +42,31 @@ const char *NombreFormato(TQorFormatoImagen formato)
 
 QImage LeerImagen(const QString &ruta, TQorFormatoImagen formato)
 {
-    QImageReader lector(ruta, NombreFormato(formato));
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly))
+        throw EQorExcepcion(QStringLiteral("No se ha podido leer la imagen %1: %2").arg(ruta, fichero.errorString()));
+    const TQorComprobacionImagen comprobacion = ComprobarImagen(fichero);
+    if (!comprobacion.Admitida())
+        throw EQorExcepcion(QStringLiteral("No se ha podido leer la imagen %1: %2").arg(ruta, comprobacion.Motivo()));
+    QImageReader lector(&fichero, NombreFormato(formato));
     QImage imagen = lector.read();
     if (imagen.isNull())
         throw EQorExcepcion(QStringLiteral("No se ha podido leer la imagen %1: %2").arg(ruta, lector.errorString()));
+    return imagen;
+}
+
+QImage LeerComprobada(QIODevice &dispositivo, QString *motivo)
+{
+    const TQorComprobacionImagen comprobacion = ComprobarImagen(dispositivo);
+    if (!comprobacion.Admitida()) {
+        if (motivo)
+            *motivo = comprobacion.Motivo();
+        return QImage();
+    }
+    QImageReader lector(&dispositivo);
+    QImage imagen = lector.read();
+    if (imagen.isNull() && motivo)
+        *motivo = QStringLiteral("No se ha podido leer la imagen: ") + lector.errorString();
     return imagen;
 }
 
@@ -52,6 +77,98 @@ void ComprobarAplicacionGrafica()
 }
 
 } // namespace
+
+bool EmpiezaComoImagen(QByteArrayView primeros)
+{
+    const auto empieza = [&](const char *firma, std::size_t largo) {
+        return std::size_t(primeros.size()) >= largo && std::memcmp(primeros.data(), firma, largo) == 0;
+    };
+    return empieza("\xFF\xD8\xFF", 3)            // JPEG
+           || empieza("\x89PNG\r\n\x1A\n", 8)     // PNG
+           || empieza("BM", 2)                    // BMP
+           || empieza("GIF87a", 6) || empieza("GIF89a", 6);
+}
+
+bool EmpiezaComoImagenBase64(QByteArrayView texto)
+{
+    return EmpiezaComoImagen(DecodificarInicioBase64(texto, kBytesFirmaImagen));
+}
+
+QString TQorComprobacionImagen::Motivo() const
+{
+    if (!EsImagen)
+        return QStringLiteral("El contenido no es una imagen JPEG, PNG, BMP ni GIF");
+    if (DemasiadoGrande())
+        return QStringLiteral("La imagen mide %1 x %2 píxeles y el máximo admitido es de %3 megapíxeles")
+            .arg(Tamano.width())
+            .arg(Tamano.height())
+            .arg(kMaximoMegapixelesImagen);
+    return QString();
+}
+
+void LimitarMemoriaDeImagenes()
+{
+    // Four bytes a pixel: what the largest admitted picture takes decoded.
+    static const bool limitada = [] {
+        QImageReader::setAllocationLimit(int((kMaximoPixelesImagen * 4 + (1 << 20) - 1) >> 20));
+        return true;
+    }();
+    (void)limitada;
+}
+
+TQorComprobacionImagen ComprobarImagen(QIODevice &dispositivo)
+{
+    LimitarMemoriaDeImagenes();
+    TQorComprobacionImagen comprobacion;
+    if (!EmpiezaComoImagen(dispositivo.peek(kBytesFirmaImagen)))
+        return comprobacion;
+    const qint64 inicio = dispositivo.pos();
+    QSize tamano;
+    {
+        // The header only: size() decodes no pixel.
+        QImageReader lector(&dispositivo);
+        tamano = lector.size();
+    }
+    dispositivo.seek(inicio);
+    comprobacion.EsImagen = tamano.isValid() && !tamano.isEmpty();
+    comprobacion.Tamano = tamano;
+    return comprobacion;
+}
+
+TQorComprobacionImagen ComprobarImagen(const QByteArray &datos)
+{
+    QBuffer buffer;
+    buffer.setData(datos); // shared, not copied
+    buffer.open(QIODevice::ReadOnly);
+    return ComprobarImagen(buffer);
+}
+
+TQorComprobacionImagen ComprobarFicheroImagen(const QString &ruta)
+{
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly))
+        return {};
+    return ComprobarImagen(fichero);
+}
+
+QImage LeerImagenComprobada(const QString &ruta, QString *motivo)
+{
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly)) {
+        if (motivo)
+            *motivo = QStringLiteral("No se ha podido leer la imagen: ") + fichero.errorString();
+        return QImage();
+    }
+    return LeerComprobada(fichero, motivo);
+}
+
+QImage LeerImagenComprobada(const QByteArray &datos, QString *motivo)
+{
+    QBuffer buffer;
+    buffer.setData(datos);
+    buffer.open(QIODevice::ReadOnly);
+    return LeerComprobada(buffer, motivo);
+}
 
 TQorFormatoImagen FormatoImagenPorExtension(const QString &ruta)
 {

@@ -96,6 +96,19 @@ QByteArray DecodificarBase64(const QByteArray &texto, bool *ok) { return Decodif
 
 QByteArray DecodificarBase64(QStringView texto, bool *ok) { return DecodificarPorBloques(texto, ok); }
 
+QByteArray DecodificarInicioBase64(QByteArrayView texto, qsizetype bytes)
+{
+    // Whole groups of 4 characters, 3 bytes each.
+    const qsizetype caracteres = (bytes + 2) / 3 * 4;
+    QByteArray inicio;
+    inicio.reserve(caracteres);
+    for (qsizetype i = 0; i < texto.size() && inicio.size() < caracteres; ++i)
+        if (texto[i] != '\r' && texto[i] != '\n')
+            inicio.append(texto[i]);
+    const auto r = QByteArray::fromBase64Encoding(inicio, QByteArray::AbortOnBase64DecodingErrors);
+    return r ? r.decoded.left(bytes) : QByteArray();
+}
+
 QByteArray FicheroABase64(const QString &ruta)
 {
     QFile fichero(ruta);

@@ -6,6 +6,7 @@
 // ("\r\n") after every 76 characters (none after the last line).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 QByteArray CodificarBase64(const QByteArray &datos);
@@ -16,6 +17,11 @@ QByteArray CodificarBase64(const char *buffer, qsizetype tamano);
 // bytes, not another copy of its text (and, from a QString, no Latin-1 copy).
 QByteArray DecodificarBase64(const QByteArray &texto, bool *ok = nullptr);
 QByteArray DecodificarBase64(QStringView texto, bool *ok = nullptr);
+
+// The first `bytes` bytes the text stands for (fewer when it is shorter),
+// from its first characters only: what a file starts with, told before the
+// rest is decoded. Empty when those characters are no Base64.
+QByteArray DecodificarInicioBase64(QByteArrayView texto, qsizetype bytes);
 
 // Throws EQorExcepcion when the file cannot be read.
 QByteArray FicheroABase64(const QString &ruta);

@@ -37,6 +37,49 @@ bool Empieza(const QByteArray &xml, qsizetype en, const char *que)
     return QByteArrayView(xml).sliced(en).startsWith(que);
 }
 
+// A long text cut out of the body: the parser never sees it.
+struct TextoCortado {
+    qsizetype Inicio; // its first byte, right after a start tag
+    qsizetype Fin;    // the '<' after it
+    QString Elemento; // the local name of the element it is in
+};
+
+// From this length on, a text that needs no parsing is cut out.
+constexpr qsizetype kTextoQueSeCorta = 64 * 1024;
+
+// Printable ASCII, tab and line ends, without '&' (a reference) or ']' (the
+// end of a CDATA section, which may not appear in text): bytes that mean
+// themselves in any encoding the parser takes but UTF-16.
+bool EsTextoLlano(const char *p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(p[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7E || c == '&' || c == ']')
+            return false;
+    }
+    return true;
+}
+
+// The text as the parser gives it: CR-LF and a lone CR become LF.
+QByteArray ConFinesDeLinea(const char *p, qsizetype n)
+{
+    if (!std::memchr(p, '\r', static_cast<size_t>(n)))
+        return QByteArray(p, n);
+    QByteArray texto(n, Qt::Uninitialized);
+    char *o = texto.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != '\r') {
+            *o++ = p[i];
+            continue;
+        }
+        *o++ = '\n';
+        if (i + 1 < n && p[i + 1] == '\n')
+            ++i;
+    }
+    texto.truncate(o - texto.constData());
+    return texto;
+}
+
 // A look at the raw body before it is parsed: the parser holds a run of
 // text whole, in UTF-16 (twice the bytes of an ASCII body), before it can be
 // checked. The text right after each start tag is counted here instead: a
@@ -44,14 +87,15 @@ bool Empieza(const QByteArray &xml, qsizetype en, const char *que)
 // one character, so the count never exceeds the parsed length and a value
 // refused here would be refused by the parser too. Texts elsewhere (after a
 // comment, in CDATA) are left to the check while parsing; a body in UTF-16
-// is left to the parser.
-void RechazarTextosDemasiadoLargos(const QByteArray &xml, const TQorLimitesSoap &limites)
+// is left to the parser. Returns the long plain texts to cut out, in order.
+QVector<TextoCortado> MirarTextos(const QByteArray &xml, const TQorLimitesSoap &limites)
 {
+    QVector<TextoCortado> cortes;
     const char *p = xml.constData();
     const qsizetype n = xml.size();
     if (n >= 2 && (p[0] == '\0' || p[1] == '\0' || (uchar(p[0]) == 0xFE && uchar(p[1]) == 0xFF) ||
                    (uchar(p[0]) == 0xFF && uchar(p[1]) == 0xFE)))
-        return;
+        return cortes;
     qint64 menor = limites.LongitudMaximaTexto; // a shorter text is within every limit
     for (qint64 limite : limites.LongitudMaximaPorElemento)
         menor = std::min(menor, limite);
@@ -74,7 +118,7 @@ void RechazarTextosDemasiadoLargos(const QByteArray &xml, const TQorLimitesSoap 
             continue;
         }
         if (p[i + 1] == '!')
-            return; // a DTD: the parser refuses it
+            return cortes; // a DTD: the parser refuses it
         const bool cierre = p[i + 1] == '/';
         const qsizetype inicioNombre = i + (cierre ? 2 : 1);
         qsizetype j = inicioNombre;
@@ -93,18 +137,21 @@ void RechazarTextosDemasiadoLargos(const QByteArray &xml, const TQorLimitesSoap 
             }
         }
         if (j >= n)
-            return;
+            return cortes;
         const bool vacio = p[j - 1] == '/';
         const qsizetype inicioTexto = j + 1;
         const qsizetype siguiente = xml.indexOf('<', inicioTexto);
         const qsizetype finTexto = siguiente < 0 ? n : siguiente;
         i = siguiente;
-        if (cierre || vacio || finTexto - inicioTexto <= menor)
+        const bool cortar = siguiente >= 0 && finTexto - inicioTexto >= kTextoQueSeCorta;
+        if (cierre || vacio || (finTexto - inicioTexto <= menor && !cortar))
             continue;
         QByteArrayView nombre(p + inicioNombre, finNombre - inicioNombre);
         if (const qsizetype dosPuntos = nombre.lastIndexOf(':'); dosPuntos >= 0)
             nombre = nombre.sliced(dosPuntos + 1);
         const QString elemento = QString::fromUtf8(nombre);
+        if (cortar && EsTextoLlano(p + inicioTexto, finTexto - inicioTexto))
+            cortes.append({inicioTexto, finTexto, elemento});
         const qint64 limite = limites.LongitudMaximaDe(elemento);
         if (finTexto - inicioTexto <= limite)
             continue;
@@ -123,6 +170,7 @@ void RechazarTextosDemasiadoLargos(const QByteArray &xml, const TQorLimitesSoap 
         if (caracteres > limite)
             throw FaltaTextoLargo(elemento, limite);
     }
+    return cortes;
 }
 
 } // namespace
@@ -135,22 +183,39 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
         throw FaltaCliente(QStringLiteral("La petición supera el tamaño máximo de %1 bytes")
                                .arg(limites.TamanoMaximoPeticion));
 
-    RechazarTextosDemasiadoLargos(xml, limites);
+    const QVector<TextoCortado> cortes = MirarTextos(xml, limites);
+    qsizetype siguienteCorte = 0;
 
     TQorDocumentoSoap doc;
     TQorNombres nombres;
     QVector<int> pila;
     QVector<qint64> maximos; // the length limit of each element of `pila`
     // Fed in blocks, so that the reader never holds a decoded copy of the
-    // whole body.
+    // whole body; the texts cut out are skipped.
     constexpr qsizetype kBloque = 64 * 1024;
     qsizetype entregado = 0;
     QXmlStreamReader r;
     r.setNamespaceProcessing(true);
     r.setEntityExpansionLimit(0);
     const auto entregar = [&] {
-        r.addData(xml.mid(entregado, kBloque));
-        entregado += kBloque;
+        for (;;) {
+            qsizetype hasta = std::min(entregado + kBloque, xml.size());
+            if (siguienteCorte < cortes.size())
+                hasta = std::min(hasta, cortes.at(siguienteCorte).Inicio);
+            if (hasta > entregado || siguienteCorte >= cortes.size()) {
+                r.addData(xml.mid(entregado, hasta - entregado));
+                entregado = hasta;
+                return;
+            }
+            // The parser has read all that comes before the text and asks
+            // for more: the element open now is the one the text is in.
+            const TextoCortado &corte = cortes.at(siguienteCorte++);
+            if (pila.isEmpty() || doc.nodos_[pila.back()].Nombre != corte.Elemento ||
+                !doc.nodos_[pila.back()].Texto.isEmpty())
+                throw FaltaCliente(QStringLiteral("La petición no es un XML válido"));
+            doc.nodos_[pila.back()].TextoBytes = ConFinesDeLinea(xml.constData() + corte.Inicio, corte.Fin - corte.Inicio);
+            entregado = corte.Fin;
+        }
     };
     entregar();
 
@@ -211,7 +276,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
         case QXmlStreamReader::Characters:
             if (!pila.isEmpty()) {
                 Nodo &nodo = doc.nodos_[pila.back()];
-                if (nodo.Texto.size() + r.text().size() > maximos.back())
+                if (nodo.TextoBytes.size() + nodo.Texto.size() + r.text().size() > maximos.back())
                     throw FaltaTextoLargo(nodo.Nombre, maximos.back());
                 nodo.Texto += r.text();
             }
@@ -285,7 +350,11 @@ int TQorLectorSoap::Resolver(int nodo) const
     return n;
 }
 
-QString TQorLectorSoap::Texto(int nodo) const { return doc_[nodo].Texto; }
+QString TQorLectorSoap::Texto(int nodo) const
+{
+    const TQorDocumentoSoap::Nodo &n = doc_[nodo];
+    return n.TextoBytes.isEmpty() ? n.Texto : QString::fromUtf8(n.TextoBytes) + n.Texto;
+}
 
 void TQorLectorSoap::LeerEscalar(int nodo, int &valor)
 {
@@ -338,6 +407,13 @@ void TQorLectorSoap::LeerEscalar(int nodo, bool &valor)
 }
 
 void TQorLectorSoap::LeerEscalar(int nodo, QString &valor) { valor = Texto(nodo); }
+
+void TQorLectorSoap::LeerEscalar(int nodo, QByteArray &valor)
+{
+    // The text cut out of the body is shared, not copied.
+    const TQorDocumentoSoap::Nodo &n = doc_[nodo];
+    valor = n.Texto.isEmpty() ? n.TextoBytes : n.TextoBytes + n.Texto.toUtf8();
+}
 
 void TQorLectorSoap::LeerEscalar(int nodo, QDateTime &valor) { valor = LeerFechaHoraSoap(Texto(nodo), doc_[nodo].Nombre); }
 

@@ -97,6 +97,10 @@ public:
         QString Espacio;    // namespace URI
         QString Nombre;     // local name
         QString Texto;      // character data directly inside the element
+        // A long text of plain ASCII right after the start tag (a picture in
+        // Base64), taken from the body as it stands, line ends made "\n";
+        // it comes before Texto.
+        QByteArray TextoBytes;
         QString Id;         // attribute id
         QString Href;       // attribute href ("#id")
         QString TipoLista;  // SOAP-ENC:arrayType
@@ -109,7 +113,10 @@ public:
     // well formed, a DTD or entity declaration, or one over the limits. A
     // value over its element's length limit is refused before the parser
     // copies it (a look at the raw body first), so that a hostile request
-    // costs no more than its body.
+    // costs no more than its body. A long text of plain ASCII without
+    // references right after a start tag never goes through the parser: it
+    // is copied from the body into TextoBytes once (the parser would hold
+    // it whole in UTF-16, and the node once more).
     static TQorDocumentoSoap Leer(const QByteArray &xml, const TQorLimitesSoap &limites);
 
     const Nodo &operator[](int indice) const { return nodos_.at(indice); }
@@ -137,9 +144,11 @@ template <class T>
 concept TipoObjetoSoap = !TipoListaSoap<T> && requires { T::NombreTipo; };
 template <class T>
 concept TipoEnumeracionSoap = std::is_enum_v<T> && requires { RasgosEnumeracionSoap<T>::Nombres; };
+// QByteArray is a string kept as UTF-8 bytes: a long Base64 text (a picture)
+// read with no UTF-16 copy.
 template <class T>
 concept TipoEscalarSoap = std::is_same_v<T, int> || std::is_same_v<T, qint64> || std::is_same_v<T, bool> ||
-                          std::is_same_v<T, QString> || std::is_same_v<T, QDateTime>;
+                          std::is_same_v<T, QString> || std::is_same_v<T, QByteArray> || std::is_same_v<T, QDateTime>;
 
 // The XML Schema name of a scalar ("int", "long", "string", "boolean", "dateTime").
 template <TipoEscalarSoap T>
@@ -151,7 +160,7 @@ constexpr const char *TipoXsdEscalar()
         return "long";
     else if constexpr (std::is_same_v<T, bool>)
         return "boolean";
-    else if constexpr (std::is_same_v<T, QString>)
+    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>)
         return "string";
     else
         return "dateTime";
@@ -214,6 +223,7 @@ private:
     void LeerEscalar(int nodo, qint64 &valor);
     void LeerEscalar(int nodo, bool &valor);
     void LeerEscalar(int nodo, QString &valor);
+    void LeerEscalar(int nodo, QByteArray &valor);
     void LeerEscalar(int nodo, QDateTime &valor);
     // The index of the value named by the element's text (or given as its
     // number).
@@ -371,6 +381,7 @@ private:
     void EscribirEscalar(const QString &nombre, qint64 valor);
     void EscribirEscalar(const QString &nombre, bool valor);
     void EscribirEscalar(const QString &nombre, const QString &valor);
+    void EscribirEscalar(const QString &nombre, const QByteArray &valor) { EscribirEscalar(nombre, QString::fromUtf8(valor)); }
     void EscribirEscalar(const QString &nombre, const QDateTime &valor);
     void EscribirValorTipado(const QString &nombre, const QString &tipo, const QString &texto);
     void EmpezarLista(const QString &nombre, const QString &tipoElemento, qsizetype cantidad);

@@ -1,10 +1,10 @@
 #include "QorImageListBox.h"
 
+#include "QorImagenes.h"
 #include "QorQuery.h"
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace {
@@ -52,7 +52,7 @@ void InsertarImagenEnListBox(TQorImageListBox *lista, const QString &rutaImagen,
     elemento->setToolTip(hint);
     elemento->setData(TQorImageListBox::RolRutaImagen, rutaImagen);
     if (QFileInfo::exists(rutaImagen)) {
-        const QImage imagen = QImageReader(rutaImagen).read();
+        const QImage imagen = LeerImagenComprobada(rutaImagen);
         if (!imagen.isNull())
             elemento->setIcon(QIcon(QPixmap::fromImage(imagen)));
     }

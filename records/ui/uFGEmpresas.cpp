@@ -9,6 +9,7 @@
 #include "QorGEmpresa.h"
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
+#include "QorImagenes.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -312,15 +313,22 @@ void TFGEmpresas::tbAceptarClick()
 
 void TFGEmpresas::MostrarLogo(const QString &ruta)
 {
-    const QPixmap imagen(ruta);
+    // Checked before it is decoded: a file in the logos folder may be anything.
+    const QImage imagen = LeerImagenComprobada(ruta);
     imgLogotipo->setPixmap(imagen.isNull() ? QPixmap()
-                                           : imagen.scaled(imgLogotipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                                           : QPixmap::fromImage(imagen.scaled(imgLogotipo->size(), Qt::KeepAspectRatio,
+                                                                              Qt::SmoothTransformation)));
 }
 
 void TFGEmpresas::AsignarLogo(const QString &ruta)
 {
     if (ruta.isEmpty())
         return;
+    const QString rechazo = TQorGEmpresa::RechazoLogo(ruta);
+    if (!rechazo.isEmpty()) {
+        MostrarNotificacion(rechazo);
+        return;
+    }
     MostrarLogo(ruta);
     GEmpresa->RutaNuevoLogo = ruta;
     tiene_logo->setText(QStringLiteral("1"));

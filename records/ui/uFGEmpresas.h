@@ -49,7 +49,9 @@ public:
 
     void tbAceptarClick();
     void tbSalirClick() { CancelarCambios(); }
-    // Shows the picture and takes it as the logo to save.
+    // Shows the picture and takes it as the logo to save; a file that cannot
+    // be the logo (TQorGEmpresa::RechazoLogo) is refused with a notice and
+    // nothing changes.
     void AsignarLogo(const QString &ruta);
     void SeleccionarLogoClick();
     void EliminarLogoClick();

@@ -11,6 +11,7 @@
 #include "QorGestorPreciosTarifas.h"
 #include "QorGridListado.h"
 #include "QorHArticulos.h"
+#include "QorImagenes.h"
 #include "QorImagenesArticulo.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
@@ -338,8 +339,8 @@ QImage TFrHArticulos::MiniaturaDeFila(int fila) const
     const QString ruta = HArticulos->SRuta_Imagenes + QString::number(id) + QLatin1Char('/') + kImagenGrid;
     if (!QFile::exists(ruta))
         return QImage();
-    QImage imagen;
-    if (!imagen.load(ruta)) {
+    const QImage imagen = LeerImagenComprobada(ruta);
+    if (imagen.isNull()) {
         GMensajes->ShowError(
             QStringLiteral("Se ha producido un error al intentar cargar la imagen del grid del artitulo con id: ") +
             QString::number(id) + QStringLiteral(" - ERROR:") + QStringLiteral("no es una imagen válida"));

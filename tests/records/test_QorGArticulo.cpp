@@ -2,6 +2,7 @@
 
 #include "QorBase64.h"
 #include "QorClasesBase.h"
+#include "ImagenesDePrueba.h"
 #include "QorGArticulo.h"
 #include "QorRutinasNegocio.h"
 #include "QorImagenesArticulo.h"
@@ -687,7 +688,7 @@ TEST_P(PruebaArticulo, ImagenRecibidaEnTextoSoloConNombreDeFichero)
     const QString carpeta = CarpetaArticulo(a->IId.IValor);
     QFile fuente(Imagen(QStringLiteral("fuente.jpg"), 30, 20));
     ASSERT_TRUE(fuente.open(QIODevice::ReadOnly));
-    const QString base64 = QString::fromLatin1(CodificarBase64(fuente.readAll()));
+    const QByteArray base64 = CodificarBase64(fuente.readAll());
 
     for (const QString &hostil : {QStringLiteral("../../x.jpg"), QStringLiteral("a/b.jpg"), QStringLiteral("a\\b.jpg"),
                                   QStringLiteral(".."), QStringLiteral(""), QStringLiteral("/tmp/x.jpg")}) {
@@ -695,7 +696,7 @@ TEST_P(PruebaArticulo, ImagenRecibidaEnTextoSoloConNombreDeFichero)
     }
     EXPECT_TRUE(a->Imagenes->IsEmpty());
     // Text that is not a picture is refused as well.
-    EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("falsa.jpg"), QString::fromLatin1(CodificarBase64("hola"))),
+    EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("falsa.jpg"), CodificarBase64("hola")),
               QStringLiteral("El fichero indicado no es una imagen válida"));
 
     EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("movil.jpg"), base64), QString());
@@ -711,6 +712,52 @@ TEST_P(PruebaArticulo, ImagenRecibidaEnTextoSoloConNombreDeFichero)
     // Nothing was written outside the article's folder and the work folder.
     EXPECT_EQ(FicherosFueraDe(carpeta), QStringList{});
     EXPECT_FALSE(QFile::exists(Carpeta() + QStringLiteral("/x.jpg")));
+}
+
+// A picture whose header declares 5600 x 5600 (a few hundred bytes that would
+// take more than 100 MiB decoded) is refused saying so, from a file and from
+// Base64, before anything decodes it; Base64 that is no picture is refused
+// by its first characters; a normal picture still goes in and is scaled on
+// the save.
+TEST_P(PruebaArticulo, UnaImagenQueDeclaraDemasiadoOQueNoEsImagenSeRechazaAntesDeDescodificarla)
+{
+    using namespace ImagenesDePrueba;
+    Articulo a = Nuevo();
+    ASSERT_TRUE(a->GuardarRegistro());
+    const QString grande = QStringLiteral("La imagen mide 5600 x 5600 píxeles y el máximo admitido es de 30 megapíxeles");
+    const struct {
+        const char *Nombre;
+        QByteArray Bytes;
+    } bombas[] = {{"bomba.jpg", JpegQueDeclara(5600, 5600)}, {"bomba.png", PngQueDeclara(5600, 5600)}};
+    for (const auto &bomba : bombas) {
+        SCOPED_TRACE(bomba.Nombre);
+        QFile fichero(Origen() + QLatin1Char('/') + QLatin1String(bomba.Nombre));
+        ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+        fichero.write(bomba.Bytes);
+        fichero.close();
+        a->Errores.clear();
+        EXPECT_EQ(a->InsertarImagen(fichero.fileName()), grande);
+        EXPECT_TRUE(a->Errores.contains(grande));
+        EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("recibida_") + QLatin1String(bomba.Nombre), CodificarBase64(bomba.Bytes)),
+                  grande);
+    }
+    EXPECT_EQ(a->InsertarImagenB64(QStringLiteral("ruido.jpg"), CodificarBase64(NoImagen(64 * 1024))),
+              QStringLiteral("El fichero indicado no es una imagen válida"));
+    EXPECT_TRUE(a->Imagenes->IsEmpty());
+    EXPECT_EQ(QDir(Parametros.Rutas.TMP).entryList(QDir::Files), QStringList{});
+
+    // The main picture kept in the article's folder is read through the check too.
+    EXPECT_EQ(a->InsertarImagen(Imagen(QStringLiteral("normal.jpg"), 2530, 1898)), QString());
+    ASSERT_EQ(a->MarcarImagenComoPrincipal(QString()), QString());
+    ASSERT_TRUE(a->GuardarRegistro()) << a->Errores.join(QLatin1Char('\n')).toStdString();
+    const QString guardada = CarpetaArticulo(a->IId.IValor) + QStringLiteral("normal.jpg");
+    EXPECT_EQ(QImageReader(guardada).size(), QSize(1265, 949));
+    EXPECT_EQ(a->CargarImagenPrincipal().size(), QSize(1265, 949));
+    QFile cambiada(guardada);
+    ASSERT_TRUE(cambiada.open(QIODevice::WriteOnly));
+    cambiada.write(JpegQueDeclara(5600, 5600));
+    cambiada.close();
+    EXPECT_TRUE(a->CargarImagenPrincipal().isNull());
 }
 
 TEST_P(PruebaArticulo, BorrarLaImagenPrincipalPasaLaMarcaALaSiguiente)

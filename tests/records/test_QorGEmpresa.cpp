@@ -1,6 +1,7 @@
 // The company record without a screen: every column there and back, the
 // logo file, the users linked and their default company, the save as one
 // transaction, and the list's refusal to delete a company in use.
+#include "ImagenesDePrueba.h"
 #include "QorGEmpresa.h"
 #include "QorHEmpresa.h"
 #include "UsuariosDePrueba.h"
@@ -160,6 +161,55 @@ TEST_P(GestorEmpresas, ElLogoSeCopiaConElIdNuevoSeReemplazaYUnArchivoQueFaltaSeR
     ASSERT_TRUE(e.GuardarRegistro());
     EXPECT_EQ(Columna(e.IId.IValor, QStringLiteral("tiene_logo")), QStringLiteral("0"));
     EXPECT_TRUE(QFile::exists(logo));
+}
+
+// A logo is checked before it is decoded: a picture whose header declares
+// 5600 x 5600, or a file that is no picture, is refused with the reason and
+// the old logo stays.
+TEST_P(GestorEmpresas, UnLogoQueDeclaraDemasiadoOQueNoEsImagenSeRechazaYQuedaElAnterior)
+{
+    const int usuario = InsertarUsuario(QStringLiteral("ana"));
+    TQorGEmpresa e(nullptr, &Parametros);
+    e.SNombre.SValor = QStringLiteral("Con logo");
+    e.InsertarUsuarioEmpresa(usuario);
+    e.ITiene_Logo.IValor = 1;
+    e.RutaNuevoLogo = Imagen(QStringLiteral("rojo.jpg"), Qt::red);
+    ASSERT_TRUE(e.GuardarRegistro()) << (e.Errores + e.Mensajes).join(QLatin1Char('\n')).toStdString();
+    const QString logo = TQorGEmpresa::RutaLogo(&Parametros, e.IId.IValor);
+    QFile anterior(logo);
+    ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+    const QByteArray bytesAnteriores = anterior.readAll();
+    anterior.close();
+
+    const auto escribir = [&](const QString &nombre, const QByteArray &bytes) {
+        QFile fichero(Carpeta() + QLatin1Char('/') + nombre);
+        EXPECT_TRUE(fichero.open(QIODevice::WriteOnly));
+        fichero.write(bytes);
+        return fichero.fileName();
+    };
+    const QString bomba = escribir(QStringLiteral("bomba.jpg"), ImagenesDePrueba::JpegQueDeclara(5600, 5600));
+    const QString texto = escribir(QStringLiteral("texto.jpg"), "esto no es una imagen");
+    const struct {
+        QString Ruta, Mensaje;
+    } casos[] = {
+        {bomba, QStringLiteral("La imagen del logotipo %1 no se puede usar. La imagen mide 5600 x 5600 píxeles y el "
+                               "máximo admitido es de 30 megapíxeles")
+                    .arg(QDir::toNativeSeparators(bomba))},
+        {texto, QStringLiteral("El fichero %1 no es una imagen válida para el logotipo").arg(QDir::toNativeSeparators(texto))},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Ruta.toStdString());
+        e.SNombre.SValor = QStringLiteral("Cambiado");
+        e.RutaNuevoLogo = caso.Ruta;
+        EXPECT_EQ(TQorGEmpresa::RechazoLogo(caso.Ruta), caso.Mensaje);
+        EXPECT_FALSE(e.GuardarRegistro());
+        EXPECT_EQ(e.Mensajes, QStringList{caso.Mensaje});
+        EXPECT_EQ(Columna(e.IId.IValor, QStringLiteral("nombre")), QStringLiteral("Con logo"));
+        ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));
+        EXPECT_EQ(anterior.readAll(), bytesAnteriores);
+        anterior.close();
+    }
+    EXPECT_EQ(TQorGEmpresa::RechazoLogo(Imagen(QStringLiteral("azul.jpg"), Qt::blue)), QString());
 }
 
 TEST_P(GestorEmpresas, HacerLaEmpresaPredefinidaDeUnUsuarioLeQuitaLaQueTenia)

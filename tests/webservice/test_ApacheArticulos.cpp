@@ -1,6 +1,7 @@
 // The till's articles and pictures through Apache, on SQLite and on MariaDB,
 // with a stand-in of ours for the online shop (a remote service the
 // service only calls).
+#include "ImagenesDePrueba.h"
 #include "OperacionesApache.h"
 #include "QorBase64.h"
 #include "ServidorSoapPrueba.h"
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <mutex>
 
@@ -138,7 +140,7 @@ protected:
         TQorDatosImagenArticulo imagen;
         imagen.Id_Articulo = articulo;
         imagen.Nombre = nombre;
-        imagen.ImagenBase64 = base64;
+        imagen.ImagenBase64 = base64.toLatin1();
         return Llamar<TQorResultado>(QStringLiteral("SetImagenArticulo"), ParteSoap("GDatosImagenArticulo", imagen));
     }
     QString CarpetaImagenes(int articulo) const
@@ -350,6 +352,40 @@ TEST_P(ArticulosTPV, UnaImagenConNombreHostilOQueNoEsImagenSeRechaza)
                                                  ParteSoap("GNombreImagen", QStringLiteral("  ")));
     EXPECT_FALSE(sinNombre.Procesado);
     EXPECT_EQ(sinNombre.Mensaje, QString());
+}
+
+// A picture of a few hundred bytes whose header declares 5600 x 5600 is
+// refused with the reason in Mensaje before anything decodes it (it took
+// 167 MiB a request); Base64 that is no picture too; a normal picture is
+// still stored, scaled to the article's size.
+TEST_P(ArticulosTPV, UnaImagenQueDeclaraDemasiadoSeRechazaConSuMotivoYUnaNormalSeGuarda)
+{
+    using namespace ImagenesDePrueba;
+    const int id = Articulo("CAF", "Café");
+    const QString grande = QStringLiteral(" La imagen mide 5600 x 5600 píxeles y el máximo admitido es de 30 megapíxeles");
+    const QString noImagen = QStringLiteral(" El contenido recibido no es una imagen válida");
+    const struct {
+        const char *Nombre;
+        QByteArray Bytes;
+        QString Mensaje;
+    } casos[] = {
+        {"bomba.jpg", JpegQueDeclara(5600, 5600), grande},
+        {"bomba.png", PngQueDeclara(5600, 5600), grande},
+        {"ruido.jpg", NoImagen(512 * 1024), noImagen},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Nombre);
+        const auto r = PonerImagen(id, QLatin1String(caso.Nombre), QString::fromLatin1(CodificarBase64(caso.Bytes)));
+        EXPECT_FALSE(r.Procesado);
+        EXPECT_EQ(r.Mensaje, caso.Mensaje);
+        EXPECT_FALSE(QFile::exists(CarpetaImagenes(id) + QLatin1String(caso.Nombre)));
+    }
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos_imagenes")), 0);
+
+    const auto normal = PonerImagen(id, QStringLiteral("normal.jpg"), JpegBase64(2530, 1898));
+    ASSERT_TRUE(normal.Procesado) << normal.Mensaje.toStdString();
+    EXPECT_EQ(QImageReader(CarpetaImagenes(id) + QStringLiteral("normal.jpg")).size(), QSize(1265, 949));
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos_imagenes")), 1);
 }
 
 TEST_P(ArticulosTPV, AlPublicarPorPrimeraVezLaTiendaRecibeElArticuloYSusImagenes)

@@ -162,7 +162,7 @@ TEST_P(PeticionesGrandes, UnaImagenGrandeSeGuardaYUnTextoQueNoCabeSeRechazaConUn
     TQorDatosImagenArticulo imagen;
     imagen.Id_Articulo = articulo;
     imagen.Nombre = QStringLiteral("grande.jpg");
-    imagen.ImagenBase64 = QString::fromLatin1(base64);
+    imagen.ImagenBase64 = base64;
     const auto puesta = Llamar<TQorResultado>(QStringLiteral("SetImagenArticulo"), ParteSoap("GDatosImagenArticulo", imagen));
     EXPECT_TRUE(puesta.Procesado) << puesta.Mensaje.toStdString();
     // Stored as the article's picture (the record scales it to its size).

@@ -2,6 +2,7 @@
 // logo chosen on it, the user page opened from it through the launcher, and
 // the list's state filter and refused deletion.
 #include "../UsuariosDePrueba.h"
+#include "ImagenesDePrueba.h"
 #include "PantallasRegistros.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
@@ -187,6 +188,25 @@ TEST_P(PaginasEmpresas, ElLogoElegidoSeGuardaConLaEmpresaYSeMuestraAlVolver)
     EXPECT_EQ(Columna(id, QStringLiteral("tiene_logo")), QStringLiteral("0"));
     EXPECT_TRUE(QFile::exists(TQorGEmpresa::RutaLogo(&Parametros, id)));
     Q_UNUSED(ana)
+}
+
+// A picture whose header declares 5600 x 5600 is refused when chosen, with
+// a notice, before the page decodes it to show it: nothing changes.
+TEST_P(PaginasEmpresas, UnLogoQueDeclaraDemasiadoSeRechazaAlElegirloSinMostrarlo)
+{
+    QPointer<TFGEmpresas> p = AbrirEmpresa();
+    ASSERT_TRUE(p);
+    QFile bomba(Carpeta() + QStringLiteral("/bomba.jpg"));
+    ASSERT_TRUE(bomba.open(QIODevice::WriteOnly));
+    bomba.write(ImagenesDePrueba::JpegQueDeclara(5600, 5600));
+    bomba.close();
+    p->AsignarLogo(bomba.fileName());
+    EXPECT_EQ(Notificacion(p), QStringLiteral("La imagen del logotipo %1 no se puede usar. La imagen mide 5600 x 5600 "
+                                              "píxeles y el máximo admitido es de 30 megapíxeles")
+                                   .arg(QDir::toNativeSeparators(bomba.fileName())));
+    EXPECT_EQ(p->tiene_logo->text(), QStringLiteral("0"));
+    EXPECT_TRUE(p->imgLogotipo->pixmap().isNull());
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(PaginasEmpresas, ElLogoGuardadoEnLaPaginaEsElQueLlevaLaFactura)
