@@ -638,6 +638,9 @@ TEST_P(Gastos, ConvertirUnGastoPeriodicoHaceLaFacturaDeGastoYMueveLaProximaFecha
     EXPECT_EQ(destinos, QStringLiteral("FACTURA GASTO,"));
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_gastos WHERE ref_proveedor = 20")), QStringLiteral("1"))
         << Mensajes.join(QLatin1Char('|')).toStdString();
+    // The expense invoice is numbered by hand later: the user is told one was made.
+    EXPECT_TRUE(Mensajes.contains(QStringLiteral("Documentos generados: 1 (sin número).")))
+        << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM gastos_periodicos WHERE id = :id AND fecha = :f"),
                     {{"id", activo}, {"f", fecha.addMonths(1)}}),
               QStringLiteral("1"));
