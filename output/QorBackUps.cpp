@@ -49,11 +49,15 @@ TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
     : QObject(owner), Parametro(parametro), temporizador_(new QTimer(this))
 {
     connect(temporizador_, &QTimer::timeout, this, [this] {
-        // A timer's slot: whatever happens stays here (the history keeps it).
+        // A timer's slot: nothing escapes. A check that cannot even read the
+        // settings (the database unreachable) is told once, not every minute.
         try {
             ComprobarCopiaProgramada();
+            errorComprobacion_.clear();
         } catch (const std::exception &e) {
-            emit CopiaProgramadaFallida(MensajeDeExcepcion(e));
+            const QString error = MensajeDeExcepcion(e);
+            if (error != std::exchange(errorComprobacion_, error))
+                emit CopiaProgramadaFallida(error);
         }
     });
     QueryConsultas = std::make_unique<TQorQuery>(parametro->Conexion);

@@ -108,6 +108,7 @@ public:
 private:
     QTimer *temporizador_ = nullptr;
     bool comprobando_ = false;
+    QString errorComprobacion_;   // the last failed check the user was told of
     QDateTime AhoraServidor();
     bool TomarBloqueo();
     bool TocaCopiaProgramada();
