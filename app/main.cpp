@@ -30,7 +30,11 @@ int main(int argc, char *argv[])
     TDMNuvo::FabricaActualizador = []() -> std::unique_ptr<IQorActualizadorApp> {
         return TQorActualizadorApp::CrearDelPrograma();
     };
-    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * { return TQorBackUps::CrearDelPrograma(p).release(); };
+    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * {
+        auto copias = TQorBackUps::CrearDelPrograma(p);
+        copias->ProgramarCopiasAutomaticas(60 * 1000);   // the scheduled copies, while the program runs
+        return copias.release();
+    };
 
     // The data module owns the context the login form works with.
     TDMNuvo datos;

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <array>
+#include <optional>
 
 class TQorDatosMaestroDetalle;
 class TQorGMaestroDetalle;
@@ -75,7 +76,11 @@ private:
         QVector<TipoImpuesto> todos;                 // every row, whatever its dates, by id
         QHash<QString, int> almacenPorDescripcion;   // upper-case description -> id (-1: none)
         QHash<int, QString> descripcionAlmacen;      // id -> description (null: none)
+        std::optional<int> almacenPredeterminado;    // for new stock lines (-1: none)
     } consultas_;
+    // The warehouse a new line that moves stock takes when it names none:
+    // with stock control, the only warehouse there is; else -1.
+    int AlmacenPredeterminadoLineas();
     const QVector<TipoImpuesto> &TiposValidos();
     const QVector<TipoImpuesto> &TodosLosTipos();
     static QVector<TipoImpuesto> LeerTipos(TQorQuery &tipos);

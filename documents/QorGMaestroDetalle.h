@@ -120,8 +120,11 @@ public:
     // the stock row by its movement minus the movement it had when loaded
     // (a deleted line gives it all back); a stock movement puts the opposite
     // into the line's destination warehouse. Runs right after the lines were
-    // written, inside the save's transaction.
+    // written, inside the save's transaction. With stock control, a line
+    // with an article, a quantity and no warehouse moves nothing: a
+    // successful save says which in Mensajes (AvisoLineasSinAlmacen).
     void ActualizarStockLineas();
+    static QString AvisoLineasSinAlmacen(const QStringList &lineas);
     // exportado from the lines: -1 nothing to convert, 0 pending, 1 partly
     // converted, 2 converted.
     void CalcularEstadoExportacion();
@@ -263,6 +266,7 @@ private:
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes_;
     int idEntradaGuardado_ = -1;    // the id the save in progress started with
+    QStringList lineasSinAlmacen_;  // of the save in progress: lines that moved no stock
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
     // The calculation's own part.

@@ -4,10 +4,9 @@
 
 #include "QorGMaestroDetalle.h"
 
-#include "QorGMaestroDetalle.h"
-
 #include "QorClasesBase.h"
 #include "QorParametros.h"
+#include "QorRutinasNegocio.h"
 
 #include <optional>
 
@@ -269,7 +268,14 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
             it = consultas_.almacenPorDescripcion.insert(clave, q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("id")).AsInteger());
         }
         Poner(linea, "ref_almacen", it.value());
-    } else if (const int almacen = Entero(linea, "ref_almacen"); almacen > 0) {
+        return;
+    }
+    // A new line that moves stock and names no warehouse (its article has no
+    // stock row yet) takes the only warehouse there is.
+    if (Entero(linea, "ref_almacen") <= 0 && Texto(linea, "calc_accion") == QLatin1String("I"))
+        if (const int predeterminado = AlmacenPredeterminadoLineas(); predeterminado > 0)
+            Poner(linea, "ref_almacen", predeterminado);
+    if (const int almacen = Entero(linea, "ref_almacen"); almacen > 0) {
         auto it = consultas_.descripcionAlmacen.constFind(almacen);
         if (it == consultas_.descripcionAlmacen.cend()) {
             q.EjecutaOpen(QStringLiteral(" SELECT descripcion FROM almacenes   WHERE id = :id "), {{QStringLiteral("id"), almacen}});
@@ -279,6 +285,19 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
         if (!it.value().isNull())
             Poner(linea, "almacen_descripcion", it.value());
     }
+}
+
+int TQorCalculoMaestroDetalle::AlmacenPredeterminadoLineas()
+{
+    if (!consultas_.almacenPredeterminado) {
+        const bool mueveStock = TipoMueveStock(D.TTipoMaestroDetalle) &&
+                                D.TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
+        consultas_.almacenPredeterminado =
+            mueveStock && Doc.ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Doc.Conexion)
+                ? AlmacenPredeterminado(Doc.Conexion)
+                : -1;
+    }
+    return *consultas_.almacenPredeterminado;
 }
 
 double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)

@@ -144,6 +144,8 @@ bool TQorGuardadoMaestroDetalle::TomarBloqueoNumeracion()
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
     Doc.Errores.clear();
+    Doc.Mensajes.clear();   // from here on, the notices of this save
+    Doc.lineasSinAlmacen_.clear();
     Doc.FalloAlGuardar = false;
     numeroRepetido_ = false;
     const int idEntrada = Doc.IId.IValor;
@@ -253,9 +255,11 @@ bool TQorGuardadoMaestroDetalle::Guardar()
         // A lock row left behind is dropped when the object goes.
     }
 
-    if (correcto)
+    if (correcto) {
         ConsolidarValoresGuardados();
-    else
+        if (!Doc.lineasSinAlmacen_.isEmpty())
+            Doc.Mensajes << TQorGMaestroDetalle::AvisoLineasSinAlmacen(Doc.lineasSinAlmacen_);
+    } else
         RestaurarCampos(Doc.ListaCampos, copia);
     const bool incierta = !correcto && pasosHechos && Doc.Conexion->ConfirmacionIncierta();
     if (incierta && idEntrada <= 0)

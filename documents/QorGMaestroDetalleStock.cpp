@@ -139,9 +139,17 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
         if (movimiento && destino > 0)
             cambios.append({articulo, destino, talla, color, -cambio});
     };
+    lineasSinAlmacen_.clear();
     RecorrerTodas(*Lineas, [&] {
         const int articulo = Entero(*Lineas, "ref_articulo");
         const int almacen = Entero(*Lineas, "ref_almacen");
+        if (!movimiento && articulo > 0 && almacen <= 0 && Texto(*Lineas, "calc_accion") != QLatin1String("E") &&
+            TextoANumero(Texto(*Lineas, "cantidad")) != 0) {
+            const QString descripcion = Texto(*Lineas, "descripcion").section(QLatin1Char('\n'), 0, 0).trimmed();
+            lineasSinAlmacen_ << QStringLiteral("Línea %1: %2")
+                                     .arg(Entero(*Lineas, "numero_linea"))
+                                     .arg(QStringList{Texto(*Lineas, "codigo").trimmed(), descripcion}.join(QLatin1Char(' ')).trimmed());
+        }
         const int talla = Entero(*Lineas, "ref_talla");
         const int color = Entero(*Lineas, "ref_color");
         const int destino = Entero(*Lineas, "ref_almacen_destino");
@@ -158,6 +166,17 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
     });
     // Always in the same order: two stations never wait for each other's rows crosswise.
     ActualizarStockEnOrden(Conexion, cambios);
+    // Without stock control nobody expects a warehouse on the lines.
+    if (!lineasSinAlmacen_.isEmpty() && !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion))
+        lineasSinAlmacen_.clear();
+}
+
+QString TQorGMaestroDetalle::AvisoLineasSinAlmacen(const QStringList &lineas)
+{
+    if (lineas.isEmpty())
+        return {};
+    return QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que lo muevan):\n") +
+           lineas.join(QLatin1Char('\n'));
 }
 
 // ==================================================== conversion state ====

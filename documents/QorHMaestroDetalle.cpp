@@ -914,9 +914,12 @@ void TQorHistoricoMaestroDetalle::ActualizaConsulta()
     QueryRegistrosEliminados->Close();
 
     TiempoEjecutarConsulta = reloj.elapsed();
-    if (cambiados > 0)
+    if (cambiados > 0) {
+        // A changed row may name a periodicity made (or renamed) since the
+        // last load: the descriptions are read again for the merged rows.
+        periodicidadesLeidas_ = false;
         QueryActualizaRegistros->EjecutaOpen(GenerarSQLConsulta() + condicion, valores);
-    else
+    } else
         QueryActualizaRegistros->Close();
     if (FusionarRegistros(*QueryActualizaRegistros, eliminados, id)) {
         TiempoCargarTablaEnMemoria = reloj.elapsed() - TiempoEjecutarConsulta;

@@ -392,6 +392,6 @@ private:
     QString totalesFiltros_, totalesCierre_;   // the statement under way, for a fallback here
     QVariantMap totalesValores_;
 
-    QHash<int, QString> periodicidades_;   // descriptions read during one load
+    QHash<int, QString> periodicidades_;   // descriptions read during one load or refresh
     bool periodicidadesLeidas_ = false;
 };

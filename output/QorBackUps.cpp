@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 QString ConBarraFinal(QString ruta)
@@ -43,8 +45,21 @@ bool VolcadoCompleto(const QString &ruta)
 
 } // namespace
 
-TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro) : QObject(owner), Parametro(parametro)
+TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
+    : QObject(owner), Parametro(parametro), temporizador_(new QTimer(this))
 {
+    connect(temporizador_, &QTimer::timeout, this, [this] {
+        // A timer's slot: nothing escapes. A check that cannot even read the
+        // settings (the database unreachable) is told once, not every minute.
+        try {
+            ComprobarCopiaProgramada();
+            errorComprobacion_.clear();
+        } catch (const std::exception &e) {
+            const QString error = MensajeDeExcepcion(e);
+            if (error != std::exchange(errorComprobacion_, error))
+                emit CopiaProgramadaFallida(error);
+        }
+    });
     QueryConsultas = std::make_unique<TQorQuery>(parametro->Conexion);
     QueryHistorico = std::make_unique<TQorQuery>(parametro->Conexion);
     Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, parametro, QStringLiteral("backups"));
@@ -148,15 +163,56 @@ bool TQorBackUps::TomarBloqueo()
     }
 }
 
+QDateTime TQorBackUps::AhoraServidor() { return RelojServidor ? RelojServidor() : Parametro->GetFechaHoraServer(); }
+
+bool TQorBackUps::CopiaProgramadaPendiente(int activo, int cadaHoras, const QDateTime &ultimoIntento, const QDateTime &ahora)
+{
+    if (activo != 1 || cadaHoras <= 0)
+        return false;
+    return !ultimoIntento.isValid() || ultimoIntento.addSecs(qint64(cadaHoras) * 3600) <= ahora;
+}
+
 bool TQorBackUps::TocaCopiaProgramada()
 {
     if (BackUpProgramadoActivo != 1 || Realizar_Cada <= 0)
         return false;
-    if (!QueryConsultas->EjecutaOpen(
-            QStringLiteral("SELECT fecha FROM backups_historico ORDER BY fecha DESC LIMIT 1")))
-        return true;
-    const QDateTime ultima = QueryConsultas->FieldByName(QStringLiteral("fecha")).AsDateTime();
-    return !ultima.isValid() || ultima.addSecs(qint64(Realizar_Cada) * 3600) <= Parametro->GetFechaHoraServer();
+    QDateTime ultima;
+    if (QueryConsultas->EjecutaOpen(QStringLiteral("SELECT fecha FROM backups_historico ORDER BY fecha DESC LIMIT 1")))
+        ultima = QueryConsultas->FieldByName(QStringLiteral("fecha")).AsDateTime();
+    QueryConsultas->Close();
+    return CopiaProgramadaPendiente(BackUpProgramadoActivo, Realizar_Cada, ultima, AhoraServidor());
+}
+
+TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
+{
+    TQorConnection *conexion = Parametro->Conexion;
+    if (comprobando_ || !conexion || !conexion->Connected() || conexion->InTransaction())
+        return TResultadoCopiaProgramada::NoToca;
+    comprobando_ = true;
+    const auto fin = qScopeGuard([this] { comprobando_ = false; });
+    // The program's instance outlives a connection made again at the login.
+    if (QueryConsultas->Connection != conexion) {
+        QueryConsultas = std::make_unique<TQorQuery>(conexion);
+        QueryHistorico = std::make_unique<TQorQuery>(conexion);
+    }
+    Parametro->ObtenerRutasSistema();
+    CargarDatosBackUP();
+    if (!TocaCopiaProgramada())
+        return TResultadoCopiaProgramada::NoToca;
+    // Another station making it now is not waited for: its copy counts.
+    const int espera = std::exchange(SegundosEsperaBloqueo, 0);
+    const auto restaurar = qScopeGuard([this, espera] { SegundosEsperaBloqueo = espera; });
+    if (IniciarBackUp(true))
+        return TResultadoCopiaProgramada::Hecha;
+    if (STLErrores.isEmpty())
+        return TResultadoCopiaProgramada::NoToca;
+    emit CopiaProgramadaFallida(STLErrores.join(QLatin1Char('\n')));
+    return TResultadoCopiaProgramada::Fallida;
+}
+
+void TQorBackUps::ProgramarCopiasAutomaticas(int intervaloMs)
+{
+    temporizador_->start(qMax(1000, intervaloMs));
 }
 
 bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
@@ -167,6 +223,10 @@ bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
     bool resultado = false;
     try {
         if (!TomarBloqueo()) {
+            if (GEjecutarSiHaPasadoElTiempoProgramado) {
+                STLErrores.clear();   // another station is making the scheduled copy
+                return false;
+            }
             InsertarHistorico(false);
             return false;
         }
@@ -332,7 +392,7 @@ void TQorBackUps::InsertarHistorico(bool procesada)
     const TDatosPC pc = ObtenerDatosPC();
     QDateTime fecha;
     try {
-        fecha = Parametro->GetFechaHoraServer();
+        fecha = AhoraServidor();
     } catch (const std::exception &) {
         fecha = QDateTime::currentDateTime(); // the row is still worth keeping
     }
@@ -348,11 +408,20 @@ void TQorBackUps::InsertarHistorico(bool procesada)
          {QStringLiteral("errores"), STLErrores.join(QLatin1Char('\n'))}});
 }
 
-void TQorBackUps::AbrirRutaCopia()
+QString TQorBackUps::AbrirRutaCopia()
 {
     if (!QueryHistorico->Active() || QueryHistorico->Eof())
-        return;
-    const QString ruta = QueryHistorico->FieldByName(QStringLiteral("ruta_destino")).AsString();
-    if (!ruta.trimmed().isEmpty() && QDir(ruta).exists())
-        AbrirArchivo(this, ruta);
+        return QStringLiteral("Seleccione una copia del histórico.");
+    const QString ruta = QueryHistorico->FieldByName(QStringLiteral("ruta_destino")).AsString().trimmed();
+    if (ruta.isEmpty())
+        return QStringLiteral("Este intento no llegó a crear la carpeta de la copia: no hay nada que abrir.");
+    if (!QDir(ruta).exists())
+        return QStringLiteral("No se encuentra la carpeta de la copia:\n%1\nPuede que se haya movido o borrado, o que "
+                              "la unidad donde está no esté conectada.")
+            .arg(QDir::toNativeSeparators(ruta));
+    if (!AbrirArchivo(this, ruta))
+        return QStringLiteral("No se ha podido abrir la carpeta de la copia (no hay un programa del escritorio que abra "
+                              "carpetas). Está en:\n%1")
+            .arg(QDir::toNativeSeparators(ruta));
+    return {};
 }

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     QString ProgramaVolcado;
     // Local clock of the folder and file names (tests set a fixed one).
     std::function<QDateTime()> RelojLocal = [] { return QDateTime::currentDateTime(); };
+    // The database server's clock: the history's dates and the schedule.
+    // Empty: the context's server time (tests set a fixed one).
+    std::function<QDateTime()> RelojServidor;
     // Called with the dump's process id once it runs (tests look at it).
     std::function<void(qint64)> AlIniciarVolcado;
 
@@ -58,8 +62,36 @@ public:
     // when automatic backups are on and the period since the newest
     // attempt has passed (false, and no attempt, otherwise).
     bool IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado);
-    // Opens the folder of the history's current row, when it exists.
-    void AbrirRutaCopia();
+    // Opens the folder of the history's current row with the desktop.
+    // Empty when it was opened; else why not, for the user (no row, an
+    // attempt that made no folder, a folder moved or deleted since, no
+    // program of the desktop that opens folders).
+    QString AbrirRutaCopia();
+
+    // Automatic backups while the program runs. The settings are read again
+    // at every check (another station or the dialog may have changed them);
+    // a copy is due when automatic backups are on (activo 1, realizar_cada
+    // hours above 0) and that many hours have passed, by the server's clock,
+    // since the newest attempt in the history (failed ones count: a folder
+    // that is missing is not retried every minute). Nothing is checked while
+    // there is no open connection (before the login) or a transaction is
+    // under way. A due copy is IniciarBackUp(true): it takes the "backups"
+    // lock without waiting (another station making it is not a failure) and
+    // decides again under it, so one copy is made per period, whichever
+    // station makes it. The copy runs on the program's thread: the window
+    // waits while it is being made.
+    enum class TResultadoCopiaProgramada { NoToca, Hecha, Fallida };
+    static bool CopiaProgramadaPendiente(int activo, int cadaHoras, const QDateTime &ultimoIntento, const QDateTime &ahora);
+    TResultadoCopiaProgramada ComprobarCopiaProgramada();
+    // Checks every `intervaloMs` (the program starts it; tests call the check).
+    void ProgramarCopiasAutomaticas(int intervaloMs);
+    const QTimer &Temporizador() const { return *temporizador_; }
+
+signals:
+    // A due copy that failed, with the reasons (kept in the history too).
+    void CopiaProgramadaFallida(const QString &errores);
+
+public:
     void Liberar();
 
     // The data module's instance, lent to the update dialog (null when the
@@ -74,6 +106,10 @@ public:
     static QString NombreFicheroCopia(const QString &nombreBaseDatos, const QTime &hora);
 
 private:
+    QTimer *temporizador_ = nullptr;
+    bool comprobando_ = false;
+    QString errorComprobacion_;   // the last failed check the user was told of
+    QDateTime AhoraServidor();
     bool TomarBloqueo();
     bool TocaCopiaProgramada();
     bool RealizarCopia();

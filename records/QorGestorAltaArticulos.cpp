@@ -6,6 +6,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorRutinasNegocio.h"
 
 #include <QScopeGuard>
 
@@ -114,6 +115,16 @@ bool TQorGestorAltaArticulos::CargarListaArticulosDesdeDataSet(TQorMemTable *tab
     if (!tabla || !tabla->Active() || tabla->IsEmpty())
         return false;
     TQorMemTable &t = *Articulos;
+    // With stock control, a line that names no warehouse offers the only one
+    // there is (shown in the grid, where the user may change it), so that
+    // the purchase reaches the stock.
+    QString almacenPredeterminado;
+    if (Parametro->GetParametro(kControlStock)) {
+        const int almacen = AlmacenPredeterminado(Parametro->Conexion);
+        if (almacen > 0)
+            almacenPredeterminado = Parametro->ObtenerValorStringDeTabla(almacen, QStringLiteral("almacenes"),
+                                                                         QStringLiteral("descripcion"));
+    }
     {
         TQorControlesDesactivados controles(tabla, TQorControlesDesactivados::ConservarFila);
         try {
@@ -131,7 +142,9 @@ bool TQorGestorAltaArticulos::CargarListaArticulosDesdeDataSet(TQorMemTable *tab
                 Poner(t, "ref_articulo_estado", -1);
                 Poner(t, "cantidad", Texto(*tabla, "cantidad"));
                 Poner(t, "descripcion", Texto(*tabla, "descripcion"));
-                for (const char *c : {"codigo", "descripcion_categoria", "descripcion_estado"})
+                // The supplier's code typed on the line is the new article's code.
+                Poner(t, "codigo", Texto(*tabla, "codigo").trimmed());
+                for (const char *c : {"descripcion_categoria", "descripcion_estado"})
                     Poner(t, c, QString());
                 Poner(t, "descripcion_talla",
                       Parametro->ObtenerValorStringDeTabla(Entero(*tabla, "ref_talla"), QStringLiteral("tallas"),
@@ -139,7 +152,8 @@ bool TQorGestorAltaArticulos::CargarListaArticulosDesdeDataSet(TQorMemTable *tab
                 Poner(t, "descripcion_color",
                       Parametro->ObtenerValorStringDeTabla(Entero(*tabla, "ref_color"), QStringLiteral("colores"),
                                                            QStringLiteral("descripcion")));
-                Poner(t, "descripcion_almacen", Texto(*tabla, "almacen_descripcion"));
+                const QString almacen = Texto(*tabla, "almacen_descripcion");
+                Poner(t, "descripcion_almacen", almacen.trimmed().isEmpty() ? almacenPredeterminado : almacen);
                 Poner(t, "importe_coste", Texto(*tabla, "importe_unidad"));
                 for (const char *c : {"importe_base", "importe_base_orig", "importe_iva", "importe_neto", "importe_neto_orig"})
                     Poner(t, c, QStringLiteral("0,00"));

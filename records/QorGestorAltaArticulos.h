@@ -22,6 +22,9 @@
 // id, so a second GenerarNuevosArticulos never creates it twice. Until a
 // GenerarNuevosArticulos succeeds (the user cancelled) the write-back only
 // links the articles already created and leaves every other line alone.
+// A candidate starts with the code typed on its line (the supplier's) and,
+// with stock control, the line's warehouse or else the only warehouse there
+// is; the user may change both in the grid.
 // Catalogue names typed in the grid are looked up as bound values; one
 // matching no row leaves that id at -1.
 

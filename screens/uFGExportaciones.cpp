@@ -241,8 +241,20 @@ void TFGExportaciones::tbExportarClick()
 
 QString TFGExportaciones::ResumenConversion(const QStringList &codigos, const QStringList &errores)
 {
+    // How many, and their codes; a document numbered by hand and left
+    // without a number (an expense invoice) is counted as such.
+    QStringList conCodigo;
+    for (const QString &codigo : codigos)
+        if (!codigo.trimmed().isEmpty())
+            conCodigo << codigo.trimmed();
+    const qsizetype sinCodigo = codigos.size() - conCodigo.size();
+    QString detalle = conCodigo.join(QStringLiteral(", "));
+    if (sinCodigo > 0)
+        detalle += (detalle.isEmpty() ? QString() : QStringLiteral("; ")) +
+                   (sinCodigo == 1 && conCodigo.isEmpty() ? QStringLiteral("sin número")
+                                                          : QStringLiteral("%1 sin número").arg(sinCodigo));
     QString texto = codigos.isEmpty() ? QStringLiteral("No se ha generado ningún documento.")
-                                      : QStringLiteral("Documentos generados: %1.").arg(codigos.join(QStringLiteral(", ")));
+                                      : QStringLiteral("Documentos generados: %1 (%2).").arg(codigos.size()).arg(detalle);
     if (!errores.isEmpty())
         texto += QStringLiteral("\nNo se han exportado:\n") + errores.join(QLatin1Char('\n'));
     return texto;

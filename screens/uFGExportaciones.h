@@ -49,8 +49,9 @@ public:
 public slots:
     void reject() override;
 
-    // What the user is told when the job ends: the codes of the documents
-    // made and the origins that produced nothing, with why.
+    // What the user is told when the job ends: how many documents were made
+    // and their codes (those left without a number counted as such), and
+    // the origins that produced nothing, with why.
     static QString ResumenConversion(const QStringList &codigos, const QStringList &errores);
 
 protected:

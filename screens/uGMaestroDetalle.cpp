@@ -513,6 +513,10 @@ void TFGMaestroDetalle::tbAceptarClick()
     // What a kind does once its document is stored; the page stays open when it fails.
     if (!DespuesDeGuardar())
         return;
+    // The notices of the save (lines that moved no stock...), calmly.
+    const QString avisos = GMaestroDetalle->Mensajes.join(QLatin1Char('\n')).trimmed();
+    if (!avisos.isEmpty())
+        GMensajes->ShowMensaje(avisos);
     CerrarFrame();
 }
 

@@ -60,7 +60,19 @@ void TDMNuvo::GenerarClases()
         GestorBackUps.reset(FabricaGestorBackUps(Parametros.get()));
     GestorBloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, Parametros.get(), QString());
     GMensajes = std::make_unique<TQorGestorMensajes>(nullptr, Parametros.get());
+    // A scheduled backup that failed is told to whoever is at the program.
+    if (GestorBackUps && GestorBackUps->metaObject()->indexOfSignal("CopiaProgramadaFallida(QString)") >= 0)
+        connect(GestorBackUps.get(), SIGNAL(CopiaProgramadaFallida(QString)), this,
+                SLOT(AvisarCopiaProgramadaFallida(QString)));
     Parametros->ObtenerDatosImpresoras();
+}
+
+void TDMNuvo::AvisarCopiaProgramadaFallida(const QString &errores)
+{
+    if (GMensajes)
+        GMensajes->ShowMensaje(QStringLiteral("No se ha podido hacer la copia de seguridad programada:\n") + errores +
+                               QStringLiteral("\nSe intentará de nuevo cuando pase el periodo indicado en "
+                                              "\"Copias de Seguridad\"."));
 }
 
 TDMNuvo::~TDMNuvo()

@@ -59,4 +59,8 @@ public:
     // The WSDL address of the maker's update and support service: the
     // setting CONFIG/URL_WS_QTSOFT of config.ini, or the default.
     static QString DireccionServicioWeb(const QString &rutaConfigIni);
+
+public slots:
+    // The backup service's CopiaProgramadaFallida, through the message service.
+    void AvisarCopiaProgramadaFallida(const QString &errores);
 };

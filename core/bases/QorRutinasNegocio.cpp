@@ -9,6 +9,16 @@
 #include <algorithm>
 #include <tuple>
 
+int AlmacenPredeterminado(TQorConnection *conexion)
+{
+    TQorQuery q(conexion);
+    if (!q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS numero, MIN(id) AS primero FROM almacenes")))
+        return -1;
+    if (q.FieldByName(QStringLiteral("numero")).AsInteger() != 1)
+        return -1;
+    return q.FieldByName(QStringLiteral("primero")).AsInteger();
+}
+
 void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
 {
     const auto clave = [](const TQorCambioStock &c) { return std::tie(c.articulo, c.almacen, c.talla, c.color); };

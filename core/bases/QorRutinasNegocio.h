@@ -27,6 +27,11 @@ enum class TQorTipoMaestroDetalle : int;
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
 
+// The warehouse a stock line takes when nothing names one: the only
+// warehouse there is. -1 when there is none, or several (then the user has
+// to choose; nothing is guessed).
+int AlmacenPredeterminado(TQorConnection *conexion);
+
 // One stock change of a save or a deletion.
 struct TQorCambioStock {
     int articulo, almacen, talla, color;

@@ -183,8 +183,12 @@ void TFGCopiaSeguridad::tbSalirClick()
 void TFGCopiaSeguridad::AccederAlBackUp()
 {
     const QModelIndex actual = dbgRegistros->currentIndex();
-    if (!actual.isValid())
+    if (!actual.isValid()) {
+        GMensajes->ShowMensaje(QStringLiteral("Seleccione una copia del histórico."));
         return;
+    }
     backUps_->QueryHistorico->MoverA(actual.row());
-    backUps_->AbrirRutaCopia();
+    const QString motivo = backUps_->AbrirRutaCopia();
+    if (!motivo.isEmpty())
+        GMensajes->ShowMensaje(motivo);
 }

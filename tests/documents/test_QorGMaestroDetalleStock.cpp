@@ -226,6 +226,60 @@ TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
     EXPECT_DOUBLE_EQ(Stock(2, 2), -4);
 }
 
+// With stock control, a new line whose article names no warehouse takes the
+// only warehouse there is; with several nothing is guessed, and the save
+// says which lines moved no stock. Without stock control nothing changes.
+TEST_P(PruebaEfectosDocumento, UnaLineaSinAlmacenTomaElUnicoOSeDiceQueNoMovioStock)
+{
+    const QString aviso = QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que "
+                                         "lo muevan):\nLínea 2: A2");
+    for (const auto &[tipo, signo] : {std::pair{TMD::wvMDFacturaCompra, 1.0}, std::pair{TMD::wvMDFacturaVenta, -1.0}}) {
+        SCOPED_TRACE(static_cast<int>(tipo));
+        Ejecutar("DELETE FROM parametros");
+        Ejecutar("DELETE FROM articulos_stock");
+        Ejecutar("DELETE FROM almacenes");
+        Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central'), (2, 'Tienda')");
+
+        // No stock control: as always, silently.
+        auto sinControl = Nuevo(tipo);
+        Linea(*sinControl, "1", "10", 1, 1);
+        Linea(*sinControl, "3", "10", 2, -1);
+        Guardar(*sinControl);
+        EXPECT_TRUE(sinControl->Mensajes.isEmpty()) << sinControl->Mensajes.join(QLatin1Char('|')).toStdString();
+
+        // Two warehouses: the line stays without one and the user is told.
+        Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
+        auto dos = Nuevo(tipo);
+        Linea(*dos, "1", "10", 1, 1);
+        Linea(*dos, "3", "10", 2, -1);
+        Linea(*dos, "4", "10", -1, -1);   // no article: no stock expected
+        Guardar(*dos);
+        EXPECT_EQ(dos->Mensajes, QStringList{aviso});
+        EXPECT_DOUBLE_EQ(Stock(1, 1), signo * 2);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_stock WHERE ref_articulo = 2")), QStringLiteral("0"));
+
+        // The only warehouse: a new line takes it and moves its stock.
+        Ejecutar("DELETE FROM almacenes WHERE id = 2");
+        auto uno = Nuevo(tipo);
+        Linea(*uno, "3", "10", 2, -1);
+        Guardar(*uno);
+        EXPECT_TRUE(uno->Mensajes.isEmpty()) << uno->Mensajes.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Valor(QStringLiteral("SELECT ref_almacen FROM ") + TablaTipoMaestroDetalle(tipo) +
+                            QStringLiteral("_lineas WHERE ref_cabecera = :c"),
+                        {{QStringLiteral("c"), uno->IId.IValor}}),
+                  QStringLiteral("1"));
+        EXPECT_EQ(uno->Datos().Lineas->FieldByName(QStringLiteral("almacen_descripcion")).AsString(), QStringLiteral("Central"));
+        EXPECT_DOUBLE_EQ(Stock(2, 1), signo * 3);
+
+        // A stored line is not moved to another warehouse behind the user's back.
+        auto cargado = Cargar(tipo, dos->IId.IValor);
+        dos.reset();
+        Guardar(*cargado);
+        EXPECT_EQ(cargado->Mensajes, QStringList{aviso});
+        EXPECT_DOUBLE_EQ(Stock(2, 1), signo * 3);
+    }
+}
+
 TEST_P(PruebaEfectosDocumento, SoloMuevenStockAlbaranesFacturasGastosYMovimientos)
 {
     struct Caso {

@@ -486,6 +486,38 @@ TEST_P(HistoricoMaestroDetalle, TreintaCambiosSeFusionanTreintaYUnoConsultanDeNu
     }
 }
 
+// A recurring invoice saved with a periodicity the list had not shown
+// before (made, or renamed, after its load) shows its description as soon
+// as the list is refreshed.
+TEST_P(HistoricoMaestroDetalle, LaPeriodicidadDeUnaFilaRefrescadaSeLeeDeNuevo)
+{
+    const int mensual = Insertar("periodicidades", {{"descripcion", "Mensual"}});
+    Insertar("facturas_periodicas", {{"codigo", "P1"}, {"ref_empresa", empresa}, {"fecha", QDate(2024, 1, 1)},
+                                     {"periodicidad", mensual}});
+    Envejecer(QStringLiteral("facturas_periodicas"));
+    auto l = Lista(TMD::wvMDFacturaPeriodica);
+    l->EjecutaConsulta(-1);
+    ASSERT_EQ(l->Registros->RecordCount(), 1);
+    EXPECT_EQ(l->Campos->Descripcion_Situacion(), QStringLiteral("Mensual"));
+
+    const int trimestral = Insertar("periodicidades", {{"descripcion", "Trimestral"}});
+    const int nueva = Insertar("facturas_periodicas", {{"codigo", "P2"}, {"ref_empresa", empresa}, {"fecha", QDate(2024, 1, 2)},
+                                                       {"periodicidad", trimestral}});
+    l->ActualizaConsulta();
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("id"), nueva));
+    EXPECT_EQ(l->Registros->FieldByName(QStringLiteral("calc_descripcion_situacion")).AsString(), QStringLiteral("Trimestral"));
+
+    // Renamed, and a document of it saved again: the new name.
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE periodicidades SET descripcion = 'Cada mes' WHERE id = :id"),
+                                           {{QStringLiteral("id"), mensual}});
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas_periodicas SET fecha_actualizacion = :f "
+                                                          "WHERE codigo = 'P1'"),
+                                           {{QStringLiteral("f"), QDateTime::currentDateTime().addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+    l->ActualizaConsulta();
+    ASSERT_TRUE(l->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("P1")));
+    EXPECT_EQ(l->Registros->FieldByName(QStringLiteral("calc_descripcion_situacion")).AsString(), QStringLiteral("Cada mes"));
+}
+
 TEST_P(HistoricoMaestroDetalle, UnDocumentoEliminadoEnOtroPuestoDesapareceAlRefrescar)
 {
     const int a = Factura("P1", "Mesa", 1, QDate(2024, 1, 1), QStringLiteral("presupuestos"));

@@ -352,6 +352,120 @@ TEST_P(BackUps, LosAjustesSeGuardanYSeLeenDeNuevo)
     EXPECT_EQ(UltimoHistorico().filas, 1);
 }
 
+// A scheduled copy is made while the program runs, by the server's clock:
+// only with automatic backups on, once the period since the newest attempt
+// has passed, never before; a failed one is told and not retried at every
+// check. The settings are read again at every check.
+TEST_P(BackUps, LaCopiaProgramadaSeHaceCuandoTocaYNoAntes)
+{
+    const QDateTime inicio(QDate(2026, 3, 2), QTime(9, 0));
+    QDateTime ahora = inicio;
+    auto copia = NuevaCopia();
+    copia->RelojServidor = [&] { return ahora; };
+    QStringList fallos;
+    QObject::connect(copia.get(), &TQorBackUps::CopiaProgramadaFallida, [&](const QString &e) { fallos << e; });
+    using R = TQorBackUps::TResultadoCopiaProgramada;
+
+    // Off: nothing, however long it has been.
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 0);
+
+    // Turned on elsewhere (the dialog): the next check sees it, and with no
+    // attempt yet the first copy is due at once.
+    const QString carpeta = Carpeta() + QStringLiteral("/programadas");
+    QDir().mkpath(carpeta);
+    {
+        auto dialogo = NuevaCopia();
+        dialogo->RutaBackUP = carpeta;
+        dialogo->BackUpProgramadoActivo = 1;
+        dialogo->Realizar_Cada = 24;
+        dialogo->GuardarDatosBackUP();
+    }
+    ASSERT_EQ(copia->ComprobarCopiaProgramada(), R::Hecha) << copia->STLErrores.join('\n').toStdString();
+    EXPECT_TRUE(QFile::exists(copia->RutaBackUpBD + copia->FicheroBackUpBD));
+    EXPECT_TRUE(copia->RutaBackUpBD.startsWith(carpeta + QStringLiteral("/BBDD/")));
+    EXPECT_EQ(UltimoHistorico().filas, 1);
+    EXPECT_EQ(UltimoHistorico().procesada, 1);
+
+    // Not before the period has passed; then once.
+    ahora = inicio.addSecs(24 * 3600 - 60);
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 1);
+    ahora = inicio.addSecs(24 * 3600);
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::Hecha) << copia->STLErrores.join('\n').toStdString();
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 2);
+    EXPECT_TRUE(fallos.isEmpty());
+
+    // A folder that cannot be made: the failure is told and kept, and the
+    // next try waits for the next period.
+    QFile estorbo(Carpeta() + QStringLiteral("/estorbo"));
+    ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    {
+        auto dialogo = NuevaCopia();
+        dialogo->RutaBackUP = estorbo.fileName();   // a file, no folder can go under it
+        dialogo->GuardarDatosBackUP();
+    }
+    ahora = inicio.addSecs(48 * 3600);
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::Fallida);
+    ASSERT_EQ(fallos.size(), 1);
+    EXPECT_TRUE(fallos.at(0).contains(QStringLiteral("No se ha podido crear la carpeta de la copia"))) << fallos.at(0).toStdString();
+    EXPECT_EQ(UltimoHistorico().procesada, 0);
+    ahora = ahora.addSecs(60);
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 3);
+
+    // Another station making the copy is not waited for, nor a failure.
+    ahora = inicio.addSecs(72 * 3600);
+    std::unique_ptr<TQorConnection> otraEstacion(NuevaConexion());
+    otraEstacion->Open();
+    TQorParametros otros;
+    otros.Conexion = otraEstacion.get();
+    TQorGestorBloqueos ajeno(nullptr, &otros, QStringLiteral("backups"));
+    ajeno.AsignarTiempoMaximoDeBloqueo(0, 5, 0);
+    ajeno.IRef_Empresa = -1;
+    ajeno.BBloqueoGlobal = true;
+    ASSERT_TRUE(ajeno.GenerarBloqueo(-1, true));
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 3);
+    EXPECT_EQ(fallos.size(), 1);
+    EXPECT_EQ(copia->SegundosEsperaBloqueo, 60);   // the manual copy still waits
+    ajeno.Desbloquear(-1);
+
+    // No connection yet (before the login): nothing is looked at.
+    TQorConnection *conexion = std::exchange(parametros.Conexion, nullptr);
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    parametros.Conexion = conexion;
+
+    // The program's timer drives the same check.
+    EXPECT_FALSE(copia->Temporizador().isActive());
+    copia->ProgramarCopiasAutomaticas(60000);
+    EXPECT_TRUE(copia->Temporizador().isActive());
+    EXPECT_EQ(copia->Temporizador().interval(), 60000);
+}
+
+TEST(CopiaProgramada, PendienteSegunElPeriodoDesdeElUltimoIntento)
+{
+    const QDateTime ultimo(QDate(2026, 3, 2), QTime(9, 0));
+    const struct {
+        int activo, horas;
+        QDateTime ultimo, ahora;
+        bool pendiente;
+    } casos[] = {
+        {1, 24, ultimo, ultimo.addSecs(24 * 3600), true},
+        {1, 24, ultimo, ultimo.addSecs(24 * 3600 - 1), false},
+        {1, 1, ultimo, ultimo.addSecs(3600), true},
+        {1, 24, QDateTime(), ultimo, true},   // never made
+        {0, 24, ultimo, ultimo.addDays(30), false},
+        {1, 0, ultimo, ultimo.addDays(30), false},
+        {1, -5, QDateTime(), ultimo, false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TQorBackUps::CopiaProgramadaPendiente(c.activo, c.horas, c.ultimo, c.ahora), c.pendiente)
+            << c.activo << ' ' << c.horas << ' ' << c.ahora.toString().toStdString();
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(BackUps);
 
 } // namespace

@@ -81,6 +81,7 @@ protected:
         const char *descripcion, *cantidad, *precio;
         int articulo, almacen;
         int talla = -1;
+        const char *codigo = "";   // the supplier's code typed on the line
     };
 
     // An expense invoice of the supplier with these lines, saved through the engine.
@@ -93,7 +94,7 @@ protected:
         TQorMemTable &t = *doc->Datos().Lineas;
         for (const LineaGasto &l : lineas) {
             t.Append();
-            t.FieldByName(QStringLiteral("codigo")).SetAsString(QString());
+            t.FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(l.codigo));
             t.FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(l.descripcion));
             t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(l.cantidad));
             t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(l.precio));

@@ -153,6 +153,53 @@ TEST_P(AltaArticulos, ElArticuloNuevoSeEnlazaYSuStockEsLaCantidadCompradaUnaSola
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 3);
 }
 
+// The code the supplier's invoice carries, typed on the line, becomes the
+// new article's code (the user may still change it in the grid).
+TEST_P(AltaArticulos, ElCodigoTecleadoEnLaLineaEsElDelArticuloNuevo)
+{
+    auto factura = FacturaGasto({{"Harina de fuerza", "5", "12,10", -1, 1, -1, " PRV-778 "}, {"Levadura", "3", "1,50", -1, -1}});
+    auto alta = Cargar(*factura);
+    EXPECT_EQ(Candidato(*alta, QStringLiteral("Harina de fuerza"), "codigo"), QStringLiteral("PRV-778"));
+    EXPECT_EQ(Candidato(*alta, QStringLiteral("Levadura"), "codigo"), QString());
+    Teclear(*alta, QStringLiteral("Levadura"), "codigo", QStringLiteral("LEV-1"));
+    ASSERT_TRUE(alta->GenerarNuevosArticulos()) << alta->SErrores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Articulo(QStringLiteral("Harina de fuerza"), QStringLiteral("codigo")), QStringLiteral("PRV-778"));
+    EXPECT_EQ(Articulo(QStringLiteral("Levadura"), QStringLiteral("codigo")), QStringLiteral("LEV-1"));
+}
+
+// With stock control, a line that names no warehouse offers the only one
+// there is, and the purchase reaches its stock. With several, nothing is
+// guessed: the candidate stays without one and the invoice's save says
+// that its line moved no stock.
+TEST_P(AltaArticulos, SinAlmacenSeOfreceElUnicoYSiHayVariosSeDiceQueNoMovioStock)
+{
+    Interruptor("control_de_stock_en_articulos");
+    {
+        auto factura = FacturaGasto({{"Harina de fuerza", "5", "12,10", -1, -1, -1, "HF"}});
+        auto alta = Cargar(*factura);
+        EXPECT_EQ(Candidato(*alta, QStringLiteral("Harina de fuerza"), "descripcion_almacen"), QString());
+        ASSERT_TRUE(alta->GenerarNuevosArticulos()) << alta->SErrores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(alta->ActualizarReferenciasDataSet(factura->Datos().Lineas), 1);
+        ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(factura->Mensajes,
+                  QStringList{QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para "
+                                             "que lo muevan):\nLínea 1: HF Harina de fuerza")});
+        EXPECT_DOUBLE_EQ(StockTotal(alta->ArticulosCreados().value(0)), 0);
+    }
+
+    Ejecutar("DELETE FROM almacenes WHERE id = 2");
+    auto factura = FacturaGasto({{"Levadura", "3", "1,50", -1, -1, -1, "LV"}});
+    auto alta = Cargar(*factura);
+    EXPECT_EQ(Candidato(*alta, QStringLiteral("Levadura"), "descripcion_almacen"), QStringLiteral("Central"));
+    ASSERT_TRUE(alta->GenerarNuevosArticulos()) << alta->SErrores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(alta->ActualizarReferenciasDataSet(factura->Datos().Lineas), 1);
+    ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(factura->Mensajes.isEmpty()) << factura->Mensajes.join(QLatin1Char('|')).toStdString();
+    const int levadura = alta->ArticulosCreados().value(0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos_stock WHERE ref_almacen = 1 AND ref_articulo = %1").arg(levadura)), 1);
+    EXPECT_DOUBLE_EQ(StockTotal(levadura), 3);
+}
+
 TEST_P(AltaArticulos, LosNombresTecleadosSeBuscanComoValoresYUnoQueNoExisteQuedaSinAsignar)
 {
     auto factura = FacturaGasto({{"Uno", "1", "1,00", -1, -1}, {"Dos", "1", "1,00", -1, -1}, {"Tres", "1", "1,00", -1, -1}});

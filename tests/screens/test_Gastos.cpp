@@ -317,6 +317,33 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
         EXPECT_EQ(TextoANumero(Stock(Articulos.at(i))), 2 + QString::fromLatin1(kArticulos[i].cantidad).toDouble());
 }
 
+// With stock control and several warehouses, a line whose article names no
+// warehouse moves no stock: once saved, the page says which line, calmly,
+// and still closes.
+TEST_P(Gastos, UnaLineaSinAlmacenSeGuardaYLaPaginaDiceQueNoMovioStock)
+{
+    QPointer<TFGFacturasGastos> pagina = Abrir<TFGFacturasGastos>("FGFacturasGastos");
+    ASSERT_TRUE(pagina);
+    ElegirProveedor(pagina);
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
+    lineas->Append();
+    lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(Articulos.at(0));
+    lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(kArticulos[0].codigo));
+    lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(kArticulos[0].descripcion));
+    lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("4"));
+    lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("1,00"));
+    lineas->Post();
+    pagina->codigo->setText(QStringLiteral("FP-9"));
+    Mensajes.clear();
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén "
+                                                   "para que lo muevan):\nLínea 1: %1 %2")
+                                        .arg(QString::fromUtf8(kArticulos[0].codigo), QString::fromUtf8(kArticulos[0].descripcion))});
+    EXPECT_EQ(TextoANumero(Stock(Articulos.at(0))), 2);
+}
+
 // The number is the supplier's: an empty one is kept, the system never numbers.
 TEST_P(Gastos, UnaFacturaDeGastoSinNumeroSeGuardaSinNumerar)
 {
@@ -637,6 +664,9 @@ TEST_P(Gastos, ConvertirUnGastoPeriodicoHaceLaFacturaDeGastoYMueveLaProximaFecha
     EXPECT_TRUE(convertir.Hecho());
     EXPECT_EQ(destinos, QStringLiteral("FACTURA GASTO,"));
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_gastos WHERE ref_proveedor = 20")), QStringLiteral("1"))
+        << Mensajes.join(QLatin1Char('|')).toStdString();
+    // The expense invoice is numbered by hand later: the user is told one was made.
+    EXPECT_TRUE(Mensajes.contains(QStringLiteral("Documentos generados: 1 (sin número).")))
         << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM gastos_periodicos WHERE id = :id AND fecha = :f"),
                     {{"id", activo}, {"f", fecha.addMonths(1)}}),

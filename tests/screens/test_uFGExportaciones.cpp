@@ -172,17 +172,26 @@ TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
     for (q.First(); !q.Eof(); q.Next())
         codigos << q.FieldByName(QStringLiteral("codigo")).AsString();
     ASSERT_FALSE(Mensajes.isEmpty());
-    EXPECT_EQ(Mensajes.last(), QStringLiteral("Documentos generados: %1.").arg(codigos.join(QStringLiteral(", "))));
+    EXPECT_EQ(Mensajes.last(),
+              QStringLiteral("Documentos generados: %1 (%2).").arg(codigos.size()).arg(codigos.join(QStringLiteral(", "))));
 }
 
-TEST(ResumenConversion, DiceQueSeHizoYQueNo)
+TEST(ResumenConversion, DiceCuantosYCualesSeHicieronYQueNo)
 {
-    EXPECT_EQ(TFGExportaciones::ResumenConversion({QStringLiteral("FA/0001"), QStringLiteral("FA/0002")}, {}),
-              QStringLiteral("Documentos generados: FA/0001, FA/0002."));
-    EXPECT_EQ(TFGExportaciones::ResumenConversion({QStringLiteral("FA/0003")}, {QStringLiteral("A2: no tiene líneas")}),
-              QStringLiteral("Documentos generados: FA/0003.\nNo se han exportado:\nA2: no tiene líneas"));
-    EXPECT_EQ(TFGExportaciones::ResumenConversion({}, {QStringLiteral("A2: no tiene líneas")}),
-              QStringLiteral("No se ha generado ningún documento.\nNo se han exportado:\nA2: no tiene líneas"));
+    const struct {
+        QStringList codigos, errores;
+        const char *esperado;
+    } casos[] = {
+        {{"FA/0001", "FA/0002"}, {}, "Documentos generados: 2 (FA/0001, FA/0002)."},
+        {{"FA/0003"}, {"A2: no tiene líneas"}, "Documentos generados: 1 (FA/0003).\nNo se han exportado:\nA2: no tiene líneas"},
+        {{}, {"A2: no tiene líneas"}, "No se ha generado ningún documento.\nNo se han exportado:\nA2: no tiene líneas"},
+        // Expense invoices are numbered by hand: one made without a number is still counted.
+        {{""}, {}, "Documentos generados: 1 (sin número)."},
+        {{"", " "}, {}, "Documentos generados: 2 (2 sin número)."},
+        {{"FG-7", ""}, {}, "Documentos generados: 2 (FG-7; 1 sin número)."},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TFGExportaciones::ResumenConversion(c.codigos, c.errores), QString::fromUtf8(c.esperado));
 }
 
 // The delivery-note list page hands its marked notes with lines still to

@@ -5,6 +5,7 @@
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
 #include "QorEjecucionModal.h"
+#include "QorEscritorio.h"
 #include "QorEsquema.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -13,12 +14,14 @@
 #include "uMuestraFrame.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -133,6 +136,60 @@ TEST_P(CopiaSeguridad, AceptarGuardaLosAjustesYLaSiguienteAperturaLosMuestra)
         d.tbSalir->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(mensajes_.value(0), QStringLiteral("¿Desea cancelar los cambios realizados?"));
+    });
+}
+
+// "Acceder al BackUp" opens the copy's folder with the desktop, or says
+// why it cannot: no row chosen, an attempt that made no folder, a folder
+// gone since, no desktop program that opens folders.
+TEST_P(CopiaSeguridad, AccederAlBackUpAbreLaCarpetaODiceQuePorQueNo)
+{
+    const QString existe = Carpeta() + QStringLiteral("/copias/BBDD/01_02_2026/");
+    const QString borrada = Carpeta() + QStringLiteral("/copias/BBDD/02_02_2026/");
+    QDir().mkpath(existe);
+    TQorQuery q(Conexion());
+    const struct {
+        const char *fecha;
+        QString ruta;
+        int procesada;
+    } filas[] = {{"2026-02-03 10:00:00", borrada, 1}, {"2026-02-02 10:00:00", QString(), 0}, {"2026-02-01 10:00:00", existe, 1}};
+    for (const auto &f : filas)
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO backups_historico (fecha, equipo, usuario, ruta_destino, fichero, "
+                                          "procesada, errores) VALUES (:f, 'PC', 'prueba', :r, 'x.bd', :p, '')"),
+                           {{QStringLiteral("f"), QString::fromLatin1(f.fecha)}, {QStringLiteral("r"), f.ruta},
+                            {QStringLiteral("p"), f.procesada}});
+    QStringList abiertas;
+    bool escritorio = true;
+    AsignarAbridorEscritorio([&](const QUrl &url) {
+        abiertas << url.toLocalFile();
+        return escritorio;
+    });
+    const auto restaurar = qScopeGuard([] { AsignarAbridorEscritorio({}); });
+
+    Abrir([&](TFGCopiaSeguridad &d) {
+        auto *acceder = d.dbgRegistros->findChild<QAction *>(QStringLiteral("AccederAlBackUp"));
+        ASSERT_NE(acceder, nullptr);
+        ASSERT_EQ(d.dbgRegistros->model()->rowCount(), 3);
+        const auto fila = [&](int n) {
+            mensajes_.clear();
+            d.dbgRegistros->setCurrentIndex(d.dbgRegistros->model()->index(n, 0));
+            acceder->trigger();
+            return mensajes_.join(QLatin1Char('|'));
+        };
+        d.dbgRegistros->setCurrentIndex({});
+        acceder->trigger();
+        EXPECT_EQ(mensajes_, QStringList{QStringLiteral("Seleccione una copia del histórico.")});
+
+        EXPECT_EQ(fila(0), QStringLiteral("No se encuentra la carpeta de la copia:\n%1\nPuede que se haya movido o borrado, "
+                                          "o que la unidad donde está no esté conectada.")
+                               .arg(QDir::toNativeSeparators(borrada.trimmed())));
+        EXPECT_EQ(fila(1), QStringLiteral("Este intento no llegó a crear la carpeta de la copia: no hay nada que abrir."));
+        EXPECT_EQ(fila(2), QString());
+        ASSERT_EQ(abiertas.size(), 1);
+        EXPECT_EQ(QDir(abiertas.at(0)), QDir(existe));
+
+        escritorio = false;   // no desktop program opens folders
+        EXPECT_TRUE(fila(2).startsWith(QStringLiteral("No se ha podido abrir la carpeta de la copia")));
     });
 }
 
