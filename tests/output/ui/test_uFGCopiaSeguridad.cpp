@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -133,6 +134,17 @@ TEST_P(CopiaSeguridad, AceptarGuardaLosAjustesYLaSiguienteAperturaLosMuestra)
         d.tbSalir->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(mensajes_.value(0), QStringLiteral("¿Desea cancelar los cambios realizados?"));
+    });
+}
+
+TEST_P(CopiaSeguridad, LaPeriodicidadSoloTomaCifrasAunqueLaPantallaUsePuntoDeMiles)
+{
+    Abrir([&](TFGCopiaSeguridad &d) {
+        d.programar_copias_automaticas->setChecked(true);
+        d.periodicidad_backup->clear();
+        // The "." the Spanish display writes between thousands is no digit: it is refused.
+        QTest::keyClicks(d.periodicidad_backup, QStringLiteral("1.000"));
+        EXPECT_EQ(d.periodicidad_backup->text(), QStringLiteral("1000"));
     });
 }
 
