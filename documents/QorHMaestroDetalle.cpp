@@ -967,7 +967,9 @@ QString TQorHistoricoMaestroDetalle::ComprobarDesbloqueo(QString *usuario)
     const int id = IdActual();
     if (id < 0 || Registros->RecNo() < 1)
         return QStringLiteral("Debe de seleccionar un registro");
-    if (!ParamForm || !ParamForm->SuperUsuario)
+    // An administrator: the built-in super user or whoever may manage the
+    // users and their permissions.
+    if (!ParamForm || (!ParamForm->SuperUsuario && !ParamForm->TienePermiso(QStringLiteral("FGUsuarios"))))
         return QStringLiteral("No dispone de permisos para desbloquear registros: solo un administrador puede "
                               "desbloquear un registro que tiene abierto otro usuario");
     Bloqueos->AsignarTabla(STabla);

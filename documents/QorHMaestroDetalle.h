@@ -322,7 +322,9 @@ public:
     QString EliminarRegistro(bool recargarListado);
     // The edit lock of the current document, which a station that has it
     // open holds. Forcing it away is the user's own act, allowed only to an
-    // administrator: the station that held it can no longer save. The check
+    // administrator (the built-in super user, or a user who holds the right
+    // to manage users and permissions, "FGUsuarios"): the station that held
+    // it can no longer save. The check
     // gives the refusal (empty when it may go ahead) and, in `usuario`, who
     // holds the lock; forcing gives the refusal, empty when it is freed.
     QString ComprobarDesbloqueo(QString *usuario = nullptr);

@@ -1,6 +1,7 @@
 #include "QorHArticulos.h"
 
 #include "QorClasesBase.h"
+#include "QorCodigoBarras.h"
 #include "QorConnection.h"
 #include "QorDescriptoresListado.h"
 #include "QorExcepcion.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QSqlRecord>
+
+#include <limits>
 
 namespace {
 
@@ -444,4 +447,59 @@ void TQorHArticulos::CalcularTotalesArticulos()
                               QStringLiteral("   FROM articulos                                        ") + SQLJoins(true) +
                               QStringLiteral("  WHERE articulos.id = articulos_sum.id ");
     CalcularTotales(SQL_Filtros_Sumatorios, valores, QLatin1Char(' ') + SQLExterna + QStringLiteral(" ) "));
+}
+
+// ------------------------------------------------- a code typed on a line ---
+
+int TQorHArticulos::IdDeCodigoDeBarras(const QString &codigo)
+{
+    const QString texto = codigo.trimmed();
+    if ((texto.size() != 8 && texto.size() != 13) || !texto.startsWith(QLatin1Char('1')))
+        return -1;
+    bool ok = false;
+    const qlonglong numero = texto.mid(1, texto.size() - 2).toLongLong(&ok);
+    if (!ok || numero <= 0 || numero > std::numeric_limits<int>::max())
+        return -1;
+    // Only a code whose check digit is right, as the program writes it.
+    if (GenerarCodigoEAN(QString::number(numero), texto.size() == 13) != texto)
+        return -1;
+    return int(numero);
+}
+
+bool TQorHArticulos::BuscarPorCodigo(const QString &codigo, int almacen)
+{
+    const QString texto = codigo.trimmed();
+    if (texto.isEmpty())
+        return false;
+    if (AbrirArticuloDeLinea(QStringLiteral(" AND lower(articulos.codigo) = lower(:codigo_linea) "),
+                             {{QStringLiteral("codigo_linea"), texto}}, almacen))
+        return true;
+    const int id = IdDeCodigoDeBarras(texto);
+    return id > 0 && AbrirArticuloDeLinea(QStringLiteral(" AND articulos.id = :id_linea "),
+                                          {{QStringLiteral("id_linea"), id}}, almacen);
+}
+
+bool TQorHArticulos::AbrirArticuloDeLinea(const QString &condicion, const QVariantMap &valores, int almacen)
+{
+    const QString joins = BListadoStock ? QStringLiteral("   LEFT JOIN articulos_stock       "
+                                                         " ON articulos.id = articulos_stock.ref_articulo ")
+                                        : QString();
+    QVariantMap valoresConsulta = valores;
+    // The first article of that code; its stock row in the warehouse asked for first.
+    QString orden = QStringLiteral(" ORDER BY articulos.id ");
+    if (BListadoStock) {
+        orden += QStringLiteral(", CASE WHEN articulos_stock.ref_almacen = :almacen_linea THEN 0 ELSE 1 END, "
+                                "articulos_stock.id ");
+        valoresConsulta.insert(QStringLiteral("almacen_linea"), almacen);
+    }
+    SConsulta = QStringLiteral(" SELECT ") + SQL_SELECT_QUERY +
+                QStringLiteral("   FROM articulos                                        ") + joins +
+                QStringLiteral("  WHERE 1 = 1 ") + condicion + QLatin1Char(' ') + SQLExterna + orden;
+    CargarPreciosTarifa(joins, condicion, valores);
+    Registros->SetIndexFieldNames(QString());   // the statement's order, not the list's
+    AbrirRegistros(SConsulta, valoresConsulta);
+    if (!Registros->Active() || Registros->IsEmpty())
+        return false;
+    Registros->First();
+    return true;
 }

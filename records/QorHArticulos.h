@@ -87,6 +87,17 @@ public:
     // The totals: each article that passes every active filter counted once.
     void CalcularTotalesArticulos();
 
+    // The article a code typed on a document line names: the article with
+    // that code (letter case aside), else the one whose bar code it is (the
+    // EAN code the program makes from an article's number, "1" + the number
+    // + the check digit). Loads it into Registros in the list's shape, with
+    // the prices of IRef_Tarifa; in the stock shape its stock rows, those of
+    // `almacen` first. True with its first row current; false when no
+    // article has that code. A database failure is thrown.
+    bool BuscarPorCodigo(const QString &codigo, int almacen = -1);
+    // The article number a bar code of the program carries, or -1.
+    static int IdDeCodigoDeBarras(const QString &codigo);
+
     QString SConsulta;   // the last list statement
     // The joins of the list statement for the filters in force (with
     // todosLosFiltros, those the internal filters need when written in SQL).
@@ -97,6 +108,7 @@ private:
     void CalcularPrecios(TQorMemTable &fila);
     // The tariff's prices of the articles the list statement selects.
     void CargarPreciosTarifa(const QString &joins, const QString &condicion, const QVariantMap &valores);
+    bool AbrirArticuloDeLinea(const QString &condicion, const QVariantMap &valores, int almacen);
 
     struct PreciosTarifa {
         QString Bruto, Iva, Neto, Impuesto;

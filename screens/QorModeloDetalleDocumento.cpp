@@ -104,6 +104,10 @@ bool TQorModeloDetalle::setData(const QModelIndex &index, const QVariant &value,
         tabla->FieldByName(columna).SetAsString(texto);
         tabla->Post();
         tabla->SetRecNo(index.row() + 1);   // the recomputation may have walked the lines
+        if (columna == QLatin1String("codigo") && !texto.isEmpty() && AlTeclearCodigo) {
+            AlTeclearCodigo(index.row(), texto);
+            tabla->SetRecNo(index.row() + 1);
+        }
     } catch (...) {
         tabla->Cancel();
         if (AlRechazar)

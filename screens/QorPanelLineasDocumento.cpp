@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,6 +136,7 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
         if (Notificar)
             Notificar(texto);
     };
+    modelo_->AlTeclearCodigo = [this](int fila, const QString &codigo) { CodigoTecleado(fila, codigo); };
     dsLineas = modelo_;
     QVector<TQorColumnaGrid> columnas;
     if (!marca_.isEmpty()) {
@@ -155,6 +157,26 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(); }));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
+}
+
+void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
+{
+    if (!CompletarLinea)
+        return;
+    const QString aviso = CompletarLinea(codigo);
+    if (aviso.isEmpty())
+        return;
+    if (Notificar)
+        Notificar(aviso);
+    // Back to the code cell once the view has finished moving on from it.
+    const QPersistentModelIndex celda = dsLineas->index(fila, documento_->Datos().Lineas->IndiceColumna(QStringLiteral("codigo")));
+    QTimer::singleShot(0, dbgLineas, [this, celda] {
+        if (!celda.isValid())
+            return;
+        dbgLineas->setFocus();
+        dbgLineas->setCurrentIndex(celda);
+        dbgLineas->edit(celda);
+    });
 }
 
 void TQorPanelLineasDocumento::MarcaPulsada(const QModelIndex &indice)

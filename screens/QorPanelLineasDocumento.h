@@ -7,7 +7,8 @@
 // Line entry: "Insertar" (the Insert key) puts a blank line at the cursor's
 // row and opens its first typed cell; Tab runs through the cells in the
 // grid's order; amounts take the decimal key filter, the tax rate offers the
-// rates of the document's date; a half-typed amount is refused.
+// rates of the document's date; a half-typed amount is refused. A code typed
+// in the code cell fills the line with its article (CompletarLinea).
 
 #include "QorGridListado.h"
 
@@ -40,6 +41,11 @@ public:
     // The warehouses offered in the warehouse column (the document finds
     // the warehouse by the description typed or picked).
     std::function<QStringList()> Almacenes;
+    // A code typed in the code column (Tab or Enter): fills the document's
+    // current line with the article it names and answers empty, or answers
+    // the text to show; then the code cell stays current and open, with the
+    // code as typed, for correction (Tab again takes it as it is).
+    std::function<QString(const QString &codigo)> CompletarLinea;
 
     // The grid over the document's lines; `impuesto` is the tax name of the
     // rate column's title; a mark column (when named) goes first and is
@@ -58,6 +64,7 @@ public:
 private:
     bool PermiteModificarLinea();
     void MarcaPulsada(const QModelIndex &indice);
+    void CodigoTecleado(int fila, const QString &codigo);
 
     TQorGMaestroDetalle *documento_ = nullptr;
     TQorModeloDetalle *modelo_ = nullptr;

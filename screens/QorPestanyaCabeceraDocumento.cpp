@@ -9,6 +9,7 @@
 #include "QorPiezasPaginaDocumento.h"
 #include "QorTablaMesas.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -57,7 +58,15 @@ void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
     tbBuscarClientes = ControlNombrado<QToolButton>(datos, "tbBuscarClientes");
     tbBuscarClientes->setText(QStringLiteral("Buscar Clientes"));
     tbBuscarClientes->setToolTip(QStringLiteral("Buscar Clientes (F4)"));
-    tbBuscarClientes->setShortcut(QKeySequence(Qt::Key_F4));
+    // F4 searches only from the customer box (or its button): in the lines
+    // grid and in a combo box it keeps its own meaning.
+    auto *buscarF4 = new QAction(this);
+    buscarF4->setObjectName(QStringLiteral("acBuscarClientesF4"));
+    buscarF4->setShortcut(QKeySequence(Qt::Key_F4));
+    buscarF4->setShortcutContext(Qt::WidgetShortcut);
+    connect(buscarF4, &QAction::triggered, tbBuscarClientes, &QToolButton::click);
+    cliente_nombre->addAction(buscarF4);
+    tbBuscarClientes->addAction(buscarF4);
     comensales = ControlNombrado<QLineEdit>(datos, "comensales");
     comensales->setText(QStringLiteral("0"));
     comensales->setAlignment(Qt::AlignRight);

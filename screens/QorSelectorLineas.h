@@ -29,6 +29,10 @@ public:
     // stock movement picks from its origin). A picker without warehouses
     // has nothing to narrow.
     virtual void LimitarAlmacen(int /*id*/, const QString & /*descripcion*/) {}
+    // A code typed on the document's current line: the line filled with the
+    // article it names (empty answer), or the text to show the user. A
+    // picker without articles leaves the line as typed.
+    virtual QString CompletarLineaPorCodigo(const QString & /*codigo*/) { return QString(); }
 };
 
 // Makes the picker for a document, as a child of `padre`, talking to the user

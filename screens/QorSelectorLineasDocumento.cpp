@@ -42,6 +42,11 @@ public:
             picker_->EjecutarFiltrosHLineasAlbaranes();
     }
 
+    QString CompletarLineaPorCodigo(const QString &codigo) override
+    {
+        return picker_ ? picker_->CompletarLineaPorCodigo(codigo) : QString();
+    }
+
     void LimitarAlmacen(int id, const QString &descripcion) override
     {
         if (!picker_)

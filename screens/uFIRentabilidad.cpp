@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPieSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -147,6 +148,9 @@ QChartView *Grafico(QWidget *padre, const char *nombre, const QString &titulo, b
     vista->setRenderHint(QPainter::Antialiasing);
     vista->chart()->setTitle(titulo);
     vista->chart()->legend()->setVisible(leyenda);
+    // Axis and point labels written as the screens write numbers (decimal comma).
+    vista->chart()->setLocale(QLocale());
+    vista->chart()->setLocalizeNumbers(true);
     return vista;
 }
 

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -464,6 +465,90 @@ void TFInsertarLineas::PrepararNuevaLinea(bool intercalar)
         lineas->Append();
 }
 
+void TFInsertarLineas::RellenarLinea(TQorMemTable &articulo, bool porReferencia, bool conservarCantidad)
+{
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    const bool conAlmacen = ControlDeStock && articulo.HayCampo(QStringLiteral("ref_almacen")) &&
+                            !articulo.FieldByName(QStringLiteral("ref_almacen")).IsNull();
+    QString sufijos;
+    lineas->FieldByName(kArticulo).SetAsInteger(articulo.FieldByName(QStringLiteral("id")).AsInteger());
+    if (conAlmacen) {
+        lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(articulo.FieldByName(QStringLiteral("ref_almacen")).AsInteger());
+        if (Tallas) {
+            lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(EnteroONegativo(&articulo, QStringLiteral("ref_talla")));
+            const QString texto = articulo.FieldByName(QStringLiteral("talla_descripcion")).AsString();
+            if (!texto.trimmed().isEmpty())
+                sufijos += QStringLiteral(" TALLA: ") + texto;
+        }
+        if (Colores) {
+            lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(EnteroONegativo(&articulo, QStringLiteral("ref_color")));
+            const QString texto = articulo.FieldByName(QStringLiteral("color_descripcion")).AsString();
+            if (!texto.trimmed().isEmpty())
+                sufijos += QStringLiteral(" COLOR: ") + texto;
+        }
+    }
+    lineas->FieldByName(QStringLiteral("codigo"))
+        .SetAsString(articulo.FieldByName(porReferencia ? QStringLiteral("referencia") : QStringLiteral("codigo")).AsString());
+    lineas->FieldByName(QStringLiteral("descripcion"))
+        .SetAsString((articulo.FieldByName(QStringLiteral("descripcion")).AsString() + QLatin1Char(' ') + sufijos).trimmed());
+    // A quantity typed before the code stays.
+    auto cantidad = lineas->FieldByName(QStringLiteral("cantidad"));
+    if (!conservarCantidad || TextoANumero(cantidad.AsString()) == 0)
+        cantidad.SetAsString(QStringLiteral("1,00"));
+    lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(articulo.FieldByName(QStringLiteral("calc_impbruto")).AsString());
+    // The article's own rate, whichever tariff gave the price.
+    lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(articulo.FieldByName(QStringLiteral("impuesto")).AsString());
+    switch (MaestroDetalle->Datos().TTipoMaestroDetalle) {
+    case TQorTipoMaestroDetalle::wvMDPresupuesto:
+    case TQorTipoMaestroDetalle::wvMDAlbaranVenta:
+    case TQorTipoMaestroDetalle::wvMDFacturaVenta:
+    case TQorTipoMaestroDetalle::wvMDFacturaPeriodica:
+        lineas->FieldByName(QStringLiteral("coste")).SetAsString(articulo.FieldByName(QStringLiteral("impcoste")).AsString());
+        break;
+    default: break;
+    }
+}
+
+QString TFInsertarLineas::CompletarLineaPorCodigo(const QString &codigo)
+{
+    if (!MaestroDetalle || codigo.trimmed().isEmpty())
+        return QString();
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    if (lineas->IsEmpty() || lineas->RecNo() < 1)
+        return QString();
+    TQorHArticulos buscador(nullptr, Parametro, nullptr);
+    const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
+    buscador.BCalcularTotales = false;
+    buscador.ListadoConStock(ControlDeStock);
+    buscador.IRef_Tarifa = MaestroDetalle->Datos().IRef_Tarifa.IValor;
+    // The warehouse chosen in the picker, when one is.
+    const int almacen = ref_almacen && ControlDeStock ? ref_almacen->GetId() : -1;
+    try {
+        const bool encontrado = buscador.BuscarPorCodigo(codigo, almacen > 0 ? almacen : -1);
+        if (!encontrado) {
+            // The line no longer names the article it had.
+            if (lineas->FieldByName(kArticulo).AsInteger() > 0) {
+                if (lineas->State() == TQorEstadoMemTable::Navegacion)
+                    lineas->Edit();
+                lineas->FieldByName(kArticulo).SetAsInteger(-1);
+                lineas->Post();
+            }
+            return QStringLiteral("No existe ningún artículo con el código '%1': corríjalo o continúe con la línea "
+                                  "sin artículo")
+                .arg(codigo.trimmed());
+        }
+        if (lineas->State() == TQorEstadoMemTable::Navegacion)
+            lineas->Edit();
+        RellenarLinea(*buscador.Registros, false, true);
+        lineas->Post();
+    } catch (const std::exception &error) {
+        if (lineas->State() != TQorEstadoMemTable::Navegacion)
+            lineas->Cancel();
+        return MensajeDeExcepcion(error);
+    }
+    return QString();
+}
+
 bool TFInsertarLineas::InsertarArticulo(bool intercalar)
 {
     if (!MaestroDetalle)
@@ -501,42 +586,9 @@ bool TFInsertarLineas::InsertarArticulo(bool intercalar)
             }
         }
 
-        QString sufijos;
         PrepararNuevaLinea(intercalar);
-        lineas->FieldByName(kArticulo).SetAsInteger(idArticulo);
-        if (conAlmacen) {
-            lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(articulo->FieldByName(QStringLiteral("ref_almacen")).AsInteger());
-            if (Tallas) {
-                lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(talla);
-                const QString texto = articulo->FieldByName(QStringLiteral("talla_descripcion")).AsString();
-                if (!texto.trimmed().isEmpty())
-                    sufijos += QStringLiteral(" TALLA: ") + texto;
-            }
-            if (Colores) {
-                lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(color);
-                const QString texto = articulo->FieldByName(QStringLiteral("color_descripcion")).AsString();
-                if (!texto.trimmed().isEmpty())
-                    sufijos += QStringLiteral(" COLOR: ") + texto;
-            }
-        }
         const bool porReferencia = VersionQuorvel && referencia_articulos->parentWidget()->isVisibleTo(this);
-        lineas->FieldByName(QStringLiteral("codigo"))
-            .SetAsString(articulo->FieldByName(porReferencia ? QStringLiteral("referencia") : QStringLiteral("codigo")).AsString());
-        lineas->FieldByName(QStringLiteral("descripcion"))
-            .SetAsString((articulo->FieldByName(QStringLiteral("descripcion")).AsString() + QLatin1Char(' ') + sufijos).trimmed());
-        lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
-        lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(articulo->FieldByName(QStringLiteral("calc_impbruto")).AsString());
-        // The article's own rate, whichever tariff gave the price.
-        lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(articulo->FieldByName(QStringLiteral("impuesto")).AsString());
-        switch (MaestroDetalle->Datos().TTipoMaestroDetalle) {
-        case TQorTipoMaestroDetalle::wvMDPresupuesto:
-        case TQorTipoMaestroDetalle::wvMDAlbaranVenta:
-        case TQorTipoMaestroDetalle::wvMDFacturaVenta:
-        case TQorTipoMaestroDetalle::wvMDFacturaPeriodica:
-            lineas->FieldByName(QStringLiteral("coste")).SetAsString(articulo->FieldByName(QStringLiteral("impcoste")).AsString());
-            break;
-        default: break;
-        }
+        RellenarLinea(*articulo, porReferencia, false);
         lineas->Post();
     } catch (const std::exception &error) {
         if (lineas->State() != TQorEstadoMemTable::Navegacion)

@@ -38,6 +38,7 @@ class TQorFrameListadoWidgets;
 class TQorGMaestroDetalle;
 class TQorHArticulos;
 class TQorHistoricoLineasMaestroDetalle;
+class TQorMemTable;
 class TQorModeloListado;
 class TQorParametros;
 class TQorTreeComboBox;
@@ -96,6 +97,14 @@ public:
     // The current article as a new line: after the last one, or (intercalar)
     // before the document's current line. False when nothing was added.
     bool InsertarArticulo(bool intercalar);
+    // A code typed on the document's current line: the article it names
+    // (by code, then by bar code; TQorHArticulos::BuscarPorCodigo) fills the
+    // line as a picked article does, with the price of the document's
+    // tariff and, with stock control, a stock row of the warehouse chosen
+    // here when there is one; a quantity already typed stays. Empty when the
+    // line was filled; else the calm text to show (an unknown code keeps the
+    // typed code on the line, which no longer names an article).
+    QString CompletarLineaPorCodigo(const QString &codigo);
     // "Nuevo" (-1) or "Visualizar" (the current article): the article frame.
     void AbrirArticulo(bool nuevo);
     // Called by the edit frame when it is active again.
@@ -121,6 +130,11 @@ private:
     void CargarCombosArticulos(bool mantenerSeleccion);
     void Notificar(const QString &texto);
     void PrepararNuevaLinea(bool intercalar);
+    // Fills the document's line being edited from the current row of a list
+    // of articles (TQorHArticulos's shape): article, warehouse, size and
+    // colour, code (or reference), description, quantity 1 (or the one
+    // typed, with conservarCantidad), price, tax rate and, on sales, cost.
+    void RellenarLinea(TQorMemTable &articulo, bool porReferencia, bool conservarCantidad);
     void AjustarColumnas();
 
     std::unique_ptr<TQorFrameListadoWidgets> frameArticulos_, framePresupuestos_, frameAlbaranes_;

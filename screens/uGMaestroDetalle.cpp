@@ -142,6 +142,10 @@ void TFGMaestroDetalle::CrearControles()
     if (descripcion_.ParteProveedor)
         PestanyaCabecera->ParteProveedor();
     PanelLineas->Almacenes = [this] { return ListaAlmacenes; };
+    // A typed code is filled by the picker, as a picked article is.
+    PanelLineas->CompletarLinea = [this](const QString &codigo) {
+        return FInsertarLineas ? FInsertarLineas->CompletarLineaPorCodigo(codigo) : QString();
+    };
     CrearMenus();
 
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGMaestroDetalle::tbBuscarClientesClick);
@@ -545,7 +549,14 @@ bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
     return true;
 }
 
-void TFGMaestroDetalle::tbSalirClick() { CancelarCambios(); }
+void TFGMaestroDetalle::tbSalirClick()
+{
+    // A document shown read-only cannot have changed: nothing to ask.
+    if (soloLectura_)
+        CerrarFrame();
+    else
+        CancelarCambios();
+}
 
 // -------------------------------------------------------------- customer --
 

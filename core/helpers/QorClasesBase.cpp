@@ -17,13 +17,14 @@ const TQorFormatoRegional &FormatoRegional()
 
 void AsignarFormatoRegional()
 {
-    // Every conversion of the program goes through the routines below, which
-    // use the fixed formats explicitly; the C locale keeps Qt's own widgets
-    // from reading the desktop's regional settings.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator);
-    QLocale::setDefault(c);
+    // Every conversion of a stored value goes through the routines below,
+    // which use the fixed formats explicitly and never a locale. What Qt
+    // shows by itself (calendars, chart axes, file dialogs) is Spanish
+    // whatever the machine's regional settings are.
+    QLocale::setDefault(LocalePantalla());
 }
+
+QLocale LocalePantalla() { return QLocale(QLocale::Spanish, QLocale::Spain); }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -22,10 +23,14 @@ struct TQorFormatoRegional {
 
 const TQorFormatoRegional &FormatoRegional();
 
-// Fixes the process-wide formats (Qt's default locale becomes the C locale so
-// that no widget picks up the desktop's settings). Call once before the first
-// window is created.
+// Fixes the process-wide formats: Qt's default locale becomes Spanish (Spain)
+// for what Qt shows by itself (calendar names, chart axes, dialogs), so that
+// no widget picks up the desktop's settings. The program's own conversions of
+// stored values never follow a locale: they use the routines below (or
+// QLocale::c() explicitly). Call once before the first window is created.
 void AsignarFormatoRegional();
+// The locale of what is shown: Spanish (Spain).
+QLocale LocalePantalla();
 
 // --- numbers -------------------------------------------------------------
 double RedondearNumero(int decimales, bool forzar, double valor);

@@ -1,5 +1,6 @@
 #include "QorAplicacion.h"
 
+#include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 
@@ -38,7 +39,7 @@ bool EntregarEventoProtegido(const std::function<bool()> &entrega, const std::fu
 bool CargarTraduccionesQt(QCoreApplication &aplicacion)
 {
     auto traductor = std::make_unique<QTranslator>();
-    if (!traductor->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!traductor->load(LocalePantalla(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     traductor->setParent(&aplicacion);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -47,7 +48,12 @@ TFGCopiaSeguridad::TFGCopiaSeguridad(TQorParametros *parametro) : TFormularioBas
     rejilla->addWidget(new QLabel(QStringLiteral("Realizar copia cada"), pnlBase), 2, 0);
     periodicidad_backup = new QLineEdit(QStringLiteral("24"), pnlBase);
     periodicidad_backup->setObjectName(QStringLiteral("periodicidad_backup"));
-    periodicidad_backup->setValidator(new QIntValidator(0, 100000, periodicidad_backup)); // digits only
+    // Digits only, whatever the locale: the text is read back as a whole number.
+    auto *soloDigitos = new QIntValidator(0, 100000, periodicidad_backup);
+    QLocale sinSeparadores = QLocale::c();
+    sinSeparadores.setNumberOptions(QLocale::RejectGroupSeparator);
+    soloDigitos->setLocale(sinSeparadores);
+    periodicidad_backup->setValidator(soloDigitos);
     rejilla->addWidget(periodicidad_backup, 2, 1);
     rejilla->addWidget(new QLabel(QStringLiteral("Horas"), pnlBase), 2, 2);
     capa->addLayout(rejilla);

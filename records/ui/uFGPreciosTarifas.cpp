@@ -36,6 +36,8 @@ TFGPreciosTarifas::TFGPreciosTarifas(TQorParametros *parametro) : TFormularioBas
 {
     setObjectName(QStringLiteral("FGPreciosTarifas"));
     setWindowTitle(QStringLiteral("Gestor de Precios"));
+    // The prices are saved with their own button; closing is "Salir".
+    tbAceptar->hide();
     auto *capa = new QVBoxLayout(pnlBase);
     auto *fila = new QWidget(pnlBase);
     auto *capaFila = new QHBoxLayout(fila);

@@ -5,6 +5,7 @@
 #include "FilasDePrueba.h"
 
 #include "QorClasesBase.h"
+#include "QorCodigoBarras.h"
 #include "QorFrameListado.h"
 #include "QorHArticulos.h"
 #include "QorMemTable.h"
@@ -344,3 +345,89 @@ TEST_P(ListaArticulos, MarcarTodosSoloEnMemoria)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaArticulos);
+
+// ------------------------------------------- a code typed on a document line ---
+
+namespace {
+
+class CodigoDeLinea : public ListaArticulos {};
+
+TEST(CodigoDeBarrasDeArticulo, NumeroQueLlevaElCodigoDelPrograma)
+{
+    const struct {
+        const char *codigo;
+        int id;
+    } casos[] = {
+        {"10000076", 7},        // EAN-8 of article 7
+        {" 10000076 ", 7},      // blanks around
+        {"1000000000078", 7},   // EAN-13 of article 7
+        {"10000077", -1},       // wrong check digit
+        {"20000075", -1},       // not the program's prefix
+        {"1000007", -1},        // neither 8 nor 13 digits
+        {"1000A076", -1},       // not digits
+        {"10000000", -1},       // number 0
+        {"", -1},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TQorHArticulos::IdDeCodigoDeBarras(QString::fromLatin1(c.codigo)), c.id) << c.codigo;
+}
+
+TEST_P(CodigoDeLinea, PorCodigoSinMirarMayusculasYDespuesPorCodigoDeBarras)
+{
+    const int cafe = Articulo("CAF01", "Café", -1, 1, "1,20");
+    Articulo("AGUA", "Agua", -1, 2, "0,80");
+    Tarifa(cafe, 5, "1,50", "0,15", "1,65");
+    TQorHArticulos buscador(nullptr, &Parametros, nullptr);
+    buscador.BCalcularTotales = false;
+
+    ASSERT_TRUE(buscador.BuscarPorCodigo(QStringLiteral(" caf01 ")));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("id")).AsInteger(), cafe);
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("calc_impbruto")).AsString(), QStringLiteral("1,20"));
+    // The document's tariff gives the price.
+    buscador.IRef_Tarifa = 5;
+    ASSERT_TRUE(buscador.BuscarPorCodigo(QStringLiteral("CAF01")));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("calc_impbruto")).AsString(), QStringLiteral("1,50"));
+    // The program's bar code of the article's number.
+    ASSERT_TRUE(buscador.BuscarPorCodigo(GenerarCodigoEAN(QString::number(cafe), false)));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("CAF01"));
+    // A code wins over a bar code that names another article.
+    const QString deOtro = GenerarCodigoEAN(QString::number(cafe), false);
+    const int conEseCodigo = Articulo(deOtro, "Té", -1, 3, "2,00");
+    ASSERT_TRUE(buscador.BuscarPorCodigo(deOtro));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("id")).AsInteger(), conEseCodigo);
+
+    // Unknown codes, a hostile text and a bar code of no article find nothing.
+    for (const QString &desconocido : {QStringLiteral("CAF0"), QStringLiteral("' OR 1=1 --"), QStringLiteral("%"),
+                                       GenerarCodigoEAN(QStringLiteral("999"), false), QStringLiteral("  ")}) {
+        EXPECT_FALSE(buscador.BuscarPorCodigo(desconocido)) << desconocido.toStdString();
+        EXPECT_TRUE(buscador.Errores.isEmpty()) << buscador.Errores.join('\n').toStdString();
+    }
+}
+
+TEST_P(CodigoDeLinea, ConStockLaFilaDelAlmacenPedidoPrimero)
+{
+    const int cafe = Articulo("CAF01", "Café");
+    const int sinStock = Articulo("AGUA", "Agua");
+    Stock(cafe, 1, "Central");
+    Stock(cafe, 2, "Tienda");
+    TQorHArticulos buscador(nullptr, &Parametros, nullptr);
+    buscador.BCalcularTotales = false;
+    buscador.ListadoConStock(true);
+    const struct {
+        int almacen;
+        int esperado;
+    } casos[] = {{2, 2}, {1, 1}, {-1, 1}, {9, 1}};
+    for (const auto &c : casos) {
+        ASSERT_TRUE(buscador.BuscarPorCodigo(QStringLiteral("CAF01"), c.almacen));
+        EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("ref_almacen")).AsInteger(), c.esperado)
+            << "almacen " << c.almacen;
+    }
+    // An article without stock rows is found, without a warehouse.
+    ASSERT_TRUE(buscador.BuscarPorCodigo(QStringLiteral("agua"), 2));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("id")).AsInteger(), sinStock);
+    EXPECT_TRUE(buscador.Registros->FieldByName(QStringLiteral("ref_almacen")).IsNull());
+}
+
+} // namespace
+
+INSTANCIAR_CON_AMBOS_DRIVERS(CodigoDeLinea);

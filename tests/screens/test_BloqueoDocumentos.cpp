@@ -1,6 +1,8 @@
 // A document open on another station: its edit page shows the lock from the
-// load and takes no change; the list page frees the lock only for an
-// administrator, after asking, and the document can then be edited.
+// load, takes no change and closes without asking; the list page frees the
+// lock only for an administrator (the built-in super user or a user who may
+// manage users and permissions), after asking, and the document can then be
+// edited.
 
 #include "PantallasDocumentosDePrueba.h"
 #include "QorComboBox.h"
@@ -127,8 +129,50 @@ TEST_P(BloqueoDeDocumentos, AbiertaEnOtroPuestoSeCargaSoloParaConsultarYLoDiceAl
     EXPECT_TRUE(pagina);
     // The station that has it open still holds it and saves.
     EXPECT_EQ(FilasDeBloqueo(id), 1);
+
+    // Nothing can have changed: "Salir" closes it without a question, and
+    // the other station keeps its lock.
+    Mensajes.clear();
+    pagina->tbSalir->click();
+    Procesar();
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pagina);
+    EXPECT_EQ(FilasDeBloqueo(id), 1);
     otro.Documento->AsignarValor(&D::IComensales, 3);
     EXPECT_TRUE(otro.Documento->GuardarRegistro()) << otro.Documento->Errores.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(BloqueoDeDocumentos, LaPaginaEditableSigueAvisandoAlSalir)
+{
+    const int id = Factura();
+    QPointer<TFGFacturas> pagina = Abrir(id);
+    ASSERT_TRUE(pagina);
+    ASSERT_FALSE(pagina->SoloLectura());
+    Respuesta = QMessageBox::No;
+    Mensajes.clear();
+    pagina->tbSalir->click();
+    Procesar();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar los cambios realizados?")});
+    EXPECT_TRUE(pagina);
+}
+
+TEST_P(BloqueoDeDocumentos, ElSuperusuarioLaDesbloqueaAunqueSeLeNiegueLaGestionDeUsuarios)
+{
+    const int id = Factura();
+    OtroPuesto otro = AbiertaEnOtroPuesto(id);
+    Ejecutar("INSERT INTO usuarios_permisos (ref_usuario, permiso) VALUES (3, 'FGUsuarios')");
+    Parametros.SuperUsuario = true;
+    ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
+    QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), id));
+    Mensajes.clear();
+    lista->acDesbloquear->trigger();
+    Procesar();
+    ASSERT_EQ(Mensajes.size(), 1);
+    EXPECT_TRUE(Mensajes[0].startsWith(QStringLiteral("¿Desea desbloquear el registro"))) << Mensajes[0].toStdString();
+    EXPECT_EQ(Notificacion(lista), QStringLiteral("Registro desbloqueado"));
+    EXPECT_EQ(FilasDeBloqueo(id), 0);
 }
 
 TEST_P(BloqueoDeDocumentos, SoloUnAdministradorLaDesbloqueaDesdeLaListaYDespuesSeEdita)
@@ -145,26 +189,36 @@ TEST_P(BloqueoDeDocumentos, SoloUnAdministradorLaDesbloqueaDesdeLaListaYDespuesS
                              QDate::currentDate().toString(QStringLiteral("yy")) +
                              QStringLiteral("000001? Lo tiene bloqueado el usuario LUIS: si aún lo está modificando, no "
                                             "podrá guardar sus cambios.");
+    const QString sinPermiso = QStringLiteral("No dispone de permisos para desbloquear registros: solo un administrador "
+                                              "puede desbloquear un registro que tiene abierto otro usuario");
+    // The user (3) may manage users and permissions unless a row denies it.
+    const auto permisoUsuarios = [&](bool tiene) {
+        Ejecutar("DELETE FROM usuarios_permisos WHERE ref_usuario = 3");
+        if (!tiene)
+            Ejecutar("INSERT INTO usuarios_permisos (ref_usuario, permiso) VALUES (3, 'FGUsuarios')");
+    };
     const struct {
         const char *caso;
-        bool administrador;
+        bool superUsuario;
+        bool permisoUsuarios;
         int fila;
         QMessageBox::StandardButton respuesta;
         QStringList mensajes;
         QString notificacion;
         int filasQueQuedan;
     } casos[] = {
-        {"sin permiso", false, id, QMessageBox::Yes,
-         {QStringLiteral("No dispone de permisos para desbloquear registros: solo un administrador puede desbloquear un "
-                         "registro que tiene abierto otro usuario")},
+        {"sin permiso de usuarios", false, false, id, QMessageBox::Yes, {sinPermiso}, QString(), 1},
+        {"sin bloqueo", false, true, libre, QMessageBox::Yes, {QStringLiteral("El registro no está bloqueado")},
          QString(), 1},
-        {"sin bloqueo", true, libre, QMessageBox::Yes, {QStringLiteral("El registro no está bloqueado")}, QString(), 1},
-        {"no lo confirma", true, id, QMessageBox::No, {pregunta}, QString(), 1},
-        {"lo confirma", true, id, QMessageBox::Yes, {pregunta}, QStringLiteral("Registro desbloqueado"), 0},
+        {"el superusuario no lo confirma", true, false, id, QMessageBox::No, {pregunta}, QString(), 1},
+        {"con permiso de usuarios no lo confirma", false, true, id, QMessageBox::No, {pregunta}, QString(), 1},
+        {"con permiso de usuarios lo confirma", false, true, id, QMessageBox::Yes, {pregunta},
+         QStringLiteral("Registro desbloqueado"), 0},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
-        Parametros.SuperUsuario = c.administrador;
+        Parametros.SuperUsuario = c.superUsuario;
+        permisoUsuarios(c.permisoUsuarios);
         Respuesta = c.respuesta;
         Mensajes.clear();
         ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), c.fila));

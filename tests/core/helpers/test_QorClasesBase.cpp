@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace {
@@ -165,6 +168,35 @@ TEST(Teclas, FiltrosDeEntrada)
     EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('x'), QStringLiteral("1")), QChar(0));
     EXPECT_EQ(FiltrarTeclaDecimal(QLatin1Char('-'), QStringLiteral("-1")), QLatin1Char('-'));
     EXPECT_EQ(FiltrarTeclaDecimal(QChar(22), QStringLiteral("1")), QChar(22));
+}
+
+} // namespace
+
+namespace {
+
+// What is shown is Spanish; the program's own conversions keep their fixed
+// formats whatever Qt's default locale is (the web service never sets one).
+TEST(FormatoRegionalFijo, LaPantallaEnCastellanoYLasConversionesSinLocale)
+{
+    AsignarFormatoRegional();
+    EXPECT_EQ(QLocale().language(), QLocale::Spanish);
+    EXPECT_EQ(QLocale().territory(), QLocale::Spain);
+    EXPECT_EQ(QLocale().monthName(12), QStringLiteral("diciembre"));
+    EXPECT_EQ(QLocale().toString(12345.5, 'f', 2), QStringLiteral("12.345,50"));
+
+    const auto restaurar = qScopeGuard([] { AsignarFormatoRegional(); });
+    for (const QLocale &porDefecto : {LocalePantalla(), QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                      QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(porDefecto.name().toStdString());
+        QLocale::setDefault(porDefecto);
+        EXPECT_EQ(FormatearNumero(2, 1234.5), QStringLiteral("1.234,50"));
+        EXPECT_DOUBLE_EQ(TextoANumero(QStringLiteral("1.234,50")), 1234.5);
+        EXPECT_EQ(FormatearTextoNumero(QStringLiteral("1234,5"), 2), QStringLiteral("1.234,50"));
+        EXPECT_EQ(FechaCortaATexto(QDate(2026, 12, 13)), QStringLiteral("13/12/2026"));
+        EXPECT_EQ(TextoAFecha(QStringLiteral("13/12/2026")), QDate(2026, 12, 13));
+        EXPECT_EQ(HoraLargaATexto(QTime(9, 5, 3)), QStringLiteral("9:05:03"));
+        EXPECT_EQ(NombreMes(QDate(2026, 12, 13)), QStringLiteral("Diciembre"));
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -190,6 +191,17 @@ TEST_P(CopiaSeguridad, AccederAlBackUpAbreLaCarpetaODiceQuePorQueNo)
 
         escritorio = false;   // no desktop program opens folders
         EXPECT_TRUE(fila(2).startsWith(QStringLiteral("No se ha podido abrir la carpeta de la copia")));
+    });
+}
+
+TEST_P(CopiaSeguridad, LaPeriodicidadSoloTomaCifrasAunqueLaPantallaUsePuntoDeMiles)
+{
+    Abrir([&](TFGCopiaSeguridad &d) {
+        d.programar_copias_automaticas->setChecked(true);
+        d.periodicidad_backup->clear();
+        // The "." the Spanish display writes between thousands is no digit: it is refused.
+        QTest::keyClicks(d.periodicidad_backup, QStringLiteral("1.000"));
+        EXPECT_EQ(d.periodicidad_backup->text(), QStringLiteral("1000"));
     });
 }
 

@@ -1,0 +1,154 @@
+// Every dialog the launcher opens by name, opened as the program opens it:
+// each button it shows does something (a connected click, an action or a
+// menu). A button left visible with nothing behind it ("Aceptar" of the base
+// dialog in a dialog that saves otherwise) shows here.
+
+#include "PantallasCorreo.h"
+#include "PantallasDePrueba.h"
+#include "PantallasDocumentos.h"
+#include "PantallasRegistros.h"
+#include "PantallasSalida.h"
+#include "PruebaBaseDatos.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+#include "uFormularioBase.h"
+#include "uMuestraFrame.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// QObject::isSignalConnected is protected: reached through a derived name.
+struct AccesoSenyales : QObject {
+    using QObject::isSignalConnected;
+};
+
+bool Conectada(const QAbstractButton *boton, const QMetaMethod &senyal)
+{
+    bool (QObject::*conectada)(const QMetaMethod &) const = &AccesoSenyales::isSignalConnected;
+    return (boton->*conectada)(senyal);
+}
+
+bool TieneAccion(const QAbstractButton *boton)
+{
+    // Not pressed/released: a tool button listens to its own (for its menu).
+    for (const QMetaMethod &senyal : {QMetaMethod::fromSignal(&QAbstractButton::clicked),
+                                      QMetaMethod::fromSignal(&QAbstractButton::toggled)})
+        if (Conectada(boton, senyal))
+            return true;
+    if (auto *herramienta = qobject_cast<const QToolButton *>(boton))
+        return herramienta->defaultAction() || herramienta->menu();
+    if (auto *pulsador = qobject_cast<const QPushButton *>(boton))
+        return pulsador->menu() != nullptr;
+    return false;
+}
+
+// A button that is part of a Qt control (tab scrollers, calendar navigation,
+// spin arrows, toolbar extension...), not one the dialog put there.
+bool EsPiezaDeQt(const QWidget *boton, const QWidget *dialogo)
+{
+    if (boton->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    for (const QWidget *w = boton->parentWidget(); w && w != dialogo; w = w->parentWidget())
+        if (qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+            qobject_cast<const QCalendarWidget *>(w) || qobject_cast<const QComboBox *>(w) ||
+            qobject_cast<const QScrollBar *>(w) || qobject_cast<const QAbstractItemView *>(w) ||
+            qobject_cast<const QMenu *>(w) || qobject_cast<const QToolBar *>(w))
+            return true;
+    return false;
+}
+
+// The visible buttons of the dialog that do nothing, by name and text.
+QStringList BotonesSinAccion(QWidget *dialogo)
+{
+    QStringList sinAccion;
+    for (QAbstractButton *boton : dialogo->findChildren<QAbstractButton *>()) {
+        if (!boton->isVisibleTo(dialogo) || boton->isCheckable() || EsPiezaDeQt(boton, dialogo))
+            continue;
+        if (!TieneAccion(boton))
+            sinAccion << QStringLiteral("%1 \"%2\"").arg(boton->objectName(), boton->text());
+    }
+    return sinAccion;
+}
+
+class BotonesDeLosDialogos : public PruebaBaseDatos, protected PantallasDePrueba {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema();
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios_empresas (ref_usuario, ref_empresa) VALUES (3, 2)"));
+        Parametros.Conexion = Conexion();
+        Parametros.idUsuario = 3;
+        Parametros.idEmpresa = 2;
+        Parametros.Impuesto = QStringLiteral("IVA");
+        Parametros.Rutas.Local = Carpeta() + QLatin1Char('/');
+        Parametros.Rutas.TMP = Carpeta() + QStringLiteral("/TMP/");
+        Parametros.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
+        // As the program registers them.
+        RegistrarPantallasSalida();
+        RegistrarPantallasRegistros();
+        RegistrarPantallasDocumentos();
+        RegistrarPantallasCorreo();
+        ResponderDialogos([](const QString &) { return false; });
+    }
+
+    void TearDown() override
+    {
+        DejarDeResponderDialogos();
+        PruebaBaseDatos::TearDown();
+    }
+
+    TQorParametros Parametros;
+};
+
+TEST_P(BotonesDeLosDialogos, CadaBotonVisibleDeCadaDialogoHaceAlgo)
+{
+    QStringList abiertos, sinAccion;
+    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
+        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
+            continue;
+        // Looked at once it is up, then closed as "Salir" closes it.
+        bool visto = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
+            if (!dialogo)
+                return;
+            visto = true;
+            for (const QString &boton : BotonesSinAccion(dialogo))
+                sinAccion << nombre + QStringLiteral(": ") + boton;
+            dialogo->reject();
+        });
+        MuestraForm(&Parametros, nombre);
+        Procesar();
+        if (visto)
+            abiertos << nombre;
+    }
+    EXPECT_TRUE(sinAccion.isEmpty()) << sinAccion.join(QLatin1Char('\n')).toStdString();
+    // The tariff prices editor among them, and most of the rest.
+    EXPECT_TRUE(abiertos.contains(QStringLiteral("FGPreciosTarifas"))) << abiertos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GE(abiertos.size(), 25) << abiertos.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+
+INSTANCIAR_CON_AMBOS_DRIVERS(BotonesDeLosDialogos);
