@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -26,18 +25,6 @@ QString ConBarra(const QString &carpeta)
     if (carpeta.isEmpty() || carpeta.endsWith(QLatin1Char('/')) || carpeta.endsWith(QLatin1Char('\\')))
         return carpeta;
     return carpeta + QLatin1Char('/');
-}
-
-bool EscribirFichero(const QByteArray &datos, const QString &ruta)
-{
-    QSaveFile fichero(ruta);
-    if (!fichero.open(QIODevice::WriteOnly))
-        return false;
-    if (fichero.write(datos) != datos.size()) {
-        fichero.cancelWriting();
-        return false;
-    }
-    return fichero.commit();
 }
 
 } // namespace
@@ -136,7 +123,7 @@ QString TQorArticuloImagenes::InsertarB64(int idArticulo, const QString &nombre,
     if (!base64 || !comprobacion.EsImagen)
         return Rechazar(kNoEsImagen);
     const QString ruta = RutaDentroDeCarpeta(CarpetaTemporal(), nombre);
-    if (ruta.isEmpty() || !EscribirFichero(datos, ruta) || !QFileInfo::exists(ruta))
+    if (ruta.isEmpty() || !EscribirFichero(datos, ruta))
         return Rechazar(QStringLiteral("No se ha podido guardar la imagen recibida"));
     const QString resultado = Insertar(idArticulo, ruta);
     if (!resultado.isEmpty())

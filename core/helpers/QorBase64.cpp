@@ -77,9 +77,10 @@ QByteArray DecodificarPorBloques(const Texto &texto, bool *ok)
     return bien ? salida : QByteArray();
 }
 
+} // namespace
+
 bool EscribirFichero(const QByteArray &datos, const QString &ruta)
 {
-    // Written aside and moved over the old file only once complete.
     QSaveFile fichero(ruta);
     if (!fichero.open(QIODevice::WriteOnly))
         return false;
@@ -89,8 +90,6 @@ bool EscribirFichero(const QByteArray &datos, const QString &ruta)
     }
     return fichero.commit() && QFile::exists(ruta);
 }
-
-} // namespace
 
 QByteArray DecodificarBase64(const QByteArray &texto, bool *ok) { return DecodificarPorBloques(texto, ok); }
 

@@ -31,3 +31,7 @@ QByteArray FicheroABase64(const QString &ruta);
 // then false.
 bool Base64AFichero(const QByteArray &texto, const QString &ruta);
 bool Base64AFichero(QStringView texto, const QString &ruta);
+
+// Writes the bytes aside and moves them over the old file only once the new
+// one is whole; false (the old file untouched) when it cannot be written.
+bool EscribirFichero(const QByteArray &datos, const QString &ruta);
