@@ -8,6 +8,7 @@
 // two would see different rows and saves would be lost.
 
 #include "QorCarpetaInicial.h"
+#include "DialogoFicherosDePrueba.h"
 #include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
@@ -168,26 +169,7 @@ private:
 // and closes it.
 void ListarYCerrar(QDialog &d, const QString &carpeta)
 {
-    auto *modelo = d.findChild<QFileSystemModel *>();
-    ASSERT_NE(modelo, nullptr);
-    QSignalSpy cargada(modelo, &QFileSystemModel::directoryLoaded);
-    d.show();
-    const QString buscada = QDir(carpeta).canonicalPath();
-    const auto listada = [&] {
-        for (const QList<QVariant> &senyal : cargada)
-            if (QDir(senyal.value(0).toString()).canonicalPath() == buscada)
-                return true;
-        return false;
-    };
-    while (!listada())
-        ASSERT_TRUE(cargada.wait(30000)) << "la carpeta no se ha listado";
-    // The entries it shows, with their type and icon, as a user sees them.
-    const QModelIndex raiz = modelo->index(carpeta);
-    for (int fila = 0; fila < modelo->rowCount(raiz); ++fila) {
-        const QModelIndex i = modelo->index(fila, 0, raiz);
-        EXPECT_FALSE(modelo->type(i).isEmpty()) << modelo->fileName(i).toStdString();
-        modelo->data(i, Qt::DecorationRole);
-    }
+    ListarCarpetaEnDialogo(d, carpeta);
     d.reject();
 }
 

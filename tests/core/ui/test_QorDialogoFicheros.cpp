@@ -1,3 +1,4 @@
+#include "DialogoFicherosDePrueba.h"
 #include "QorDialogoFicheros.h"
 #include "QorEjecucionModal.h"
 #include "QorConnection.h"
@@ -57,30 +58,6 @@ private:
     int fd_ = -1;
 };
 
-// Shows the dialog and lets it list `carpeta` to its end, every entry typed.
-void Listar(QDialog &d, const QString &carpeta)
-{
-    auto *modelo = d.findChild<QFileSystemModel *>();
-    ASSERT_NE(modelo, nullptr);
-    QSignalSpy cargada(modelo, &QFileSystemModel::directoryLoaded);
-    d.show();
-    const auto listada = [&] {
-        for (const QList<QVariant> &senyal : cargada)
-            if (QDir(senyal.value(0).toString()) == QDir(carpeta))
-                return true;
-        return false;
-    };
-    while (!listada())
-        ASSERT_TRUE(cargada.wait(30000)) << "la carpeta no se ha listado";
-    // The entries it shows, with their type and icon, as a user sees them.
-    const QModelIndex raiz = modelo->index(carpeta);
-    for (int fila = 0; fila < modelo->rowCount(raiz); ++fila) {
-        const QModelIndex i = modelo->index(fila, 0, raiz);
-        EXPECT_FALSE(modelo->type(i).isEmpty()) << modelo->fileName(i).toStdString();
-        modelo->data(i, Qt::DecorationRole);
-    }
-}
-
 class DialogoFicheros : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,7 +70,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("SQLite format 3\0", 16);
         }
-        AsignarRespondedorDialogos([this](QDialog &d) { Listar(d, Carpeta()); });
+        AsignarRespondedorDialogos([this](QDialog &d) { ListarCarpetaEnDialogo(d, Carpeta()); });
     }
     void TearDown() override { AsignarRespondedorDialogos({}); }
     QString Carpeta() const { return carpeta_.path(); }
