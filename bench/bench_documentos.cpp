@@ -194,14 +194,30 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
     const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
     const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
-    salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s\n")
+    salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s (x%5)\n")
                   .arg(uno, 0, 'f', 1)
                   .arg(propias, 0, 'f', 1)
                   .arg(propias / uno, 0, 'f', 2)
-                  .arg(compartida, 0, 'f', 1);
+                  .arg(compartida, 0, 'f', 1)
+                  .arg(compartida / uno, 0, 'f', 2);
     salida << QStringLiteral("  guardar: 8 en empresas, series y artículos propios %1 fact/s (x%2)\n")
                   .arg(empresas, 0, 'f', 1)
                   .arg(empresas / uno, 0, 'f', 2);
+    {
+        // Every series of every company numbered 1..n: no number twice, none skipped.
+        TQorConnection conexion;
+        conexion.Params = parametros;
+        conexion.Open();
+        TQorQuery q(&conexion);
+        q.EjecutaOpen(QStringLiteral("SELECT count(*) n, count(DISTINCT numero) d, max(numero) m FROM facturas"
+                                     " GROUP BY ref_empresa, ref_serie, anyo"));
+        int series = 0, malas = 0;
+        for (q.First(); !q.Eof(); q.Next(), ++series)
+            if (q.FieldByName(QStringLiteral("n")).AsInteger() != q.FieldByName(QStringLiteral("d")).AsInteger() ||
+                q.FieldByName(QStringLiteral("n")).AsInteger() != q.FieldByName(QStringLiteral("m")).AsInteger())
+                ++malas;
+        salida << QStringLiteral("  numeración: %1 series, %2 con números repetidos o saltados\n").arg(series).arg(malas);
+    }
     const double sUno = Medir(parametros, 1, porEscritor, stock(kEscritores + 1));
     const double sPropias = Medir(parametros, kEscritores, porEscritor, stock(-1));
     const double sCompartida = Medir(parametros, kEscritores, porEscritor, stock(kEscritores + 1));

@@ -28,6 +28,7 @@
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
 #include "QorGuardadoMaestroDetalle.h"
+#include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QDate>
@@ -113,9 +114,12 @@ public:
     // stock movements): every line with an article and a warehouse changes
     // the stock row by its movement minus the movement it had when loaded
     // (a deleted line gives it all back); a stock movement puts the opposite
-    // into the line's destination warehouse. Runs right after the lines were
-    // written, inside the save's transaction.
+    // into the line's destination warehouse. The changes are read from the
+    // lines as they were written (CambiosStockLineas) and applied later in
+    // the save's transaction, so the stock rows are held for its last steps
+    // only.
     void ActualizarStockLineas();
+    QVector<TQorCambioStock> CambiosStockLineas();
     // exportado from the lines: -1 nothing to convert, 0 pending, 1 partly
     // converted, 2 converted.
     void CalcularEstadoExportacion();
