@@ -6,8 +6,9 @@
 //
 // Runs per database: one writer; 8 writers each on its own series and
 // article; 8 writers on one shared series and article; 8 writers each on its
-// own company, series and article (the numbering lock between stations is
-// per company and document table, so only this one saves in parallel). A fourth line gives
+// own company, series and article (nothing shared: not even the company's
+// cash row of the day); 8 writers on one series, each with its own article
+// (the series shared, not the article's stock row). A last line gives
 // the stock routine alone (10 changes of one invoice in one transaction) on
 // the same shapes, for the stock moves that the save makes through
 // ActualizarStockLineas. Build it Release for figures.
@@ -175,12 +176,12 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
         Preparar(conexion);
     }
     // serieDe < 0: each writer its own series and article; empresaPropia:
-    // and its own company too.
-    const auto factura = [](int serieDe, bool empresaPropia = false) {
-        return [serieDe, empresaPropia](TQorConnection *, TQorParametros *contexto, int e) {
+    // and its own company too; articuloPropio: its own article on a shared series.
+    const auto factura = [](int serieDe, bool empresaPropia = false, bool articuloPropio = false) {
+        return [serieDe, empresaPropia, articuloPropio](TQorConnection *, TQorParametros *contexto, int e) {
             const int s = serieDe < 0 ? e + 1 : serieDe;
             contexto->idEmpresa = empresaPropia ? e + 1 : 1;
-            GuardarFactura(contexto, s, s);
+            GuardarFactura(contexto, s, articuloPropio ? e + 1 : s);
         };
     };
     const auto stock = [](int articuloDe) {
@@ -194,6 +195,7 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
     const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
     const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
+    const double serieArticulos = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1, false, true));
     salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s (x%5)\n")
                   .arg(uno, 0, 'f', 1)
                   .arg(propias, 0, 'f', 1)
@@ -203,6 +205,9 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     salida << QStringLiteral("  guardar: 8 en empresas, series y artículos propios %1 fact/s (x%2)\n")
                   .arg(empresas, 0, 'f', 1)
                   .arg(empresas / uno, 0, 'f', 2);
+    salida << QStringLiteral("  guardar: 8 en una serie, cada uno con su artículo %1 fact/s (x%2)\n")
+                  .arg(serieArticulos, 0, 'f', 1)
+                  .arg(serieArticulos / uno, 0, 'f', 2);
     {
         // Every series of every company numbered 1..n: no number twice, none skipped.
         TQorConnection conexion;
