@@ -191,11 +191,17 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     };
     salida << nombre << " (" << porEscritor << " facturas de " << kLineas << " líneas por escritor)\n";
     ContarSentencias(parametros, factura(kEscritores + 1));
+    // CORVENA_BENCH_FASE=<name> runs one writer and only that run of 8 (to
+    // profile it alone): propias, una, empresas, una_articulos.
+    const QString sola = qEnvironmentVariable("CORVENA_BENCH_FASE");
+    const auto fase = [&](const char *nombre, const std::function<void(TQorConnection *, TQorParametros *, int)> &op) {
+        return sola.isEmpty() || sola == QLatin1String(nombre) ? Medir(parametros, kEscritores, porEscritor, op) : 0.0;
+    };
     const double uno = Medir(parametros, 1, porEscritor, factura(kEscritores + 1));
-    const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
-    const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
-    const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
-    const double serieArticulos = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1, false, true));
+    const double propias = fase("propias", factura(-1));
+    const double compartida = fase("una", factura(kEscritores + 1));
+    const double empresas = fase("empresas", factura(-1, true));
+    const double serieArticulos = fase("una_articulos", factura(kEscritores + 1, false, true));
     salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s (x%5)\n")
                   .arg(uno, 0, 'f', 1)
                   .arg(propias, 0, 'f', 1)
@@ -223,6 +229,8 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
                 ++malas;
         salida << QStringLiteral("  numeración: %1 series, %2 con números repetidos o saltados\n").arg(series).arg(malas);
     }
+    if (!sola.isEmpty())
+        return;
     const double sUno = Medir(parametros, 1, porEscritor, stock(kEscritores + 1));
     const double sPropias = Medir(parametros, kEscritores, porEscritor, stock(-1));
     const double sCompartida = Medir(parametros, kEscritores, porEscritor, stock(kEscritores + 1));
