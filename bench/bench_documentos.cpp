@@ -6,8 +6,9 @@
 //
 // Runs per database: one writer; 8 writers each on its own series and
 // article; 8 writers on one shared series and article; 8 writers each on its
-// own company, series and article (the numbering lock between stations is
-// per company and document table, so only this one saves in parallel). A fourth line gives
+// own company, series and article (nothing shared: not even the company's
+// cash row of the day); 8 writers on one series, each with its own article
+// (the series shared, not the article's stock row). A last line gives
 // the stock routine alone (10 changes of one invoice in one transaction) on
 // the same shapes, for the stock moves that the save makes through
 // ActualizarStockLineas. Build it Release for figures.
@@ -175,12 +176,12 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
         Preparar(conexion);
     }
     // serieDe < 0: each writer its own series and article; empresaPropia:
-    // and its own company too.
-    const auto factura = [](int serieDe, bool empresaPropia = false) {
-        return [serieDe, empresaPropia](TQorConnection *, TQorParametros *contexto, int e) {
+    // and its own company too; articuloPropio: its own article on a shared series.
+    const auto factura = [](int serieDe, bool empresaPropia = false, bool articuloPropio = false) {
+        return [serieDe, empresaPropia, articuloPropio](TQorConnection *, TQorParametros *contexto, int e) {
             const int s = serieDe < 0 ? e + 1 : serieDe;
             contexto->idEmpresa = empresaPropia ? e + 1 : 1;
-            GuardarFactura(contexto, s, s);
+            GuardarFactura(contexto, s, articuloPropio ? e + 1 : s);
         };
     };
     const auto stock = [](int articuloDe) {
@@ -190,18 +191,46 @@ void MedirBase(const QString &nombre, const QStringList &parametros, int porEscr
     };
     salida << nombre << " (" << porEscritor << " facturas de " << kLineas << " líneas por escritor)\n";
     ContarSentencias(parametros, factura(kEscritores + 1));
+    // CORVENA_BENCH_FASE=<name> runs one writer and only that run of 8 (to
+    // profile it alone): propias, una, empresas, una_articulos.
+    const QString sola = qEnvironmentVariable("CORVENA_BENCH_FASE");
+    const auto fase = [&](const char *nombre, const std::function<void(TQorConnection *, TQorParametros *, int)> &op) {
+        return sola.isEmpty() || sola == QLatin1String(nombre) ? Medir(parametros, kEscritores, porEscritor, op) : 0.0;
+    };
     const double uno = Medir(parametros, 1, porEscritor, factura(kEscritores + 1));
-    const double propias = Medir(parametros, kEscritores, porEscritor, factura(-1));
-    const double compartida = Medir(parametros, kEscritores, porEscritor, factura(kEscritores + 1));
-    const double empresas = Medir(parametros, kEscritores, porEscritor, factura(-1, true));
-    salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s\n")
+    const double propias = fase("propias", factura(-1));
+    const double compartida = fase("una", factura(kEscritores + 1));
+    const double empresas = fase("empresas", factura(-1, true));
+    const double serieArticulos = fase("una_articulos", factura(kEscritores + 1, false, true));
+    salida << QStringLiteral("  guardar: 1 escritor %1 fact/s; 8 en series propias %2 fact/s (x%3); 8 en una serie %4 fact/s (x%5)\n")
                   .arg(uno, 0, 'f', 1)
                   .arg(propias, 0, 'f', 1)
                   .arg(propias / uno, 0, 'f', 2)
-                  .arg(compartida, 0, 'f', 1);
+                  .arg(compartida, 0, 'f', 1)
+                  .arg(compartida / uno, 0, 'f', 2);
     salida << QStringLiteral("  guardar: 8 en empresas, series y artículos propios %1 fact/s (x%2)\n")
                   .arg(empresas, 0, 'f', 1)
                   .arg(empresas / uno, 0, 'f', 2);
+    salida << QStringLiteral("  guardar: 8 en una serie, cada uno con su artículo %1 fact/s (x%2)\n")
+                  .arg(serieArticulos, 0, 'f', 1)
+                  .arg(serieArticulos / uno, 0, 'f', 2);
+    {
+        // Every series of every company numbered 1..n: no number twice, none skipped.
+        TQorConnection conexion;
+        conexion.Params = parametros;
+        conexion.Open();
+        TQorQuery q(&conexion);
+        q.EjecutaOpen(QStringLiteral("SELECT count(*) n, count(DISTINCT numero) d, max(numero) m FROM facturas"
+                                     " GROUP BY ref_empresa, ref_serie, anyo"));
+        int series = 0, malas = 0;
+        for (q.First(); !q.Eof(); q.Next(), ++series)
+            if (q.FieldByName(QStringLiteral("n")).AsInteger() != q.FieldByName(QStringLiteral("d")).AsInteger() ||
+                q.FieldByName(QStringLiteral("n")).AsInteger() != q.FieldByName(QStringLiteral("m")).AsInteger())
+                ++malas;
+        salida << QStringLiteral("  numeración: %1 series, %2 con números repetidos o saltados\n").arg(series).arg(malas);
+    }
+    if (!sola.isEmpty())
+        return;
     const double sUno = Medir(parametros, 1, porEscritor, stock(kEscritores + 1));
     const double sPropias = Medir(parametros, kEscritores, porEscritor, stock(-1));
     const double sCompartida = Medir(parametros, kEscritores, porEscritor, stock(kEscritores + 1));

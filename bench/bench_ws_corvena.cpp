@@ -1,8 +1,9 @@
 // Times two calls with login through the private Apache (scripts/apache_pruebas.sh),
 // 8 clients at once, one connection per request, on loopback: GetCliente
 // (goal p99 < 20 ms) and SetMaestroDetalle saving a new 5-line ticket with a
-// table and a payment (goal p99 < 50 ms). Prints requests per second and the
-// p50/p99 latency of each.
+// table and a payment, all into one series (goal p99 < 50 ms; first one
+// client alone, whose rate the 8 are compared with). Prints requests per
+// second and the p50/p99 latency of each.
 // With "memoria" it measures the Apache child's memory instead: large
 // requests (a 30 MiB text, an 8 MiB text, a legal 8 MiB picture, 8 MiB of
 // Base64 that is no picture, a JPEG of a few hundred bytes that declares
@@ -393,12 +394,12 @@ int main(int argc, char **argv)
             .arg(idCliente)
             .arg(lineas));
     const auto correr = [&](int total, const QString &operacion, const QByteArray &sobre, const QByteArray &esperado,
-                            std::vector<double> *latencias) {
+                            std::vector<double> *latencias, int aLaVez) {
         std::atomic<int> siguiente{0};
         std::atomic<int> fallos{0};
-        std::vector<std::vector<double>> porCliente(8);
+        std::vector<std::vector<double>> porCliente(aLaVez);
         std::vector<std::thread> clientes;
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < aLaVez; ++c)
             clientes.emplace_back([&, c] {
                 while (siguiente.fetch_add(1) < total) {
                     QElapsedTimer reloj;
@@ -418,19 +419,20 @@ int main(int argc, char **argv)
     };
 
     const auto medir = [&](const QString &operacion, const QByteArray &sobre, const QByteArray &esperado, int total,
-                           double objetivo) {
-        correr(std::min(total, 200), operacion, sobre, esperado, nullptr); // warm-up
+                           double objetivo, int aLaVez = 8) {
+        correr(std::min(total, 200), operacion, sobre, esperado, nullptr, aLaVez); // warm-up
         std::vector<double> latencias;
         QElapsedTimer reloj;
         reloj.start();
-        const int fallos = correr(total, operacion, sobre, esperado, &latencias);
+        const int fallos = correr(total, operacion, sobre, esperado, &latencias, aLaVez);
         const double segundos = reloj.nsecsElapsed() / 1e9;
         std::sort(latencias.begin(), latencias.end());
         const auto percentil = [&](double p) {
             return latencias.empty() ? 0.0 : latencias[std::min(latencias.size() - 1, size_t(p * latencias.size()))];
         };
-        salida << QStringLiteral("%1 con login, 8 clientes, %2 peticiones (%3), %4 fallidas\n")
+        salida << QStringLiteral("%1 con login, %2 clientes, %3 peticiones (%4), %5 fallidas\n")
                       .arg(operacion)
+                      .arg(aLaVez)
                       .arg(total)
                       .arg(mysql ? QStringLiteral("MariaDB") : QStringLiteral("SQLite"))
                       .arg(fallos);
@@ -443,6 +445,9 @@ int main(int argc, char **argv)
         return fallos;
     };
     int fallos = medir(QStringLiteral("GetCliente"), sobreCliente, "Cliente de prueba", peticiones, 20);
+    // The tills' tickets all go into one series: one till alone, then 8 at once.
+    fallos += medir(QStringLiteral("SetMaestroDetalle"), sobreTicket, "<Procesado xsi:type=\"xsd:boolean\">true</Procesado>",
+                    std::max(1, peticiones / 8), 50, 1);
     fallos += medir(QStringLiteral("SetMaestroDetalle"), sobreTicket, "<Procesado xsi:type=\"xsd:boolean\">true</Procesado>",
                     std::max(1, peticiones / 4), 50);
 

@@ -9,6 +9,7 @@
 #include "QorParametros.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,17 +25,27 @@ struct LadoCaja {
     double cobro = 0, atrasado = 0, efectivo = 0, otros = 0;
 };
 
-LadoCaja SumarLado(TQorQuery &q, const QString &cabecera, bool conBeneficio, const QVariantMap &clave)
+// The sums of both sides of a day (sales: facturas; expenses:
+// facturas_gastos) in two statements, one row set per side told apart by
+// `lado` (0 sales, 1 expenses): they run while the day's row is held.
+std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
 {
-    LadoCaja l;
-    const QString beneficio = conBeneficio ? QStringLiteral(", SUM(importe_beneficio_dec) importe_beneficio_dec") : QString();
-    if (q.EjecutaOpen(QStringLiteral("SELECT SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
-                                     " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
-                                     " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec") +
-                          beneficio + QStringLiteral(" FROM ") + cabecera +
-                          QStringLiteral(" WHERE ref_empresa = :empresa AND fecha = :fecha"),
-                      clave) &&
-        !q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull()) {
+    LadoCaja lados[2];
+    const auto cabeceras = [](const char *columnas) {
+        return QStringLiteral("SELECT 0 lado, %1, SUM(importe_beneficio_dec) importe_beneficio_dec FROM facturas"
+                              " WHERE ref_empresa = :empresa AND fecha = :fecha"
+                              " UNION ALL SELECT 1 lado, %1, 0 importe_beneficio_dec FROM facturas_gastos"
+                              " WHERE ref_empresa = :empresa AND fecha = :fecha")
+            .arg(QLatin1String(columnas));
+    };
+    q.EjecutaOpen(cabeceras("SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
+                            " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
+                            " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec"),
+                  clave);
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull())
+            continue;   // no document that day
+        LadoCaja &l = lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
         const auto suma = [&q](const char *columna) { return R2(q.FieldByName(QLatin1String(columna)).AsFloat()); };
         l.base = suma("importe_bruto_dec");
         l.iva = suma("importe_iva_dec");
@@ -42,30 +53,35 @@ LadoCaja SumarLado(TQorQuery &q, const QString &cabecera, bool conBeneficio, con
         l.iva2 = suma("importe_iva2_dec");
         l.iva3 = suma("importe_iva3_dec");
         l.neto = suma("importe_neto_dec");
-        if (conBeneficio)
-            l.beneficio = suma("importe_beneficio_dec");
+        l.beneficio = suma("importe_beneficio_dec");
     }
-    // Receipts dated that day, of documents of that day and of earlier ones,
-    // in one statement: it runs while the day's row is held.
-    q.EjecutaOpen(QStringLiteral("SELECT SUM(r.importe_dec) importe_dec, r.ref_tipo_pago, MAX(tp.metalico) metalico,"
-                                 " CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END del_dia"
-                                 "  FROM ") + cabecera + QStringLiteral(" c"
-                                 " INNER JOIN ") + cabecera + QStringLiteral("_recibos r ON r.ref_cabecera = c.id"
-                                 "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
-                                 " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha IS NOT NULL"
-                                 " GROUP BY r.ref_tipo_pago, del_dia"
-                                 " ORDER BY del_dia DESC, r.ref_tipo_pago"),
+    // Receipts dated that day, of documents of that day and of earlier ones.
+    const auto recibos = [](int lado, const char *cabecera) {
+        return QStringLiteral("SELECT %1 lado, SUM(r.importe_dec) importe_dec, r.ref_tipo_pago ref_tipo_pago,"
+                              " MAX(tp.metalico) metalico, CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END del_dia"
+                              "  FROM %2 c INNER JOIN %2_recibos r ON r.ref_cabecera = c.id"
+                              "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
+                              " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha IS NOT NULL"
+                              " GROUP BY r.ref_tipo_pago, del_dia")
+            .arg(lado)
+            .arg(QLatin1String(cabecera));
+    };
+    q.EjecutaOpen(recibos(0, "facturas") + QStringLiteral(" UNION ALL ") + recibos(1, "facturas_gastos") +
+                      QStringLiteral(" ORDER BY lado, del_dia DESC, ref_tipo_pago"),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
+        LadoCaja &l = lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
         const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
         (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
         (q.FieldByName(QStringLiteral("del_dia")).AsInteger() == 1 ? l.cobro : l.atrasado) += importe;
     }
-    l.cobro = R2(l.cobro);
-    l.atrasado = R2(l.atrasado);
-    l.efectivo = R2(l.efectivo);
-    l.otros = R2(l.otros);
-    return l;
+    for (LadoCaja &l : lados) {
+        l.cobro = R2(l.cobro);
+        l.atrasado = R2(l.atrasado);
+        l.efectivo = R2(l.efectivo);
+        l.otros = R2(l.otros);
+    }
+    return {lados[0], lados[1]};
 }
 
 void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &fecha)
@@ -89,8 +105,7 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
                                QStringLiteral("importe_neto_ventas_dec")),
                        clave);
 
-    const LadoCaja v = SumarLado(q, QStringLiteral("facturas"), true, clave);
-    const LadoCaja g = SumarLado(q, QStringLiteral("facturas_gastos"), false, clave);
+    const auto [v, g] = SumarLados(q, clave);
 
     QVariantMap valores = clave;
     const auto texto = [&valores](const char *columna, double valor) {

@@ -4,22 +4,26 @@
 // totals come first and write nothing; then every write of the document
 // (header, lines, instalments, receipts, tables, stock, origin marks, change
 // log, cash rows) runs inside one database transaction, so a failure at any
-// point leaves no trace. Lock rows live outside that transaction: they are
-// taken before it begins and released after it ends.
+// point leaves no trace.
 //
 // Numbering: a new document gets max(numero) + 1 of its company, series and
-// year while no other station can number the same series. The lock row of
-// the numbering names the company, table, series and year: stations saving
-// other series go on in parallel.
+// year while no other station can number the same series. The number is
+// taken as late as the stored rows allow: the header is written first
+// without it (number 0, no code: outside the unique index of the numbers),
+// then the lines, receipts, tables and stock, and only then is the series
+// held, its maximum read and the header given its number and code, right
+// before the day's cash row and the COMMIT. Stations saving one series thus
+// wait for each other's last steps only, and other series never.
 //   - one writer per file (SQLite): the save's transaction holds the write
-//     lock from its start, so the read of the maximum and the insert are
-//     never interleaved with another station's; a unique index on the
-//     numbers backs it up. The lock row is written and removed inside that
-//     transaction (no commit of its own: a commit is a sync of the disk);
+//     lock from its start (BEGIN IMMEDIATE), so the read of the maximum and
+//     the number's write are never interleaved with another station's; a
+//     unique index on the numbers backs it up;
 //   - a server (MySQL): a named lock of the server for the table, company,
-//     series and year is taken before the maximum is read and released only
-//     after the transaction ends, and the transaction reads committed rows,
-//     so the next holder sees the number just stored.
+//     series and year is taken inside the transaction before the maximum is
+//     read and released right after the transaction ends, and the
+//     transaction reads committed rows, so the next holder sees the number
+//     just stored. Waiters queue in the server and go on the moment it is
+//     released; a station that dies holding it loses it with its session.
 // A failed save rolls its number back with everything else: no gap.
 
 #include "QorGuardadoMaestroDetalle.h"
@@ -31,6 +35,7 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
+#include "QorRutinasNegocio.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -42,6 +47,7 @@ namespace {
 const QString kFechaAnterior =
     QStringLiteral("No es posible generar un nuevo registro con fecha anterior a la ultima existente en el año actual");
 const QString kAccionModifica = QStringLiteral("modifica");
+const QString kFormatoPredeterminado = QStringLiteral("SAA######");
 
 // How long a save waits for another station numbering the same series.
 constexpr int kEsperaNumeracionSegundos = 30;
@@ -125,21 +131,6 @@ bool TQorGuardadoMaestroDetalle::SinAnyos()
     return *sinAnyos_;
 }
 
-bool TQorGuardadoMaestroDetalle::TomarBloqueoNumeracion()
-{
-    const QString clave = QStringLiteral("%1:%2:%3")
-                              .arg(Doc.STabla)
-                              .arg(D.IRef_Serie.IValor)
-                              .arg(SinAnyos() ? QStringLiteral("*") : QString::number(D.IAnyo.IValor));
-    if (!bloqueoNumeracion_)
-        bloqueoNumeracion_ = std::make_unique<TQorGestorBloqueos>(nullptr, Doc.ParamForm, clave);
-    bloqueoNumeracion_->ReasignarConexion(Doc.Conexion);
-    bloqueoNumeracion_->AsignarTabla(clave);
-    bloqueoNumeracion_->IRef_Empresa = D.IRef_Empresa.IValor;
-    bloqueoNumeracion_->AsignarTiempoMaximoDeBloqueo(15, 0, 0);   // 15 seconds
-    return bloqueoNumeracion_->GenerarBloqueo(-1, false);
-}
-
 
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
@@ -151,8 +142,6 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     const int idEntrada = Doc.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
-    bool numeracionBloqueada = false;
-    bool numeracionLiberada = false;
     bool correcto = false;
     bool pasosHechos = false;
     sinAnyos_.reset();
@@ -175,8 +164,8 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     const auto olvidar = qScopeGuard([this] {
         Doc.calculo_->OlvidarConsultas();
         sinAnyos_.reset();
+        numeracion_.reset();
     });
-    const bool unSoloEscritor = Doc.Conexion->Dialecto().UnSoloEscritor();
 
     try {
         Doc.TPSBaseRegistros::GuardarRegistro();
@@ -196,10 +185,6 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             return false;
         }
 
-        // The numbering lock between stations (15 seconds). The numbers'
-        // correctness rests on the database (see the top of this file).
-        if (idEntrada <= 0 && !unSoloEscritor)
-            numeracionBloqueada = TomarBloqueoNumeracion();
         const QString leerConfirmado = Doc.Conexion->Dialecto().SentenciaLeerConfirmado();
         if (!leerConfirmado.isEmpty() && !Doc.Conexion->InTransaction()) {
             // Each statement of the save sees what other stations committed
@@ -208,17 +193,8 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             aislamiento.EjecutarConsulta(leerConfirmado);
         }
         correcto = Doc.GuardarEnTransaccion([&] {
-            // With one writer per file the lock row lives inside the
-            // transaction (the lock manager works on this connection while
-            // it is in one) and goes with the commit itself.
-            if (idEntrada <= 0 && unSoloEscritor)
-                numeracionBloqueada = TomarBloqueoNumeracion();
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
-            if (numeracionBloqueada && unSoloEscritor) {
-                bloqueoNumeracion_->QuitarEstadoInsert();
-                numeracionLiberada = true;
-            }
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
@@ -229,7 +205,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
         correcto = false;
     }
 
-    // After the transaction: the database's numbering lock, then the lock rows.
+    // After the transaction: the database's numbering lock, then the edit lock.
     if (!reservaNumeracion_.isEmpty()) {
         try {
             TQorQuery q(Doc.Conexion);
@@ -242,13 +218,6 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     D.BCalcularBeforePost = true;
     D.BRecalcularTotales = true;
     try {
-        if (numeracionBloqueada && unSoloEscritor && !correcto) {
-            // Its row was written inside the transaction: gone with it.
-            bloqueoNumeracion_->IdRegistroCola = -1;
-            numeracionLiberada = true;
-        }
-        if (numeracionBloqueada && !numeracionLiberada)
-            bloqueoNumeracion_->QuitarEstadoInsert();
         if (correcto && idEntrada > 0)
             Doc.SoltarBloqueoEdicion();
     } catch (const std::exception &) {
@@ -320,7 +289,13 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
         D.SDescripcion_Almacen_Destino.SValor =
             Doc.ParamForm->ObtenerValorStringDeTabla(D.IRef_Almacen_Destino.IValor, QStringLiteral("almacenes"), QStringLiteral("descripcion"));
     }
-    AsignarNumeroYCodigo();
+    // The number itself is taken at the end (see the top of this file): until
+    // then the header is stored without it.
+    const bool numerar = PrepararNumeracion();
+    if (numerar) {
+        D.INumero.IValor = 0;
+        D.SCodigo.SValor.clear();
+    }
     if (movimiento) {
         Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen"), D.IRef_Almacen_Origen.IValor);
         Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen_destino"), D.IRef_Almacen_Destino.IValor);
@@ -338,13 +313,14 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
             Doc.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
     }
-    if (idEntrada <= 0)
+    if (idEntrada <= 0 && !numerar)   // else it goes with the number
         TQorQuery(Doc.Conexion)
             .EjecutarConsulta(QStringLiteral("UPDATE ") + Doc.STabla + QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
                               {{QStringLiteral("token"), tokenGuardado_}, {QStringLiteral("id"), Doc.IId.IValor}});
     D.BCalcularBeforePost = false;
     D.BRecalcularTotales = false;
-    if (!GuardarLineas())
+    QVector<TQorCambioStock> cambiosStock;
+    if (!GuardarLineas(cambiosStock))
         return false;
     Doc.GenerarListaActualizacionLineasOrigen();
     Doc.ActualizarLineasOrigen();
@@ -356,6 +332,13 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     D.BCalcularBeforePost = true;
     D.BRecalcularTotales = true;
     AnotarCambioDeImportes();
+    // The rows other stations wait for, last and in this order (the stock
+    // rows, the series, the day's cash row), each held until the COMMIT: a
+    // station holding the series waits for nothing but a cash row, and the
+    // ones holding that are past their numbering.
+    ActualizarStockEnOrden(Doc.Conexion, cambiosStock);
+    if (numerar && !GuardarNumero(idEntrada))
+        return false;
     Doc.RecalcularCajasDiarias();
     return true;
 }
@@ -372,13 +355,43 @@ bool TQorGuardadoMaestroDetalle::GuardarCabecera(int idEntrada)
         // the numbers again.
         if (idEntrada > 0 || D.INumero.IValor <= 0 || !NumeroYaGuardado())
             throw;
-        numeroRepetido_ = true;
-        throw EQorExcepcion(QStringLiteral("No se ha guardado el documento: el número %1 (%2) de la serie ya lo tiene otro "
-                                           "documento guardado a la vez desde otro puesto. Vuelva a guardarlo: se le "
-                                           "dará el siguiente número.")
-                                .arg(D.INumero.IValor)
-                                .arg(D.SCodigo.SValor));
+        NumeroRepetido();
     }
+}
+
+void TQorGuardadoMaestroDetalle::NumeroRepetido()
+{
+    numeroRepetido_ = true;
+    throw EQorExcepcion(QStringLiteral("No se ha guardado el documento: el número %1 (%2) de la serie ya lo tiene otro "
+                                       "documento guardado a la vez desde otro puesto. Vuelva a guardarlo: se le "
+                                       "dará el siguiente número.")
+                            .arg(D.INumero.IValor)
+                            .arg(D.SCodigo.SValor));
+}
+
+bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
+{
+    TomarNumero();
+    // The code must fit its column, as every text of the header.
+    if (!Doc.TextosCabenEnSusColumnas())
+        return false;
+    QString sentencia = QStringLiteral("UPDATE ") + Doc.STabla + QStringLiteral(" SET numero = :numero, codigo = :codigo");
+    QVariantMap valores{{QStringLiteral("numero"), D.INumero.IValor},
+                        {QStringLiteral("codigo"), D.SCodigo.SValor.trimmed()},
+                        {QStringLiteral("id"), Doc.IId.IValor}};
+    if (idEntrada <= 0) {
+        sentencia += QStringLiteral(", token_guardado = :token");
+        valores.insert(QStringLiteral("token"), tokenGuardado_);
+    }
+    try {
+        TQorQuery(Doc.Conexion).EjecutarConsulta(sentencia + QStringLiteral(" WHERE id = :id"), valores);
+    } catch (const EQorExcepcion &) {
+        // The unique index on the numbers refused it: see GuardarCabecera.
+        if (!NumeroYaGuardado())
+            throw;
+        NumeroRepetido();
+    }
+    return true;
 }
 
 bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()
@@ -495,15 +508,23 @@ QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QStrin
 
 bool TQorGuardadoMaestroDetalle::AsignarNumeroYCodigo()
 {
+    if (PrepararNumeracion())
+        TomarNumero();
+    numeracion_.reset();
+    return true;
+}
+
+bool TQorGuardadoMaestroDetalle::PrepararNumeracion()
+{
+    numeracion_.reset();
     if (D.INumeracion_Manual.IValor != 0) {
         D.INumero.IValor = -1;
-        return true;
+        return false;
     }
     if (!D.SCodigo.SValor.trimmed().isEmpty())
-        return true;
+        return false;
 
-    QString formato = QStringLiteral("SAA######");
-    QString prefijo;
+    Numeracion numeracion{kFormatoPredeterminado, QString()};
     AsignarAnyoYMes();
     TQorQuery q(Doc.Conexion);
 
@@ -518,13 +539,19 @@ bool TQorGuardadoMaestroDetalle::AsignarNumeroYCodigo()
                       {{QStringLiteral("id"), D.IRef_Empresa.IValor}})) {
         const QString propio = q.FieldByName(QStringLiteral("formato_codigo")).AsString().trimmed();
         if (!propio.isEmpty())
-            formato = propio;
+            numeracion.Formato = propio;
     }
     if (D.IRef_Serie.IValor > 0 &&
         q.EjecutaOpen(QStringLiteral("SELECT prefijo_codigo FROM series WHERE id = :id"),
                       {{QStringLiteral("id"), D.IRef_Serie.IValor}}))
-        prefijo = q.FieldByName(QStringLiteral("prefijo_codigo")).AsString().trimmed();
+        numeracion.Prefijo = q.FieldByName(QStringLiteral("prefijo_codigo")).AsString().trimmed();
+    SinAnyos();   // read now, not while the series is held
+    numeracion_ = numeracion;
+    return true;
+}
 
+void TQorGuardadoMaestroDetalle::TomarNumero()
+{
     const bool sinAnyos = SinAnyos();
     QString consulta = QStringLiteral(" SELECT max(numero) as numero FROM ") + Doc.STabla +
                        QStringLiteral("  WHERE ref_empresa = :empresa AND ref_serie = :serie");
@@ -533,6 +560,7 @@ bool TQorGuardadoMaestroDetalle::AsignarNumeroYCodigo()
         consulta += QStringLiteral(" AND anyo = :anyo");
         valores.insert(QStringLiteral("anyo"), D.IAnyo.IValor);
     }
+    TQorQuery q(Doc.Conexion);
     const QString reservar = Doc.Conexion->Dialecto().SentenciaReservar();
     if (!reservar.isEmpty() && reservaNumeracion_.isEmpty()) {
         const QString clave = QStringLiteral("%1:%2:%3:%4")
@@ -553,8 +581,7 @@ bool TQorGuardadoMaestroDetalle::AsignarNumeroYCodigo()
             numero = maximo.AsInteger() + 1;
     }
     D.INumero.IValor = numero;
-    D.SCodigo.SValor = Doc.ComponerCodigo(formato, prefijo, numero, D.DFecha.DValor.year());
-    return true;
+    D.SCodigo.SValor = Doc.ComponerCodigo(numeracion_->Formato, numeracion_->Prefijo, numero, D.DFecha.DValor.year());
 }
 
 void TQorGuardadoMaestroDetalle::AnotarCambioDeFecha()
@@ -565,13 +592,13 @@ void TQorGuardadoMaestroDetalle::AnotarCambioDeFecha()
                                     Doc.Conexion);
 }
 
-bool TQorGuardadoMaestroDetalle::GuardarLineas()
+bool TQorGuardadoMaestroDetalle::GuardarLineas(QVector<TQorCambioStock> &cambiosStock)
 {
     Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_cabecera"), Doc.IId.IValor);
     Doc.RenumerarLineas();
     if (!Doc.GuardarTablaEnMemoria(D.Lineas, D.STablaLineas, false, QString()))
         return false;
-    Doc.ActualizarStockLineas();
+    cambiosStock = Doc.CambiosStockLineas();
     return true;
 }
 

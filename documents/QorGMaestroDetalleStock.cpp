@@ -128,8 +128,14 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
 
 void TQorGMaestroDetalle::ActualizarStockLineas()
 {
+    // Always in the same order: two stations never wait for each other's rows crosswise.
+    ActualizarStockEnOrden(Conexion, CambiosStockLineas());
+}
+
+QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
+{
     if (!TipoMueveStock(TTipoMaestroDetalle))
-        return;
+        return {};
     const bool movimiento = TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     QVector<TQorCambioStock> cambios;
     const auto anotar = [&](int articulo, int almacen, int talla, int color, int destino, double cambio) {
@@ -164,11 +170,10 @@ void TQorGMaestroDetalle::ActualizarStockLineas()
         }
         anotar(articulo, almacen, talla, color, destino, actual - original);
     });
-    // Always in the same order: two stations never wait for each other's rows crosswise.
-    ActualizarStockEnOrden(Conexion, cambios);
     // Without stock control nobody expects a warehouse on the lines.
     if (!lineasSinAlmacen_.isEmpty() && !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion))
         lineasSinAlmacen_.clear();
+    return cambios;
 }
 
 QString TQorGMaestroDetalle::AvisoLineasSinAlmacen(const QStringList &lineas)

@@ -7,13 +7,14 @@
 // GuardarRegistro, the numbering and the checks to it.
 
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <optional>
 
 class TQorDatosMaestroDetalle;
-class TQorGestorBloqueos;
 class TQorGMaestroDetalle;
+struct TQorCambioStock;
 
 class TQorGuardadoMaestroDetalle {
 public:
@@ -45,18 +46,31 @@ private:
     // plain sentence (numeroRepetido_): the next save takes the next number.
     bool GuardarCabecera(int idEntrada);
     bool NumeroYaGuardado();   // a stored header has this one's company, series, year and number
+    [[noreturn]] void NumeroRepetido();   // throws the plain sentence, numeroRepetido_ set
     bool numeroRepetido_ = false;
     void AnotarCambioDeFecha();
-    bool GuardarLineas();
+    // The lines; the stock changes they make are handed back, to be applied
+    // at the end of the save.
+    bool GuardarLineas(QVector<TQorCambioStock> &cambiosStock);
     bool GuardarDetallesDeCobro();
     void AnotarCambioDeImportes();
     void ConsolidarValoresGuardados();
-    QString ReservarNumeracion();   // the database's lock on the series' numbers
-    // The numbering lock row between stations: one per company, document
-    // table, series and year (series only when numbers run across years),
-    // so stations numbering other series never wait for it.
-    std::unique_ptr<TQorGestorBloqueos> bloqueoNumeracion_;
-    bool TomarBloqueoNumeracion();
+    // Numbering, in two steps: what the code is made of (format and
+    // prefix; false when the document takes no number: numbered by hand or
+    // with a code typed), read before the header is written; then, at the
+    // end of the save, the series held (the database's lock on its numbers:
+    // one per company, document table, series and year, the year left out
+    // when numbers run across years), its maximum read and the number and
+    // code given to the document (TomarNumero) and to its stored header
+    // (GuardarNumero, false when the code does not fit its column).
+    struct Numeracion {
+        QString Formato;
+        QString Prefijo;
+    };
+    std::optional<Numeracion> numeracion_;
+    bool PrepararNumeracion();
+    void TomarNumero();
+    bool GuardarNumero(int idEntrada);
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
     bool SinAnyos();
     QString reservaNumeracion_;     // held until the save's transaction ends

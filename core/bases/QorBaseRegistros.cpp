@@ -575,6 +575,28 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
             if (!transaccion->Iniciada())
                 throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
             TQorLisParametros &campos = QueryTempBase->Campos;
+            // New rows in a run are inserted together (one statement for
+            // many rows where the database allows it), before the next row
+            // that is changed or deleted, so the order of the writes stays.
+            QVector<TQorBookmark> nuevas;
+            QVector<TQorLisParametros> valoresNuevas;
+            const auto insertarNuevas = [&] {
+                if (nuevas.isEmpty())
+                    return;
+                const QVector<int> ids = QueryTempBase->EjecutaInsertFilas(tablaBD, valoresNuevas);
+                for (int i = 0; i < nuevas.size(); ++i) {
+                    if (ids.value(i, -1) <= 0)
+                        throw EQorExcepcion(QStringLiteral("No se ha podido insertar el registro en la tabla %1").arg(tablaBD));
+                    tabla->GotoBookmark(nuevas.at(i));
+                    tabla->Edit();
+                    tabla->FieldByName(QStringLiteral("id")).SetAsInteger(ids.at(i));
+                    if (marcarGuardados)
+                        tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+                    tabla->Post();
+                }
+                nuevas.clear();
+                valoresNuevas.clear();
+            };
             for (const TQorBookmark &marca : MarcasDeFilas(tabla)) {
                 if (!tabla->GotoBookmark(marca))
                     continue;
@@ -582,6 +604,10 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                 const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
                 const QString condicion = CondicionId(id) + extra;
                 campos.Vaciar();
+                if (accion != QLatin1String("I")) {
+                    insertarNuevas();
+                    tabla->GotoBookmark(marca);
+                }
                 if (accion == QLatin1String("E")) {
                     if (id > 0 && !QueryTempBase->EjecutaDelete(tablaBD, condicion))
                         throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro %1 de la tabla %2").arg(id).arg(tablaBD));
@@ -596,23 +622,21 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                         AnyadirColumnaAGuardar(campos, tabla->Fields(i));
                 }
                 if (accion == QLatin1String("I")) {
-                    const int nuevoId = QueryTempBase->EjecutaInsert(tablaBD);
-                    if (nuevoId <= 0)
-                        throw EQorExcepcion(QStringLiteral("No se ha podido insertar el registro en la tabla %1").arg(tablaBD));
-                    tabla->Edit();
-                    tabla->FieldByName(QStringLiteral("id")).SetAsInteger(nuevoId);
-                } else {
-                    QueryTempBase->EjecutaUpdate(tablaBD, condicion);
-                    if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(tablaBD, id, extra))
-                        throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
-                    if (!marcarGuardados)
-                        continue;
-                    tabla->Edit();
+                    nuevas << marca;
+                    valoresNuevas << campos;
+                    campos.Vaciar();
+                    continue;
                 }
-                if (marcarGuardados)
-                    tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
+                QueryTempBase->EjecutaUpdate(tablaBD, condicion);
+                if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(tablaBD, id, extra))
+                    throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
+                if (!marcarGuardados)
+                    continue;
+                tabla->Edit();
+                tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
                 tabla->Post();
             }
+            insertarNuevas();
             if (!transaccion->Confirmar())
                 throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
         } catch (const std::exception &error) {

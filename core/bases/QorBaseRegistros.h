@@ -194,8 +194,10 @@ public:
     // the row with that id, which becomes "A" (a row still "I" stays "I").
     void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
 
-private:
+protected:
     bool TextosCabenEnSusColumnas();
+
+private:
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
     // Undo steps of the save in progress (GuardarEnTransaccion), last first.
     std::vector<std::function<void()>> *deshacer_ = nullptr;

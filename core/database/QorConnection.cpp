@@ -138,6 +138,25 @@ void TQorConnection::Close()
     }
     hilo_ = nullptr;
     nivelTransaccion_ = 0;
+    idsSeguidos_.reset();   // asked again of the next server
+}
+
+bool TQorConnection::IdsSeguidosEnVariasFilas()
+{
+    if (!Dialecto().IdsDeVariasFilas())
+        return false;
+    if (!idsSeguidos_) {
+        const QString sentencia = Dialecto().SentenciaIdsSeguidos();
+        if (sentencia.isEmpty()) {
+            idsSeguidos_ = true;
+        } else {
+            QSqlQuery q(BaseDatos());
+            if (!q.exec(sentencia) || !q.next())
+                return false;   // not known now: asked again next time
+            idsSeguidos_ = q.value(0).toInt() == 1;
+        }
+    }
+    return *idsSeguidos_;
 }
 
 QSqlQuery *TQorConnection::TomarSentencia(const QString &texto, bool *preparada)

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the connections of this process send to the database, counted only
 // while Activo (the benchmarks turn it on; off it costs one relaxed load).
@@ -126,7 +127,12 @@ public:
     QSqlQuery *TomarSentencia(const QString &texto, bool *preparada);
     void DevolverSentencia(const QString &texto, bool valida);
 
+    // Whether the rows of one multi-row INSERT get ids one after another in
+    // the order written (the dialect's answer, asked of the database once).
+    bool IdsSeguidosEnVariasFilas();
+
 private:
+    std::optional<bool> idsSeguidos_;
     void SoltarSentencias();
     std::unique_ptr<TQorSentenciasPreparadas> sentencias_;
     bool Comenzar();   // the BEGIN of an outermost transaction

@@ -125,6 +125,14 @@ public:
     bool UnSoloEscritor() const override { return false; }
 
     QString SentenciaUltimoId() const override { return QStringLiteral("SELECT LAST_INSERT_ID() as id"); }
+    // InnoDB gives a multi-row INSERT consecutive ids unless its counter
+    // lock mode is "interleaved" (2: a server replicating by rows may run so).
+    bool IdsDeVariasFilas() const override { return true; }
+    QString SentenciaIdsSeguidos() const override
+    {
+        return QStringLiteral("SELECT CASE WHEN @@innodb_autoinc_lock_mode < 2 THEN 1 ELSE 0 END AS seguidos");
+    }
+    bool UltimoIdEsElPrimero() const override { return true; }
     QString ExpresionFechaHoraActual() const override { return QStringLiteral("NOW()"); }
     bool RelojEnServidor() const override { return true; }
     QString SiNulo(const QString &expresion, const QString &alternativa) const override
@@ -243,6 +251,9 @@ public:
     void AlAbrir(QSqlDatabase &db) const override
     {
         RegistrarFuncionesSQLite(db);
+        // The wait for another writer (the timeout set before the open) in
+        // short steps instead of SQLite's growing sleeps.
+        AsignarEsperaEscritorSQLite(db);
         // Write-ahead log: a commit is one sync of the log instead of the
         // rollback journal's several, and readers never wait for the writer.
         // synchronous=FULL syncs the log at every commit, so a committed
@@ -270,6 +281,10 @@ public:
     bool UnSoloEscritor() const override { return true; }
 
     QString SentenciaUltimoId() const override { return QStringLiteral("select last_insert_rowid() as id"); }
+    // One writer at a time: the rows of one INSERT take the next ids in turn.
+    bool IdsDeVariasFilas() const override { return true; }
+    QString SentenciaIdsSeguidos() const override { return {}; }
+    bool UltimoIdEsElPrimero() const override { return false; }
     QString ExpresionFechaHoraActual() const override { return QStringLiteral("datetime('now','localtime')"); }
     bool RelojEnServidor() const override { return false; }
     QString SiNulo(const QString &expresion, const QString &alternativa) const override
@@ -369,6 +384,9 @@ public:
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }
     QString SentenciaUltimoId() const override { return {}; }
+    bool IdsDeVariasFilas() const override { return false; }
+    QString SentenciaIdsSeguidos() const override { return {}; }
+    bool UltimoIdEsElPrimero() const override { return false; }
     QString ExpresionFechaHoraActual() const override { return {}; }
     bool RelojEnServidor() const override { return false; }
     QString SiNulo(const QString &expresion, const QString &) const override { return expresion; }

@@ -67,6 +67,14 @@ public:
     // --- statements -------------------------------------------------------
     // SELECT giving the id of the row this connection inserted last, as "id".
     virtual QString SentenciaUltimoId() const = 0;
+    // Several rows in one INSERT: whether their ids can be known (false:
+    // write them one by one), a statement asked once per connection whose
+    // "seguidos" is 1 when the rows of one statement get ids one after
+    // another in the order written (empty: they always do), and whether the
+    // id the database reports after it is the first row's (else the last's).
+    virtual bool IdsDeVariasFilas() const = 0;
+    virtual QString SentenciaIdsSeguidos() const = 0;
+    virtual bool UltimoIdEsElPrimero() const = 0;
     // The database's clock as an expression (date and time, local).
     virtual QString ExpresionFechaHoraActual() const = 0;
     // True when the clock above is another machine's (a server), so it must

@@ -7,7 +7,37 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+sqlite3 *Manejador(QSqlDatabase &db)
+{
+    const QVariant manejador = db.driver()->handle();
+    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(manejador.data());
+}
+
+// The pause before try number `veces` + 1 and the time waited before it, in
+// microseconds: 20 tries of 100, 80 of 500, then 1000 each.
+constexpr qint64 PausaEscritor(int veces) { return veces < 20 ? 100 : veces < 100 ? 500 : 1000; }
+constexpr qint64 EsperadoEscritor(int veces)
+{
+    return veces < 20 ? veces * 100LL : veces < 100 ? 2000 + (veces - 20) * 500LL : 42000 + (veces - 100) * 1000LL;
+}
+
+// Ten seconds, as long as a save of many lines may hold the file.
+constexpr qint64 kEsperaEscritorUs = 10LL * 1000 * 1000;
+
+int EsperarEscritor(void *, int veces)
+{
+    if (EsperadoEscritor(veces) >= kEsperaEscritorUs)
+        return 0;   // SQLITE_BUSY for the statement
+    std::this_thread::sleep_for(std::chrono::microseconds(PausaEscritor(veces)));
+    return 1;
+}
 
 // comofloat(text): an amount in display form ("1.234,50") as a number; blank gives 0.
 void ComoFloat(sqlite3_context *contexto, int argc, sqlite3_value **argv)
@@ -58,10 +88,7 @@ void CambiarCaja(sqlite3_context *contexto, int argc, sqlite3_value **argv)
 
 void RegistrarFuncionesSQLite(QSqlDatabase &db)
 {
-    const QVariant manejador = db.driver()->handle();
-    if (!manejador.isValid() || qstrcmp(manejador.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *base = *static_cast<sqlite3 *const *>(manejador.data());
+    sqlite3 *base = Manejador(db);
     if (!base)
         return;
     sqlite3_create_function_v2(base, "comofloat", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ComoFloat, nullptr,
@@ -70,4 +97,10 @@ void RegistrarFuncionesSQLite(QSqlDatabase &db)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(base, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, CambiarCaja<true>,
                                nullptr, nullptr, nullptr);
+}
+
+void AsignarEsperaEscritorSQLite(QSqlDatabase &db)
+{
+    if (sqlite3 *base = Manejador(db))
+        sqlite3_busy_handler(base, EsperarEscritor, nullptr);
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -374,24 +375,103 @@ void TQorQuery::GeneraUpdate(const QString &tabla)
     AsignarParametros();
 }
 
+namespace {
+QVariant ValorDeParametro(const TQorParametro &p)
+{
+    if (p.Tipo == QLatin1String("I"))
+        return p.Dato.toLongLong();
+    if (p.Tipo == QLatin1String("F"))
+        return TextoANumero(p.Dato); // the text holds the value rounded to two decimals
+    if (p.Tipo == QLatin1String("D"))
+        return FechaSQLAValor(p.Dato, false);
+    if (p.Tipo == QLatin1String("DT"))
+        return FechaSQLAValor(p.Dato, true);
+    return p.Dato;
+}
+
+bool MismasColumnas(const TQorLisParametros &a, const TQorLisParametros &b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (a.Parametros.at(i).Campo != b.Parametros.at(i).Campo)
+            return false;
+    return true;
+}
+
+// Values of one multi-row INSERT at most: the drivers' binding grows with
+// the square of a statement's values, so a long document goes in parts
+// (a few dozen lines each).
+constexpr int kValoresPorInsert = 2000;
+} // namespace
+
 void TQorQuery::AsignarParametros()
 {
     if (!TieneConexion())
         return;
-    for (const TQorParametro &p : Campos.Parametros) {
-        QVariant valor;
-        if (p.Tipo == QLatin1String("I"))
-            valor = p.Dato.toLongLong();
-        else if (p.Tipo == QLatin1String("F"))
-            valor = TextoANumero(p.Dato); // the text holds the value rounded to two decimals
-        else if (p.Tipo == QLatin1String("D"))
-            valor = FechaSQLAValor(p.Dato, false);
-        else if (p.Tipo == QLatin1String("DT"))
-            valor = FechaSQLAValor(p.Dato, true);
-        else
-            valor = p.Dato;
-        enlazados_.insert(QStringLiteral(":p") + p.Campo, valor);
+    for (const TQorParametro &p : Campos.Parametros)
+        enlazados_.insert(QStringLiteral(":p") + p.Campo, ValorDeParametro(p));
+}
+
+QVector<int> TQorQuery::EjecutaInsertFilas(const QString &tabla, const QVector<TQorLisParametros> &filas)
+{
+    QVector<int> ids;
+    ids.reserve(filas.size());
+    bool juntas = filas.size() > 1 && !filas.first().Parametros.isEmpty() && TieneConexion();
+    for (int i = 1; juntas && i < filas.size(); ++i)
+        juntas = MismasColumnas(filas.first(), filas.at(i));
+    if (juntas) {
+        ConexionActiva();
+        juntas = Connection->IdsSeguidosEnVariasFilas();
     }
+    if (!juntas) {
+        for (const TQorLisParametros &fila : filas) {
+            Campos = fila;
+            Campos.NoVaciarAlEjecutarConsultas = false;
+            ids << EjecutaInsert(tabla);
+        }
+        Campos.Vaciar();
+        return ids;
+    }
+    const TListaQorParametros &columnas = filas.first().Parametros;
+    QStringList nombres;
+    for (const TQorParametro &p : columnas)
+        nombres << p.Campo;
+    const QString cabecera = QStringLiteral(" INSERT INTO ") + tabla + QStringLiteral(" ( ") +
+                             nombres.join(QStringLiteral(" , ")) + QStringLiteral(" ) VALUES ");
+    const int porSentencia = std::max(1, kValoresPorInsert / int(columnas.size()));
+    for (int desde = 0; desde < filas.size(); desde += porSentencia) {
+        const int hasta = std::min(int(filas.size()), desde + porSentencia);
+        Close();
+        ConexionActiva();
+        Tabla = tabla;
+        SQL.clear();
+        enlazados_.clear();
+        QStringList tuplas;
+        for (int f = desde; f < hasta; ++f) {
+            QStringList marcas;
+            const QString prefijo = QStringLiteral(":f%1_").arg(f - desde);
+            for (const TQorParametro &p : filas.at(f).Parametros) {
+                marcas << prefijo + p.Campo;
+                enlazados_.insert(prefijo + p.Campo, ValorDeParametro(p));
+            }
+            tuplas << QStringLiteral("( ") + marcas.join(QStringLiteral(" , ")) + QStringLiteral(" )");
+        }
+        SQL << cabecera + tuplas.join(QStringLiteral(" , "));
+        Ejecutar(Tipo::Insert);
+        const int n = hasta - desde;
+        int id = ultimoIdInsertado_ > 0 ? ultimoIdInsertado_ : UltimoId();
+        if (id <= 0) {
+            ids.resize(ids.size() + n, -1);
+            continue;
+        }
+        if (!Connection->Dialecto().UltimoIdEsElPrimero())
+            id -= n - 1;
+        for (int k = 0; k < n; ++k)
+            ids << id + k;
+    }
+    Campos.Vaciar();
+    return ids;
 }
 
 void TQorQuery::AnyadirValores(const QVariantMap &valores)

@@ -117,6 +117,12 @@ public:
                           const std::function<void(const TQorFilaLeida &)> &fila);
     bool EjecutarConsulta(const QString &consulta, const QVariantMap &valores = {});
     int EjecutaInsert(const QString &tabla);
+    // Several rows of the same columns (each row's list as Campos would
+    // hold it), in as few INSERTs as the database allows; the new ids in the
+    // rows' order. Rows whose ids could not be told apart (the database
+    // does not number one statement's rows one after another, or the rows
+    // name different columns) are written one by one. Campos is left empty.
+    QVector<int> EjecutaInsertFilas(const QString &tabla, const QVector<TQorLisParametros> &filas);
     bool EjecutaUpdate(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores = {});
     bool EjecutaDelete(const QString &tabla, const QString &consultaAdicional, const QVariantMap &valores = {});
     void GeneraInsert(const QString &tabla);

@@ -1020,6 +1020,76 @@ TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
 }
 
+// A save whose stock row is held by another station does not hold its own
+// series meanwhile: the series is taken after the lines and the stock, so
+// another save of the same series goes on, takes the first number and ends;
+// the held one takes the next number once let go. Numbers follow the order
+// in which the saves are numbered, none repeated, none skipped.
+TEST_P(NumeracionPorSerie, UnGuardadoQueEsperaSuStockNoRetieneLaSerie)
+{
+    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+    const auto guardar = [this](int articulo, std::atomic<bool> &termino, QString &error) {
+        try {
+            std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+            conexion->Open();
+            auto contexto = Contexto(conexion.get(), 3);
+            auto doc = Nuevo(contexto.get(), TMD::wvMDFacturaVenta, 1);
+            Linea(*doc, QStringLiteral("A%1").arg(articulo), "1", "10");
+            doc->Datos().Lineas->Edit();
+            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+            doc->Datos().Lineas->Post();
+            if (!doc->GuardarRegistro())
+                error = doc->Errores.join(QLatin1Char(' '));
+        } catch (const std::exception &e) {
+            error = MensajeDeExcepcion(e);
+        }
+        termino = true;
+    };
+
+    // Another station holds article 1's row until it is let go.
+    std::unique_ptr<TQorConnection> otroPuesto(NuevaConexion());
+    otroPuesto->Open();
+    auto retencion = std::make_unique<TQorTransaccion>(otroPuesto.get());
+    TQorQuery(otroPuesto.get()).EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+
+    std::atomic<bool> retenidaTermino{false}, otraTermino{false};
+    QString errorRetenida, errorOtra;
+    std::thread retenida([&] { guardar(1, retenidaTermino, errorRetenida); });
+    // The first save has written its header and lines and waits for the row.
+    bool esperando = false;
+    for (int i = 0; i < 400 && !esperando; ++i) {
+        QThread::msleep(50);
+        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX t "
+                                             "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                                             "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"),
+                              "n") ==
+                    QStringList{QStringLiteral("1")};
+    }
+    std::thread otra([&] { guardar(2, otraTermino, errorOtra); });
+    for (int i = 0; i < 200 && !otraTermino; ++i)
+        QThread::msleep(50);
+    const bool otraAntesDeSoltar = otraTermino;
+    const bool retenidaAntesDeSoltar = retenidaTermino;
+    retencion.reset();   // rolls back: the held save goes on
+    otra.join();
+    retenida.join();
+
+    RecordProperty("espera_vista", esperando ? "si" : "no");
+    EXPECT_TRUE(otraAntesDeSoltar);
+    EXPECT_FALSE(retenidaAntesDeSoltar);
+    EXPECT_EQ(errorOtra, QString());
+    EXPECT_EQ(errorRetenida, QString());
+    // The held save wrote its header first and was numbered second.
+    EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY id"), "codigo"),
+              (QStringList{QStringLiteral("F24000002"), QStringLiteral("F24000001")}));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY numero"), "numero"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(Columna(QStringLiteral("SELECT ref_articulo, stock_dec FROM articulos_stock ORDER BY ref_articulo"), "stock_dec"),
+              (QStringList{QStringLiteral("-1"), QStringLiteral("-1")}));
+    EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, NumeracionPorSerie, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 

@@ -3,6 +3,7 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -164,6 +165,61 @@ TEST_P(ConsultasEnBaseDeDatos, InsertDevuelveElIdYVaciaLaLista)
     EXPECT_EQ(id2, id1 + 1);
     EXPECT_EQ(q.Campos.Count(), 1);
     EXPECT_EQ(q.EjecutaInsert(QStringLiteral("prueba")), id2 + 1); // same pairs run again
+}
+
+// Several new rows written together: each id handed back is the one its own
+// row got (read back by the row's name), in the order given, with every
+// value as written; after rows already there, across more rows than one
+// statement takes, and with rows of different columns (written one by one).
+TEST_P(ConsultasEnBaseDeDatos, VariasFilasNuevasTomanCadaUnaSuIdEnOrden)
+{
+    Insertar(QStringLiteral("antes"));
+    Insertar(QStringLiteral("borrada"));
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DELETE FROM prueba WHERE nombre = 'borrada'"));
+    const auto fila = [](const QString &nombre, int cantidad, bool conImporte) {
+        TQorLisParametros p;
+        p.AddString(QStringLiteral("nombre"), nombre);
+        if (conImporte)
+            p.AddFloat(QStringLiteral("importe"), cantidad / 4.0);
+        p.AddDate(QStringLiteral("fecha"), QDate(2020, 1, 1).addDays(cantidad % 300));
+        p.AddDateTime(QStringLiteral("momento"), QDateTime(QDate(2021, 5, 6), QTime(7, 8, 9)));
+        p.AddInteger(QStringLiteral("cantidad"), cantidad);
+        return p;
+    };
+    struct Caso {
+        const char *nombre;
+        int filas;
+        bool columnasDistintas;
+    } casos[] = {{"una", 1, false}, {"tres", 3, false}, {"mas de una sentencia", 403, false}, {"columnas distintas", 4, true}};
+    for (const Caso &c : casos) {
+        QVector<TQorLisParametros> filas;
+        for (int i = 0; i < c.filas; ++i)
+            filas << fila(QStringLiteral("%1 %2").arg(QLatin1String(c.nombre)).arg(i), i, !(c.columnasDistintas && i % 2));
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("nombre"), QStringLiteral("olvidado"));
+        const QVector<int> ids = q.EjecutaInsertFilas(QStringLiteral("prueba"), filas);
+        EXPECT_EQ(q.Campos.Count(), 0) << c.nombre;
+        ASSERT_EQ(ids.size(), c.filas) << c.nombre;
+        TQorQuery leida(Conexion());
+        ASSERT_TRUE(leida.EjecutaOpen(QStringLiteral("SELECT id, nombre, importe, fecha, cantidad FROM prueba WHERE nombre LIKE :n"),
+                                      {{QStringLiteral("n"), QLatin1String(c.nombre) + QStringLiteral(" %")}}));
+        QMap<int, QString> nombres;
+        QMap<int, int> cantidades;
+        for (leida.First(); !leida.Eof(); leida.Next()) {
+            const int id = leida.FieldByName(QStringLiteral("id")).AsInteger();
+            nombres.insert(id, leida.FieldByName(QStringLiteral("nombre")).AsString());
+            cantidades.insert(id, leida.FieldByName(QStringLiteral("cantidad")).AsInteger());
+            const int cantidad = cantidades.value(id);
+            EXPECT_EQ(leida.FieldByName(QStringLiteral("fecha")).AsDate(), QDate(2020, 1, 1).addDays(cantidad % 300)) << c.nombre;
+            if (!(c.columnasDistintas && cantidad % 2))
+                EXPECT_DOUBLE_EQ(leida.FieldByName(QStringLiteral("importe")).AsFloat(), cantidad / 4.0) << c.nombre;
+        }
+        ASSERT_EQ(nombres.size(), c.filas) << c.nombre;
+        for (int i = 0; i < c.filas; ++i) {
+            ASSERT_EQ(nombres.value(ids.at(i)), QStringLiteral("%1 %2").arg(QLatin1String(c.nombre)).arg(i)) << c.nombre;
+            ASSERT_EQ(cantidades.value(ids.at(i)), i) << c.nombre;
+        }
+    }
 }
 
 TEST_P(ConsultasEnBaseDeDatos, ValoresLleganIntactos)
