@@ -121,12 +121,11 @@ public:
     // the stock row by its movement minus the movement it had when loaded
     // (a deleted line gives it all back); a stock movement puts the opposite
     // into the line's destination warehouse. The changes are read from the
-    // lines as they were written (CambiosStockLineas) and applied later in
-    // the save's transaction, so the stock rows are held for its last steps
-    // only. With stock control, a line with an article, a quantity and no
+    // lines as they were written and applied later in the save's transaction
+    // (always in the same order), so the stock rows are held for its last
+    // steps only. With stock control, a line with an article, a quantity and no
     // warehouse moves nothing: a successful save says which in Mensajes
     // (AvisoLineasSinAlmacen).
-    void ActualizarStockLineas();
     QVector<TQorCambioStock> CambiosStockLineas();
     static QString AvisoLineasSinAlmacen(const QStringList &lineas);
     // exportado from the lines: -1 nothing to convert, 0 pending, 1 partly

@@ -126,12 +126,6 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
 
 // ================================================================ stock ====
 
-void TQorGMaestroDetalle::ActualizarStockLineas()
-{
-    // Always in the same order: two stations never wait for each other's rows crosswise.
-    ActualizarStockEnOrden(Conexion, CambiosStockLineas());
-}
-
 QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
 {
     if (!TipoMueveStock(TTipoMaestroDetalle))
