@@ -1,57 +1,43 @@
 #pragma once
 // "Gestión de clientes": the page on which one customer is created or
-// changed. Opened by name ("FGClientes") with the customer's id in the
-// hand-over record, or none for a new customer. It answers in the context's
-// DatosDevueltos: the customer's id and the name as typed after a save, -1
-// after "Salir".
+// changed (a party's page, uFGTercero.h). Opened by name ("FGClientes") with
+// the customer's id in the hand-over record, or none for a new customer. It
+// answers in the context's DatosDevueltos: the customer's id and the name as
+// typed after a save, -1 after "Salir".
 
-#include "uFrmBase.h"
+#include "uFGTercero.h"
 
-class QAction;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
-class QLabel;
-class QTabWidget;
-class QToolButton;
-class TQorCargaComboBox;
-class TQorComboBox;
 class TQorGClientes;
 
-class TFGClientes : public TFrFrmBase {
+class TFGClientes : public TFGTercero {
     Q_OBJECT
 public:
     explicit TFGClientes(TQorParametros *parametro);
 
     TQorGClientes *GCliente = nullptr;
-    TQorCargaComboBox *CargaComboBox = nullptr;
     bool ValidarClientes = false;
 
-    // Controls, named like the columns they show.
-    QLineEdit *nombre = nullptr, *nombre_fiscal = nullptr, *nif = nullptr, *direccion = nullptr,
-              *poblacion = nullptr, *provincia = nullptr, *cp = nullptr, *email = nullptr, *web = nullptr,
-              *tel1 = nullptr, *tel2 = nullptr, *fax = nullptr, *iban = nullptr;
-    TQorComboBox *ref_tipo_pago = nullptr, *ref_tarifa = nullptr, *validado = nullptr;
-    QLabel *lbRef_Tarifa = nullptr, *lbValidado = nullptr, *lbTitulo = nullptr;
-    QTabWidget *avdpcBase = nullptr;
-    QPlainTextEdit *observaciones = nullptr;
-    QToolButton *tbAceptar = nullptr;
-    QMenu *pmFormasPago = nullptr, *pmTarifas = nullptr;
-    QAction *GSeries1 = nullptr;    // "Gestión de Formas de Pago"
+    // The customer's own controls, named like the columns they show.
+    QLineEdit *nombre_fiscal = nullptr, *iban = nullptr;
+    TQorComboBox *ref_tarifa = nullptr, *validado = nullptr;
+    QLabel *lbRef_Tarifa = nullptr, *lbValidado = nullptr;
+    QMenu *pmTarifas = nullptr;
     QAction *MenuItem2 = nullptr;   // "Gestión de Tarifas"
 
-    void tbAceptarClick();
-    void tbSalirClick();
-    void GSeries1Click();
+    void tbSalirClick() override;
     void MenuItem2Click();
 
 protected:
     void InicializaFrame() override;
-    void OnActivateFrame() override {}
-    void DestruyeFrame() override;
+    void CrearControlesTrasNombre(QWidget *datos) override;
+    void CrearControlesTrasFax(QWidget *datos) override;
+    void CrearControlesFinales(QWidget *datos) override;
+    void ColocarFilasTrasNombre(QWidget *datos, QGridLayout *rejilla, int &fila) override;
+    void ColocarFilasFinales(QWidget *datos, QGridLayout *rejilla, int &fila) override;
+    QList<TQorComboBox *> CombosConMenuFormasPago() const override { return {validado}; }
+    TPSBaseRegistros *Gestor() const override;
+    void LiberarGestor() override;
 
 private:
-    void CrearControles();
-    void CargarFormasPago();
     void CargarTarifas();
 };
