@@ -9,6 +9,7 @@
 #include "QorGEmpresa.h"
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
+#include "QorPestanyaVinculos.h"
 #include "QorImagenes.h"
 #include "uMuestraFrame.h"
 
@@ -29,13 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QTableView *Grid(QWidget *padre, const char *nombre)
-{
-    auto *grid = RejillaDeFilas(padre, nombre);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
-}
 
 void Llenar(TQorComboBox *combo, const QStringList &textos)
 {
@@ -107,24 +101,18 @@ void TFGEmpresas::CrearControles()
 
 QWidget *TFGEmpresas::CrearPestanyaUsuarios()
 {
-    auto *pestanya = new QWidget;
-    auto *capa = new QHBoxLayout(pestanya);
-    auto *disponibles = new QGroupBox(QStringLiteral("Usuarios Disponibles"), pestanya);
-    auto *vinculados = new QGroupBox(QStringLiteral("Usuarios Vinculados"), pestanya);
-    dbgUsuariosDisponibles = Grid(disponibles, "dbgUsuariosDisponibles");
-    dbgUsuariosVinculados = Grid(vinculados, "dbgUsuariosVinculados");
-    (new QVBoxLayout(disponibles))->addWidget(dbgUsuariosDisponibles);
-    (new QVBoxLayout(vinculados))->addWidget(dbgUsuariosVinculados);
-    capa->addWidget(disponibles);
-    capa->addWidget(vinculados);
-
-    pmUsuariosDisponibles = new QMenu(this);
+    const TQorPestanyaVinculos vinculos =
+        CrearPestanyaVinculos(this, QStringLiteral("Usuarios Disponibles"), "dbgUsuariosDisponibles",
+                              QStringLiteral("Usuarios Vinculados"), "dbgUsuariosVinculados");
+    dbgUsuariosDisponibles = vinculos.Disponibles;
+    dbgUsuariosVinculados = vinculos.Vinculados;
+    pmUsuariosDisponibles = vinculos.MenuDisponibles;
+    pmUsuariosVinculados = vinculos.MenuVinculados;
     acInsertar = AccionNombrada(pmUsuariosDisponibles, "acInsertar", QStringLiteral("Insertar"));
     acInsertarTodos = AccionNombrada(pmUsuariosDisponibles, "acInsertarTodos", QStringLiteral("Insertar Todos"));
     pmUsuariosDisponibles->addSeparator();
     acNuevoUsuario = AccionNombrada(pmUsuariosDisponibles, "acNuevoUsuario", QStringLiteral("Nuevo Usuario"));
     acVisualizarDisponible = AccionNombrada(pmUsuariosDisponibles, "acVisualizarDisponible", QStringLiteral("Visualizar Usuario"));
-    pmUsuariosVinculados = new QMenu(this);
     acEliminar = AccionNombrada(pmUsuariosVinculados, "acEliminar", QStringLiteral("Eliminar"));
     acEliminarTodos = AccionNombrada(pmUsuariosVinculados, "acEliminarTodos", QStringLiteral("Eliminar Todos"));
     pmUsuariosVinculados->addSeparator();
@@ -147,11 +135,7 @@ QWidget *TFGEmpresas::CrearPestanyaUsuarios()
         if (!GEmpresa->UsuariosVinculados->IsEmpty())
             AbrirUsuario(GEmpresa->UsuariosVinculados->FieldByName(QStringLiteral("ref_usuario")).AsInteger());
     });
-    for (auto [grid, menu] : {std::pair{dbgUsuariosDisponibles, pmUsuariosDisponibles},
-                              std::pair{dbgUsuariosVinculados, pmUsuariosVinculados}})
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid, menu](const QPoint &punto) { menu->popup(grid->viewport()->mapToGlobal(punto)); });
-    return pestanya;
+    return vinculos.Pestanya;
 }
 
 QWidget *TFGEmpresas::CrearPestanyaVentas()

@@ -7,6 +7,7 @@
 #include "QorGUsuarios.h"
 #include "QorGestorMensajes.h"
 #include "QorGridListado.h"
+#include "QorPestanyaVinculos.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -75,17 +76,6 @@ const QVector<TQorCasillaPermiso> &CasillasPermisos()
     return casillas;
 }
 
-namespace {
-
-QTableView *Grid(QWidget *padre, const char *nombre)
-{
-    auto *grid = RejillaDeFilas(padre, nombre);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    return grid;
-}
-
-} // namespace
-
 TFGUsuarios::TFGUsuarios(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FGUsuarios"));
@@ -135,21 +125,15 @@ void TFGUsuarios::CrearControles()
 
 QWidget *TFGUsuarios::CrearPestanyaEmpresas()
 {
-    auto *pestanya = new QWidget;
-    auto *capa = new QHBoxLayout(pestanya);
-    auto *grupoDisponibles = new QGroupBox(QStringLiteral("Empresas Disponibles"), pestanya);
-    auto *grupoVinculadas = new QGroupBox(QStringLiteral("Empresas Vinculadas"), pestanya);
-    dbgEmpresasDisponibles = Grid(grupoDisponibles, "dbgEmpresasDisponibles");
-    dbgEmpresasVinculadas = Grid(grupoVinculadas, "dbgEmpresasVinculadas");
-    (new QVBoxLayout(grupoDisponibles))->addWidget(dbgEmpresasDisponibles);
-    (new QVBoxLayout(grupoVinculadas))->addWidget(dbgEmpresasVinculadas);
-    capa->addWidget(grupoDisponibles);
-    capa->addWidget(grupoVinculadas);
-
-    pmEmpresasDisponibles = new QMenu(this);
+    const TQorPestanyaVinculos vinculos =
+        CrearPestanyaVinculos(this, QStringLiteral("Empresas Disponibles"), "dbgEmpresasDisponibles",
+                              QStringLiteral("Empresas Vinculadas"), "dbgEmpresasVinculadas");
+    dbgEmpresasDisponibles = vinculos.Disponibles;
+    dbgEmpresasVinculadas = vinculos.Vinculados;
+    pmEmpresasDisponibles = vinculos.MenuDisponibles;
+    pmEmpresasVinculadas = vinculos.MenuVinculados;
     acInsertar = AccionNombrada(pmEmpresasDisponibles, "acInsertar", QStringLiteral("Insertar"));
     acInsertarTodas = AccionNombrada(pmEmpresasDisponibles, "acInsertarTodas", QStringLiteral("Insertar Todas"));
-    pmEmpresasVinculadas = new QMenu(this);
     acEliminar = AccionNombrada(pmEmpresasVinculadas, "acEliminar", QStringLiteral("Eliminar"));
     acEliminarTodas = AccionNombrada(pmEmpresasVinculadas, "acEliminarTodas", QStringLiteral("Eliminar Todas"));
     pmEmpresasVinculadas->addSeparator();
@@ -160,11 +144,7 @@ QWidget *TFGUsuarios::CrearPestanyaEmpresas()
     connect(acEliminarTodas, &QAction::triggered, this, &TFGUsuarios::EliminarTodasClick);
     connect(acEmpresaPredefinida, &QAction::triggered, this, &TFGUsuarios::EmpresaPredefinidaClick);
     connect(dbgEmpresasDisponibles, &QTableView::doubleClicked, this, &TFGUsuarios::InsertarClick);
-    for (auto [grid, menu] : {std::pair{dbgEmpresasDisponibles, pmEmpresasDisponibles},
-                              std::pair{dbgEmpresasVinculadas, pmEmpresasVinculadas}})
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [grid, menu](const QPoint &punto) { menu->popup(grid->viewport()->mapToGlobal(punto)); });
-    return pestanya;
+    return vinculos.Pestanya;
 }
 
 QWidget *TFGUsuarios::CrearPestanyaPermisos()
