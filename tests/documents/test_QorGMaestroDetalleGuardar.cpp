@@ -950,21 +950,19 @@ TEST_P(CorteAlConfirmar, UnCorteAntesDelCommitNoGuardaNadaYElReintentoGuardaUnaV
 
 // ---- two series of one company at once (MariaDB: a server lets saves overlap) -------------------------------
 
-class NumeracionPorSerie : public PruebaGuardarDocumentos {};
-
-// A save of series 1 held open inside its transaction (its stock row waits for
-// another station) does not hold up a save of series 2 of the same company:
-// the numbering lock names the series. The held one ends well once let go.
-TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
-{
-    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
-    const auto guardar = [this](int serie, int articulo, std::atomic<bool> &termino, QString &error) {
+class NumeracionPorSerie : public PruebaGuardarDocumentos {
+protected:
+    // A sales invoice of `serie` with one line of `articulo` in warehouse 1,
+    // saved on a connection of its own (run on a thread); `error` gets why
+    // it failed, `termino` is set once it has ended either way.
+    void GuardarConStock(int serie, int articulo, std::atomic<bool> &termino, QString &error)
+    {
         try {
             std::unique_ptr<TQorConnection> conexion(NuevaConexion());
             conexion->Open();
             auto contexto = Contexto(conexion.get(), 3);
             auto doc = Nuevo(contexto.get(), TMD::wvMDFacturaVenta, serie);
-            Linea(*doc, QStringLiteral("A"), "1", "10");
+            Linea(*doc, QStringLiteral("A%1").arg(articulo), "1", "10");
             doc->Datos().Lineas->Edit();
             doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
             doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
@@ -975,27 +973,55 @@ TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
             error = MensajeDeExcepcion(e);
         }
         termino = true;
-    };
+    }
 
-    // Another station holds article 1's row until it is let go.
-    std::unique_ptr<TQorConnection> otroPuesto(NuevaConexion());
-    otroPuesto->Open();
-    auto retencion = std::make_unique<TQorTransaccion>(otroPuesto.get());
-    TQorQuery(otroPuesto.get()).EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+    // Another station holds article 1's row until the transaction returned
+    // goes (it rolls back).
+    std::unique_ptr<TQorTransaccion> RetenerFilaArticulo1()
+    {
+        otroPuesto_.reset(NuevaConexion());
+        otroPuesto_->Open();
+        auto retencion = std::make_unique<TQorTransaccion>(otroPuesto_.get());
+        TQorQuery(otroPuesto_.get())
+            .EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+        return retencion;
+    }
+
+    // Waits (up to 20 s) until one transaction of this database waits for a
+    // row lock; false when the server did not show it in time.
+    bool EsperarUnaTransaccionBloqueada()
+    {
+        for (int i = 0; i < 400; ++i) {
+            QThread::msleep(50);
+            if (Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX t "
+                                       "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                                       "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"),
+                        "n") == QStringList{QStringLiteral("1")})
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::unique_ptr<TQorConnection> otroPuesto_;
+};
+
+// A save of series 1 held open inside its transaction (its stock row waits for
+// another station) does not hold up a save of series 2 of the same company:
+// the numbering lock names the series. The held one ends well once let go.
+TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
+{
+    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+    const auto guardar = [this](int serie, int articulo, std::atomic<bool> &termino, QString &error) {
+        GuardarConStock(serie, articulo, termino, error);
+    };
+    auto retencion = RetenerFilaArticulo1();
 
     std::atomic<bool> retenidaTermino{false}, otraTermino{false};
     QString errorRetenida, errorOtra;
     std::thread retenida([&] { guardar(1, 1, retenidaTermino, errorRetenida); });
     // The series 1 save is numbered and waiting for the row inside its transaction.
-    bool esperando = false;
-    for (int i = 0; i < 400 && !esperando; ++i) {
-        QThread::msleep(50);
-        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX t "
-                                             "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
-                                             "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"),
-                              "n") ==
-                    QStringList{QStringLiteral("1")};
-    }
+    const bool esperando = EsperarUnaTransaccionBloqueada();
     std::thread otra([&] { guardar(2, 2, otraTermino, errorOtra); });
     // Series 2 commits while series 1 is still held (a save waiting for the
     // other series' lock would still be waiting when this wait ends).
@@ -1029,43 +1055,15 @@ TEST_P(NumeracionPorSerie, UnGuardadoQueEsperaSuStockNoRetieneLaSerie)
 {
     Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
     const auto guardar = [this](int articulo, std::atomic<bool> &termino, QString &error) {
-        try {
-            std::unique_ptr<TQorConnection> conexion(NuevaConexion());
-            conexion->Open();
-            auto contexto = Contexto(conexion.get(), 3);
-            auto doc = Nuevo(contexto.get(), TMD::wvMDFacturaVenta, 1);
-            Linea(*doc, QStringLiteral("A%1").arg(articulo), "1", "10");
-            doc->Datos().Lineas->Edit();
-            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
-            doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
-            doc->Datos().Lineas->Post();
-            if (!doc->GuardarRegistro())
-                error = doc->Errores.join(QLatin1Char(' '));
-        } catch (const std::exception &e) {
-            error = MensajeDeExcepcion(e);
-        }
-        termino = true;
+        GuardarConStock(1, articulo, termino, error);
     };
-
-    // Another station holds article 1's row until it is let go.
-    std::unique_ptr<TQorConnection> otroPuesto(NuevaConexion());
-    otroPuesto->Open();
-    auto retencion = std::make_unique<TQorTransaccion>(otroPuesto.get());
-    TQorQuery(otroPuesto.get()).EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+    auto retencion = RetenerFilaArticulo1();
 
     std::atomic<bool> retenidaTermino{false}, otraTermino{false};
     QString errorRetenida, errorOtra;
     std::thread retenida([&] { guardar(1, retenidaTermino, errorRetenida); });
     // The first save has written its header and lines and waits for the row.
-    bool esperando = false;
-    for (int i = 0; i < 400 && !esperando; ++i) {
-        QThread::msleep(50);
-        esperando = Columna(QStringLiteral("SELECT count(*) n FROM information_schema.INNODB_TRX t "
-                                             "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
-                                             "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"),
-                              "n") ==
-                    QStringList{QStringLiteral("1")};
-    }
+    const bool esperando = EsperarUnaTransaccionBloqueada();
     std::thread otra([&] { guardar(2, otraTermino, errorOtra); });
     for (int i = 0; i < 200 && !otraTermino; ++i)
         QThread::msleep(50);
