@@ -1002,6 +1002,34 @@ protected:
         return false;
     }
 
+    struct TRetencion {
+        bool Esperando = false;              // the held save was seen waiting for its row
+        bool OtraAntesDeSoltar = false, RetenidaAntesDeSoltar = false;
+        QString ErrorRetenida, ErrorOtra;
+    };
+    // While another station holds article 1's row: a save of `serieRetenida`
+    // with article 1 (which waits for the row), then one of `serieOtra` with
+    // article 2; the row is let go once the second has ended (or 10 s have
+    // passed), and both are waited for.
+    TRetencion GuardarMientrasSeRetiene(int serieRetenida, int serieOtra)
+    {
+        Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
+        auto retencion = RetenerFilaArticulo1();
+        TRetencion r;
+        std::atomic<bool> retenidaTermino{false}, otraTermino{false};
+        std::thread retenida([&] { GuardarConStock(serieRetenida, 1, retenidaTermino, r.ErrorRetenida); });
+        r.Esperando = EsperarUnaTransaccionBloqueada();
+        std::thread otra([&] { GuardarConStock(serieOtra, 2, otraTermino, r.ErrorOtra); });
+        for (int i = 0; i < 200 && !otraTermino; ++i)
+            QThread::msleep(50);
+        r.OtraAntesDeSoltar = otraTermino;
+        r.RetenidaAntesDeSoltar = retenidaTermino;
+        retencion.reset();   // rolls back: the held save goes on
+        otra.join();
+        retenida.join();
+        return r;
+    }
+
 private:
     std::unique_ptr<TQorConnection> otroPuesto_;
 };
@@ -1011,36 +1039,18 @@ private:
 // the numbering lock names the series. The held one ends well once let go.
 TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
 {
-    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
-    const auto guardar = [this](int serie, int articulo, std::atomic<bool> &termino, QString &error) {
-        GuardarConStock(serie, articulo, termino, error);
-    };
-    auto retencion = RetenerFilaArticulo1();
-
-    std::atomic<bool> retenidaTermino{false}, otraTermino{false};
-    QString errorRetenida, errorOtra;
-    std::thread retenida([&] { guardar(1, 1, retenidaTermino, errorRetenida); });
-    // The series 1 save is numbered and waiting for the row inside its transaction.
-    const bool esperando = EsperarUnaTransaccionBloqueada();
-    std::thread otra([&] { guardar(2, 2, otraTermino, errorOtra); });
     // Series 2 commits while series 1 is still held (a save waiting for the
-    // other series' lock would still be waiting when this wait ends).
-    for (int i = 0; i < 200 && !otraTermino; ++i)
-        QThread::msleep(50);
-    const bool otraAntesDeSoltar = otraTermino;
-    const bool retenidaAntesDeSoltar = retenidaTermino;
-    retencion.reset();   // rolls back: the held save goes on
-    otra.join();
-    retenida.join();
+    // other series' lock would still be waiting when the wait for it ends).
+    const TRetencion r = GuardarMientrasSeRetiene(1, 2);
 
     // The wait is seen in the server's transaction list; when a busy server
     // does not show it in time the 20 s spent have let the held save reach
     // its row, and it has not ended (below): the proof holds either way.
-    RecordProperty("espera_vista", esperando ? "si" : "no");
-    EXPECT_TRUE(otraAntesDeSoltar);
-    EXPECT_FALSE(retenidaAntesDeSoltar);
-    EXPECT_EQ(errorOtra, QString());
-    EXPECT_EQ(errorRetenida, QString());
+    RecordProperty("espera_vista", r.Esperando ? "si" : "no");
+    EXPECT_TRUE(r.OtraAntesDeSoltar);
+    EXPECT_FALSE(r.RetenidaAntesDeSoltar);
+    EXPECT_EQ(r.ErrorOtra, QString());
+    EXPECT_EQ(r.ErrorRetenida, QString());
     EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY ref_serie"), "codigo"),
               (QStringList{QStringLiteral("F24000001"), QStringLiteral("R24000001")}));
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
@@ -1053,31 +1063,14 @@ TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
 // in which the saves are numbered, none repeated, none skipped.
 TEST_P(NumeracionPorSerie, UnGuardadoQueEsperaSuStockNoRetieneLaSerie)
 {
-    Ejecutar("INSERT INTO articulos (id) VALUES (1), (2)");
-    const auto guardar = [this](int articulo, std::atomic<bool> &termino, QString &error) {
-        GuardarConStock(1, articulo, termino, error);
-    };
-    auto retencion = RetenerFilaArticulo1();
-
-    std::atomic<bool> retenidaTermino{false}, otraTermino{false};
-    QString errorRetenida, errorOtra;
-    std::thread retenida([&] { guardar(1, retenidaTermino, errorRetenida); });
     // The first save has written its header and lines and waits for the row.
-    const bool esperando = EsperarUnaTransaccionBloqueada();
-    std::thread otra([&] { guardar(2, otraTermino, errorOtra); });
-    for (int i = 0; i < 200 && !otraTermino; ++i)
-        QThread::msleep(50);
-    const bool otraAntesDeSoltar = otraTermino;
-    const bool retenidaAntesDeSoltar = retenidaTermino;
-    retencion.reset();   // rolls back: the held save goes on
-    otra.join();
-    retenida.join();
+    const TRetencion r = GuardarMientrasSeRetiene(1, 1);
 
-    RecordProperty("espera_vista", esperando ? "si" : "no");
-    EXPECT_TRUE(otraAntesDeSoltar);
-    EXPECT_FALSE(retenidaAntesDeSoltar);
-    EXPECT_EQ(errorOtra, QString());
-    EXPECT_EQ(errorRetenida, QString());
+    RecordProperty("espera_vista", r.Esperando ? "si" : "no");
+    EXPECT_TRUE(r.OtraAntesDeSoltar);
+    EXPECT_FALSE(r.RetenidaAntesDeSoltar);
+    EXPECT_EQ(r.ErrorOtra, QString());
+    EXPECT_EQ(r.ErrorRetenida, QString());
     // The held save wrote its header first and was numbered second.
     EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY id"), "codigo"),
               (QStringList{QStringLiteral("F24000002"), QStringLiteral("F24000001")}));
