@@ -1,7 +1,7 @@
 // The profit charts page opened by name: its filters and their defaults, the
 // three charts drawn from the invoices (series, colours, labels), a reload
-// on every filter change, and a chart rendered offscreen to a PNG that shows
-// something.
+// on every filter change, a chart rendered offscreen to a PNG that shows
+// something, and the Spanish calendar and decimal comma on a C machine.
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
@@ -15,16 +15,20 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCalendarWidget>
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +92,16 @@ protected:
         for (QAbstractSeries *s : vista->chart()->series())
             nombres << s->name();
         return nombres;
+    }
+
+    // The texts the chart draws (axis and point labels).
+    static QStringList TextosDibujados(QChartView *vista)
+    {
+        QStringList textos;
+        for (QGraphicsItem *item : vista->scene()->items())
+            if (auto *texto = dynamic_cast<QGraphicsTextItem *>(item); texto && texto->isVisible())
+                textos << texto->toPlainText();
+        return textos;
     }
 
     TQorParametros Parametros;
@@ -180,6 +194,44 @@ TEST_P(PaginaRentabilidad, UnGraficoDibujadoFueraDePantallaNoEstaVacio)
         }
     EXPECT_GT(azules, 20);
     EXPECT_GT(verdes, 20);
+}
+
+// On a machine whose locale is C, the page's calendar and charts speak Spanish.
+TEST_P(PaginaRentabilidad, ElCalendarioDiceElMesEnCastellanoYLosEjesUsanComaDecimal)
+{
+    // Small amounts: the axis needs decimals to tell its ticks apart.
+    Sql("DELETE FROM facturas");
+    Sql("DELETE FROM facturas_gastos");
+    Factura("facturas", 2, {2016, 3, 4}, 1, 1.5);
+    Factura("facturas", 2, {2016, 4, 4}, 1, 2.25);
+    QPointer<TFIRentabilidad> p = Abrir();
+    ASSERT_TRUE(p);
+    p->desdefecha->setDate(QDate(2016, 3, 1));
+    p->hastafecha->setDate(QDate(2016, 5, 31));
+
+    // The calendar popup of a date box: December, Monday first.
+    p->desdefecha->setDate(QDate(2016, 12, 13));
+    QCalendarWidget *calendario = p->desdefecha->calendarWidget();
+    ASSERT_TRUE(calendario);
+    auto *mes = calendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(mes);
+    EXPECT_EQ(mes->text(), QStringLiteral("diciembre"));
+    EXPECT_EQ(calendario->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(p->desdefecha->text(), QStringLiteral("13/12/2016"));   // the fixed date format
+
+    // The evolution chart's value axis (0 to 2,475): its ticks carry decimals.
+    p->desdefecha->setDate(QDate(2016, 3, 1));
+    QChartView *vista = p->chEvolucionRentabilidad;
+    Pestanyas.resize(1280, 900);
+    Pestanyas.show();
+    QApplication::processEvents();
+    vista->resize(640, 400);
+    QApplication::processEvents();
+    const QStringList textos = TextosDibujados(vista);
+    static const QRegularExpression conComa(QStringLiteral("^\\d+,\\d+$"));
+    static const QRegularExpression conPunto(QStringLiteral("^\\d+\\.\\d+$"));
+    EXPECT_FALSE(textos.filter(conComa).isEmpty()) << textos.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(textos.filter(conPunto).isEmpty()) << textos.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
