@@ -35,9 +35,9 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
-#include "QorRutinasNegocio.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorRutinasNegocio.h"
 
 #include <QScopeGuard>
 #include <QUuid>

@@ -46,6 +46,25 @@ TEST(NombresCopia, CarpetaPorFechaYFicheroPorHora)
     }
 }
 
+// Another station on its own connection, which can hold the backups' lock
+// row as a station making a copy does.
+struct OtraEstacion {
+    explicit OtraEstacion(TQorConnection *conexion) : Conexion(conexion)
+    {
+        Conexion->Open();
+        Parametros.Conexion = Conexion.get();
+        Bloqueo.ReasignarConexion(Conexion.get());   // made before the context had its connection
+        Bloqueo.AsignarTiempoMaximoDeBloqueo(0, 5, 0);
+        Bloqueo.IRef_Empresa = -1;
+        Bloqueo.BBloqueoGlobal = true;
+    }
+    bool EmpiezaUnaCopia() { return Bloqueo.GenerarBloqueo(-1, true); }
+
+    std::unique_ptr<TQorConnection> Conexion;
+    TQorParametros Parametros;
+    TQorGestorBloqueos Bloqueo{nullptr, &Parametros, QStringLiteral("backups")};
+};
+
 class BackUps : public PruebaBaseDatos {
 protected:
     void SetUp() override
@@ -296,15 +315,9 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
 
 TEST_P(BackUps, OtraCopiaEnCursoSeEsperaSoloUnTiempo)
 {
-    std::unique_ptr<TQorConnection> otraEstacion(NuevaConexion());
-    otraEstacion->Open();
-    TQorParametros otros;
-    otros.Conexion = otraEstacion.get();
-    TQorGestorBloqueos ajeno(nullptr, &otros, QStringLiteral("backups"));
-    ajeno.AsignarTiempoMaximoDeBloqueo(0, 5, 0);
-    ajeno.IRef_Empresa = -1;
-    ajeno.BBloqueoGlobal = true;
-    ASSERT_TRUE(ajeno.GenerarBloqueo(-1, true));
+    OtraEstacion otra(NuevaConexion());
+    TQorGestorBloqueos &ajeno = otra.Bloqueo;
+    ASSERT_TRUE(otra.EmpiezaUnaCopia());
 
     auto copia = NuevaCopia();
     copia->SegundosEsperaBloqueo = 1;
@@ -418,15 +431,9 @@ TEST_P(BackUps, LaCopiaProgramadaSeHaceCuandoTocaYNoAntes)
 
     // Another station making the copy is not waited for, nor a failure.
     ahora = inicio.addSecs(72 * 3600);
-    std::unique_ptr<TQorConnection> otraEstacion(NuevaConexion());
-    otraEstacion->Open();
-    TQorParametros otros;
-    otros.Conexion = otraEstacion.get();
-    TQorGestorBloqueos ajeno(nullptr, &otros, QStringLiteral("backups"));
-    ajeno.AsignarTiempoMaximoDeBloqueo(0, 5, 0);
-    ajeno.IRef_Empresa = -1;
-    ajeno.BBloqueoGlobal = true;
-    ASSERT_TRUE(ajeno.GenerarBloqueo(-1, true));
+    OtraEstacion otra(NuevaConexion());
+    TQorGestorBloqueos &ajeno = otra.Bloqueo;
+    ASSERT_TRUE(otra.EmpiezaUnaCopia());
     EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
     EXPECT_EQ(UltimoHistorico().filas, 3);
     EXPECT_EQ(fallos.size(), 1);
