@@ -197,7 +197,7 @@ void TFGExportaciones::InicializaForm()
             [this](const QString &texto) { lbProcesoExportacion->setText(texto); });
     connect(g, &TQorGestorExportaciones::ProgresoAvance, this,
             [this](int posicion) { spbProgresoExportacion->setValue(posicion); });
-    connect(g, &TQorGestorExportaciones::ProcesoTerminado, this, &TFGExportaciones::ProcesoTerminado);
+    connect(g, &TQorGestorExportaciones::ProcesoTerminado, this, &TFGExportaciones::AlTerminarProceso);
     FormInicializado = true;
 }
 
@@ -260,7 +260,7 @@ QString TFGExportaciones::ResumenConversion(const QStringList &codigos, const QS
     return texto;
 }
 
-void TFGExportaciones::ProcesoTerminado(bool correcto)
+void TFGExportaciones::AlTerminarProceso(bool correcto)
 {
     GestorExportaciones->Esperar();
     ResumenErrores = GestorExportaciones->ErroresDocumentos;

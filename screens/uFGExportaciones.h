@@ -59,5 +59,5 @@ protected:
 
 private:
     void CrearControles();
-    void ProcesoTerminado(bool correcto);
+    void AlTerminarProceso(bool correcto);
 };
