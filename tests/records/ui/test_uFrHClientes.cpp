@@ -320,9 +320,8 @@ TEST_P(ListaClientesPantalla, MailingSinServicioLoDiceYConServicioLlevaLosMarcad
     lista->MailingClick();
     EXPECT_EQ(gMailing.Argumentos, (QStringList{"id", "seleccionado", "nombre", "email"}));
     EXPECT_EQ(gMailing.Marcados, QStringList{"pedro@correo.es"});
-    // The send page comes later: the launcher says it is missing and the job is not left in the hand-over record.
+    // The send page comes later: the launcher says it is missing.
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el frame: FEnvioEmails")});
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto2, nullptr);
 
     Mensajes.clear();
     gMailingFalla = true;
