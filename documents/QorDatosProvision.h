@@ -1,6 +1,6 @@
 #pragma once
 // An instalment proposed to the receipt dialog: the date and the amount still
-// to collect (text with two decimals). Handed over in DatosTraspasados.Objeto2;
+// to collect (text with two decimals). Handed over in TQorApertura::Objeto2;
 // the caller keeps it.
 
 #include <QDate>

@@ -158,7 +158,7 @@ void TFGExportaciones::InicializaForm()
 {
     pnlProgresoProceso->hide();
     AsignarSimboloMoneda();
-    DatosRegistrosAExportar = qobject_cast<TQorDatosRegistrosAExportar *>(Parametros->DatosTraspasados.Objeto);
+    DatosRegistrosAExportar = qobject_cast<TQorDatosRegistrosAExportar *>(Apertura.Objeto);
     if (!DatosRegistrosAExportar) {
         pnlDatosExportacion->setEnabled(false);
         GMensajes->ShowError(QStringLiteral("No se ha pasado un objeto valido en la variable Object"));

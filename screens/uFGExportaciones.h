@@ -1,7 +1,7 @@
 #pragma once
 // "Gestión de Exportaciones" ("FGExportaciones"): converts the origin
-// documents a list hands over (a TQorDatosRegistrosAExportar in the
-// context's DatosTraspasados.Objeto) into documents of the chosen kind. The
+// documents a list hands over (a TQorDatosRegistrosAExportar in
+// TQorApertura::Objeto) into documents of the chosen kind. The
 // job runs on its own thread; this dialog shows its progress, lets the user
 // cancel it, and closes when it ends. It never closes while the job still
 // works on a document.

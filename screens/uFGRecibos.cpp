@@ -155,9 +155,9 @@ TFGRecibos::~TFGRecibos()
 void TFGRecibos::InicializaForm()
 {
     // The caller's document is borrowed; one loaded here is registroPropio_.
-    GRegistro = qobject_cast<TQorGMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
+    GRegistro = qobject_cast<TQorGMaestroDetalle *>(Apertura.Objeto);
     AsignarSimboloMoneda();
-    const TQorDatosTraspasados &t = Parametros->DatosTraspasados;
+    const TQorApertura &t = Apertura;
     if (!GRegistro && t.IdRegistro > 0 &&
         (t.TipoMaestroDetalle == TMD::wvMDAlbaranVenta || t.TipoMaestroDetalle == TMD::wvMDFacturaVenta ||
          t.TipoMaestroDetalle == TMD::wvMDFacturaCompra)) {
@@ -320,9 +320,9 @@ TFGCobros::~TFGCobros()
 
 void TFGCobros::InicializaForm()
 {
-    HRegistros = qobject_cast<TQorHistoricoMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
+    HRegistros = qobject_cast<TQorHistoricoMaestroDetalle *>(Apertura.Objeto);
     AsignarSimboloMoneda();
-    GRegistro = std::make_unique<TQorGMaestroDetalle>(nullptr, Parametros, Parametros->DatosTraspasados.TipoMaestroDetalle);
+    GRegistro = std::make_unique<TQorGMaestroDetalle>(nullptr, Parametros, Apertura.TipoMaestroDetalle);
     CargaComboBox = std::make_unique<TQorCargaComboBox>(nullptr, Parametros);
     int registros = 0;
     double total = 0, pagado = 0;

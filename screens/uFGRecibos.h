@@ -1,13 +1,13 @@
 #pragma once
 // "Gestión de Recibos" ("FGRecibos"): enters one receipt (a collection of a
 // sales document, a payment of an expense document) into the document being
-// edited, handed over in DatosTraspasados.Objeto; from an instalment
-// (DatosTraspasados.Objeto2, a TQorDatosProvision) it proposes the
+// edited, handed over in TQorApertura::Objeto; from an instalment
+// (TQorApertura::Objeto2, a TQorDatosProvision) it proposes the
 // instalment's date and amount. The receipt goes to the document's
 // in-memory receipts; the edit screen's save writes it.
 //
 // "Gestión de pagos" ("FGCobros"): marks the documents of a list (handed
-// over in DatosTraspasados.Objeto, narrowed to the chosen rows) as paid,
+// over in TQorApertura::Objeto, narrowed to the chosen rows) as paid,
 // each with one receipt for its whole pending amount, or as unpaid, removing
 // all their receipts, and saves each document. It ends with a summary of
 // what happened to every document.

@@ -603,8 +603,14 @@ void TFInsertarLineas::AbrirArticulo(bool nuevo)
 {
     if (!HArticulos || !HArticulos->Registros->Active() || HArticulos->Registros->IsEmpty())
         return;
-    Parametro->DatosTraspasados.IdRegistro = nuevo ? -1 : HArticulos->Registros->FieldByName(QStringLiteral("id")).AsInteger();
-    MuestraFrame(Parametro, QStringLiteral("FGArticulos"), FrameGestion.data());
+    TQorApertura articulo;
+    articulo.IdRegistro = nuevo ? -1 : HArticulos->Registros->FieldByName(QStringLiteral("id")).AsInteger();
+    IdArticuloGuardado = -1;
+    MuestraFrame(Parametro, QStringLiteral("FGArticulos"), FrameGestion.data(), articulo,
+                 [selector = QPointer<TFInsertarLineas>(this)](int id, const QString &) {
+                     if (selector)
+                         selector->IdArticuloGuardado = id;
+                 });
     RecargarArticulos = true;
 }
 
@@ -624,8 +630,8 @@ void TFInsertarLineas::RecargarInformacion()
             }
             HArticulos->EjecutaConsulta(-1);
         }
-        if (Parametro->DatosDevueltos.IdRegistro > 0)
-            HArticulos->Registros->Locate(QStringLiteral("id"), Parametro->DatosDevueltos.IdRegistro);
+        if (IdArticuloGuardado > 0)
+            HArticulos->Registros->Locate(QStringLiteral("id"), IdArticuloGuardado);
     } catch (const std::exception &error) {
         Notificar(MensajeDeExcepcion(error));
     }

@@ -66,6 +66,7 @@ public:
     bool FrameInicializado = false;
     bool EjecutaConsulta = true;       // the next article search queries instead of re-filtering
     bool RecargarArticulos = false;    // reload the article tab when the edit frame is active again
+    int IdArticuloGuardado = -1;       // by the article page opened from here; -1: none
     QString UltimaNotificacion;        // the last text handed to the edit frame's strip
 
     // --- controls (objectName = member name) -----------------------------

@@ -117,7 +117,7 @@ void TFSelMesas::InicializaForm()
     silMesasDisponibles->clear();
     silMesasAsignadas->clear();
     CargarLocales();
-    RegistroMD = qobject_cast<TQorGMaestroDetalle *>(Parametros->DatosTraspasados.Objeto);
+    RegistroMD = qobject_cast<TQorGMaestroDetalle *>(Apertura.Objeto);
     if (RegistroMD && RegistroMD->Datos().IRef_Local.IValor > 0) {
         const QSignalBlocker bloqueo(ref_local);
         ref_local->PosicionaEnRegistro(RegistroMD->Datos().IRef_Local.IValor);

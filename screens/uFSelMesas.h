@@ -1,6 +1,6 @@
 #pragma once
 // "Selección de Mesas" ("FSelMesas"): assigns restaurant tables to the
-// document being edited, handed over in DatosTraspasados.Objeto. It shows the
+// document being edited, handed over in TQorApertura::Objeto. It shows the
 // tables of one venue, marks those an open document of the same kind sits
 // on, and adds or removes tables in the document's Mesas; nothing is written
 // to the database here (the tables are saved with the document). All tables

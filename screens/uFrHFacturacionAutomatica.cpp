@@ -186,10 +186,9 @@ void TFrHFacturacionAutomatica::dbgRegistrosDblClick()
         TQorHistoricoFacturacionAutomatica::CodigoTipoRegistro(tabla->FieldByName(QStringLiteral("tipo_registro")).AsString());
     if (!pantallas.contains(codigoTipo))
         return;
-    Parametro->DatosTraspasados.IdRegistro = tabla->FieldByName(QStringLiteral("id")).AsInteger();
-    Parametro->DatosDevueltos.IdRegistro = -1;
-    MuestraFrame(Parametro, pantallas.value(codigoTipo), this);
-    EjecutaConsulta = true;
+    TQorApertura documento;
+    documento.IdRegistro = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+    AbrirPagina(pantallas.value(codigoTipo), documento);
 }
 
 void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
@@ -201,7 +200,6 @@ void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
     }
     const auto alTerminar = qScopeGuard([this] {
         // The ticks made in memory go; converted documents leave the view.
-        Parametro->DatosTraspasados.Objeto = nullptr;
         Control->Consultar();
     });
     std::unique_ptr<TQorDatosRegistrosAExportar> seleccion;
@@ -215,6 +213,7 @@ void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
         MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro"));
         return;
     }
-    Parametro->DatosTraspasados.Objeto = seleccion.get();
-    MuestraForm(Parametro, QStringLiteral("FGExportaciones"));
+    TQorApertura apertura;
+    apertura.Objeto = seleccion.get();
+    MuestraForm(Parametro, QStringLiteral("FGExportaciones"), apertura);
 }

@@ -427,12 +427,10 @@ void TFrHFacturas::GestionPagosClick()
     try {
         AplicarFiltroSeleccion(true);
         if (!HFacturas->Registros->IsEmpty()) {
-            Parametro->DatosTraspasados.Objeto = HFacturas;
-            Parametro->DatosTraspasados.TipoMaestroDetalle = HFacturas->TipoMaestroDetalle();
-            MuestraForm(Parametro, QStringLiteral("FGCobros"));
-            // A dialog that was not opened leaves nothing of this page behind.
-            if (Parametro->DatosTraspasados.Objeto == HFacturas)
-                Parametro->DatosTraspasados.Objeto = nullptr;
+            TQorApertura cobros;
+            cobros.Objeto = HFacturas;
+            cobros.TipoMaestroDetalle = HFacturas->TipoMaestroDetalle();
+            MuestraForm(Parametro, QStringLiteral("FGCobros"), cobros);
         } else {
             MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro"));
         }
@@ -596,15 +594,13 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                 seleccion->Destino = destino;
                 seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
                 seleccion->NumeroRegistros = cuenta;
-                Parametro->DatosTraspasados.Objeto = seleccion.get();
-                MuestraForm(Parametro, QStringLiteral("FGExportaciones"));
-                // The set goes with this call: nothing may point at it after.
-                Parametro->DatosTraspasados.Objeto = nullptr;
+                TQorApertura apertura;
+                apertura.Objeto = seleccion.get();
+                MuestraForm(Parametro, QStringLiteral("FGExportaciones"), apertura);
                 tabla->Locate(QStringLiteral("id"), idActual);
             }
         }
     } catch (const std::exception &e) {
-        Parametro->DatosTraspasados.Objeto = nullptr;
         error = MensajeDeExcepcion(e);
     }
     try {

@@ -97,7 +97,7 @@ bool TFGFacturasGastos::DespuesDeGuardar()
         return false;
     }
     if (!alta.ArticulosCreados.isEmpty())
-        emit RegistroGuardado(GMaestroDetalle->IId.IValor);
+        emit RegistroDevuelto(GMaestroDetalle->IId.IValor, QString());
     if (Parametro->GetParametro(QStringLiteral("imprimir_etiquetas_de_nuevos_articulos")) &&
         GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea imprimir las etiquetas de los artículos insertados?")))
         ImprimirEtiquetasNuevas();
@@ -108,10 +108,7 @@ void TFGFacturasGastos::ImprimirEtiquetasNuevas()
 {
     TQorGestorEtiquetas trabajo(nullptr, Parametro);
     trabajo.RecargarImporteNetoDeArticulo = true;
-    const auto liberar = qScopeGuard([&] {
-        Parametro->DatosTraspasados.Objeto = nullptr;
-        trabajo.Liberar();
-    });
+    const auto liberar = qScopeGuard([&] { trabajo.Liberar(); });
     if (!trabajo.CargarListaArticulosDesdeDataSet(GMaestroDetalle->Datos().Lineas, QStringLiteral("ref_articulo"),
                                                   QString(), QStringLiteral("codigo"), QStringLiteral("descripcion"),
                                                   QString(), QStringLiteral("cantidad"))) {
@@ -123,6 +120,7 @@ void TFGFacturasGastos::ImprimirEtiquetasNuevas()
             MostrarNotificacion(avisos);
         return;
     }
-    Parametro->DatosTraspasados.Objeto = &trabajo;
-    MuestraForm(Parametro, QStringLiteral("FImpresosEtiquetas"));
+    TQorApertura apertura;
+    apertura.Objeto = &trabajo;
+    MuestraForm(Parametro, QStringLiteral("FImpresosEtiquetas"), apertura);
 }

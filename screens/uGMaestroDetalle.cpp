@@ -311,10 +311,10 @@ void TFGMaestroDetalle::InicializaFrame()
     CargarFormasPago();
     CargarCombosPropios();
 
-    // The list page this page was opened from learns the saved id, when it
-    // takes it (a page with MostrarRegistroGuardado(int)).
+    // The list page this page was opened from shows each save at once, when
+    // it can (a page with MostrarRegistroGuardado(int)).
     if (FrameAnterior && FrameAnterior->metaObject()->indexOfSlot("MostrarRegistroGuardado(int)") >= 0)
-        connect(this, SIGNAL(RegistroGuardado(int)), FrameAnterior.data(), SLOT(MostrarRegistroGuardado(int)));
+        connect(this, SIGNAL(RegistroDevuelto(int,QString)), FrameAnterior.data(), SLOT(MostrarRegistroGuardado(int)));
 
     GMaestroDetalle = new TQorGMaestroDetalle(this, Parametro, descripcion_.Tipo, EnlaceControles());
     using TAlmacen = TQorDescripcionDocumento::TAlmacenLineas;
@@ -332,9 +332,9 @@ void TFGMaestroDetalle::InicializaFrame()
     SeparadorTicketRecibos->setVisible(ticketRecibos);
     ImprimirTicketRecibos->setVisible(ticketRecibos);
 
-    if (DatosTraspasados.IdRegistro <= 0) {
-        if (DatosTraspasados.IdRegistroADuplicar > 0)
-            GMaestroDetalle->DuplicarRegistro(DatosTraspasados.IdRegistroADuplicar);
+    if (Apertura.IdRegistro <= 0) {
+        if (Apertura.IdRegistroADuplicar > 0)
+            GMaestroDetalle->DuplicarRegistro(Apertura.IdRegistroADuplicar);
         if (descripcion_.NumeracionSiempreManual)
             GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
         else
@@ -347,10 +347,10 @@ void TFGMaestroDetalle::InicializaFrame()
         GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
         ref_empresaChange();
     } else {
-        GMaestroDetalle->CargarRegistro(DatosTraspasados.IdRegistro);
+        GMaestroDetalle->CargarRegistro(Apertura.IdRegistro);
         if (GMaestroDetalle->IId.IValor <= 0) {
             GMensajes->ShowMensaje(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                   QString::number(DatosTraspasados.IdRegistro));
+                                   QString::number(Apertura.IdRegistro));
         } else if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1) {
             AplicarNumeracionManual(true);
         } else {
@@ -511,9 +511,7 @@ void TFGMaestroDetalle::tbAceptarClick()
             GMensajes->ShowMensaje(texto);
         return;
     }
-    const int id = GMaestroDetalle->IId.IValor;
-    Parametro->DatosDevueltos.IdRegistro = id;
-    emit RegistroGuardado(id);
+    emit RegistroDevuelto(GMaestroDetalle->IId.IValor, QString());
     // What a kind does once its document is stored; the page stays open when it fails.
     if (!DespuesDeGuardar())
         return;
@@ -598,21 +596,33 @@ void TFGMaestroDetalle::tbBuscarClientesClick()
         MostrarNotificacion(GMaestroDetalle->Mensajes.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = -1;
-    Parametro->DatosDevueltos.Descripcion.clear();
-    if (!MuestraForm(Parametro, descripcion_.ParteProveedor ? QStringLiteral("FSelProveedor") : QStringLiteral("FSelCliente")))
+    int id = -1;
+    QString nombre;
+    const auto alElegir = [&](int elegido, const QString &nombreElegido) {
+        id = elegido;
+        nombre = nombreElegido;
+    };
+    if (!MuestraForm(Parametro, descripcion_.ParteProveedor ? QStringLiteral("FSelProveedor") : QStringLiteral("FSelCliente"),
+                     {}, alElegir))
         return;
-    const int id = Parametro->DatosDevueltos.IdRegistro;
     if (id > 0)
-        AsignarCliente(id, Parametro->DatosDevueltos.Descripcion);
+        AsignarCliente(id, nombre);
     else if (id == 0)
         NuevoClienteClick();
 }
 
+bool TFGMaestroDetalle::AbrirPaginaParte(int idParte)
+{
+    TQorApertura apertura;
+    apertura.IdRegistro = idParte;
+    parteGuardada_ = {};
+    return MuestraFrame(Parametro, PaginaParte(), this, apertura,
+                        [this](int id, const QString &nombre) { parteGuardada_ = {id, nombre}; });
+}
+
 void TFGMaestroDetalle::NuevoClienteClick()
 {
-    Parametro->DatosTraspasados.IdRegistro = -1;
-    if (MuestraFrame(Parametro, PaginaParte(), this))
+    if (AbrirPaginaParte(-1))
         BAsignarDatosCliente = true;
 }
 
@@ -622,8 +632,7 @@ void TFGMaestroDetalle::VisualizarClienteClick()
         MostrarNotificacion(QStringLiteral("No hay ningún %1 seleccionado").arg(NombreParte()));
         return;
     }
-    Parametro->DatosTraspasados.IdRegistro = IdParte();
-    if (MuestraFrame(Parametro, PaginaParte(), this))
+    if (AbrirPaginaParte(IdParte()))
         BAsignarDatosCliente = true;
 }
 
@@ -631,8 +640,8 @@ void TFGMaestroDetalle::OnActivateFrame()
 {
     if (BAsignarDatosCliente) {
         BAsignarDatosCliente = false;
-        if (Parametro->DatosDevueltos.IdRegistro > 0)
-            AsignarCliente(Parametro->DatosDevueltos.IdRegistro, Parametro->DatosDevueltos.Descripcion);
+        if (parteGuardada_.Id > 0)
+            AsignarCliente(parteGuardada_.Id, parteGuardada_.Nombre);
     }
     if (FInsertarLineas)
         FInsertarLineas->RecargarInformacion();
@@ -845,9 +854,9 @@ void TFGMaestroDetalle::NuevoReciboClick()
 {
     if (!ClienteParaRecibo())
         return;
-    Parametro->DatosTraspasados.Objeto = GMaestroDetalle;
-    Parametro->DatosTraspasados.Objeto2 = nullptr;
-    if (MuestraForm(Parametro, QStringLiteral("FGRecibos")))
+    TQorApertura recibo;
+    recibo.Objeto = GMaestroDetalle;
+    if (MuestraForm(Parametro, QStringLiteral("FGRecibos"), recibo))
         DespuesDeRecibos();
 }
 
@@ -872,11 +881,10 @@ void TFGMaestroDetalle::GenerarReciboClick()
     TQorDatosProvision provision;
     provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
     provision.Importe = FormatearNumero(2, RedondearNumero(2, false, importe - cobrado));
-    Parametro->DatosTraspasados.Objeto = GMaestroDetalle;
-    Parametro->DatosTraspasados.Objeto2 = &provision;
-    const bool mostrado = MuestraForm(Parametro, QStringLiteral("FGRecibos"));
-    Parametro->DatosTraspasados.Objeto2 = nullptr;
-    if (mostrado)
+    TQorApertura recibo;
+    recibo.Objeto = GMaestroDetalle;
+    recibo.Objeto2 = &provision;
+    if (MuestraForm(Parametro, QStringLiteral("FGRecibos"), recibo))
         DespuesDeRecibos();
 }
 
@@ -898,9 +906,9 @@ void TFGMaestroDetalle::MostrarMesas() { PestanyaCabecera->MostrarMesas(Parametr
 
 void TFGMaestroDetalle::tbInsertarMesaClick()
 {
-    Parametro->DatosTraspasados.Objeto = GMaestroDetalle;
-    MuestraForm(Parametro, QStringLiteral("FSelMesas"));
-    Parametro->DatosTraspasados.Objeto = nullptr;
+    TQorApertura mesas;
+    mesas.Objeto = GMaestroDetalle;
+    MuestraForm(Parametro, QStringLiteral("FSelMesas"), mesas);
     MostrarMesas();
 }
 

@@ -129,11 +129,6 @@ public:
     // value the document cannot take.
     bool PasarCabeceraAlDocumento();
 
-signals:
-    // A save went through: the id of the stored document, for the list page
-    // the edit page was opened from (it shows that row again).
-    void RegistroGuardado(int id);
-
 protected:
     // --- what a kind adds in code (its data is in the descriptor) -----------
     // Its own header controls, placed from that row of the header grid on;
@@ -165,6 +160,13 @@ protected:
     void Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion);
 
 private:
+    // The party page opened from here (to see or add the customer/supplier)
+    // saved this one: it becomes the document's party when the page closes.
+    struct TParteGuardada {
+        int Id = -1;
+        QString Nombre;
+    } parteGuardada_;
+    bool AbrirPaginaParte(int idParte);
     void CrearControles();
     void CrearBotones();
     void CrearMenus();

@@ -180,7 +180,7 @@ void TFLogin::ComprobarActualizaciones()
         hide();
         bool aceptado = false;
         if (const auto fabrica = TQorRegistroPantallas::Instancia().Formulario(QStringLiteral("FActualizador"))) {
-            std::unique_ptr<TFormularioBase> dialogo = fabrica(p);
+            std::unique_ptr<TFormularioBase> dialogo = fabrica(p, {});
             aceptado = dialogo->exec() == QDialog::Accepted;
         }
         show();

@@ -48,17 +48,6 @@ QString TextoIni(const QSettings &ini, const QString &clave, const QString &porD
 
 } // namespace
 
-TQorDatosTraspasados TQorDatosTraspasados::Vacio()
-{
-    TQorDatosTraspasados vacio;
-    vacio.IdRegistro = -1;
-    vacio.IdRegistro2 = -1;
-    vacio.IdRegistroADuplicar = -1;
-    vacio.Ref_Empresa = -1;
-    vacio.TipoMaestroDetalle = TQorTipoMaestroDetalle::wvMDUnkn;
-    return vacio;
-}
-
 TQorParametros::TQorParametros(QObject *owner) : QObject(owner) {}
 
 TQorParametros::~TQorParametros() { Liberar(); }
@@ -445,12 +434,6 @@ bool TQorParametros::TieneAccesoAEmpresa(int ref_Emp)
     return q.EjecutaOpen(QStringLiteral(" SELECT id           FROM usuarios_empresas     WHERE ref_usuario = :ref_usuario"
                                         "    AND ref_empresa = :ref_empresa"),
                          {{QStringLiteral("ref_usuario"), idUsuario}, {QStringLiteral("ref_empresa"), ref_Emp}});
-}
-
-void TQorParametros::CopiarDatosTraspasados(TQorDatosTraspasados &destino)
-{
-    destino = DatosTraspasados;
-    DatosTraspasados = TQorDatosTraspasados::Vacio();
 }
 
 std::unique_ptr<TQorParametros> TQorParametros::CopiaParaOtraConexion(TQorConnection *conexion) const

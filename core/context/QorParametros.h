@@ -1,9 +1,8 @@
 #pragma once
 // The context object of the running program: the main connection, who is
 // logged in, the working company, taxes, system folders, printer settings,
-// command-line values and the records screens hand to each other. The main
-// data module makes one; the web-service module makes one per call. It is
-// handed to every manager, list, frame and dialog.
+// command-line values. The main data module makes one; the web-service module
+// makes one per call. It is handed to every manager, list, frame and dialog.
 
 #include "QorConnection.h"
 #include "QorTipoMaestroDetalle.h"
@@ -30,21 +29,6 @@ constexpr int kIdSuperUsuario = 100000;
 // CLAVE_CIFRADO_PASSWORDS of section CONFIG, a number from 1 to 65535;
 // kClaveCifradoPasswords when it is missing or not such a number.
 inline const QString kClaveCifradoPasswordsIni = QStringLiteral("CLAVE_CIFRADO_PASSWORDS");
-
-// Record handed from one screen to the next (and back from a picker).
-struct TQorDatosTraspasados {
-    int IdRegistro = 0;
-    int IdRegistro2 = 0;
-    int IdRegistroADuplicar = 0;
-    int Ref_Empresa = 0;
-    TQorTipoMaestroDetalle TipoMaestroDetalle = TQorTipoMaestroDetalle::wvMDPresupuesto;
-    QString Descripcion;
-    QObject *Objeto = nullptr;  // not owned
-    QObject *Objeto2 = nullptr; // not owned
-
-    // The state a record is left in once it has been handed over.
-    static TQorDatosTraspasados Vacio();
-};
 
 // The profile of the open connection.
 struct TQorDatosDB {
@@ -100,8 +84,6 @@ public:
     // empty: the current folder. The web service sets it: the server's
     // current folder is not its own.
     QString CarpetaBasesSQLite;
-    TQorDatosTraspasados DatosTraspasados;
-    TQorDatosTraspasados DatosDevueltos;
     QString ParamProg1, ParamProg2, ParamProg3;
     bool HistoricosPaginados = false;
     QObject *GestorCorreosElectronicos = nullptr;
@@ -170,5 +152,4 @@ public:
     // False (denied) also when the lookup cannot run: no connection, database error.
     bool TienePermiso(const QString &nombreFrame);
     bool TieneAccesoAEmpresa(int ref_Emp);
-    void CopiarDatosTraspasados(TQorDatosTraspasados &destino);
 };

@@ -17,7 +17,7 @@
 class TQorMemTable;
 class TQorParametros;
 
-// A QObject so that it travels in the hand-over record (DatosTraspasados.Objeto2).
+// A QObject so that it can be handed to a screen (TQorApertura::Objeto2).
 class IQorGestorMailing : public QObject {
     Q_OBJECT
 public:

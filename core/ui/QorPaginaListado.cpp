@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TQorPaginaListado::TQorPaginaListado(TQorParametros *parametro, const TQorDescripcionListado &descripcion,
                                      bool etiquetasEncima)
     : TFrFrmBase(parametro)
@@ -117,14 +119,17 @@ void TQorPaginaListado::ModificarClick()
 
 void TQorPaginaListado::AbrirPaginaEdicion(int idRegistro, int idADuplicar)
 {
-    if (idRegistro > 0)
-        Parametro->DatosTraspasados.IdRegistro = idRegistro;
-    if (idADuplicar > 0)
-        Parametro->DatosTraspasados.IdRegistroADuplicar = idADuplicar;
-    // The edit page answers with the saved record's id; nothing saved leaves -1.
-    Parametro->DatosDevueltos.IdRegistro = -1;
+    TQorApertura apertura;
+    apertura.IdRegistro = idRegistro;
+    apertura.IdRegistroADuplicar = idADuplicar;
+    AbrirPagina(Descripcion().PaginaEdicion, apertura);
+}
+
+void TQorPaginaListado::AbrirPagina(const QString &nombre, const TQorApertura &apertura)
+{
+    idGuardado_ = -1;
     EjecutaConsulta = true;
-    MuestraFrame(Parametro, Descripcion().PaginaEdicion, this);
+    MuestraFrame(Parametro, nombre, this, apertura, [this](int id, const QString &) { AnotarRegistroGuardado(id); });
 }
 
 void TQorPaginaListado::OnActivateFrame()
@@ -133,7 +138,7 @@ void TQorPaginaListado::OnActivateFrame()
     if (!EjecutaConsulta || !Control->Lista())
         return;
     EjecutaConsulta = false;
-    const int guardado = Parametro ? Parametro->DatosDevueltos.IdRegistro : -1;
+    const int guardado = std::exchange(idGuardado_, -1);
     if (guardado > 0)
         MostrarRegistroGuardado(guardado);
     else

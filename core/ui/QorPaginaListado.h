@@ -70,6 +70,10 @@ protected:
     // Opens the descriptor's edit page over this one; when it closes, the
     // saved record's row is refreshed, or (nothing saved) the query runs.
     void AbrirPaginaEdicion(int idRegistro, int idADuplicar);
+    // The same for any page of this list's records, opened with what it needs.
+    void AbrirPagina(const QString &nombre, const TQorApertura &apertura);
+    // The page opened from here saved this record.
+    void AnotarRegistroGuardado(int id) { idGuardado_ = id; }
     // What "Quitar filtros" does besides the bar's rules (the list held).
     std::function<void()> AlQuitarFiltros;
 
@@ -85,6 +89,7 @@ protected:
     void DestruyeFrame() override;
 
 private:
+    int idGuardado_ = -1; // by the edit page open over this one; -1: nothing saved
     QAbstractButton *PrepararBoton(QAbstractButton *boton, const char *nombre, const QString &texto, const QString &pista);
 };
 

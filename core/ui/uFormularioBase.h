@@ -1,8 +1,11 @@
 #pragma once
 // Base of every modal dialog opened by name. A derived dialog overrides
 // InicializaForm (its own set-up); the launcher makes it with
-// CrearFormulario<T>, shows it modally and frees it.
+// CrearFormulario<T>, shows it modally and frees it. What the dialog opens
+// with arrives in Apertura; the record it saves or chooses goes back to its
+// caller through RegistroDevuelto.
 
+#include "QorApertura.h"
 #include "QorParametros.h"
 
 #include <QDialog>
@@ -26,9 +29,10 @@ public:
     ~TFormularioBase() override;
 
     template <class T>
-    static std::unique_ptr<T> CrearFormulario(TQorParametros *parametro)
+    static std::unique_ptr<T> CrearFormulario(TQorParametros *parametro, const TQorApertura &apertura = {})
     {
         std::unique_ptr<T> formulario(new T(parametro));
+        static_cast<TFormularioBase *>(formulario.get())->Apertura = apertura;
         static_cast<TFormularioBase *>(formulario.get())->InicializaForm();
         return formulario;
     }
@@ -44,6 +48,7 @@ public:
     TQorFrameListadoWidgets *FrameListado();
 
     bool FormInicializado = false;
+    TQorApertura Apertura; // what the caller opened this dialog with
     TQorParametros *Parametros = nullptr;
     bool EjecutaConsulta = false;
     TQorGestorMensajes *GMensajes = nullptr;
@@ -55,6 +60,11 @@ public:
     QToolButton *tbSalir = nullptr;
     QWidget *pnlBase = nullptr;
     QTimer tmrConsulta; // dialogs that search as the user types restart it on each change
+
+signals:
+    // The record saved here, or the one a picker chose (0: the user asked
+    // for a new one), for the screen that opened the dialog.
+    void RegistroDevuelto(int id, const QString &descripcion);
 
 protected:
     virtual void InicializaForm() = 0;

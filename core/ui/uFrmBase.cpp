@@ -70,10 +70,7 @@ TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
             if (auto *control = qobject_cast<QTabWidget *>(Parametro->pcBase))
                 pagina = CrearPagina(control);
 
-        // 4. the hand-over record reaches exactly this frame
-        Parametro->CopiarDatosTraspasados(DatosTraspasados);
-
-        // 5. the calling frame waits hidden in the same tab
+        // 4. the calling frame waits hidden in the same tab
         if (auto *anterior = qobject_cast<TFrFrmBase *>(Parametro->FrameAnterior)) {
             FrameAnterior = anterior;
             anterior->hide();
@@ -81,7 +78,7 @@ TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
         Parametro->FrameAnterior = nullptr;
     }
 
-    // 6. on the tab (without a page control the frame stands alone)
+    // 5. on the tab (without a page control the frame stands alone)
     if (pagina) {
         if (!pagina->layout()) {
             auto *capa = new QVBoxLayout(pagina);

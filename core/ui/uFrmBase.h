@@ -9,8 +9,11 @@
 // handler that closed it has returned.
 //
 // Frames opened from a frame share its tab: the caller is hidden and comes
-// back, with its tab caption, when the new frame closes.
+// back, with its tab caption, when the new frame closes. What the frame opens
+// with arrives in Apertura; the record it saves goes back to its caller
+// through RegistroDevuelto.
 
+#include "QorApertura.h"
 #include "QorParametros.h"
 
 #include <QEvent>
@@ -43,9 +46,10 @@ public:
     // set-up throws, the frame is taken down again (its tab removed, the
     // calling frame shown) and the exception goes to the caller.
     template <class T>
-    static T *CrearFrame(TQorParametros *parametro)
+    static T *CrearFrame(TQorParametros *parametro, const TQorApertura &apertura = {})
     {
         auto *frame = new T(parametro);
+        frame->Apertura = apertura;
         frame->Construir();
         return frame;
     }
@@ -82,7 +86,7 @@ public:
     QPointer<QWidget> PaginaContenedora;
     bool FrameInicializado = false;
     TQorParametros *Parametro = nullptr;
-    TQorDatosTraspasados DatosTraspasados;
+    TQorApertura Apertura; // what the caller opened this frame with
     QString SCaptionPagina;
     TQorGestorMensajes *GMensajes = nullptr;
 
@@ -96,6 +100,11 @@ public:
     QToolButton *tbSalir = nullptr;
     QWidget *pnCentral = nullptr;
     QWidget *pnInferior = nullptr;
+
+signals:
+    // An edit page saved its record (or a picker chose one): its id and
+    // description, for the screen that opened it.
+    void RegistroDevuelto(int id, const QString &descripcion);
 
 protected:
     virtual void EjecutaOnCreate();

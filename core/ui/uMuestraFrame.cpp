@@ -120,7 +120,8 @@ bool ComprobarPermisoPantalla(TQorParametros *parametros, const QString &nombre)
     return false;
 }
 
-bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObject *frameOrigen)
+bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObject *frameOrigen,
+                  const TQorApertura &apertura, const TQorAlDevolverRegistro &alDevolver)
 {
     TQorGestorMensajes mensajes(nullptr, parametros);
     try {
@@ -138,7 +139,9 @@ bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObjec
             }
         }
         if (const auto fabrica = TQorRegistroPantallas::Instancia().Frame(nombreFrame)) {
-            fabrica(parametros);
+            TFrFrmBase *frame = fabrica(parametros, apertura);
+            if (frame && alDevolver)
+                QObject::connect(frame, &TFrFrmBase::RegistroDevuelto, frameOrigen ? frameOrigen : frame, alDevolver);
             return true;
         }
         // Nothing opened: what was prepared for the new frame must not reach the next one.
@@ -155,14 +158,17 @@ bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObjec
     }
 }
 
-bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario)
+bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario, const TQorApertura &apertura,
+                 const TQorAlDevolverRegistro &alDevolver)
 {
     TQorGestorMensajes mensajes(nullptr, parametros);
     try {
         if (!ComprobarPermisoPantalla(parametros, nombreFormulario))
             return false;
         if (const auto fabrica = TQorRegistroPantallas::Instancia().Formulario(nombreFormulario)) {
-            std::unique_ptr<TFormularioBase> formulario = fabrica(parametros);
+            std::unique_ptr<TFormularioBase> formulario = fabrica(parametros, apertura);
+            if (alDevolver)
+                QObject::connect(formulario.get(), &TFormularioBase::RegistroDevuelto, formulario.get(), alDevolver);
             formulario->exec();
             return true;
         }

@@ -9,6 +9,11 @@
 //   RegistrarFormulario<TFGSeries>(QStringLiteral("FGSeries"));
 // A name is compared exactly (letter case included) with the screen tables,
 // in their order.
+//
+// The caller hands what the screen opens with (TQorApertura) to the
+// launcher, and hears of the record the screen saves or chooses through
+// alDevolver (connected to the screen's RegistroDevuelto; a frame's answer
+// stops reaching its caller once the caller is gone).
 
 #include "uFormularioBase.h"
 #include "uFrmBase.h"
@@ -20,8 +25,8 @@
 
 class TQorRegistroPantallas {
 public:
-    using TFabricaFrame = std::function<TFrFrmBase *(TQorParametros *)>;
-    using TFabricaFormulario = std::function<std::unique_ptr<TFormularioBase>(TQorParametros *)>;
+    using TFabricaFrame = std::function<TFrFrmBase *(TQorParametros *, const TQorApertura &)>;
+    using TFabricaFormulario = std::function<std::unique_ptr<TFormularioBase>(TQorParametros *, const TQorApertura &)>;
 
     static TQorRegistroPantallas &Instancia();
 
@@ -45,18 +50,22 @@ template <class T>
 void RegistrarFrame(const QString &nombre)
 {
     TQorRegistroPantallas::Instancia().RegistrarFrame(
-        nombre, [](TQorParametros *p) -> TFrFrmBase * { return TFrFrmBase::CrearFrame<T>(p); });
+        nombre, [](TQorParametros *p, const TQorApertura &a) -> TFrFrmBase * { return TFrFrmBase::CrearFrame<T>(p, a); });
 }
 
 template <class T>
 void RegistrarFormulario(const QString &nombre)
 {
     TQorRegistroPantallas::Instancia().RegistrarFormulario(
-        nombre, [](TQorParametros *p) -> std::unique_ptr<TFormularioBase> { return TFormularioBase::CrearFormulario<T>(p); });
+        nombre, [](TQorParametros *p, const TQorApertura &a) -> std::unique_ptr<TFormularioBase> {
+            return TFormularioBase::CrearFormulario<T>(p, a);
+        });
 }
 
-bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObject *frameOrigen = nullptr);
-bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario);
+bool MuestraFrame(TQorParametros *parametros, const QString &nombreFrame, QObject *frameOrigen = nullptr,
+                  const TQorApertura &apertura = {}, const TQorAlDevolverRegistro &alDevolver = {});
+bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario, const TQorApertura &apertura = {},
+                 const TQorAlDevolverRegistro &alDevolver = {});
 
 // The permission check of both launchers: false, with the message to the
 // user, when the user may not open the screen.

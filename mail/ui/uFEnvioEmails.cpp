@@ -174,7 +174,7 @@ void TFEnvioEMails::CargarCuentas(int idActual)
 void TFEnvioEMails::InicializaFrame()
 {
     SCaptionPagina = QStringLiteral("Enviar Correo");
-    GMailing = qobject_cast<TQorGestorMailing *>(DatosTraspasados.Objeto2);
+    GMailing = qobject_cast<TQorGestorMailing *>(Apertura.Objeto2);
     EsMailing = !GMailing.isNull();
     pcDestinos->setTabVisible(pcDestinos->indexOf(tsMailing), EsMailing);
     pcDestinos->setTabVisible(pcDestinos->indexOf(tsDirecciones), !EsMailing);
@@ -316,8 +316,9 @@ void TFEnvioEMails::DestinoMailingDobleClick(int fila)
     if (!GMailing || fila < 0 || fila >= GMailing->TablaDestinos->RecordCount())
         return;
     GMailing->TablaDestinos->SetRecNo(fila + 1);
-    Parametro->DatosTraspasados.IdRegistro = GMailing->TablaDestinos->FieldByName(QStringLiteral("id")).AsInteger();
-    ActualizaRegistroDestino = MuestraFrame(Parametro, QStringLiteral("FGClientes"), this);
+    TQorApertura cliente;
+    cliente.IdRegistro = GMailing->TablaDestinos->FieldByName(QStringLiteral("id")).AsInteger();
+    ActualizaRegistroDestino = MuestraFrame(Parametro, QStringLiteral("FGClientes"), this, cliente);
 }
 
 void TFEnvioEMails::tbEnviarCorreoClick()

@@ -125,8 +125,8 @@ void TFGPlantillasEMails::InicializaFrame()
 
     GPlantilla = new TQorGPlantillasEMails(this, Parametro, EnlaceControles());
     GPlantilla->AsignarRichEditor(advREEmail->document());
-    if (DatosTraspasados.IdRegistro > 0) {
-        GPlantilla->CargarRegistro(DatosTraspasados.IdRegistro);
+    if (Apertura.IdRegistro > 0) {
+        GPlantilla->CargarRegistro(Apertura.IdRegistro);
         if (GPlantilla->IId.IValor < 1)
             GMensajes->ShowMensaje(GPlantilla->Errores.join(QLatin1Char('\n')).trimmed());
         ref_empresa->setEnabled(false);

@@ -1,8 +1,8 @@
 #pragma once
 // "Plantillas de correos electrónicos" ("FGPlantillasEMails"): the page on
 // which one e-mail template is created or changed, with its rich-text body
-// and the merge fields. Opened with the template's id in the hand-over
-// record (its company and kind can then no longer change) or without one
+// and the merge fields. Opened with the template's id (TQorApertura)
+// (its company and kind can then no longer change) or without one
 // for a new template. The checks and the save are TQorGPlantillasEMails'.
 
 #include "uFrmBase.h"

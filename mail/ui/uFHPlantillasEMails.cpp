@@ -217,7 +217,6 @@ void TFHPlantillasEMails::QuitarFiltrosClick()
 
 void TFHPlantillasEMails::InsertarClick()
 {
-    Parametro->DatosTraspasados.IdRegistro = 0;
     MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this);
     EjecutaConsulta = true;
 }
@@ -227,8 +226,9 @@ void TFHPlantillasEMails::ModificarClick()
     const int id = IdActual();
     if (id < 1)
         return;
-    Parametro->DatosTraspasados.IdRegistro = id;
-    MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this);
+    TQorApertura plantilla;
+    plantilla.IdRegistro = id;
+    MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this, plantilla);
     EjecutaConsulta = true;
 }
 

@@ -405,13 +405,12 @@ void TFGTPVCajas::ValoresIniciales()
 void TFGTPVCajas::BuscarClientes()
 {
     // The picker opens over this dialog (a modal dialog that hid itself would end).
-    Parametros->DatosDevueltos = TQorDatosTraspasados::Vacio();
-    if (!MuestraForm(Parametros, QStringLiteral("FSelCliente")))
-        return;
-    if (Parametros->DatosDevueltos.IdRegistro > 0) {
-        PonerTexto(QStringLiteral("ref_cliente"), QString::number(Parametros->DatosDevueltos.IdRegistro));
-        PonerTexto(QStringLiteral("descripcion_cliente"), Parametros->DatosDevueltos.Descripcion);
-    }
+    MuestraForm(Parametros, QStringLiteral("FSelCliente"), {}, [this](int id, const QString &nombre) {
+        if (id > 0) {
+            PonerTexto(QStringLiteral("ref_cliente"), QString::number(id));
+            PonerTexto(QStringLiteral("descripcion_cliente"), nombre);
+        }
+    });
 }
 
 bool TFGTPVCajas::ComprobarDatos(bool insertar)

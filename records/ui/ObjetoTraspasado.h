@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs that work on an object their caller passes in
-// DatosTraspasados.Objeto (a manager already loaded) take it through here.
+// TQorApertura::Objeto (a manager already loaded) take it through here.
 
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
@@ -13,7 +13,7 @@
 template <class T>
 T *ObjetoTraspasado(TFormularioBase *dialogo)
 {
-    QObject *objeto = dialogo->Parametros->DatosTraspasados.Objeto;
+    QObject *objeto = dialogo->Apertura.Objeto;
     if (T *recibido = qobject_cast<T *>(objeto))
         return recibido;
     const QString inicio = QStringLiteral("Error al cargar el formulario") + dialogo->objectName();

@@ -198,7 +198,7 @@ TFAltaMasivaArticulos::~TFAltaMasivaArticulos() { dbgAltaArticulos->setModel(nul
 
 void TFAltaMasivaArticulos::InicializaForm()
 {
-    QObject *objeto = Parametros->DatosTraspasados.Objeto;
+    QObject *objeto = Apertura.Objeto;
     GAltaArticulos = qobject_cast<TQorGestorAltaArticulos *>(objeto);
     if (!GAltaArticulos) {
         GMensajes->ShowError(objeto ? QStringLiteral("El objeto praspasado no pertenece a la clase TQorGestorAltaArticulos")
@@ -289,9 +289,9 @@ TQorResultadoAltaArticulos AltaArticulosDeFacturaGastos(TQorParametros *parametr
             }
             return resultado;
         }
-        parametro->DatosTraspasados.Objeto = &alta;
-        const bool mostrado = MuestraForm(parametro, QStringLiteral("FAltaMasivaArticulos"));
-        parametro->DatosTraspasados.Objeto = nullptr;
+        TQorApertura apertura;
+        apertura.Objeto = &alta;
+        const bool mostrado = MuestraForm(parametro, QStringLiteral("FAltaMasivaArticulos"), apertura);
         if (!mostrado) {
             resultado.Correcto = false;
             resultado.Error = QStringLiteral("No se ha podido abrir el alta de nuevos artículos");

@@ -1,7 +1,7 @@
 #pragma once
 // "Alta de nuevos artículos" ("FAltaMasivaArticulos"): the lines of an
 // expense invoice that name no article, as candidates of a
-// TQorGestorAltaArticulos (records) handed over in DatosTraspasados.Objeto;
+// TQorGestorAltaArticulos (records) handed over in TQorApertura::Objeto;
 // the caller keeps the job. The user ticks them and completes code,
 // category, state, prices, quantity, size, colour and warehouse; "Aceptar"
 // creates the articles, "Salir" asks and leaves without creating any.

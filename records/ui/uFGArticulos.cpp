@@ -542,7 +542,7 @@ void TFGArticulos::InicializaFrame()
     GArticulo->IRef_TipoPorcen.IValor = ref_tipoporcen->GetId();
     ASILBArticulos->clear();
 
-    const int id = DatosTraspasados.IdRegistro;
+    const int id = Apertura.IdRegistro;
     if (id > 0) {
         GArticulo->CargarRegistro(id);
         edStock->setText(DosDecimales(cantidad_stock->text()));
@@ -735,16 +735,13 @@ void TFGArticulos::tbAceptarClick()
             GMensajes->ShowError(errores);
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = GArticulo->IId.IValor;
-    Parametro->DatosDevueltos.Descripcion = GArticulo->SDescripcion.SValor;
+    emit RegistroDevuelto(GArticulo->IId.IValor, GArticulo->SDescripcion.SValor);
     PublicarEnTienda();
     CerrarFrame();
 }
 
 void TFGArticulos::tbSalirClick()
 {
-    if (Parametro)
-        Parametro->DatosDevueltos.IdRegistro = -1;
     CancelarCambios();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // "Gestión de artículos" ("FGArticulos"): the page on which one article is
-// created or changed, opened with the article's id in the hand-over record
-// (none: a new article). The header's controls are bound to the article
+// created or changed, opened with the article's id (TQorApertura; none: a
+// new article). The header's controls are bound to the article
 // record by name; the tabs hold its pictures, suppliers, observations, stock
 // rows and tariff prices, each with its own small editor. Prices follow the
 // amount changed last (QorPreciosArticulo.h). After a save the article goes
 // to the online shop when one is configured (QorPublicacionTienda.h); it
-// answers with the saved id in DatosDevueltos (-1 after "Salir").
+// hands back the saved id and description (nothing after "Salir").
 
 #include "QorPreciosArticulo.h"
 #include "uFrmBase.h"

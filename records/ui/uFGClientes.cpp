@@ -100,13 +100,6 @@ void TFGClientes::LiberarGestor()
     }
 }
 
-void TFGClientes::tbSalirClick()
-{
-    if (Parametro)
-        Parametro->DatosDevueltos.IdRegistro = -1;
-    TFGTercero::tbSalirClick();
-}
-
 void TFGClientes::MenuItem2Click()
 {
     if (MuestraForm(Parametro, QStringLiteral("FGTarifas")) && GCliente && !GCliente->BConservarTarifa)

@@ -1,9 +1,8 @@
 #pragma once
 // "Gestión de clientes": the page on which one customer is created or
 // changed (a party's page, uFGTercero.h). Opened by name ("FGClientes") with
-// the customer's id in the hand-over record, or none for a new customer. It
-// answers in the context's DatosDevueltos: the customer's id and the name as
-// typed after a save, -1 after "Salir".
+// the customer's id (TQorApertura), or none for a new customer. After a save
+// it hands back the customer's id and the name as typed.
 
 #include "uFGTercero.h"
 
@@ -24,7 +23,6 @@ public:
     QMenu *pmTarifas = nullptr;
     QAction *MenuItem2 = nullptr;   // "Gestión de Tarifas"
 
-    void tbSalirClick() override;
     void MenuItem2Click();
 
 protected:

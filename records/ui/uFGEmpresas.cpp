@@ -228,11 +228,11 @@ void TFGEmpresas::InicializaFrame()
                           {{QStringLiteral("calc_usuario"), QStringLiteral("Usuario")},
                            {QStringLiteral("predeterminada"), QStringLiteral("Predefinida")}});
 
-    if (DatosTraspasados.IdRegistro > 0) {
-        GEmpresa->CargarRegistro(DatosTraspasados.IdRegistro);
+    if (Apertura.IdRegistro > 0) {
+        GEmpresa->CargarRegistro(Apertura.IdRegistro);
         if (GEmpresa->IId.IValor <= 0) {
             GMensajes->ShowError(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                 QString::number(DatosTraspasados.IdRegistro));
+                                 QString::number(Apertura.IdRegistro));
         } else {
             // The combos store the first letter of their text: shown back from it.
             tipo->PosicionaEnRegistro(GEmpresa->STipo.SValor.compare(QStringLiteral("J"), Qt::CaseInsensitive) == 0 ? 1 : 0);
@@ -290,8 +290,7 @@ void TFGEmpresas::tbAceptarClick()
             GMensajes->ShowError(errores);
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = GEmpresa->IId.IValor;
-    Parametro->DatosDevueltos.Descripcion = nombre->text();
+    emit RegistroDevuelto(GEmpresa->IId.IValor, nombre->text());
     CerrarFrame();
 }
 
@@ -384,8 +383,9 @@ void TFGEmpresas::AbrirUsuario(int idUsuario)
         return;
     }
     // The user page runs its own checks; the launcher checks this user's right to it.
-    Parametro->DatosTraspasados.IdRegistro = idUsuario;
     RecargarUsuarios = true;
-    if (!MuestraFrame(Parametro, QStringLiteral("FGUsuarios"), this))
+    TQorApertura usuario;
+    usuario.IdRegistro = idUsuario;
+    if (!MuestraFrame(Parametro, QStringLiteral("FGUsuarios"), this, usuario))
         RecargarUsuarios = false;
 }

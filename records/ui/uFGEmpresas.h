@@ -1,6 +1,6 @@
 #pragma once
 // "Gestión de empresas": the page on which one company is created or changed
-// ("FGEmpresas", the company's id in the hand-over record): identity, the
+// ("FGEmpresas", the company's id to open with): identity, the
 // users linked to it (and whose default company it is), and on "Ventas "
 // the registry text, the logo, the decimals and, per document kind, the code
 // format and the default footer.

@@ -2,7 +2,7 @@
 // "Gestor de Precios" ("FGPreciosTarifas"): the prices of one tariff (or,
 // with "SIN ASIGNAR", the articles' own prices) of the articles marked on the
 // article list. The list hands over its TQorGestorPreciosTarifas job in
-// DatosTraspasados.Objeto and keeps it.
+// TQorApertura::Objeto and keeps it.
 
 #include "uFormularioBase.h"
 

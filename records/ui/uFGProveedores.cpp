@@ -44,7 +44,7 @@ void TFGProveedores::InicializaFrame()
     tipo_proveedor->AddRegistro(QStringLiteral("ARTICULOS"), TQorGProveedores::kProveedorDeArticulos, true);
     tipo_proveedor->setCurrentIndex(-1);   // a new supplier has chosen neither
 
-    if (DatosTraspasados.IdRegistro > 0) {
+    if (Apertura.IdRegistro > 0) {
         CargarRegistroTraspasado(true);
         MostrarTipoProveedor();
     }

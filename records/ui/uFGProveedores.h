@@ -1,10 +1,9 @@
 #pragma once
 // "Gestión de proveedores" ("Gestión de firmas" with "version_quorvel"): the
 // page on which one supplier is created or changed (a party's page,
-// uFGTercero.h). Opened by name ("FGProveedores") with the supplier's id in
-// the hand-over record, or none for a new supplier. After a save it answers
-// in the context's DatosDevueltos with the supplier's id and the name as
-// typed; "Salir" leaves DatosDevueltos as it was.
+// uFGTercero.h). Opened by name ("FGProveedores") with the supplier's id
+// (TQorApertura), or none for a new supplier. After a save it hands back the
+// supplier's id and the name as typed; "Salir" hands back nothing.
 
 #include "uFGTercero.h"
 

@@ -98,13 +98,13 @@ void TFGTercero::CrearControles()
 
 void TFGTercero::CargarRegistroTraspasado(bool comoError)
 {
-    if (DatosTraspasados.IdRegistro <= 0)
+    if (Apertura.IdRegistro <= 0)
         return;
-    Gestor()->CargarRegistro(DatosTraspasados.IdRegistro);
+    Gestor()->CargarRegistro(Apertura.IdRegistro);
     if (Gestor()->IId.IValor >= 1)
         return;
     const QString aviso =
-        QStringLiteral("No se ha encontrado el registro con el identificador: ") + QString::number(DatosTraspasados.IdRegistro);
+        QStringLiteral("No se ha encontrado el registro con el identificador: ") + QString::number(Apertura.IdRegistro);
     if (comoError)
         GMensajes->ShowError(aviso);
     else
@@ -143,8 +143,7 @@ void TFGTercero::tbAceptarClick()
         GMensajes->ShowError(Gestor()->Errores.join(QLatin1Char('\n')).trimmed());
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = Gestor()->IId.IValor;
-    Parametro->DatosDevueltos.Descripcion = nombreTecleado;
+    emit RegistroDevuelto(Gestor()->IId.IValor, nombreTecleado);
     CerrarFrame();
 }
 

@@ -2,11 +2,11 @@
 // TFGTercero: the page on which one party, a customer or a supplier, is
 // created or changed. It holds what both have: the contact controls (named
 // like the columns they show), the payment form with its catalogue shortcut,
-// the remarks tab, loading the record handed over and the save. A party's
+// the remarks tab, loading the record it is opened with and the save. A party's
 // page (TFGClientes, TFGProveedores) adds its own controls through the
 // hooks, in the order they are made and laid out, and its record manager.
-// After a save the page answers in the context's DatosDevueltos with the
-// record's id and the name as typed.
+// After a save the page hands back (RegistroDevuelto) the record's id and
+// the name as typed.
 
 #include "QorBusquedas.h"
 #include "uFrmBase.h"

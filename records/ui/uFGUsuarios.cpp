@@ -200,14 +200,14 @@ void TFGUsuarios::InicializaFrame()
     CargaComboBox = new TQorCargaComboBox(this, Parametro);
     CargarCajas();
 
-    if (DatosTraspasados.IdRegistro <= 0) {
+    if (Apertura.IdRegistro <= 0) {
         GUsuario->CargarEmpresasDisponibles();
     } else {
-        GUsuario->CargarRegistro(DatosTraspasados.IdRegistro);
+        GUsuario->CargarRegistro(Apertura.IdRegistro);
         confirmarcion_password->setText(calc_password->text());
         if (GUsuario->IId.IValor <= 0)
             GMensajes->ShowMensaje(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                   QString::number(DatosTraspasados.IdRegistro));
+                                   QString::number(Apertura.IdRegistro));
     }
     CargarPermisosEnFrame();
     tbsPremisos->setCurrentIndex(0);
@@ -273,8 +273,7 @@ void TFGUsuarios::tbAceptarClick()
             GMensajes->ShowError(errores);
         return;
     }
-    Parametro->DatosDevueltos.IdRegistro = GUsuario->IId.IValor;
-    Parametro->DatosDevueltos.Descripcion = usuario->text();
+    emit RegistroDevuelto(GUsuario->IId.IValor, usuario->text());
     CerrarFrame();
 }
 

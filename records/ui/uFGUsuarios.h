@@ -1,6 +1,6 @@
 #pragma once
 // "Gestión de usuarios": the page on which one user is created or changed
-// ("FGUsuarios", the user's id in the hand-over record, none or -1 for a new
+// ("FGUsuarios", the user's id to open with, none or -1 for a new
 // one): login name, password (typed twice), state, till, the companies it
 // works for and, on "Permisos ", one check box per screen (ticked = allowed;
 // named as the screen is opened). An unticked box becomes a row of

@@ -1,6 +1,6 @@
 #pragma once
 // "Impresos de Etiquetas" ("FImpresosEtiquetas"): the label job handed over
-// in DatosTraspasados.Objeto (a TQorGestorEtiquetas the caller keeps); the
+// in TQorApertura::Objeto (a TQorGestorEtiquetas the caller keeps); the
 // user corrects prices and label counts, picks the sheet format and the
 // options and prints through the printing engine.
 

@@ -109,21 +109,19 @@ void TFSelTercero::tbAceptarClick()
         MostrarNotificacion(QStringLiteral("Debe de seleccionar un registro"));
         return;
     }
-    Parametros->DatosDevueltos.IdRegistro = id;
-    Parametros->DatosDevueltos.Descripcion = lista_->Registros->FieldByName(QStringLiteral("nombre")).AsString();
+    emit RegistroDevuelto(id, lista_->Registros->FieldByName(QStringLiteral("nombre")).AsString());
     accept();
 }
 
 void TFSelTercero::tbSalirClick()
 {
-    Parametros->DatosDevueltos.IdRegistro = -1;
+    emit RegistroDevuelto(-1, QString());
     reject();
 }
 
 void TFSelTercero::InsertarRegistroClick()
 {
-    Parametros->DatosDevueltos.IdRegistro = 0;
-    Parametros->DatosDevueltos.Descripcion.clear();
+    emit RegistroDevuelto(0, QString());
     accept();
 }
 

@@ -382,17 +382,15 @@ void TFrHArticulos::GestionPreciosClick()
     if (!HArticulos)
         return;
     TQorGestorPreciosTarifas trabajo(nullptr, Parametro);
-    const auto liberar = qScopeGuard([&] {
-        Parametro->DatosTraspasados.Objeto = nullptr;
-        trabajo.Liberar();
-    });
+    const auto liberar = qScopeGuard([&] { trabajo.Liberar(); });
     if (!trabajo.CargarListaArticulosDesdeDataSet(HArticulos->Registros, VersionQuorvel ? QStringLiteral("referencia")
                                                                                          : QStringLiteral("codigo"))) {
         MostrarRechazo(*this, trabajo);
         return;
     }
-    Parametro->DatosTraspasados.Objeto = &trabajo;
-    MuestraForm(Parametro, QStringLiteral("FGPreciosTarifas"));
+    TQorApertura apertura;
+    apertura.Objeto = &trabajo;
+    MuestraForm(Parametro, QStringLiteral("FGPreciosTarifas"), apertura);
     Control->PedirConsulta();
 }
 
@@ -401,10 +399,7 @@ void TFrHArticulos::ImprimirEtiquetasClick()
     if (!HArticulos)
         return;
     TQorGestorEtiquetas trabajo(nullptr, Parametro);
-    const auto liberar = qScopeGuard([&] {
-        Parametro->DatosTraspasados.Objeto = nullptr;
-        trabajo.Liberar();
-    });
+    const auto liberar = qScopeGuard([&] { trabajo.Liberar(); });
     if (!trabajo.CargarListaArticulosDesdeDataSet(
             HArticulos->Registros, QStringLiteral("id"), kSeleccionar,
             VersionQuorvel ? QStringLiteral("referencia") : QStringLiteral("codigo"), QStringLiteral("descripcion"),
@@ -412,8 +407,9 @@ void TFrHArticulos::ImprimirEtiquetasClick()
         MostrarRechazo(*this, trabajo);
         return;
     }
-    Parametro->DatosTraspasados.Objeto = &trabajo;
-    MuestraForm(Parametro, QStringLiteral("FImpresosEtiquetas"));
+    TQorApertura apertura;
+    apertura.Objeto = &trabajo;
+    MuestraForm(Parametro, QStringLiteral("FImpresosEtiquetas"), apertura);
 }
 
 void TFrHArticulos::ImprimirListadoClick()

@@ -114,9 +114,9 @@ void TFrHClientes::MailingClick()
     }
     if (GMailing->CargarListaDestinosDesdeDataSet(GHistorico->Registros, QStringLiteral("id"), kSeleccionado,
                                                   QStringLiteral("nombre"), QStringLiteral("email"))) {
-        Parametro->DatosTraspasados.Objeto2 = GMailing.get();
-        if (!MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this))
-            Parametro->DatosTraspasados.Objeto2 = nullptr;   // the job stays with this page
+        TQorApertura apertura;
+        apertura.Objeto2 = GMailing.get();   // the job stays with this page
+        MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this, apertura);
         return;
     }
     MostrarNotificacion(GMailing->SAvisos().join(QLatin1Char('\n')));

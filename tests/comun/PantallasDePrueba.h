@@ -2,8 +2,8 @@
 // What the fixtures of screen tests share: every modal dialog answered by the
 // test (its text kept in Mensajes; a question gets Respuesta, any other
 // dialog "Aceptar"), and the helpers to read a dialog's text, let posted
-// events run, find the frame shown in the page control and read a screen's
-// notification strip.
+// events run, find the frame shown in the page control, read a screen's
+// notification strip and keep the record a screen hands back.
 //
 //   class PruebaX : public PruebaBaseDatos, protected PantallasDePrueba {
 //       void SetUp() override { ...; ResponderDialogos(EmpiezaPorPregunta); }
@@ -12,6 +12,7 @@
 //       QTabWidget Pestanyas;   // in the fixture, after its context: frames go first
 //   };
 
+#include "QorApertura.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorTiraNotificacion.h"
@@ -122,6 +123,23 @@ protected:
         return tira ? tira->text() : QString();
     }
 
+    // The record the screen opened by the test handed back (RegistroDevuelto):
+    // pass AnotarDevuelto() to the launcher, or hear an open screen with
+    // EscucharDevuelto. IdRegistro -1: nothing handed back.
+    struct TDevuelto {
+        int IdRegistro = -1;
+        QString Descripcion;
+    };
+    TQorAlDevolverRegistro AnotarDevuelto()
+    {
+        return [this](int id, const QString &descripcion) { Devuelto = {id, descripcion}; };
+    }
+    template <class Pantalla> void EscucharDevuelto(Pantalla *pantalla)
+    {
+        QObject::connect(pantalla, &Pantalla::RegistroDevuelto, pantalla, AnotarDevuelto());
+    }
+
+    TDevuelto Devuelto;
     QStringList Mensajes;
     QStringList DialogosError;   // the texts of Mensajes that came in the error dialog
     int Respuesta = QMessageBox::Yes; // the answer to questions

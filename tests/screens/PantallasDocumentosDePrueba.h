@@ -40,9 +40,10 @@ public:
 protected:
     void InicializaForm() override
     {
-        Parametros->DatosDevueltos.IdRegistro = TDialogosDePrueba::Estado().ClienteElegido;
-        Parametros->DatosDevueltos.Descripcion = TDialogosDePrueba::Estado().NombreCliente;
-        QTimer::singleShot(0, this, &QDialog::accept);
+        QTimer::singleShot(0, this, [this] {
+            emit RegistroDevuelto(TDialogosDePrueba::Estado().ClienteElegido, TDialogosDePrueba::Estado().NombreCliente);
+            accept();
+        });
     }
 };
 
@@ -55,8 +56,8 @@ protected:
     {
         auto &estado = TDialogosDePrueba::Estado();
         ++estado.VecesRecibos;
-        estado.DocumentoRecibos = Parametros->DatosTraspasados.Objeto;
-        auto *provision = qobject_cast<TQorDatosProvision *>(Parametros->DatosTraspasados.Objeto2);
+        estado.DocumentoRecibos = Apertura.Objeto;
+        auto *provision = qobject_cast<TQorDatosProvision *>(Apertura.Objeto2);
         estado.ProvisionPropuesta = provision ? provision->Importe : QString();
         QTimer::singleShot(0, this, &QDialog::accept);
     }

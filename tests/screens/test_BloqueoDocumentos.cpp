@@ -84,8 +84,9 @@ protected:
 
     TFGFacturas *Abrir(int id)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGFacturas>();
     }
 

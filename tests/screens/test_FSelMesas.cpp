@@ -50,8 +50,9 @@ protected:
 
     std::unique_ptr<TFSelMesas> Abrir(TQorGMaestroDetalle *documento)
     {
-        Parametros.DatosTraspasados.Objeto = documento;
-        return TFormularioBase::CrearFormulario<TFSelMesas>(&Parametros);
+        TQorApertura apertura;
+        apertura.Objeto = documento;
+        return TFormularioBase::CrearFormulario<TFSelMesas>(&Parametros, apertura);
     }
 
     static QStringList Tiles(QListWidget *lista)

@@ -57,8 +57,7 @@ protected:
 
     TFGFacturasPeriodicas *AbrirPagina()
     {
-        Parametros.DatosTraspasados.IdRegistro = -1;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturasPeriodicas")));
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturasPeriodicas"), nullptr, {}, AnotarDevuelto()));
         return FrameVisible<TFGFacturasPeriodicas>();
     }
 

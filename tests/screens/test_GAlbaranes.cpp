@@ -46,8 +46,9 @@ protected:
 
     TFGAlbaranes *Abrir(int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGAlbaranes")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGAlbaranes"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGAlbaranes>();
     }
 

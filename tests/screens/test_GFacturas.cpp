@@ -13,6 +13,7 @@
 #include "QorHArticulos.h"
 #include "uFInsertarLineas.h"
 #include "uGFacturas.h"
+#include "uMuestraFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,9 +25,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -64,8 +68,9 @@ protected:
 
     TFGFacturas *Abrir(int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGFacturas>();
     }
 
@@ -173,7 +178,7 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     const QVariantMap fila{{QStringLiteral("id"), id}};
     const auto columna = [&](const char *c) {
@@ -226,12 +231,12 @@ TEST_P(PaginaFactura, LaCabeceraLlegaAlDocumentoSinPasarPorTextosYElIdGuardadoSa
     pagina->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
     pagina->comensales->setText(QStringLiteral("4"));
     QList<int> guardados;
-    QObject::connect(pagina.data(), &TFGMaestroDetalle::RegistroGuardado, [&](int id) { guardados << id; });
+    QObject::connect(pagina.data(), &TFGMaestroDetalle::RegistroDevuelto, [&](int id) { guardados << id; });
 
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     EXPECT_EQ(guardados, QList<int>{id});
     const QVariantMap fila{{QStringLiteral("id"), id}};
@@ -549,6 +554,74 @@ TEST_P(PaginaFactura, SalirPreguntaAntesDePerderLosCambios)
     pagina->tbSalir->click();
     Procesar();
     EXPECT_FALSE(pagina);
+}
+
+// Stands in for the customer page: it records what it was opened with; the
+// test saves (hands back) a customer on it or leaves it.
+int gClienteAbierto = 0;
+class FichaClienteDePrueba : public TFrFrmBase {
+public:
+    using TFrFrmBase::TFrFrmBase;
+
+protected:
+    void InicializaFrame() override
+    {
+        gClienteAbierto = Apertura.IdRegistro;
+        SCaptionPagina = QStringLiteral("Cliente");
+    }
+    void OnActivateFrame() override {}
+    void DestruyeFrame() override {}
+};
+
+// The customer page opened from the invoice: the customer saved there
+// becomes the invoice's; leaving it unsaved changes nothing, whatever
+// another page saved before.
+TEST_P(PaginaFactura, ElClienteGuardadoEnSuFichaPasaALaFacturaYSalirSinGuardarNoLaToca)
+{
+    const auto fichaDelPrograma = TQorRegistroPantallas::Instancia().Frame(QStringLiteral("FGClientes"));
+    const auto restaurar = qScopeGuard(
+        [&] { TQorRegistroPantallas::Instancia().RegistrarFrame(QStringLiteral("FGClientes"), fichaDelPrograma); });
+    RegistrarFrame<FichaClienteDePrueba>(QStringLiteral("FGClientes"));
+    const int plaza = InsertarCliente(QStringLiteral("La Plaza"));
+    const int ebro = InsertarCliente(QStringLiteral("Hostal Ebro"));
+    const auto abrirFicha = [this](const std::function<void()> &abrir) -> FichaClienteDePrueba * {
+        abrir();
+        Procesar();
+        for (TFrFrmBase *frame : Pestanyas.findChildren<TFrFrmBase *>())   // the class has no meta-object of its own
+            if (auto *ficha = dynamic_cast<FichaClienteDePrueba *>(frame); ficha && !ficha->isHidden())
+                return ficha;
+        return nullptr;
+    };
+
+    QPointer<TFGFacturas> pagina = Abrir();
+    ASSERT_TRUE(pagina);
+    ElegirCliente(pagina, plaza, QStringLiteral("La Plaza"));
+
+    // Meanwhile a customer is saved on a page opened from the menu.
+    QPointer<FichaClienteDePrueba> otra =
+        abrirFicha([this] { MuestraFrame(&Parametros, QStringLiteral("FGClientes")); });
+    ASSERT_TRUE(otra);
+    emit otra->RegistroDevuelto(ebro, QStringLiteral("Hostal Ebro"));
+    otra->CerrarFrame();
+    Procesar();
+
+    QPointer<FichaClienteDePrueba> ficha = abrirFicha([&] { pagina->VisualizarClienteClick(); });
+    ASSERT_TRUE(ficha);
+    EXPECT_EQ(gClienteAbierto, plaza);
+    ficha->CerrarFrame();
+    Procesar();
+    ASSERT_FALSE(pagina->isHidden());
+    EXPECT_EQ(pagina->IdParte(), plaza);
+    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("La Plaza"));
+
+    ficha = abrirFicha([&] { pagina->NuevoClienteClick(); });
+    ASSERT_TRUE(ficha);
+    EXPECT_LE(gClienteAbierto, 0);
+    emit ficha->RegistroDevuelto(ebro, QStringLiteral("Hostal Ebro"));
+    ficha->CerrarFrame();
+    Procesar();
+    EXPECT_EQ(pagina->IdParte(), ebro);
+    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Hostal Ebro"));
 }
 
 } // namespace

@@ -55,8 +55,7 @@ protected:
 
     TFGFacturas *Abrir()
     {
-        Parametros.DatosTraspasados.IdRegistro = -1;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, {}, AnotarDevuelto()));
         return FrameVisible<TFGFacturas>();
     }
 

@@ -37,8 +37,7 @@ class EntradaDocumento : public PruebaPantallasDocumentos {
 protected:
     TFGFacturas *Abrir()
     {
-        Parametros.DatosTraspasados.IdRegistro = -1;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, {}, AnotarDevuelto()));
         return FrameVisible<TFGFacturas>();
     }
 
@@ -162,7 +161,7 @@ TEST_P(EntradaDocumento, UnImporteAMedioTeclearNoCambiaElDocumentoNiCierraLaPagi
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const QVariantMap fila{{QStringLiteral("id"), Parametros.DatosDevueltos.IdRegistro}};
+    const QVariantMap fila{{QStringLiteral("id"), Devuelto.IdRegistro}};
     EXPECT_EQ(Valor(QStringLiteral("porcentaje_descuento AS v FROM facturas WHERE id = :id"), fila), QStringLiteral("10,00"));
     EXPECT_EQ(Valor(QStringLiteral("porcentaje_retencion AS v FROM facturas WHERE id = :id"), fila), QStringLiteral("15,00"));
     EXPECT_EQ(Valor(QStringLiteral("cantidad AS v FROM facturas_lineas WHERE ref_cabecera = :id"), fila),

@@ -96,7 +96,7 @@ protected:
     {
         auto &e = EtiquetasVistas::Estado();
         ++e.Veces;
-        if (auto *trabajo = qobject_cast<TQorGestorEtiquetas *>(Parametros->DatosTraspasados.Objeto))
+        if (auto *trabajo = qobject_cast<TQorGestorEtiquetas *>(Apertura.Objeto))
             e.Filas = trabajo->TablaArticulos ? trabajo->TablaArticulos->RecordCount() : 0;
         QTimer::singleShot(0, this, &QDialog::accept);
     }
@@ -142,8 +142,9 @@ protected:
 
     template <class T> T *Abrir(const char *nombre, int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre)));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<T>();
     }
 
@@ -196,7 +197,7 @@ protected:
         pagina->tbAceptar->click();
         Procesar();
         EXPECT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-        return Parametros.DatosDevueltos.IdRegistro;
+        return Devuelto.IdRegistro;
     }
 
     int FacturaGuardada(const char *codigo, int cobrado, int tipoGasto)
@@ -282,7 +283,7 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     const QVariantMap fila{{QStringLiteral("id"), id}};
     const auto columna = [&](const char *c) {
@@ -353,7 +354,7 @@ TEST_P(Gastos, UnaFacturaDeGastoSinNumeroSeGuardaSinNumerar)
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const QVariantMap fila{{QStringLiteral("id"), Parametros.DatosDevueltos.IdRegistro}};
+    const QVariantMap fila{{QStringLiteral("id"), Devuelto.IdRegistro}};
     EXPECT_EQ(Valor(QStringLiteral("codigo AS v FROM facturas_gastos WHERE id = :id"), fila), QString());
     EXPECT_EQ(Valor(QStringLiteral("numero AS v FROM facturas_gastos WHERE id = :id"), fila), QStringLiteral("-1"));
     EXPECT_EQ(Valor(QStringLiteral("ref_tipo_registro AS v FROM facturas_gastos WHERE id = :id"), fila),
@@ -506,7 +507,7 @@ TEST_P(Gastos, LosArticulosNuevosSeEnlazanYSiElSegundoGuardadoFallaLaPaginaSigue
         EXPECT_TRUE(alta.Hecho());
     }
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const QVariantMap fila{{QStringLiteral("id"), Parametros.DatosDevueltos.IdRegistro}};
+    const QVariantMap fila{{QStringLiteral("id"), Devuelto.IdRegistro}};
     const QString nuevo = Valor(QStringLiteral("id AS v FROM articulos WHERE codigo = 'LEV01'"));
     ASSERT_NE(nuevo, QStringLiteral("<sin fila>"));
     EXPECT_EQ(Valor(QStringLiteral("ref_articulo AS v FROM facturas_gastos_lineas WHERE ref_cabecera = :id"), fila), nuevo);
@@ -580,7 +581,7 @@ TEST_P(Gastos, UnGastoPeriodicoPidePeriodicidadYSeGuardaSinDiaDeGasto)
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
-    const QVariantMap fila{{QStringLiteral("id"), Parametros.DatosDevueltos.IdRegistro}};
+    const QVariantMap fila{{QStringLiteral("id"), Devuelto.IdRegistro}};
     const auto columna = [&](const char *c) {
         return Valor(QLatin1String(c) + QStringLiteral(" AS v FROM gastos_periodicos WHERE id = :id"), fila);
     };
@@ -680,7 +681,6 @@ TEST_P(Gastos, ConvertirUnGastoPeriodicoHaceLaFacturaDeGastoYMueveLaProximaFecha
 TEST_P(Gastos, LasPantallasDeGastosSeAbrenPorSuNombre)
 {
     for (const char *nombre : {"FHFacturasGastos", "FGFacturasGastos", "FHGastosPeriodicos", "FGGastosPeriodicos"}) {
-        Parametros.DatosTraspasados.IdRegistro = -1;
         EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre))) << nombre;
         EXPECT_NE(Pestanyas.findChild<QWidget *>(QString::fromLatin1(nombre)), nullptr) << nombre;
     }

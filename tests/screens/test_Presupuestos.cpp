@@ -70,7 +70,7 @@ protected:
     {
         auto &e = EntregaConversion::Ultima();
         ++e.Veces;
-        if (auto *s = qobject_cast<TQorDatosRegistrosAExportar *>(Parametros->DatosTraspasados.Objeto)) {
+        if (auto *s = qobject_cast<TQorDatosRegistrosAExportar *>(Apertura.Objeto)) {
             TQorMemTable *t = s->ListaRegistros.get();
             for (t->First(); !t->Eof(); t->Next())
                 e.Registros << QStringLiteral("%1 %2 %3")
@@ -359,7 +359,6 @@ TEST_P(Presupuestos, LaConversionRecibeLosPendientesComoPresupuestos)
     EXPECT_TRUE(e.Factura);
     EXPECT_TRUE(e.Albaran);
     EXPECT_EQ(e.Destino, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 }
 
 TEST_P(Presupuestos, SeImprimenComoPresupuestos)

@@ -86,10 +86,9 @@ protected:
 
     std::unique_ptr<TFGExportaciones> Dialogo(TQorDatosRegistrosAExportar *seleccion)
     {
-        Parametros.DatosTraspasados.Objeto = seleccion;
-        auto d = TFormularioBase::CrearFormulario<TFGExportaciones>(&Parametros);
-        Parametros.DatosTraspasados.Objeto = nullptr;
-        return d;
+        TQorApertura apertura;
+        apertura.Objeto = seleccion;
+        return TFormularioBase::CrearFormulario<TFGExportaciones>(&Parametros, apertura);
     }
 };
 
@@ -262,7 +261,6 @@ TEST_P(PantallasExportacion, UnAlbaranConDosMesasSeFacturaDesdeSuListado)
                      q.FieldByName(QStringLiteral("mesa_descripcion")).AsString();
     EXPECT_EQ(mesas, (QStringList{"1 Mesa 1", "2 Terraza 2"}));
     EXPECT_EQ(Contar(QStringLiteral("albaranes WHERE exportado = 2")), 2);
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
     // Read again: no marks left.
     ASSERT_EQ(filas->RecordCount(), 2);
     for (filas->First(); !filas->Eof(); filas->Next())
@@ -433,7 +431,6 @@ TEST_P(PaginaFacturacionAutomatica, FacturarLasMarcadas)
     filas->First();
     EXPECT_EQ(filas->FieldByName(QStringLiteral("codigo")).AsString(), QStringLiteral("A1"));
     EXPECT_EQ(filas->FieldByName(QStringLiteral("seleccionado")).AsInteger(), 0);
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 }
 
 }  // namespace

@@ -54,11 +54,10 @@ protected:
 
     std::unique_ptr<TFGRecibos> Recibos(QObject *doc, QObject *provision = nullptr)
     {
-        Parametros.DatosTraspasados.Objeto = doc;
-        Parametros.DatosTraspasados.Objeto2 = provision;
-        auto d = TFormularioBase::CrearFormulario<TFGRecibos>(&Parametros);
-        Parametros.DatosTraspasados.Objeto = Parametros.DatosTraspasados.Objeto2 = nullptr;
-        return d;
+        TQorApertura apertura;
+        apertura.Objeto = doc;
+        apertura.Objeto2 = provision;
+        return TFormularioBase::CrearFormulario<TFGRecibos>(&Parametros, apertura);
     }
 };
 
@@ -188,11 +187,10 @@ protected:
     }
     std::unique_ptr<TFGCobros> Cobros()
     {
-        Parametros.DatosTraspasados.Objeto = lista_.get();
-        Parametros.DatosTraspasados.TipoMaestroDetalle = TMD::wvMDFacturaVenta;
-        auto d = TFormularioBase::CrearFormulario<TFGCobros>(&Parametros);
-        Parametros.DatosTraspasados.Objeto = nullptr;
-        return d;
+        TQorApertura apertura;
+        apertura.Objeto = lista_.get();
+        apertura.TipoMaestroDetalle = TMD::wvMDFacturaVenta;
+        return TFormularioBase::CrearFormulario<TFGCobros>(&Parametros, apertura);
     }
     QStringList Recibos()
     {

@@ -45,8 +45,8 @@ protected:
     void InicializaForm() override
     {
         ++gPagos.Aperturas;
-        gPagos.Objeto = Parametros->DatosTraspasados.Objeto;
-        gPagos.Tipo = Parametros->DatosTraspasados.TipoMaestroDetalle;
+        gPagos.Objeto = Apertura.Objeto;
+        gPagos.Tipo = Apertura.TipoMaestroDetalle;
         if (auto *lista = qobject_cast<TQorHistoricoMaestroDetalle *>(gPagos.Objeto)) {
             TQorMemTable *t = lista->Registros;
             for (t->First(); !t->Eof(); t->Next()) {
@@ -78,8 +78,8 @@ protected:
     void InicializaFrame() override
     {
         ++gFicha.Aperturas;
-        gFicha.IdRegistro = DatosTraspasados.IdRegistro;
-        gFicha.IdADuplicar = DatosTraspasados.IdRegistroADuplicar;
+        gFicha.IdRegistro = Apertura.IdRegistro;
+        gFicha.IdADuplicar = Apertura.IdRegistroADuplicar;
         SCaptionPagina = QStringLiteral("Factura");
         TQorQuery q(Parametro->Conexion);
         if (gFicha.IdADuplicar > 0)
@@ -407,12 +407,11 @@ TEST_P(ListaFacturas, GestionDePagos)
     EXPECT_EQ(Notificacion(lista), QStringLiteral("No ha seleccionado ningún registro"));
     EXPECT_EQ(Codigos(lista).size(), 3);
 
-    // Without the payments dialog the launcher says so and nothing is left handed over.
+    // Without the payments dialog the launcher says so.
     TQorRegistroPantallas::Instancia().RegistrarFormulario(QStringLiteral("FGCobros"), {});
     Marcar(lista, a);
     lista->GestionPagosClick();
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el formulario: FGCobros")});
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 
     RegistrarFormulario<PagosDePrueba>(QStringLiteral("FGCobros"));
     Marcar(lista, a);

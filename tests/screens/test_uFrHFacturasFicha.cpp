@@ -62,6 +62,8 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     EXPECT_TRUE(lista->isHidden());
     EXPECT_LE(pagina->GMaestroDetalle->IId.IValor, 0);   // a copy, not saved yet
     EXPECT_TRUE(pagina->cliente_nombre->text().startsWith(QStringLiteral("Bar Pepe")));
+    int guardada = -1;
+    QObject::connect(pagina.data(), &TFrFrmBase::RegistroDevuelto, [&guardada](int id, const QString &) { guardada = id; });
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
@@ -74,7 +76,7 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     EXPECT_NE(lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger(), original);
     EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("ref_cliente")).AsInteger(), cliente);
     EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger(),
-              Parametros.DatosDevueltos.IdRegistro);
+              guardada);
     EXPECT_EQ(Codigos(lista).size(), 2);
 
     ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), original));

@@ -443,40 +443,6 @@ TEST(ClaveCifradoPasswords, DeConfigIniOLaDeSiempre)
     }
 }
 
-TEST(DatosTraspasados, SeVacianAlCopiarlos)
-{
-    TQorParametros contexto;
-    EXPECT_EQ(contexto.idEmpresa, -1);
-    EXPECT_EQ(contexto.DatosTraspasados.IdRegistro, 0);
-    EXPECT_EQ(contexto.DatosTraspasados.TipoMaestroDetalle, TQorTipoMaestroDetalle::wvMDPresupuesto);
-
-    QObject objeto;
-    contexto.DatosTraspasados.IdRegistro = 9;
-    contexto.DatosTraspasados.Ref_Empresa = 2;
-    contexto.DatosTraspasados.TipoMaestroDetalle = TQorTipoMaestroDetalle::wvMDFacturaVenta;
-    contexto.DatosTraspasados.Descripcion = QStringLiteral("x");
-    contexto.DatosTraspasados.Objeto = &objeto;
-    contexto.DatosDevueltos.IdRegistro = 4;
-
-    TQorDatosTraspasados copia;
-    contexto.CopiarDatosTraspasados(copia);
-    EXPECT_EQ(copia.IdRegistro, 9);
-    EXPECT_EQ(copia.Ref_Empresa, 2);
-    EXPECT_EQ(copia.TipoMaestroDetalle, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    EXPECT_EQ(copia.Objeto, &objeto);
-    EXPECT_EQ(contexto.DatosDevueltos.IdRegistro, 4); // untouched
-
-    contexto.CopiarDatosTraspasados(copia);
-    EXPECT_EQ(copia.IdRegistro, -1);
-    EXPECT_EQ(copia.IdRegistro2, -1);
-    EXPECT_EQ(copia.IdRegistroADuplicar, -1);
-    EXPECT_EQ(copia.Ref_Empresa, -1);
-    EXPECT_EQ(copia.TipoMaestroDetalle, TQorTipoMaestroDetalle::wvMDUnkn);
-    EXPECT_TRUE(copia.Descripcion.isEmpty());
-    EXPECT_EQ(copia.Objeto, nullptr);
-    EXPECT_EQ(copia.Objeto2, nullptr);
-}
-
 TEST(Liberar, CierraYLiberaSoloLaConexionPropia)
 {
     QPointer<TQorConnection> propia = new TQorConnection();

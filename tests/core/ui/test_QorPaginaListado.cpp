@@ -138,6 +138,7 @@ public:
         Lista->EjecutaConsulta(-1);
     }
     using TQorPaginaListado::OnActivateFrame;
+    using TQorPaginaListado::AnotarRegistroGuardado;
 
     ListaDePrueba *Lista = nullptr;
     QLineEdit *nombre = nullptr, *edTotalRegistros = nullptr;
@@ -312,7 +313,8 @@ TEST_F(PaginaListado, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
         pagina->Lista->Registros->First();
         const int consultas = pagina->Lista->Consultas;
         pagina->EjecutaConsulta = true;   // as opening the edit page leaves it
-        parametros.DatosDevueltos.IdRegistro = c.devuelto;
+        if (c.devuelto > 0)
+            pagina->AnotarRegistroGuardado(c.devuelto);   // the edit page's answer
         pagina->OnActivateFrame();
         EXPECT_EQ(pagina->Lista->Actualizados, c.actualizados) << c.caso;
         EXPECT_EQ(pagina->Lista->Consultas - consultas, c.consultas) << c.caso;
@@ -348,7 +350,7 @@ TEST_F(PaginaListado, ElPeriodoPorDefectoSigueAlDia)
     hoy = QDate(2026, 12, 15);
     consultas = pagina->Lista->Consultas;
     pagina->EjecutaConsulta = true;
-    parametros.DatosDevueltos.IdRegistro = 2;
+    pagina->AnotarRegistroGuardado(2);
     pagina->OnActivateFrame();
     EXPECT_EQ(pagina->fechas.Hasta->date(), hoy);
     EXPECT_EQ(pagina->Lista->Consultas - consultas, 1);

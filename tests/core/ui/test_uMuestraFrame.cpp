@@ -1,5 +1,6 @@
 // Frames and dialogs opened by name: permissions, unknown names, failing
-// set-ups, frames chained in one tab and the notification strip.
+// set-ups, what a screen is opened with and the record it hands back,
+// frames chained in one tab and the notification strip.
 #include "PruebaBaseDatos.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
@@ -57,7 +58,14 @@ protected:
             throw EQorExcepcion(QStringLiteral("sin datos"));
         FormInicializado = true;
         QMetaObject::invokeMethod(
-            this, [this] { gDialogoMostrado = true; accept(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                gDialogoMostrado = true;
+                // A picker's answer: the record it was opened on, chosen.
+                emit RegistroDevuelto(Apertura.IdRegistro, QStringLiteral("Pedro"));
+                accept();
+            },
+            Qt::QueuedConnection);
     }
 };
 
@@ -168,12 +176,12 @@ TEST_P(Lanzadores, FalloAlConstruirSeInformaYNoDejaNada)
 
 TEST_P(Lanzadores, FramesEncadenadosEnUnaPestanya)
 {
-    parametros_.DatosTraspasados.IdRegistro = 42;
-    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    TQorApertura apertura;
+    apertura.IdRegistro = 42;
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba"), nullptr, apertura));
     QPointer<TFPrueba> lista = FrameDe(0);
     ASSERT_TRUE(lista);
-    EXPECT_EQ(lista->DatosTraspasados.IdRegistro, 42);
-    EXPECT_EQ(parametros_.DatosTraspasados.IdRegistro, -1); // handed to exactly one frame
+    EXPECT_EQ(lista->Apertura.IdRegistro, 42);
 
     ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba"), lista));
     ASSERT_EQ(pestanyas_.count(), 1); // same tab
@@ -182,6 +190,7 @@ TEST_P(Lanzadores, FramesEncadenadosEnUnaPestanya)
         if (f != lista)
             ficha = f;
     ASSERT_TRUE(ficha);
+    EXPECT_EQ(ficha->Apertura.IdRegistro, -1); // handed to exactly one frame
     EXPECT_TRUE(lista->isHidden());
     EXPECT_EQ(ficha->FrameAnterior, lista);
     EXPECT_EQ(pestanyas_.tabText(0), QStringLiteral("Prueba 2 "));
@@ -201,6 +210,43 @@ TEST_P(Lanzadores, FramesEncadenadosEnUnaPestanya)
     EXPECT_FALSE(lista);
     EXPECT_EQ(g.destruye, 2);
     EXPECT_EQ(pestanyas_.count(), 0); // the emptied tab goes too
+}
+
+// What a screen opens with reaches it, and the record it hands back reaches
+// the caller's callback, as long as the caller is there to hear it.
+TEST_P(Lanzadores, LaAperturaLlegaYLoDevueltoVuelve)
+{
+    QObject trabajo;
+    TQorApertura dialogo;
+    dialogo.IdRegistro = 5;
+    QList<QPair<int, QString>> devueltos;
+    const auto anotar = [&devueltos](int id, const QString &descripcion) { devueltos.append({id, descripcion}); };
+    ASSERT_TRUE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba"), dialogo, anotar));
+    EXPECT_EQ(devueltos, (QList<QPair<int, QString>>{{5, QStringLiteral("Pedro")}}));
+
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    QPointer<TFPrueba> lista = FrameDe(0);
+    ASSERT_TRUE(lista);
+    TQorApertura ficha;
+    ficha.IdRegistroADuplicar = 8;
+    ficha.TipoMaestroDetalle = TQorTipoMaestroDetalle::wvMDFacturaVenta;
+    ficha.Objeto = &trabajo;
+    devueltos.clear();
+    ASSERT_TRUE(MuestraFrame(&parametros_, QStringLiteral("FPrueba"), lista, ficha, anotar));
+    QPointer<TFPrueba> abierta = pestanyas_.widget(0)->findChildren<TFPrueba *>().last();
+    ASSERT_TRUE(abierta && abierta != lista);
+    EXPECT_EQ(abierta->Apertura.IdRegistro, -1);
+    EXPECT_EQ(abierta->Apertura.IdRegistroADuplicar, 8);
+    EXPECT_EQ(abierta->Apertura.TipoMaestroDetalle, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    EXPECT_EQ(abierta->Apertura.Objeto, &trabajo);
+
+    emit abierta->RegistroDevuelto(12, QStringLiteral("Guardado"));
+    EXPECT_EQ(devueltos, (QList<QPair<int, QString>>{{12, QStringLiteral("Guardado")}}));
+
+    // The list went (its tab closed): a later save is told to nobody.
+    delete lista;
+    emit abierta->RegistroDevuelto(13, QString());
+    EXPECT_EQ(devueltos.size(), 1);
 }
 
 TEST_P(Lanzadores, FrameAbiertoEnUnaPestanyaDada)

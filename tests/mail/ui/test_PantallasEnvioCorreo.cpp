@@ -332,7 +332,7 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
     Procesar();
     TFGClientes *ficha = Visible<TFGClientes>();
     ASSERT_NE(ficha, nullptr);
-    EXPECT_EQ(ficha->DatosTraspasados.IdRegistro, malo);
+    EXPECT_EQ(ficha->Apertura.IdRegistro, malo);
     TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET email = 'carmen@correo.es' WHERE id = :id"),
                                            {{QStringLiteral("id"), malo}});
     ficha->CerrarFrame();

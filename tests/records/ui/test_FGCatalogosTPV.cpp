@@ -296,8 +296,7 @@ TEST_P(CatalogosTPV, CajasTPV)
         QTimer::singleShot(0, [&] {
             auto *selector = qobject_cast<TFSelCliente *>(QApplication::activeModalWidget());
             ASSERT_NE(selector, nullptr);
-            parametros_.DatosDevueltos.IdRegistro = cliente;
-            parametros_.DatosDevueltos.Descripcion = QStringLiteral("CLIENTE CONTADO");
+            emit selector->RegistroDevuelto(cliente, QStringLiteral("CLIENTE CONTADO"));
             selector->done(0);
         });
         d.tbBuscarClientes->click();

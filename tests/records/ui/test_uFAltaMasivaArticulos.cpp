@@ -49,10 +49,9 @@ protected:
 
     std::unique_ptr<TFAltaMasivaArticulos> Abrir(QObject *objeto)
     {
-        Parametros.DatosTraspasados.Objeto = objeto;
-        auto dialogo = TFormularioBase::CrearFormulario<TFAltaMasivaArticulos>(&Parametros);
-        Parametros.DatosTraspasados.Objeto = nullptr;
-        return dialogo;
+        TQorApertura apertura;
+        apertura.Objeto = objeto;
+        return TFormularioBase::CrearFormulario<TFAltaMasivaArticulos>(&Parametros, apertura);
     }
 
     static QStringList TitulosVisibles(QTableView *grid)

@@ -33,8 +33,9 @@ protected:
 
     TFGArticulos *Abrir(int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGArticulos")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGArticulos"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGArticulos>();
     }
     void ConfigurarTienda(const QString &url)
@@ -121,7 +122,7 @@ TEST_P(PaginaArticulo, UnArticuloCompletoSeGuardaYSeVuelveAAbrirIgual)
     p->tbAceptarClick();
     Procesar();
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     EXPECT_TRUE(p.isNull() || p->isHidden());
 

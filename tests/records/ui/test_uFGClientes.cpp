@@ -19,9 +19,9 @@ class PaginaCliente : public PruebaPantallasClientes {
 protected:
     TFGClientes *Abrir(int id = -1)
     {
-        if (id != -1)
-            Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGClientes")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGClientes"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGClientes>();
     }
 
@@ -78,9 +78,9 @@ TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTeclea
     Procesar();
 
     EXPECT_FALSE(pagina);   // closed and freed
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, nombreLargo);
+    EXPECT_EQ(Devuelto.Descripcion, nombreLargo);
     EXPECT_EQ(Columna(id, QStringLiteral("nombre")), nombreLargo.left(100));
     EXPECT_EQ(Columna(id, QStringLiteral("nif")), QStringLiteral("B99999999"));
     EXPECT_EQ(Columna(id, QStringLiteral("iban")), QStringLiteral("ES9121000418450200051332"));
@@ -124,7 +124,7 @@ TEST_P(PaginaCliente, UnCambioConservaLoQueLaPaginaNoMuestraYLaTarifaSinTarifas)
         pagina->tbAceptar->click();
         Procesar();
         EXPECT_FALSE(pagina);
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, id);
+        EXPECT_EQ(Devuelto.IdRegistro, id);
         EXPECT_EQ(Columna(id, QStringLiteral("tel1")), QStringLiteral("976 111 111"));
         EXPECT_EQ(Columna(id, QStringLiteral("tel3")), QStringLiteral("976 333 333"));
         EXPECT_EQ(Columna(id, QStringLiteral("tipo")), QStringLiteral("E"));
@@ -172,7 +172,7 @@ TEST_P(PaginaCliente, UnIdQueNoExisteSeAvisaYLaPaginaCreaUnClienteNuevo)
     Procesar();
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
     EXPECT_EQ(Columna(otro, QStringLiteral("nombre")), QStringLiteral("Otro"));
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Nuevo"));
+    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Nuevo"));
 }
 
 TEST_P(PaginaCliente, SalirDevuelveMenosUnoYPreguntaAntesDeCerrar)
@@ -186,13 +186,13 @@ TEST_P(PaginaCliente, SalirDevuelveMenosUnoYPreguntaAntesDeCerrar)
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar los cambios realizados?")});
     ASSERT_TRUE(pagina);
     EXPECT_FALSE(pagina->isHidden());
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+    EXPECT_EQ(Devuelto.IdRegistro, -1);
 
     Respuesta = QMessageBox::Yes;
     pagina->tbSalir->click();
     Procesar();
     EXPECT_FALSE(pagina);
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+    EXPECT_EQ(Devuelto.IdRegistro, -1);
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
 }
 
@@ -200,7 +200,6 @@ TEST_P(PaginaCliente, UnFalloAlGuardarSeMuestraYLaPaginaSigueAbierta)
 {
     QPointer<TFGClientes> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    Parametros.DatosDevueltos.IdRegistro = -1;
     Respuesta = QMessageBox::Ok;   // no incident report
     TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE clientes"));
     pagina->nombre->setText(QStringLiteral("Sin tabla"));
@@ -210,7 +209,7 @@ TEST_P(PaginaCliente, UnFalloAlGuardarSeMuestraYLaPaginaSigueAbierta)
     EXPECT_FALSE(pagina->isHidden());
     ASSERT_EQ(Mensajes.size(), 1);
     EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("Error al ejecutar la consulta"))) << Mensajes.first().toStdString();
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+    EXPECT_EQ(Devuelto.IdRegistro, -1);
     EXPECT_EQ(pagina->nombre->text(), QStringLiteral("Sin tabla"));
 }
 

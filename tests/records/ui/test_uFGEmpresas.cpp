@@ -83,8 +83,10 @@ protected:
     }
     TFGEmpresas *AbrirEmpresa(int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGEmpresas")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGEmpresas"), nullptr, apertura,
+                                 [this](int guardado, const QString &) { IdGuardado = guardado; }));
         return FrameVisible<TFGEmpresas>();
     }
     QString Columna(int id, const QString &columna)
@@ -96,6 +98,7 @@ protected:
 
     QTabWidget Pestanyas;
     QStringList Mensajes;
+    int IdGuardado = -1;   // what the page opened by the test handed back
 };
 
 } // namespace
@@ -130,7 +133,7 @@ TEST_P(PaginasEmpresas, SinNombreOSinUsuariosNoSeGuardaYLosCombosGuardanSuLetraY
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = IdGuardado;
     ASSERT_GT(id, 0);
     EXPECT_EQ(Columna(id, QStringLiteral("tipo")), QStringLiteral("J"));
     EXPECT_EQ(Columna(id, QStringLiteral("residencia")), QStringLiteral("C"));
@@ -173,7 +176,7 @@ TEST_P(PaginasEmpresas, ElLogoElegidoSeGuardaConLaEmpresaYSeMuestraAlVolver)
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = IdGuardado;
     EXPECT_TRUE(QFile::exists(TQorGEmpresa::RutaLogo(&Parametros, id)));
     EXPECT_EQ(Columna(id, QStringLiteral("tiene_logo")), QStringLiteral("1"));
 
@@ -230,7 +233,7 @@ TEST_P(PaginasEmpresas, ElLogoGuardadoEnLaPaginaEsElQueLlevaLaFactura)
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int empresa = Parametros.DatosDevueltos.IdRegistro;
+    const int empresa = IdGuardado;
     ASSERT_TRUE(QFile::remove(origen));   // the print reads the company's own copy
 
     ServiciosImpresos() = TQorServiciosImpresos();

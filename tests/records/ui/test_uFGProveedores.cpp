@@ -22,9 +22,9 @@ class PaginaProveedor : public PruebaPantallasProveedores {
 protected:
     TFGProveedores *Abrir(int id = -1)
     {
-        if (id != -1)
-            Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGProveedores")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGProveedores"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGProveedores>();
     }
 
@@ -79,9 +79,9 @@ TEST_P(PaginaProveedor, UnProveedorNuevoSeGuardaConSuTipoYLaPaginaDevuelveSuIdYN
     Procesar();
 
     EXPECT_FALSE(pagina);   // closed and freed
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("  Harinas del Ebro "));   // as typed
+    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("  Harinas del Ebro "));   // as typed
     EXPECT_EQ(Columna(id, QStringLiteral("nombre")), QStringLiteral("Harinas del Ebro"));
     EXPECT_EQ(Columna(id, QStringLiteral("nif")), QStringLiteral("B50000001"));
     EXPECT_EQ(Columna(id, QStringLiteral("tel2")), QStringLiteral("600 000 002"));
@@ -119,7 +119,7 @@ TEST_P(PaginaProveedor, ElTipoGuardadoSeMuestraYSeConservaConLoQueLaPaginaNoEnse
         pagina->tbAceptar->click();
         Procesar();
         ASSERT_FALSE(pagina);
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, id);
+        EXPECT_EQ(Devuelto.IdRegistro, id);
         EXPECT_EQ(Columna(id, QStringLiteral("tipo_proveedor")), QString::number(caso.Resultado));
         EXPECT_EQ(Columna(id, QStringLiteral("fax")), QStringLiteral("976 999 999"));
         EXPECT_EQ(Columna(id, QStringLiteral("ref_tipo_pago")), QStringLiteral("-1"));
@@ -167,7 +167,7 @@ TEST_P(PaginaProveedor, ConVersionQuorvelSoloCambianLosTitulos)
 
 TEST_P(PaginaProveedor, SinNombreNoSeGuardaYSalirPreguntaSinTocarLaRespuesta)
 {
-    Parametros.DatosDevueltos.IdRegistro = 77;
+    Devuelto.IdRegistro = 77;
     QPointer<TFGProveedores> pagina = Abrir();
     ASSERT_TRUE(pagina);
     for (const QString &nombre : {QString(), QStringLiteral("    ")}) {
@@ -188,7 +188,7 @@ TEST_P(PaginaProveedor, SinNombreNoSeGuardaYSalirPreguntaSinTocarLaRespuesta)
     Procesar();
     EXPECT_FALSE(pagina);
     EXPECT_EQ(Mensajes, (QStringList{"¿Desea cancelar los cambios realizados?", "¿Desea cancelar los cambios realizados?"}));
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, 77);
+    EXPECT_EQ(Devuelto.IdRegistro, 77);
 }
 
 TEST_P(PaginaProveedor, UnIdQueNoExisteLoDiceYElGuardadoCreaUnProveedorNuevo)

@@ -68,8 +68,10 @@ protected:
     }
     TFGUsuarios *AbrirUsuario(int id = -1)
     {
-        Parametros.DatosTraspasados.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGUsuarios")));
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGUsuarios"), nullptr, apertura,
+                                 [this](int guardado, const QString &) { IdGuardado = guardado; }));
         return FrameVisible<TFGUsuarios>();
     }
     static QCheckBox *Casilla(TFGUsuarios *p, const QString &nombre)
@@ -79,6 +81,7 @@ protected:
 
     QTabWidget Pestanyas;
     QStringList Mensajes;
+    int IdGuardado = -1;   // what the page opened by the test handed back
 };
 
 } // namespace
@@ -146,7 +149,7 @@ TEST_P(PaginasUsuarios, LasCasillasSinMarcarSonLasPantallasQueElLanzadorLuegoNie
     Procesar();
     ASSERT_FALSE(p);
     EXPECT_EQ(Contar(QStringLiteral("usuarios_permisos")), 0);
-    const int id = Parametros.DatosDevueltos.IdRegistro;
+    const int id = IdGuardado;
     ASSERT_GT(id, 0);
     EXPECT_TRUE(Entrar(QStringLiteral("ana"), QString()));
     EXPECT_EQ(EmpresaAlEntrar, empresa);

@@ -21,9 +21,10 @@ class SelectorCliente : public PruebaPantallasClientes {
 protected:
     std::unique_ptr<TFSelCliente> Abrir()
     {
-        Parametros.DatosDevueltos.IdRegistro = 99;   // what a caller had before
-        Parametros.DatosDevueltos.Descripcion = QStringLiteral("anterior");
-        return TFormularioBase::CrearFormulario<TFSelCliente>(&Parametros);
+        Devuelto = {99, QStringLiteral("anterior")};   // what a caller had before
+        auto selector = TFormularioBase::CrearFormulario<TFSelCliente>(&Parametros);
+        EscucharDevuelto(selector.get());
+        return selector;
     }
 
     static QStringList Nombres(TFSelCliente &selector)
@@ -60,8 +61,8 @@ TEST_P(SelectorCliente, SeleccionarDevuelveElClienteActualYSuNombre)
     EXPECT_EQ(selector->GHistorico->IdRegistroActual(), pedro);
     selector->tbAceptar->click();
     EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, pedro);
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Pedro"));
+    EXPECT_EQ(Devuelto.IdRegistro, pedro);
+    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Pedro"));
 }
 
 TEST_P(SelectorCliente, SinFilasAvisaYNoCierra)
@@ -70,7 +71,7 @@ TEST_P(SelectorCliente, SinFilasAvisaYNoCierra)
     selector->tbAceptarClick();
     EXPECT_EQ(Notificacion(selector.get()), QStringLiteral("Debe de seleccionar un registro"));
     EXPECT_EQ(selector->result(), 0);
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, 99);
+    EXPECT_EQ(Devuelto.IdRegistro, 99);
 }
 
 TEST_P(SelectorCliente, InsertarDevuelveCeroYSalirMenosUno)
@@ -80,14 +81,14 @@ TEST_P(SelectorCliente, InsertarDevuelveCeroYSalirMenosUno)
         auto selector = Abrir();
         selector->btnInsertarRegistro->click();
         EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, 0);
-        EXPECT_TRUE(Parametros.DatosDevueltos.Descripcion.isEmpty());
+        EXPECT_EQ(Devuelto.IdRegistro, 0);
+        EXPECT_TRUE(Devuelto.Descripcion.isEmpty());
     }
     {
         auto selector = Abrir();
         selector->tbSalir->click();
         EXPECT_EQ(selector->result(), int(QDialog::Rejected));
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+        EXPECT_EQ(Devuelto.IdRegistro, -1);
     }
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 1);
 }

@@ -42,9 +42,10 @@ class SelectorProveedor : public PruebaPantallasProveedores {
 protected:
     std::unique_ptr<TFSelProveedor> Abrir()
     {
-        Parametros.DatosDevueltos.IdRegistro = 99;   // what a caller had before
-        Parametros.DatosDevueltos.Descripcion = QStringLiteral("anterior");
-        return TFormularioBase::CrearFormulario<TFSelProveedor>(&Parametros);
+        Devuelto = {99, QStringLiteral("anterior")};   // what a caller had before
+        auto selector = TFormularioBase::CrearFormulario<TFSelProveedor>(&Parametros);
+        EscucharDevuelto(selector.get());
+        return selector;
     }
     static QStringList Nombres(TFSelProveedor &selector)
     {
@@ -119,8 +120,8 @@ TEST_P(SelectorProveedor, SeleccionarDevuelveElProveedorActualYSuNombre)
     EXPECT_EQ(selector->GHistorico->IdRegistroActual(), harinas);
     selector->tbAceptar->click();
     EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-    EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, harinas);
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Harinas"));
+    EXPECT_EQ(Devuelto.IdRegistro, harinas);
+    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Harinas"));
 }
 
 TEST_P(SelectorProveedor, SinFilasAvisaInsertarDevuelveCeroYSalirMenosUno)
@@ -130,21 +131,21 @@ TEST_P(SelectorProveedor, SinFilasAvisaInsertarDevuelveCeroYSalirMenosUno)
         selector->tbAceptarClick();
         EXPECT_EQ(Notificacion(selector.get()), QStringLiteral("Debe de seleccionar un registro"));
         EXPECT_EQ(selector->result(), 0);
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, 99);
+        EXPECT_EQ(Devuelto.IdRegistro, 99);
     }
     InsertarProveedor(QStringLiteral("Aceites"));
     {
         auto selector = Abrir();
         selector->btnInsertarRegistro->click();
         EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, 0);
-        EXPECT_TRUE(Parametros.DatosDevueltos.Descripcion.isEmpty());
+        EXPECT_EQ(Devuelto.IdRegistro, 0);
+        EXPECT_TRUE(Devuelto.Descripcion.isEmpty());
     }
     {
         auto selector = Abrir();
         selector->tbSalir->click();
         EXPECT_EQ(selector->result(), int(QDialog::Rejected));
-        EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, -1);
+        EXPECT_EQ(Devuelto.IdRegistro, -1);
     }
     EXPECT_EQ(Contar(QStringLiteral("proveedores")), 1);
 }
@@ -188,9 +189,9 @@ TEST_P(SelectorProveedor, LasTresPantallasSeAbrenPorSuNombre)
         else if (modal)
             modal->close();
     });
-    EXPECT_TRUE(MuestraForm(&Parametros, QStringLiteral("FSelProveedor")));
-    EXPECT_GT(Parametros.DatosDevueltos.IdRegistro, 0);
-    EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Aceites"));
+    EXPECT_TRUE(MuestraForm(&Parametros, QStringLiteral("FSelProveedor"), {}, AnotarDevuelto()));
+    EXPECT_GT(Devuelto.IdRegistro, 0);
+    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Aceites"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(SelectorProveedor);

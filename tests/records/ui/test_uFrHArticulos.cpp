@@ -205,7 +205,6 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(etiquetas, (QStringList{"A-1 12,10", "C-3 6,05"}));
     EXPECT_EQ(error, QStringLiteral("Debe seleccionar un formato de etiqueta"));
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 }
 
 TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
@@ -238,7 +237,6 @@ TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
                         .arg(a)
                         .arg(mayorista)),
               QStringLiteral("121,00"));
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto, nullptr);
 }
 
 TEST_P(ListaArticulos, ElListadoSeImprimeConLasFilasDeLaLista)

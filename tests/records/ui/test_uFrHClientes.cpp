@@ -320,9 +320,8 @@ TEST_P(ListaClientesPantalla, MailingSinServicioLoDiceYConServicioLlevaLosMarcad
     lista->MailingClick();
     EXPECT_EQ(gMailing.Argumentos, (QStringList{"id", "seleccionado", "nombre", "email"}));
     EXPECT_EQ(gMailing.Marcados, QStringList{"pedro@correo.es"});
-    // The send page comes later: the launcher says it is missing and the job is not left in the hand-over record.
+    // The send page comes later: the launcher says it is missing.
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el frame: FEnvioEmails")});
-    EXPECT_EQ(Parametros.DatosTraspasados.Objeto2, nullptr);
 
     Mensajes.clear();
     gMailingFalla = true;
@@ -359,6 +358,19 @@ TEST_P(ListaClientesPantalla, ModificarAbreLaFichaYAlVolverSeConsultaDeNuevo)
     ficha->tbAceptar->click();
     Procesar();
     EXPECT_EQ(Nombres(lista), (QStringList{"Ana María", "Bruno"}));
+    // The page hands its saved customer back: the list stands on that row,
+    // also when it is not the last one.
+    EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("Bruno"));
+    lista->InsertarClick();
+    ficha = FrameVisible<TFGClientes>();
+    ASSERT_TRUE(ficha);
+    ficha->nombre->setText(QStringLiteral("Alba"));
+    ficha->tbAceptar->click();
+    Procesar();
+    QStringList nombres = Nombres(lista);
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{"Alba", "Ana María", "Bruno"}));
+    EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("Alba"));
 }
 
 // After a save only the saved customer's row is read again: another
