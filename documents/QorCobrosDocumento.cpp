@@ -15,6 +15,8 @@ double Num(const QString &texto) { return TextoANumero(texto); }
 
 const QString kAccion = QStringLiteral("calc_accion");
 
+using TDatos = TQorDatosMaestroDetalle;
+
 // Bookmarks of the rows the table shows, taken before a pass that changes them.
 QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
 {
@@ -28,8 +30,9 @@ QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
 
 } // namespace
 
-void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
+void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &documento)
 {
+    const TDatos &d = documento.Datos();
     if (d.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(d.TTipoMaestroDetalle).ProvisionesYRecibos)
         return;
     TQorMemTable &p = *d.Provisiones;
@@ -52,10 +55,11 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
     const double neto = Num(d.SImporte_Neto.SValor);
     if (neto == 0 || d.IRef_Forma_Pago.IValor <= 0)
         return;
-    const int recibos = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
-                                                               QStringLiteral("numero_recibos"));
-    const int dias = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
-                                                            QStringLiteral("dias_entre_recibos"));
+    TQorParametros *parametros = documento.ParamForm;
+    const int recibos = parametros->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                              QStringLiteral("numero_recibos"));
+    const int dias = parametros->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                           QStringLiteral("dias_entre_recibos"));
     if (recibos <= 0)
         return;
     const double cuota = R2(neto / recibos);
@@ -65,7 +69,7 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
         const double importe = i == 1 ? primera : cuota;
         p.Append();
         p.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
-        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(d.IId.IValor);
+        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(documento.IId.IValor);
         p.FieldByName(QStringLiteral("fecha")).SetAsDate(d.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
         p.FieldByName(QStringLiteral("importe")).SetAsString(Fmt2(importe));
         p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
@@ -76,26 +80,28 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
     }
 }
 
-void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &d)
+void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &documento)
 {
+    const TDatos &d = documento.Datos();
     const int anterior = d.ICobrado.IValor;
     const double cobrado = Num(d.SImporte_Cobrado.SValor);
     if (cobrado == 0)
-        d.ICobrado.IValor = 0;
+        documento.AsignarValor(&TDatos::ICobrado, 0);
     else if (Fmt2(cobrado) == Fmt2(Num(d.SImporte_Neto.SValor))) {
-        d.ICobrado.IValor = 2;
-        d.DFecha_Cobro.DValor = d.FechaUltimoRecibo(d.DFecha.DValor);
-        d.IFinalizado.IValor = 1;
+        documento.AsignarValor(&TDatos::ICobrado, 2);
+        documento.AsignarValor(&TDatos::DFecha_Cobro, documento.FechaUltimoRecibo(d.DFecha.DValor));
+        documento.AsignarValor(&TDatos::IFinalizado, 1);
     } else
-        d.ICobrado.IValor = 1;
+        documento.AsignarValor(&TDatos::ICobrado, 1);
     if (anterior == 2 && d.ICobrado.IValor != 2) {
-        d.IFinalizado.IValor = 0;
-        d.DFecha_Cobro.DValor = d.DFecha.DValor;
+        documento.AsignarValor(&TDatos::IFinalizado, 0);
+        documento.AsignarValor(&TDatos::DFecha_Cobro, d.DFecha.DValor);
     }
 }
 
-void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &d)
+void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &documento)
 {
+    const TDatos &d = documento.Datos();
     TQorMemTable &p = *d.Provisiones;
     if (!p.Active() || p.IsEmpty())
         return;
@@ -136,8 +142,8 @@ void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &d, TQorMemTable
         r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(r.FieldByName(QStringLiteral("importe_dec")).AsFloat());
 }
 
-void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &d, TQorMemTable &)
+void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &documento, TQorMemTable &)
 {
-    if (d.BRecalcularTotales)
-        d.CalcularImporteCobrado(true);
+    if (documento.Datos().BRecalcularTotales)
+        documento.CalcularImporteCobrado(true);
 }

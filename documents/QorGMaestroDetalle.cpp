@@ -88,12 +88,12 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     IRef_Empresa.IValor = ParamForm->idEmpresa;
 
     QueryCamposCalculados = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    QueryAlmacenes = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    QueryTarifas = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    bloqueos_ = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
 
-    calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
-    guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
+    TQorDatosMaestroDetalle &datos = *this;
+    bloqueo_ = std::make_unique<TQorBloqueoEdicion>(*this, datos);
+    calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, datos, static_cast<IQorPasosCobro &>(*this));
+    guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, datos, static_cast<IQorPasosGuardado &>(*this),
+                                                             *calculo_, *bloqueo_, estadoGuardado_);
     DefinirCampos();
     DefinirTablaLineas();
     DefinirTablaRecibos();
@@ -106,7 +106,7 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
         IDescuento_Sobre_Importe_Neto.IValor =
             ParamForm->GetParametro(QStringLiteral("descuento_global_sobre_importe_neto")) ? 1 : 0;
 
-    bloqueos_->BBloqueoGlobal = false;
+    bloqueo_->Gestor().BBloqueoGlobal = false;
     NoComprobarSiExiteNumeroAlDarloDeAlta = false;
 }
 
@@ -273,7 +273,16 @@ QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha) { return calcul
 
 // ---- save: handed to the saver ----------------------------------------------------
 
-bool TQorGMaestroDetalle::GuardarRegistro() { return guardado_->Guardar(); }
+bool TQorGMaestroDetalle::GuardarRegistro()
+{
+    const bool guardado = guardado_->Guardar();
+    FalloAlGuardar = guardado_->FalloAlGuardar();
+    return guardado;
+}
+QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
+{
+    return TQorGuardadoMaestroDetalle::ComponerCodigo(formato, prefijo, numero, anyo);
+}
 bool TQorGMaestroDetalle::AsignarNumeroYCodigo() { return guardado_->AsignarNumeroYCodigo(); }
 bool TQorGMaestroDetalle::ComprobarFechaEnAnyo() { return guardado_->ComprobarFechaEnAnyo(); }
 bool TQorGMaestroDetalle::GuardarRecibos() { return guardado_->GuardarRecibos(); }

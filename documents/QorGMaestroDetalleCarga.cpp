@@ -33,9 +33,9 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     TPSBaseRegistros::CargarRegistro(GidRegistro);
     guardado_->OlvidarTokenGuardado();
     calculo_->OlvidarConsultas();
-    SoltarBloqueoEdicion();
+    bloqueo_->Soltar();
     BloqueadoPorOtro = false;
-    diasCajaPendientes_.clear();
+    estadoGuardado_.diasCajaPendientes.clear();
     IId.IValor = GidRegistro;
     SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral("  WHERE id = :id");
     ValoresConsulta = {{QStringLiteral("id"), GidRegistro}};
@@ -66,7 +66,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     SJustificanteOrig.SValor = SJustificante.SValor;
     SRutaJustificanteOrig.SValor = SRutaJustificante.SValor;
 
-    TomarBloqueoEdicion(GidRegistro);
+    bloqueo_->Tomar(GidRegistro);
     AsignaDescripcionExportacion();
     CargarDatosCliente();
     CargarDatosEnFormulario();

@@ -1,27 +1,51 @@
 #pragma once
 // TQorGuardadoMaestroDetalle: the save of one document, as a list of small
-// steps run in a fixed order (see QorGMaestroDetalleGuardar.cpp). It works on
-// the document's data and uses the document for what the record base does
-// (header row, detail tables, transaction, change log) and for the steps of
-// stock, origin lines and cash days. The document owns one and hands
-// GuardarRegistro, the numbering and the checks to it.
+// steps run in a fixed order (see QorGuardadoMaestroDetalle.cpp). It works on
+// the document's data, uses the record base for the header row, the detail
+// tables, the transaction and the change log, and hands the steps of stock,
+// origin lines and cash days back to the document (IQorPasosGuardado). The
+// document owns one and hands GuardarRegistro, the numbering and the checks
+// to it.
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
 #include <optional>
 
+class IQorPasosGuardado;
+class TPSBaseRegistros;
+class TQorBloqueoEdicion;
+class TQorCalculoMaestroDetalle;
 class TQorDatosMaestroDetalle;
-class TQorGMaestroDetalle;
 struct TQorCambioStock;
+
+// What the save shares with the document's own steps. The document owns it:
+// the stock step fills the lines that moved no stock, the receipts record
+// the days whose cash rows the next save recomputes, and the cash-day step
+// reads the id the save started with.
+struct TQorEstadoGuardado {
+    int idEntrada = -1;              // the id the save in progress (or the last one) started with
+    QStringList lineasSinAlmacen;    // of the save in progress: lines that moved no stock
+    // Both days of a stored receipt whose date changed: their cash rows are
+    // recomputed by the next save.
+    QList<QDate> diasCajaPendientes;
+};
 
 class TQorGuardadoMaestroDetalle {
 public:
-    TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+    TQorGuardadoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos, IQorPasosGuardado &pasos,
+                               TQorCalculoMaestroDetalle &calculo, TQorBloqueoEdicion &bloqueo,
+                               TQorEstadoGuardado &estado);
     ~TQorGuardadoMaestroDetalle();
 
     bool Guardar();
+    // The last save failed while writing (the database, the program), not
+    // on one of the checks before it: those are refusals.
+    bool FalloAlGuardar() const { return fallo_; }
     bool AsignarNumeroYCodigo();
     bool ComprobarFechaEnAnyo();
     bool GuardarRecibos();
@@ -31,10 +55,20 @@ public:
     // Another document (a new one, one loaded): a pending save token no
     // longer belongs to what is on screen.
     void OlvidarTokenGuardado() { tokenGuardado_.clear(); }
+    // The code from a format (see TQorGMaestroDetalle::ComponerCodigo).
+    static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
 
 private:
-    TQorGMaestroDetalle &Doc;
+    TPSBaseRegistros &Registro;
     TQorDatosMaestroDetalle &D;
+    IQorPasosGuardado &Pasos;
+    TQorCalculoMaestroDetalle &Calculo;
+    TQorBloqueoEdicion &Bloqueo;
+    TQorEstadoGuardado &Estado;
+    bool fallo_ = false;
+
+    // The notice of a save whose lines left some stock unmoved.
+    static QString AvisoLineasSinAlmacen(const QStringList &lineas);
 
     // Steps of Guardar, in order.
     void TerminarLineaEnCurso();
