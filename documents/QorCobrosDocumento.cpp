@@ -3,8 +3,11 @@
 
 #include "QorCobrosDocumento.h"
 
+#include "QorBaseRegistros.h"
+#include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
-#include "QorGMaestroDetalle.h"
+#include "QorDatosMaestroDetalle.h"
+#include "QorMemTable.h"
 #include "QorParametros.h"
 
 namespace {
@@ -14,8 +17,6 @@ QString Fmt2(double valor) { return FormatearNumero(2, valor); }
 double Num(const QString &texto) { return TextoANumero(texto); }
 
 const QString kAccion = QStringLiteral("calc_accion");
-
-using TDatos = TQorDatosMaestroDetalle;
 
 // Bookmarks of the rows the table shows, taken before a pass that changes them.
 QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
@@ -30,12 +31,17 @@ QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
 
 } // namespace
 
-void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &documento)
+TQorCobrosDocumento::TQorCobrosDocumento(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
+                                         TQorCalculoMaestroDetalle &calculo)
+    : Registro(registro), D(datos), Calculo(calculo)
 {
-    const TDatos &d = documento.Datos();
-    if (d.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(d.TTipoMaestroDetalle).ProvisionesYRecibos)
+}
+
+void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &)
+{
+    if (D.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos)
         return;
-    TQorMemTable &p = *d.Provisiones;
+    TQorMemTable &p = *D.Provisiones;
     {
         TQorControlesDesactivados sinVistas(&p);
         for (const TQorBookmark &marca : MarcasVisibles(p)) {
@@ -52,13 +58,13 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &documento)
         }
     }
 
-    const double neto = Num(d.SImporte_Neto.SValor);
-    if (neto == 0 || d.IRef_Forma_Pago.IValor <= 0)
+    const double neto = Num(D.SImporte_Neto.SValor);
+    if (neto == 0 || D.IRef_Forma_Pago.IValor <= 0)
         return;
-    TQorParametros *parametros = documento.ParamForm;
-    const int recibos = parametros->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+    TQorParametros *parametros = Registro.ParamForm;
+    const int recibos = parametros->ObtenerValorEnteroDeTabla(D.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
                                                               QStringLiteral("numero_recibos"));
-    const int dias = parametros->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+    const int dias = parametros->ObtenerValorEnteroDeTabla(D.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
                                                            QStringLiteral("dias_entre_recibos"));
     if (recibos <= 0)
         return;
@@ -69,8 +75,8 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &documento)
         const double importe = i == 1 ? primera : cuota;
         p.Append();
         p.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
-        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(documento.IId.IValor);
-        p.FieldByName(QStringLiteral("fecha")).SetAsDate(d.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
+        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(Registro.IId.IValor);
+        p.FieldByName(QStringLiteral("fecha")).SetAsDate(D.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
         p.FieldByName(QStringLiteral("importe")).SetAsString(Fmt2(importe));
         p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
         p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(QStringLiteral("0,00"));
@@ -80,32 +86,30 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &documento)
     }
 }
 
-void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &documento)
+void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &)
 {
-    const TDatos &d = documento.Datos();
-    const int anterior = d.ICobrado.IValor;
-    const double cobrado = Num(d.SImporte_Cobrado.SValor);
+    const int anterior = D.ICobrado.IValor;
+    const double cobrado = Num(D.SImporte_Cobrado.SValor);
     if (cobrado == 0)
-        documento.AsignarValor(&TDatos::ICobrado, 0);
-    else if (Fmt2(cobrado) == Fmt2(Num(d.SImporte_Neto.SValor))) {
-        documento.AsignarValor(&TDatos::ICobrado, 2);
-        documento.AsignarValor(&TDatos::DFecha_Cobro, documento.FechaUltimoRecibo(d.DFecha.DValor));
-        documento.AsignarValor(&TDatos::IFinalizado, 1);
+        D.ICobrado.IValor = 0;
+    else if (Fmt2(cobrado) == Fmt2(Num(D.SImporte_Neto.SValor))) {
+        D.ICobrado.IValor = 2;
+        D.DFecha_Cobro.DValor = Calculo.FechaUltimoRecibo(D.DFecha.DValor);
+        D.IFinalizado.IValor = 1;
     } else
-        documento.AsignarValor(&TDatos::ICobrado, 1);
-    if (anterior == 2 && d.ICobrado.IValor != 2) {
-        documento.AsignarValor(&TDatos::IFinalizado, 0);
-        documento.AsignarValor(&TDatos::DFecha_Cobro, d.DFecha.DValor);
+        D.ICobrado.IValor = 1;
+    if (anterior == 2 && D.ICobrado.IValor != 2) {
+        D.IFinalizado.IValor = 0;
+        D.DFecha_Cobro.DValor = D.DFecha.DValor;
     }
 }
 
-void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &documento)
+void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &)
 {
-    const TDatos &d = documento.Datos();
-    TQorMemTable &p = *d.Provisiones;
+    TQorMemTable &p = *D.Provisiones;
     if (!p.Active() || p.IsEmpty())
         return;
-    double resto = Num(d.SImporte_Cobrado.SValor);
+    double resto = Num(D.SImporte_Cobrado.SValor);
     TQorControlesDesactivados sinVistas(&p, TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : MarcasVisibles(p)) {
         if (!p.GotoBookmark(marca))
@@ -134,16 +138,16 @@ void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &docu
     }
 }
 
-void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &d, TQorMemTable &r)
+void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &, TQorMemTable &r)
 {
     if (r.FieldByName(kAccion).AsString() == QLatin1String("I"))
         r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(0);
-    else if (d.CargandoRegistro)
+    else if (Registro.CargandoRegistro)
         r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(r.FieldByName(QStringLiteral("importe_dec")).AsFloat());
 }
 
-void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &documento, TQorMemTable &)
+void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &, TQorMemTable &)
 {
-    if (documento.Datos().BRecalcularTotales)
-        documento.CalcularImporteCobrado(true);
+    if (D.BRecalcularTotales)
+        Calculo.CalcularImporteCobrado(true);
 }

@@ -92,6 +92,8 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     TQorDatosMaestroDetalle &datos = *this;
     bloqueo_ = std::make_unique<TQorBloqueoEdicion>(*this, datos);
     calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, datos, static_cast<IQorPasosCobro &>(*this));
+    cobrosPropios_ = std::make_unique<TQorCobrosDocumento>(*this, datos, *calculo_);
+    cobros_ = cobrosPropios_.get();
     guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, datos, static_cast<IQorPasosGuardado &>(*this),
                                                              *calculo_, *bloqueo_, estadoGuardado_);
     DefinirCampos();

@@ -253,15 +253,16 @@ private:
     // The load's own query on the main connection; it hides the record
     // base's query of the same name.
     std::unique_ptr<TQorQuery> QueryCamposCalculados;
-    TQorCobrosDocumento CobrosPropios;
-    IQorCobrosDocumento *cobros_ = &CobrosPropios;
 
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
-    // The parts (made in this order: the save uses the other two).
+    // The parts, made in this order: the receipts and the save use the
+    // calculator, the save the lock too.
     std::unique_ptr<TQorBloqueoEdicion> bloqueo_;
     std::unique_ptr<TQorCalculoMaestroDetalle> calculo_;
+    std::unique_ptr<TQorCobrosDocumento> cobrosPropios_;
+    IQorCobrosDocumento *cobros_ = nullptr;   // cobrosPropios_ unless a caller put another
     TQorEstadoGuardado estadoGuardado_;
     std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
 };
