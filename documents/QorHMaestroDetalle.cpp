@@ -7,6 +7,7 @@
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGestorBloqueos.h"
+#include "QorListasDocumentos.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -195,56 +196,6 @@ void TQorHistoricoMaestroDetalle::Liberar()
     if (totalesSegundoPlano_)
         totalesSegundoPlano_->Detener();
     TQorBaseHistoricos::Liberar();
-}
-
-// -------------------------------------------------------- computed texts ---
-
-QString TQorHistoricoMaestroDetalle::TextoExportado(int exportado)
-{
-    switch (exportado) {
-    case -1: return QStringLiteral("NO EXPORTABLE");
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return QStringLiteral("SI");
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoMaestroDetalle::TextoCobrado(int cobrado, const QDate &fechaCobro)
-{
-    switch (cobrado) {
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return fechaCobro.isValid() ? FechaCortaATexto(fechaCobro) : QString();
-    default: return QString();
-    }
-}
-
-// A new quote starts at 0: that is the pending state, -1 the refused one.
-QString TQorHistoricoMaestroDetalle::TextoAutorizado(int autorizado)
-{
-    switch (autorizado) {
-    case 0: return QStringLiteral("PENDIENTE");
-    case -1: return QStringLiteral("NO");
-    case 1: return QStringLiteral("SI");
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoMaestroDetalle::TextoFinalizado(int finalizado, const QDate &fechaFin)
-{
-    if (finalizado == 0)
-        return QStringLiteral("PENDIENTE");
-    if (finalizado == 1)
-        return fechaFin.isValid() ? FechaCortaATexto(fechaFin) : QString();
-    return QString();
-}
-
-QString TQorHistoricoMaestroDetalle::TextoVencimiento(int vencimiento, const QDate &fechaVencimiento)
-{
-    if (vencimiento == 1 && fechaVencimiento.isValid())
-        return FechaCortaATexto(fechaVencimiento);
-    return QString();
 }
 
 void TQorHistoricoMaestroDetalle::PrepararCalculo()
@@ -450,14 +401,7 @@ void TQorHistoricoMaestroDetalle::VerTodos()
 {
     SQLExterna.clear();
     ValoresSQLExterna.clear();
-    const bool empresaActiva = Filtros->IRef_Empresa.BActivo;
-    const int empresa = Filtros->IRef_Empresa.IValor;
-    Filtros->InicializaCamposFrame(Frame);
-    Filtros->InicializaFiltros();
-    if (empresaActiva) {
-        Filtros->IRef_Empresa.BActivo = true;
-        Filtros->IRef_Empresa.IValor = empresa;
-    }
+    ReiniciarFiltrosSalvoEmpresa(*Filtros, Filtros->IRef_Empresa, Frame);
     // The frame's controls were just cleared: the values held are the ones
     // that count (a company chosen in a combo box stays).
     Consultar(false, -1);
@@ -470,22 +414,7 @@ void TQorHistoricoMaestroDetalle::MarcarTodosLosRegistros(bool seleccionados)
     if (!Registros->Active() || Registros->IsEmpty())
         return;
     const int id = IdActual();
-    {
-        TQorControlesDesactivados apagados(Registros);
-        // Bookmarks first: a marked row may leave the view (a filter on the mark).
-        QVector<TQorBookmark> marcas;
-        marcas.reserve(Registros->RecordCount());
-        for (Registros->First(); !Registros->Eof(); Registros->Next())
-            marcas.append(Registros->GetBookmark());
-        const int columna = Registros->IndiceColumna(QStringLiteral("seleccionado"));
-        for (const TQorBookmark &marca : std::as_const(marcas)) {
-            if (!Registros->GotoBookmark(marca))
-                continue;
-            Registros->Edit();
-            Registros->Fields(columna).SetAsInteger(seleccionados ? 1 : 0);
-            Registros->Post();
-        }
-    }
+    MarcarTodasLasFilas(*Registros, seleccionados);
     SituarEnId(id);
     dsRegistrosDataChange();
 }
