@@ -1,6 +1,7 @@
 #include "QorGMaestroDetalle.h"
 
 #include "QorCamposEsquema.h"
+#include "QorGuardadoMaestroDetalle.h"
 #include "QorParametros.h"
 
 namespace {
@@ -110,6 +111,15 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
 
     bloqueo_->Gestor().BBloqueoGlobal = false;
     NoComprobarSiExiteNumeroAlDarloDeAlta = false;
+}
+
+void TQorGMaestroDetalle::OlvidarDocumentoAnterior()
+{
+    guardado_->OlvidarTokenGuardado();
+    calculo_->OlvidarConsultas();
+    bloqueo_->Soltar();
+    BloqueadoPorOtro = false;
+    estadoGuardado_.diasCajaPendientes.clear();
 }
 
 void TQorGMaestroDetalle::DefinirCampos()

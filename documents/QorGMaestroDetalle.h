@@ -31,7 +31,6 @@
 #include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
-#include "QorGuardadoMaestroDetalle.h"
 #include "QorPasosDocumento.h"
 #include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
@@ -42,6 +41,7 @@
 #include <memory>
 
 class TQorDatosExportacion;
+class TQorGuardadoMaestroDetalle;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros, protected TQorDatosMaestroDetalle, private IQorPasosGuardado {
     Q_OBJECT
@@ -255,6 +255,9 @@ private:
     std::unique_ptr<TQorQuery> QueryCamposCalculados;
 
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
+    // Another document is loaded: the parts forget what they held of the
+    // one before (save token, look-ups, edit lock, pending cash days).
+    void OlvidarDocumentoAnterior();
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
     // The parts, made in this order: the receipts and the save use the

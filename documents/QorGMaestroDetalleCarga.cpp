@@ -2,8 +2,6 @@
 // tables, with the edit lock.
 
 #include "QorGMaestroDetalle.h"
-#include "QorCalculoMaestroDetalle.h"
-#include "QorGuardadoMaestroDetalle.h"
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
@@ -31,11 +29,7 @@ bool EsTipo(TQorTipoMaestroDetalle tipo, std::initializer_list<int> tipos)
 void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
 {
     TPSBaseRegistros::CargarRegistro(GidRegistro);
-    guardado_->OlvidarTokenGuardado();
-    calculo_->OlvidarConsultas();
-    bloqueo_->Soltar();
-    BloqueadoPorOtro = false;
-    estadoGuardado_.diasCajaPendientes.clear();
+    OlvidarDocumentoAnterior();
     IId.IValor = GidRegistro;
     SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral("  WHERE id = :id");
     ValoresConsulta = {{QStringLiteral("id"), GidRegistro}};

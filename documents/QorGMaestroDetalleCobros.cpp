@@ -243,7 +243,7 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
     QList<QDate> dias = estadoGuardado_.diasCajaPendientes;
     // A new document has no earlier date whose row it leaves.
     const bool otraFecha = estadoGuardado_.idEntrada > 0 && DFecha.DValor != DFecha_Original.DValor;
-    const bool cabecera = guardado_->ImportesCambiados() || otraFecha;
+    const bool cabecera = ImportesCambiados() || otraFecha;
     if (cabecera) {
         dias << DFecha.DValor;
         if (otraFecha)

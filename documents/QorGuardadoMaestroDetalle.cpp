@@ -634,16 +634,9 @@ bool TQorGuardadoMaestroDetalle::GuardarProvisiones()
     return Registro.GuardarTablaEnMemoria(D.Provisiones, Registro.STabla + QStringLiteral("_provisiones"), true, QString());
 }
 
-bool TQorGuardadoMaestroDetalle::ImportesCambiados() const
-{
-    return Fmt2(D.FImporte_Bruto_Dec.FValor) != Fmt2(D.FImporte_Bruto_Dec_Orig.FValor) ||
-           Fmt2(D.FImporte_Iva_Dec.FValor) != Fmt2(D.FImporte_Iva_Dec_Orig.FValor) ||
-           Fmt2(D.FImporte_Neto_Dec.FValor) != Fmt2(D.FImporte_Neto_Dec_Orig.FValor);
-}
-
 void TQorGuardadoMaestroDetalle::AnotarCambioDeImportes()
 {
-    if (!EsTipo(D.TTipoMaestroDetalle, {3, 1, 2}) || !ImportesCambiados())
+    if (!EsTipo(D.TTipoMaestroDetalle, {3, 1, 2}) || !D.ImportesCambiados())
         return;
     const QString descripcion =
         QStringLiteral("Importes Originales: Base:") + Fmt2(D.FImporte_Bruto_Dec_Orig.FValor) + QStringLiteral(" IVA:") +

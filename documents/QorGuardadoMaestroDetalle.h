@@ -7,8 +7,6 @@
 // document owns one and hands GuardarRegistro, the numbering and the checks
 // to it.
 
-#include <QDate>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,18 +20,7 @@ class TQorBloqueoEdicion;
 class TQorCalculoMaestroDetalle;
 class TQorDatosMaestroDetalle;
 struct TQorCambioStock;
-
-// What the save shares with the document's own steps. The document owns it:
-// the stock step fills the lines that moved no stock, the receipts record
-// the days whose cash rows the next save recomputes, and the cash-day step
-// reads the id the save started with.
-struct TQorEstadoGuardado {
-    int idEntrada = -1;              // the id the save in progress (or the last one) started with
-    QStringList lineasSinAlmacen;    // of the save in progress: lines that moved no stock
-    // Both days of a stored receipt whose date changed: their cash rows are
-    // recomputed by the next save.
-    QList<QDate> diasCajaPendientes;
-};
+struct TQorEstadoGuardado;
 
 class TQorGuardadoMaestroDetalle {
 public:
@@ -50,8 +37,6 @@ public:
     bool ComprobarFechaEnAnyo();
     bool GuardarRecibos();
     bool GuardarProvisiones();
-    // Whether the header's amounts differ from the stored ones.
-    bool ImportesCambiados() const;
     // Another document (a new one, one loaded): a pending save token no
     // longer belongs to what is on screen.
     void OlvidarTokenGuardado() { tokenGuardado_.clear(); }
