@@ -10,6 +10,7 @@
 //                               switches); read from outside through Datos(),
 //                               written through the setters;
 //   TQorCalculoMaestroDetalle   the line calculation and the totals;
+//   TQorCobrosDocumento         its own receipts and instalments (Cobros());
 //   TQorGuardadoMaestroDetalle  the save and the numbering;
 //   TQorBloqueoEdicion          the edit lock.
 // The parts get the data, the record base and each other by reference, and

@@ -2,6 +2,7 @@
 
 #include "QorCamposEsquema.h"
 
+#include "QorCargaEnPartes.h"
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -279,7 +279,8 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
         // The rows go straight from the database into the table.
         Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
     } else {
-        CargarEnParalelo(sql, valores, partes);
+        CargarEnPartes(*Registros, *Conexion, sql, valores, STabla, partes,
+                       [this](TQorMemTable &fila) { CalcularCamposFila(fila); });
     }
     TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
 }
@@ -298,51 +299,6 @@ int TQorHistoricoMaestroDetalle::PartesDeCarga()
     const int filas = QueryTempBase2->FieldByName(QStringLiteral("n")).AsInteger();
     QueryTempBase2->Close();
     return filas >= FilasCargaEnParalelo ? hilos : 1;
-}
-
-void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes)
-{
-    // Each part reads the documents whose id leaves its remainder, on a
-    // connection of its own opened in its own thread; then the rows are
-    // taken over by Registros, computed and sorted once, in this thread.
-    struct Parte {
-        std::unique_ptr<TQorMemTable> tabla;
-        std::exception_ptr error;
-    };
-    std::vector<Parte> resultado(static_cast<size_t>(partes));
-    QThread *principal = QThread::currentThread();
-    const auto cargar = [&](int k) {
-        Parte &parte = resultado[static_cast<size_t>(k)];
-        try {
-            std::unique_ptr<TQorConnection> conexion(Conexion->Clonar());
-            conexion->Open();
-            auto tabla = std::make_unique<TQorMemTable>();
-            for (int c = 0; c < Registros->FieldCount(); ++c) {
-                const TQorColumnaMem &col = Registros->Columna(c);
-                tabla->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida);
-            }
-            tabla->Open();
-            tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
-            TQorQuery consulta(conexion.get());
-            tabla->CargarDesdeLectura(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
-            tabla->moveToThread(principal);
-            parte.tabla = std::move(tabla);
-        } catch (...) {
-            parte.error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> hilos;
-    for (int k = 0; k < partes; ++k)
-        hilos.emplace_back(cargar, k);
-    for (std::thread &h : hilos)
-        h.join();
-    std::vector<TQorMemTable *> tablas;
-    for (Parte &parte : resultado) {
-        if (parte.error)
-            std::rethrow_exception(parte.error);
-        tablas.push_back(parte.tabla.get());
-    }
-    Registros->AnyadirFilasDe(tablas, false);
 }
 
 void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }

@@ -373,7 +373,6 @@ private:
     void RecalcularTotalesTrasCambio();
     void Consultar(bool cargarDesdeFrame, int numeroDePagina);
     int PartesDeCarga();
-    void CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes);
     void ReaplicarTotalesListado();
     // The deletion's work while the document's lock is held.
 
