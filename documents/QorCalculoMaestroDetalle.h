@@ -1,10 +1,10 @@
 #pragma once
 // TQorCalculoMaestroDetalle: the line calculation and the totals of one
-// document. It works on the document's data (TQorDatosMaestroDetalle) and
-// asks the document only for what lives outside the data: the id, the tax
-// and warehouse queries, the receipts service and the bound screen that
-// shows the totals. The document owns one and hands its calculation steps
-// (LineasBeforePost, CalcularTotales, ...) to it.
+// document. It works on the document's data (TQorDatosMaestroDetalle); the
+// record base gives what lives outside the data (the id, the context and its
+// connection, the bound screen that shows the totals) and the receipts steps
+// go back to the document (IQorPasosCobro). The document owns one and hands
+// its calculation steps (LineasBeforePost, CalcularTotales, ...) to it.
 //
 // Every amount is a Double rounded with RedondearNumero and written with
 // FormatearNumero (two decimals, "." thousands, decimal comma). The order in
@@ -17,16 +17,19 @@
 #include <QVector>
 
 #include <array>
+#include <memory>
 #include <optional>
 
+class IQorPasosCobro;
+class TPSBaseRegistros;
 class TQorDatosMaestroDetalle;
-class TQorGMaestroDetalle;
 class TQorMemTable;
 class TQorQuery;
 
 class TQorCalculoMaestroDetalle {
 public:
-    TQorCalculoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+    TQorCalculoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos, IQorPasosCobro &cobro);
+    ~TQorCalculoMaestroDetalle();
 
     void LineasBeforePost(TQorMemTable &linea);
     void LineasAfterPost(TQorMemTable &linea);
@@ -44,8 +47,11 @@ public:
     static QString ClaveStockLinea(TQorMemTable &linea);
 
 private:
-    TQorGMaestroDetalle &Doc;
+    TPSBaseRegistros &Registro;
     TQorDatosMaestroDetalle &D;
+    IQorPasosCobro &Cobro;
+    // On the context's main connection: the tax rows and the warehouses.
+    std::unique_ptr<TQorQuery> consultaTipos_, consultaAlmacenes_;
 
     void FijarEstadoLinea(TQorMemTable &linea);
     void RellenarVaciosLinea(TQorMemTable &linea);

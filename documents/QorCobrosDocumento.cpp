@@ -3,8 +3,11 @@
 
 #include "QorCobrosDocumento.h"
 
+#include "QorBaseRegistros.h"
+#include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
-#include "QorGMaestroDetalle.h"
+#include "QorDatosMaestroDetalle.h"
+#include "QorMemTable.h"
 #include "QorParametros.h"
 
 namespace {
@@ -28,11 +31,17 @@ QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
 
 } // namespace
 
-void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
+TQorCobrosDocumento::TQorCobrosDocumento(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
+                                         TQorCalculoMaestroDetalle &calculo)
+    : Registro(registro), D(datos), Calculo(calculo)
 {
-    if (d.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(d.TTipoMaestroDetalle).ProvisionesYRecibos)
+}
+
+void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &)
+{
+    if (D.ICobrado.IValor != 0 || !DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos)
         return;
-    TQorMemTable &p = *d.Provisiones;
+    TQorMemTable &p = *D.Provisiones;
     {
         TQorControlesDesactivados sinVistas(&p);
         for (const TQorBookmark &marca : MarcasVisibles(p)) {
@@ -49,13 +58,14 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
         }
     }
 
-    const double neto = Num(d.SImporte_Neto.SValor);
-    if (neto == 0 || d.IRef_Forma_Pago.IValor <= 0)
+    const double neto = Num(D.SImporte_Neto.SValor);
+    if (neto == 0 || D.IRef_Forma_Pago.IValor <= 0)
         return;
-    const int recibos = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
-                                                               QStringLiteral("numero_recibos"));
-    const int dias = d.ParamForm->ObtenerValorEnteroDeTabla(d.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
-                                                            QStringLiteral("dias_entre_recibos"));
+    TQorParametros *parametros = Registro.ParamForm;
+    const int recibos = parametros->ObtenerValorEnteroDeTabla(D.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                              QStringLiteral("numero_recibos"));
+    const int dias = parametros->ObtenerValorEnteroDeTabla(D.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
+                                                           QStringLiteral("dias_entre_recibos"));
     if (recibos <= 0)
         return;
     const double cuota = R2(neto / recibos);
@@ -65,8 +75,8 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
         const double importe = i == 1 ? primera : cuota;
         p.Append();
         p.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
-        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(d.IId.IValor);
-        p.FieldByName(QStringLiteral("fecha")).SetAsDate(d.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
+        p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(Registro.IId.IValor);
+        p.FieldByName(QStringLiteral("fecha")).SetAsDate(D.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
         p.FieldByName(QStringLiteral("importe")).SetAsString(Fmt2(importe));
         p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
         p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(QStringLiteral("0,00"));
@@ -76,30 +86,30 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &d)
     }
 }
 
-void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &d)
+void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &)
 {
-    const int anterior = d.ICobrado.IValor;
-    const double cobrado = Num(d.SImporte_Cobrado.SValor);
+    const int anterior = D.ICobrado.IValor;
+    const double cobrado = Num(D.SImporte_Cobrado.SValor);
     if (cobrado == 0)
-        d.ICobrado.IValor = 0;
-    else if (Fmt2(cobrado) == Fmt2(Num(d.SImporte_Neto.SValor))) {
-        d.ICobrado.IValor = 2;
-        d.DFecha_Cobro.DValor = d.FechaUltimoRecibo(d.DFecha.DValor);
-        d.IFinalizado.IValor = 1;
+        D.ICobrado.IValor = 0;
+    else if (Fmt2(cobrado) == Fmt2(Num(D.SImporte_Neto.SValor))) {
+        D.ICobrado.IValor = 2;
+        D.DFecha_Cobro.DValor = Calculo.FechaUltimoRecibo(D.DFecha.DValor);
+        D.IFinalizado.IValor = 1;
     } else
-        d.ICobrado.IValor = 1;
-    if (anterior == 2 && d.ICobrado.IValor != 2) {
-        d.IFinalizado.IValor = 0;
-        d.DFecha_Cobro.DValor = d.DFecha.DValor;
+        D.ICobrado.IValor = 1;
+    if (anterior == 2 && D.ICobrado.IValor != 2) {
+        D.IFinalizado.IValor = 0;
+        D.DFecha_Cobro.DValor = D.DFecha.DValor;
     }
 }
 
-void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &d)
+void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &)
 {
-    TQorMemTable &p = *d.Provisiones;
+    TQorMemTable &p = *D.Provisiones;
     if (!p.Active() || p.IsEmpty())
         return;
-    double resto = Num(d.SImporte_Cobrado.SValor);
+    double resto = Num(D.SImporte_Cobrado.SValor);
     TQorControlesDesactivados sinVistas(&p, TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : MarcasVisibles(p)) {
         if (!p.GotoBookmark(marca))
@@ -128,16 +138,16 @@ void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &d)
     }
 }
 
-void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &d, TQorMemTable &r)
+void TQorCobrosDocumento::RecibosBeforePost(TQorGMaestroDetalle &, TQorMemTable &r)
 {
     if (r.FieldByName(kAccion).AsString() == QLatin1String("I"))
         r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(0);
-    else if (d.CargandoRegistro)
+    else if (Registro.CargandoRegistro)
         r.FieldByName(QStringLiteral("calc_importe_dec_orig")).SetAsFloat(r.FieldByName(QStringLiteral("importe_dec")).AsFloat());
 }
 
-void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &d, TQorMemTable &)
+void TQorCobrosDocumento::RecibosAfterPost(TQorGMaestroDetalle &, TQorMemTable &)
 {
-    if (d.BRecalcularTotales)
-        d.CalcularImporteCobrado(true);
+    if (D.BRecalcularTotales)
+        Calculo.CalcularImporteCobrado(true);
 }

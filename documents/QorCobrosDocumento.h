@@ -39,10 +39,18 @@ struct TQorDatosRecibo {
     int Cobrado = 0;
 };
 
+class TPSBaseRegistros;
+class TQorCalculoMaestroDetalle;
+class TQorDatosMaestroDetalle;
+
 // The engine's own receipts and instalments: every document uses it unless
-// a caller puts another in its place.
+// a caller puts another in its place. The document makes its own with its
+// record base, data and calculator, and this works on those (the document
+// each call names is that same one).
 class TQorCobrosDocumento : public IQorCobrosDocumento {
 public:
+    TQorCobrosDocumento(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos, TQorCalculoMaestroDetalle &calculo);
+
     // Instalments of a document with nothing collected yet: the net split
     // into the payment method's number of receipts, `dias_entre_recibos`
     // days apart from the document date; the first takes the rounding rest.
@@ -57,4 +65,9 @@ public:
     void RepartirCobradoEnProvisiones(TQorGMaestroDetalle &documento) override;
     void RecibosBeforePost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) override;
     void RecibosAfterPost(TQorGMaestroDetalle &documento, TQorMemTable &recibos) override;
+
+private:
+    TPSBaseRegistros &Registro;
+    TQorDatosMaestroDetalle &D;
+    TQorCalculoMaestroDetalle &Calculo;
 };

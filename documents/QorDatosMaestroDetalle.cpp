@@ -1,6 +1,7 @@
 #include "QorDatosMaestroDetalle.h"
 
 #include "QorCamposEsquema.h"
+#include "QorClasesBase.h"
 
 #include <QDate>
 
@@ -261,4 +262,12 @@ const TQorCampo &TQorDatosMaestroDetalle::ImporteNetoSlot(int slot) const
 const TQorCampo &TQorDatosMaestroDetalle::RefImpuestoSlot(int slot) const
 {
     return const_cast<TQorDatosMaestroDetalle *>(this)->RefImpuestoSlot(slot);
+}
+
+bool TQorDatosMaestroDetalle::ImportesCambiados() const
+{
+    const auto centimos = [](const TQorCampo &campo) { return FormatearNumero(2, campo.FValor); };
+    return centimos(FImporte_Bruto_Dec) != centimos(FImporte_Bruto_Dec_Orig) ||
+           centimos(FImporte_Iva_Dec) != centimos(FImporte_Iva_Dec_Orig) ||
+           centimos(FImporte_Neto_Dec) != centimos(FImporte_Neto_Dec_Orig);
 }

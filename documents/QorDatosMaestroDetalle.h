@@ -85,6 +85,9 @@ public:
     const TQorCampo &ImporteIvaSlot(int slot) const;
     const TQorCampo &ImporteNetoSlot(int slot) const;
     const TQorCampo &RefImpuestoSlot(int slot) const;
+    // Whether the header's amounts (base, tax, net; to the cent) differ from
+    // the stored ones.
+    bool ImportesCambiados() const;
 
     // The header descriptors with their columns, types, sizes, defaults and
     // save flags, in the row's order (the id is the record base's).

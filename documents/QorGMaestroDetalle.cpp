@@ -1,6 +1,7 @@
 #include "QorGMaestroDetalle.h"
 
 #include "QorCamposEsquema.h"
+#include "QorGuardadoMaestroDetalle.h"
 #include "QorParametros.h"
 
 namespace {
@@ -88,12 +89,14 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     IRef_Empresa.IValor = ParamForm->idEmpresa;
 
     QueryCamposCalculados = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    QueryAlmacenes = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    QueryTarifas = std::make_unique<TQorQuery>(ParamForm->Conexion);
-    bloqueos_ = std::make_unique<TQorGestorBloqueos>(nullptr, ParamForm, STabla);
 
-    calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
-    guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, static_cast<TQorDatosMaestroDetalle &>(*this));
+    TQorDatosMaestroDetalle &datos = *this;
+    bloqueo_ = std::make_unique<TQorBloqueoEdicion>(*this, datos);
+    calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, datos, static_cast<IQorPasosCobro &>(*this));
+    cobrosPropios_ = std::make_unique<TQorCobrosDocumento>(*this, datos, *calculo_);
+    cobros_ = cobrosPropios_.get();
+    guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, datos, static_cast<IQorPasosGuardado &>(*this),
+                                                             *calculo_, *bloqueo_, estadoGuardado_);
     DefinirCampos();
     DefinirTablaLineas();
     DefinirTablaRecibos();
@@ -106,8 +109,17 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
         IDescuento_Sobre_Importe_Neto.IValor =
             ParamForm->GetParametro(QStringLiteral("descuento_global_sobre_importe_neto")) ? 1 : 0;
 
-    bloqueos_->BBloqueoGlobal = false;
+    bloqueo_->Gestor().BBloqueoGlobal = false;
     NoComprobarSiExiteNumeroAlDarloDeAlta = false;
+}
+
+void TQorGMaestroDetalle::OlvidarDocumentoAnterior()
+{
+    guardado_->OlvidarTokenGuardado();
+    calculo_->OlvidarConsultas();
+    bloqueo_->Soltar();
+    BloqueadoPorOtro = false;
+    estadoGuardado_.diasCajaPendientes.clear();
 }
 
 void TQorGMaestroDetalle::DefinirCampos()
@@ -273,7 +285,16 @@ QDate TQorGMaestroDetalle::FechaUltimoRecibo(const QDate &fecha) { return calcul
 
 // ---- save: handed to the saver ----------------------------------------------------
 
-bool TQorGMaestroDetalle::GuardarRegistro() { return guardado_->Guardar(); }
+bool TQorGMaestroDetalle::GuardarRegistro()
+{
+    const bool guardado = guardado_->Guardar();
+    FalloAlGuardar = guardado_->FalloAlGuardar();
+    return guardado;
+}
+QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
+{
+    return TQorGuardadoMaestroDetalle::ComponerCodigo(formato, prefijo, numero, anyo);
+}
 bool TQorGMaestroDetalle::AsignarNumeroYCodigo() { return guardado_->AsignarNumeroYCodigo(); }
 bool TQorGMaestroDetalle::ComprobarFechaEnAnyo() { return guardado_->ComprobarFechaEnAnyo(); }
 bool TQorGMaestroDetalle::GuardarRecibos() { return guardado_->GuardarRecibos(); }

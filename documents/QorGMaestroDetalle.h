@@ -5,14 +5,18 @@
 // the tables; the header is a list of field descriptors on the record base and
 // the details are four in-memory tables: Lineas, Mesas, Provisiones, Recibos.
 //
-// The document is the façade of three parts it owns:
+// The document is the façade of the parts it owns:
 //   TQorDatosMaestroDetalle     what it holds (header descriptors, tables,
 //                               switches); read from outside through Datos(),
 //                               written through the setters;
 //   TQorCalculoMaestroDetalle   the line calculation and the totals;
-//   TQorGuardadoMaestroDetalle  the save and the numbering.
-// Load, stock and origin lines, receipts and cash days, conversion and the
-// edit lock stay methods of the document (one file each).
+//   TQorCobrosDocumento         its own receipts and instalments (Cobros());
+//   TQorGuardadoMaestroDetalle  the save and the numbering;
+//   TQorBloqueoEdicion          the edit lock.
+// The parts get the data, the record base and each other by reference, and
+// reach the document only through the steps of QorPasosDocumento.h, which it
+// implements. Load, stock and origin lines, receipts and cash days and the
+// conversion stay methods of the document (one file each).
 //
 // Amounts live twice: a display text ("1.234,50", two decimals) that screens,
 // prints and the totals step read, and a numeric `_dec` twin for queries.
@@ -22,12 +26,13 @@
 // The save never reads a screen: a screen hands its values over first.
 
 #include "QorBaseRegistros.h"
+#include "QorBloqueoEdicion.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorCobrosDocumento.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
-#include "QorGuardadoMaestroDetalle.h"
+#include "QorPasosDocumento.h"
 #include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
 
@@ -37,8 +42,9 @@
 #include <memory>
 
 class TQorDatosExportacion;
+class TQorGuardadoMaestroDetalle;
 
-class TQorGMaestroDetalle : public TPSBaseRegistros, protected TQorDatosMaestroDetalle {
+class TQorGMaestroDetalle : public TPSBaseRegistros, protected TQorDatosMaestroDetalle, private IQorPasosGuardado {
     Q_OBJECT
 public:
     TQorGMaestroDetalle(QObject *owner, TQorParametros *paramForm, TQorTipoMaestroDetalle tipo,
@@ -75,7 +81,7 @@ public:
     IQorCobrosDocumento *Cobros() const { return cobros_; }
     void AsignarCobros(IQorCobrosDocumento *cobros) { cobros_ = cobros; }
     // Locks of the header table.
-    TQorGestorBloqueos &Bloqueos() const { return *bloqueos_; }
+    TQorGestorBloqueos &Bloqueos() const { return bloqueo_->Gestor(); }
 
     // --- load (the screens, receipt dialogs, duplication and printing) -------
     // Fills the object with the stored document: header, party data, lines
@@ -83,7 +89,7 @@ public:
     // receipts and tables; takes the document's edit lock. An id with no row
     // leaves a message in Errores and an emptied object without a lock.
     void CargarRegistro(int GidRegistro) override;
-    void CargarDatosCalculados();
+    void CargarDatosCalculados() override;
     void CargarDatosCliente();
     void CargarDatosProveedor();
     void CargarLineas();
@@ -91,7 +97,7 @@ public:
     void CargarMesas();
     void CargarRecibos();
     // descripcion_mesas from the tables' descriptions, joined by " - ".
-    void AsignarDescripcionMesas();
+    void AsignarDescripcionMesas() override;
 
     // --- save ------------------------------------------------------------------
     // The one way a document reaches the database. Everything it writes
@@ -124,17 +130,15 @@ public:
     // lines as they were written and applied later in the save's transaction
     // (always in the same order), so the stock rows are held for its last
     // steps only. With stock control, a line with an article, a quantity and no
-    // warehouse moves nothing: a successful save says which in Mensajes
-    // (AvisoLineasSinAlmacen).
-    QVector<TQorCambioStock> CambiosStockLineas();
-    static QString AvisoLineasSinAlmacen(const QStringList &lineas);
+    // warehouse moves nothing: a successful save says which in Mensajes.
+    QVector<TQorCambioStock> CambiosStockLineas() override;
     // exportado from the lines: -1 nothing to convert, 0 pending, 1 partly
     // converted, 2 converted.
-    void CalcularEstadoExportacion();
+    void CalcularEstadoExportacion() override;
     // The pending updates of origin lines: one per inserted ("I") or deleted
     // ("E") line that came from another document.
-    void GenerarListaActualizacionLineasOrigen();
-    void ActualizarLineasOrigen();
+    void GenerarListaActualizacionLineasOrigen() override;
+    void ActualizarLineasOrigen() override;
     // Marks (inserted lines) or frees (deleted lines) the origin lines, then
     // loads and saves each origin document once, so its totals and exportado
     // follow. Origins without lines of their own to mark (orders, stock
@@ -146,10 +150,10 @@ public:
                                        const TQorListaDatosActEstadoExportacionLineas &GLista);
     // A new document made from a recurring invoice or expense moves that
     // recurring document's next date on by its periodicity.
-    void ActualizarFechasPeriodicas();
+    void ActualizarFechasPeriodicas() override;
     // Cash-day step of the save (invoices and expense invoices): recomputes
     // the rows of the days the save touched.
-    void RecalcularCajasDiarias();
+    void RecalcularCajasDiarias() override;
     // Rewrites the daily cash row of a company and day from the invoices,
     // expense invoices and receipts stored (the caller's transaction sees
     // its own changes). One row per company and day.
@@ -188,7 +192,7 @@ public:
     // SDescripcion_Exportado from IExportado; other values leave it alone.
     void AsignaDescripcionExportacion();
     // numero_linea 1..n in the table's current order.
-    void RenumerarLineas();
+    void RenumerarLineas() override;
 
     // --- edit lock ----------------------------------------------------------------
     // A document's edit lock never expires while its row is there: another
@@ -198,7 +202,7 @@ public:
     bool Bloqueado();
     void BloquearRegistro();
     void Desbloquear(bool GForzarDesbloqueo);
-    QString UsuarioBloqueo() const { return bloqueos_->SUsuarioBloqueo; }
+    QString UsuarioBloqueo() const { return bloqueo_->UsuarioBloqueo(); }
 
     // --- what a screen may still change ---------------------------------------
     bool PermiteModificar();
@@ -239,39 +243,30 @@ public:
     QDate FechaUltimoRecibo(const QDate &fecha);
 
     // Hand-overs to the receipts and instalments service.
-    void GenerarProvisiones();
-    void CalcularEstadoCobro();
-    void RepartirCobradoEnProvisiones();
+    void GenerarProvisiones() override;
+    void CalcularEstadoCobro() override;
+    void RepartirCobradoEnProvisiones() override;
 
 private:
-    friend class TQorCobrosDocumento;
-    friend class TQorCalculoMaestroDetalle;
-    friend class TQorGuardadoMaestroDetalle;
     void InicializarMaestroDetalle();
 
-    std::unique_ptr<TQorGestorBloqueos> bloqueos_;
     QString pieEmpresa_;   // the footer the company last gave this new document
-    // The engine's own queries on the main connection; QueryCamposCalculados
-    // hides the record base's query of the same name.
-    std::unique_ptr<TQorQuery> QueryCamposCalculados, QueryAlmacenes, QueryTarifas;
-    TQorCobrosDocumento CobrosPropios;
-    IQorCobrosDocumento *cobros_ = &CobrosPropios;
+    // The load's own query on the main connection; it hides the record
+    // base's query of the same name.
+    std::unique_ptr<TQorQuery> QueryCamposCalculados;
 
-    // Edit lock: held for this id by this object.
-    int idBloqueoEdicion_ = -1;
-    bool TomarBloqueoEdicion(int id);
-    void SoltarBloqueoEdicion();
     void CargarDetalle(TQorMemTable *tabla, const QString &consulta);
-
-    // The save's own part.
-    std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
-    // Both days of a stored receipt whose date changed: their cash rows are
-    // recomputed by the next save.
-    QList<QDate> diasCajaPendientes_;
-    int idEntradaGuardado_ = -1;    // the id the save in progress started with
-    QStringList lineasSinAlmacen_;  // of the save in progress: lines that moved no stock
+    // Another document is loaded: the parts forget what they held of the
+    // one before (save token, look-ups, edit lock, pending cash days).
+    void OlvidarDocumentoAnterior();
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
-    // The calculation's own part.
+    // The parts, made in this order: the receipts and the save use the
+    // calculator, the save the lock too.
+    std::unique_ptr<TQorBloqueoEdicion> bloqueo_;
     std::unique_ptr<TQorCalculoMaestroDetalle> calculo_;
+    std::unique_ptr<TQorCobrosDocumento> cobrosPropios_;
+    IQorCobrosDocumento *cobros_ = nullptr;   // cobrosPropios_ unless a caller put another
+    TQorEstadoGuardado estadoGuardado_;
+    std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
 };

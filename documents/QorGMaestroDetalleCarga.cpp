@@ -2,8 +2,6 @@
 // tables, with the edit lock.
 
 #include "QorGMaestroDetalle.h"
-#include "QorCalculoMaestroDetalle.h"
-#include "QorGuardadoMaestroDetalle.h"
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
@@ -31,11 +29,7 @@ bool EsTipo(TQorTipoMaestroDetalle tipo, std::initializer_list<int> tipos)
 void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
 {
     TPSBaseRegistros::CargarRegistro(GidRegistro);
-    guardado_->OlvidarTokenGuardado();
-    calculo_->OlvidarConsultas();
-    SoltarBloqueoEdicion();
-    BloqueadoPorOtro = false;
-    diasCajaPendientes_.clear();
+    OlvidarDocumentoAnterior();
     IId.IValor = GidRegistro;
     SConsulta = QStringLiteral(" SELECT * FROM ") + STabla + QStringLiteral("  WHERE id = :id");
     ValoresConsulta = {{QStringLiteral("id"), GidRegistro}};
@@ -66,7 +60,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     SJustificanteOrig.SValor = SJustificante.SValor;
     SRutaJustificanteOrig.SValor = SRutaJustificante.SValor;
 
-    TomarBloqueoEdicion(GidRegistro);
+    bloqueo_->Tomar(GidRegistro);
     AsignaDescripcionExportacion();
     CargarDatosCliente();
     CargarDatosEnFormulario();

@@ -201,7 +201,7 @@ bool TQorGMaestroDetalle::InsertaModificaRecibo(const TQorDatosRecibo &GDatosRec
         if (r.FieldByName(kAccion).AsString() != QLatin1String("I")) {
             r.FieldByName(kAccion).SetAsString(QStringLiteral("A"));
             if (anterior != fecha)
-                diasCajaPendientes_ << anterior << fecha;
+                estadoGuardado_.diasCajaPendientes << anterior << fecha;
         }
     }
     r.FieldByName(QStringLiteral("fecha")).SetAsDate(fecha);
@@ -240,10 +240,10 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
     if (TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDFacturaVenta &&
         TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDFacturaCompra)
         return;
-    QList<QDate> dias = diasCajaPendientes_;
+    QList<QDate> dias = estadoGuardado_.diasCajaPendientes;
     // A new document has no earlier date whose row it leaves.
-    const bool otraFecha = idEntradaGuardado_ > 0 && DFecha.DValor != DFecha_Original.DValor;
-    const bool cabecera = guardado_->ImportesCambiados() || otraFecha;
+    const bool otraFecha = estadoGuardado_.idEntrada > 0 && DFecha.DValor != DFecha_Original.DValor;
+    const bool cabecera = ImportesCambiados() || otraFecha;
     if (cabecera) {
         dias << DFecha.DValor;
         if (otraFecha)

@@ -12,9 +12,6 @@
 
 namespace {
 
-// An edit lock has no age limit: it lasts while its row is there.
-constexpr double kSinCaducidadDias = 36500;
-
 const QString kErrNoRutaAdjunto = QStringLiteral("Err_NoRutaAdjunto");
 const QString kErrNoExisteJustificante = QStringLiteral("Err_NoExisteJustificante");
 const QString kErrFueraDeDocumentos = QStringLiteral("Err_JustificanteFueraDeDocumentos");
@@ -56,66 +53,27 @@ bool EsArchivoDentroDe(const QString &ruta, const QString &carpetaReal)
 
 // ------------------------------------------------------------ edit lock ---
 
-bool TQorGMaestroDetalle::TomarBloqueoEdicion(int id)
-{
-    SoltarBloqueoEdicion();
-    bloqueos_->AsignarTabla(STabla);
-    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
-    bloqueos_->DTiempoMaximoBloqueo = kSinCaducidadDias;
-    BloqueadoPorOtro = false;
-    if (bloqueos_->GenerarBloqueo(id, true)) {
-        idBloqueoEdicion_ = id;
-        return true;
-    }
-    BloqueadoPorOtro = true;
-    bloqueos_->Bloqueado(id, false);   // who holds it
-    Mensajes << QStringLiteral("El registro está bloqueado por el usuario ") + bloqueos_->SUsuarioBloqueo;
-    return false;
-}
-
-void TQorGMaestroDetalle::SoltarBloqueoEdicion()
-{
-    if (idBloqueoEdicion_ <= 0)
-        return;
-    const int id = std::exchange(idBloqueoEdicion_, -1);
-    if (bloqueos_->IdRegistroCola > 0)
-        bloqueos_->Desbloquear(id);   // only the own row
-}
-
 void TQorGMaestroDetalle::Liberar()
 {
-    bloqueos_->Liberar();
-    idBloqueoEdicion_ = -1;
+    bloqueo_->Liberar();
     TPSBaseRegistros::Liberar();
 }
 
 bool TQorGMaestroDetalle::Bloqueado()
 {
-    if (IId.IValor <= 0)
-        return false;
-    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
-    if (bloqueos_->Bloqueado(IId.IValor, true))
-        return false;
-    return bloqueos_->Bloqueado(IId.IValor, false);
+    return IId.IValor > 0 && bloqueo_->BloqueadoPorOtroUsuario(IId.IValor);
 }
 
 void TQorGMaestroDetalle::BloquearRegistro()
 {
     if (IId.IValor > 0)
-        TomarBloqueoEdicion(IId.IValor);
+        bloqueo_->Tomar(IId.IValor);
 }
 
 void TQorGMaestroDetalle::Desbloquear(bool GForzarDesbloqueo)
 {
-    if (IId.IValor <= 0)
-        return;
-    bloqueos_->IRef_Empresa = IRef_Empresa.IValor;
-    if (GForzarDesbloqueo || bloqueos_->Bloqueado(IId.IValor, true)) {
-        if (idBloqueoEdicion_ != IId.IValor)
-            bloqueos_->IdRegistroCola = -1;   // every row of the document, not a row of another record
-        bloqueos_->Desbloquear(IId.IValor);
-        idBloqueoEdicion_ = -1;
-    }
+    if (IId.IValor > 0)
+        bloqueo_->Quitar(IId.IValor, GForzarDesbloqueo);
 }
 
 // ---------------------------------------------------- restaurant tables ---
@@ -206,7 +164,7 @@ bool TQorGMaestroDetalle::DuplicarRegistro(int GidRegistro)
     if (GidRegistro < 1)
         return false;
     CargarRegistro(GidRegistro);
-    SoltarBloqueoEdicion();   // the source stays free for other stations
+    bloqueo_->Soltar();   // the source stays free for other stations
     BloqueadoPorOtro = false;
 
     if (IId.IValor > 0) {

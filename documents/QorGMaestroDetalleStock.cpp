@@ -139,14 +139,14 @@ QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
         if (movimiento && destino > 0)
             cambios.append({articulo, destino, talla, color, -cambio});
     };
-    lineasSinAlmacen_.clear();
+    estadoGuardado_.lineasSinAlmacen.clear();
     RecorrerTodas(*Lineas, [&] {
         const int articulo = Entero(*Lineas, "ref_articulo");
         const int almacen = Entero(*Lineas, "ref_almacen");
         if (!movimiento && articulo > 0 && almacen <= 0 && Texto(*Lineas, "calc_accion") != QLatin1String("E") &&
             TextoANumero(Texto(*Lineas, "cantidad")) != 0) {
             const QString descripcion = Texto(*Lineas, "descripcion").section(QLatin1Char('\n'), 0, 0).trimmed();
-            lineasSinAlmacen_ << QStringLiteral("Línea %1: %2")
+            estadoGuardado_.lineasSinAlmacen << QStringLiteral("Línea %1: %2")
                                      .arg(Entero(*Lineas, "numero_linea"))
                                      .arg(QStringList{Texto(*Lineas, "codigo").trimmed(), descripcion}.join(QLatin1Char(' ')).trimmed());
         }
@@ -165,17 +165,9 @@ QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
         anotar(articulo, almacen, talla, color, destino, actual - original);
     });
     // Without stock control nobody expects a warehouse on the lines.
-    if (!lineasSinAlmacen_.isEmpty() && !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion))
-        lineasSinAlmacen_.clear();
+    if (!estadoGuardado_.lineasSinAlmacen.isEmpty() && !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion))
+        estadoGuardado_.lineasSinAlmacen.clear();
     return cambios;
-}
-
-QString TQorGMaestroDetalle::AvisoLineasSinAlmacen(const QStringList &lineas)
-{
-    if (lineas.isEmpty())
-        return {};
-    return QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que lo muevan):\n") +
-           lineas.join(QLatin1Char('\n'));
 }
 
 // ==================================================== conversion state ====

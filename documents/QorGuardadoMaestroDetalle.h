@@ -1,40 +1,59 @@
 #pragma once
 // TQorGuardadoMaestroDetalle: the save of one document, as a list of small
-// steps run in a fixed order (see QorGMaestroDetalleGuardar.cpp). It works on
-// the document's data and uses the document for what the record base does
-// (header row, detail tables, transaction, change log) and for the steps of
-// stock, origin lines and cash days. The document owns one and hands
-// GuardarRegistro, the numbering and the checks to it.
+// steps run in a fixed order (see QorGuardadoMaestroDetalle.cpp). It works on
+// the document's data, uses the record base for the header row, the detail
+// tables, the transaction and the change log, and hands the steps of stock,
+// origin lines and cash days back to the document (IQorPasosGuardado). The
+// document owns one and hands GuardarRegistro, the numbering and the checks
+// to it.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
 #include <optional>
 
+class IQorPasosGuardado;
+class TPSBaseRegistros;
+class TQorBloqueoEdicion;
+class TQorCalculoMaestroDetalle;
 class TQorDatosMaestroDetalle;
-class TQorGMaestroDetalle;
 struct TQorCambioStock;
+struct TQorEstadoGuardado;
 
 class TQorGuardadoMaestroDetalle {
 public:
-    TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos);
+    TQorGuardadoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos, IQorPasosGuardado &pasos,
+                               TQorCalculoMaestroDetalle &calculo, TQorBloqueoEdicion &bloqueo,
+                               TQorEstadoGuardado &estado);
     ~TQorGuardadoMaestroDetalle();
 
     bool Guardar();
+    // The last save failed while writing (the database, the program), not
+    // on one of the checks before it: those are refusals.
+    bool FalloAlGuardar() const { return fallo_; }
     bool AsignarNumeroYCodigo();
     bool ComprobarFechaEnAnyo();
     bool GuardarRecibos();
     bool GuardarProvisiones();
-    // Whether the header's amounts differ from the stored ones.
-    bool ImportesCambiados() const;
     // Another document (a new one, one loaded): a pending save token no
     // longer belongs to what is on screen.
     void OlvidarTokenGuardado() { tokenGuardado_.clear(); }
+    // The code from a format (see TQorGMaestroDetalle::ComponerCodigo).
+    static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
 
 private:
-    TQorGMaestroDetalle &Doc;
+    TPSBaseRegistros &Registro;
     TQorDatosMaestroDetalle &D;
+    IQorPasosGuardado &Pasos;
+    TQorCalculoMaestroDetalle &Calculo;
+    TQorBloqueoEdicion &Bloqueo;
+    TQorEstadoGuardado &Estado;
+    bool fallo_ = false;
+
+    // The notice of a save whose lines left some stock unmoved.
+    static QString AvisoLineasSinAlmacen(const QStringList &lineas);
 
     // Steps of Guardar, in order.
     void TerminarLineaEnCurso();

@@ -3,7 +3,7 @@
 #include "QorClasesBase.h"
 #include "QorDatosExportacion.h"
 #include "QorExcepcion.h"
-#include "QorHMaestroDetalle.h"
+#include "QorListasDocumentos.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -183,7 +183,7 @@ TQorHistoricoFacturacionAutomatica::~TQorHistoricoFacturacionAutomatica() = defa
 void TQorHistoricoFacturacionAutomatica::CalcularDescripcionExportado(TQorMemTable &fila)
 {
     fila.FieldByName(QStringLiteral("calc_descripcion_exportado"))
-        .SetAsString(TQorHistoricoMaestroDetalle::TextoExportado(fila.FieldByName(QStringLiteral("exportado")).AsInteger()));
+        .SetAsString(TextoExportado(fila.FieldByName(QStringLiteral("exportado")).AsInteger()));
 }
 
 void TQorHistoricoFacturacionAutomatica::PrepararTabla(TQorTipoMaestroDetalle tipo)
@@ -275,14 +275,7 @@ void TQorHistoricoFacturacionAutomatica::VerTodos()
 {
     SQLExterna.clear();
     ValoresSQLExterna.clear();
-    const bool empresaActiva = Filtros->IRef_Empresa.BActivo;
-    const int empresa = Filtros->IRef_Empresa.IValor;
-    Filtros->InicializaCamposFrame(Frame);
-    Filtros->InicializaFiltros();
-    if (empresaActiva) {
-        Filtros->IRef_Empresa.BActivo = true;
-        Filtros->IRef_Empresa.IValor = empresa;
-    }
+    ReiniciarFiltrosSalvoEmpresa(*Filtros, Filtros->IRef_Empresa, Frame);
     EjecutaConsulta(-1);
 }
 
@@ -291,19 +284,7 @@ void TQorHistoricoFacturacionAutomatica::MarcarTodosLosRegistros(bool selecciona
     if (!Registros->Active() || Registros->IsEmpty())
         return;
     const int id = IdActual();
-    {
-        TQorControlesDesactivados apagados(Registros);
-        QVector<TQorBookmark> marcas;
-        for (Registros->First(); !Registros->Eof(); Registros->Next())
-            marcas.append(Registros->GetBookmark());
-        for (const TQorBookmark &marca : std::as_const(marcas)) {
-            if (!Registros->GotoBookmark(marca))
-                continue;
-            Registros->Edit();
-            Registros->FieldByName(QStringLiteral("seleccionado")).SetAsInteger(seleccionados ? 1 : 0);
-            Registros->Post();
-        }
-    }
+    MarcarTodasLasFilas(*Registros, seleccionados);
     SituarEnId(id);
     dsRegistrosDataChange();
 }

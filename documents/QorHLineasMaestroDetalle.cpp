@@ -2,7 +2,7 @@
 
 #include "QorExcepcion.h"
 #include <QElapsedTimer>
-#include "QorHMaestroDetalle.h"
+#include "QorListasDocumentos.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -467,11 +467,10 @@ void TQorHistoricoLineasMaestroDetalle::CalcularFila(TQorMemTable &fila)
     const auto entero = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsInteger(); };
     const auto fecha = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsDate(); };
     // The same texts as the document list's.
-    using H = TQorHistoricoMaestroDetalle;
-    fila.FieldByName(QStringLiteral("calc_descripcion_exportado")).SetAsString(H::TextoExportado(entero("exportado")));
-    fila.FieldByName(QStringLiteral("calc_fechacobro")).SetAsString(H::TextoCobrado(entero("cobrado"), fecha("fecha_cobro")));
+    fila.FieldByName(QStringLiteral("calc_descripcion_exportado")).SetAsString(TextoExportado(entero("exportado")));
+    fila.FieldByName(QStringLiteral("calc_fechacobro")).SetAsString(TextoCobrado(entero("cobrado"), fecha("fecha_cobro")));
     fila.FieldByName(QStringLiteral("calc_fechavencimiento"))
-        .SetAsString(H::TextoVencimiento(entero("vencimiento"), fecha("fecha_vencimiento")));
+        .SetAsString(TextoVencimiento(entero("vencimiento"), fecha("fecha_vencimiento")));
     const int periodicidad = entero("periodicidad");
     if (EsPeriodico(TMaestroDetalle) && periodicidad > 0)
         fila.FieldByName(QStringLiteral("calc_descripcion_situacion")).SetAsString(periodicidades_.value(periodicidad));

@@ -2,11 +2,13 @@
 
 #include "QorCamposEsquema.h"
 
+#include "QorCargaEnPartes.h"
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGestorBloqueos.h"
+#include "QorListasDocumentos.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -197,56 +198,6 @@ void TQorHistoricoMaestroDetalle::Liberar()
     TQorBaseHistoricos::Liberar();
 }
 
-// -------------------------------------------------------- computed texts ---
-
-QString TQorHistoricoMaestroDetalle::TextoExportado(int exportado)
-{
-    switch (exportado) {
-    case -1: return QStringLiteral("NO EXPORTABLE");
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return QStringLiteral("SI");
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoMaestroDetalle::TextoCobrado(int cobrado, const QDate &fechaCobro)
-{
-    switch (cobrado) {
-    case 0: return QStringLiteral("PENDIENTE");
-    case 1: return QStringLiteral("PARCIAL");
-    case 2: return fechaCobro.isValid() ? FechaCortaATexto(fechaCobro) : QString();
-    default: return QString();
-    }
-}
-
-// A new quote starts at 0: that is the pending state, -1 the refused one.
-QString TQorHistoricoMaestroDetalle::TextoAutorizado(int autorizado)
-{
-    switch (autorizado) {
-    case 0: return QStringLiteral("PENDIENTE");
-    case -1: return QStringLiteral("NO");
-    case 1: return QStringLiteral("SI");
-    default: return QString();
-    }
-}
-
-QString TQorHistoricoMaestroDetalle::TextoFinalizado(int finalizado, const QDate &fechaFin)
-{
-    if (finalizado == 0)
-        return QStringLiteral("PENDIENTE");
-    if (finalizado == 1)
-        return fechaFin.isValid() ? FechaCortaATexto(fechaFin) : QString();
-    return QString();
-}
-
-QString TQorHistoricoMaestroDetalle::TextoVencimiento(int vencimiento, const QDate &fechaVencimiento)
-{
-    if (vencimiento == 1 && fechaVencimiento.isValid())
-        return FechaCortaATexto(fechaVencimiento);
-    return QString();
-}
-
 void TQorHistoricoMaestroDetalle::PrepararCalculo()
 {
     static const char *const nombres[] = {
@@ -328,7 +279,8 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
         // The rows go straight from the database into the table.
         Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
     } else {
-        CargarEnParalelo(sql, valores, partes);
+        CargarEnPartes(*Registros, *Conexion, sql, valores, STabla, partes,
+                       [this](TQorMemTable &fila) { CalcularCamposFila(fila); });
     }
     TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
 }
@@ -347,51 +299,6 @@ int TQorHistoricoMaestroDetalle::PartesDeCarga()
     const int filas = QueryTempBase2->FieldByName(QStringLiteral("n")).AsInteger();
     QueryTempBase2->Close();
     return filas >= FilasCargaEnParalelo ? hilos : 1;
-}
-
-void TQorHistoricoMaestroDetalle::CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes)
-{
-    // Each part reads the documents whose id leaves its remainder, on a
-    // connection of its own opened in its own thread; then the rows are
-    // taken over by Registros, computed and sorted once, in this thread.
-    struct Parte {
-        std::unique_ptr<TQorMemTable> tabla;
-        std::exception_ptr error;
-    };
-    std::vector<Parte> resultado(static_cast<size_t>(partes));
-    QThread *principal = QThread::currentThread();
-    const auto cargar = [&](int k) {
-        Parte &parte = resultado[static_cast<size_t>(k)];
-        try {
-            std::unique_ptr<TQorConnection> conexion(Conexion->Clonar());
-            conexion->Open();
-            auto tabla = std::make_unique<TQorMemTable>();
-            for (int c = 0; c < Registros->FieldCount(); ++c) {
-                const TQorColumnaMem &col = Registros->Columna(c);
-                tabla->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida);
-            }
-            tabla->Open();
-            tabla->OnCalcFields = [this](TQorMemTable &fila) { CalcularCamposFila(fila); };
-            TQorQuery consulta(conexion.get());
-            tabla->CargarDesdeLectura(consulta, sql + QStringLiteral(" AND (%1.id % %2) = %3 ").arg(STabla).arg(partes).arg(k), valores);
-            tabla->moveToThread(principal);
-            parte.tabla = std::move(tabla);
-        } catch (...) {
-            parte.error = std::current_exception();
-        }
-    };
-    std::vector<std::thread> hilos;
-    for (int k = 0; k < partes; ++k)
-        hilos.emplace_back(cargar, k);
-    for (std::thread &h : hilos)
-        h.join();
-    std::vector<TQorMemTable *> tablas;
-    for (Parte &parte : resultado) {
-        if (parte.error)
-            std::rethrow_exception(parte.error);
-        tablas.push_back(parte.tabla.get());
-    }
-    Registros->AnyadirFilasDe(tablas, false);
 }
 
 void TQorHistoricoMaestroDetalle::EjecutaConsulta(int numeroDePagina) { Consultar(true, numeroDePagina); }
@@ -450,14 +357,7 @@ void TQorHistoricoMaestroDetalle::VerTodos()
 {
     SQLExterna.clear();
     ValoresSQLExterna.clear();
-    const bool empresaActiva = Filtros->IRef_Empresa.BActivo;
-    const int empresa = Filtros->IRef_Empresa.IValor;
-    Filtros->InicializaCamposFrame(Frame);
-    Filtros->InicializaFiltros();
-    if (empresaActiva) {
-        Filtros->IRef_Empresa.BActivo = true;
-        Filtros->IRef_Empresa.IValor = empresa;
-    }
+    ReiniciarFiltrosSalvoEmpresa(*Filtros, Filtros->IRef_Empresa, Frame);
     // The frame's controls were just cleared: the values held are the ones
     // that count (a company chosen in a combo box stays).
     Consultar(false, -1);
@@ -470,22 +370,7 @@ void TQorHistoricoMaestroDetalle::MarcarTodosLosRegistros(bool seleccionados)
     if (!Registros->Active() || Registros->IsEmpty())
         return;
     const int id = IdActual();
-    {
-        TQorControlesDesactivados apagados(Registros);
-        // Bookmarks first: a marked row may leave the view (a filter on the mark).
-        QVector<TQorBookmark> marcas;
-        marcas.reserve(Registros->RecordCount());
-        for (Registros->First(); !Registros->Eof(); Registros->Next())
-            marcas.append(Registros->GetBookmark());
-        const int columna = Registros->IndiceColumna(QStringLiteral("seleccionado"));
-        for (const TQorBookmark &marca : std::as_const(marcas)) {
-            if (!Registros->GotoBookmark(marca))
-                continue;
-            Registros->Edit();
-            Registros->Fields(columna).SetAsInteger(seleccionados ? 1 : 0);
-            Registros->Post();
-        }
-    }
+    MarcarTodasLasFilas(*Registros, seleccionados);
     SituarEnId(id);
     dsRegistrosDataChange();
 }

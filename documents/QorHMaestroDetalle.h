@@ -358,13 +358,6 @@ public:
 
     void Liberar() override;
 
-    // The computed texts of one row (also used by the rows' OnCalcFields).
-    static QString TextoExportado(int exportado);
-    static QString TextoCobrado(int cobrado, const QDate &fechaCobro);
-    static QString TextoAutorizado(int autorizado);
-    static QString TextoFinalizado(int finalizado, const QDate &fechaFin);
-    static QString TextoVencimiento(int vencimiento, const QDate &fechaVencimiento);
-
 protected:
     // The timer's work now, then the answer of the thread waited for.
     void CompletarTotales() override;
@@ -380,7 +373,6 @@ private:
     void RecalcularTotalesTrasCambio();
     void Consultar(bool cargarDesdeFrame, int numeroDePagina);
     int PartesDeCarga();
-    void CargarEnParalelo(const QString &sql, const QVariantMap &valores, int partes);
     void ReaplicarTotalesListado();
     // The deletion's work while the document's lock is held.
 

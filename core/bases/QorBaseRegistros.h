@@ -120,6 +120,9 @@ public:
     // longer than its ITamanyo is refused before anything is written: false,
     // and Errores names each such field (with CortarTextosLargos it is cut).
     bool GuardarCampos();
+    // The length check of GuardarCampos alone, for a text a save writes by
+    // itself (a document's number and code): true with CortarTextosLargos.
+    bool TextosCabenEnSusColumnas();
     // A record whose texts are copies of other records' (a document's
     // customer data) cuts them to its columns instead of refusing the save.
     bool CortarTextosLargos = false;
@@ -193,9 +196,6 @@ public:
     // Controls -> one row: -1 appends a row ("I"); 0 the current row, above 0
     // the row with that id, which becomes "A" (a row still "I" stays "I").
     void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
-
-protected:
-    bool TextosCabenEnSusColumnas();
 
 private:
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);

@@ -11,6 +11,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorGestorBloqueos.h"
 #include "QorHMaestroDetalle.h"
+#include "QorListasDocumentos.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricos.h"
 #include "QorParametros.h"
@@ -32,7 +33,6 @@ using TMD = TQorTipoMaestroDetalle;
 
 TEST(TextosCalculadosMaestroDetalle, EstadosComoLosLeeElUsuario)
 {
-    using H = TQorHistoricoMaestroDetalle;
     const QDate marzo(2017, 3, 5);
     struct Caso {
         int valor;
@@ -47,14 +47,14 @@ TEST(TextosCalculadosMaestroDetalle, EstadosComoLosLeeElUsuario)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.valor);
-        EXPECT_EQ(H::TextoExportado(c.valor), QString::fromLatin1(c.exportado));
-        EXPECT_EQ(H::TextoCobrado(c.valor, marzo), QString::fromLatin1(c.cobrado));
-        EXPECT_EQ(H::TextoAutorizado(c.valor), QString::fromLatin1(c.autorizado));
-        EXPECT_EQ(H::TextoFinalizado(c.valor, marzo), QString::fromLatin1(c.finalizado));
+        EXPECT_EQ(TextoExportado(c.valor), QString::fromLatin1(c.exportado));
+        EXPECT_EQ(TextoCobrado(c.valor, marzo), QString::fromLatin1(c.cobrado));
+        EXPECT_EQ(TextoAutorizado(c.valor), QString::fromLatin1(c.autorizado));
+        EXPECT_EQ(TextoFinalizado(c.valor, marzo), QString::fromLatin1(c.finalizado));
     }
-    EXPECT_EQ(H::TextoVencimiento(1, marzo), QStringLiteral("05/03/2017"));
-    EXPECT_EQ(H::TextoVencimiento(0, marzo), QString());
-    EXPECT_EQ(H::TextoCobrado(2, QDate()), QString());
+    EXPECT_EQ(TextoVencimiento(1, marzo), QStringLiteral("05/03/2017"));
+    EXPECT_EQ(TextoVencimiento(0, marzo), QString());
+    EXPECT_EQ(TextoCobrado(2, QDate()), QString());
 }
 
 // ---- fixture ------------------------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include "QorCalculoMaestroDetalle.h"
 
-#include "QorGMaestroDetalle.h"
-
+#include "QorBaseRegistros.h"
 #include "QorClasesBase.h"
+#include "QorDatosMaestroDetalle.h"
 #include "QorParametros.h"
+#include "QorPasosDocumento.h"
+#include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
 #include <optional>
@@ -49,10 +51,15 @@ void RecorrerVisibles(TQorMemTable &tabla, Paso paso)
 
 } // namespace
 
-TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos)
-    : Doc(documento), D(datos)
+TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
+                                                     IQorPasosCobro &cobro)
+    : Registro(registro), D(datos), Cobro(cobro),
+      consultaTipos_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion)),
+      consultaAlmacenes_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion))
 {
 }
+
+TQorCalculoMaestroDetalle::~TQorCalculoMaestroDetalle() = default;
 
 // ---- line calculation -------------------------------------------------------
 
@@ -73,7 +80,7 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "importe_unidad", FormatearTextoNumero(Texto(linea, "importe_unidad"), D.IDecimales_Precio.IValor));
     Poner(linea, "cantidad", FormatearTextoNumero(Texto(linea, "cantidad"), decCantidad));
     Poner(linea, "descuento", FormatearTextoNumero(Texto(linea, "descuento"), 2));
-    Poner(linea, "ref_cabecera", Doc.IId.IValor);
+    Poner(linea, "ref_cabecera", Registro.IId.IValor);
 
     BuscarImpuestoLinea(linea);
     BuscarAlmacenLinea(linea);
@@ -128,7 +135,7 @@ void TQorCalculoMaestroDetalle::FijarEstadoLinea(TQorMemTable &linea)
     if (Texto(linea, "calc_accion") != QLatin1String("C"))
         return;
     // A loaded row stays clean while the document is being loaded.
-    if (!Doc.CargandoRegistro)
+    if (!Registro.CargandoRegistro)
         Poner(linea, "calc_accion", QStringLiteral("A"));
     if (Vacio(linea, "calc_cantidad_original"))
         Poner(linea, "calc_cantidad_original",
@@ -257,7 +264,7 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
         Poner(linea, "ref_almacen", -1);
         return;
     }
-    TQorQuery &q = *Doc.QueryAlmacenes;
+    TQorQuery &q = *consultaAlmacenes_;
     const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
     if (!descripcion.isEmpty()) {
         const QString clave = descripcion.toUpper();
@@ -293,8 +300,8 @@ int TQorCalculoMaestroDetalle::AlmacenPredeterminadoLineas()
         const bool mueveStock = TipoMueveStock(D.TTipoMaestroDetalle) &&
                                 D.TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
         consultas_.almacenPredeterminado =
-            mueveStock && Doc.ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Doc.Conexion)
-                ? AlmacenPredeterminado(Doc.Conexion)
+            mueveStock && Registro.ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Registro.Conexion)
+                ? AlmacenPredeterminado(Registro.Conexion)
                 : -1;
     }
     return *consultas_.almacenPredeterminado;
@@ -327,7 +334,7 @@ void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)
 const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetalle::TiposValidos()
 {
     if (!consultas_.tiposLeidos || consultas_.fechaTipos != D.DFecha.DValor) {
-        TQorQuery &q = *Doc.QueryCamposCalculados;
+        TQorQuery &q = *consultaTipos_;
         q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen, cantidad, predeterminado, inactivo FROM tipo_impuestos "
                                      "    WHERE desdefecha <= :fecha     AND hastafecha >= :fecha  ORDER BY id"),
                       {{QStringLiteral("fecha"), D.DFecha.DValor}});
@@ -341,7 +348,7 @@ const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetall
 const QVector<TQorCalculoMaestroDetalle::TipoImpuesto> &TQorCalculoMaestroDetalle::TodosLosTipos()
 {
     if (!consultas_.todosLeidos) {
-        TQorQuery &q = *Doc.QueryCamposCalculados;
+        TQorQuery &q = *consultaTipos_;
         q.EjecutaOpen(QStringLiteral(" SELECT id, ref_tipoporcen, cantidad, predeterminado, inactivo, desdefecha, hastafecha "
                                      "   FROM tipo_impuestos ORDER BY id"));
         consultas_.todos = LeerTipos(q);
@@ -561,7 +568,7 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
     D.SPorcentaje_Beneficio.SValor =
         (bruto != 0 && s.beneficio != 0) ? Fmt2(s.beneficio * 100 / bruto) : QStringLiteral("0,00");
 
-    Doc.GenerarProvisiones();
+    Cobro.GenerarProvisiones();
     CalcularImporteCobrado(false);
     AsignarTotales();
 }
@@ -606,8 +613,8 @@ void TQorCalculoMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario
     D.FImporte_Cobrado_Dec.FValor = Num(D.SImporte_Cobrado);
     D.SImporte_Pendiente_Cobrar.SValor = Fmt2(Num(D.SImporte_Neto) - cobrado);
     D.FImporte_Pendiente_Cobrar_Dec.FValor = Num(D.SImporte_Pendiente_Cobrar);
-    Doc.CalcularEstadoCobro();
-    Doc.RepartirCobradoEnProvisiones();
+    Cobro.CalcularEstadoCobro();
+    Cobro.RepartirCobradoEnProvisiones();
     if (actualizarFormulario)
         AsignarTotales();
 }
@@ -643,7 +650,7 @@ void TQorCalculoMaestroDetalle::AsignarImportesDecimales()
 
 void TQorCalculoMaestroDetalle::AsignarTotales()
 {
-    if (!Doc.Frame)
+    if (!Registro.Frame)
         return;
     const std::pair<const char *, const TQorCampo *> totales[] = {
         {"EdImporte_Bruto", &D.SImporte_Bruto},
@@ -659,7 +666,7 @@ void TQorCalculoMaestroDetalle::AsignarTotales()
         {"porcentaje_descuento", &D.SPorcentaje_Descuento},
     };
     for (const auto &[control, campo] : totales)
-        Doc.Frame->MostrarValor(QString::fromLatin1(control), TQorTipoCampo::wvString, campo->SValor,
+        Registro.Frame->MostrarValor(QString::fromLatin1(control), TQorTipoCampo::wvString, campo->SValor,
                             TQorOrigenEnlace::Campo);
 }
 

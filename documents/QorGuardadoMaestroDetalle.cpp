@@ -28,14 +28,15 @@
 
 #include "QorGuardadoMaestroDetalle.h"
 
-#include "QorGMaestroDetalle.h"
-
+#include "QorBaseRegistros.h"
+#include "QorBloqueoEdicion.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorConnection.h"
+#include "QorDatosMaestroDetalle.h"
 #include "QorExcepcion.h"
-#include "QorGestorBloqueos.h"
 #include "QorParametros.h"
+#include "QorPasosDocumento.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
@@ -117,8 +118,10 @@ void RestaurarCampos(TLista &campos, const QVector<CopiaCampo> &copia)
 
 // ================================================================== save ====
 
-TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TQorGMaestroDetalle &documento, TQorDatosMaestroDetalle &datos)
-    : Doc(documento), D(datos)
+TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
+                                                       IQorPasosGuardado &pasos, TQorCalculoMaestroDetalle &calculo,
+                                                       TQorBloqueoEdicion &bloqueo, TQorEstadoGuardado &estado)
+    : Registro(registro), D(datos), Pasos(pasos), Calculo(calculo), Bloqueo(bloqueo), Estado(estado)
 {
 }
 
@@ -127,21 +130,21 @@ TQorGuardadoMaestroDetalle::~TQorGuardadoMaestroDetalle() = default;
 bool TQorGuardadoMaestroDetalle::SinAnyos()
 {
     if (!sinAnyos_)
-        sinAnyos_ = Doc.ParamForm->GetParametro(QStringLiteral("facturacion_sin_anyos"));
+        sinAnyos_ = Registro.ParamForm->GetParametro(QStringLiteral("facturacion_sin_anyos"));
     return *sinAnyos_;
 }
 
 
 bool TQorGuardadoMaestroDetalle::Guardar()
 {
-    Doc.Errores.clear();
-    Doc.Mensajes.clear();   // from here on, the notices of this save
-    Doc.lineasSinAlmacen_.clear();
-    Doc.FalloAlGuardar = false;
+    Registro.Errores.clear();
+    Registro.Mensajes.clear();   // from here on, the notices of this save
+    Estado.lineasSinAlmacen.clear();
+    fallo_ = false;
     numeroRepetido_ = false;
-    const int idEntrada = Doc.IId.IValor;
+    const int idEntrada = Registro.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
-    const QVector<CopiaCampo> copia = CopiarCampos(Doc.ListaCampos);
+    const QVector<CopiaCampo> copia = CopiarCampos(Registro.ListaCampos);
     bool correcto = false;
     bool pasosHechos = false;
     sinAnyos_.reset();
@@ -153,8 +156,8 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             if (YaGuardadoConEsteToken())
                 return true;
         } catch (const std::exception &error) {
-            Doc.InsertarError(QStringLiteral("No se puede comprobar si el documento ya se guardó en el intento anterior: ") +
-                              MensajeDeExcepcion(error));
+            Registro.InsertarError(QStringLiteral("No se puede comprobar si el documento ya se guardó en el intento anterior: ") +
+                                   MensajeDeExcepcion(error));
             return false;
         }
     }
@@ -162,54 +165,54 @@ bool TQorGuardadoMaestroDetalle::Guardar()
         tokenGuardado_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // What the look-ups read lasts for this save only.
     const auto olvidar = qScopeGuard([this] {
-        Doc.calculo_->OlvidarConsultas();
+        Calculo.OlvidarConsultas();
         sinAnyos_.reset();
         numeracion_.reset();
     });
 
     try {
-        Doc.TPSBaseRegistros::GuardarRegistro();
+        Registro.TPSBaseRegistros::GuardarRegistro();
         TerminarLineaEnCurso();
         if (!ComprobarFechaEnAnyo()) {
-            Doc.InsertarError(kFechaAnterior);
+            Registro.InsertarError(kFechaAnterior);
             return false;
         }
         if (idEntrada <= 0)
-            D.SHora.SValor = HoraATexto(false, Doc.ParamForm->GetFechaHoraServer().time());
+            D.SHora.SValor = HoraATexto(false, Registro.ParamForm->GetFechaHoraServer().time());
         AsignarAnyoYMes();   // from the date that is saved
         if (D.IEstado.IValor != estadoEntrada)
-            D.IRef_UsuarioCierre.IValor = D.IEstado.IValor == 5 ? Doc.ParamForm->idUsuario : -1;
-        Doc.CalcularTotales();
+            D.IRef_UsuarioCierre.IValor = D.IEstado.IValor == 5 ? Registro.ParamForm->idUsuario : -1;
+        Calculo.CalcularTotales();
         if (!ComprobarImpuestosMezclados() || !ComprobarBloqueoAlGuardar(idEntrada)) {
-            RestaurarCampos(Doc.ListaCampos, copia);
+            RestaurarCampos(Registro.ListaCampos, copia);
             return false;
         }
 
-        const QString leerConfirmado = Doc.Conexion->Dialecto().SentenciaLeerConfirmado();
-        if (!leerConfirmado.isEmpty() && !Doc.Conexion->InTransaction()) {
+        const QString leerConfirmado = Registro.Conexion->Dialecto().SentenciaLeerConfirmado();
+        if (!leerConfirmado.isEmpty() && !Registro.Conexion->InTransaction()) {
             // Each statement of the save sees what other stations committed
             // before it (the numbers above all).
-            TQorQuery aislamiento(Doc.Conexion);
+            TQorQuery aislamiento(Registro.Conexion);
             aislamiento.EjecutarConsulta(leerConfirmado);
         }
-        correcto = Doc.GuardarEnTransaccion([&] {
+        correcto = Registro.GuardarEnTransaccion([&] {
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
-        Doc.FalloAlGuardar = !correcto && !numeroRepetido_;   // a taken number is a refusal, not a fault
+        fallo_ = !correcto && !numeroRepetido_;   // a taken number is a refusal, not a fault
     } catch (const std::exception &error) {
-        Doc.InsertarError(MensajeDeExcepcion(error));
-        Doc.FalloAlGuardar = true;
+        Registro.InsertarError(MensajeDeExcepcion(error));
+        fallo_ = true;
         correcto = false;
     }
 
     // After the transaction: the database's numbering lock, then the edit lock.
     if (!reservaNumeracion_.isEmpty()) {
         try {
-            TQorQuery q(Doc.Conexion);
-            q.EjecutaOpen(Doc.Conexion->Dialecto().SentenciaLiberarReserva(), {{QStringLiteral("clave"), reservaNumeracion_}});
+            TQorQuery q(Registro.Conexion);
+            q.EjecutaOpen(Registro.Conexion->Dialecto().SentenciaLiberarReserva(), {{QStringLiteral("clave"), reservaNumeracion_}});
         } catch (const std::exception &) {
             // Released anyway when the connection closes.
         }
@@ -219,28 +222,36 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     D.BRecalcularTotales = true;
     try {
         if (correcto && idEntrada > 0)
-            Doc.SoltarBloqueoEdicion();
+            Bloqueo.Soltar();
     } catch (const std::exception &) {
         // A lock row left behind is dropped when the object goes.
     }
 
     if (correcto) {
         ConsolidarValoresGuardados();
-        if (!Doc.lineasSinAlmacen_.isEmpty())
-            Doc.Mensajes << TQorGMaestroDetalle::AvisoLineasSinAlmacen(Doc.lineasSinAlmacen_);
+        if (!Estado.lineasSinAlmacen.isEmpty())
+            Registro.Mensajes << AvisoLineasSinAlmacen(Estado.lineasSinAlmacen);
     } else
-        RestaurarCampos(Doc.ListaCampos, copia);
-    const bool incierta = !correcto && pasosHechos && Doc.Conexion->ConfirmacionIncierta();
+        RestaurarCampos(Registro.ListaCampos, copia);
+    const bool incierta = !correcto && pasosHechos && Registro.Conexion->ConfirmacionIncierta();
     if (incierta && idEntrada <= 0)
         return ResolverConfirmacionIncierta();
     tokenGuardado_.clear();   // the outcome is known
     return correcto;
 }
 
+QString TQorGuardadoMaestroDetalle::AvisoLineasSinAlmacen(const QStringList &lineas)
+{
+    if (lineas.isEmpty())
+        return {};
+    return QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que lo muevan):\n") +
+           lineas.join(QLatin1Char('\n'));
+}
+
 int TQorGuardadoMaestroDetalle::IdPorTokenGuardado()
 {
-    TQorQuery q(Doc.Conexion);   // a read: it reconnects on its own
-    if (q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Doc.STabla + QStringLiteral(" WHERE token_guardado = :token"),
+    TQorQuery q(Registro.Conexion);   // a read: it reconnects on its own
+    if (q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Registro.STabla + QStringLiteral(" WHERE token_guardado = :token"),
                       {{QStringLiteral("token"), tokenGuardado_}}))
         return q.FieldByName(QStringLiteral("id")).AsInteger();
     if (!q.Active())
@@ -254,40 +265,40 @@ bool TQorGuardadoMaestroDetalle::YaGuardadoConEsteToken()
     if (id <= 0)
         return false;
     tokenGuardado_.clear();
-    Doc.CargarRegistro(id);
-    Doc.Mensajes << QStringLiteral("El documento ya se había guardado en el intento anterior (se perdió la respuesta de "
+    Registro.CargarRegistro(id);
+    Registro.Mensajes << QStringLiteral("El documento ya se había guardado en el intento anterior (se perdió la respuesta de "
                                    "la base de datos). No se ha guardado otra vez: se muestra tal como quedó guardado.");
     return true;
 }
 
 bool TQorGuardadoMaestroDetalle::ResolverConfirmacionIncierta()
 {
-    Doc.Errores.clear();
+    Registro.Errores.clear();
     try {
         if (YaGuardadoConEsteToken())
             return true;
     } catch (const std::exception &error) {
-        Doc.InsertarError(QStringLiteral("Se perdió la conexión con la base de datos al confirmar el documento y no se "
-                                         "ha podido comprobar si se guardó (%1). Vuelva a guardarlo cuando haya conexión: "
-                                         "se comprobará antes y no se guardará dos veces.")
-                              .arg(MensajeDeExcepcion(error)));
+        Registro.InsertarError(QStringLiteral("Se perdió la conexión con la base de datos al confirmar el documento y no se "
+                                              "ha podido comprobar si se guardó (%1). Vuelva a guardarlo cuando haya conexión: "
+                                              "se comprobará antes y no se guardará dos veces.")
+                                   .arg(MensajeDeExcepcion(error)));
         return false;
     }
     tokenGuardado_.clear();
-    Doc.InsertarError(QStringLiteral("El documento no se ha guardado: se perdió la conexión con la base de datos al "
-                                     "confirmarlo. Vuelva a guardarlo."));
+    Registro.InsertarError(QStringLiteral("El documento no se ha guardado: se perdió la conexión con la base de datos al "
+                                          "confirmarlo. Vuelva a guardarlo."));
     return false;
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
 {
-    Doc.idEntradaGuardado_ = idEntrada;
+    Estado.idEntrada = idEntrada;
     const bool movimiento = D.TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     if (movimiento && idEntrada <= 0) {
         D.SDescripcion_Almacen_Origen.SValor =
-            Doc.ParamForm->ObtenerValorStringDeTabla(D.IRef_Almacen_Origen.IValor, QStringLiteral("almacenes"), QStringLiteral("descripcion"));
+            Registro.ParamForm->ObtenerValorStringDeTabla(D.IRef_Almacen_Origen.IValor, QStringLiteral("almacenes"), QStringLiteral("descripcion"));
         D.SDescripcion_Almacen_Destino.SValor =
-            Doc.ParamForm->ObtenerValorStringDeTabla(D.IRef_Almacen_Destino.IValor, QStringLiteral("almacenes"), QStringLiteral("descripcion"));
+            Registro.ParamForm->ObtenerValorStringDeTabla(D.IRef_Almacen_Destino.IValor, QStringLiteral("almacenes"), QStringLiteral("descripcion"));
     }
     // The number itself is taken at the end (see the top of this file): until
     // then the header is stored without it.
@@ -297,36 +308,36 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
         D.SCodigo.SValor.clear();
     }
     if (movimiento) {
-        Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen"), D.IRef_Almacen_Origen.IValor);
-        Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen_destino"), D.IRef_Almacen_Destino.IValor);
+        Registro.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen"), D.IRef_Almacen_Origen.IValor);
+        Registro.AsignarValorColumna(D.Lineas, QStringLiteral("ref_almacen_destino"), D.IRef_Almacen_Destino.IValor);
     }
-    Doc.CalcularEstadoExportacion();
-    Doc.CargarDatosCalculados();
-    Doc.AsignarImportesDecimales();
-    Doc.CalcularEstadoCobro();
-    Doc.AsignarDescripcionMesas();
+    Pasos.CalcularEstadoExportacion();
+    Pasos.CargarDatosCalculados();
+    Calculo.AsignarImportesDecimales();
+    Pasos.CalcularEstadoCobro();
+    Pasos.AsignarDescripcionMesas();
     if (idEntrada > 0 && D.DFecha.DValor != D.DFecha_Original.DValor)
         AnotarCambioDeFecha();
 
     if (!GuardarCabecera(idEntrada)) {
-        if (Doc.Errores.isEmpty())
-            Doc.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
+        if (Registro.Errores.isEmpty())
+            Registro.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
     }
     if (idEntrada <= 0 && !numerar)   // else it goes with the number
-        TQorQuery(Doc.Conexion)
-            .EjecutarConsulta(QStringLiteral("UPDATE ") + Doc.STabla + QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
-                              {{QStringLiteral("token"), tokenGuardado_}, {QStringLiteral("id"), Doc.IId.IValor}});
+        TQorQuery(Registro.Conexion)
+            .EjecutarConsulta(QStringLiteral("UPDATE ") + Registro.STabla + QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
+                              {{QStringLiteral("token"), tokenGuardado_}, {QStringLiteral("id"), Registro.IId.IValor}});
     D.BCalcularBeforePost = false;
     D.BRecalcularTotales = false;
     QVector<TQorCambioStock> cambiosStock;
     if (!GuardarLineas(cambiosStock))
         return false;
-    Doc.GenerarListaActualizacionLineasOrigen();
-    Doc.ActualizarLineasOrigen();
+    Pasos.GenerarListaActualizacionLineasOrigen();
+    Pasos.ActualizarLineasOrigen();
     if (idEntrada <= 0)
-        Doc.ActualizarFechasPeriodicas();
-    Doc.MarcarTablaEnMemoriaComoGuardada(D.Lineas);
+        Pasos.ActualizarFechasPeriodicas();
+    Registro.MarcarTablaEnMemoriaComoGuardada(D.Lineas);
     if (!GuardarDetallesDeCobro())
         return false;
     D.BCalcularBeforePost = true;
@@ -336,17 +347,17 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     // rows, the series, the day's cash row), each held until the COMMIT: a
     // station holding the series waits for nothing but a cash row, and the
     // ones holding that are past their numbering.
-    ActualizarStockEnOrden(Doc.Conexion, cambiosStock);
+    ActualizarStockEnOrden(Registro.Conexion, cambiosStock);
     if (numerar && !GuardarNumero(idEntrada))
         return false;
-    Doc.RecalcularCajasDiarias();
+    Pasos.RecalcularCajasDiarias();
     return true;
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarCabecera(int idEntrada)
 {
     try {
-        return Doc.GuardarCampos();
+        return Registro.GuardarCampos();
     } catch (const EQorExcepcion &) {
         // The database's unique index on the numbers refused it: another
         // station stored the same number meanwhile (one the numbering lock
@@ -373,18 +384,18 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
 {
     TomarNumero();
     // The code must fit its column, as every text of the header.
-    if (!Doc.TextosCabenEnSusColumnas())
+    if (!Registro.TextosCabenEnSusColumnas())
         return false;
-    QString sentencia = QStringLiteral("UPDATE ") + Doc.STabla + QStringLiteral(" SET numero = :numero, codigo = :codigo");
+    QString sentencia = QStringLiteral("UPDATE ") + Registro.STabla + QStringLiteral(" SET numero = :numero, codigo = :codigo");
     QVariantMap valores{{QStringLiteral("numero"), D.INumero.IValor},
                         {QStringLiteral("codigo"), D.SCodigo.SValor.trimmed()},
-                        {QStringLiteral("id"), Doc.IId.IValor}};
+                        {QStringLiteral("id"), Registro.IId.IValor}};
     if (idEntrada <= 0) {
         sentencia += QStringLiteral(", token_guardado = :token");
         valores.insert(QStringLiteral("token"), tokenGuardado_);
     }
     try {
-        TQorQuery(Doc.Conexion).EjecutarConsulta(sentencia + QStringLiteral(" WHERE id = :id"), valores);
+        TQorQuery(Registro.Conexion).EjecutarConsulta(sentencia + QStringLiteral(" WHERE id = :id"), valores);
     } catch (const EQorExcepcion &) {
         // The unique index on the numbers refused it: see GuardarCabecera.
         if (!NumeroYaGuardado())
@@ -397,8 +408,8 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
 bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()
 {
     try {
-        TQorQuery q(Doc.Conexion);
-        return q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Doc.STabla +
+        TQorQuery q(Registro.Conexion);
+        return q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Registro.STabla +
                                  QStringLiteral(" WHERE ref_empresa = :empresa AND ref_serie = :serie AND anyo = :anyo"
                                                 " AND numero = :numero"),
                              {{QStringLiteral("empresa"), D.IRef_Empresa.IValor},
@@ -425,10 +436,10 @@ void TQorGuardadoMaestroDetalle::TerminarLineaEnCurso()
 
 bool TQorGuardadoMaestroDetalle::ComprobarFechaEnAnyo()
 {
-    if (!EsTipo(D.TTipoMaestroDetalle, {0, 1, 2}) || D.INumero.IValor <= 0 || Doc.IId.IValor > 0)
+    if (!EsTipo(D.TTipoMaestroDetalle, {0, 1, 2}) || D.INumero.IValor <= 0 || Registro.IId.IValor > 0)
         return true;
-    TQorQuery q(Doc.Conexion);
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT fecha FROM ") + Doc.STabla +
+    TQorQuery q(Registro.Conexion);
+    if (!q.EjecutaOpen(QStringLiteral(" SELECT fecha FROM ") + Registro.STabla +
                            QStringLiteral("  WHERE anyo = :anyo  ORDER BY fecha DESC "),
                        {{QStringLiteral("anyo"), D.DFecha.DValor.year()}}))
         return true;
@@ -446,7 +457,7 @@ bool TQorGuardadoMaestroDetalle::ComprobarImpuestosMezclados()
     if (!D.BRefImpuesto1Mezclados && !D.BRefImpuesto2Mezclados && !D.BRefImpuesto3Mezclados)
         return true;
     QString mensaje = QStringLiteral("Se ha producido un error al generar la factura: ") + QLatin1Char('\r') +
-                      QStringLiteral("ha mezclado varios porcentajes de ") + Doc.ParamForm->Impuesto +
+                      QStringLiteral("ha mezclado varios porcentajes de ") + Registro.ParamForm->Impuesto +
                       QStringLiteral(" de tipo:");
     if (D.BRefImpuesto1Mezclados)
         mensaje += QStringLiteral("\rSuper Reducido");
@@ -454,7 +465,7 @@ bool TQorGuardadoMaestroDetalle::ComprobarImpuestosMezclados()
         mensaje += QStringLiteral("\rReducido");
     if (D.BRefImpuesto3Mezclados)
         mensaje += QStringLiteral("\rGeneral");
-    Doc.InsertarError(mensaje);
+    Registro.InsertarError(mensaje);
     return false;
 }
 
@@ -463,33 +474,29 @@ bool TQorGuardadoMaestroDetalle::ComprobarBloqueoAlGuardar(int idEntrada)
     if (idEntrada <= 0)
         return true;
     if (D.BloqueadoPorOtro) {
-        Doc.InsertarError(QStringLiteral("No es posible guardar el registro: se abrió mientras otro puesto lo modificaba. "
-                                     "Vuelva a abrirlo para guardar sus cambios."));
+        Registro.InsertarError(QStringLiteral("No es posible guardar el registro: se abrió mientras otro puesto lo modificaba. "
+                                              "Vuelva a abrirlo para guardar sus cambios."));
         return false;
     }
-    if (Doc.idBloqueoEdicion_ == idEntrada) {
-        if (Doc.bloqueos_->MantieneBloqueo())
-            return true;
-        // The lock taken at load is gone: forced away from a list page, or
-        // dropped as a dead station's. Another station may have changed the
-        // document since, so what this one shows is never saved over it:
-        // every save is refused until the document is loaded again.
-        Doc.bloqueos_->AsignarTabla(Doc.STabla);
-        if (!Doc.bloqueos_->Bloqueado(idEntrada, false)) {
-            Doc.InsertarError(QStringLiteral("No es posible guardar el registro: se retiró su bloqueo mientras lo tenía "
-                                             "abierto y otro puesto puede haberlo modificado. Vuelva a abrirlo para "
-                                             "guardar sus cambios."));
-            return false;
-        }
-    } else if (Doc.TomarBloqueoEdicion(idEntrada)) {
+    switch (Bloqueo.EstadoAlGuardar(idEntrada)) {
+    case TQorBloqueoEdicion::TEstado::Propio:
         return true;
+    case TQorBloqueoEdicion::TEstado::Retirado:
+        // Forced away from a list page, or dropped as a dead station's: every
+        // save is refused until the document is loaded again.
+        Registro.InsertarError(QStringLiteral("No es posible guardar el registro: se retiró su bloqueo mientras lo tenía "
+                                              "abierto y otro puesto puede haberlo modificado. Vuelva a abrirlo para "
+                                              "guardar sus cambios."));
+        return false;
+    case TQorBloqueoEdicion::TEstado::DeOtro:
+        break;
     }
-    Doc.InsertarError(QStringLiteral("No es posible guardar el registro: lo está modificando el usuario ") + Doc.UsuarioBloqueo() +
-                  QStringLiteral(" en otro puesto"));
+    Registro.InsertarError(QStringLiteral("No es posible guardar el registro: lo está modificando el usuario ") +
+                           Bloqueo.UsuarioBloqueo() + QStringLiteral(" en otro puesto"));
     return false;
 }
 
-QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
+QString TQorGuardadoMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
 {
     const int almohadillas = formato.count(QLatin1Char('#'));
     const int aes = formato.count(QLatin1Char('A'));
@@ -526,14 +533,14 @@ bool TQorGuardadoMaestroDetalle::PrepararNumeracion()
 
     Numeracion numeracion{kFormatoPredeterminado, QString()};
     AsignarAnyoYMes();
-    TQorQuery q(Doc.Conexion);
+    TQorQuery q(Registro.Conexion);
 
     // Only these kinds have a format column in the company's row.
     QString columna;
     if (D.TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDFacturaPeriodica)
         columna = QStringLiteral("formato_codigo_facturas");
     else if (EsTipo(D.TTipoMaestroDetalle, {0, 1, 2, 3}))
-        columna = QStringLiteral("formato_codigo_") + Doc.STabla;
+        columna = QStringLiteral("formato_codigo_") + Registro.STabla;
     if (!columna.isEmpty() &&
         q.EjecutaOpen(QStringLiteral(" SELECT ") + columna + QStringLiteral(" formato_codigo FROM empresas WHERE id = :id"),
                       {{QStringLiteral("id"), D.IRef_Empresa.IValor}})) {
@@ -553,18 +560,18 @@ bool TQorGuardadoMaestroDetalle::PrepararNumeracion()
 void TQorGuardadoMaestroDetalle::TomarNumero()
 {
     const bool sinAnyos = SinAnyos();
-    QString consulta = QStringLiteral(" SELECT max(numero) as numero FROM ") + Doc.STabla +
+    QString consulta = QStringLiteral(" SELECT max(numero) as numero FROM ") + Registro.STabla +
                        QStringLiteral("  WHERE ref_empresa = :empresa AND ref_serie = :serie");
     QVariantMap valores{{QStringLiteral("empresa"), D.IRef_Empresa.IValor}, {QStringLiteral("serie"), D.IRef_Serie.IValor}};
     if (!sinAnyos) {
         consulta += QStringLiteral(" AND anyo = :anyo");
         valores.insert(QStringLiteral("anyo"), D.IAnyo.IValor);
     }
-    TQorQuery q(Doc.Conexion);
-    const QString reservar = Doc.Conexion->Dialecto().SentenciaReservar();
+    TQorQuery q(Registro.Conexion);
+    const QString reservar = Registro.Conexion->Dialecto().SentenciaReservar();
     if (!reservar.isEmpty() && reservaNumeracion_.isEmpty()) {
         const QString clave = QStringLiteral("%1:%2:%3:%4")
-                                  .arg(Doc.STabla)
+                                  .arg(Registro.STabla)
                                   .arg(D.IRef_Empresa.IValor)
                                   .arg(D.IRef_Serie.IValor)
                                   .arg(sinAnyos ? QStringLiteral("*") : QString::number(D.IAnyo.IValor));
@@ -581,24 +588,24 @@ void TQorGuardadoMaestroDetalle::TomarNumero()
             numero = maximo.AsInteger() + 1;
     }
     D.INumero.IValor = numero;
-    D.SCodigo.SValor = Doc.ComponerCodigo(numeracion_->Formato, numeracion_->Prefijo, numero, D.DFecha.DValor.year());
+    D.SCodigo.SValor = ComponerCodigo(numeracion_->Formato, numeracion_->Prefijo, numero, D.DFecha.DValor.year());
 }
 
 void TQorGuardadoMaestroDetalle::AnotarCambioDeFecha()
 {
-    Doc.ParamForm->InsertarLogDetallado(Doc.STabla, Doc.IId.IValor, kAccionModifica,
-                                    QStringLiteral("Modifica Fecha de ") + FechaCortaATexto(D.DFecha_Original.DValor) +
-                                        QStringLiteral(" a ") + FechaCortaATexto(D.DFecha.DValor),
-                                    Doc.Conexion);
+    Registro.ParamForm->InsertarLogDetallado(Registro.STabla, Registro.IId.IValor, kAccionModifica,
+                                         QStringLiteral("Modifica Fecha de ") + FechaCortaATexto(D.DFecha_Original.DValor) +
+                                             QStringLiteral(" a ") + FechaCortaATexto(D.DFecha.DValor),
+                                         Registro.Conexion);
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarLineas(QVector<TQorCambioStock> &cambiosStock)
 {
-    Doc.AsignarValorColumna(D.Lineas, QStringLiteral("ref_cabecera"), Doc.IId.IValor);
-    Doc.RenumerarLineas();
-    if (!Doc.GuardarTablaEnMemoria(D.Lineas, D.STablaLineas, false, QString()))
+    Registro.AsignarValorColumna(D.Lineas, QStringLiteral("ref_cabecera"), Registro.IId.IValor);
+    Pasos.RenumerarLineas();
+    if (!Registro.GuardarTablaEnMemoria(D.Lineas, D.STablaLineas, false, QString()))
         return false;
-    cambiosStock = Doc.CambiosStockLineas();
+    cambiosStock = Pasos.CambiosStockLineas();
     return true;
 }
 
@@ -611,32 +618,25 @@ bool TQorGuardadoMaestroDetalle::GuardarDetallesDeCobro()
         return false;
     if (!datos.Mesas)
         return true;
-    Doc.AsignarValorColumna(D.Mesas, QStringLiteral("ref_cabecera"), Doc.IId.IValor);
-    return Doc.GuardarTablaEnMemoria(D.Mesas, Doc.STabla + QStringLiteral("_mesas"), true, QString());
+    Registro.AsignarValorColumna(D.Mesas, QStringLiteral("ref_cabecera"), Registro.IId.IValor);
+    return Registro.GuardarTablaEnMemoria(D.Mesas, Registro.STabla + QStringLiteral("_mesas"), true, QString());
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarRecibos()
 {
-    Doc.AsignarValorColumna(D.Recibos, QStringLiteral("ref_cabecera"), Doc.IId.IValor);
-    return Doc.GuardarTablaEnMemoria(D.Recibos, D.STablaRecibos, true, QString());
+    Registro.AsignarValorColumna(D.Recibos, QStringLiteral("ref_cabecera"), Registro.IId.IValor);
+    return Registro.GuardarTablaEnMemoria(D.Recibos, D.STablaRecibos, true, QString());
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarProvisiones()
 {
-    Doc.AsignarValorColumna(D.Provisiones, QStringLiteral("ref_cabecera"), Doc.IId.IValor);
-    return Doc.GuardarTablaEnMemoria(D.Provisiones, Doc.STabla + QStringLiteral("_provisiones"), true, QString());
-}
-
-bool TQorGuardadoMaestroDetalle::ImportesCambiados() const
-{
-    return Fmt2(D.FImporte_Bruto_Dec.FValor) != Fmt2(D.FImporte_Bruto_Dec_Orig.FValor) ||
-           Fmt2(D.FImporte_Iva_Dec.FValor) != Fmt2(D.FImporte_Iva_Dec_Orig.FValor) ||
-           Fmt2(D.FImporte_Neto_Dec.FValor) != Fmt2(D.FImporte_Neto_Dec_Orig.FValor);
+    Registro.AsignarValorColumna(D.Provisiones, QStringLiteral("ref_cabecera"), Registro.IId.IValor);
+    return Registro.GuardarTablaEnMemoria(D.Provisiones, Registro.STabla + QStringLiteral("_provisiones"), true, QString());
 }
 
 void TQorGuardadoMaestroDetalle::AnotarCambioDeImportes()
 {
-    if (!EsTipo(D.TTipoMaestroDetalle, {3, 1, 2}) || !ImportesCambiados())
+    if (!EsTipo(D.TTipoMaestroDetalle, {3, 1, 2}) || !D.ImportesCambiados())
         return;
     const QString descripcion =
         QStringLiteral("Importes Originales: Base:") + Fmt2(D.FImporte_Bruto_Dec_Orig.FValor) + QStringLiteral(" IVA:") +
@@ -644,7 +644,7 @@ void TQorGuardadoMaestroDetalle::AnotarCambioDeImportes()
         QStringLiteral(" Coste:") + Fmt2(D.FImporte_Coste_Dec_Orig.FValor) + QStringLiteral(" Nuevos Importes:") +
         QStringLiteral(" Base:") + Fmt2(D.FImporte_Bruto_Dec.FValor) + QStringLiteral(" IVA:") + Fmt2(D.FImporte_Iva_Dec.FValor) +
         QStringLiteral(" Neto:") + Fmt2(D.FImporte_Neto_Dec.FValor) + QStringLiteral(" Coste:") + Fmt2(D.FImporte_Coste_Dec.FValor);
-    Doc.ParamForm->InsertarLogDetallado(Doc.STabla, Doc.IId.IValor, kAccionModifica, descripcion, Doc.Conexion);
+    Registro.ParamForm->InsertarLogDetallado(Registro.STabla, Registro.IId.IValor, kAccionModifica, descripcion, Registro.Conexion);
 }
 
 // After a successful save the stored state is the new starting point: a
@@ -653,7 +653,7 @@ void TQorGuardadoMaestroDetalle::AnotarCambioDeImportes()
 // leave the object.
 void TQorGuardadoMaestroDetalle::ConsolidarValoresGuardados()
 {
-    Doc.diasCajaPendientes_.clear();
+    Estado.diasCajaPendientes.clear();
     D.FImporte_Bruto_Dec_Orig.FValor = D.FImporte_Bruto_Dec.FValor;
     D.FImporte_Iva_Dec_Orig.FValor = D.FImporte_Iva_Dec.FValor;
     D.FImporte_Neto_Dec_Orig.FValor = D.FImporte_Neto_Dec.FValor;
