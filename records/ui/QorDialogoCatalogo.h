@@ -23,10 +23,12 @@
 #include "QorGRegistrosBasicos.h"
 #include "uFormularioBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -47,7 +49,7 @@ struct TQorCampoCatalogo {
         Lista,      // a TQorComboBox with the fixed Lista
         Password,   // an edit box echoing as a password, never filled from a row
         Deslizador, // a switch (check box) copied as "1"/"0" into the hidden edit Columna
-        Oculto,     // a hidden edit box
+        Oculto,     // no control: a value the dialog keeps for the row (an id, a stored name), typed as its column
     };
     QString Nombre; // objectName: the column, or the switch's own name
     QString Etiqueta;
@@ -122,6 +124,10 @@ public:
     QWidget *Control(const QString &nombre) const;
     // The text an edit box holds or a list shows.
     QString Texto(const QString &nombre) const;
+    // A hidden field's value (Clase::Oculto), typed as its column: an id is an int.
+    QVariant ValorOculto(const QString &nombre) const { return ocultos_.value(nombre); }
+    int IdOculto(const QString &nombre) const { return ValorOculto(nombre).toInt(); }
+    void AsignarOculto(const QString &nombre, const QVariant &valor);
 
     // The dialog's actions: the buttons, the popup menu and the grid run these
     // (the categories dialog, which works on a tree, has its own).
@@ -183,6 +189,7 @@ private:
     void SeguirFilaActual();
 
     TQorDefinicionCatalogo definicion_;
+    QHash<QString, QVariant> ocultos_;   // the hidden fields' values, by name
     std::unique_ptr<IQorEnlaceControles> enlace_;
     std::unique_ptr<TQorGRegistrosBasicos> gRegistros_;
     QIdentityProxyModel *modelo_ = nullptr;
