@@ -4,12 +4,8 @@
 // notice for customers, the error dialog for suppliers), "Salir" (customers
 // answer -1, suppliers leave the answer alone) and a failed save. What only
 // one kind has is in test_uFGClientes.cpp and test_uFGProveedores.cpp.
-#include "PantallasDePrueba.h"
-#include "PantallasRegistros.h"
-#include "PruebaBaseDatos.h"
+#include "PantallasClientesDePrueba.h"
 #include "QorComboBox.h"
-#include "QorParametros.h"
-#include "QorQuery.h"
 #include "uFGTercero.h"
 #include "uMuestraFrame.h"
 
@@ -36,30 +32,15 @@ const TipoTercero kTipos[] = {
     {"FGProveedores", "proveedores", "G. Proveedores ", "Gestión de proveedores", true, false},
 };
 
-// Both kinds' tables with those their pages read, the screens registered,
-// a page control for the frames and every message dialog answered.
-class PaginaTercero : public PruebaBaseDatos, protected PantallasDePrueba {
+// The customer screens' fixture with the suppliers' table too.
+class PaginaTercero : public PruebaPantallasClientes {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaPantallasClientes::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({QStringLiteral("clientes"), QStringLiteral("proveedores"), QStringLiteral("logs"),
-                      QStringLiteral("parametros"), QStringLiteral("tipo_pagos"), QStringLiteral("tarifas"),
-                      QStringLiteral("usuarios_permisos")});
-        Parametros.Conexion = Conexion();
-        Parametros.idUsuario = 3;
-        Parametros.Rutas.Local = Carpeta() + QLatin1Char('/');
-        Parametros.Rutas.TMP = Carpeta() + QLatin1Char('/');
-        RegistrarPantallasRegistros();
-        Parametros.pcBase = &Pestanyas;
-        ResponderDialogos(EmpiezaPorPregunta);
-    }
-    void TearDown() override
-    {
-        DejarDeResponderDialogos();
-        PruebaBaseDatos::TearDown();
+        CrearEsquema({QStringLiteral("proveedores")});
     }
 
     // Each kind starts from no dialogs seen and no answer given.
@@ -86,29 +67,15 @@ protected:
 
     int Insertar(const TipoTercero &tipo, const QString &nombre)
     {
-        TQorQuery q(Conexion());
-        q.Campos.AddString(QStringLiteral("nombre"), nombre);
-        return q.EjecutaInsert(QString::fromLatin1(tipo.Tabla));
+        return InsertarFila(QString::fromLatin1(tipo.Tabla), QStringLiteral("nombre"), nombre);
     }
 
-    int InsertarFormaPago(const QString &descripcion)
+    QString ColumnaDe(const TipoTercero &tipo, int id, const QString &columna)
     {
-        TQorQuery q(Conexion());
-        q.Campos.AddString(QStringLiteral("descripcion"), descripcion);
-        return q.EjecutaInsert(QStringLiteral("tipo_pagos"));
+        return Columna(id, columna, QString::fromLatin1(tipo.Tabla));
     }
 
-    // The value of one column of one party, as text.
-    QString Columna(const TipoTercero &tipo, int id, const QString &columna)
-    {
-        TQorQuery q(Conexion());
-        if (!q.EjecutaOpen(QStringLiteral("SELECT %1 AS v FROM %2 WHERE id = :id").arg(columna, QString::fromLatin1(tipo.Tabla)),
-                           {{QStringLiteral("id"), id}}))
-            return QStringLiteral("<sin fila>");
-        return q.FieldByName(QStringLiteral("v")).AsString();
-    }
-
-    int Contar(const TipoTercero &tipo) { return ContarFilas(QString::fromLatin1(tipo.Tabla)); }
+    int ContarDe(const TipoTercero &tipo) { return Contar(QString::fromLatin1(tipo.Tabla)); }
 
     static QStringList Textos(TQorComboBox *combo)
     {
@@ -117,16 +84,13 @@ protected:
             textos << combo->itemText(i);
         return textos;
     }
-
-    TQorParametros Parametros;
-    QTabWidget Pestanyas;
 };
 
 } // namespace
 
 TEST_P(PaginaTercero, UnoNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTecleado)
 {
-    const int contado = InsertarFormaPago(QStringLiteral("CONTADO"));
+    const int contado = InsertarFila(QStringLiteral("tipo_pagos"), QStringLiteral("descripcion"), QStringLiteral("CONTADO"));
     ParaCadaTipo([&](const TipoTercero &tipo) {
         QPointer<TFGTercero> pagina = Abrir(tipo);
         ASSERT_TRUE(pagina);
@@ -147,10 +111,10 @@ TEST_P(PaginaTercero, UnoNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTecleado)
         const int id = Parametros.DatosDevueltos.IdRegistro;
         ASSERT_GT(id, 0);
         EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("  Harinas del Ebro "));   // as typed
-        EXPECT_EQ(Columna(tipo, id, QStringLiteral("nombre")), QStringLiteral("Harinas del Ebro"));
-        EXPECT_EQ(Columna(tipo, id, QStringLiteral("nif")), QStringLiteral("B50000001"));
-        EXPECT_EQ(Columna(tipo, id, QStringLiteral("observaciones")), QStringLiteral("Sirve los lunes"));
-        EXPECT_EQ(Columna(tipo, id, QStringLiteral("ref_tipo_pago")), QString::number(contado));
+        EXPECT_EQ(ColumnaDe(tipo, id, QStringLiteral("nombre")), QStringLiteral("Harinas del Ebro"));
+        EXPECT_EQ(ColumnaDe(tipo, id, QStringLiteral("nif")), QStringLiteral("B50000001"));
+        EXPECT_EQ(ColumnaDe(tipo, id, QStringLiteral("observaciones")), QStringLiteral("Sirve los lunes"));
+        EXPECT_EQ(ColumnaDe(tipo, id, QStringLiteral("ref_tipo_pago")), QString::number(contado));
         EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
     });
 }
@@ -170,7 +134,7 @@ TEST_P(PaginaTercero, SinNombreNoSeGuardaYLaPaginaSigueAbierta)
             EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe indicar un nombre"));
             EXPECT_TRUE(pagina->nombre->hasFocus() || !pagina->isActiveWindow());
         }
-        EXPECT_EQ(Contar(tipo), 0);
+        EXPECT_EQ(ContarDe(tipo), 0);
         pagina->CerrarFrame();
         Procesar();
     });
@@ -190,8 +154,8 @@ TEST_P(PaginaTercero, UnIdQueNoExisteSeAvisaYElGuardadoCreaUnoNuevo)
         pagina->tbAceptar->click();
         Procesar();
         EXPECT_FALSE(pagina);
-        EXPECT_EQ(Contar(tipo), 2);
-        EXPECT_EQ(Columna(tipo, existente, QStringLiteral("nombre")), QStringLiteral("Existente"));
+        EXPECT_EQ(ContarDe(tipo), 2);
+        EXPECT_EQ(ColumnaDe(tipo, existente, QStringLiteral("nombre")), QStringLiteral("Existente"));
         EXPECT_EQ(Parametros.DatosDevueltos.Descripcion, QStringLiteral("Nuevo"));
     });
 }
@@ -218,7 +182,7 @@ TEST_P(PaginaTercero, SalirPreguntaAntesDeCerrarYSoloLosClientesDevuelvenMenosUn
         EXPECT_FALSE(pagina);
         EXPECT_EQ(Mensajes, (QStringList{"¿Desea cancelar los cambios realizados?", "¿Desea cancelar los cambios realizados?"}));
         EXPECT_EQ(Parametros.DatosDevueltos.IdRegistro, devuelto);
-        EXPECT_EQ(Contar(tipo), 0);
+        EXPECT_EQ(ContarDe(tipo), 0);
     });
 }
 
