@@ -1,9 +1,8 @@
 // The company pages: the edit page's checks, what its combos store, the
 // logo chosen on it, the user page opened from it through the launcher, and
 // the list's state filter and refused deletion.
-#include "../UsuariosDePrueba.h"
 #include "ImagenesDePrueba.h"
-#include "PantallasRegistros.h"
+#include "PantallasUsuariosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -33,11 +32,11 @@
 
 namespace {
 
-class PaginasEmpresas : public PruebaUsuarios {
+class PaginasEmpresas : public PruebaPantallasUsuarios {
 protected:
     void SetUp() override
     {
-        PruebaUsuarios::SetUp();
+        PruebaPantallasUsuarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema({QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"), QStringLiteral("facturas"),
@@ -46,41 +45,10 @@ protected:
                       QStringLiteral("facturas_gastos"), QStringLiteral("gastos_periodicos"),
                       QStringLiteral("movimientos_almacenes"), QStringLiteral("cajas_diarias")});
         Parametros.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
-        RegistrarPantallasRegistros();
-        Parametros.pcBase = &Pestanyas;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            QString texto = d.windowTitle();
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                texto = caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                texto = propio->TextoHTML();
-            Mensajes << texto;
-            d.done(texto.contains(QStringLiteral("¿")) ? int(QMessageBox::Yes) : int(QMessageBox::Ok));
-        });
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        PruebaUsuarios::TearDown();
+        // The company page asks "... <br> ¿Desea continuar ?": a question anywhere in the text.
+        ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
     }
 
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
     TFGEmpresas *AbrirEmpresa(int id = -1)
     {
         Parametros.DatosTraspasados.IdRegistro = id;
@@ -93,9 +61,6 @@ protected:
                                       QStringLiteral("v"));
         return v.isEmpty() ? QStringLiteral("<sin fila>") : v.first();
     }
-
-    QTabWidget Pestanyas;
-    QStringList Mensajes;
 };
 
 } // namespace

@@ -1,8 +1,7 @@
 // The user pages: the edit page's checks in their order, the permission
 // boxes as the launcher then reads them, refusals shown without closing,
 // and the list's state filter.
-#include "../UsuariosDePrueba.h"
-#include "PantallasRegistros.h"
+#include "PantallasUsuariosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -24,48 +23,8 @@
 
 namespace {
 
-class PaginasUsuarios : public PruebaUsuarios {
+class PaginasUsuarios : public PruebaPantallasUsuarios {
 protected:
-    void SetUp() override
-    {
-        PruebaUsuarios::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegistrarPantallasRegistros();
-        Parametros.pcBase = &Pestanyas;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            QString texto = d.windowTitle();
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                texto = caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                texto = propio->TextoHTML();
-            Mensajes << texto;
-            d.done(texto.startsWith(QStringLiteral("¿")) ? int(QMessageBox::Yes) : int(QMessageBox::Ok));
-        });
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        PruebaUsuarios::TearDown();
-    }
-
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
     TFGUsuarios *AbrirUsuario(int id = -1)
     {
         Parametros.DatosTraspasados.IdRegistro = id;
@@ -76,9 +35,6 @@ protected:
     {
         return p->findChild<QCheckBox *>(nombre);
     }
-
-    QTabWidget Pestanyas;
-    QStringList Mensajes;
 };
 
 } // namespace
