@@ -3,6 +3,7 @@
 // of both steps, an id that does not exist, and writes that fail. What only
 // one kind has is in test_QorGClientes.cpp and test_QorGProveedores.cpp.
 #include "ClientesDePrueba.h"
+#include "TercerosDePrueba.h"
 #include "QorGClientes.h"
 #include "QorGProveedores.h"
 
@@ -109,25 +110,9 @@ QString Leer(TPSBaseRegistros &gestor, const QString &columna)
     return campo.TTipoCampo == TQorTipoCampo::wvInteger ? QString::number(campo.IValor) : campo.SValor;
 }
 
-// The customer tables and the supplier tables, with a context on them.
-class GestorTercero : public PruebaClientes {
+class GestorTercero : public PruebaTerceros<PruebaClientes> {
 protected:
-    void SetUp() override
-    {
-        PruebaClientes::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CrearEsquema({QStringLiteral("proveedores")});
-    }
-
-    // Each kind starts from no rows.
-    template <class Prueba> void ParaCadaTipo(Prueba prueba)
-    {
-        for (const TipoGestor &tipo : Tipos()) {
-            SCOPED_TRACE(tipo.Nombre);
-            prueba(tipo);
-        }
-    }
+    template <class Prueba> void ParaCadaTipo(Prueba prueba) { PruebaTerceros::ParaCadaTipo(Tipos(), prueba); }
 
     int Insertar(const TipoGestor &tipo, const QString &nombre)
     {

@@ -4,6 +4,7 @@
 // and the printed columns. What only one kind has is in test_QorHClientes.cpp
 // and test_QorHProveedores.cpp.
 #include "ClientesDePrueba.h"
+#include "TercerosDePrueba.h"
 #include "FilasDePrueba.h"
 #include "QorFrameListado.h"
 #include "QorHClientes.h"
@@ -42,26 +43,16 @@ const QVector<TipoLista> &Tipos()
     return tipos;
 }
 
-// The customer tables and the supplier tables, with a context on them.
-class ListaTercero : public PruebaClientes {
+class ListaTercero : public PruebaTerceros<PruebaClientes> {
 protected:
-    void SetUp() override
-    {
-        PruebaClientes::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CrearEsquema({QStringLiteral("proveedores")});
-    }
-
     // Each kind starts from an empty screen.
     template <class Prueba> void ParaCadaTipo(Prueba prueba)
     {
-        for (const TipoLista &tipo : Tipos()) {
-            SCOPED_TRACE(tipo.Tabla);
+        PruebaTerceros::ParaCadaTipo(Tipos(), [&](const TipoLista &tipo) {
             frame = TQorValoresFrameListado();
             frame.AsignarTexto(QStringLiteral("edTotalRegistros"), QString());
             prueba(tipo);
-        }
+        });
     }
 
     int Insertar(const TipoLista &tipo, const QString &nombre, const QString &nif = QString())

@@ -4,6 +4,7 @@
 // notice for customers, the error dialog for suppliers), "Salir" (customers
 // answer -1, suppliers leave the answer alone) and a failed save. What only
 // one kind has is in test_uFGClientes.cpp and test_uFGProveedores.cpp.
+#include "../TercerosDePrueba.h"
 #include "PantallasClientesDePrueba.h"
 #include "QorComboBox.h"
 #include "uFGTercero.h"
@@ -32,29 +33,19 @@ const TipoTercero kTipos[] = {
     {"FGProveedores", "proveedores", "G. Proveedores ", "Gestión de proveedores", true, false},
 };
 
-// The customer screens' fixture with the suppliers' table too.
-class PaginaTercero : public PruebaPantallasClientes {
+class PaginaTercero : public PruebaTerceros<PruebaPantallasClientes> {
 protected:
-    void SetUp() override
-    {
-        PruebaPantallasClientes::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CrearEsquema({QStringLiteral("proveedores")});
-    }
-
     // Each kind starts from no dialogs seen and no answer given.
     template <class Prueba> void ParaCadaTipo(Prueba prueba)
     {
-        for (const TipoTercero &tipo : kTipos) {
-            SCOPED_TRACE(tipo.Pagina);
+        PruebaTerceros::ParaCadaTipo(kTipos, [&](const TipoTercero &tipo) {
             Mensajes.clear();
             DialogosError.clear();
             Respuesta = QMessageBox::Yes;
             Parametros.DatosDevueltos = TQorDatosTraspasados::Vacio();
             Parametros.DatosTraspasados = TQorDatosTraspasados::Vacio();
             prueba(tipo);
-        }
+        });
     }
 
     TFGTercero *Abrir(const TipoTercero &tipo, int id = -1)

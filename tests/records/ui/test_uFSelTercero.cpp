@@ -5,6 +5,7 @@
 // the kind opened by name. What only one kind has is in
 // test_uFSelCliente.cpp and test_uFSelProveedor.cpp.
 #include "FilasDePrueba.h"
+#include "../TercerosDePrueba.h"
 #include "PantallasClientesDePrueba.h"
 #include "QorHClientes.h"
 #include "QorHProveedores.h"
@@ -64,25 +65,9 @@ QStringList TitulosVisibles(QTableView *grid)
     return titulos;
 }
 
-// The customer screens' fixture with the suppliers' table too.
-class SelectorTercero : public PruebaPantallasClientes {
+class SelectorTercero : public PruebaTerceros<PruebaPantallasClientes> {
 protected:
-    void SetUp() override
-    {
-        PruebaPantallasClientes::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CrearEsquema({QStringLiteral("proveedores")});
-    }
-
-    // Each kind starts with no rows shown to it yet.
-    template <class Prueba> void ParaCadaTipo(Prueba prueba)
-    {
-        for (const TipoSelector &tipo : kTipos) {
-            SCOPED_TRACE(tipo.Formulario);
-            prueba(tipo);
-        }
-    }
+    template <class Prueba> void ParaCadaTipo(Prueba prueba) { PruebaTerceros::ParaCadaTipo(kTipos, prueba); }
 
     std::unique_ptr<TFSelTercero> Abrir(const TipoSelector &tipo)
     {
