@@ -26,18 +26,6 @@
 
 namespace {
 
-QStringList TitulosVisibles(QTableView *grid)
-{
-    QStringList titulos;
-    QHeaderView *cabecera = grid->horizontalHeader();
-    for (int visual = 0; visual < cabecera->count(); ++visual) {
-        const int logica = cabecera->logicalIndex(visual);
-        if (!grid->isColumnHidden(logica))
-            titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-    }
-    return titulos;
-}
-
 class SelectorProveedor : public PruebaPantallasProveedores {};
 
 // What the list print service was handed.

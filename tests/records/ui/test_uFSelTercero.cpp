@@ -53,18 +53,6 @@ const TipoSelector kTipos[] = {
      ListaDe<TFSelProveedor>},
 };
 
-QStringList TitulosVisibles(QTableView *grid)
-{
-    QStringList titulos;
-    QHeaderView *cabecera = grid->horizontalHeader();
-    for (int visual = 0; visual < cabecera->count(); ++visual) {
-        const int logica = cabecera->logicalIndex(visual);
-        if (!grid->isColumnHidden(logica))
-            titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-    }
-    return titulos;
-}
-
 class SelectorTercero : public PruebaTerceros<PruebaPantallasClientes> {
 protected:
     template <class Prueba> void ParaCadaTipo(Prueba prueba) { PruebaTerceros::ParaCadaTipo(kTipos, prueba); }
