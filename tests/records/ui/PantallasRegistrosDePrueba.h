@@ -8,22 +8,7 @@
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 
-#include <QHeaderView>
 #include <QTabWidget>
-#include <QTableView>
-
-// The titles of a grid's shown columns, in the order they are shown.
-inline QStringList TitulosVisibles(QTableView *grid)
-{
-    QStringList titulos;
-    QHeaderView *cabecera = grid->horizontalHeader();
-    for (int visual = 0; visual < cabecera->count(); ++visual) {
-        const int logica = cabecera->logicalIndex(visual);
-        if (!grid->isColumnHidden(logica))
-            titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-    }
-    return titulos;
-}
 
 template <class PruebaDatos>
 class PruebaPantallasRegistros : public PruebaDatos, protected PantallasDePrueba {
