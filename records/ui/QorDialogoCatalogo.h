@@ -18,6 +18,10 @@
 // A catalogue with a password column gives it a Password control: the box
 // echoes as a password and is never filled from a row (it stays empty when a
 // row is shown, so an empty box on apply keeps the stored password).
+//
+// A hidden field (Clase::Oculto: an id, a stored name) is no control: the
+// dialog keeps its value typed as its column (ValorOculto, IdOculto,
+// AsignarOculto), and the manager reads and shows it by name as a control's.
 
 #include "QorExcepcion.h"
 #include "QorGRegistrosBasicos.h"
