@@ -3,18 +3,25 @@
 #include "QorBaseRegistros.h"
 #include "QorGestorMensajes.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TQorPaginaFicha::TQorPaginaFicha(TQorParametros *parametro, const QString &nombre) : TFrFrmBase(parametro)
 {
     setObjectName(nombre);
 }
 
-QVBoxLayout *TQorPaginaFicha::CrearCabecera(const QString &titulo, QLabel **lbTitulo)
+TQorPaginaFicha::TQorCuerpoFicha TQorPaginaFicha::CrearCuerpo(const QString &titulo, QLabel **lbTitulo)
 {
     tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
-    return ColumnaCentral(titulo, lbTitulo);
+    QVBoxLayout *capa = ColumnaCentral(titulo, lbTitulo);
+    auto *datos = new QWidget(pnCentral);
+    datos->setObjectName(QStringLiteral("pnDatos"));
+    auto *rejilla = new QGridLayout(datos);
+    capa->addWidget(datos);
+    return {capa, datos, rejilla};
 }
 
 void TQorPaginaFicha::tbAceptarClick()

@@ -19,6 +19,7 @@
 
 #include "uFrmBase.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -40,9 +41,15 @@ protected:
     // `nombre`: the page's objectName.
     TQorPaginaFicha(TQorParametros *parametro, const QString &nombre);
 
-    // The save button "Aceptar" in the header, before "Salir", and the
-    // central column under the page's title.
-    QVBoxLayout *CrearCabecera(const QString &titulo, QLabel **lbTitulo = nullptr);
+    // The save button "Aceptar" in the header, before "Salir"; under the
+    // page's title the central column, which starts with the data panel
+    // "pnDatos" and its grid.
+    struct TQorCuerpoFicha {
+        QVBoxLayout *Capa;
+        QWidget *Datos;
+        QGridLayout *Rejilla;
+    };
+    TQorCuerpoFicha CrearCuerpo(const QString &titulo, QLabel **lbTitulo = nullptr);
 
     // The record manager the page edits; null until InicializaFrame makes it.
     virtual TPSBaseRegistros *Gestor() const = 0;

@@ -48,11 +48,7 @@ TFGEmpresas::TFGEmpresas(TQorParametros *parametro) : TQorPaginaFicha(parametro,
 
 void TFGEmpresas::CrearControles()
 {
-    auto *capa = CrearCabecera(QStringLiteral("Gestión de empresas"));
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(QStringLiteral("Gestión de empresas"));
     nombre = ControlNombrado<QLineEdit>(datos, "nombre");
     nombrefiscal = ControlNombrado<QLineEdit>(datos, "nombrefiscal");
     dni = ControlNombrado<QLineEdit>(datos, "dni");

@@ -21,12 +21,7 @@ TFGTercero::TFGTercero(TQorParametros *parametro, const QString &nombre, const Q
 
 void TFGTercero::CrearControles()
 {
-    auto *capa = CrearCabecera(tituloInicial_, &lbTitulo);
-
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(tituloInicial_, &lbTitulo);
 
     // Made in the order the user tabs through them.
     nombre = ControlNombrado<QLineEdit>(datos, "nombre");

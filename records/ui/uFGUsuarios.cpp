@@ -83,12 +83,7 @@ TFGUsuarios::TFGUsuarios(TQorParametros *parametro) : TQorPaginaFicha(parametro,
 
 void TFGUsuarios::CrearControles()
 {
-    auto *capa = CrearCabecera(QStringLiteral("Gestión de usuarios"));
-
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(QStringLiteral("Gestión de usuarios"));
     usuario = ControlNombrado<QLineEdit>(datos, "usuario");
     calc_password = ControlNombrado<QLineEdit>(datos, "calc_password");
     confirmarcion_password = ControlNombrado<QLineEdit>(datos, "confirmarcion_password");
