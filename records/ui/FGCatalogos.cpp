@@ -40,6 +40,31 @@ TQorCampoCatalogo Medida(const QString &grupo, const QString &nombre, const QStr
 
 // -------------------------------------------------------- the catalogues ---
 
+// The catalogues of one description column: title, the column's label and
+// the message of an empty one.
+TQorDefinicionCatalogo DeDescripcion(T tipo)
+{
+    struct Catalogo {
+        T Tipo;
+        const char *Titulo;
+        const char *Etiqueta;
+        const QString &Vacia;
+    };
+    static const Catalogo catalogos[] = {
+        {T::wvRBArticulosEstados, "Gestión de Estados", "Estado", kVaciaEstado},
+        {T::wvRB_Almacenes, "Gestión de Almacenes", "Almacén", kVaciaEstado},
+        {T::wvRB_Tallas, "Gestión de Tallas", "Talla", kVaciaEstado},
+        {T::wvRB_Colores, "Gestión de Colores", "Color", kVaciaEstado},
+        {T::wvRB_Tipo_Gastos, "Gestión de Tipos de Gastos", "Tipo de Gasto", kVaciaDescripcion},
+        {T::wvRB_Locales, "Gestión de Locales", "Local", kVaciaDescripcion},
+        {T::wvRB_Tarifas, "Gestión de Tarifas", "Descripción", kVaciaEstado},
+    };
+    for (const Catalogo &c : catalogos)
+        if (c.Tipo == tipo)
+            return CatalogoDeDescripcion(tipo, QString::fromUtf8(c.Titulo), QString::fromUtf8(c.Etiqueta), c.Vacia);
+    return {};
+}
+
 TQorDefinicionCatalogo Series()
 {
     TQorDefinicionCatalogo d;
@@ -202,47 +227,19 @@ void TFGSeries::MarcarComoPredeterminada()
 
 // ----------------------------------------------- one-description tables ---
 
-TFGArticulosEstados::TFGArticulosEstados(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRBArticulosEstados, QStringLiteral("Gestión de Estados"),
-                                                    QStringLiteral("Estado"), kVaciaEstado))
-{
-}
+TFGArticulosEstados::TFGArticulosEstados(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRBArticulosEstados)) {}
 
-TFGAlmacenes::TFGAlmacenes(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Almacenes, QStringLiteral("Gestión de Almacenes"),
-                                                    QStringLiteral("Almacén"), kVaciaEstado))
-{
-}
+TFGAlmacenes::TFGAlmacenes(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Almacenes)) {}
 
-TFGTallas::TFGTallas(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Tallas, QStringLiteral("Gestión de Tallas"),
-                                                    QStringLiteral("Talla"), kVaciaEstado))
-{
-}
+TFGTallas::TFGTallas(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Tallas)) {}
 
-TFGColores::TFGColores(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Colores, QStringLiteral("Gestión de Colores"),
-                                                    QStringLiteral("Color"), kVaciaEstado))
-{
-}
+TFGColores::TFGColores(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Colores)) {}
 
-TFGTipoGastos::TFGTipoGastos(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Tipo_Gastos, QStringLiteral("Gestión de Tipos de Gastos"),
-                                                    QStringLiteral("Tipo de Gasto"), kVaciaDescripcion))
-{
-}
+TFGTipoGastos::TFGTipoGastos(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Tipo_Gastos)) {}
 
-TFGLocales::TFGLocales(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Locales, QStringLiteral("Gestión de Locales"),
-                                                    QStringLiteral("Local"), kVaciaDescripcion))
-{
-}
+TFGLocales::TFGLocales(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Locales)) {}
 
-TFGTarifas::TFGTarifas(TQorParametros *parametros)
-    : TFGCatalogo(parametros, CatalogoDeDescripcion(T::wvRB_Tarifas, QStringLiteral("Gestión de Tarifas"),
-                                                    QStringLiteral("Descripción"), kVaciaEstado))
-{
-}
+TFGTarifas::TFGTarifas(TQorParametros *parametros) : TFGCatalogo(parametros, DeDescripcion(T::wvRB_Tarifas)) {}
 
 TFGPeriodicidades::TFGPeriodicidades(TQorParametros *parametros) : TFGCatalogo(parametros, Periodicidades()) {}
 

@@ -176,27 +176,40 @@ QAction *TFGCatalogoTPV::AnadirGestion(QWidget *control, const QString &texto, c
     });
 }
 
-void TFGCatalogoTPV::CargarImpresoras(TQorComboBox *combo, const QString &primero)
+bool TFGCatalogoTPV::SinRechazo(const QString &rechazo)
 {
-    combo->Vaciar();
-    combo->AddRegistro(primero, -1, true);
+    if (!rechazo.isEmpty())
+        MostrarNotificacion(rechazo);
+    return rechazo.isEmpty();
+}
+
+// ------------------------------------------------------- printers -------
+
+void TFGCatalogoConImpresora::CargarImpresoras(const QString &primero)
+{
+    cbImpresora = Combo(QStringLiteral("cbImpresora"));
+    cbImpresora->Vaciar();
+    cbImpresora->AddRegistro(primero, -1, true);
     const QStringList impresoras = ImpresorasDelSistema();
     for (int i = 0; i < impresoras.size(); ++i)
-        combo->AddRegistro(impresoras.at(i), i, true);
-    combo->PosicionaEnRegistro(-1);
+        cbImpresora->AddRegistro(impresoras.at(i), i, true);
+    cbImpresora->PosicionaEnRegistro(-1);
 }
 
-void TFGCatalogoTPV::PosicionarImpresora(TQorComboBox *combo, const QString &columna)
+void TFGCatalogoConImpresora::AntesDeGuardar()
 {
-    combo->PosicionaEnRegistro(-1);
-    const QString nombre = Texto(columna).trimmed();
+    TFGCatalogoTPV::AntesDeGuardar();
+    AsignarOculto(QStringLiteral("impresora"), cbImpresora->GetId() < 0 ? QString() : cbImpresora->GetTexto());
+}
+
+void TFGCatalogoConImpresora::DespuesDeMostrar()
+{
+    TFGCatalogoTPV::DespuesDeMostrar();
+    // The stored name, or the first entry when that printer is not here.
+    cbImpresora->PosicionaEnRegistro(-1);
+    const QString nombre = ValorOculto(QStringLiteral("impresora")).toString().trimmed();
     if (!nombre.isEmpty())
-        combo->PosicionaEnRegistro(nombre);
-}
-
-QString TFGCatalogoTPV::NombreImpresora(TQorComboBox *combo)
-{
-    return combo->GetId() < 0 ? QString() : combo->GetTexto();
+        cbImpresora->PosicionaEnRegistro(nombre);
 }
 
 // ------------------------------------------------------ categories --------
@@ -265,7 +278,7 @@ void TFGArticulosCategorias::ValoresIniciales()
     if (!cbRef_articulo_categoria)
         return;
     Proteger([this] { CargarPadres(-1); });
-    PonerTexto(QStringLiteral("ref_categoria"), QString::number(cbRef_articulo_categoria->GetId()));
+    AsignarOculto(QStringLiteral("ref_categoria"), cbRef_articulo_categoria->GetId());
 }
 
 void TFGArticulosCategorias::ModoCambiado(bool edicion)
@@ -285,8 +298,8 @@ void TFGArticulosCategorias::Visualizar()
     if (!GRegistros()->Registros->Locate(QStringLiteral("id"), campos->Id))
         return;
     CambiarModo(true);
-    PonerTexto(QStringLiteral("id"), QString::number(campos->Id));
-    PonerTexto(QStringLiteral("ref_categoria"), QString::number(campos->IdPadre));
+    AsignarOculto(QStringLiteral("id"), campos->Id);
+    AsignarOculto(QStringLiteral("ref_categoria"), campos->IdPadre);
     cbRef_articulo_categoria->PosicionaEnRegistro(campos->IdPadre);
     PonerTexto(kDescripcion, GRegistros()->Registros->FieldByName(kDescripcion).AsString());
     PonerTexto(QStringLiteral("codigo"), GRegistros()->Registros->FieldByName(QStringLiteral("codigo")).AsString());
@@ -302,8 +315,8 @@ void TFGArticulosCategorias::Insertar()
         MostrarNotificacion(fallo);
         return;
     }
-    PonerTexto(QStringLiteral("ref_categoria"), QString::number(cbRef_articulo_categoria->GetId()));
-    PonerTexto(QStringLiteral("id"), QStringLiteral("-1"));
+    AsignarOculto(QStringLiteral("ref_categoria"), cbRef_articulo_categoria->GetId());
+    AsignarOculto(QStringLiteral("id"), -1);
     Proteger([this] {
         GRegistros()->InsertarRegistro(Texto(kDescripcion));
         if (const QString errores = TextoErrores(); !errores.trimmed().isEmpty())
@@ -323,7 +336,7 @@ void TFGArticulosCategorias::AplicarCambios()
         return;
     }
     Proteger([this] {
-        const int id = Texto(QStringLiteral("id")).toInt();
+        const int id = IdOculto(QStringLiteral("id"));
         if (!GRegistros()->Registros->Locate(QStringLiteral("id"), id))
             return;
         GRegistros()->ModificarRegistro(Texto(kDescripcion));
@@ -362,7 +375,7 @@ void TFGArticulosCategorias::Eliminar()
 
 // ------------------------------------------------------------ tills -------
 
-TFGTPVCajas::TFGTPVCajas(TQorParametros *parametros) : TFGCatalogoTPV(parametros, CajasTPV()) {}
+TFGTPVCajas::TFGTPVCajas(TQorParametros *parametros) : TFGCatalogoConImpresora(parametros, CajasTPV()) {}
 
 void TFGTPVCajas::InicializaForm()
 {
@@ -374,14 +387,13 @@ void TFGTPVCajas::InicializaForm()
     tbBuscarClientes->setText(QStringLiteral("Buscar Clientes"));
     InsertarFilaTras(pnlBase, cliente, QString(), tbBuscarClientes);
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGTPVCajas::BuscarClientes);
-    cbImpresora = Combo(QStringLiteral("cbImpresora"));
 
     CargarLista(QStringLiteral("ref_empresa"), wvCCB_EmpresasUsuario, kSeleccione, -1);
     CargarLista(QStringLiteral("ref_serie"), wvCCB_Series, QStringLiteral("SIN ASIGNAR"), -1);
     CargarLista(QStringLiteral("ref_almacen"), wvCCB_Almacenes, QStringLiteral("SIN ASIGNAR"), -1);
     CargarLista(QStringLiteral("ref_local"), wvCBB_Locales, kSeleccione, -1);
     CargarLista(QStringLiteral("ref_impresoras_tickets"), wvCBB_Impresoras_Tickets, kSinAsignar, -1);
-    CargarImpresoras(cbImpresora, kSinAsignar);
+    CargarImpresoras(kSinAsignar);
 
     AnadirGestion(Control(QStringLiteral("ref_almacen")), QStringLiteral("Gestión de Almacenes"), QStringLiteral("FGAlmacenes"),
                   [this] { CargarLista(QStringLiteral("ref_almacen"), wvCCB_Almacenes, QStringLiteral("SIN ASIGNAR"), kIdMantenerSeleccion); });
@@ -407,7 +419,7 @@ void TFGTPVCajas::BuscarClientes()
     // The picker opens over this dialog (a modal dialog that hid itself would end).
     MuestraForm(Parametros, QStringLiteral("FSelCliente"), {}, [this](int id, const QString &nombre) {
         if (id > 0) {
-            PonerTexto(QStringLiteral("ref_cliente"), QString::number(id));
+            AsignarOculto(QStringLiteral("ref_cliente"), id);
             PonerTexto(QStringLiteral("descripcion_cliente"), nombre);
         }
     });
@@ -420,26 +432,8 @@ bool TFGTPVCajas::ComprobarDatos(bool insertar)
     datos.RefEmpresa = IdDe(QStringLiteral("ref_empresa"));
     datos.TipoTicket = IdDe(QStringLiteral("tipo_ticket"));
     datos.RefLocal = IdDe(QStringLiteral("ref_local"));
-    bool esNumero = false;
-    datos.RefCliente = Texto(QStringLiteral("ref_cliente")).trimmed().toInt(&esNumero);
-    if (!esNumero)
-        datos.RefCliente = -1;
-    const QString fallo = ComprobarCajaTPV(datos, insertar);
-    if (!fallo.isEmpty())
-        MostrarNotificacion(fallo);
-    return fallo.isEmpty();
-}
-
-void TFGTPVCajas::AntesDeGuardar()
-{
-    TFGCatalogo::AntesDeGuardar();
-    PonerTexto(QStringLiteral("impresora"), NombreImpresora(cbImpresora));
-}
-
-void TFGTPVCajas::DespuesDeMostrar()
-{
-    TFGCatalogo::DespuesDeMostrar();
-    PosicionarImpresora(cbImpresora, QStringLiteral("impresora"));
+    datos.RefCliente = IdOculto(QStringLiteral("ref_cliente"));
+    return SinRechazo(ComprobarCajaTPV(datos, insertar));
 }
 
 // ------------------------------------------------- restaurant tables ------
@@ -457,42 +451,26 @@ void TFGMesasLocales::InicializaForm()
 
 bool TFGMesasLocales::ComprobarDatos(bool /*insertar*/)
 {
-    const QString fallo = ComprobarMesaLocal(IdDe(QStringLiteral("ref_local")), Texto(kDescripcion));
-    if (!fallo.isEmpty())
-        MostrarNotificacion(fallo);
-    return fallo.isEmpty();
+    return SinRechazo(ComprobarMesaLocal(IdDe(QStringLiteral("ref_local")), Texto(kDescripcion)));
 }
 
 // ---------------------------------------------------- ticket printers -----
 
-TFGImpresorasTickets::TFGImpresorasTickets(TQorParametros *parametros) : TFGCatalogoTPV(parametros, ImpresorasTickets()) {}
+TFGImpresorasTickets::TFGImpresorasTickets(TQorParametros *parametros)
+    : TFGCatalogoConImpresora(parametros, ImpresorasTickets())
+{
+}
 
 void TFGImpresorasTickets::InicializaForm()
 {
     TFGCatalogo::InicializaForm();
-    cbImpresora = Combo(QStringLiteral("cbImpresora"));
-    CargarImpresoras(cbImpresora, QStringLiteral("-SELECCIONAR-"));
+    CargarImpresoras(QStringLiteral("-SELECCIONAR-"));
     ValoresIniciales();
 }
 
 bool TFGImpresorasTickets::ComprobarDatos(bool insertar)
 {
-    const QString fallo = ComprobarImpresoraTickets(Texto(kDescripcion), cbImpresora->GetId(), insertar);
-    if (!fallo.isEmpty())
-        MostrarNotificacion(fallo);
-    return fallo.isEmpty();
-}
-
-void TFGImpresorasTickets::AntesDeGuardar()
-{
-    TFGCatalogo::AntesDeGuardar();
-    PonerTexto(QStringLiteral("impresora"), NombreImpresora(cbImpresora));
-}
-
-void TFGImpresorasTickets::DespuesDeMostrar()
-{
-    TFGCatalogo::DespuesDeMostrar();
-    PosicionarImpresora(cbImpresora, QStringLiteral("impresora"));
+    return SinRechazo(ComprobarImpresoraTickets(Texto(kDescripcion), cbImpresora->GetId(), insertar));
 }
 
 // ---------------------------------------------- kitchen-order printers -----
@@ -508,7 +486,7 @@ void TFGImpresorasComandas::InicializaForm()
     InsertarFilaTras(pnlBase, Control(QStringLiteral("ref_impresora_tickets")), QStringLiteral("Categoría"), cbRef_Categoria);
     // The hidden column follows the tree list at every change.
     connect(cbRef_Categoria, &TQorTreeComboBox::SeleccionCambiada, this,
-            [this] { PonerTexto(QStringLiteral("ref_categoria"), QString::number(cbRef_Categoria->GetId())); });
+            [this] { AsignarOculto(QStringLiteral("ref_categoria"), cbRef_Categoria->GetId()); });
 
     CargarLista(QStringLiteral("ref_local"), wvCBB_Locales, kSeleccione, -1);
     CargarLista(QStringLiteral("ref_impresora_tickets"), wvCBB_Impresoras_Tickets, kSeleccione, -1);
@@ -520,7 +498,7 @@ void TFGImpresorasComandas::InicializaForm()
                                   kIdMantenerSeleccion);
                   });
     AnadirGestion(cbRef_Categoria, QStringLiteral("Gestión de Categorias"), QStringLiteral("FGArticulosCategorias"),
-                  [this] { CargarCategorias(Texto(QStringLiteral("ref_categoria")).toInt()); });
+                  [this] { CargarCategorias(IdOculto(QStringLiteral("ref_categoria"))); });
     ValoresIniciales();
 }
 
@@ -531,7 +509,7 @@ void TFGImpresorasComandas::CargarCategorias(int idActual)
     CargaArbol->IidPrimero = -1;
     CargaArbol->BFiltraPrimero = true;
     CargaArbol->CargaQorTreeComboBox(wvCA_Articulos_Categorias, cbRef_Categoria, idActual);
-    PonerTexto(QStringLiteral("ref_categoria"), QString::number(cbRef_Categoria->GetId()));
+    AsignarOculto(QStringLiteral("ref_categoria"), cbRef_Categoria->GetId());
 }
 
 void TFGImpresorasComandas::ValoresIniciales()
@@ -543,16 +521,13 @@ void TFGImpresorasComandas::ValoresIniciales()
 
 bool TFGImpresorasComandas::ComprobarDatos(bool insertar)
 {
-    const QString fallo = ComprobarImpresoraComandas(Texto(kDescripcion), IdDe(QStringLiteral("ref_local")),
-                                                     IdDe(QStringLiteral("ref_impresora_tickets")), insertar);
-    if (!fallo.isEmpty())
-        MostrarNotificacion(fallo);
-    return fallo.isEmpty();
+    return SinRechazo(ComprobarImpresoraComandas(Texto(kDescripcion), IdDe(QStringLiteral("ref_local")),
+                                                 IdDe(QStringLiteral("ref_impresora_tickets")), insertar));
 }
 
 void TFGImpresorasComandas::DespuesDeMostrar()
 {
     TFGCatalogo::DespuesDeMostrar();
-    cbRef_Categoria->PosicionaEnRegistro(Texto(QStringLiteral("ref_categoria")).toInt());
-    PonerTexto(QStringLiteral("ref_categoria"), QString::number(cbRef_Categoria->GetId()));
+    cbRef_Categoria->PosicionaEnRegistro(IdOculto(QStringLiteral("ref_categoria")));
+    AsignarOculto(QStringLiteral("ref_categoria"), cbRef_Categoria->GetId());
 }

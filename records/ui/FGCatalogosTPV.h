@@ -38,18 +38,30 @@ protected:
     // A popup item on the control that opens the dialog by name and then runs `recargar`.
     QAction *AnadirGestion(QWidget *control, const QString &texto, const QString &formulario,
                            std::function<void()> recargar);
-    // The printers of this machine after a first entry: each item's id is its place in the list.
-    void CargarImpresoras(TQorComboBox *combo, const QString &primero);
-    // Puts a printer list on the stored name in `columna` (the first entry when it is not there).
-    void PosicionarImpresora(TQorComboBox *combo, const QString &columna);
-    // Its chosen printer's name, or empty for the first entry.
-    static QString NombreImpresora(TQorComboBox *combo);
     int IdDe(const QString &nombre) const;
+    // A check's refusal (empty: none) shown in the strip; true when there is none.
+    bool SinRechazo(const QString &rechazo);
 
     TQorCargaComboBox *CargaCombo = nullptr;
 
 private:
     QHash<QString, QMenu *> menus_;
+};
+
+// A catalogue with one of this machine's printers: the list "cbImpresora"
+// (each item's id its place in the list) stands for the printer's name,
+// kept in the hidden field "impresora".
+class TFGCatalogoConImpresora : public TFGCatalogoTPV {
+    Q_OBJECT
+public:
+    using TFGCatalogoTPV::TFGCatalogoTPV;
+    TQorComboBox *cbImpresora = nullptr;
+
+protected:
+    // Fills the list after a first entry (the one of no printer).
+    void CargarImpresoras(const QString &primero);
+    void AntesDeGuardar() override;
+    void DespuesDeMostrar() override;
 };
 
 class TFGArticulosCategorias : public TFGCatalogoTPV {
@@ -78,12 +90,11 @@ private:
     TQorCargaArbol *CargaArbol = nullptr;
 };
 
-class TFGTPVCajas : public TFGCatalogoTPV {
+class TFGTPVCajas : public TFGCatalogoConImpresora {
     Q_OBJECT
 public:
     explicit TFGTPVCajas(TQorParametros *parametros);
     QToolButton *tbBuscarClientes = nullptr;
-    TQorComboBox *cbImpresora = nullptr;
     // "Buscar Clientes": the customer picker; a chosen customer becomes the till's.
     void BuscarClientes();
 
@@ -91,8 +102,6 @@ protected:
     void InicializaForm() override;
     void ValoresIniciales() override;
     bool ComprobarDatos(bool insertar) override;
-    void AntesDeGuardar() override;
-    void DespuesDeMostrar() override;
 };
 
 class TFGMesasLocales : public TFGCatalogoTPV {
@@ -105,17 +114,14 @@ protected:
     bool ComprobarDatos(bool insertar) override;
 };
 
-class TFGImpresorasTickets : public TFGCatalogoTPV {
+class TFGImpresorasTickets : public TFGCatalogoConImpresora {
     Q_OBJECT
 public:
     explicit TFGImpresorasTickets(TQorParametros *parametros);
-    TQorComboBox *cbImpresora = nullptr;
 
 protected:
     void InicializaForm() override;
     bool ComprobarDatos(bool insertar) override;
-    void AntesDeGuardar() override;
-    void DespuesDeMostrar() override;
 };
 
 class TFGImpresorasComandas : public TFGCatalogoTPV {

@@ -28,28 +28,46 @@ namespace {
 
 using Clase = TQorCampoCatalogo::Clase;
 
-// The controls as the manager sees them: a password box is emptied instead
-// of being given the password in clear.
-class EnlaceSinPasswords : public IQorEnlaceControles {
+// A value as a field of this type holds it.
+QVariant Tipado(TQorTipoCampo tipo, const QVariant &valor)
+{
+    switch (tipo) {
+    case TQorTipoCampo::wvInteger: return valor.toInt();
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: return valor.toString();
+    default: return valor;
+    }
+}
+
+// The dialog as the manager sees it: a password box is emptied instead of
+// being given the password in clear, and the hidden fields are the dialog's
+// own typed values.
+class EnlaceCatalogo : public IQorEnlaceControles {
 public:
-    EnlaceSinPasswords(IQorEnlaceControles *controles, QSet<QString> passwords)
-        : controles_(controles), passwords_(std::move(passwords)) {}
+    EnlaceCatalogo(IQorEnlaceControles *controles, QSet<QString> passwords, QHash<QString, QVariant> &ocultos)
+        : controles_(controles), passwords_(std::move(passwords)), ocultos_(ocultos) {}
 
     void MostrarValor(const QString &nombre, TQorTipoCampo tipo, const QVariant &valor, TQorOrigenEnlace origen) override
     {
-        if (passwords_.contains(nombre))
+        if (ocultos_.contains(nombre))
+            ocultos_.insert(nombre, Tipado(tipo, valor));
+        else if (passwords_.contains(nombre))
             controles_->MostrarValor(nombre, TQorTipoCampo::wvString, QString(), origen);
         else
             controles_->MostrarValor(nombre, tipo, valor, origen);
     }
     void LeerValor(const QString &nombre, TQorTipoCampo tipo, QVariant &valor, TQorOrigenEnlace origen) override
     {
-        controles_->LeerValor(nombre, tipo, valor, origen);
+        if (ocultos_.contains(nombre))
+            valor = Tipado(tipo, ocultos_.value(nombre));
+        else
+            controles_->LeerValor(nombre, tipo, valor, origen);
     }
 
 private:
     IQorEnlaceControles *controles_;
     QSet<QString> passwords_;
+    QHash<QString, QVariant> &ocultos_;
 };
 
 // The grid's check-box columns: ticked for 1, no text.
@@ -177,7 +195,7 @@ void TFGCatalogo::InicializaForm()
     for (const TQorCampoCatalogo &c : definicion_.Campos)
         if (c.Tipo == Clase::Password)
             passwords.insert(c.Nombre);
-    enlace_ = std::make_unique<EnlaceSinPasswords>(EnlaceControles(), passwords);
+    enlace_ = std::make_unique<EnlaceCatalogo>(EnlaceControles(), passwords, ocultos_);
     gRegistros_ = std::make_unique<TQorGRegistrosBasicos>(nullptr, Parametros, definicion_.Tipo, enlace_.get());
     // A text box takes no more than its column holds: nothing typed is cut off unseen.
     for (const TQorCampo &campo : gRegistros_->CamposRegistros)
@@ -214,6 +232,9 @@ void TFGCatalogo::CrearControles()
         }
         QWidget *control = nullptr;
         switch (c.Tipo) {
+        case Clase::Oculto:
+            ocultos_.insert(c.Nombre, c.Inicio);
+            continue;
         case Clase::Lista: {
             auto *combo = new TQorComboBox(pnlBase);
             for (const auto &[texto, id] : c.Lista)
@@ -245,10 +266,7 @@ void TFGCatalogo::CrearControles()
         }
         }
         control->setObjectName(c.Nombre);
-        if (c.Tipo == Clase::Oculto)
-            control->hide();
-        else
-            destino->addRow(c.Etiqueta, control);
+        destino->addRow(c.Etiqueta, control);
     }
     if (!grupos.isEmpty())
         capa->addLayout(gruposCapa);
@@ -357,6 +375,16 @@ QWidget *TFGCatalogo::Control(const QString &nombre) const
 
 QString TFGCatalogo::Texto(const QString &nombre) const { return TextoDeControl(Control(nombre)); }
 
+void TFGCatalogo::AsignarOculto(const QString &nombre, const QVariant &valor)
+{
+    QVariant tipado = valor;
+    if (gRegistros_)
+        for (const TQorCampo &campo : gRegistros_->CamposRegistros)
+            if (campo.SCampo == nombre)
+                tipado = Tipado(campo.TTipoCampo, valor);
+    ocultos_.insert(nombre, tipado);
+}
+
 void TFGCatalogo::PonerTexto(const QString &nombre, const QString &texto)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(Control(nombre)))
@@ -375,6 +403,8 @@ void TFGCatalogo::ValoresIniciales()
         } else if (auto *casilla = qobject_cast<QCheckBox *>(control)) {
             casilla->setChecked(c.Inicio == QLatin1String("1"));
             PonerTexto(c.Columna, c.Inicio == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (c.Tipo == Clase::Oculto) {
+            AsignarOculto(c.Nombre, c.Inicio);
         } else {
             PonerTexto(c.Nombre, c.Inicio);
         }

@@ -18,15 +18,21 @@
 // A catalogue with a password column gives it a Password control: the box
 // echoes as a password and is never filled from a row (it stays empty when a
 // row is shown, so an empty box on apply keeps the stored password).
+//
+// A hidden field (Clase::Oculto: an id, a stored name) is no control: the
+// dialog keeps its value typed as its column (ValorOculto, IdOculto,
+// AsignarOculto), and the manager reads and shows it by name as a control's.
 
 #include "QorExcepcion.h"
 #include "QorGRegistrosBasicos.h"
 #include "uFormularioBase.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -47,7 +53,7 @@ struct TQorCampoCatalogo {
         Lista,      // a TQorComboBox with the fixed Lista
         Password,   // an edit box echoing as a password, never filled from a row
         Deslizador, // a switch (check box) copied as "1"/"0" into the hidden edit Columna
-        Oculto,     // a hidden edit box
+        Oculto,     // no control: a value the dialog keeps for the row (an id, a stored name), typed as its column
     };
     QString Nombre; // objectName: the column, or the switch's own name
     QString Etiqueta;
@@ -122,6 +128,10 @@ public:
     QWidget *Control(const QString &nombre) const;
     // The text an edit box holds or a list shows.
     QString Texto(const QString &nombre) const;
+    // A hidden field's value (Clase::Oculto), typed as its column: an id is an int.
+    QVariant ValorOculto(const QString &nombre) const { return ocultos_.value(nombre); }
+    int IdOculto(const QString &nombre) const { return ValorOculto(nombre).toInt(); }
+    void AsignarOculto(const QString &nombre, const QVariant &valor);
 
     // The dialog's actions: the buttons, the popup menu and the grid run these
     // (the categories dialog, which works on a tree, has its own).
@@ -183,6 +193,7 @@ private:
     void SeguirFilaActual();
 
     TQorDefinicionCatalogo definicion_;
+    QHash<QString, QVariant> ocultos_;   // the hidden fields' values, by name
     std::unique_ptr<IQorEnlaceControles> enlace_;
     std::unique_ptr<TQorGRegistrosBasicos> gRegistros_;
     QIdentityProxyModel *modelo_ = nullptr;

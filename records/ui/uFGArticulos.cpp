@@ -142,9 +142,8 @@ QString Texto(TQorMemTable *t, const char *columna) { return t->FieldByName(QLat
 
 } // namespace
 
-TFGArticulos::TFGArticulos(TQorParametros *parametro) : TFrFrmBase(parametro)
+TFGArticulos::TFGArticulos(TQorParametros *parametro) : TQorPaginaFicha(parametro, QStringLiteral("FGArticulos"))
 {
-    setObjectName(QStringLiteral("FGArticulos"));
     CrearControles();
 }
 
@@ -542,14 +541,10 @@ void TFGArticulos::InicializaFrame()
     GArticulo->IRef_TipoPorcen.IValor = ref_tipoporcen->GetId();
     ASILBArticulos->clear();
 
-    const int id = Apertura.IdRegistro;
-    if (id > 0) {
-        GArticulo->CargarRegistro(id);
+    if (IdRegistroTraspasado() > 0) {
+        const bool hallado = CargarRegistroTraspasado(TQorAvisoNoEncontrado::Error);
         edStock->setText(DosDecimales(cantidad_stock->text()));
-        if (GArticulo->IId.IValor < 1) {
-            GMensajes->ShowError(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                 QString::number(id));
-        } else {
+        if (hallado) {
             MostrarImagenPrincipal();
             CargarImagenes();
         }
@@ -626,20 +621,11 @@ void TFGArticulos::CargarCategorias(int idActual)
 
 void TFGArticulos::DestruyeFrame()
 {
-    if (CargaArbol) {
-        CargaArbol->Liberar();
-        CargaArbol = nullptr;
-    }
-    if (CargaComboBox) {
-        CargaComboBox->Liberar();
-        CargaComboBox = nullptr;
-    }
+    LiberarYOlvidar(CargaArbol);
+    LiberarYOlvidar(CargaComboBox);
     for (QTableView *grid : {dbgProveedores, dbgStock, dbgTarifas})
         grid->setModel(nullptr);
-    if (GArticulo) {
-        GArticulo->Liberar();
-        GArticulo = nullptr;
-    }
+    LiberarYOlvidar(GArticulo);
 }
 
 // --- prices ---------------------------------------------------------------------
@@ -707,18 +693,17 @@ void TFGArticulos::RecalcularProveedor(bool desdeBase)
 
 // --- accept / exit ------------------------------------------------------------------
 
-void TFGArticulos::tbAceptarClick()
+TPSBaseRegistros *TFGArticulos::Gestor() const { return GArticulo; }
+
+bool TFGArticulos::ComprobarAntesDeGuardar()
 {
     OcultarNotificacion();
-    if (descripcion->text().trimmed().isEmpty()) {
-        MostrarNotificacion(QStringLiteral("Debe indicar una descripción"));
-        descripcion->setFocus();
-        return;
-    }
+    if (!TextoRequerido(descripcion, QStringLiteral("Debe indicar una descripción")))
+        return false;
     if (ref_tipoporcen->GetId() <= 0) {
         MostrarNotificacion(QStringLiteral("Debe indicar un impuesto a aplicar"));
         ref_tipoporcen->setFocus();
-        return;
+        return false;
     }
     ref_categoria->setText(QString::number(cbRef_articulo_categoria->GetId()));
     RecalcularPrecios();
@@ -729,21 +714,11 @@ void TFGArticulos::tbAceptarClick()
         referencia->setText(QStringLiteral("0"));
     if (edStock->isVisibleTo(this))
         cantidad_stock->setText(edStock->text());
-    if (!GArticulo->GuardarRegistro()) {
-        const QString errores = GArticulo->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-        return;
-    }
-    emit RegistroDevuelto(GArticulo->IId.IValor, GArticulo->SDescripcion.SValor);
-    PublicarEnTienda();
-    CerrarFrame();
+    return true;
 }
 
-void TFGArticulos::tbSalirClick()
-{
-    CancelarCambios();
-}
+// The description as the save stored it.
+QString TFGArticulos::DescripcionGuardada() const { return GArticulo->SDescripcion.SValor; }
 
 void TFGArticulos::PublicarEnTienda()
 {

@@ -9,7 +9,7 @@
 // hands back the saved id and description (nothing after "Salir").
 
 #include "QorPreciosArticulo.h"
-#include "uFrmBase.h"
+#include "QorPaginaFicha.h"
 
 class QAction;
 class QCheckBox;
@@ -30,7 +30,7 @@ class TQorImageListBox;
 class TQorModeloMemTable;
 class TQorTreeComboBox;
 
-class TFGArticulos : public TFrFrmBase {
+class TFGArticulos : public TQorPaginaFicha {
     Q_OBJECT
 public:
     explicit TFGArticulos(TQorParametros *parametro);
@@ -53,7 +53,7 @@ public:
     QPlainTextEdit *observaciones = nullptr;
     QLabel *imgPrincipal = nullptr, *lbRef_TipoPorcen = nullptr, *lbImpCoste = nullptr, *lbRef_Firma = nullptr,
            *lbStock = nullptr;
-    QToolButton *tbAceptar = nullptr, *tbCopiarPortapapeles = nullptr;
+    QToolButton *tbCopiarPortapapeles = nullptr;
     QTabWidget *avdpcBase = nullptr;
     QWidget *tsImagenes = nullptr, *tsProveedores = nullptr, *tsObservaciones = nullptr, *tsStock = nullptr,
             *tsTarifas = nullptr;
@@ -92,8 +92,6 @@ public:
     QAction *acModificarTarifa = nullptr, *acEliminarTarifa = nullptr;
 
     // actions
-    void tbAceptarClick();
-    void tbSalirClick();
     void RecalcularPrecios();
     void CambioTipoImpuesto();
     void RecalcularTarifa();
@@ -119,8 +117,15 @@ public:
 
 protected:
     void InicializaFrame() override;
-    void OnActivateFrame() override {}
     void DestruyeFrame() override;
+    TPSBaseRegistros *Gestor() const override;
+    // A description and a tax; the category, prices, the supplier being
+    // typed and the stock go into the record.
+    bool ComprobarAntesDeGuardar() override;
+    QString DescripcionGuardada() const override;
+    void TrasGuardar() override { PublicarEnTienda(); }
+    // The article's Mensajes hold the tab editors' refusals, not the save's.
+    void MostrarRechazoGuardado() override { MostrarErroresGuardado(); }
 
 private:
     // Runs an operation on the record's detail tables; what it refused or

@@ -86,19 +86,13 @@ void TFGClientes::InicializaFrame()
     if (tarifas)
         CargarTarifas();
 
-    CargarRegistroTraspasado(false);
+    CargarRegistroTraspasado(TQorAvisoNoEncontrado::Mensaje);
     FrameInicializado = true;
 }
 
 void TFGClientes::CargarTarifas() { CargarCatalogo(wvCCB_Tarifas, ref_tarifa); }
 
-void TFGClientes::LiberarGestor()
-{
-    if (GCliente) {
-        GCliente->Liberar();
-        GCliente = nullptr;
-    }
-}
+void TFGClientes::LiberarGestor() { LiberarYOlvidar(GCliente); }
 
 void TFGClientes::MenuItem2Click()
 {

@@ -41,20 +41,14 @@ void Llenar(TQorComboBox *combo, const QStringList &textos)
 
 } // namespace
 
-TFGEmpresas::TFGEmpresas(TQorParametros *parametro) : TFrFrmBase(parametro)
+TFGEmpresas::TFGEmpresas(TQorParametros *parametro) : TQorPaginaFicha(parametro, QStringLiteral("FGEmpresas"))
 {
-    setObjectName(QStringLiteral("FGEmpresas"));
     CrearControles();
 }
 
 void TFGEmpresas::CrearControles()
 {
-    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
-    auto *capa = ColumnaCentral(QStringLiteral("Gestión de empresas"));
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(QStringLiteral("Gestión de empresas"));
     nombre = ControlNombrado<QLineEdit>(datos, "nombre");
     nombrefiscal = ControlNombrado<QLineEdit>(datos, "nombrefiscal");
     dni = ControlNombrado<QLineEdit>(datos, "dni");
@@ -228,19 +222,13 @@ void TFGEmpresas::InicializaFrame()
                           {{QStringLiteral("calc_usuario"), QStringLiteral("Usuario")},
                            {QStringLiteral("predeterminada"), QStringLiteral("Predefinida")}});
 
-    if (Apertura.IdRegistro > 0) {
-        GEmpresa->CargarRegistro(Apertura.IdRegistro);
-        if (GEmpresa->IId.IValor <= 0) {
-            GMensajes->ShowError(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                 QString::number(Apertura.IdRegistro));
-        } else {
-            // The combos store the first letter of their text: shown back from it.
-            tipo->PosicionaEnRegistro(GEmpresa->STipo.SValor.compare(QStringLiteral("J"), Qt::CaseInsensitive) == 0 ? 1 : 0);
-            residencia->PosicionaEnRegistro(GEmpresa->SResidencia.SValor == QLatin1String("C") ? 1 : 0);
-            const QString logo = TQorGEmpresa::RutaLogo(Parametro, GEmpresa->IId.IValor);
-            if (GEmpresa->ITiene_Logo.IValor == 1 && QFileInfo::exists(logo))
-                MostrarLogo(logo);
-        }
+    if (CargarRegistroTraspasado(TQorAvisoNoEncontrado::Error)) {
+        // The combos store the first letter of their text: shown back from it.
+        tipo->PosicionaEnRegistro(GEmpresa->STipo.SValor.compare(QStringLiteral("J"), Qt::CaseInsensitive) == 0 ? 1 : 0);
+        residencia->PosicionaEnRegistro(GEmpresa->SResidencia.SValor == QLatin1String("C") ? 1 : 0);
+        const QString logo = TQorGEmpresa::RutaLogo(Parametro, GEmpresa->IId.IValor);
+        if (GEmpresa->ITiene_Logo.IValor == 1 && QFileInfo::exists(logo))
+            MostrarLogo(logo);
     }
     GEmpresa->RecargarUsuariosDisponibles();
     inactivo->setFocus();
@@ -255,44 +243,30 @@ void TFGEmpresas::OnActivateFrame()
     GEmpresa->CargarUsuarios();
 }
 
-void TFGEmpresas::DestruyeFrame()
-{
-    if (GEmpresa) {
-        GEmpresa->Liberar();
-        GEmpresa = nullptr;
-    }
-}
+void TFGEmpresas::DestruyeFrame() { LiberarYOlvidar(GEmpresa); }
 
-void TFGEmpresas::tbAceptarClick()
+TPSBaseRegistros *TFGEmpresas::Gestor() const { return GEmpresa; }
+
+bool TFGEmpresas::ComprobarAntesDeGuardar()
 {
-    if (nombre->text().trimmed().isEmpty()) {
-        MostrarNotificacion(QStringLiteral("Debe indicar un nombre"));
-        nombre->setFocus();
-        return;
-    }
+    if (!TextoRequerido(nombre, QStringLiteral("Debe indicar un nombre")))
+        return false;
     if (GEmpresa->UsuariosVinculados->IsEmpty()) {
         MostrarNotificacion(QStringLiteral("Debe haber vinculado un usuario a la empresa"));
         avdpcBase->setCurrentIndex(0);
         dbgUsuariosDisponibles->setFocus();
-        return;
+        return false;
     }
     try {
         Parametro->CargarImpuestos();
     } catch (const std::exception &error) {
         GMensajes->ShowError(MensajeDeExcepcion(error));
-        return;
+        return false;
     }
-    if (!GEmpresa->GuardarRegistro()) {
-        if (!GEmpresa->Mensajes.isEmpty())
-            MostrarNotificacion(GEmpresa->Mensajes.join(QLatin1Char('\n')));
-        const QString errores = GEmpresa->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-        return;
-    }
-    emit RegistroDevuelto(GEmpresa->IId.IValor, nombre->text());
-    CerrarFrame();
+    return true;
 }
+
+QString TFGEmpresas::DescripcionGuardada() const { return nombre->text(); }
 
 void TFGEmpresas::MostrarLogo(const QString &ruta)
 {
@@ -375,11 +349,7 @@ void TFGEmpresas::AbrirUsuario(int idUsuario)
     if (!GMensajes->ShowMensajeDLG(QStringLiteral("Debe de guardar los cambios realizados <br> ¿Desea continuar ?")))
         return;
     if (!GEmpresa->GuardarRegistro()) {
-        if (!GEmpresa->Mensajes.isEmpty())
-            MostrarNotificacion(GEmpresa->Mensajes.join(QLatin1Char('\n')));
-        const QString errores = GEmpresa->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
+        MostrarRechazoGuardado();
         return;
     }
     // The user page runs its own checks; the launcher checks this user's right to it.

@@ -5,7 +5,7 @@
 // the registry text, the logo, the decimals and, per document kind, the code
 // format and the default footer.
 
-#include "uFrmBase.h"
+#include "QorPaginaFicha.h"
 
 class QAction;
 class QLabel;
@@ -19,7 +19,7 @@ class TQorComboBox;
 class TQorGEmpresa;
 class TQorModeloListado;
 
-class TFGEmpresas : public TFrFrmBase {
+class TFGEmpresas : public TQorPaginaFicha {
     Q_OBJECT
 public:
     explicit TFGEmpresas(TQorParametros *parametro);
@@ -41,14 +41,12 @@ public:
     QTableView *dbgUsuariosDisponibles = nullptr, *dbgUsuariosVinculados = nullptr;
     TQorModeloListado *dsUsuariosDisponibles = nullptr, *dsUsuariosVinculados = nullptr;
     QLabel *imgLogotipo = nullptr;
-    QToolButton *tbAceptar = nullptr, *tbSeleccionarLogo = nullptr, *tbEliminarLogo = nullptr;
+    QToolButton *tbSeleccionarLogo = nullptr, *tbEliminarLogo = nullptr;
     QMenu *pmUsuariosDisponibles = nullptr, *pmUsuariosVinculados = nullptr;
     QAction *acInsertar = nullptr, *acInsertarTodos = nullptr, *acNuevoUsuario = nullptr,
             *acVisualizarDisponible = nullptr, *acEliminar = nullptr, *acEliminarTodos = nullptr,
             *acEmpresaPredefinida = nullptr, *acVisualizarVinculado = nullptr;
 
-    void tbAceptarClick();
-    void tbSalirClick() { CancelarCambios(); }
     // Shows the picture and takes it as the logo to save; a file that cannot
     // be the logo (TQorGEmpresa::RechazoLogo) is refused with a notice and
     // nothing changes.
@@ -68,6 +66,10 @@ protected:
     void InicializaFrame() override;
     void OnActivateFrame() override;
     void DestruyeFrame() override;
+    TPSBaseRegistros *Gestor() const override;
+    // A name, a linked user and the taxes read again.
+    bool ComprobarAntesDeGuardar() override;
+    QString DescripcionGuardada() const override;
 
 private:
     void CrearControles();

@@ -44,8 +44,8 @@ void TFGProveedores::InicializaFrame()
     tipo_proveedor->AddRegistro(QStringLiteral("ARTICULOS"), TQorGProveedores::kProveedorDeArticulos, true);
     tipo_proveedor->setCurrentIndex(-1);   // a new supplier has chosen neither
 
-    if (Apertura.IdRegistro > 0) {
-        CargarRegistroTraspasado(true);
+    if (IdRegistroTraspasado() > 0) {
+        CargarRegistroTraspasado(TQorAvisoNoEncontrado::Error);
         MostrarTipoProveedor();
     }
     FrameInicializado = true;
@@ -58,10 +58,4 @@ void TFGProveedores::MostrarTipoProveedor()
         tipo_proveedor->setCurrentIndex(-1);
 }
 
-void TFGProveedores::LiberarGestor()
-{
-    if (GProveedor) {
-        GProveedor->Liberar();
-        GProveedor = nullptr;
-    }
-}
+void TFGProveedores::LiberarGestor() { LiberarYOlvidar(GProveedor); }

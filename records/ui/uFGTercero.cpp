@@ -1,10 +1,8 @@
 #include "uFGTercero.h"
 
-#include "QorBaseRegistros.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorControlesNombrados.h"
-#include "QorGestorMensajes.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -14,24 +12,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TFGTercero::TFGTercero(TQorParametros *parametro, const QString &nombre, const QString &titulo)
-    : TFrFrmBase(parametro), tituloInicial_(titulo)
+    : TQorPaginaFicha(parametro, nombre), tituloInicial_(titulo)
 {
-    setObjectName(nombre);
 }
 
 void TFGTercero::CrearControles()
 {
-    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
-    auto *capa = ColumnaCentral(tituloInicial_, &lbTitulo);
-
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(tituloInicial_, &lbTitulo);
 
     // Made in the order the user tabs through them.
     nombre = ControlNombrado<QLineEdit>(datos, "nombre");
@@ -96,21 +86,6 @@ void TFGTercero::CrearControles()
     }
 }
 
-void TFGTercero::CargarRegistroTraspasado(bool comoError)
-{
-    if (Apertura.IdRegistro <= 0)
-        return;
-    Gestor()->CargarRegistro(Apertura.IdRegistro);
-    if (Gestor()->IId.IValor >= 1)
-        return;
-    const QString aviso =
-        QStringLiteral("No se ha encontrado el registro con el identificador: ") + QString::number(Apertura.IdRegistro);
-    if (comoError)
-        GMensajes->ShowError(aviso);
-    else
-        GMensajes->ShowMensaje(aviso);
-}
-
 void TFGTercero::CargarCatalogo(TQorTipoCargaCombo tipo, TQorComboBox *combo)
 {
     CargaComboBox->BPrimerRegistro = true;
@@ -124,30 +99,13 @@ void TFGTercero::CargarFormasPago() { CargarCatalogo(wvCCB_Tipo_Pagos, ref_tipo_
 void TFGTercero::DestruyeFrame()
 {
     LiberarGestor();
-    if (CargaComboBox) {
-        CargaComboBox->Liberar();
-        CargaComboBox = nullptr;
-    }
+    LiberarYOlvidar(CargaComboBox);
 }
 
-void TFGTercero::tbAceptarClick()
-{
-    if (nombre->text().trimmed().isEmpty()) {
-        MostrarNotificacion(QStringLiteral("Debe indicar un nombre"));
-        nombre->setFocus();
-        return;
-    }
-    const QString nombreTecleado = nombre->text();
-    if (!Gestor()->GuardarRegistro()) {
-        // The page stays open with what was typed; the user is told why.
-        GMensajes->ShowError(Gestor()->Errores.join(QLatin1Char('\n')).trimmed());
-        return;
-    }
-    emit RegistroDevuelto(Gestor()->IId.IValor, nombreTecleado);
-    CerrarFrame();
-}
+bool TFGTercero::ComprobarAntesDeGuardar() { return TextoRequerido(nombre, QStringLiteral("Debe indicar un nombre")); }
 
-void TFGTercero::tbSalirClick() { CancelarCambios(); }
+// Read after the save, which never writes back into the controls.
+QString TFGTercero::DescripcionGuardada() const { return nombre->text(); }
 
 void TFGTercero::GSeries1Click()
 {

@@ -2,14 +2,14 @@
 // TFGTercero: the page on which one party, a customer or a supplier, is
 // created or changed. It holds what both have: the contact controls (named
 // like the columns they show), the payment form with its catalogue shortcut,
-// the remarks tab, loading the record it is opened with and the save. A party's
+// the remarks tab, loading the record handed over and the save. A party's
 // page (TFGClientes, TFGProveedores) adds its own controls through the
 // hooks, in the order they are made and laid out, and its record manager.
 // After a save the page hands back (RegistroDevuelto) the record's id and
-// the name as typed.
+// the name as typed (a record's edit page, QorPaginaFicha.h).
 
 #include "QorBusquedas.h"
-#include "uFrmBase.h"
+#include "QorPaginaFicha.h"
 
 class QAction;
 class QGridLayout;
@@ -18,12 +18,11 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
-class QToolButton;
 class TPSBaseRegistros;
 class TQorCargaComboBox;
 class TQorComboBox;
 
-class TFGTercero : public TFrFrmBase {
+class TFGTercero : public TQorPaginaFicha {
     Q_OBJECT
 public:
     TQorCargaComboBox *CargaComboBox = nullptr;
@@ -34,12 +33,9 @@ public:
     QLabel *lbTitulo = nullptr;
     QTabWidget *avdpcBase = nullptr;
     QPlainTextEdit *observaciones = nullptr;
-    QToolButton *tbAceptar = nullptr;
     QMenu *pmFormasPago = nullptr;
     QAction *GSeries1 = nullptr;   // "Gestión de Formas de Pago"
 
-    void tbAceptarClick();
-    virtual void tbSalirClick();
     void GSeries1Click();
 
 protected:
@@ -61,14 +57,11 @@ protected:
     // `ref_tipo_pago`; a page may give others menus of their own.
     virtual QList<TQorComboBox *> CombosConMenuFormasPago() const { return {}; }
 
-    // The record manager the page edits, made in InicializaFrame.
-    virtual TPSBaseRegistros *Gestor() const = 0;
-    // Loads the record handed over, when there is one; `comoError`: a record
-    // that is not found is told in the error dialog, else as a notice.
-    void CargarRegistroTraspasado(bool comoError);
+    // A party needs a name; it is handed back as typed.
+    bool ComprobarAntesDeGuardar() override;
+    QString DescripcionGuardada() const override;
     void CargarFormasPago();
     void DestruyeFrame() override;
-    void OnActivateFrame() override {}
     // Frees the manager; called by DestruyeFrame.
     virtual void LiberarGestor() = 0;
 

@@ -76,21 +76,14 @@ const QVector<TQorCasillaPermiso> &CasillasPermisos()
     return casillas;
 }
 
-TFGUsuarios::TFGUsuarios(TQorParametros *parametro) : TFrFrmBase(parametro)
+TFGUsuarios::TFGUsuarios(TQorParametros *parametro) : TQorPaginaFicha(parametro, QStringLiteral("FGUsuarios"))
 {
-    setObjectName(QStringLiteral("FGUsuarios"));
     CrearControles();
 }
 
 void TFGUsuarios::CrearControles()
 {
-    tbAceptar = AnyadirBotonGuardar(QStringLiteral("Aceptar"), [this] { tbAceptarClick(); }, [this] { tbSalirClick(); });
-    auto *capa = ColumnaCentral(QStringLiteral("Gestión de usuarios"));
-
-    auto *datos = new QWidget(pnCentral);
-    datos->setObjectName(QStringLiteral("pnDatos"));
-    auto *rejilla = new QGridLayout(datos);
-    capa->addWidget(datos);
+    const auto [capa, datos, rejilla] = CrearCuerpo(QStringLiteral("Gestión de usuarios"));
     usuario = ControlNombrado<QLineEdit>(datos, "usuario");
     calc_password = ControlNombrado<QLineEdit>(datos, "calc_password");
     confirmarcion_password = ControlNombrado<QLineEdit>(datos, "confirmarcion_password");
@@ -200,14 +193,11 @@ void TFGUsuarios::InicializaFrame()
     CargaComboBox = new TQorCargaComboBox(this, Parametro);
     CargarCajas();
 
-    if (Apertura.IdRegistro <= 0) {
+    if (IdRegistroTraspasado() <= 0) {
         GUsuario->CargarEmpresasDisponibles();
     } else {
-        GUsuario->CargarRegistro(Apertura.IdRegistro);
+        CargarRegistroTraspasado(TQorAvisoNoEncontrado::Mensaje);
         confirmarcion_password->setText(calc_password->text());
-        if (GUsuario->IId.IValor <= 0)
-            GMensajes->ShowMensaje(QStringLiteral("No se ha encontrado el registro con el identificador: ") +
-                                   QString::number(Apertura.IdRegistro));
     }
     CargarPermisosEnFrame();
     tbsPremisos->setCurrentIndex(0);
@@ -232,50 +222,35 @@ void TFGUsuarios::CargarPermisosEnFrame()
 
 void TFGUsuarios::DestruyeFrame()
 {
-    if (GUsuario) {
-        GUsuario->Liberar();
-        GUsuario = nullptr;
-    }
-    if (CargaComboBox) {
-        CargaComboBox->Liberar();
-        CargaComboBox = nullptr;
-    }
+    LiberarYOlvidar(GUsuario);
+    LiberarYOlvidar(CargaComboBox);
 }
 
-void TFGUsuarios::tbAceptarClick()
+TPSBaseRegistros *TFGUsuarios::Gestor() const { return GUsuario; }
+
+bool TFGUsuarios::ComprobarAntesDeGuardar()
 {
     if (GUsuario->EmpresasUsuario->IsEmpty()) {
         MostrarNotificacion(QStringLiteral("El usuario debe tener alguna empresa asignada"));
         avdpcBase->setCurrentIndex(0);
-        return;
+        return false;
     }
-    if (usuario->text().trimmed().isEmpty()) {
-        MostrarNotificacion(QStringLiteral("Debe indicar un nombre de usuario"));
-        usuario->setFocus();
-        return;
-    }
+    if (!TextoRequerido(usuario, QStringLiteral("Debe indicar un nombre de usuario")))
+        return false;
     if (calc_password->text() != confirmarcion_password->text()) {
         MostrarNotificacion(QStringLiteral("El password no coincide con su confirmación"));
         calc_password->setFocus();
-        return;
+        return false;
     }
     QStringList denegadas;
     for (QCheckBox *casilla : CasillasDePermiso())
         if (!casilla->isChecked())
             denegadas << casilla->objectName();
     GUsuario->ObtenerPermisos(denegadas);
-    if (!GUsuario->GuardarRegistro()) {
-        // A refusal is told in the strip; a failure in the error dialog. Nothing was saved.
-        if (!GUsuario->Mensajes.isEmpty())
-            MostrarNotificacion(GUsuario->Mensajes.join(QLatin1Char('\n')));
-        const QString errores = GUsuario->Errores.join(QLatin1Char('\n')).trimmed();
-        if (!errores.isEmpty())
-            GMensajes->ShowError(errores);
-        return;
-    }
-    emit RegistroDevuelto(GUsuario->IId.IValor, usuario->text());
-    CerrarFrame();
+    return true;
 }
+
+QString TFGUsuarios::DescripcionGuardada() const { return usuario->text(); }
 
 void TFGUsuarios::InsertarClick()
 {

@@ -6,7 +6,7 @@
 // named as the screen is opened). An unticked box becomes a row of
 // usuarios_permisos, which the launchers read.
 
-#include "uFrmBase.h"
+#include "QorPaginaFicha.h"
 
 #include <QVector>
 
@@ -16,7 +16,6 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QTableView;
-class QToolButton;
 class TQorCargaComboBox;
 class TQorComboBox;
 class TQorGUsuarios;
@@ -30,7 +29,7 @@ struct TQorCasillaPermiso {
 };
 const QVector<TQorCasillaPermiso> &CasillasPermisos();
 
-class TFGUsuarios : public TFrFrmBase {
+class TFGUsuarios : public TQorPaginaFicha {
     Q_OBJECT
 public:
     explicit TFGUsuarios(TQorParametros *parametro);
@@ -45,7 +44,6 @@ public:
     QTabWidget *avdpcBase = nullptr, *tbsPremisos = nullptr;
     QTableView *dbgEmpresasDisponibles = nullptr, *dbgEmpresasVinculadas = nullptr;
     TQorModeloListado *dsEmpresasDisponibles = nullptr, *dsEmpresasVinculadas = nullptr;
-    QToolButton *tbAceptar = nullptr;
     QMenu *pmEmpresasDisponibles = nullptr, *pmEmpresasVinculadas = nullptr, *pmTPVCajas = nullptr;
     QAction *acInsertar = nullptr, *acInsertarTodas = nullptr, *acEliminar = nullptr, *acEliminarTodas = nullptr,
             *acEmpresaPredefinida = nullptr, *acGestionTPVCajas = nullptr;
@@ -53,8 +51,6 @@ public:
     // The permission boxes of the page (Tag 100).
     QList<QCheckBox *> CasillasDePermiso() const;
 
-    void tbAceptarClick();
-    void tbSalirClick() { CancelarCambios(); }
     void InsertarClick();
     void InsertarTodasClick();
     void EliminarClick();
@@ -64,8 +60,12 @@ public:
 
 protected:
     void InicializaFrame() override;
-    void OnActivateFrame() override {}
     void DestruyeFrame() override;
+    TPSBaseRegistros *Gestor() const override;
+    // A linked company, a name, the password confirmed; the permission
+    // boxes go into the record.
+    bool ComprobarAntesDeGuardar() override;
+    QString DescripcionGuardada() const override;
 
 private:
     void CrearControles();

@@ -36,7 +36,7 @@ TQorDescripcionListado DescripcionListaEmpresas()
 
 } // namespace
 
-TFrHEmpresas::TFrHEmpresas(TQorParametros *parametro) : TQorPaginaListado(parametro, DescripcionListaEmpresas())
+TFrHEmpresas::TFrHEmpresas(TQorParametros *parametro) : TQorPaginaListadoRegistros(parametro, DescripcionListaEmpresas())
 {
     // The state keeps its choice on "Quitar filtros".
     inactivo = BarraFiltros->Combo(QStringLiteral("inactivo"), QStringLiteral("Activa"), TQorEfectoFiltro::Filtra,
@@ -46,23 +46,7 @@ TFrHEmpresas::TFrHEmpresas(TQorParametros *parametro) : TQorPaginaListado(parame
     direccion = BarraFiltros->Texto(QStringLiteral("direccion"), QStringLiteral("Dirección"));
     provincia = BarraFiltros->Texto(QStringLiteral("provincia"), QStringLiteral("Provincia"));
 
-    btnQuitarFiltros = AnyadirBoton<QPushButton>("btnQuitarFiltros", QStringLiteral("Quitar filtros"));
-    btnImprimirListado = AnyadirBoton<QPushButton>("btnImprimirListado", QStringLiteral("Imprimir listado"));
-    btnInsertarRegistro = AnyadirBoton<QPushButton>("btnInsertarRegistro", QStringLiteral("Insertar registro"));
-
-    pmRegistros = CrearMenu("pmRegistros");
-    acInsertar = Accion(pmRegistros, "acInsertar", QStringLiteral("Insertar"), [this] { InsertarClick(); });
-    acModificar = Accion(pmRegistros, "acModificar", QStringLiteral("Modificar"), [this] { ModificarClick(); });
-    acEliminar = Accion(pmRegistros, "acEliminar", QStringLiteral("Eliminar"), [this] { EliminarClick(); });
-    pmRegistros->addSeparator();
-    acImprimir = Accion(pmRegistros, "acImprimir", QStringLiteral("Imprimir"), [] {});
-    acImprimir->setEnabled(false);
-    pmRegistros->addSeparator();
-    acActualizar = Accion(pmRegistros, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
-
-    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFrHEmpresas::tbQuitarFiltrosClick);
-    connect(btnImprimirListado, &QPushButton::clicked, this, &TFrHEmpresas::ImprimirListadoClick);
-    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFrHEmpresas::InsertarClick);
+    CrearBotonesYMenu([this] { EliminarClick(); }, [this] { ImprimirListadoClick(); });
 }
 
 void TFrHEmpresas::InicializaFrame()
@@ -71,14 +55,7 @@ void TFrHEmpresas::InicializaFrame()
     dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
     AsignarLista(GHistorico, dsRegistros);
     dbgRegistros->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    {
-        const QSignalBlocker bloqueo(inactivo);
-        inactivo->Vaciar();
-        inactivo->AddRegistro(QStringLiteral("<TODOS>"), -1, false);
-        inactivo->AddRegistro(QStringLiteral("SI"), 0, true);
-        inactivo->AddRegistro(QStringLiteral("NO"), 1, true);
-        inactivo->PosicionaEnRegistro(0);
-    }
+    LlenarFiltroEstado(inactivo);
     GHistorico->EjecutaConsulta(1);
     FrameInicializado = true;
 }

@@ -4,17 +4,14 @@
 // the list; opens the company page to insert or change one; deletes a
 // company nothing uses.
 
-#include "QorPaginaListado.h"
+#include "QorPaginaListadoRegistros.h"
 
-class QAction;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class TQorComboBox;
 class TQorHEmpresa;
 class TQorModeloListado;
 
-class TFrHEmpresas : public TQorPaginaListado {
+class TFrHEmpresas : public TQorPaginaListadoRegistros {
     Q_OBJECT
 public:
     explicit TFrHEmpresas(TQorParametros *parametro);
@@ -22,11 +19,7 @@ public:
     TQorHEmpresa *GHistorico = nullptr;
     TQorComboBox *inactivo = nullptr;
     QLineEdit *dni = nullptr, *nombre = nullptr, *direccion = nullptr, *provincia = nullptr;
-    QPushButton *btnQuitarFiltros = nullptr, *btnImprimirListado = nullptr, *btnInsertarRegistro = nullptr;
     TQorModeloListado *dsRegistros = nullptr;
-    QMenu *pmRegistros = nullptr;
-    QAction *acInsertar = nullptr, *acModificar = nullptr, *acEliminar = nullptr, *acImprimir = nullptr,
-            *acActualizar = nullptr;
 
     void ImprimirListadoClick();
     void EliminarClick();

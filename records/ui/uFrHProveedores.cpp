@@ -34,31 +34,14 @@ TQorDescripcionListado DescripcionListaProveedores()
 } // namespace
 
 TFrHProveedores::TFrHProveedores(TQorParametros *parametro)
-    : TQorPaginaListado(parametro, DescripcionListaProveedores())
+    : TQorPaginaListadoRegistros(parametro, DescripcionListaProveedores())
 {
     nif = BarraFiltros->Texto(QStringLiteral("nif"), QStringLiteral("N.I.F."));
     nombre = BarraFiltros->Texto(QStringLiteral("nombre"), QStringLiteral("Nombre"));
     direccion = BarraFiltros->Texto(QStringLiteral("direccion"), QStringLiteral("Dirección"));
     email = BarraFiltros->Texto(QStringLiteral("email"), QStringLiteral("E-Mail"));
 
-    btnQuitarFiltros = AnyadirBoton<QPushButton>("btnQuitarFiltros", QStringLiteral("Quitar filtros"));
-    btnImprimirListado = AnyadirBoton<QPushButton>("btnImprimirListado", QStringLiteral("Imprimir listado"));
-    btnInsertarRegistro = AnyadirBoton<QPushButton>("btnInsertarRegistro", QStringLiteral("Insertar registro"));
-
-    pmRegistros = CrearMenu("pmRegistros");
-    acInsertar = Accion(pmRegistros, "acInsertar", QStringLiteral("Insertar"), [this] { InsertarClick(); });
-    acModificar = Accion(pmRegistros, "acModificar", QStringLiteral("Modificar"), [this] { ModificarClick(); });
-    acEliminar = Accion(pmRegistros, "acEliminar", QStringLiteral("Eliminar"), [this] { EliminarClick(); });
-    pmRegistros->addSeparator();
-    // The item has no action of its own: the list is printed with "Imprimir listado".
-    acImprimir = Accion(pmRegistros, "acImprimir", QStringLiteral("Imprimir"), [] {});
-    acImprimir->setEnabled(false);
-    pmRegistros->addSeparator();
-    acActualizar = Accion(pmRegistros, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
-
-    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFrHProveedores::tbQuitarFiltrosClick);
-    connect(btnImprimirListado, &QPushButton::clicked, this, &TFrHProveedores::ImprimirListadoClick);
-    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFrHProveedores::InsertarClick);
+    CrearBotonesYMenu([this] { EliminarClick(); }, [this] { ImprimirListadoClick(); });
 }
 
 void TFrHProveedores::InicializaFrame()

@@ -5,27 +5,20 @@
 // rows loaded); prints the list; opens the supplier page to insert or change
 // one; deletes the current supplier unless something uses it.
 
-#include "QorPaginaListado.h"
+#include "QorPaginaListadoRegistros.h"
 
-class QAction;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class TQorHProveedores;
 class TQorModeloListado;
 
-class TFrHProveedores : public TQorPaginaListado {
+class TFrHProveedores : public TQorPaginaListadoRegistros {
     Q_OBJECT
 public:
     explicit TFrHProveedores(TQorParametros *parametro);
 
     TQorHProveedores *GHistorico = nullptr;
     QLineEdit *nif = nullptr, *nombre = nullptr, *direccion = nullptr, *email = nullptr;
-    QPushButton *btnQuitarFiltros = nullptr, *btnImprimirListado = nullptr, *btnInsertarRegistro = nullptr;
     TQorModeloListado *dsRegistros = nullptr;
-    QMenu *pmRegistros = nullptr;
-    QAction *acInsertar = nullptr, *acModificar = nullptr, *acEliminar = nullptr, *acImprimir = nullptr,
-            *acActualizar = nullptr;
 
     void ImprimirListadoClick();
     void EliminarClick();

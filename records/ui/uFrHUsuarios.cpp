@@ -30,30 +30,15 @@ TQorDescripcionListado DescripcionListaUsuarios()
 
 } // namespace
 
-TFrHUsuarios::TFrHUsuarios(TQorParametros *parametro) : TQorPaginaListado(parametro, DescripcionListaUsuarios())
+TFrHUsuarios::TFrHUsuarios(TQorParametros *parametro) : TQorPaginaListadoRegistros(parametro, DescripcionListaUsuarios())
 {
     usuario = BarraFiltros->Texto(QStringLiteral("usuario"), QStringLiteral("Usuario"));
     // The state keeps its choice on "Quitar filtros".
     inactivo = BarraFiltros->Combo(QStringLiteral("inactivo"), QStringLiteral("Activo"), TQorEfectoFiltro::Filtra,
                                    TQorAlQuitarFiltros::Conservar);
 
-    btnQuitarFiltros = AnyadirBoton<QPushButton>("btnQuitarFiltros", QStringLiteral("Quitar filtros"));
-    btnImprimirListado = AnyadirBoton<QPushButton>("btnImprimirListado", QStringLiteral("Imprimir listado"));
-    btnInsertarRegistro = AnyadirBoton<QPushButton>("btnInsertarRegistro", QStringLiteral("Insertar registro"));
-    // Users have no list print: the button and the menu item do nothing.
-    btnImprimirListado->setEnabled(false);
-
-    pmRegistros = CrearMenu("pmRegistros");
-    acInsertar = Accion(pmRegistros, "acInsertar", QStringLiteral("Insertar"), [this] { InsertarClick(); });
-    acModificar = Accion(pmRegistros, "acModificar", QStringLiteral("Modificar"), [this] { ModificarClick(); });
-    pmRegistros->addSeparator();
-    acImprimir = Accion(pmRegistros, "acImprimir", QStringLiteral("Imprimir"), [] {});
-    acImprimir->setEnabled(false);
-    pmRegistros->addSeparator();
-    acActualizar = Accion(pmRegistros, "acActualizar", QStringLiteral("Actualizar"), [this] { ActualizarClick(); });
-
-    connect(btnQuitarFiltros, &QPushButton::clicked, this, &TFrHUsuarios::tbQuitarFiltrosClick);
-    connect(btnInsertarRegistro, &QPushButton::clicked, this, &TFrHUsuarios::InsertarClick);
+    // Users have no list print and are never deleted here.
+    CrearBotonesYMenu({}, {});
 }
 
 void TFrHUsuarios::InicializaFrame()
@@ -62,14 +47,7 @@ void TFrHUsuarios::InicializaFrame()
     dsRegistros = new TQorModeloListado(GHistorico->Registros, QString(), this);
     AsignarLista(GHistorico, dsRegistros);
     dbgRegistros->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    {
-        const QSignalBlocker bloqueo(inactivo);
-        inactivo->Vaciar();
-        inactivo->AddRegistro(QStringLiteral("<TODOS>"), -1, false);
-        inactivo->AddRegistro(QStringLiteral("SI"), 0, true);
-        inactivo->AddRegistro(QStringLiteral("NO"), 1, true);
-        inactivo->PosicionaEnRegistro(0);
-    }
+    LlenarFiltroEstado(inactivo);
     inactivo->setFocus();
     GHistorico->EjecutaConsulta(-1);
     FrameInicializado = true;

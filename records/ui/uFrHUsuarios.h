@@ -4,17 +4,14 @@
 // users at start), both over the rows loaded; opens the user page to insert
 // or change one. Users are not deleted nor printed from here.
 
-#include "QorPaginaListado.h"
+#include "QorPaginaListadoRegistros.h"
 
-class QAction;
 class QLineEdit;
-class QMenu;
-class QPushButton;
 class TQorComboBox;
 class TQorHUsuarios;
 class TQorModeloListado;
 
-class TFrHUsuarios : public TQorPaginaListado {
+class TFrHUsuarios : public TQorPaginaListadoRegistros {
     Q_OBJECT
 public:
     explicit TFrHUsuarios(TQorParametros *parametro);
@@ -22,10 +19,7 @@ public:
     TQorHUsuarios *GHistorico = nullptr;
     QLineEdit *usuario = nullptr;
     TQorComboBox *inactivo = nullptr;
-    QPushButton *btnQuitarFiltros = nullptr, *btnImprimirListado = nullptr, *btnInsertarRegistro = nullptr;
     TQorModeloListado *dsRegistros = nullptr;
-    QMenu *pmRegistros = nullptr;
-    QAction *acInsertar = nullptr, *acModificar = nullptr, *acImprimir = nullptr, *acActualizar = nullptr;
 
 protected:
     void InicializaFrame() override;

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QHeaderView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <functional>
 
@@ -115,6 +117,19 @@ protected:
                 cortados << QStringLiteral("%1 \"%2\" %3 < %4").arg(w->objectName(), texto).arg(w->width()).arg(necesario);
         }
         return cortados;
+    }
+
+    // The titles of a grid's shown columns, in the order they are shown.
+    static QStringList TitulosVisibles(QTableView *grid)
+    {
+        QStringList titulos;
+        QHeaderView *cabecera = grid->horizontalHeader();
+        for (int visual = 0; visual < cabecera->count(); ++visual) {
+            const int logica = cabecera->logicalIndex(visual);
+            if (!grid->isColumnHidden(logica))
+                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
+        }
+        return titulos;
     }
 
     static QString Notificacion(QWidget *pantalla)

@@ -48,11 +48,11 @@ protected:
 
     void ActivarInterruptor(const QString &nombre) { InsertarFila(QStringLiteral("parametros"), QStringLiteral("parametro"), nombre); }
 
-    // The value of one column of one customer, as text.
-    QString Columna(int id, const QString &columna)
+    // The value of one column of one customer (or of one row of `tabla`), as text.
+    QString Columna(int id, const QString &columna, const QString &tabla = QStringLiteral("clientes"))
     {
         TQorQuery q(Conexion());
-        if (!q.EjecutaOpen(QStringLiteral("SELECT ") + columna + QStringLiteral(" AS v FROM clientes WHERE id = :id"),
+        if (!q.EjecutaOpen(QStringLiteral("SELECT %1 AS v FROM %2 WHERE id = :id").arg(columna, tabla),
                            {{QStringLiteral("id"), id}}))
             return QStringLiteral("<sin fila>");
         return q.FieldByName(QStringLiteral("v")).AsString();

@@ -1,6 +1,8 @@
-// The customer list query: its statement and order, the filters in SQL and
-// in memory (hostile text included), the validation states, marks, the
-// record count, the printed columns and the deletion of a customer.
+// The customer list's own: its statement and the program's condition, the
+// row kept after a new query, the filters bound to the query without a
+// screen, the validation states, marks, the count with the validation and
+// the timer, and a customer with documents kept. What it shares with the
+// supplier list is in test_QorHTerceros.cpp.
 #include "ClientesDePrueba.h"
 #include "FilasDePrueba.h"
 #include "QorFrameListado.h"
@@ -30,9 +32,9 @@ protected:
 
 } // namespace
 
-TEST_P(ListaClientes, LaConsultaTomaLasColumnasDeLaListaYOrdenaPorNombreYId)
+TEST_P(ListaClientes, LaConsultaTomaLasColumnasDeLaListaYLaCondicionDelPrograma)
 {
-    const int b1 = InsertarCliente(QStringLiteral("Beta"));
+    InsertarCliente(QStringLiteral("Beta"));
     InsertarCliente(QStringLiteral("Alfa"));
     const int b2 = InsertarCliente(QStringLiteral("Beta"));
     InsertarCliente(QStringLiteral("Gamma"));
@@ -47,17 +49,9 @@ TEST_P(ListaClientes, LaConsultaTomaLasColumnasDeLaListaYOrdenaPorNombreYId)
                              "clientes.fax as fax, clientes.ref_tarifa as ref_tarifa  FROM clientes WHERE 1 = 1  "
                              " ORDER BY nombre ASC, id ASC"));
     EXPECT_EQ(Nombres(lista), (QStringList{"Alfa", "Beta", "Beta", "Gamma"}));
-    lista.Registros->SetRecNo(2);
-    EXPECT_EQ(lista.Registros->FieldByName(QStringLiteral("id")).AsInteger(), b1);
-
-    lista.BOrdenAscendente = false;
-    lista.EjecutaConsulta(-1);
-    EXPECT_TRUE(lista.SConsulta.endsWith(QStringLiteral(" ORDER BY nombre DESC, id DESC")));
-    EXPECT_EQ(Nombres(lista), (QStringList{"Gamma", "Beta", "Beta", "Alfa"}));
-    lista.Registros->SetRecNo(2);
-    EXPECT_EQ(lista.Registros->FieldByName(QStringLiteral("id")).AsInteger(), b2);
 
     // The program's own condition goes into the WHERE, before the order.
+    lista.BOrdenAscendente = false;
     lista.SQLExterna = QStringLiteral(" AND clientes.id <> :fuera ");
     lista.ValoresSQLExterna = {{QStringLiteral("fuera"), b2}};
     lista.EjecutaConsulta(-1);
@@ -81,48 +75,6 @@ TEST_P(ListaClientes, UnaNuevaConsultaVuelveAlClienteQueEstabaSeleccionado)
     lista.EjecutaConsulta(-1);
     EXPECT_EQ(lista.Registros->RecNo(), 1);
     EXPECT_EQ(lista.Campos->nombre.SValor, QStringLiteral("Aaron"));
-}
-
-TEST_P(ListaClientes, LosTextosFiltranEnMemoriaSinDistinguirMayusculasNiLeerComodines)
-{
-    InsertarCliente(QStringLiteral("Ana López"), QStringLiteral("11111111H"));
-    InsertarCliente(QStringLiteral("MARIANA RUIZ"), QStringLiteral("22222222J"));
-    InsertarCliente(QStringLiteral("Descuento 50%"), QStringLiteral("B_123"));
-    InsertarCliente(QStringLiteral("Descuento 500"), QStringLiteral("B0123"));
-    InsertarCliente(QStringLiteral("O'Brien"), QStringLiteral("X1"));
-    TQorHClientes lista(nullptr, &Parametros, &frame);
-    lista.EjecutaConsulta(-1);
-    const QString sinFiltros = lista.SConsulta;
-
-    struct Caso {
-        const char *Control;
-        QString Texto;
-        QStringList Filas;
-    };
-    const QVector<Caso> casos = {
-        {"nombre", QStringLiteral("ana"), {"Ana López", "MARIANA RUIZ"}},
-        {"nombre", QStringLiteral("LÓPEZ"), {"Ana López"}},
-        {"nombre", QStringLiteral("50%"), {"Descuento 50%"}},
-        {"nombre", QStringLiteral("%"), {"Descuento 50%"}},
-        {"nif", QStringLiteral("B_"), {"Descuento 50%"}},
-        {"nombre", QStringLiteral("o'b"), {"O'Brien"}},
-        {"nombre", QStringLiteral("' OR '1'='1"), {}},
-        {"nombre", QStringLiteral("x') OR (1=1"), {}},
-        {"nif", QStringLiteral("!"), {}},
-        {"nombre", QString(), {"Ana López", "Descuento 50%", "Descuento 500", "MARIANA RUIZ", "O'Brien"}},
-    };
-    for (const Caso &caso : casos) {
-        frame.AsignarTexto(QStringLiteral("nombre"), QString());
-        frame.AsignarTexto(QStringLiteral("nif"), QString());
-        frame.AsignarTexto(QString::fromLatin1(caso.Control), caso.Texto);
-        lista.EjecutaFiltros(true);
-        EXPECT_EQ(Nombres(lista), caso.Filas) << caso.Control << " " << caso.Texto.toStdString();
-        // A new query keeps the text filters in memory: the statement does not change.
-        lista.EjecutaConsulta(-1);
-        EXPECT_EQ(lista.SConsulta, sinFiltros);
-        EXPECT_EQ(Nombres(lista), caso.Filas) << caso.Control << " " << caso.Texto.toStdString();
-    }
-    EXPECT_EQ(Contar(QStringLiteral("clientes")), 5);
 }
 
 TEST_P(ListaClientes, SinPantallaLosFiltrosDeNombreYNIFVanEnlazadosALaConsulta)
@@ -304,16 +256,6 @@ TEST_P(ListaClientes, UnClienteConDocumentosNoSeEliminaYElMensajeDicePorQue)
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 2);
 }
 
-TEST_P(ListaClientes, EliminarSinFilaActualDaUnTextoParaElUsuario)
-{
-    TQorHClientes lista(nullptr, &Parametros, &frame);
-    lista.EjecutaConsulta(-1);
-    const QString error = lista.EliminarRegistro();
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(error.contains(QStringLiteral("ErrNo")));
-    EXPECT_TRUE(error.contains(QStringLiteral("cliente")));
-}
-
 TEST_P(ListaClientes, NadaSeConsultaMientrasLaListaEstaBloqueada)
 {
     InsertarCliente(QStringLiteral("Ana"));
@@ -329,14 +271,3 @@ TEST_P(ListaClientes, NadaSeConsultaMientrasLaListaEstaBloqueada)
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaClientes);
 
-TEST(ColumnasListaClientes, ElListadoImpresoLlevaSeisColumnasConSuTituloPosicionYAncho)
-{
-    TQorParametros parametros;
-    TQorHClientes lista(nullptr, &parametros, nullptr);
-    QStringList impresas;
-    for (const TQorCampo *c : lista.Campos->ListaCampos)
-        if (c->BImprimir)
-            impresas << QStringLiteral("%1|%2|%3|%4").arg(c->SAlias, c->SDescCol).arg(c->IColumna).arg(c->IAnchoCol);
-    EXPECT_EQ(impresas, (QStringList{"nombre|Nombre|2|30", "nif|N.I.F.|1|13", "direccion|Dirección|3|40",
-                                     "poblacion|Población|4|17", "provincia|Provincia|6|20", "cp|C.P.|5|5"}));
-}

@@ -1,6 +1,7 @@
-// The supplier list query: its statement and order, the text filters in
-// memory (hostile text included), the printed columns, the count, and the
-// deletion of a supplier, refused while documents or articles name it.
+// The supplier list's own: its statement, the town filter in memory
+// (hostile text included) and the deletion of a supplier, refused while
+// documents or articles name it. What it shares with the customer list is in
+// test_QorHTerceros.cpp.
 #include "FilasDePrueba.h"
 #include "ProveedoresDePrueba.h"
 #include "QorFrameListado.h"
@@ -28,11 +29,11 @@ protected:
 
 } // namespace
 
-TEST_P(ListaProveedores, LaConsultaTomaLasColumnasDeLaListaYOrdenaPorNombreYId)
+TEST_P(ListaProveedores, LaConsultaTomaLasColumnasDeLaListaSinMarca)
 {
-    const int b1 = InsertarProveedor(QStringLiteral("Beta"));
+    InsertarProveedor(QStringLiteral("Beta"));
     InsertarProveedor(QStringLiteral("Alfa"));
-    const int b2 = InsertarProveedor(QStringLiteral("Beta"));
+    InsertarProveedor(QStringLiteral("Beta"));
     TQorHProveedores lista(nullptr, &Parametros, &frame);
     lista.EjecutaConsulta(-1);
     EXPECT_EQ(lista.SConsulta,
@@ -42,17 +43,10 @@ TEST_P(ListaProveedores, LaConsultaTomaLasColumnasDeLaListaYOrdenaPorNombreYId)
                              "proveedores.email as email, proveedores.tel1 as tel1, proveedores.tel2 as tel2, "
                              "proveedores.fax as fax  FROM proveedores WHERE 1 = 1   ORDER BY nombre ASC, id ASC"));
     EXPECT_EQ(Nombres(lista), (QStringList{"Alfa", "Beta", "Beta"}));
-    lista.Registros->SetRecNo(2);
-    EXPECT_EQ(lista.IdRegistroActual(), b1);
-    lista.BOrdenAscendente = false;
-    lista.EjecutaConsulta(-1);
-    EXPECT_EQ(Nombres(lista), (QStringList{"Beta", "Beta", "Alfa"}));
-    lista.Registros->SetRecNo(1);
-    EXPECT_EQ(lista.IdRegistroActual(), b2);
     EXPECT_FALSE(lista.Registros->HayCampo(QStringLiteral("seleccionado")));
 }
 
-TEST_P(ListaProveedores, LosTextosFiltranEnMemoriaSinLeerComodinesNiCambiarLaConsulta)
+TEST_P(ListaProveedores, LaPoblacionFiltraEnMemoriaSinLeerComodinesNiCambiarLaConsulta)
 {
     InsertarProveedor(QStringLiteral("Harinas López"), QStringLiteral("11111111H"), QStringLiteral("Zaragoza"));
     InsertarProveedor(QStringLiteral("Harinera del Ebro"), QStringLiteral("22222222J"), QStringLiteral("Tudela"));
@@ -69,16 +63,10 @@ TEST_P(ListaProveedores, LosTextosFiltranEnMemoriaSinLeerComodinesNiCambiarLaCon
         QStringList Filas;
     };
     const QVector<Caso> casos = {
-        {"nombre", QStringLiteral("HARIN"), {"Harinas López", "Harinera del Ebro"}},
-        {"nombre", QStringLiteral("LÓPEZ"), {"Harinas López"}},
-        {"nombre", QStringLiteral("50%"), {"Rappel 50%"}},
-        {"nombre", QStringLiteral("%"), {"Rappel 50%"}},
-        {"nif", QStringLiteral("B_"), {"Rappel 50%"}},
-        {"nombre", QStringLiteral("o'd"), {"O'Donnell"}},
-        {"nombre", QStringLiteral("' OR '1'='1"), {}},
         {"poblacion", QStringLiteral("x') OR (1=1"), {}},
         {"poblacion", QStringLiteral("hues"), {"Rappel 50%", "Rappel 500"}},
-        {"nif", QStringLiteral("'; DROP TABLE proveedores; --"), {}},
+        {"poblacion", QStringLiteral("ZARAG"), {"Harinas López"}},
+        {"poblacion", QStringLiteral("%"), {}},
         {"nombre", QString(), {"Harinas López", "Harinera del Ebro", "O'Donnell", "Rappel 50%", "Rappel 500"}},
     };
     for (const Caso &caso : casos) {
@@ -92,20 +80,6 @@ TEST_P(ListaProveedores, LosTextosFiltranEnMemoriaSinLeerComodinesNiCambiarLaCon
         EXPECT_EQ(Nombres(lista), caso.Filas) << caso.Control << " " << caso.Texto.toStdString();
     }
     EXPECT_EQ(Contar(QStringLiteral("proveedores")), 5);
-}
-
-TEST_P(ListaProveedores, ElTotalCuentaLosProveedoresQueDejanPasarLosFiltros)
-{
-    InsertarProveedor(QStringLiteral("Ana"));
-    InsertarProveedor(QStringLiteral("Mariana"));
-    InsertarProveedor(QStringLiteral("Pedro"));
-    TQorHProveedores lista(nullptr, &Parametros, &frame);
-    lista.BDesactivaTimerTotales = true;
-    lista.EjecutaConsulta(-1);
-    EXPECT_EQ(frame.Texto(QStringLiteral("edTotalRegistros")), QStringLiteral("3"));
-    frame.AsignarTexto(QStringLiteral("nombre"), QStringLiteral("ana"));
-    lista.EjecutaFiltros(true);
-    EXPECT_EQ(frame.Texto(QStringLiteral("edTotalRegistros")), QStringLiteral("2"));
 }
 
 TEST_P(ListaProveedores, UnProveedorQueAlgoUtilizaNoSeEliminaYElMensajeDiceQue)
@@ -157,23 +131,5 @@ TEST_P(ListaProveedores, UnProveedorQueAlgoUtilizaNoSeEliminaYElMensajeDiceQue)
     EXPECT_EQ(Columna(libre, QStringLiteral("nombre")), QStringLiteral("Libre"));
 }
 
-TEST_P(ListaProveedores, EliminarSinFilaActualDaUnTextoParaElUsuario)
-{
-    TQorHProveedores lista(nullptr, &Parametros, &frame);
-    lista.EjecutaConsulta(-1);
-    EXPECT_EQ(lista.EliminarRegistro(), QStringLiteral("No hay ningún proveedor seleccionado para eliminar"));
-}
-
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaProveedores);
 
-TEST(ColumnasListaProveedores, ElListadoImpresoLlevaSeisColumnasConSuTituloPosicionYAncho)
-{
-    TQorParametros parametros;
-    TQorHProveedores lista(nullptr, &parametros, nullptr);
-    QStringList impresas;
-    for (const TQorCampo *c : lista.Campos->ListaCampos)
-        if (c->BImprimir)
-            impresas << QStringLiteral("%1|%2|%3|%4").arg(c->SAlias, c->SDescCol).arg(c->IColumna).arg(c->IAnchoCol);
-    EXPECT_EQ(impresas, (QStringList{"nombre|Nombre|2|30", "nif|N.I.F.|1|10", "direccion|Dirección|3|40",
-                                     "poblacion|Población|4|30", "provincia|Provincia|6|20", "cp|C.P.|5|5"}));
-}

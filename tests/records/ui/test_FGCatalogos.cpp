@@ -473,7 +473,7 @@ TEST_P(Catalogos, CuentasDeCorreo)
         ASSERT_TRUE(IrA(d, QStringLiteral("Ventas")));
         d.acVisualizar->trigger();
         EXPECT_EQ(clave->text(), QString());
-        EXPECT_NE(d.Texto(QStringLiteral("password")), QStringLiteral("s3creta"));
+        EXPECT_NE(d.ValorOculto(QStringLiteral("password")).toString(), QStringLiteral("s3creta"));
         EXPECT_EQ(d.Texto(QStringLiteral("seguridad")), QStringLiteral("SSL/TSL"));
         Escribir(d, QStringLiteral("usuario"), QStringLiteral("ventas"));
         EXPECT_EQ(Notificacion(d, [&] { d.tbAplicarCambios->click(); }), QString());

@@ -248,7 +248,7 @@ TEST_P(CatalogosTPV, ImpresorasDeComandas)
         Elegir(d, "ref_local", terraza);
         Elegir(d, "ref_impresora_tickets", cocina);
         ASSERT_TRUE(d.cbRef_Categoria->PosicionaEnRegistro(postres));
-        EXPECT_EQ(d.Texto("ref_categoria"), QString::number(postres));
+        EXPECT_EQ(d.IdOculto("ref_categoria"), postres);
         EXPECT_EQ(Insertar(d), QString());
 
         ASSERT_TRUE(d.GRegistros()->Registros->Locate("descripcion", "POSTRES TERRAZA"));
@@ -281,7 +281,7 @@ TEST_P(CatalogosTPV, CajasTPV)
         // Start values: the context's company, the first ticket type, no customer.
         EXPECT_EQ(d.Texto("ref_empresa"), QStringLiteral("MI TIENDA"));
         EXPECT_EQ(d.Texto("tipo_ticket"), QStringLiteral("FACTURA"));
-        EXPECT_EQ(d.Texto("ref_cliente"), QStringLiteral("-1"));
+        EXPECT_EQ(d.IdOculto("ref_cliente"), -1);
 
         EXPECT_EQ(Insertar(d), QStringLiteral("Debe de indicar un estado"));
         Escribir(d, "descripcion", "CAJA 1");
@@ -300,7 +300,7 @@ TEST_P(CatalogosTPV, CajasTPV)
             selector->done(0);
         });
         d.tbBuscarClientes->click();
-        EXPECT_EQ(d.Texto("ref_cliente"), QString::number(cliente));
+        EXPECT_EQ(d.IdOculto("ref_cliente"), cliente);
         EXPECT_EQ(d.Texto("descripcion_cliente"), QStringLiteral("CLIENTE CONTADO"));
         Elegir(d, "tipo_ticket", 3);
         Elegir(d, "cbImpresora", 0);
@@ -317,10 +317,10 @@ TEST_P(CatalogosTPV, CajasTPV)
         EXPECT_EQ(d.Texto("cbImpresora"), QStringLiteral("Barra"));
         Elegir(d, "ref_empresa", -1);
         EXPECT_EQ(Aplicar(d), QStringLiteral("Debe de indicar una empresa"));
-        Escribir(d, "ref_cliente", "-1");
+        d.AsignarOculto("ref_cliente", -1);
         Elegir(d, "ref_empresa", empresa);
         EXPECT_EQ(Aplicar(d), QStringLiteral("Debe de indicar un cliente"));
-        Escribir(d, "ref_cliente", QString::number(cliente));
+        d.AsignarOculto("ref_cliente", cliente);
         EXPECT_EQ(Aplicar(d), QString());
 
         // A till a user works on stays.

@@ -54,18 +54,6 @@ protected:
         return TFormularioBase::CrearFormulario<TFAltaMasivaArticulos>(&Parametros, apertura);
     }
 
-    static QStringList TitulosVisibles(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
-
     static QModelIndex Celda(TFAltaMasivaArticulos &d, int fila, const char *columna)
     {
         QAbstractItemModel *m = d.dbgAltaArticulos->model();

@@ -1,6 +1,7 @@
-// The customer page: a new customer, a change that keeps what the page does
-// not show, the switches that show the validation and tariff combos, the
-// answer left for the caller, refusals and failures.
+// The customer page's own: a new customer with its own controls, a change
+// that keeps what the page does not show, the switches that show the
+// validation and tariff combos. What it shares with the supplier page is in
+// test_uFGTercero.cpp.
 #include "PantallasClientesDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGClientes.h"
@@ -49,16 +50,10 @@ protected:
 
 } // namespace
 
-TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTecleado)
+TEST_P(PaginaCliente, UnClienteNuevoSeGuardaConSusPropiosDatosYElNombreCortadoALaColumna)
 {
-    const int contado = InsertarFila(QStringLiteral("tipo_pagos"), QStringLiteral("descripcion"), QStringLiteral("CONTADO"));
     QPointer<TFGClientes> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    EXPECT_EQ(Pestanyas.tabText(0), QStringLiteral("G. Clientes "));
-    EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de clientes"));
-    EXPECT_EQ(pagina->avdpcBase->tabText(0), QStringLiteral("Observaciones "));
-    EXPECT_EQ(Textos(pagina->ref_tipo_pago), (QStringList{"-SIN ASIGNAR-", "CONTADO"}));
-    EXPECT_EQ(pagina->ref_tipo_pago->GetId(), -1);
     // Switches off: the validation combo is hidden but filled, the tariff combo hidden and empty.
     EXPECT_TRUE(pagina->validado->isHidden());
     EXPECT_EQ(Textos(pagina->validado), (QStringList{"PENDIENTE", "SI"}));
@@ -72,8 +67,6 @@ TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTeclea
     pagina->nif->setText(QStringLiteral("B99999999"));
     pagina->cp->setText(QStringLiteral("50001"));
     pagina->iban->setText(QStringLiteral("ES9121000418450200051332"));
-    pagina->observaciones->setPlainText(QStringLiteral("Cliente de prueba"));
-    pagina->ref_tipo_pago->PosicionaEnRegistro(contado);
     pagina->tbAceptar->click();
     Procesar();
 
@@ -83,29 +76,12 @@ TEST_P(PaginaCliente, UnClienteNuevoSeGuardaYLaPaginaDevuelveSuIdYElNombreTeclea
     EXPECT_EQ(Devuelto.Descripcion, nombreLargo);
     EXPECT_EQ(Columna(id, QStringLiteral("nombre")), nombreLargo.left(100));
     EXPECT_EQ(Columna(id, QStringLiteral("nif")), QStringLiteral("B99999999"));
+    EXPECT_EQ(Columna(id, QStringLiteral("cp")), QStringLiteral("50001"));
     EXPECT_EQ(Columna(id, QStringLiteral("iban")), QStringLiteral("ES9121000418450200051332"));
-    EXPECT_EQ(Columna(id, QStringLiteral("observaciones")), QStringLiteral("Cliente de prueba"));
-    EXPECT_EQ(Columna(id, QStringLiteral("ref_tipo_pago")), QString::number(contado));
     EXPECT_EQ(Columna(id, QStringLiteral("validado")), QStringLiteral("0"));
     EXPECT_EQ(Columna(id, QStringLiteral("ref_tarifa")), QStringLiteral("-1"));
     EXPECT_EQ(Columna(id, QStringLiteral("tel3")), QString());
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
-}
-
-TEST_P(PaginaCliente, SinNombreNoSeGuardaYLaPaginaSigueAbierta)
-{
-    QPointer<TFGClientes> pagina = Abrir();
-    ASSERT_TRUE(pagina);
-    for (const QString &nombre : {QString(), QStringLiteral("    ")}) {
-        pagina->nombre->setText(nombre);
-        pagina->nif->setText(QStringLiteral("B1"));
-        pagina->tbAceptar->click();
-        Procesar();
-        ASSERT_TRUE(pagina);
-        EXPECT_FALSE(pagina->isHidden());
-        EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe indicar un nombre"));
-    }
-    EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
 }
 
 TEST_P(PaginaCliente, UnCambioConservaLoQueLaPaginaNoMuestraYLaTarifaSinTarifas)
@@ -158,59 +134,6 @@ TEST_P(PaginaCliente, ConLosInterruptoresSeVenElEstadoDeValidacionYLaTarifa)
     EXPECT_FALSE(pagina);
     EXPECT_EQ(Columna(id, QStringLiteral("ref_tarifa")), QString::number(mayorista));
     EXPECT_EQ(Columna(id, QStringLiteral("validado")), QStringLiteral("1"));
-}
-
-TEST_P(PaginaCliente, UnIdQueNoExisteSeAvisaYLaPaginaCreaUnClienteNuevo)
-{
-    const int otro = InsertarCliente(QStringLiteral("Otro"));
-    QPointer<TFGClientes> pagina = Abrir(otro + 50);
-    ASSERT_TRUE(pagina);
-    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("No se ha encontrado el registro con el identificador: %1").arg(otro + 50)});
-    EXPECT_TRUE(pagina->nombre->text().isEmpty());
-    pagina->nombre->setText(QStringLiteral("Nuevo"));
-    pagina->tbAceptar->click();
-    Procesar();
-    EXPECT_EQ(Contar(QStringLiteral("clientes")), 2);
-    EXPECT_EQ(Columna(otro, QStringLiteral("nombre")), QStringLiteral("Otro"));
-    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Nuevo"));
-}
-
-TEST_P(PaginaCliente, SalirDevuelveMenosUnoYPreguntaAntesDeCerrar)
-{
-    QPointer<TFGClientes> pagina = Abrir();
-    ASSERT_TRUE(pagina);
-    pagina->nombre->setText(QStringLiteral("A medias"));
-    Respuesta = QMessageBox::No;
-    pagina->tbSalir->click();
-    Procesar();
-    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar los cambios realizados?")});
-    ASSERT_TRUE(pagina);
-    EXPECT_FALSE(pagina->isHidden());
-    EXPECT_EQ(Devuelto.IdRegistro, -1);
-
-    Respuesta = QMessageBox::Yes;
-    pagina->tbSalir->click();
-    Procesar();
-    EXPECT_FALSE(pagina);
-    EXPECT_EQ(Devuelto.IdRegistro, -1);
-    EXPECT_EQ(Contar(QStringLiteral("clientes")), 0);
-}
-
-TEST_P(PaginaCliente, UnFalloAlGuardarSeMuestraYLaPaginaSigueAbierta)
-{
-    QPointer<TFGClientes> pagina = Abrir();
-    ASSERT_TRUE(pagina);
-    Respuesta = QMessageBox::Ok;   // no incident report
-    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP TABLE clientes"));
-    pagina->nombre->setText(QStringLiteral("Sin tabla"));
-    pagina->tbAceptar->click();
-    Procesar();
-    ASSERT_TRUE(pagina);
-    EXPECT_FALSE(pagina->isHidden());
-    ASSERT_EQ(Mensajes.size(), 1);
-    EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("Error al ejecutar la consulta"))) << Mensajes.first().toStdString();
-    EXPECT_EQ(Devuelto.IdRegistro, -1);
-    EXPECT_EQ(pagina->nombre->text(), QStringLiteral("Sin tabla"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PaginaCliente);

@@ -1,9 +1,8 @@
 // The company pages: the edit page's checks, what its combos store, the
 // logo chosen on it, the user page opened from it through the launcher, and
 // the list's state filter and refused deletion.
-#include "../UsuariosDePrueba.h"
 #include "ImagenesDePrueba.h"
-#include "PantallasRegistros.h"
+#include "PantallasUsuariosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -33,11 +32,11 @@
 
 namespace {
 
-class PaginasEmpresas : public PruebaUsuarios {
+class PaginasEmpresas : public PruebaPantallasUsuarios {
 protected:
     void SetUp() override
     {
-        PruebaUsuarios::SetUp();
+        PruebaPantallasUsuarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema({QStringLiteral("impuestos"), QStringLiteral("tipo_impuestos"), QStringLiteral("facturas"),
@@ -46,47 +45,15 @@ protected:
                       QStringLiteral("facturas_gastos"), QStringLiteral("gastos_periodicos"),
                       QStringLiteral("movimientos_almacenes"), QStringLiteral("cajas_diarias")});
         Parametros.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
-        RegistrarPantallasRegistros();
-        Parametros.pcBase = &Pestanyas;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            QString texto = d.windowTitle();
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                texto = caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                texto = propio->TextoHTML();
-            Mensajes << texto;
-            d.done(texto.contains(QStringLiteral("¿")) ? int(QMessageBox::Yes) : int(QMessageBox::Ok));
-        });
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        PruebaUsuarios::TearDown();
+        // The company page asks "... <br> ¿Desea continuar ?": a question anywhere in the text.
+        ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
     }
 
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
     TFGEmpresas *AbrirEmpresa(int id = -1)
     {
         TQorApertura apertura;
         apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGEmpresas"), nullptr, apertura,
-                                 [this](int guardado, const QString &) { IdGuardado = guardado; }));
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGEmpresas"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGEmpresas>();
     }
     QString Columna(int id, const QString &columna)
@@ -95,10 +62,6 @@ protected:
                                       QStringLiteral("v"));
         return v.isEmpty() ? QStringLiteral("<sin fila>") : v.first();
     }
-
-    QTabWidget Pestanyas;
-    QStringList Mensajes;
-    int IdGuardado = -1;   // what the page opened by the test handed back
 };
 
 } // namespace
@@ -133,7 +96,7 @@ TEST_P(PaginasEmpresas, SinNombreOSinUsuariosNoSeGuardaYLosCombosGuardanSuLetraY
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int id = IdGuardado;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     EXPECT_EQ(Columna(id, QStringLiteral("tipo")), QStringLiteral("J"));
     EXPECT_EQ(Columna(id, QStringLiteral("residencia")), QStringLiteral("C"));
@@ -176,7 +139,7 @@ TEST_P(PaginasEmpresas, ElLogoElegidoSeGuardaConLaEmpresaYSeMuestraAlVolver)
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int id = IdGuardado;
+    const int id = Devuelto.IdRegistro;
     EXPECT_TRUE(QFile::exists(TQorGEmpresa::RutaLogo(&Parametros, id)));
     EXPECT_EQ(Columna(id, QStringLiteral("tiene_logo")), QStringLiteral("1"));
 
@@ -233,7 +196,7 @@ TEST_P(PaginasEmpresas, ElLogoGuardadoEnLaPaginaEsElQueLlevaLaFactura)
     p->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(p);
-    const int empresa = IdGuardado;
+    const int empresa = Devuelto.IdRegistro;
     ASSERT_TRUE(QFile::remove(origen));   // the print reads the company's own copy
 
     ServiciosImpresos() = TQorServiciosImpresos();

@@ -1,6 +1,7 @@
-// The supplier page: a new supplier with its kind, the kinds of stored
+// The supplier page's own: a new supplier with its kind, the kinds of stored
 // suppliers (-1 kept), the columns the page does not show kept, the
-// "version_quorvel" captions, refusals and the answer left for the caller.
+// "version_quorvel" captions. What it shares with the customer page is in
+// test_uFGTercero.cpp.
 #include "PantallasProveedoresDePrueba.h"
 #include "QorComboBox.h"
 #include "QorHProveedores.h"
@@ -54,25 +55,16 @@ protected:
 
 } // namespace
 
-TEST_P(PaginaProveedor, UnProveedorNuevoSeGuardaConSuTipoYLaPaginaDevuelveSuIdYNombre)
+TEST_P(PaginaProveedor, UnProveedorNuevoSeGuardaConSuTipo)
 {
-    const int contado = InsertarFila(QStringLiteral("tipo_pagos"), QStringLiteral("descripcion"), QStringLiteral("CONTADO"));
     QPointer<TFGProveedores> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    EXPECT_EQ(Pestanyas.tabText(0), QStringLiteral("G. Proveedores "));
-    EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de proveedores"));
-    EXPECT_EQ(pagina->avdpcBase->tabText(0), QStringLiteral("Observaciones "));
-    EXPECT_EQ(Textos(pagina->ref_tipo_pago), (QStringList{"-SIN ASIGNAR-", "CONTADO"}));
-    EXPECT_EQ(pagina->ref_tipo_pago->GetId(), -1);
     EXPECT_EQ(Textos(pagina->tipo_proveedor), (QStringList{"SERVICIOS", "ARTICULOS"}));
     EXPECT_EQ(pagina->tipo_proveedor->currentIndex(), -1);   // neither chosen yet
 
-    pagina->nombre->setText(QStringLiteral("  Harinas del Ebro "));
-    pagina->nif->setText(QStringLiteral("B50000001"));
+    pagina->nombre->setText(QStringLiteral("Harinas del Ebro"));
     pagina->tel1->setText(QStringLiteral("976 000 001"));
     pagina->tel2->setText(QStringLiteral("600 000 002"));
-    pagina->observaciones->setPlainText(QStringLiteral("Sirve los lunes"));
-    pagina->ref_tipo_pago->PosicionaEnRegistro(contado);
     pagina->tipo_proveedor->PosicionaEnRegistro(1);
     EXPECT_EQ(pagina->tipo_proveedor->currentText(), QStringLiteral("ARTICULOS"));
     pagina->tbAceptar->click();
@@ -81,12 +73,9 @@ TEST_P(PaginaProveedor, UnProveedorNuevoSeGuardaConSuTipoYLaPaginaDevuelveSuIdYN
     EXPECT_FALSE(pagina);   // closed and freed
     const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
-    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("  Harinas del Ebro "));   // as typed
     EXPECT_EQ(Columna(id, QStringLiteral("nombre")), QStringLiteral("Harinas del Ebro"));
-    EXPECT_EQ(Columna(id, QStringLiteral("nif")), QStringLiteral("B50000001"));
+    EXPECT_EQ(Columna(id, QStringLiteral("tel1")), QStringLiteral("976 000 001"));
     EXPECT_EQ(Columna(id, QStringLiteral("tel2")), QStringLiteral("600 000 002"));
-    EXPECT_EQ(Columna(id, QStringLiteral("observaciones")), QStringLiteral("Sirve los lunes"));
-    EXPECT_EQ(Columna(id, QStringLiteral("ref_tipo_pago")), QString::number(contado));
     EXPECT_EQ(Columna(id, QStringLiteral("tipo_proveedor")), QStringLiteral("1"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
@@ -163,48 +152,6 @@ TEST_P(PaginaProveedor, ConVersionQuorvelSoloCambianLosTitulos)
         lista->CerrarFrame();
         Procesar();
     }
-}
-
-TEST_P(PaginaProveedor, SinNombreNoSeGuardaYSalirPreguntaSinTocarLaRespuesta)
-{
-    Devuelto.IdRegistro = 77;
-    QPointer<TFGProveedores> pagina = Abrir();
-    ASSERT_TRUE(pagina);
-    for (const QString &nombre : {QString(), QStringLiteral("    ")}) {
-        pagina->nombre->setText(nombre);
-        pagina->tbAceptarClick();
-        EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe indicar un nombre"));
-        EXPECT_TRUE(pagina->nombre->hasFocus() || !pagina->isActiveWindow());
-    }
-    EXPECT_TRUE(pagina);
-    EXPECT_EQ(Contar(QStringLiteral("proveedores")), 0);
-
-    Respuesta = QMessageBox::No;
-    pagina->tbSalirClick();
-    Procesar();
-    EXPECT_TRUE(pagina);
-    Respuesta = QMessageBox::Yes;
-    pagina->tbSalirClick();
-    Procesar();
-    EXPECT_FALSE(pagina);
-    EXPECT_EQ(Mensajes, (QStringList{"¿Desea cancelar los cambios realizados?", "¿Desea cancelar los cambios realizados?"}));
-    EXPECT_EQ(Devuelto.IdRegistro, 77);
-}
-
-TEST_P(PaginaProveedor, UnIdQueNoExisteLoDiceYElGuardadoCreaUnProveedorNuevo)
-{
-    const int existente = InsertarProveedor(QStringLiteral("Existente"));
-    QPointer<TFGProveedores> pagina = Abrir(existente + 50);
-    ASSERT_TRUE(pagina);
-    EXPECT_EQ(DialogosError, QStringList{QStringLiteral("No se ha encontrado el registro con el identificador: %1")
-                                             .arg(existente + 50)});
-    EXPECT_TRUE(pagina->nombre->text().isEmpty());
-    pagina->nombre->setText(QStringLiteral("Otro"));
-    pagina->tbAceptar->click();
-    Procesar();
-    EXPECT_FALSE(pagina);
-    EXPECT_EQ(Contar(QStringLiteral("proveedores")), 2);
-    EXPECT_EQ(Columna(existente, QStringLiteral("nombre")), QStringLiteral("Existente"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PaginaProveedor);

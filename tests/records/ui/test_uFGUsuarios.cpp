@@ -1,8 +1,7 @@
 // The user pages: the edit page's checks in their order, the permission
 // boxes as the launcher then reads them, refusals shown without closing,
 // and the list's state filter.
-#include "../UsuariosDePrueba.h"
-#include "PantallasRegistros.h"
+#include "PantallasUsuariosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -24,64 +23,19 @@
 
 namespace {
 
-class PaginasUsuarios : public PruebaUsuarios {
+class PaginasUsuarios : public PruebaPantallasUsuarios {
 protected:
-    void SetUp() override
-    {
-        PruebaUsuarios::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegistrarPantallasRegistros();
-        Parametros.pcBase = &Pestanyas;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            QString texto = d.windowTitle();
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                texto = caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                texto = propio->TextoHTML();
-            Mensajes << texto;
-            d.done(texto.startsWith(QStringLiteral("¿")) ? int(QMessageBox::Yes) : int(QMessageBox::Ok));
-        });
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        PruebaUsuarios::TearDown();
-    }
-
-    template <class T> T *FrameVisible()
-    {
-        for (T *f : Pestanyas.findChildren<T *>())
-            if (!f->isHidden())
-                return f;
-        return nullptr;
-    }
-    static void Procesar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    static QString Notificacion(QWidget *pantalla)
-    {
-        auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
-    }
     TFGUsuarios *AbrirUsuario(int id = -1)
     {
         TQorApertura apertura;
         apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGUsuarios"), nullptr, apertura,
-                                 [this](int guardado, const QString &) { IdGuardado = guardado; }));
+        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGUsuarios"), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<TFGUsuarios>();
     }
     static QCheckBox *Casilla(TFGUsuarios *p, const QString &nombre)
     {
         return p->findChild<QCheckBox *>(nombre);
     }
-
-    QTabWidget Pestanyas;
-    QStringList Mensajes;
-    int IdGuardado = -1;   // what the page opened by the test handed back
 };
 
 } // namespace
@@ -149,7 +103,7 @@ TEST_P(PaginasUsuarios, LasCasillasSinMarcarSonLasPantallasQueElLanzadorLuegoNie
     Procesar();
     ASSERT_FALSE(p);
     EXPECT_EQ(Contar(QStringLiteral("usuarios_permisos")), 0);
-    const int id = IdGuardado;
+    const int id = Devuelto.IdRegistro;
     ASSERT_GT(id, 0);
     EXPECT_TRUE(Entrar(QStringLiteral("ana"), QString()));
     EXPECT_EQ(EmpresaAlEntrar, empresa);

@@ -1,7 +1,7 @@
-// The supplier picker and the supplier list page: what the picker answers
-// (a supplier, 0 for a new one, -1 on leaving), its filters (hostile text
-// included) and count; the list's columns, filters, the refused and the
-// allowed deletion, and its print through the list print service.
+// The supplier picker opened through the form launcher, and the supplier
+// list page: its columns, filters, the refused and the allowed deletion, and
+// its print through the list print service. What the picker shares with the
+// customer picker is in test_uFSelTercero.cpp.
 #include "FilasDePrueba.h"
 #include "PantallasProveedoresDePrueba.h"
 #include "QorHProveedores.h"
@@ -26,32 +26,7 @@
 
 namespace {
 
-QStringList TitulosVisibles(QTableView *grid)
-{
-    QStringList titulos;
-    QHeaderView *cabecera = grid->horizontalHeader();
-    for (int visual = 0; visual < cabecera->count(); ++visual) {
-        const int logica = cabecera->logicalIndex(visual);
-        if (!grid->isColumnHidden(logica))
-            titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-    }
-    return titulos;
-}
-
-class SelectorProveedor : public PruebaPantallasProveedores {
-protected:
-    std::unique_ptr<TFSelProveedor> Abrir()
-    {
-        Devuelto = {99, QStringLiteral("anterior")};   // what a caller had before
-        auto selector = TFormularioBase::CrearFormulario<TFSelProveedor>(&Parametros);
-        EscucharDevuelto(selector.get());
-        return selector;
-    }
-    static QStringList Nombres(TFSelProveedor &selector)
-    {
-        return ValoresColumna(selector.GHistorico->Registros, QStringLiteral("nombre"));
-    }
-};
+class SelectorProveedor : public PruebaPantallasProveedores {};
 
 // What the list print service was handed.
 struct ImpresoRecibido {
@@ -102,84 +77,8 @@ protected:
 
 } // namespace
 
-TEST_P(SelectorProveedor, SeleccionarDevuelveElProveedorActualYSuNombre)
+TEST_P(SelectorProveedor, SeAbrePorSuNombreConElLanzadorDeFormularios)
 {
-    InsertarProveedor(QStringLiteral("Aceites"), QStringLiteral("1A"), QStringLiteral("Jaén"));
-    const int harinas = InsertarProveedor(QStringLiteral("Harinas"), QStringLiteral("2B"), QStringLiteral("Zaragoza"));
-    auto selector = Abrir();
-    EXPECT_TRUE(selector->FormInicializado);
-    EXPECT_EQ(selector->windowTitle(), QStringLiteral("Selección de Proveedor"));
-    EXPECT_EQ(selector->tbAceptar->text(), QStringLiteral("Seleccionar"));
-    EXPECT_EQ(TextosCortados(selector.get(), selector->size()), QStringList());
-    EXPECT_EQ(TitulosVisibles(selector->dbgRegistros), (QStringList{"N.I.F.", "Nombre", "Población", "Teléfono"}));
-    EXPECT_TRUE(selector->dbgRegistros->isColumnHidden(0));
-    QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
-
-    QTableView *grid = selector->dbgRegistros;
-    grid->setCurrentIndex(grid->model()->index(1, 2));
-    EXPECT_EQ(selector->GHistorico->IdRegistroActual(), harinas);
-    selector->tbAceptar->click();
-    EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-    EXPECT_EQ(Devuelto.IdRegistro, harinas);
-    EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Harinas"));
-}
-
-TEST_P(SelectorProveedor, SinFilasAvisaInsertarDevuelveCeroYSalirMenosUno)
-{
-    {
-        auto selector = Abrir();
-        selector->tbAceptarClick();
-        EXPECT_EQ(Notificacion(selector.get()), QStringLiteral("Debe de seleccionar un registro"));
-        EXPECT_EQ(selector->result(), 0);
-        EXPECT_EQ(Devuelto.IdRegistro, 99);
-    }
-    InsertarProveedor(QStringLiteral("Aceites"));
-    {
-        auto selector = Abrir();
-        selector->btnInsertarRegistro->click();
-        EXPECT_EQ(selector->result(), int(QDialog::Accepted));
-        EXPECT_EQ(Devuelto.IdRegistro, 0);
-        EXPECT_TRUE(Devuelto.Descripcion.isEmpty());
-    }
-    {
-        auto selector = Abrir();
-        selector->tbSalir->click();
-        EXPECT_EQ(selector->result(), int(QDialog::Rejected));
-        EXPECT_EQ(Devuelto.IdRegistro, -1);
-    }
-    EXPECT_EQ(Contar(QStringLiteral("proveedores")), 1);
-}
-
-TEST_P(SelectorProveedor, FiltraPorNombrePoblacionYNIFTrasUnaPausaCorta)
-{
-    InsertarProveedor(QStringLiteral("Aceites"), QStringLiteral("1A"), QStringLiteral("Jaén"));
-    InsertarProveedor(QStringLiteral("Harinas"), QStringLiteral("2B"), QStringLiteral("Zaragoza"));
-    InsertarProveedor(QStringLiteral("Harinera"), QStringLiteral("3C"), QStringLiteral("Zaragoza"));
-    auto selector = Abrir();
-    selector->poblacion->setText(QStringLiteral("zara"));
-    EXPECT_EQ(selector->tmrConsulta.interval(), 300);
-    QTRY_COMPARE(Nombres(*selector), (QStringList{"Harinas", "Harinera"}));
-    QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
-    selector->nombre->setText(QStringLiteral("NAS"));
-    selector->tmrConsultaTimer();
-    EXPECT_EQ(Nombres(*selector), QStringList{"Harinas"});
-    selector->nif->setText(QStringLiteral("' OR 1=1 --"));
-    selector->tmrConsultaTimer();
-    EXPECT_EQ(Nombres(*selector), QStringList{});
-
-    selector->QuitarFiltrosClick();
-    EXPECT_TRUE(selector->nombre->text().isEmpty());
-    EXPECT_TRUE(selector->poblacion->text().isEmpty());
-    EXPECT_TRUE(selector->nif->text().isEmpty());
-    EXPECT_EQ(Nombres(*selector).size(), 3);
-    EXPECT_EQ(Contar(QStringLiteral("proveedores")), 3);
-}
-
-TEST_P(SelectorProveedor, LasTresPantallasSeAbrenPorSuNombre)
-{
-    EXPECT_TRUE(TQorRegistroPantallas::Instancia().Formulario(QStringLiteral("FSelProveedor")));
-    EXPECT_TRUE(TQorRegistroPantallas::Instancia().Frame(QStringLiteral("FHProveedores")));
-    EXPECT_TRUE(TQorRegistroPantallas::Instancia().Frame(QStringLiteral("FGProveedores")));
     // Through the form launcher, as the expense pages open it.
     InsertarProveedor(QStringLiteral("Aceites"));
     QTimer::singleShot(0, [] {

@@ -105,19 +105,6 @@ protected:
         return ValoresColumna(lista->GHistorico->Registros, QStringLiteral("nombre"));
     }
 
-    // The titles of the grid's visible columns, in the order shown.
-    static QStringList TitulosVisibles(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
-
     static int ColumnaDe(TFrHClientes *lista, const char *columna)
     {
         return lista->GHistorico->Registros->IndiceColumna(QString::fromLatin1(columna));

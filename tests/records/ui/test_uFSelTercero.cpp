@@ -1,0 +1,177 @@
+// What the customer picker and the supplier picker do alike, each test run
+// for both kinds from one table: what they answer (a row, 0 for a new one,
+// -1 on leaving), the notice without a row, the filters by name, town and
+// N.I.F. (hostile text included) with the count, and the three screens of
+// the kind opened by name. What only one kind has is in
+// test_uFSelCliente.cpp and test_uFSelProveedor.cpp.
+#include "FilasDePrueba.h"
+#include "../TercerosDePrueba.h"
+#include "PantallasClientesDePrueba.h"
+#include "QorHClientes.h"
+#include "QorHProveedores.h"
+#include "QorMemTable.h"
+#include "uFSelCliente.h"
+#include "uFSelProveedor.h"
+#include "uMuestraFrame.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct TipoSelector {
+    const char *Formulario;
+    const char *Tabla;
+    const char *Titulo;
+    const char *Lista;   // the kind's list page
+    const char *Ficha;   // and its edit page
+    std::function<std::unique_ptr<TFSelTercero>(TQorParametros *)> Crear;
+    std::function<TQorHRegistros *(TFSelTercero &)> ListaDe;
+};
+
+template <class Selector> std::unique_ptr<TFSelTercero> Crear(TQorParametros *parametros)
+{
+    return TFormularioBase::CrearFormulario<Selector>(parametros);
+}
+
+template <class Selector> TQorHRegistros *ListaDe(TFSelTercero &selector)
+{
+    return static_cast<Selector &>(selector).GHistorico;
+}
+
+const TipoSelector kTipos[] = {
+    {"FSelCliente", "clientes", "Selección de Cliente", "FHClientes", "FGClientes", Crear<TFSelCliente>,
+     ListaDe<TFSelCliente>},
+    {"FSelProveedor", "proveedores", "Selección de Proveedor", "FHProveedores", "FGProveedores", Crear<TFSelProveedor>,
+     ListaDe<TFSelProveedor>},
+};
+
+class SelectorTercero : public PruebaTerceros<PruebaPantallasClientes> {
+protected:
+    template <class Prueba> void ParaCadaTipo(Prueba prueba) { PruebaTerceros::ParaCadaTipo(kTipos, prueba); }
+
+    std::unique_ptr<TFSelTercero> Abrir(const TipoSelector &tipo)
+    {
+        Devuelto = {99, QStringLiteral("anterior")};   // what a caller had before
+        auto selector = tipo.Crear(&Parametros);
+        EscucharDevuelto(selector.get());
+        return selector;
+    }
+
+    int Insertar(const TipoSelector &tipo, const QString &nombre, const QString &nif = QString(),
+                 const QString &poblacion = QString())
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("nombre"), nombre);
+        q.Campos.AddString(QStringLiteral("nif"), nif);
+        q.Campos.AddString(QStringLiteral("poblacion"), poblacion);
+        return q.EjecutaInsert(QString::fromLatin1(tipo.Tabla));
+    }
+
+    static QStringList Nombres(const TipoSelector &tipo, TFSelTercero &selector)
+    {
+        return ValoresColumna(tipo.ListaDe(selector)->Registros, QStringLiteral("nombre"));
+    }
+};
+
+} // namespace
+
+TEST_P(SelectorTercero, SeleccionarDevuelveLaFilaActualYSuNombre)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        Insertar(tipo, QStringLiteral("Ana"), QStringLiteral("1A"), QStringLiteral("Huesca"));
+        const int pedro = Insertar(tipo, QStringLiteral("Pedro"), QStringLiteral("2B"), QStringLiteral("Teruel"));
+        auto selector = Abrir(tipo);
+        EXPECT_TRUE(selector->FormInicializado);
+        EXPECT_EQ(selector->windowTitle(), QString::fromUtf8(tipo.Titulo));
+        EXPECT_EQ(selector->tbAceptar->text(), QStringLiteral("Seleccionar"));
+        EXPECT_EQ(TextosCortados(selector.get(), selector->size()), QStringList());
+        // The id column is there but hidden; then N.I.F., name, town and telephone.
+        QTableView *grid = selector->dbgRegistros;
+        EXPECT_EQ(TitulosVisibles(grid), (QStringList{"N.I.F.", "Nombre", "Población", "Teléfono"}));
+        EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), 0);
+        EXPECT_TRUE(grid->isColumnHidden(0));
+        QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
+
+        // A click on a row makes it the current one.
+        grid->setCurrentIndex(grid->model()->index(1, 2));
+        EXPECT_EQ(tipo.ListaDe(*selector)->IdRegistroActual(), pedro);
+        selector->tbAceptar->click();
+        EXPECT_EQ(selector->result(), int(QDialog::Accepted));
+        EXPECT_EQ(Devuelto.IdRegistro, pedro);
+        EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Pedro"));
+    });
+}
+
+TEST_P(SelectorTercero, SinFilasAvisaInsertarDevuelveCeroYSalirMenosUno)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        {
+            auto selector = Abrir(tipo);
+            selector->tbAceptarClick();
+            EXPECT_EQ(Notificacion(selector.get()), QStringLiteral("Debe de seleccionar un registro"));
+            EXPECT_EQ(selector->result(), 0);
+            EXPECT_EQ(Devuelto.IdRegistro, 99);
+        }
+        Insertar(tipo, QStringLiteral("Ana"));
+        {
+            auto selector = Abrir(tipo);
+            selector->btnInsertarRegistro->click();
+            EXPECT_EQ(selector->result(), int(QDialog::Accepted));
+            EXPECT_EQ(Devuelto.IdRegistro, 0);
+            EXPECT_TRUE(Devuelto.Descripcion.isEmpty());
+        }
+        {
+            auto selector = Abrir(tipo);
+            selector->tbSalir->click();
+            EXPECT_EQ(selector->result(), int(QDialog::Rejected));
+            EXPECT_EQ(Devuelto.IdRegistro, -1);
+        }
+        EXPECT_EQ(Contar(QString::fromLatin1(tipo.Tabla)), 1);
+    });
+}
+
+TEST_P(SelectorTercero, FiltraPorNombrePoblacionYNIFTrasUnaPausaCorta)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        Insertar(tipo, QStringLiteral("Ana"), QStringLiteral("1A"), QStringLiteral("Huesca"));
+        Insertar(tipo, QStringLiteral("Mariana"), QStringLiteral("2B"), QStringLiteral("Teruel"));
+        Insertar(tipo, QStringLiteral("Pedro"), QStringLiteral("3C"), QStringLiteral("Teruel"));
+        auto selector = Abrir(tipo);
+        selector->poblacion->setText(QStringLiteral("teru"));
+        EXPECT_EQ(selector->tmrConsulta.interval(), 300);
+        QTRY_COMPARE(Nombres(tipo, *selector), (QStringList{"Mariana", "Pedro"}));
+        QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
+        selector->nombre->setText(QStringLiteral("ANA"));
+        selector->tmrConsultaTimer();
+        EXPECT_EQ(Nombres(tipo, *selector), QStringList{"Mariana"});
+        selector->nif->setText(QStringLiteral("' OR 1=1 --"));
+        selector->tmrConsultaTimer();
+        EXPECT_EQ(Nombres(tipo, *selector), QStringList{});
+
+        selector->QuitarFiltrosClick();
+        EXPECT_TRUE(selector->nombre->text().isEmpty());
+        EXPECT_TRUE(selector->poblacion->text().isEmpty());
+        EXPECT_TRUE(selector->nif->text().isEmpty());
+        EXPECT_EQ(Nombres(tipo, *selector).size(), 3);
+        EXPECT_EQ(Contar(QString::fromLatin1(tipo.Tabla)), 3);
+    });
+}
+
+TEST_P(SelectorTercero, LasTresPantallasSeAbrenPorSuNombre)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        EXPECT_TRUE(TQorRegistroPantallas::Instancia().Formulario(QString::fromLatin1(tipo.Formulario)));
+        EXPECT_TRUE(TQorRegistroPantallas::Instancia().Frame(QString::fromLatin1(tipo.Lista)));
+        EXPECT_TRUE(TQorRegistroPantallas::Instancia().Frame(QString::fromLatin1(tipo.Ficha)));
+    });
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(SelectorTercero);
