@@ -439,6 +439,13 @@ void TFrHFacturas::GestionPagosClick()
     } catch (const std::exception &e) {
         error = MensajeDeExcepcion(e);
     }
+    VolverALaListaCompleta(error);
+}
+
+// The end of an action on the marked rows: the whole list again, read anew,
+// and one message with what went wrong in the action and in the reading.
+void TFrHFacturas::VolverALaListaCompleta(QString error)
+{
     try {
         AplicarFiltroSeleccion(false);
         HFacturas->EjecutaConsulta(-1);
@@ -607,13 +614,5 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
         Parametro->DatosTraspasados.Objeto = nullptr;
         error = MensajeDeExcepcion(e);
     }
-    try {
-        AplicarFiltroSeleccion(false);
-        HFacturas->EjecutaConsulta(-1);
-    } catch (const std::exception &e) {
-        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + MensajeDeExcepcion(e);
-    }
-    dbgRegistros->setUpdatesEnabled(true);
-    if (!error.isEmpty())
-        GMensajes->ShowError(error);
+    VolverALaListaCompleta(error);
 }

@@ -140,6 +140,7 @@ protected:
 private:
     void CrearControles();
     void AjustarColumnas();
+    void VolverALaListaCompleta(QString error);
     // Prints the marked documents (or the current one) as the type says.
     void ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso accion);
     void MostrarResultadoImpreso(TQorImpresos &impresos);
