@@ -132,11 +132,8 @@ TQorResultadoListadoArticulos Tws_corvena::GetListadoArticulos(const TQorFiltros
             lista.AsignarTarifa(tarifa);
         else
             lista.EjecutaConsulta(-1);
-        if (!lista.Errores.isEmpty()) {
-            config_.Anotar(QStringLiteral("Error en el listado de articulos: ") + lista.Errores.join(QLatin1Char(' ')));
-            SErrores += QStringLiteral(" No se ha podido obtener el listado de articulos");
+        if (!ListadoLeido(lista.Errores, QStringLiteral("articulos")))
             return;
-        }
 
         const TCamposConsultaArticulos &c = *lista.Campos;
         for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
