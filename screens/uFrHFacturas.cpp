@@ -459,6 +459,27 @@ void TFrHFacturas::VolverALaListaCompleta(QString error)
 
 // ---------------------------------------------------------- printing ---
 
+// Runs the print on the marked rows (or the current one), tells what came of
+// it and frees the engine; reading the rows' ids with errors runs nothing.
+void TFrHFacturas::ImprimirMarcados(TQorImpresos &impresos, TQorAccionImpreso accion)
+{
+    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
+        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
+        if (!errores.trimmed().isEmpty()) {
+            MostrarNotificacion(errores);
+            impresos.Liberar();
+            return;
+        }
+    }
+    try {
+        if (!impresos.Ejecutar(accion))
+            MostrarResultadoImpreso(impresos);
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+    }
+    impresos.Liberar();
+}
+
 void TFrHFacturas::MostrarResultadoImpreso(TQorImpresos &impresos)
 {
     const QString mensajes = impresos.Mensajes.join(QLatin1Char('\n'));
@@ -476,21 +497,7 @@ void TFrHFacturas::ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso ac
         return;
     TQorImpresos impresos(nullptr, Parametro);
     impresos.TTipoImpreso = tipo;
-    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
-        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
-        if (!errores.trimmed().isEmpty()) {
-            MostrarNotificacion(errores);
-            impresos.Liberar();
-            return;
-        }
-    }
-    try {
-        if (!impresos.Ejecutar(accion))
-            MostrarResultadoImpreso(impresos);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-    impresos.Liberar();
+    ImprimirMarcados(impresos, accion);
 }
 
 void TFrHFacturas::ImprimirFacturasClick()
@@ -524,21 +531,7 @@ void TFrHFacturas::ImprimirListadoClick()
     impresos.DatosImpreso->Cargar_Pie(pie);
     impresos.DatosImpreso->Cargar_Cabecera(HFacturas->DatosCabecera);
     impresos.AsociarObjeto(HFacturas->Registros);
-    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
-        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
-        if (!errores.trimmed().isEmpty()) {
-            MostrarNotificacion(errores);
-            impresos.Liberar();
-            return;
-        }
-    }
-    try {
-        if (!impresos.Ejecutar(TQorAccionImpreso::wvAI_MostrarMenu))
-            MostrarResultadoImpreso(impresos);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-    impresos.Liberar();
+    ImprimirMarcados(impresos, TQorAccionImpreso::wvAI_MostrarMenu);
 }
 
 // -------------------------------------------------------- conversion ---

@@ -144,4 +144,5 @@ private:
     // Prints the marked documents (or the current one) as the type says.
     void ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso accion);
     void MostrarResultadoImpreso(TQorImpresos &impresos);
+    void ImprimirMarcados(TQorImpresos &impresos, TQorAccionImpreso accion);
 };
