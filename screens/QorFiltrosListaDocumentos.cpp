@@ -11,16 +11,16 @@ TQorComboEstado AnyadirFiltroExportado(TQorBarraFiltros &barra)
     return estado;
 }
 
-void CargarFiltroExportado(TQorComboBox *combo)
+void CargarFiltroExportado(TQorComboBox *combo, int elegido, bool filtranEstados)
 {
     const QSignalBlocker bloqueo(combo);
     combo->Vaciar();
     combo->AddRegistro(QStringLiteral("-TODOS-"), -2, false);
-    combo->AddRegistro(QStringLiteral("NO EXPORTABLE"), -1, true);
-    combo->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
-    combo->AddRegistro(QStringLiteral("PARCIAL"), 1, true);
-    combo->AddRegistro(QStringLiteral("SI"), 2, true);
-    combo->setCurrentIndex(0);
+    combo->AddRegistro(QStringLiteral("NO EXPORTABLE"), -1, filtranEstados);
+    combo->AddRegistro(QStringLiteral("PENDIENTE"), 0, filtranEstados);
+    combo->AddRegistro(QStringLiteral("PARCIAL"), 1, filtranEstados);
+    combo->AddRegistro(QStringLiteral("SI"), 2, filtranEstados);
+    combo->PosicionaEnRegistro(elegido);
 }
 
 TQorComboBox *AnyadirFiltroTipoGasto(TQorBarraFiltros &barra, TQorEfectoFiltro efecto)

@@ -13,8 +13,9 @@ class TQorCargaComboBox;
 class TQorComboBox;
 
 TQorComboEstado AnyadirFiltroExportado(TQorBarraFiltros &barra);
-// Fills the states with signals held back and chooses "-TODOS-".
-void CargarFiltroExportado(TQorComboBox *combo);
+// Fills the states with signals held back and chooses `elegido` ("-TODOS-"
+// unless told). `filtranEstados`: the filter flag of the states' items.
+void CargarFiltroExportado(TQorComboBox *combo, int elegido = -2, bool filtranEstados = true);
 
 TQorComboBox *AnyadirFiltroTipoGasto(TQorBarraFiltros &barra, TQorEfectoFiltro efecto);
 // Fills the types with signals held back and chooses "-TODOS-".
