@@ -34,13 +34,6 @@ const QString kErrorTienda = QStringLiteral(" Se ha producido un error al sincro
 const QString kLeyendaMarcaDeAgua = QStringLiteral("Diseño del taller");
 const QString kImagenTPV = QStringLiteral("IMG_TPV.JPG");
 
-bool LeerEntero(const QString &texto, int &valor)
-{
-    bool ok = false;
-    valor = texto.trimmed().toInt(&ok);
-    return ok;
-}
-
 QString SinSaltos(QString texto)
 {
     texto.remove(QLatin1Char('\r'));

@@ -30,13 +30,6 @@ QDate LeerFecha(const QString &texto) { return QDate::fromString(texto.trimmed()
 
 QDateTime FechaHora(const QDate &fecha) { return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime(); }
 
-bool LeerEntero(const QString &texto, int &valor)
-{
-    bool ok = false;
-    valor = texto.trimmed().toInt(&ok);
-    return ok;
-}
-
 // An amount of the request re-written with two decimals; false (with the
 // reason in `errores`) when it is not a number.
 bool Importe2(const QString &texto, QString &resultado, QString &errores)
