@@ -294,12 +294,8 @@ void TQorGEMail::ReconstruirDestinos()
 bool TQorGEMail::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
-    try {
-        ObtenerDatosDesdeFrame();
-    } catch (const std::exception &error) {
-        InsertarError(MensajeDeExcepcion(error));
+    if (!LeerDatosDesdeFrame())
         return false;
-    }
     const bool nuevo = IId.IValor < 1;
     const QString subcarpetaAnterior = SSubCarpeta.SValor;
     if (nuevo) {

@@ -88,12 +88,8 @@ void TQorGPlantillasEMails::CargarRegistro(int GidRegistro)
 bool TQorGPlantillasEMails::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
-    try {
-        ObtenerDatosDesdeFrame();
-    } catch (const std::exception &error) {
-        InsertarError(MensajeDeExcepcion(error));
+    if (!LeerDatosDesdeFrame())
         return false;
-    }
     const QString documentos = ParamForm ? CarpetaDesdeTextoGuardado(ParamForm->Rutas.Documentos) : QString();
     return GuardarEnTransaccion([this, documentos] {
         if (!GuardarCampos())

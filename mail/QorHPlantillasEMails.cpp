@@ -64,14 +64,7 @@ TQorHPlantillasEMails::TQorHPlantillasEMails(QObject *owner, TQorParametros *par
     Configurar({.STabla = kTabla, .SOrdenCampos = QStringLiteral("id"), .BCalcularTotales = true});
     Campos = new TCamposConsultaPlantillasEMails(this);
     Filtros = new TFiltrosConsultaPlantillasEmails(this);
-    Campos->DefinirTipoCampos();
-    Campos->InicializaCampos();
-    Filtros->DefinirTipoCampos();
-    Filtros->InicializaFiltros();
-    DefinirTotales(Campos->ListaCampos);
-    DefinirCamposDataSet(Registros, Campos->ListaCampos);
-    VincularCamposConsulta(Campos);
-    SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+    DefinirListado(Campos, Filtros);
     Registros->OnCalcFields = [](TQorMemTable &fila) {
         fila.FieldByName(QStringLiteral("calc_descripcion_tipo_plantilla"))
             .SetAsString(DescripcionTipoPlantilla(fila.FieldByName(QStringLiteral("tipo_plantilla")).AsInteger()));

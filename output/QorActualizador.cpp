@@ -452,6 +452,18 @@ void TQorActualizadorApp::EjecutarScripts()
         InsertarTextoMemoLogs(mensaje);
         STLErrores << QStringLiteral("ERROR - ") + s.Script << mensaje;
     };
+    // A statement run on its own: done and logged, or its error kept.
+    const auto ejecutarSuelto = [&](TQorDatosScript &s) {
+        try {
+            q.EjecutarConsulta(s.Script);
+            s.Ejecutado = true;
+            InsertarTextoMemoLogs(QStringLiteral("OK - ") + s.Script);
+            return true;
+        } catch (const std::exception &e) {
+            registrarError(s, MensajeDeExcepcion(e));
+            return false;
+        }
+    };
     int i = 0;
     while (i < ListaDatosScript.size()) {
         if (CancelarActualizacion)
@@ -471,16 +483,9 @@ void TQorActualizadorApp::EjecutarScripts()
                 cuerpo << k;
         }
         bool correcto = true;
-        for (int k : previos) {
-            try {
-                q.EjecutarConsulta(ListaDatosScript[k].Script);
-                ListaDatosScript[k].Ejecutado = true;
-                InsertarTextoMemoLogs(QStringLiteral("OK - ") + ListaDatosScript[k].Script);
-            } catch (const std::exception &e) {
-                registrarError(ListaDatosScript[k], MensajeDeExcepcion(e));
+        for (int k : previos)
+            if (!ejecutarSuelto(ListaDatosScript[k]))
                 correcto = false;
-            }
-        }
         if (correcto && !enTransaccion) {
             // MySQL commits each statement of the schema on its own: the
             // table's column changes go in one ALTER, which applies whole
@@ -494,18 +499,12 @@ void TQorActualizadorApp::EjecutarScripts()
                 if (s.startsWith(prefijo)) {
                     alteraciones << s.mid(prefijo.size());
                     alteradas << k;
+                } else if (ejecutarSuelto(ListaDatosScript[k])) {
+                    if (s.startsWith(QLatin1String("CREATE TABLE")))
+                        creada = k;
                 } else {
-                    try {
-                        q.EjecutarConsulta(s);
-                        ListaDatosScript[k].Ejecutado = true;
-                        InsertarTextoMemoLogs(QStringLiteral("OK - ") + s);
-                        if (s.startsWith(QLatin1String("CREATE TABLE")))
-                            creada = k;
-                    } catch (const std::exception &e) {
-                        registrarError(ListaDatosScript[k], MensajeDeExcepcion(e));
-                        correcto = false;
-                        break;
-                    }
+                    correcto = false;
+                    break;
                 }
             }
             if (correcto && !alteraciones.isEmpty()) {
@@ -578,16 +577,9 @@ void TQorActualizadorApp::EjecutarScripts()
                 correcto = false;
             }
         }
-        for (int k : posteriores) {
-            try {
-                q.EjecutarConsulta(ListaDatosScript[k].Script);
-                ListaDatosScript[k].Ejecutado = true;
-                InsertarTextoMemoLogs(QStringLiteral("OK - ") + ListaDatosScript[k].Script);
-            } catch (const std::exception &e) {
-                registrarError(ListaDatosScript[k], MensajeDeExcepcion(e));
+        for (int k : posteriores)
+            if (!ejecutarSuelto(ListaDatosScript[k]))
                 correcto = false;
-            }
-        }
         AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, fin);
         if (!correcto)
             return; // the first failure ends the update

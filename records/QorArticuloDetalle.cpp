@@ -1,6 +1,7 @@
 #include "QorArticuloDetalle.h"
 
 #include "QorBaseRegistros.h"
+#include "QorParametros.h"
 
 const QString TQorArticuloDetalle::kAccion = QStringLiteral("calc_accion");
 const QString TQorArticuloDetalle::kId = QStringLiteral("id");
@@ -64,6 +65,11 @@ QVector<TQorBookmark> TQorArticuloDetalle::Marcas()
     for (tabla_->First(); !tabla_->Eof(); tabla_->Next())
         marcas << tabla_->GetBookmark();
     return marcas;
+}
+
+QString TQorArticuloDetalle::DescripcionDe(int id, const QString &tabla) const
+{
+    return id > 0 ? articulo_.ParamForm->ObtenerValorStringDeTabla(id, tabla, QStringLiteral("descripcion")) : QString();
 }
 
 bool TQorArticuloDetalle::EditarOAnyadir(bool actualiza)

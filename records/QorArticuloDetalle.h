@@ -47,6 +47,9 @@ protected:
     bool EditarOAnyadir(bool actualiza);
     // A stored row that changes must be written again: "C" becomes "A".
     void MarcarModificada();
+    // The `descripcion` of that row of a catalogue table (almacenes, tallas,
+    // tarifas...), shown beside its id; empty without an id.
+    QString DescripcionDe(int id, const QString &tabla) const;
     // Whether another row shown (not the current one when `actualiza`) meets it.
     template <typename Condicion>
     bool OtraFilaCumple(bool actualiza, Condicion condicion)

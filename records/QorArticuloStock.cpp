@@ -3,7 +3,6 @@
 #include "QorBaseRegistros.h"
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
-#include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
@@ -56,13 +55,9 @@ bool TQorArticuloStock::InsertaActualiza(int idArticulo, int ref_Almacen, int re
         articulo_.Mensajes << QStringLiteral("Ya existe un almacén registrado con las especificaciones indicadas");
         return false;
     }
-    const auto descripcion = [this](int id, const QString &tabla) {
-        return id > 0 ? articulo_.ParamForm->ObtenerValorStringDeTabla(id, tabla, QStringLiteral("descripcion"))
-                      : QString();
-    };
-    const QString almacen = descripcion(ref_Almacen, QStringLiteral("almacenes"));
-    const QString talla = descripcion(ref_Talla, QStringLiteral("tallas"));
-    const QString color = descripcion(ref_Color, QStringLiteral("colores"));
+    const QString almacen = DescripcionDe(ref_Almacen, QStringLiteral("almacenes"));
+    const QString talla = DescripcionDe(ref_Talla, QStringLiteral("tallas"));
+    const QString color = DescripcionDe(ref_Color, QStringLiteral("colores"));
 
     EditarOAnyadir(actualiza);
     TQorMemTable &t = *tabla_;

@@ -1,7 +1,6 @@
 #include "QorArticuloTarifas.h"
 
 #include "QorBaseRegistros.h"
-#include "QorParametros.h"
 
 TQorArticuloTarifas::TQorArticuloTarifas(TPSBaseRegistros &articulo)
     : TQorArticuloDetalle(articulo, QStringLiteral("articulos_tarifas"),
@@ -23,9 +22,7 @@ bool TQorArticuloTarifas::InsertaActualiza(int idArticulo, int ref_Tarifa, int r
         articulo_.Mensajes << QStringLiteral("Ya existe la tarifa indicada ya está registrada");
         return false;
     }
-    const QString descripcion = ref_Tarifa > 0 ? articulo_.ParamForm->ObtenerValorStringDeTabla(
-                                                     ref_Tarifa, QStringLiteral("tarifas"), QStringLiteral("descripcion"))
-                                               : QString();
+    const QString descripcion = DescripcionDe(ref_Tarifa, QStringLiteral("tarifas"));
     EditarOAnyadir(actualiza);
     TQorMemTable &t = *tabla_;
     t.FieldByName(QStringLiteral("tarifa_descripcion")).SetAsString(descripcion);

@@ -56,12 +56,8 @@ bool TQorGClientes::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
     const int tarifaAnterior = IRef_Tarifa.IValor;
-    try {
-        ObtenerDatosDesdeFrame();
-    } catch (const std::exception &error) {
-        InsertarError(MensajeDeExcepcion(error));
+    if (!LeerDatosDesdeFrame())
         return false;
-    }
     if (BConservarTarifa)
         IRef_Tarifa.IValor = tarifaAnterior;
     // A blank name is not refused here: imports and the till save what they

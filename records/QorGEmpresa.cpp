@@ -207,12 +207,8 @@ bool TQorGEmpresa::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
     Mensajes.clear();
-    try {
-        ObtenerDatosDesdeFrame();
-    } catch (const std::exception &error) {
-        InsertarError(MensajeDeExcepcion(error));
+    if (!LeerDatosDesdeFrame())
         return false;
-    }
     // The combos show "Fisica"/"Juridica" and "España"/"Comunitario"; the
     // table keeps their letter ("F", "J", "E", "C").
     for (TQorCampo *letra : {&STipo, &SResidencia})

@@ -87,12 +87,8 @@ void TQorGProveedores::CargarRegistro(int idRegistro)
 bool TQorGProveedores::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
-    try {
-        ObtenerDatosDesdeFrame();
-    } catch (const std::exception &error) {
-        InsertarError(MensajeDeExcepcion(error));
+    if (!LeerDatosDesdeFrame())
         return false;
-    }
     return GuardarEnTransaccion([this] {
         if (GuardarCampos())
             return true;

@@ -92,14 +92,7 @@ TQorHEmpresa::TQorHEmpresa(QObject *owner, TQorParametros *paramForm, TQorFrameL
                 }});
     Campos = new TCamposConsultaEmpresa(this);
     Filtros = new TFiltrosConsultaEmpresa(this);
-    Campos->DefinirTipoCampos();
-    Campos->InicializaCampos();
-    Filtros->DefinirTipoCampos();
-    Filtros->InicializaFiltros();
-    DefinirTotales(Campos->ListaCampos);
-    DefinirCamposDataSet(Registros, Campos->ListaCampos);
-    VincularCamposConsulta(Campos);
-    SQL_SELECT_QUERY = GenerarSQLCampos(Campos->ListaCampos);
+    DefinirListado(Campos, Filtros);
 }
 
 void TQorHEmpresa::PrepararTotales()

@@ -29,14 +29,7 @@ void TQorHRegistros::PrepararListado(TCamposConsultaBase *campos, TFiltrosConsul
 {
     campos_ = campos;
     filtros_ = filtros;
-    campos_->DefinirTipoCampos();
-    campos_->InicializaCampos();
-    filtros_->DefinirTipoCampos();
-    filtros_->InicializaFiltros();
-    DefinirTotales(campos_->ListaCampos);
-    DefinirCamposDataSet(Registros, campos_->ListaCampos);
-    VincularCamposConsulta(campos_);
-    SQL_SELECT_QUERY = GenerarSQLCampos(campos_->ListaCampos);
+    DefinirListado(campos_, filtros_);
 }
 
 void TQorHRegistros::PrepararTotales()

@@ -5,6 +5,7 @@
 #include "QorDatosExportacion.h"
 #include "QorGestorExportaciones.h"
 #include "QorGestorMensajes.h"
+#include "QorPiezasDialogoDocumento.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -19,28 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit *EditSoloLectura(QWidget *padre, const char *nombre, bool derecha = false)
-{
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    edit->setReadOnly(true);
-    if (derecha)
-        edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QWidget *ConMoneda(QWidget *padre, QWidget *control)
-{
-    auto *fila = new QWidget(padre);
-    auto *capa = new QHBoxLayout(fila);
-    capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(control, 1);
-    auto *moneda = new QLabel(fila);
-    moneda->setProperty("Tag", TFormularioBase::kTagSimboloMoneda);
-    capa->addWidget(moneda);
-    return fila;
-}
 
 struct Destino {
     bool TQorDestinosExportacionPermitidos::*permitido;
@@ -76,9 +55,7 @@ TFGExportaciones::~TFGExportaciones()
 void TFGExportaciones::CrearControles()
 {
     tbAceptar->hide();
-    tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGExportaciones::tbSalirClick);
+    SalirComoCancelar(this);
 
     auto *capa = new QVBoxLayout(pnlBase);
     auto *titulo = new QLabel(QStringLiteral("Gestión de Exportaciones"), pnlBase);
@@ -89,12 +66,12 @@ void TFGExportaciones::CrearControles()
     pnlDatosExportacion = new QWidget(pnlBase);
     pnlDatosExportacion->setObjectName(QStringLiteral("pnlDatosExportacion"));
     auto *datos = new QFormLayout(pnlDatosExportacion);
-    edNumeroRegistros = EditSoloLectura(pnlDatosExportacion, "edNumeroRegistros");
-    edImporteAExportar = EditSoloLectura(pnlDatosExportacion, "edImporteAExportar", true);
+    edNumeroRegistros = EditDialogoDocumento(pnlDatosExportacion, "edNumeroRegistros", true);
+    edImporteAExportar = EditDialogoDocumento(pnlDatosExportacion, "edImporteAExportar", true, true);
     cbDestinoExportacion = new TQorComboBox(pnlDatosExportacion);
     cbDestinoExportacion->setObjectName(QStringLiteral("cbDestinoExportacion"));
     datos->addRow(QStringLiteral("Nº Registros"), edNumeroRegistros);
-    datos->addRow(QStringLiteral("Importe"), ConMoneda(pnlDatosExportacion, edImporteAExportar));
+    datos->addRow(QStringLiteral("Importe"), ConSimboloMoneda(pnlDatosExportacion, edImporteAExportar));
     datos->addRow(QStringLiteral("Destino"), cbDestinoExportacion);
 
     auto *opciones = new QGroupBox(QStringLiteral("Opciones de exportación"), pnlDatosExportacion);

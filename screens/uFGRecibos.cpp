@@ -8,6 +8,7 @@
 #include "QorGestorMensajes.h"
 #include "QorHMaestroDetalle.h"
 #include "QorDatosProvision.h"
+#include "QorPiezasDialogoDocumento.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -24,28 +25,6 @@
 namespace {
 
 using TMD = TQorTipoMaestroDetalle;
-
-QLineEdit *Edit(QWidget *padre, const char *nombre, bool soloLectura, bool derecha = false)
-{
-    auto *edit = new QLineEdit(padre);
-    edit->setObjectName(QString::fromLatin1(nombre));
-    edit->setReadOnly(soloLectura);
-    if (derecha)
-        edit->setAlignment(Qt::AlignRight);
-    return edit;
-}
-
-QWidget *ConMoneda(QWidget *padre, QWidget *control)
-{
-    auto *fila = new QWidget(padre);
-    auto *capa = new QHBoxLayout(fila);
-    capa->setContentsMargins(0, 0, 0, 0);
-    capa->addWidget(control, 1);
-    auto *moneda = new QLabel(fila);
-    moneda->setProperty("Tag", TFormularioBase::kTagSimboloMoneda);
-    capa->addWidget(moneda);
-    return fila;
-}
 
 QDateEdit *Fecha(QWidget *padre)
 {
@@ -108,37 +87,35 @@ TFGRecibos::TFGRecibos(TQorParametros *parametro) : TFormularioBase(parametro)
     setWindowTitle(QStringLiteral("Gestión de Recibos"));
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFGRecibos::tbAceptarClick);
-    tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGRecibos::tbSalirClick);
+    SalirComoCancelar(this);
 
     auto *capa = new QVBoxLayout(pnlBase);
     pnDatosMaestroDetalle = new QWidget(pnlBase);
     pnDatosMaestroDetalle->setObjectName(QStringLiteral("pnDatosMaestroDetalle"));
     auto *doc = new QFormLayout(pnDatosMaestroDetalle);
-    edCodigo = Edit(pnDatosMaestroDetalle, "edCodigo", true);
+    edCodigo = EditDialogoDocumento(pnDatosMaestroDetalle, "edCodigo", true);
     lbPagador = new QLabel(QStringLiteral("Pagador"), pnDatosMaestroDetalle);
     lbPagador->setObjectName(QStringLiteral("lbPagador"));
-    edNombrePagador = Edit(pnDatosMaestroDetalle, "edNombrePagador", true);
-    edImporte = Edit(pnDatosMaestroDetalle, "edImporte", true, true);
-    edImportePendiente = Edit(pnDatosMaestroDetalle, "edImportePendiente", true, true);
+    edNombrePagador = EditDialogoDocumento(pnDatosMaestroDetalle, "edNombrePagador", true);
+    edImporte = EditDialogoDocumento(pnDatosMaestroDetalle, "edImporte", true, true);
+    edImportePendiente = EditDialogoDocumento(pnDatosMaestroDetalle, "edImportePendiente", true, true);
     doc->addRow(QStringLiteral("Código"), edCodigo);
     doc->addRow(lbPagador, edNombrePagador);
-    doc->addRow(QStringLiteral("Importe"), ConMoneda(pnDatosMaestroDetalle, edImporte));
-    doc->addRow(QStringLiteral("Pendiente"), ConMoneda(pnDatosMaestroDetalle, edImportePendiente));
+    doc->addRow(QStringLiteral("Importe"), ConSimboloMoneda(pnDatosMaestroDetalle, edImporte));
+    doc->addRow(QStringLiteral("Pendiente"), ConSimboloMoneda(pnDatosMaestroDetalle, edImportePendiente));
     capa->addWidget(pnDatosMaestroDetalle);
 
     auto *recibo = new QWidget(pnlBase);
     auto *datos = new QFormLayout(recibo);
-    Importe_recibo = Edit(recibo, "Importe_recibo", false, true);
+    Importe_recibo = EditDialogoDocumento(recibo, "Importe_recibo", false, true);
     Importe_recibo->installEventFilter(this);
     connect(Importe_recibo, &QLineEdit::editingFinished, this, &TFGRecibos::Importe_reciboExit);
     Concepto = new QPlainTextEdit(recibo);
     Concepto->setObjectName(QStringLiteral("Concepto"));
     fecha = Fecha(recibo);
     ref_forma_pago = FormasDePago(recibo, [this] { MenuItem4Click(); });
-    Numero_Documento = Edit(recibo, "Numero_Documento", false);
-    datos->addRow(QStringLiteral("Importe Recibo"), ConMoneda(recibo, Importe_recibo));
+    Numero_Documento = EditDialogoDocumento(recibo, "Numero_Documento", false);
+    datos->addRow(QStringLiteral("Importe Recibo"), ConSimboloMoneda(recibo, Importe_recibo));
     datos->addRow(QStringLiteral("Concepto"), Concepto);
     datos->addRow(QStringLiteral("Fecha"), fecha);
     datos->addRow(QStringLiteral("Forma de Pago"), ref_forma_pago);
@@ -275,21 +252,19 @@ TFGCobros::TFGCobros(TQorParametros *parametro) : TFormularioBase(parametro)
     setWindowTitle(QStringLiteral("Gestión de pagos"));
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFGCobros::tbAceptarClick);
-    tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGCobros::tbSalirClick);
+    SalirComoCancelar(this);
 
     auto *capa = new QVBoxLayout(pnlBase);
     auto *totales = new QWidget(pnlBase);
     auto *capaTotales = new QFormLayout(totales);
-    edTotalRegistros = Edit(totales, "edTotalRegistros", true, true);
-    edTotalImporte = Edit(totales, "edTotalImporte", true, true);
-    edTotalPendiente = Edit(totales, "edTotalPendiente", true, true);
-    edTotalImportePagado = Edit(totales, "edTotalImportePagado", true, true);
+    edTotalRegistros = EditDialogoDocumento(totales, "edTotalRegistros", true, true);
+    edTotalImporte = EditDialogoDocumento(totales, "edTotalImporte", true, true);
+    edTotalPendiente = EditDialogoDocumento(totales, "edTotalPendiente", true, true);
+    edTotalImportePagado = EditDialogoDocumento(totales, "edTotalImportePagado", true, true);
     capaTotales->addRow(QStringLiteral("Registros"), edTotalRegistros);
-    capaTotales->addRow(QStringLiteral("Importe"), ConMoneda(totales, edTotalImporte));
-    capaTotales->addRow(QStringLiteral("Pendiente"), ConMoneda(totales, edTotalPendiente));
-    capaTotales->addRow(QStringLiteral("Pagado"), ConMoneda(totales, edTotalImportePagado));
+    capaTotales->addRow(QStringLiteral("Importe"), ConSimboloMoneda(totales, edTotalImporte));
+    capaTotales->addRow(QStringLiteral("Pendiente"), ConSimboloMoneda(totales, edTotalPendiente));
+    capaTotales->addRow(QStringLiteral("Pagado"), ConSimboloMoneda(totales, edTotalImportePagado));
     cbAccionPago = new TQorComboBox(totales);
     cbAccionPago->setObjectName(QStringLiteral("cbAccionPago"));
     capaTotales->addRow(QStringLiteral("Actualizar estado a ..."), cbAccionPago);
@@ -302,7 +277,7 @@ TFGCobros::TFGCobros(TQorParametros *parametro) : TFormularioBase(parametro)
     Concepto->setObjectName(QStringLiteral("Concepto"));
     fecha = Fecha(pnlDetallesPago);
     ref_forma_pago = FormasDePago(pnlDetallesPago, [this] { MenuItem4Click(); });
-    Numero_Documento = Edit(pnlDetallesPago, "Numero_Documento", false);
+    Numero_Documento = EditDialogoDocumento(pnlDetallesPago, "Numero_Documento", false);
     pago->addRow(QStringLiteral("Concepto"), Concepto);
     pago->addRow(QStringLiteral("Fecha Pago"), fecha);
     pago->addRow(QStringLiteral("Forma de Pago"), ref_forma_pago);

@@ -4,6 +4,7 @@
 #include "QorClasesBase.h"
 #include "QorDatosExportacion.h"
 #include "QorExcepcion.h"
+#include "QorFiltrosListaDocumentos.h"
 #include "QorGestorMensajes.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -60,26 +61,15 @@ TFrHAlbaranes::TFrHAlbaranes(TQorParametros *parametro) : TFrHFacturas(parametro
 
     // The conversion-state filter, next to the collection state; "-TODOS-" lifts it.
     BarraFiltros->SeguirDespuesDe(cbCobrado);
-    const TQorComboEstado estado =
-        BarraFiltros->ComboEstado(QStringLiteral("cbExportado"), QStringLiteral("Exportado"), QStringLiteral("exportado"), -2);
+    const TQorComboEstado estado = AnyadirFiltroExportado(*BarraFiltros);
     cbExportado = estado.Combo;
-    cbExportado->setMinimumWidth(130);
     exportado = estado.Valor;
     exportado_2 = estado.Valor2;
 }
 
 void TFrHAlbaranes::InicializaFrame()
 {
-    {
-        const QSignalBlocker bloqueo(cbExportado);
-        cbExportado->Vaciar();
-        cbExportado->AddRegistro(QStringLiteral("-TODOS-"), -2, false);
-        cbExportado->AddRegistro(QStringLiteral("NO EXPORTABLE"), -1, true);
-        cbExportado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
-        cbExportado->AddRegistro(QStringLiteral("PARCIAL"), 1, true);
-        cbExportado->AddRegistro(QStringLiteral("SI"), 2, true);
-        cbExportado->setCurrentIndex(0);
-    }
+    CargarFiltroExportado(cbExportado);
     TFrHFacturas::InicializaFrame();
 }
 

@@ -3,6 +3,7 @@
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
+#include "QorFiltrosListaDocumentos.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
@@ -150,16 +151,7 @@ void TFrHFacturacionAutomatica::InicializaFrame()
         CargaComboBox->BFiltraPrimero = false;
         Control->Ejecutar([this] { CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, -1); });
     }
-    {
-        const QSignalBlocker bloqueo(cbExportado);
-        cbExportado->Vaciar();
-        cbExportado->AddRegistro(QStringLiteral("-TODOS-"), -2, false);
-        cbExportado->AddRegistro(QStringLiteral("NO EXPORTABLE"), -1, false);
-        cbExportado->AddRegistro(QStringLiteral("PENDIENTE"), 0, false);
-        cbExportado->AddRegistro(QStringLiteral("PARCIAL"), 1, false);
-        cbExportado->AddRegistro(QStringLiteral("SI"), 2, false);
-        cbExportado->PosicionaEnRegistro(0);
-    }
+    CargarFiltroExportado(cbExportado, 0, false);   // "PENDIENTE"
     TQorComboEstado{cbExportado, exportado, exportado_2, -2}.Aplicar();
     BarraFiltros->SeguirPeriodo({nullptr, fecha, nullptr, hastafecha}, PeriodoUltimoAnyo);
     // The first query runs when the timer fires.

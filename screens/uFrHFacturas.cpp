@@ -437,6 +437,13 @@ void TFrHFacturas::GestionPagosClick()
     } catch (const std::exception &e) {
         error = MensajeDeExcepcion(e);
     }
+    VolverALaListaCompleta(error);
+}
+
+// The end of an action on the marked rows: the whole list again, read anew,
+// and one message with what went wrong in the action and in the reading.
+void TFrHFacturas::VolverALaListaCompleta(QString error)
+{
     try {
         AplicarFiltroSeleccion(false);
         HFacturas->EjecutaConsulta(-1);
@@ -449,6 +456,27 @@ void TFrHFacturas::GestionPagosClick()
 }
 
 // ---------------------------------------------------------- printing ---
+
+// Runs the print on the marked rows (or the current one), tells what came of
+// it and frees the engine; reading the rows' ids with errors runs nothing.
+void TFrHFacturas::ImprimirMarcados(TQorImpresos &impresos, TQorAccionImpreso accion)
+{
+    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
+        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
+        if (!errores.trimmed().isEmpty()) {
+            MostrarNotificacion(errores);
+            impresos.Liberar();
+            return;
+        }
+    }
+    try {
+        if (!impresos.Ejecutar(accion))
+            MostrarResultadoImpreso(impresos);
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));
+    }
+    impresos.Liberar();
+}
 
 void TFrHFacturas::MostrarResultadoImpreso(TQorImpresos &impresos)
 {
@@ -467,21 +495,7 @@ void TFrHFacturas::ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso ac
         return;
     TQorImpresos impresos(nullptr, Parametro);
     impresos.TTipoImpreso = tipo;
-    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
-        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
-        if (!errores.trimmed().isEmpty()) {
-            MostrarNotificacion(errores);
-            impresos.Liberar();
-            return;
-        }
-    }
-    try {
-        if (!impresos.Ejecutar(accion))
-            MostrarResultadoImpreso(impresos);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-    impresos.Liberar();
+    ImprimirMarcados(impresos, accion);
 }
 
 void TFrHFacturas::ImprimirFacturasClick()
@@ -515,21 +529,7 @@ void TFrHFacturas::ImprimirListadoClick()
     impresos.DatosImpreso->Cargar_Pie(pie);
     impresos.DatosImpreso->Cargar_Cabecera(HFacturas->DatosCabecera);
     impresos.AsociarObjeto(HFacturas->Registros);
-    if (!impresos.CargarListaIdRegistros(HFacturas->Registros, kId, kSeleccionado)) {
-        const QString errores = impresos.Errores.join(QLatin1Char('\n'));
-        if (!errores.trimmed().isEmpty()) {
-            MostrarNotificacion(errores);
-            impresos.Liberar();
-            return;
-        }
-    }
-    try {
-        if (!impresos.Ejecutar(TQorAccionImpreso::wvAI_MostrarMenu))
-            MostrarResultadoImpreso(impresos);
-    } catch (const std::exception &error) {
-        GMensajes->ShowError(MensajeDeExcepcion(error));
-    }
-    impresos.Liberar();
+    ImprimirMarcados(impresos, TQorAccionImpreso::wvAI_MostrarMenu);
 }
 
 // -------------------------------------------------------- conversion ---
@@ -603,13 +603,5 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
     } catch (const std::exception &e) {
         error = MensajeDeExcepcion(e);
     }
-    try {
-        AplicarFiltroSeleccion(false);
-        HFacturas->EjecutaConsulta(-1);
-    } catch (const std::exception &e) {
-        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + MensajeDeExcepcion(e);
-    }
-    dbgRegistros->setUpdatesEnabled(true);
-    if (!error.isEmpty())
-        GMensajes->ShowError(error);
+    VolverALaListaCompleta(error);
 }

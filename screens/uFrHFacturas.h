@@ -140,7 +140,9 @@ protected:
 private:
     void CrearControles();
     void AjustarColumnas();
+    void VolverALaListaCompleta(QString error);
     // Prints the marked documents (or the current one) as the type says.
     void ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso accion);
     void MostrarResultadoImpreso(TQorImpresos &impresos);
+    void ImprimirMarcados(TQorImpresos &impresos, TQorAccionImpreso accion);
 };

@@ -3,6 +3,7 @@
 #include "QorBarraFiltros.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorFiltrosListaDocumentos.h"
 #include "QorHMaestroDetalle.h"
 
 #include <QAction>
@@ -50,19 +51,10 @@ TFrHFacturasGastos::TFrHFacturasGastos(TQorParametros *parametro)
 
     // The expense type runs the query again, keeping the payment state.
     BarraFiltros->SeguirDespuesDe(cbCobrado);
-    ref_tipo_registro = BarraFiltros->Combo(QStringLiteral("ref_tipo_registro"), QStringLiteral("Tipo de Gasto"),
-                                            TQorEfectoFiltro::Consulta);
-    ref_tipo_registro->setMinimumWidth(130);
+    ref_tipo_registro = AnyadirFiltroTipoGasto(*BarraFiltros, TQorEfectoFiltro::Consulta);
 }
 
 void TFrHFacturasGastos::InicializarFiltrosPropios()
 {
-    const QSignalBlocker bloqueo(ref_tipo_registro);
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("-TODOS-");
-    CargaComboBox->IidPrimero = -2;
-    CargaComboBox->BFiltraPrimero = false;
-    CargaComboBox->BRegistroSinAsignar = true;
-    CargaComboBox->CargarComboBox(wvCCB_Tipo_Gastos, ref_tipo_registro, -2);
-    CargaComboBox->BRegistroSinAsignar = false;
+    CargarFiltroTipoGasto(*CargaComboBox, ref_tipo_registro);
 }

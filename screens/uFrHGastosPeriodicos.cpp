@@ -3,6 +3,7 @@
 #include "QorBarraFiltros.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorFiltrosListaDocumentos.h"
 #include "QorDatosExportacion.h"
 
 #include <QAction>
@@ -48,22 +49,13 @@ TFrHGastosPeriodicos::TFrHGastosPeriodicos(TQorParametros *parametro)
     proveedor_nombre = cliente_nombre;
     disconnect(acImprimir, &QAction::triggered, nullptr, nullptr);   // "Imprimir" does nothing here
     BarraFiltros->SeguirDespuesDe(periodicidad);
-    ref_tipo_registro =
-        BarraFiltros->Combo(QStringLiteral("ref_tipo_registro"), QStringLiteral("Tipo de Gasto"), TQorEfectoFiltro::Filtra);
-    ref_tipo_registro->setMinimumWidth(130);
+    ref_tipo_registro = AnyadirFiltroTipoGasto(*BarraFiltros, TQorEfectoFiltro::Filtra);
 }
 
 void TFrHGastosPeriodicos::InicializarFiltrosPropios()
 {
     TFrHFacturasPeriodicas::InicializarFiltrosPropios();
-    const QSignalBlocker bloqueo(ref_tipo_registro);
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("-TODOS-");
-    CargaComboBox->IidPrimero = -2;
-    CargaComboBox->BFiltraPrimero = false;
-    CargaComboBox->BRegistroSinAsignar = true;
-    CargaComboBox->CargarComboBox(wvCCB_Tipo_Gastos, ref_tipo_registro, -2);
-    CargaComboBox->BRegistroSinAsignar = false;
+    CargarFiltroTipoGasto(*CargaComboBox, ref_tipo_registro);
 }
 
 void TFrHGastosPeriodicos::ExportarClick()

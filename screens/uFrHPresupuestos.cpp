@@ -2,6 +2,7 @@
 
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
+#include "QorFiltrosListaDocumentos.h"
 #include "QorHMaestroDetalle.h"
 
 #include <QAction>
@@ -46,10 +47,8 @@ TFrHPresupuestos::TFrHPresupuestos(TQorParametros *parametro) : TFrHFacturas(par
 
     // After the customer: the conversion state (query), authorisation and closed state (loaded rows).
     BarraFiltros->SeguirDespuesDe(cliente_nombre);
-    const TQorComboEstado estado =
-        BarraFiltros->ComboEstado(QStringLiteral("cbExportado"), QStringLiteral("Exportado"), QStringLiteral("exportado"), -2);
+    const TQorComboEstado estado = AnyadirFiltroExportado(*BarraFiltros);
     cbExportado = estado.Combo;
-    cbExportado->setMinimumWidth(130);
     exportado = estado.Valor;
     exportado_2 = estado.Valor2;
     autorizado = BarraFiltros->Combo(QStringLiteral("autorizado"), QStringLiteral("Autorizado"), TQorEfectoFiltro::Filtra);
@@ -61,14 +60,8 @@ TFrHPresupuestos::TFrHPresupuestos(TQorParametros *parametro) : TFrHFacturas(par
 void TFrHPresupuestos::InicializarFiltrosPropios()
 {
     HFacturas->Filtros->AsignarComoFiltroInterno(true, QStringLiteral("finalizado"));
-    const QSignalBlocker b1(cbExportado), b2(autorizado), b3(finalizado);
-    cbExportado->Vaciar();
-    cbExportado->AddRegistro(QStringLiteral("-TODOS-"), -2, false);
-    cbExportado->AddRegistro(QStringLiteral("NO EXPORTABLE"), -1, true);
-    cbExportado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);
-    cbExportado->AddRegistro(QStringLiteral("PARCIAL"), 1, true);
-    cbExportado->AddRegistro(QStringLiteral("SI"), 2, true);
-    cbExportado->setCurrentIndex(0);
+    CargarFiltroExportado(cbExportado);
+    const QSignalBlocker b2(autorizado), b3(finalizado);
     autorizado->Vaciar();
     autorizado->AddRegistro(QStringLiteral("-TODOS-"), -2, false);
     autorizado->AddRegistro(QStringLiteral("PENDIENTE"), 0, true);

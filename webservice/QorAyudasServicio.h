@@ -31,6 +31,15 @@ inline bool TipoDeCodigo(int codigo, TQorTipoMaestroDetalle &tipo)
     return TipoMaestroDetalleDeCodigoServicio(codigo, tipo);
 }
 
+// A whole number written in the request (blanks around it allowed); false,
+// with `valor` 0, when the text is not one.
+inline bool LeerEntero(const QString &texto, int &valor)
+{
+    bool ok = false;
+    valor = texto.trimmed().toInt(&ok);
+    return ok;
+}
+
 // A text from the request as it may go to a ticket printer: control
 // characters (which a printer would take as commands) become blanks.
 inline QString TextoImprimible(const QString &texto)

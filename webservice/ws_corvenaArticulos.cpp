@@ -34,13 +34,6 @@ const QString kErrorTienda = QStringLiteral(" Se ha producido un error al sincro
 const QString kLeyendaMarcaDeAgua = QStringLiteral("Diseño del taller");
 const QString kImagenTPV = QStringLiteral("IMG_TPV.JPG");
 
-bool LeerEntero(const QString &texto, int &valor)
-{
-    bool ok = false;
-    valor = texto.trimmed().toInt(&ok);
-    return ok;
-}
-
 QString SinSaltos(QString texto)
 {
     texto.remove(QLatin1Char('\r'));
@@ -132,11 +125,8 @@ TQorResultadoListadoArticulos Tws_corvena::GetListadoArticulos(const TQorFiltros
             lista.AsignarTarifa(tarifa);
         else
             lista.EjecutaConsulta(-1);
-        if (!lista.Errores.isEmpty()) {
-            config_.Anotar(QStringLiteral("Error en el listado de articulos: ") + lista.Errores.join(QLatin1Char(' ')));
-            SErrores += QStringLiteral(" No se ha podido obtener el listado de articulos");
+        if (!ListadoLeido(lista.Errores, QStringLiteral("articulos")))
             return;
-        }
 
         const TCamposConsultaArticulos &c = *lista.Campos;
         for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {

@@ -30,13 +30,6 @@ QDate LeerFecha(const QString &texto) { return QDate::fromString(texto.trimmed()
 
 QDateTime FechaHora(const QDate &fecha) { return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime(); }
 
-bool LeerEntero(const QString &texto, int &valor)
-{
-    bool ok = false;
-    valor = texto.trimmed().toInt(&ok);
-    return ok;
-}
-
 // An amount of the request re-written with two decimals; false (with the
 // reason in `errores`) when it is not a number.
 bool Importe2(const QString &texto, QString &resultado, QString &errores)
@@ -54,6 +47,23 @@ QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLati
 int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
 
 const QString kErrorEmpresaAjena = QStringLiteral(" La empresa indicada no es una de las empresas del usuario");
+
+// The company and venue filters of a list request (each when it is an id
+// above 0); false, with nothing filtered by company, when `empresaDelUsuario`
+// refuses the company asked for.
+template <class Filtros, class Comprobacion>
+bool FiltrarEmpresaYLocal(const TQorFiltroRegistroBase &pedido, Filtros &f, Comprobacion empresaDelUsuario)
+{
+    int numero = 0;
+    if (LeerEntero(pedido.Ref_Empresa, numero) && numero > 0) {
+        if (!empresaDelUsuario(numero))
+            return false;
+        f.IRef_Empresa.Activar(numero);
+    }
+    if (LeerEntero(pedido.Ref_Local, numero) && numero > 0)
+        f.IRef_Local.Activar(numero);
+    return true;
+}
 
 } // namespace
 
@@ -94,20 +104,14 @@ TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const T
         lista.BResultadoPaginado = false;
         lista.FilasCargaEnParalelo = 0; // one connection per call inside the server
         TFiltrosConsultaMaestroDetalle &f = *lista.Filtros;
-        int numero = 0;
-        if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
-            if (!EmpresaDelUsuario(numero))
-                return;
-            f.IRef_Empresa.Activar(numero);
-        }
-        if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
-            f.IRef_Local.Activar(numero);
-        }
+        if (!FiltrarEmpresaYLocal(GFiltros, f, [this](int empresa) { return EmpresaDelUsuario(empresa); }))
+            return;
         const QDate fecha = LeerFecha(GFiltros.Fecha);
         if (GFiltros.FiltrarPorFecha && fecha.isValid()) {
             f.DDesdeFecha.Activar(fecha);
             f.DHastaFecha.Activar(fecha);
         }
+        int numero = 0;
         if (LeerEntero(GFiltros.Estado, numero) && numero >= 0) {
             f.IFinalizado.Activar(numero);
         }
@@ -116,11 +120,8 @@ TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const T
             f.SCliente_Nombre.Activar(nombre);
         }
         lista.EjecutaConsulta(-1);
-        if (!lista.Errores.isEmpty()) {
-            config_.Anotar(QStringLiteral("Error en el listado de documentos: ") + lista.Errores.join(QLatin1Char(' ')));
-            SErrores += QStringLiteral(" No se ha podido obtener el listado de documentos");
+        if (!ListadoLeido(lista.Errores, QStringLiteral("documentos")))
             return;
-        }
         const TCamposConsultaMaestroDetalle &c = *lista.Campos;
         for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
             TQorDatosDocumentoServicio d;
@@ -418,15 +419,8 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
         lista.BCalcularTotales = false;
         lista.BResultadoPaginado = false;
         TFiltrosConsultaCajasDiarias &f = *lista.Filtros;
-        int numero = 0;
-        if (LeerEntero(GFiltros.Ref_Empresa, numero) && numero > 0) {
-            if (!EmpresaDelUsuario(numero))
-                return;
-            f.IRef_Empresa.Activar(numero);
-        }
-        if (LeerEntero(GFiltros.Ref_Local, numero) && numero > 0) {
-            f.IRef_Local.Activar(numero);
-        }
+        if (!FiltrarEmpresaYLocal(GFiltros, f, [this](int empresa) { return EmpresaDelUsuario(empresa); }))
+            return;
         if (GFiltros.FiltrarPorFecha) {
             const QDate desde = LeerFecha(GFiltros.Fecha);
             const QDate hasta = LeerFecha(GFiltros.FechaHasta);
@@ -438,11 +432,8 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
             }
         }
         lista.EjecutaConsulta(-1);
-        if (!lista.Errores.isEmpty()) {
-            config_.Anotar(QStringLiteral("Error en el listado de cajas diarias: ") + lista.Errores.join(QLatin1Char(' ')));
-            SErrores += QStringLiteral(" No se ha podido obtener el listado de cajas diarias");
+        if (!ListadoLeido(lista.Errores, QStringLiteral("cajas diarias")))
             return;
-        }
         const TCamposConsultaCajasDiarias &c = *lista.Campos;
         for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
             TQorDatosCajaDiaria d;

@@ -30,6 +30,15 @@ void Tws_corvena::LiberarParametros()
     conexionLocal_.reset();
 }
 
+bool Tws_corvena::ListadoLeido(const QStringList &errores, const QString &listado)
+{
+    if (errores.isEmpty())
+        return true;
+    config_.Anotar(QStringLiteral("Error en el listado de %1: ").arg(listado) + errores.join(QLatin1Char(' ')));
+    SErrores += QStringLiteral(" No se ha podido obtener el listado de ") + listado;
+    return false;
+}
+
 // ------------------------------------------------------------ the frame ---
 
 bool Tws_corvena::GenerarParametros(bool comprobarUsuario)
@@ -219,13 +228,8 @@ TQorResultadoListadoRegistroBase Tws_corvena::GetListadoClientes(const TQorFiltr
             lista.Filtros->AsignarComoFiltroInterno(false, QStringLiteral("nombre"));
         }
         lista.EjecutaConsulta(-1);
-        if (!lista.Errores.isEmpty()) {
-            // The list reports a failed query in Errores; it is the database's
-            // own text, for the log only.
-            config_.Anotar(QStringLiteral("Error en el listado de clientes: ") + lista.Errores.join(QLatin1Char(' ')));
-            SErrores += QStringLiteral(" No se ha podido obtener el listado de clientes");
+        if (!ListadoLeido(lista.Errores, QStringLiteral("clientes")))
             return;
-        }
         for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next()) {
             TQorDatosRegistroBase fila;
             fila.ID = lista.Campos->id.IValor;

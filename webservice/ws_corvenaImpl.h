@@ -83,6 +83,10 @@ private:
     // Sends (or with eliminar, withdraws) one picture to the online shop when
     // one is configured; the shop's refusal comes back in `mensaje`.
     void SincronizarImagenVendalia(const TQorDatosImagenArticulo &imagen, bool eliminar, QString &mensaje);
+    // Whether a list read its rows. When its query failed (`errores`: the
+    // database's own text, for the log only) the log gets it and the call's
+    // error text says which list ("clientes"...) could not be read.
+    bool ListadoLeido(const QStringList &errores, const QString &listado);
     // A company the logged-in user works with (rows of no company, 0 or
     // less, are everybody's). Otherwise appends the refusal to SErrores.
     bool EmpresaDelUsuario(int empresa);

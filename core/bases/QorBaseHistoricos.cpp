@@ -474,6 +474,18 @@ void TQorBaseHistoricos::CrearTablaEnMemoria(TQorMemTable *tabla, const TLista2 
         tabla->DefinirColumnas(lista);
 }
 
+void TQorBaseHistoricos::DefinirListado(TCamposConsultaBase *campos, TFiltrosConsultaBase *filtros)
+{
+    campos->DefinirTipoCampos();
+    campos->InicializaCampos();
+    filtros->DefinirTipoCampos();
+    filtros->InicializaFiltros();
+    DefinirTotales(campos->ListaCampos);
+    DefinirCamposDataSet(Registros, campos->ListaCampos);
+    VincularCamposConsulta(campos);
+    SQL_SELECT_QUERY = GenerarSQLCampos(campos->ListaCampos);
+}
+
 void TQorBaseHistoricos::VincularCamposConsulta(TCamposConsultaBase *campos)
 {
     if (!campos || !Registros)

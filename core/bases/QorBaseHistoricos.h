@@ -8,10 +8,11 @@
 //
 // How a list is built (see TQorHEmpresa for the plainest one): give its
 // settings in one call, Configurar({.STabla = ..., .SOrdenCampos = ...,
-// .BRegistrosDesdeConsulta = ..., .AlVencerTimerTotales = ...}); create and
-// define the column and filter sets; DefinirTotales(columns);
+// .BRegistrosDesdeConsulta = ..., .AlVencerTimerTotales = ...}); create the
+// column and filter sets and hand them to DefinirListado (a list with its own
+// steps takes them one by one: define both sets; DefinirTotales(columns);
 // DefinirCamposDataSet(columns); VincularCamposConsulta(column set);
-// SQL_SELECT_QUERY = GenerarSQLCampos(columns). Its EjecutaConsulta builds
+// SQL_SELECT_QUERY = GenerarSQLCampos(columns)). Its EjecutaConsulta builds
 // " SELECT <SQL_SELECT_QUERY> FROM <STabla> WHERE 1 = 1 " + filters + order
 // and hands it with the filters' values to AbrirRegistros.
 //
@@ -194,6 +195,10 @@ public:
     static void CrearTablaEnMemoria(TQorMemTable *tabla, const TLista2 &lista);
     // The current row of Registros goes into the column set as it moves.
     void VincularCamposConsulta(TCamposConsultaBase *campos);
+    // The usual set-up of a list from its two sets: both defined and
+    // initialised, the totals, the memory table's columns, the binding of the
+    // current row and SQL_SELECT_QUERY.
+    void DefinirListado(TCamposConsultaBase *campos, TFiltrosConsultaBase *filtros);
     void VaciarRegistros();
 
     // --- totals ------------------------------------------------------------

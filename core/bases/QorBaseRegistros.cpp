@@ -794,6 +794,17 @@ void TPSBaseRegistros::CargarDatosEnFormulario()
             Frame->MostrarValor(campo->SCampo, campo->TTipoCampo, ValorDeCampo(*campo), TQorOrigenEnlace::Campo);
 }
 
+bool TPSBaseRegistros::LeerDatosDesdeFrame()
+{
+    try {
+        ObtenerDatosDesdeFrame();
+        return true;
+    } catch (const std::exception &error) {
+        InsertarError(MensajeDeExcepcion(error));
+        return false;
+    }
+}
+
 void TPSBaseRegistros::ObtenerDatosDesdeFrame()
 {
     if (!Frame)

@@ -191,6 +191,9 @@ public:
     // --- controls bound by name (nothing without a Frame) -------------------
     void CargarDatosEnFormulario();   // fields -> controls
     void ObtenerDatosDesdeFrame();    // controls -> fields
+    // The same before a save's transaction: false, with the reason in
+    // Errores, when a control's value does not fit its field.
+    bool LeerDatosDesdeFrame();
     // One row -> controls: the row with that id (nothing when absent), the current one for 0 or less.
     void CargarFrameConDatosDeTablaEnMemoria(TQorMemTable *tabla, int idRegistro);
     // Controls -> one row: -1 appends a row ("I"); 0 the current row, above 0

@@ -100,16 +100,8 @@ void TFEnvioEMails::CrearControles()
     AnyadirTituloPagina(pnCentral, capa, QStringLiteral("Enviar Correo"));
 
     auto *datos = new QWidget(pnCentral);
-    auto *rejilla = new QGridLayout(datos);
     capa->addWidget(datos);
-    ref_cuenta_correo = new TQorComboBox(datos);
-    ref_cuenta_correo->setObjectName(QStringLiteral("ref_cuenta_correo"));
-    asunto = new QLineEdit(datos);
-    asunto->setObjectName(QStringLiteral("asunto"));
-    rejilla->addWidget(new QLabel(QStringLiteral("De"), datos), 0, 0);
-    rejilla->addWidget(ref_cuenta_correo, 0, 1);
-    rejilla->addWidget(new QLabel(QStringLiteral("Asunto"), datos), 1, 0);
-    rejilla->addWidget(asunto, 1, 1);
+    CrearCuentaYAsunto(this, datos, new QGridLayout(datos));
 
     // Recipients, or the mailing's destinations; attachments beside them.
     auto *medio = new QHBoxLayout;
@@ -117,15 +109,7 @@ void TFEnvioEMails::CrearControles()
     pcDestinos->setObjectName(QStringLiteral("pcDestinos"));
     tsDirecciones = new QWidget(pcDestinos);
     tsDirecciones->setObjectName(QStringLiteral("tsDirecciones"));
-    auto *capaDirecciones = new QGridLayout(tsDirecciones);
-    cbTipoDestino = new TQorComboBox(tsDirecciones);
-    cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
-    edDireccionCorreo = new QLineEdit(tsDirecciones);
-    edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
-    dbgDireccionesDestino = RejillaDeFilas(tsDirecciones, "dbgDireccionesDestino");
-    capaDirecciones->addWidget(cbTipoDestino, 0, 0);
-    capaDirecciones->addWidget(edDireccionCorreo, 0, 1);
-    capaDirecciones->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
+    CrearDestinatarios(this, tsDirecciones);
     tsMailing = new QWidget(pcDestinos);
     tsMailing->setObjectName(QStringLiteral("tsMailing"));
     auto *capaMailing = new QVBoxLayout(tsMailing);
@@ -142,22 +126,10 @@ void TFEnvioEMails::CrearControles()
     medio->addLayout(adjuntos, 1);
     capa->addLayout(medio, 1);
 
-    auto *plantillas = new QHBoxLayout;
-    plantillas->addWidget(new QLabel(QStringLiteral("Plantillas"), pnCentral));
-    cbPlantillaEMail = new TQorComboBox(pnCentral);
-    cbPlantillaEMail->setObjectName(QStringLiteral("cbPlantillaEMail"));
-    btnCargarPlantilla = new QPushButton(QStringLiteral("Cargar Plantilla"), pnCentral);
-    btnCargarPlantilla->setObjectName(QStringLiteral("btnCargarPlantilla"));
-    plantillas->addWidget(cbPlantillaEMail, 1);
-    plantillas->addWidget(btnCargarPlantilla);
+    QHBoxLayout *plantillas = CrearFilaPlantillas(this, pnCentral);
     plantillas->addStretch(1);
     capa->addLayout(plantillas);
-    advREEmail = new QTextEdit(pnCentral);
-    advREEmail->setObjectName(QStringLiteral("advREEmail"));
-    advREEmail->setAcceptRichText(true);
-    capa->addWidget(advREEmail, 2);
-
-    connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFEnvioEMails::CargarPlantillaClick);
+    AnyadirCuerpoCorreo(this, pnCentral, capa);
 
     CrearMenusComposicionCorreo(this);
     connect(dbgDestinosMailing, &QTableView::clicked, this,
@@ -182,10 +154,7 @@ void TFEnvioEMails::InicializaFrame()
 
     EMail = new TQorGEMail(this, Parametro, EnlaceControles());
     EMail->AsignarRichEditor(advREEmail->document());
-    MostrarColumnas(dbgDireccionesDestino, EMail->dsDireccionesEnvio,
-                    {{QStringLiteral("calc_desc_tipo_destino"), QStringLiteral("Tipo")},
-                     {QStringLiteral("descripcion"), QStringLiteral("Dirección")}});
-    MostrarColumnas(dbgAdjuntos, EMail->dsAdjuntos, {{QStringLiteral("archivo"), QStringLiteral("Fichero")}});
+    MostrarDestinatariosYAdjuntos(dbgDireccionesDestino, dbgAdjuntos, *EMail);
     if (EsMailing) {
         MostrarColumnas(dbgDestinosMailing, GMailing->dsTablaDestinos,
                         {{QStringLiteral("nombre"), QStringLiteral("Nombre")},
@@ -197,16 +166,8 @@ void TFEnvioEMails::InicializaFrame()
 
     CargaComboBox = new TQorCargaComboBox(this, Parametro);
     CargarCuentas(-1);
-    cbTipoDestino->Vaciar();
-    cbTipoDestino->AddRegistro(QStringLiteral("Para:"), kDestinoPara, true);
-    cbTipoDestino->AddRegistro(QStringLiteral("Cc:"), kDestinoCC, true);
-    cbTipoDestino->AddRegistro(QStringLiteral("Co:"), kDestinoCCO, true);
-    cbTipoDestino->PosicionaEnRegistro(kDestinoPara);
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
-    CargaComboBox->IidPrimero = -1;
-    CargaComboBox->CargarComboBox(wvCBB_Plantillas_EMail, cbPlantillaEMail, -1);
-    CargaComboBox->BPrimerRegistro = false;
+    CargarTiposDestino(cbTipoDestino);
+    CargarPlantillasCorreo(*CargaComboBox, cbPlantillaEMail);
     FrameInicializado = true;
 }
 
@@ -253,43 +214,21 @@ bool TFEnvioEMails::AnyadirDireccionClick()
 
 void TFEnvioEMails::EliminarDireccionClick() { EMail->EliminarDireccionEnvio(); }
 
-void TFEnvioEMails::AdjuntarFicheros(const QStringList &ficheros)
-{
-    for (const QString &fichero : ficheros)
-        if (!EMail->InsertarAdjunto(fichero, QString()))
-            MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
-}
+void TFEnvioEMails::AdjuntarFicheros(const QStringList &ficheros) { AdjuntarAlCorreo(this, EMail, ficheros); }
 
 void TFEnvioEMails::AdjuntarClick()
 {
     AdjuntarFicheros(DialogoElegirFicheros(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
 }
 
-void TFEnvioEMails::VisualizarAdjuntoClick()
-{
-    if (!EMail->VisualizarAdjunto() && !EMail->Errores.join(QString()).trimmed().isEmpty())
-        MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
-}
+void TFEnvioEMails::VisualizarAdjuntoClick() { VisualizarAdjuntoDelCorreo(this, EMail); }
 
 void TFEnvioEMails::EliminarAdjuntoClick() { EMail->EliminarAdjunto(); }
 
 void TFEnvioEMails::CargarPlantillaClick()
 {
-    const int id = cbPlantillaEMail->GetId();
-    if (id <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de seleccionar una plantilla"));
-        return;
-    }
-    // No frame: the template's own fields would otherwise go into this page's controls.
-    TQorGPlantillasEMails plantilla(nullptr, Parametro, nullptr);
-    plantilla.AsignarRichEditor(advREEmail->document());
-    plantilla.CargarRegistro(id);
-    if (plantilla.IId.IValor < 1) {
-        MostrarNotificacion(plantilla.Errores.join(QLatin1Char('\n')).trimmed());
-        return;
-    }
-    ref_cuenta_correo->PosicionaEnRegistro(plantilla.IRef_Cuenta_Correo.IValor);
-    asunto->setText(plantilla.SAsunto.SValor);
+    if (const std::optional<QString> asuntoPlantilla = CargarPlantillaElegida(this, Parametro))
+        asunto->setText(*asuntoPlantilla);
 }
 
 void TFEnvioEMails::GestionCuentasCorreoClick()
@@ -323,11 +262,8 @@ void TFEnvioEMails::DestinoMailingDobleClick(int fila)
 
 void TFEnvioEMails::tbEnviarCorreoClick()
 {
-    if (ref_cuenta_correo->GetId() <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de seleccionar una cuenta de correo"));
-        ref_cuenta_correo->setFocus();
+    if (!CuentaCorreoElegida(this))
         return;
-    }
     if (!edDireccionCorreo->text().trimmed().isEmpty() && !AnyadirDireccionClick())
         return;
     if (!EsMailing && EMail->DireccionesEnvio->IsEmpty()) {
@@ -335,11 +271,8 @@ void TFEnvioEMails::tbEnviarCorreoClick()
         ref_cuenta_correo->setFocus();
         return;
     }
-    if (asunto->text().trimmed().isEmpty() &&
-        !GMensajes->ShowMensajeDLG(QStringLiteral("No ha indicado ningún asunto\n¿Desea continuar?"))) {
-        asunto->setFocus();
+    if (!AsuntoAceptado(this))
         return;
-    }
     if (EsMailing) {
         if (!GMailing) {
             MostrarNotificacion(QStringLiteral("El mailing ya no está disponible"));

@@ -1,5 +1,6 @@
 #include "uFEnvioIncidencias.h"
 
+#include "ComposicionCorreoPantalla.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorCorreoSoporte.h"
@@ -36,14 +37,7 @@ TFEnvioIncidencias::TFEnvioIncidencias(TQorParametros *parametro) : TFormularioB
 
     auto *capa = new QVBoxLayout(pnlBase);
     auto *datos = new QGridLayout;
-    ref_cuenta_correo = new TQorComboBox(pnlBase);
-    ref_cuenta_correo->setObjectName(QStringLiteral("ref_cuenta_correo"));
-    asunto = new QLineEdit(pnlBase);
-    asunto->setObjectName(QStringLiteral("asunto"));
-    datos->addWidget(new QLabel(QStringLiteral("De"), pnlBase), 0, 0);
-    datos->addWidget(ref_cuenta_correo, 0, 1);
-    datos->addWidget(new QLabel(QStringLiteral("Asunto"), pnlBase), 1, 0);
-    datos->addWidget(asunto, 1, 1);
+    CrearCuentaYAsunto(this, pnlBase, datos);
     capa->addLayout(datos);
     advREEmail = new QTextEdit(pnlBase);
     advREEmail->setObjectName(QStringLiteral("advREEmail"));
@@ -96,11 +90,8 @@ void TFEnvioIncidencias::showEvent(QShowEvent *evento)
 
 void TFEnvioIncidencias::CargarCuentas(int idActual)
 {
-    CargaComboBox->BPrimerRegistro = false;
-    CargaComboBox->SFiltrosExternos = QStringLiteral(" AND soporte = 1");
-    CargaComboBox->CargarComboBox(wvCBB_Cuentas_Correo, ref_cuenta_correo, idActual);
-    if (idActual <= 0 || !ref_cuenta_correo->ExisteId(idActual))
-        ref_cuenta_correo->setCurrentIndex(ref_cuenta_correo->count() > 0 ? 0 : -1);
+    // Only the accounts meant for support requests.
+    CargarCuentasCorreo(*CargaComboBox, ref_cuenta_correo, idActual, QStringLiteral(" AND soporte = 1"));
 }
 
 void TFEnvioIncidencias::tbAceptarClick()

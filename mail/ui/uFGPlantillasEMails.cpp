@@ -26,6 +26,24 @@ QString TFGPlantillasEMails::TextoCampoCombinacion(const QString &nombre)
     return QStringLiteral("<<") + nombre + QStringLiteral(">>");
 }
 
+void TFGPlantillasEMails::InsertarCampoCombinacion(QTextEdit *editor, const QString &nombre)
+{
+    QTextCursor cursor = editor->textCursor();
+    const QTextCharFormat normal = cursor.charFormat();
+    QTextCharFormat campo = normal;
+    campo.setAnchor(true);
+    campo.setAnchorHref(QStringLiteral("campo:") + nombre);
+    campo.setBackground(QColor(255, 242, 180));
+    cursor.insertText(TextoCampoCombinacion(nombre), campo);
+    QTextCharFormat despues = normal;
+    despues.setAnchor(false);
+    despues.setAnchorHref(QString());
+    despues.clearBackground();
+    cursor.insertText(QStringLiteral(" "), despues);
+    editor->setTextCursor(cursor);
+    editor->setFocus();
+}
+
 TFGPlantillasEMails::TFGPlantillasEMails(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FGPlantillasEMails"));
@@ -156,21 +174,7 @@ void TFGPlantillasEMails::InsertarTextoParametrizadoClick()
         MostrarNotificacion(QStringLiteral("Debe seleccionar un texto"));
         return;
     }
-    // The merge field, marked as such, then a blank in the plain format.
-    QTextCursor cursor = advREEmail->textCursor();
-    const QTextCharFormat normal = cursor.charFormat();
-    QTextCharFormat campo = normal;
-    campo.setAnchor(true);
-    campo.setAnchorHref(QStringLiteral("campo:") + cbTextosParametrizados->GetTexto());
-    campo.setBackground(QColor(255, 242, 180));
-    cursor.insertText(TextoCampoCombinacion(cbTextosParametrizados->GetTexto()), campo);
-    QTextCharFormat despues = normal;
-    despues.setAnchor(false);
-    despues.setAnchorHref(QString());
-    despues.clearBackground();
-    cursor.insertText(QStringLiteral(" "), despues);
-    advREEmail->setTextCursor(cursor);
-    advREEmail->setFocus();
+    InsertarCampoCombinacion(advREEmail, cbTextosParametrizados->GetTexto());
 }
 
 void TFGPlantillasEMails::tbAceptarClick()

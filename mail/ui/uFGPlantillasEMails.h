@@ -43,6 +43,9 @@ public:
 
     // The text a merge field of that name shows in the body.
     static QString TextoCampoCombinacion(const QString &nombre);
+    // Puts that merge field, marked as such, at the editor's cursor, then a
+    // blank in the plain format, and gives the editor the focus.
+    static void InsertarCampoCombinacion(QTextEdit *editor, const QString &nombre);
 
 protected:
     void InicializaFrame() override;

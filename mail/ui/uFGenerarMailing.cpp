@@ -2,39 +2,16 @@
 
 #include "QorEjecucionModal.h"
 #include "QorGestorMailing.h"
-#include "QorGestorMensajes.h"
 
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 TFGenerarMailing::TFGenerarMailing(TQorGestorMailing *gestor, TQorParametros *parametros, QWidget *padre)
-    : QDialog(padre), gestor_(gestor), parametros_(parametros)
+    : TFProgresoTrabajo(QStringLiteral("FGenerarMailing"), QStringLiteral("Generando correos electrónicos"), parametros,
+                        padre),
+      gestor_(gestor), parametros_(parametros)
 {
-    setObjectName(QStringLiteral("FGenerarMailing"));
-    setWindowTitle(QStringLiteral("Generando correos electrónicos"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *capa = new QVBoxLayout(this);
-    BarraProgreso = new QProgressBar(this);
-    BarraProgreso->setObjectName(QStringLiteral("BarraProgreso"));
-    BarraProgreso->setValue(0);
-    btnCancelarProceso = new QPushButton(QStringLiteral("Cancelar proceso"), this);
-    btnCancelarProceso->setObjectName(QStringLiteral("btnCancelarProceso"));
-    capa->addWidget(BarraProgreso);
-    capa->addWidget(btnCancelarProceso, 0, Qt::AlignRight);
     resize(420, 110);
-    GMensajes = new TQorGestorMensajes(this, parametros_);
-    connect(btnCancelarProceso, &QPushButton::clicked, this, &TFGenerarMailing::CancelarProcesoClick);
-}
-
-void TFGenerarMailing::showEvent(QShowEvent *evento)
-{
-    QDialog::showEvent(evento);
-    if (!iniciado_) {
-        iniciado_ = true;
-        QTimer::singleShot(0, this, &TFGenerarMailing::Iniciar);
-    }
 }
 
 void TFGenerarMailing::Iniciar()
@@ -51,18 +28,11 @@ void TFGenerarMailing::Iniciar()
         QTimer::singleShot(kEsperaSinInicioMs, this, &QDialog::reject);
 }
 
-void TFGenerarMailing::CancelarProcesoClick()
-{
-    if (gestor_) {
-        if (parametros_ && !GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el proceso?")))
-            return;
-        // From here the worker no longer reaches this form.
-        disconnect(gestor_, nullptr, this, nullptr);
-        disconnect(gestor_, nullptr, BarraProgreso, nullptr);
-        gestor_->Cancelar();
-    }
-    reject();
-}
+QObject *TFGenerarMailing::TrabajoSeguido() const { return gestor_.data(); }
+
+void TFGenerarMailing::CancelarTrabajo() { gestor_->Cancelar(); }
+
+bool TFGenerarMailing::ConfirmarCancelacion() { return !parametros_ || TFProgresoTrabajo::ConfirmarCancelacion(); }
 
 void RegistrarPantallaProgresoMailing()
 {

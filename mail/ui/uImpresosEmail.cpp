@@ -56,28 +56,13 @@ void TFImpresosEmail::CrearControles()
 {
     auto *capa = new QVBoxLayout(pnlBase);
     auto *datos = new QGridLayout;
-    ref_cuenta_correo = new TQorComboBox(pnlBase);
-    ref_cuenta_correo->setObjectName(QStringLiteral("ref_cuenta_correo"));
-    asunto = new QLineEdit(pnlBase);
-    asunto->setObjectName(QStringLiteral("asunto"));
-    datos->addWidget(new QLabel(QStringLiteral("De"), pnlBase), 0, 0);
-    datos->addWidget(ref_cuenta_correo, 0, 1);
-    datos->addWidget(new QLabel(QStringLiteral("Asunto"), pnlBase), 1, 0);
-    datos->addWidget(asunto, 1, 1);
+    CrearCuentaYAsunto(this, pnlBase, datos);
     capa->addLayout(datos);
 
     auto *medio = new QHBoxLayout;
     pnlDestinatarios = new QWidget(pnlBase);
     pnlDestinatarios->setObjectName(QStringLiteral("pnlDestinatarios"));
-    auto *capaDestinos = new QGridLayout(pnlDestinatarios);
-    cbTipoDestino = new TQorComboBox(pnlDestinatarios);
-    cbTipoDestino->setObjectName(QStringLiteral("cbTipoDestino"));
-    edDireccionCorreo = new QLineEdit(pnlDestinatarios);
-    edDireccionCorreo->setObjectName(QStringLiteral("edDireccionCorreo"));
-    dbgDireccionesDestino = RejillaDeFilas(pnlDestinatarios, "dbgDireccionesDestino");
-    capaDestinos->addWidget(cbTipoDestino, 0, 0);
-    capaDestinos->addWidget(edDireccionCorreo, 0, 1);
-    capaDestinos->addWidget(dbgDireccionesDestino, 1, 0, 1, 2);
+    CrearDestinatarios(this, pnlDestinatarios);
     medio->addWidget(pnlDestinatarios, 1);
     pnlAdjuntos = new QWidget(pnlBase);
     pnlAdjuntos->setObjectName(QStringLiteral("pnlAdjuntos"));
@@ -88,15 +73,7 @@ void TFImpresosEmail::CrearControles()
     medio->addWidget(pnlAdjuntos, 1);
     capa->addLayout(medio, 1);
 
-    auto *plantillas = new QHBoxLayout;
-    plantillas->addWidget(new QLabel(QStringLiteral("Plantillas"), pnlBase));
-    cbPlantillaEMail = new TQorComboBox(pnlBase);
-    cbPlantillaEMail->setObjectName(QStringLiteral("cbPlantillaEMail"));
-    btnCargarPlantilla = new QPushButton(QStringLiteral("Cargar Plantilla"), pnlBase);
-    btnCargarPlantilla->setObjectName(QStringLiteral("btnCargarPlantilla"));
-    plantillas->addWidget(cbPlantillaEMail, 1);
-    plantillas->addWidget(btnCargarPlantilla);
-    capa->addLayout(plantillas);
+    capa->addLayout(CrearFilaPlantillas(this, pnlBase));
 
     pnlTextosParametrizados = new QWidget(pnlBase);
     pnlTextosParametrizados->setObjectName(QStringLiteral("pnlTextosParametrizados"));
@@ -111,12 +88,8 @@ void TFImpresosEmail::CrearControles()
     textos->addWidget(btnInsertarTextoParametrizado);
     capa->addWidget(pnlTextosParametrizados);
 
-    advREEmail = new QTextEdit(pnlBase);
-    advREEmail->setObjectName(QStringLiteral("advREEmail"));
-    advREEmail->setAcceptRichText(true);
-    capa->addWidget(advREEmail, 2);
+    AnyadirCuerpoCorreo(this, pnlBase, capa);
 
-    connect(btnCargarPlantilla, &QPushButton::clicked, this, &TFImpresosEmail::CargarPlantillaClick);
     connect(btnInsertarTextoParametrizado, &QPushButton::clicked, this, &TFImpresosEmail::InsertarTextoParametrizadoClick);
 
     CrearMenusComposicionCorreo(this);
@@ -147,11 +120,7 @@ void TFImpresosEmail::CargarCuentas(int idActual)
 void TFImpresosEmail::InicializaForm()
 {
     CargaComboBox = new TQorCargaComboBox(this, Parametros);
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("-SELECCIONAR-");
-    CargaComboBox->IidPrimero = -1;
-    CargaComboBox->CargarComboBox(wvCBB_Plantillas_EMail, cbPlantillaEMail, -1);
-    CargaComboBox->BPrimerRegistro = false;
+    CargarPlantillasCorreo(*CargaComboBox, cbPlantillaEMail);
 
     if (!GestorImpresos) {
         MostrarNotificacion(QStringLiteral("No se ha pasado el objeto impresos"));
@@ -166,15 +135,8 @@ void TFImpresosEmail::InicializaForm()
     if (UnSoloCorreo) {
         EMail = new TQorGEMail(this, Parametros, EnlaceControles());
         EMail->AsignarRichEditor(advREEmail->document());
-        MostrarColumnas(dbgDireccionesDestino, EMail->dsDireccionesEnvio,
-                        {{QStringLiteral("calc_desc_tipo_destino"), QStringLiteral("Tipo")},
-                         {QStringLiteral("descripcion"), QStringLiteral("Dirección")}});
-        MostrarColumnas(dbgAdjuntos, EMail->dsAdjuntos, {{QStringLiteral("archivo"), QStringLiteral("Fichero")}});
-        cbTipoDestino->Vaciar();
-        cbTipoDestino->AddRegistro(QStringLiteral("Para:"), kDestinoPara, true);
-        cbTipoDestino->AddRegistro(QStringLiteral("Cc:"), kDestinoCC, true);
-        cbTipoDestino->AddRegistro(QStringLiteral("Co:"), kDestinoCCO, true);
-        cbTipoDestino->PosicionaEnRegistro(kDestinoPara);
+        MostrarDestinatariosYAdjuntos(dbgDireccionesDestino, dbgAdjuntos, *EMail);
+        CargarTiposDestino(cbTipoDestino);
         // The document as a file, its customer and the attachments.
         if (!composicion_->PrepararUnCorreo(*EMail))
             GMensajes->ShowError(composicion_->Errores.join(QLatin1Char('\n')).trimmed());
@@ -206,25 +168,14 @@ void TFImpresosEmail::EliminarDireccionClick()
         EMail->EliminarDireccionEnvio();
 }
 
-void TFImpresosEmail::AdjuntarFicheros(const QStringList &ficheros)
-{
-    if (!EMail)
-        return;
-    for (const QString &fichero : ficheros)
-        if (!EMail->InsertarAdjunto(fichero, QString()))
-            MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
-}
+void TFImpresosEmail::AdjuntarFicheros(const QStringList &ficheros) { AdjuntarAlCorreo(this, EMail, ficheros); }
 
 void TFImpresosEmail::AdjuntarClick()
 {
     AdjuntarFicheros(DialogoElegirFicheros(this, QStringLiteral("Adjuntar"), QString(), QStringLiteral("*.*")));
 }
 
-void TFImpresosEmail::VisualizarAdjuntoClick()
-{
-    if (EMail && !EMail->VisualizarAdjunto() && !EMail->Errores.join(QString()).trimmed().isEmpty())
-        MostrarNotificacion(EMail->Errores.join(QLatin1Char('\n')).trimmed());
-}
+void TFImpresosEmail::VisualizarAdjuntoClick() { VisualizarAdjuntoDelCorreo(this, EMail); }
 
 void TFImpresosEmail::EliminarAdjuntoClick()
 {
@@ -234,22 +185,11 @@ void TFImpresosEmail::EliminarAdjuntoClick()
 
 void TFImpresosEmail::CargarPlantillaClick()
 {
-    const int id = cbPlantillaEMail->GetId();
-    if (id <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de seleccionar una plantilla"));
+    const std::optional<QString> asuntoPlantilla = CargarPlantillaElegida(this, Parametros);
+    if (!asuntoPlantilla)
         return;
-    }
-    TQorGPlantillasEMails plantilla(nullptr, Parametros, nullptr);
-    plantilla.AsignarRichEditor(advREEmail->document());
-    plantilla.CargarRegistro(id);
-    plantilla.AsignarRichEditor(nullptr);
-    if (plantilla.IId.IValor < 1) {
-        MostrarNotificacion(plantilla.Errores.join(QLatin1Char('\n')).trimmed());
-        return;
-    }
-    ref_cuenta_correo->PosicionaEnRegistro(plantilla.IRef_Cuenta_Correo.IValor);
-    asunto->setText(composicion_ ? composicion_->CombinarPlantilla(plantilla.SAsunto.SValor, *advREEmail->document())
-                                 : plantilla.SAsunto.SValor);
+    asunto->setText(composicion_ ? composicion_->CombinarPlantilla(*asuntoPlantilla, *advREEmail->document())
+                                 : *asuntoPlantilla);
 }
 
 void TFImpresosEmail::InsertarTextoParametrizadoClick()
@@ -257,21 +197,7 @@ void TFImpresosEmail::InsertarTextoParametrizadoClick()
     // Nothing chosen inserts nothing: "-SELECCIONAR-" is no merge field.
     if (cbTextosParametrizados->GetId() <= 0)
         return;
-    const QString nombre = cbTextosParametrizados->GetTexto();
-    QTextCursor cursor = advREEmail->textCursor();
-    const QTextCharFormat normal = cursor.charFormat();
-    QTextCharFormat campo = normal;
-    campo.setAnchor(true);
-    campo.setAnchorHref(QStringLiteral("campo:") + nombre);
-    campo.setBackground(QColor(255, 242, 180));
-    cursor.insertText(TFGPlantillasEMails::TextoCampoCombinacion(nombre), campo);
-    QTextCharFormat despues = normal;
-    despues.setAnchor(false);
-    despues.setAnchorHref(QString());
-    despues.clearBackground();
-    cursor.insertText(QStringLiteral(" "), despues);
-    advREEmail->setTextCursor(cursor);
-    advREEmail->setFocus();
+    TFGPlantillasEMails::InsertarCampoCombinacion(advREEmail, cbTextosParametrizados->GetTexto());
 }
 
 void TFImpresosEmail::GestionCuentasCorreoClick()
@@ -283,16 +209,8 @@ void TFImpresosEmail::GestionCuentasCorreoClick()
 
 void TFImpresosEmail::tbAceptarClick()
 {
-    if (ref_cuenta_correo->GetId() <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe de seleccionar una cuenta de correo"));
-        ref_cuenta_correo->setFocus();
+    if (!CuentaCorreoElegida(this) || !AsuntoAceptado(this))
         return;
-    }
-    if (asunto->text().trimmed().isEmpty() &&
-        !GMensajes->ShowMensajeDLG(QStringLiteral("No ha indicado ningún asunto\n¿Desea continuar?"))) {
-        asunto->setFocus();
-        return;
-    }
     if (!composicion_)
         return;
     if (UnSoloCorreo) {

@@ -1,45 +1,22 @@
 #include "uMultiImpreso.h"
 
 #include "QorEjecucionModal.h"
-#include "QorGestorMensajes.h"
 #include "QorImpresos.h"
 #include "QorMultiImpreso.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 TFMultiImpreso::TFMultiImpreso(TQorMultiImpreso *trabajo, TQorParametros *parametro, QWidget *padre)
-    : QDialog(padre), trabajo_(trabajo), parametro_(parametro)
+    : TFProgresoTrabajo(QStringLiteral("FMultiImpreso"), QStringLiteral("Procesando"), parametro, padre),
+      trabajo_(trabajo)
 {
-    setObjectName(QStringLiteral("FMultiImpreso"));
-    setWindowTitle(QStringLiteral("Procesando"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    auto *capa = new QVBoxLayout(this);
     lbProcesando = new QLabel(QStringLiteral("Procesando"), this);
     lbProcesando->setObjectName(QStringLiteral("lbProcesando"));
-    BarraProgreso = new QProgressBar(this);
-    BarraProgreso->setObjectName(QStringLiteral("BarraProgreso"));
-    BarraProgreso->setValue(0);
-    btnCancelarProceso = new QPushButton(QStringLiteral("Cancelar proceso"), this);
-    btnCancelarProceso->setObjectName(QStringLiteral("btnCancelarProceso"));
-    capa->addWidget(lbProcesando);
-    capa->addWidget(BarraProgreso);
-    capa->addWidget(btnCancelarProceso, 0, Qt::AlignRight);
+    Capa->insertWidget(0, lbProcesando);
     resize(420, 120);
-    GMensajes = new TQorGestorMensajes(this, parametro_);
-    connect(btnCancelarProceso, &QPushButton::clicked, this, &TFMultiImpreso::CancelarProcesoClick);
-}
-
-void TFMultiImpreso::showEvent(QShowEvent *evento)
-{
-    QDialog::showEvent(evento);
-    if (EsPrimero) {
-        EsPrimero = false;
-        QTimer::singleShot(0, this, &TFMultiImpreso::Iniciar);
-    }
 }
 
 void TFMultiImpreso::Iniciar()
@@ -53,18 +30,10 @@ void TFMultiImpreso::Iniciar()
         QTimer::singleShot(kEsperaSinInicioMs, this, &QDialog::reject);
 }
 
-void TFMultiImpreso::CancelarProcesoClick()
-{
-    if (trabajo_) {
-        if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el proceso?")))
-            return;
-        // The worker ends its document first; from then on it reaches nothing of this form.
-        disconnect(trabajo_, nullptr, this, nullptr);
-        disconnect(trabajo_, nullptr, BarraProgreso, nullptr);
-        trabajo_->Cancelar();
-    }
-    reject();
-}
+QObject *TFMultiImpreso::TrabajoSeguido() const { return trabajo_.data(); }
+
+// The worker ends its document first.
+void TFMultiImpreso::CancelarTrabajo() { trabajo_->Cancelar(); }
 
 void RegistrarPantallaProgresoMultiImpreso()
 {

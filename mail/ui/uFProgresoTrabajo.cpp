@@ -1,0 +1,56 @@
+#include "uFProgresoTrabajo.h"
+
+#include "QorGestorMensajes.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFProgresoTrabajo::TFProgresoTrabajo(const QString &nombre, const QString &titulo, TQorParametros *parametros,
+                                     QWidget *padre)
+    : QDialog(padre)
+{
+    setObjectName(nombre);
+    setWindowTitle(titulo);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Capa = new QVBoxLayout(this);
+    BarraProgreso = new QProgressBar(this);
+    BarraProgreso->setObjectName(QStringLiteral("BarraProgreso"));
+    BarraProgreso->setValue(0);
+    btnCancelarProceso = new QPushButton(QStringLiteral("Cancelar proceso"), this);
+    btnCancelarProceso->setObjectName(QStringLiteral("btnCancelarProceso"));
+    Capa->addWidget(BarraProgreso);
+    Capa->addWidget(btnCancelarProceso, 0, Qt::AlignRight);
+    GMensajes = new TQorGestorMensajes(this, parametros);
+    connect(btnCancelarProceso, &QPushButton::clicked, this, &TFProgresoTrabajo::CancelarProcesoClick);
+}
+
+void TFProgresoTrabajo::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (!iniciado_) {
+        iniciado_ = true;
+        QTimer::singleShot(0, this, &TFProgresoTrabajo::Iniciar);
+    }
+}
+
+bool TFProgresoTrabajo::ConfirmarCancelacion()
+{
+    return GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el proceso?"));
+}
+
+void TFProgresoTrabajo::CancelarProcesoClick()
+{
+    if (TrabajoSeguido()) {
+        if (!ConfirmarCancelacion())
+            return;
+        // The job may have ended while the question was open.
+        if (QObject *trabajo = TrabajoSeguido()) {
+            disconnect(trabajo, nullptr, this, nullptr);
+            disconnect(trabajo, nullptr, BarraProgreso, nullptr);
+            CancelarTrabajo();
+        }
+    }
+    reject();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The base of the progress forms of the background jobs (the mailing, the
+// multi-document print): a progress bar and "Cancelar proceso". When the form
+// first shows it starts its job (Iniciar, after the show). "Cancelar proceso"
+// asks first (ConfirmarCancelacion), lets go of the job's signals, so that
+// from then on the worker reaches nothing of this form, stops the job and
+// closes.
+
+#include <QDialog>
+
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class TQorGestorMensajes;
+class TQorParametros;
+
+class TFProgresoTrabajo : public QDialog {
+    Q_OBJECT
+public:
+    QProgressBar *BarraProgreso = nullptr;
+    QPushButton *btnCancelarProceso = nullptr;
+    TQorGestorMensajes *GMensajes = nullptr;
+
+    void CancelarProcesoClick();
+
+    static constexpr int kEsperaSinInicioMs = 1000;
+
+protected:
+    TFProgresoTrabajo(const QString &nombre, const QString &titulo, TQorParametros *parametros, QWidget *padre);
+
+    // Connects the job's progress and end, then starts it.
+    virtual void Iniciar() = 0;
+    // The job still followed (null once gone or when none was given).
+    virtual QObject *TrabajoSeguido() const = 0;
+    virtual void CancelarTrabajo() = 0;
+    // "¿Desea cancelar el proceso?"; false keeps the job running.
+    virtual bool ConfirmarCancelacion();
+
+    void showEvent(QShowEvent *evento) override;
+
+    QVBoxLayout *Capa = nullptr;   // the bar, then the button; a form may put more above
+
+private:
+    bool iniciado_ = false;
+};
