@@ -1,9 +1,12 @@
 #include "QorPestanyaCabeceraDocumento.h"
 
+#include "QorBusquedas.h"
+#include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
+#include "QorGestorMensajes.h"
 #include "QorMemTable.h"
 #include "QorModeloDetalleDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +39,51 @@ TQorPestanyaCabeceraDocumento::TQorPestanyaCabeceraDocumento(QWidget *padre) : Q
     CrearDatos(this);
     capa->addWidget(datos_, 3);
     capa->addWidget(CrearLateral(this), 2);
+    CrearMenus();
+    connect(tbBuscarClientes, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::BuscarParte);
+    connect(ref_empresa, &QComboBox::currentIndexChanged, this, &TQorPestanyaCabeceraDocumento::EmpresaCambiada);
+    connect(fecha, &QDateEdit::dateChanged, this, &TQorPestanyaCabeceraDocumento::FechaCambiada);
+    connect(tbInsertarMesa, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::SeleccionarMesas);
+}
+
+void TQorPestanyaCabeceraDocumento::CrearMenus()
+{
+    const auto accion = [this](QMenu *menu, const char *nombre, const QString &texto, auto metodo) {
+        QAction *a = menu->addAction(texto);
+        a->setObjectName(QString::fromLatin1(nombre));
+        connect(a, &QAction::triggered, this, metodo);
+        return a;
+    };
+    PopCliente = new QMenu(this);
+    NuevoCliente = accion(PopCliente, "NuevoCliente", QStringLiteral("Nuevo Cliente"),
+                          &TQorPestanyaCabeceraDocumento::NuevaParte);
+    VisualizarCliente = accion(PopCliente, "VisualizarCliente", QStringLiteral("Visualizar Cliente"),
+                               &TQorPestanyaCabeceraDocumento::VisualizarParte);
+    MenuContextualDocumento(cliente_nombre, PopCliente);
+
+    popGSeries = new QMenu(this);
+    GestionSeries = accion(popGSeries, "GestionSeries", QStringLiteral("Gestión de Series"),
+                           &TQorPestanyaCabeceraDocumento::GestionarSeries);
+    MenuContextualDocumento(ref_serie, popGSeries);
+
+    PopNumeracionManual = new QMenu(this);
+    NumeracionManual = accion(PopNumeracionManual, "NumeracionManual", QStringLiteral("Numeración Manual"),
+                              &TQorPestanyaCabeceraDocumento::NumeracionManualClick);
+    NumeracionManual->setCheckable(true);
+
+    PopMesas = new QMenu(this);
+    EliminarMesa = accion(PopMesas, "EliminarMesa", QStringLiteral("Eliminar Mesa"),
+                          &TQorPestanyaCabeceraDocumento::EliminarMesaClick);
+    MenuContextualDocumento(silMesas, PopMesas);
+}
+
+void TQorPestanyaCabeceraDocumento::OfrecerNumeracionManual() { MenuContextualDocumento(codigo, PopNumeracionManual); }
+
+void TQorPestanyaCabeceraDocumento::DesactivarMenus()
+{
+    for (QMenu *menu : {PopCliente, popGSeries, PopNumeracionManual, PopMesas})
+        for (QAction *accion : menu->actions())
+            accion->setEnabled(false);
 }
 
 void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
@@ -242,6 +291,10 @@ void TQorPestanyaCabeceraDocumento::ParteProveedor()
     lbCliente->setText(QStringLiteral("Proveedor"));
     tbBuscarClientes->setText(QStringLiteral("Buscar Proveedores"));
     tbBuscarClientes->setToolTip(QStringLiteral("Buscar Proveedores (F4)"));
+    NuevoCliente->setObjectName(QStringLiteral("NuevoProveedor"));
+    NuevoCliente->setText(QStringLiteral("Nuevo Proveedor"));
+    VisualizarCliente->setObjectName(QStringLiteral("VisualizarProveedor"));
+    VisualizarCliente->setText(QStringLiteral("Visualizar Proveedor"));
 }
 
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)
@@ -252,6 +305,64 @@ void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool do
     QPalette paleta = codigo->palette();
     paleta.setColor(QPalette::Base, manual ? kColorCodigoEditable : QColor(Qt::white));
     codigo->setPalette(paleta);
+    NumeracionManual->setChecked(manual);
+}
+
+void TQorPestanyaCabeceraDocumento::NumeracionManualClick()
+{
+    if (!documento_)
+        return;
+    using D = TQorDatosMaestroDetalle;
+    const bool guardado = documento_->IId.IValor > 0;
+    if (documento_->Datos().INumeracion_Manual.IValor == 1) {
+        documento_->AsignarValor(&D::INumeracion_Manual, 0);
+        documento_->AsignarValor(&D::SCodigo, QString());
+        codigo->clear();
+        AplicarNumeracionManual(false, guardado);
+    } else {
+        documento_->AsignarValor(&D::INumeracion_Manual, 1);
+        AplicarNumeracionManual(true, guardado);
+        codigo->setFocus();
+    }
+}
+
+// ------------------------------------------------------------ combo boxes --
+
+void TQorPestanyaCabeceraDocumento::CargarEmpresas(TQorCargaComboBox &carga, int empresa)
+{
+    carga.BPrimerRegistro = true;
+    carga.STextoPrimero = QStringLiteral("--SELECCIONE--");
+    carga.IidPrimero = -1;
+    const QSignalBlocker bloqueo(ref_empresa);
+    carga.CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, empresa);
+}
+
+void TQorPestanyaCabeceraDocumento::CargarSeries(TQorCargaComboBox &carga)
+{
+    const int actual = ref_serie->GetId();
+    carga.BPrimerRegistro = false;
+    carga.BRegistroSinAsignar = true;
+    carga.CargarComboBox(wvCCB_Series, ref_serie, kIdMantenerSeleccion);
+    carga.BRegistroSinAsignar = false;
+    if (actual > 0)
+        ref_serie->PosicionaEnRegistro(actual);
+    else if (ref_serie->currentIndex() < 0)
+        ref_serie->PosicionaEnRegistro(kIdSinAsignar);   // no default series: shown as unassigned
+}
+
+void TQorPestanyaCabeceraDocumento::CargarTiposDescuento()
+{
+    const QSignalBlocker bloqueo(tipo_descuento);
+    tipo_descuento->Vaciar();
+    tipo_descuento->AddRegistro(QStringLiteral("Porcentaje Fijo"), 0, true);
+    tipo_descuento->AddRegistro(QStringLiteral("Importe Fijo"), 1, true);
+    tipo_descuento->PosicionaEnRegistro(0);
+}
+
+void TQorPestanyaCabeceraDocumento::HabilitarDescuentoYRetencion(bool permite)
+{
+    gbRetencion->setEnabled(permite);
+    gbDescuentos->setEnabled(permite);
 }
 
 void TQorPestanyaCabeceraDocumento::MostrarMesas(TQorParametros *parametro)
@@ -273,6 +384,37 @@ void TQorPestanyaCabeceraDocumento::MostrarMesas(TQorParametros *parametro)
         datos.Fecha = d.DFecha.DValor.startOfDay();
         AnadirTileMesa(silMesas, datos, imagen, QString());
     }
+}
+
+void TQorPestanyaCabeceraDocumento::EliminarMesaClick()
+{
+    if (silMesas->count() == 0 || !documento_)
+        return;
+    QListWidgetItem *tile = silMesas->currentItem();
+    if (!tile || !tile->isSelected()) {
+        if (Notificar)
+            Notificar(QStringLiteral("Debe seleccionar una mesa"));
+        return;
+    }
+    if (!GestorMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar la mesa seleccionada?")))
+        return;
+    documento_->Errores.clear();
+    documento_->Mensajes.clear();
+    if (documento_->EliminarMesa(DatosDeTileMesa(tile).ref_mesa)) {
+        delete tile;
+        return;
+    }
+    MostrarRechazoDocumento();
+}
+
+// The document said no: its reasons (Errores, else Mensajes) as a message, not as a fault.
+void TQorPestanyaCabeceraDocumento::MostrarRechazoDocumento()
+{
+    QString texto = documento_->Errores.join(QLatin1Char('\n')).trimmed();
+    if (texto.isEmpty())
+        texto = documento_->Mensajes.join(QLatin1Char('\n')).trimmed();
+    if (!texto.isEmpty())
+        GestorMensajes->ShowMensaje(texto);
 }
 
 // ------------------------------------------------- discount and retention --

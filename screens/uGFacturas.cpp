@@ -56,8 +56,8 @@ void TFGFacturas::CargarCombosPropios()
 
 bool TFGFacturas::ComprobarDatosPropios()
 {
-    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
-        FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && PestanyaCabecera->codigo->text().trimmed().isEmpty()) {
+        FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), PestanyaCabecera->codigo);
         return false;
     }
     return true;

@@ -13,31 +13,20 @@
 // controls of its own. How to write one: screens/README.md.
 
 #include "QorDescripcionDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFrmBase.h"
 
-class QAction;
-class QCheckBox;
-class QDateEdit;
 class QGridLayout;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
-class QTableView;
 class QToolButton;
 class IQorSelectorLineas;
 class TQorCargaComboBox;
-class TQorComboBox;
 class TQorGMaestroDetalle;
-class TQorModeloMemTable;
 class TQorPanelLineasDocumento;
 class TQorPestanyaCabeceraDocumento;
-class TQorPestanyaCobrosDocumento;
 
-class TFGMaestroDetalle : public TFrFrmBase {
+class TFGMaestroDetalle : public TFrFrmBase, private IQorPaginaCobros {
     Q_OBJECT
 public:
     TFGMaestroDetalle(TQorParametros *parametro, const TQorDescripcionDocumento &descripcion);
@@ -50,65 +39,31 @@ public:
     TQorCargaComboBox *CargaComboBox = nullptr;
     bool BAsignarDatosCliente = false;
 
-    // --- the page's parts ----------------------------------------------------
+    // --- the page's parts (each owns its controls, named after the document's
+    // columns; a kind or a test reaches them as PestanyaCabecera->ref_empresa)
     TQorPestanyaCabeceraDocumento *PestanyaCabecera = nullptr;
     TQorPestanyaCobrosDocumento *PestanyaCobros = nullptr;
     TQorPanelLineasDocumento *PanelLineas = nullptr;
 
-    // --- controls (objectName = member name; header ones = column names) ---
-    // The parts' controls are named here too, for the page's handlers.
+    // --- the page's own controls (objectName = member name) -----------------
     QToolButton *tbAceptar = nullptr, *tbImprimir = nullptr, *tbImprimirTicket = nullptr, *tbBuscar = nullptr,
-                *tbDatosMaestroDetalle = nullptr, *tbBuscarClientes = nullptr, *tbNuevoRecibo = nullptr,
-                *tbInsertarMesa = nullptr;
-    QLabel *lbTitulo = nullptr, *lbCodigo = nullptr, *lbTotalIVA = nullptr, *lbSelectorNoDisponible = nullptr,
-           *lbBloqueado = nullptr;
+                *tbDatosMaestroDetalle = nullptr;
+    QLabel *lbTitulo = nullptr, *lbSelectorNoDisponible = nullptr, *lbBloqueado = nullptr;
     QTabWidget *pgcMaestroDetalle = nullptr, *pgcCabeceraMaestroDetalle = nullptr;
-    QWidget *tbsCabeceraMaestroDetalle = nullptr, *tbsInsertarLineas = nullptr, *tbsDatosMaestroDetalle = nullptr,
-            *tbsDatosCobro = nullptr, *pnLineas = nullptr, *pnlDescuento = nullptr, *pnlMesas = nullptr;
-    TQorComboBox *ref_empresa = nullptr, *ref_serie = nullptr, *tipo_descuento = nullptr, *ref_forma_pago = nullptr;
-    QDateEdit *fecha = nullptr;
-    QLineEdit *codigo = nullptr, *ref_cliente = nullptr, *cliente_nombre = nullptr, *comensales = nullptr,
-              *porcentaje_retencion = nullptr, *EdImporte_Retencion = nullptr, *porcentaje_descuento = nullptr,
-              *importe_descuento = nullptr, *EdImporte_Bruto = nullptr, *EdImporte_Iva = nullptr,
-              *EdImporte_Neto = nullptr, *EdImporte_Cobrado = nullptr;
-    QPlainTextEdit *descripcion_cabecera = nullptr;
-    QCheckBox *retencion = nullptr, *descuento = nullptr;
-    QGroupBox *gbRetencion = nullptr, *gbDescuentos = nullptr;
-    QTableView *dbgLineas = nullptr, *dbgProvisiones = nullptr, *dbgRecibos = nullptr;
-    TQorModeloMemTable *dsLineas = nullptr;
-    QListWidget *silMesas = nullptr;
-    QMenu *PopCliente = nullptr, *popGSeries = nullptr, *popGFormaDePago = nullptr, *PopNumeracionManual = nullptr,
-          *popLineas = nullptr, *popProvisiones = nullptr, *PopRecibos = nullptr, *PopMesas = nullptr;
-    QAction *NuevoCliente = nullptr, *VisualizarCliente = nullptr, *GestionSeries = nullptr,
-            *GestionFormasPago = nullptr, *NumeracionManual = nullptr, *InsertarLinea = nullptr,
-            *EliminarLinea = nullptr, *GenerarRecibo = nullptr, *NuevoRecibo = nullptr, *EliminarRecibo = nullptr,
-            *ImprimirTicketRecibos = nullptr, *SeparadorTicketRecibos = nullptr, *EliminarMesa = nullptr;
+    QWidget *tbsCabeceraMaestroDetalle = nullptr, *tbsInsertarLineas = nullptr;
     // The tax rates valid on the document's date, offered in the lines' rate column.
     QStringList ListaImpuestos;
     // The warehouses' descriptions, offered in the lines' warehouse column.
     QStringList ListaAlmacenes;
 
-    // --- actions (the buttons' and menu items' handlers) ---------------------
+    // --- the buttons' handlers ---------------------------------------------
     void tbAceptarClick();
     void tbSalirClick();
     void tbImprimirClick(bool ticket);
     virtual void tbBuscarClick();
     virtual void tbDatosMaestroDetalleClick();
-    void tbBuscarClientesClick();
-    void NuevoClienteClick();
-    void VisualizarClienteClick();
-    void GestionSeriesClick();
-    void GestionFormasPagoClick();
-    void NumeracionManualClick();
-    void InsertarLineaClick();
+    // "Eliminar" on the lines: asks, takes the line off, tells the picker.
     virtual void EliminarLineaClick();
-    void GenerarReciboClick();
-    void NuevoReciboClick();
-    void EliminarReciboClick();
-    void tbInsertarMesaClick();
-    void EliminarMesaClick();
-    void ref_empresaChange();
-    void fechaChange();
 
     // Tax-rate list and the enabled state of what a collected document locks.
     void ActualizarImpuestosYEstado();
@@ -167,12 +122,23 @@ protected:
 private:
     void CrearControles();
     void CrearBotones();
-    void CrearMenus();
-    void TomarControlesDeLasPartes();
-    void CargarSeries();
-    void CargarFormasPago();
+    void CrearPartes();
+    void ConectarPartes();
     void AplicarNumeracionManual(bool manual);
     void CambioPestanyaCabecera(int indice);
+
+    // --- what the parts ask of the page --------------------------------------
+    void TomarEmpresa();
+    void TomarFecha();
+    void tbBuscarClientesClick();
+    void NuevoClienteClick();
+    void VisualizarClienteClick();
+    void GestionSeriesClick();
+    void GestionFormasPagoClick();
+    void tbInsertarMesaClick();
+    void NuevoReciboClick();
+    bool PreparadaParaRecibo() override;
+    void AbrirReciboDeProvision(TQorDatosProvision &provision) override;
     void DespuesDeRecibos();
     bool ClienteParaRecibo();
     QString NombreParte() const;
@@ -180,7 +146,6 @@ private:
     {
         return descripcion_.ParteProveedor ? QStringLiteral("FGProveedores") : QStringLiteral("FGClientes");
     }
-    void MostrarRechazoDocumento();
     void MostrarBloqueo();
     QString TextoBloqueo() const;
 
