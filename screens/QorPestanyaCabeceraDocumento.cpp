@@ -297,6 +297,12 @@ void TQorPestanyaCabeceraDocumento::ParteProveedor()
     VisualizarCliente->setText(QStringLiteral("Visualizar Proveedor"));
 }
 
+void TQorPestanyaCabeceraDocumento::MostrarParte(int id, const QString &nombre)
+{
+    ref_cliente->setText(QString::number(id));
+    cliente_nombre->setText(nombre);
+}
+
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)
 {
     codigo->setReadOnly(!manual);

@@ -85,6 +85,8 @@ public:
     // The party is a supplier: its boxes are named ref_proveedor and
     // proveedor_nombre (the document shows its supplier in them) and say so.
     void ParteProveedor();
+    // The party chosen (id and name), as the document now holds it.
+    void MostrarParte(int id, const QString &nombre);
     // codigo typed by hand (manual numbering) or shown only.
     void AplicarNumeracionManual(bool manual, bool documentoGuardado);
     // Manual numbering is offered on codigo's context menu.
@@ -101,6 +103,17 @@ public:
     // A document shown read-only: no menu item changes it.
     void DesactivarMenus();
 
+    // --- handlers of the discount and retention controls -----------------
+    void descuentoClick();
+    void tipo_descuentoChange();
+    void DescuentoExit();
+    void retencionClick();
+    void porcentaje_retencionExit();
+
+    // --- handlers of the code and the tables' menu -------------------------
+    void NumeracionManualClick();
+    void EliminarMesaClick();
+
 signals:
     // The user picked another company or date.
     void EmpresaCambiada();
@@ -112,18 +125,6 @@ signals:
     // "Gestión de Series" and "Selecionar Mesas".
     void GestionarSeries();
     void SeleccionarMesas();
-
-public:
-
-    // --- handlers of the discount and retention controls -----------------
-    void descuentoClick();
-    void tipo_descuentoChange();
-    void DescuentoExit();
-    void retencionClick();
-    void porcentaje_retencionExit();
-    // --- handlers of the code and the tables' menu -------------------------
-    void NumeracionManualClick();
-    void EliminarMesaClick();
 
 private:
     void CrearDatos(QWidget *padre);

@@ -10,30 +10,23 @@
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
-#include "QorModeloMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorPestanyaCobrosDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
 #include "QorQuery.h"
 #include "QorSelectorLineas.h"
-#include "QorTablaMesas.h"
 #include "uMuestraFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTabWidget>
@@ -472,8 +465,7 @@ void TFGMaestroDetalle::AsignarCliente(int id, const QString &nombre)
         GMaestroDetalle->CargarDatosCliente();
         GMaestroDetalle->AsignarValor(&D::SCliente_Nombre, nombre);
     }
-    PestanyaCabecera->ref_cliente->setText(QString::number(id));
-    PestanyaCabecera->cliente_nombre->setText(nombre);
+    PestanyaCabecera->MostrarParte(id, nombre);
     PestanyaCobros->MostrarFormaPago();
 }
 

@@ -3,10 +3,13 @@
 // quote...). It owns the document object of its kind and lays out its parts:
 // the buttons, the header tab (TQorPestanyaCabeceraDocumento), the payments
 // tab (TQorPestanyaCobrosDocumento), the lines (TQorPanelLineasDocumento) and
-// the line picker on a second tab. The page computes nothing itself: totals,
-// taxes, numbering, stock and saving are the document's; the page checks the
-// header, hands the typed header to the document once, opens the pickers and
-// dialogs the document needs and shows messages.
+// the line picker on a second tab. Each part owns its controls, its context
+// menus and the handlers that touch only them; the page coordinates: it
+// checks the header and hands it to the document once, saves, prints, shows
+// a locked document read-only and opens the dialogs and pages the parts ask
+// for (through their signals, and IQorPaginaCobros for a receipt). The page
+// computes nothing itself: totals, taxes, numbering, stock and saving are the
+// document's.
 //
 // A kind's page passes a TQorDescripcionDocumento (its kind, print types,
 // captions, the rules that differ as data) and overrides a hook only for
