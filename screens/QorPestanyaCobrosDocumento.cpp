@@ -152,7 +152,7 @@ void TQorPestanyaCobrosDocumento::GenerarReciboClick()
         Notificar(QStringLiteral("Debe seleccionar una provisión a cobrar"));
         return;
     }
-    if (!pagina_->PreparadaParaRecibo())
+    if (!PrepararRecibo())
         return;
     const double importe = provisiones->FieldByName(QStringLiteral("importe_dec")).AsFloat();
     const double cobrado = provisiones->FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat();
@@ -164,7 +164,7 @@ void TQorPestanyaCobrosDocumento::GenerarReciboClick()
     TQorDatosProvision provision;
     provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
     provision.Importe = FormatearNumero(2, RedondearNumero(2, false, importe - cobrado));
-    pagina_->AbrirReciboDeProvision(provision);
+    AbrirReciboDeProvision(provision);
 }
 
 void TQorPestanyaCobrosDocumento::EliminarReciboClick()

@@ -3,8 +3,8 @@
 // method, the instalments the document works out from it and the receipts
 // collected. This tab shows the rows, says which instalment may still be
 // collected and takes a receipt off; the receipts dialog and the payment
-// methods' page are the page's, asked for through IQorPaginaCobros and the
-// signals below.
+// methods' page are the page's, asked for through PrepararRecibo /
+// AbrirReciboDeProvision and the signals below.
 
 #include <QWidget>
 
@@ -19,19 +19,6 @@ class TQorComboBox;
 class TQorDatosProvision;
 class TQorGMaestroDetalle;
 class TQorGestorMensajes;
-
-// What the payments tab needs of its page to collect an instalment.
-class IQorPaginaCobros {
-public:
-    // The header as typed handed to the document and a party chosen; false
-    // with the refusal shown.
-    virtual bool PreparadaParaRecibo() = 0;
-    // The receipts dialog over the document, proposing the instalment's receipt.
-    virtual void AbrirReciboDeProvision(TQorDatosProvision &provision) = 0;
-
-protected:
-    ~IQorPaginaCobros() = default;
-};
 
 class TQorPestanyaCobrosDocumento : public QWidget {
     Q_OBJECT
@@ -52,13 +39,16 @@ public:
     TQorGestorMensajes *GestorMensajes = nullptr;
     // Refund (negative) instalments are collected too.
     bool CobraDevoluciones = false;
+    // What the page does to collect an instalment: hands the header as typed
+    // to the document with a party chosen (false, with the refusal shown),
+    // then opens the receipts dialog proposing the instalment's receipt.
+    std::function<bool()> PrepararRecibo;
+    std::function<void(TQorDatosProvision &provision)> AbrirReciboDeProvision;
 
     // The grids over the document's instalments and receipts; a change of
     // payment method from now on rebuilds the instalments.
     // `tituloCobrado` heads the instalments' collected (or paid) column.
     void Enlazar(TQorGMaestroDetalle *documento, const QString &tituloCobrado = QStringLiteral("Cobrado"));
-    // Who opens the receipts dialog for a chosen instalment.
-    void AsignarPagina(IQorPaginaCobros *pagina) { pagina_ = pagina; }
     // The payment methods ("-SIN ASIGNAR-" first), keeping the one shown.
     void CargarFormasPago(TQorCargaComboBox &carga);
     // The payment method shown as the document holds it (no signal).
@@ -91,5 +81,4 @@ private:
     void CrearMenus();
     void ref_forma_pagoChange();
     TQorGMaestroDetalle *documento_ = nullptr;
-    IQorPaginaCobros *pagina_ = nullptr;
 };

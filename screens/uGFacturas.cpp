@@ -56,8 +56,9 @@ void TFGFacturas::CargarCombosPropios()
 
 bool TFGFacturas::ComprobarDatosPropios()
 {
-    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && PestanyaCabecera->codigo->text().trimmed().isEmpty()) {
-        FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), PestanyaCabecera->codigo);
+    QLineEdit *codigo = PestanyaCabecera->codigo;
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
+        FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
         return false;
     }
     return true;

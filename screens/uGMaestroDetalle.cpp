@@ -132,7 +132,10 @@ void TFGMaestroDetalle::CrearPartes()
     PestanyaCobros->Notificar = notificar;
     PestanyaCobros->GestorMensajes = GMensajes;
     PestanyaCobros->CobraDevoluciones = descripcion_.CobraDevoluciones;
-    PestanyaCobros->AsignarPagina(this);
+    PestanyaCobros->PrepararRecibo = [this] { return PreparadaParaRecibo(); };
+    PestanyaCobros->AbrirReciboDeProvision = [this](TQorDatosProvision &provision) {
+        MostrarReciboDeProvision(provision);
+    };
     PanelLineas->Notificar = notificar;
     PanelLineas->Impuestos = [this] { return ListaImpuestos; };
     if (!descripcion_.Retencion)
@@ -158,16 +161,19 @@ void TFGMaestroDetalle::ConectarPartes()
     TQorPestanyaCabeceraDocumento *cabecera = PestanyaCabecera;
     connect(cabecera, &TQorPestanyaCabeceraDocumento::BuscarParte, this, &TFGMaestroDetalle::tbBuscarClientesClick);
     connect(cabecera, &TQorPestanyaCabeceraDocumento::NuevaParte, this, &TFGMaestroDetalle::NuevoClienteClick);
-    connect(cabecera, &TQorPestanyaCabeceraDocumento::VisualizarParte, this, &TFGMaestroDetalle::VisualizarClienteClick);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::VisualizarParte, this,
+            &TFGMaestroDetalle::VisualizarClienteClick);
     connect(cabecera, &TQorPestanyaCabeceraDocumento::EmpresaCambiada, this, &TFGMaestroDetalle::TomarEmpresa);
     connect(cabecera, &TQorPestanyaCabeceraDocumento::FechaCambiada, this, &TFGMaestroDetalle::TomarFecha);
     connect(cabecera, &TQorPestanyaCabeceraDocumento::GestionarSeries, this, &TFGMaestroDetalle::GestionSeriesClick);
     connect(cabecera, &TQorPestanyaCabeceraDocumento::SeleccionarMesas, this, &TFGMaestroDetalle::tbInsertarMesaClick);
 
     TQorPestanyaCobrosDocumento *cobros = PestanyaCobros;
-    connect(cobros, &TQorPestanyaCobrosDocumento::GestionarFormasPago, this, &TFGMaestroDetalle::GestionFormasPagoClick);
+    connect(cobros, &TQorPestanyaCobrosDocumento::GestionarFormasPago, this,
+            &TFGMaestroDetalle::GestionFormasPagoClick);
     connect(cobros, &TQorPestanyaCobrosDocumento::NuevoReciboPedido, this, &TFGMaestroDetalle::NuevoReciboClick);
-    connect(cobros, &TQorPestanyaCobrosDocumento::RecibosCambiados, this, &TFGMaestroDetalle::ActualizarImpuestosYEstado);
+    connect(cobros, &TQorPestanyaCobrosDocumento::RecibosCambiados, this,
+            &TFGMaestroDetalle::ActualizarImpuestosYEstado);
     connect(cobros, &TQorPestanyaCobrosDocumento::ImprimirTicketRecibosPedido, this,
             &TFGMaestroDetalle::ImprimirTicketRecibosClick);
 
@@ -254,7 +260,8 @@ void TFGMaestroDetalle::InicializaFrame()
             AplicarNumeracionManual(true);
         } else {
             AplicarNumeracionManual(false);
-            for (QWidget *w : std::initializer_list<QWidget *>{cabecera.ref_empresa, cabecera.fecha, cabecera.ref_serie})
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{cabecera.ref_empresa, cabecera.fecha, cabecera.ref_serie})
                 w->setEnabled(false);
         }
         // The loaded state of the discount and retention boxes.
@@ -715,7 +722,7 @@ void TFGMaestroDetalle::NuevoReciboClick()
 
 bool TFGMaestroDetalle::PreparadaParaRecibo() { return PasarCabeceraAlDocumento() && ClienteParaRecibo(); }
 
-void TFGMaestroDetalle::AbrirReciboDeProvision(TQorDatosProvision &provision)
+void TFGMaestroDetalle::MostrarReciboDeProvision(TQorDatosProvision &provision)
 {
     if (descripcion_.FechaDesdePaginaAntesDeRecibo)
         GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, PestanyaCabecera->fecha->date());

@@ -7,7 +7,7 @@
 // menus and the handlers that touch only them; the page coordinates: it
 // checks the header and hands it to the document once, saves, prints, shows
 // a locked document read-only and opens the dialogs and pages the parts ask
-// for (through their signals, and IQorPaginaCobros for a receipt). The page
+// for (through their signals and callbacks). The page
 // computes nothing itself: totals, taxes, numbering, stock and saving are the
 // document's.
 //
@@ -16,7 +16,6 @@
 // controls of its own. How to write one: screens/README.md.
 
 #include "QorDescripcionDocumento.h"
-#include "QorPestanyaCobrosDocumento.h"
 #include "uFrmBase.h"
 
 class QGridLayout;
@@ -25,11 +24,13 @@ class QTabWidget;
 class QToolButton;
 class IQorSelectorLineas;
 class TQorCargaComboBox;
+class TQorDatosProvision;
 class TQorGMaestroDetalle;
 class TQorPanelLineasDocumento;
 class TQorPestanyaCabeceraDocumento;
+class TQorPestanyaCobrosDocumento;
 
-class TFGMaestroDetalle : public TFrFrmBase, private IQorPaginaCobros {
+class TFGMaestroDetalle : public TFrFrmBase {
     Q_OBJECT
 public:
     TFGMaestroDetalle(TQorParametros *parametro, const TQorDescripcionDocumento &descripcion);
@@ -140,8 +141,8 @@ private:
     void GestionFormasPagoClick();
     void tbInsertarMesaClick();
     void NuevoReciboClick();
-    bool PreparadaParaRecibo() override;
-    void AbrirReciboDeProvision(TQorDatosProvision &provision) override;
+    bool PreparadaParaRecibo();
+    void MostrarReciboDeProvision(TQorDatosProvision &provision);
     void DespuesDeRecibos();
     bool ClienteParaRecibo();
     QString NombreParte() const;

@@ -12,6 +12,7 @@
 #include "QorModeloHistoricoDocumentos.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFGExportaciones.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturasPeriodicas.h"
