@@ -114,12 +114,10 @@ TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(pad
     capa->addWidget(totales);
 
     popLineas = new QMenu(this);
-    InsertarLinea = popLineas->addAction(QStringLiteral("Insertar"));
-    InsertarLinea->setObjectName(QStringLiteral("InsertarLinea"));
-    EliminarLinea = popLineas->addAction(QStringLiteral("Eliminar"));
-    EliminarLinea->setObjectName(QStringLiteral("EliminarLinea"));
-    connect(InsertarLinea, &QAction::triggered, this, &TQorPanelLineasDocumento::InsertarLineaEnBlanco);
-    connect(EliminarLinea, &QAction::triggered, this, &TQorPanelLineasDocumento::EliminarLineaPedida);
+    InsertarLinea = AccionDocumento(popLineas, "InsertarLinea", QStringLiteral("Insertar"), this,
+                                    &TQorPanelLineasDocumento::InsertarLineaEnBlanco);
+    EliminarLinea = AccionDocumento(popLineas, "EliminarLinea", QStringLiteral("Eliminar"), this,
+                                    &TQorPanelLineasDocumento::EliminarLineaPedida);
     InsertarLinea->setShortcut(QKeySequence(Qt::Key_Insert));
     EliminarLinea->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     for (QAction *a : {InsertarLinea, EliminarLinea}) {

@@ -6,7 +6,6 @@
 #include "QorComboBox.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
-#include "QorGestorMensajes.h"
 #include "QorMemTable.h"
 #include "QorModeloDetalleDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
@@ -48,32 +47,25 @@ TQorPestanyaCabeceraDocumento::TQorPestanyaCabeceraDocumento(QWidget *padre) : Q
 
 void TQorPestanyaCabeceraDocumento::CrearMenus()
 {
-    const auto accion = [this](QMenu *menu, const char *nombre, const QString &texto, auto metodo) {
-        QAction *a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
+    using C = TQorPestanyaCabeceraDocumento;
     PopCliente = new QMenu(this);
-    NuevoCliente = accion(PopCliente, "NuevoCliente", QStringLiteral("Nuevo Cliente"),
-                          &TQorPestanyaCabeceraDocumento::NuevaParte);
-    VisualizarCliente = accion(PopCliente, "VisualizarCliente", QStringLiteral("Visualizar Cliente"),
-                               &TQorPestanyaCabeceraDocumento::VisualizarParte);
+    NuevoCliente = AccionDocumento(PopCliente, "NuevoCliente", QStringLiteral("Nuevo Cliente"), this, &C::NuevaParte);
+    VisualizarCliente = AccionDocumento(PopCliente, "VisualizarCliente", QStringLiteral("Visualizar Cliente"), this,
+                                        &C::VisualizarParte);
     MenuContextualDocumento(cliente_nombre, PopCliente);
 
     popGSeries = new QMenu(this);
-    GestionSeries = accion(popGSeries, "GestionSeries", QStringLiteral("Gestión de Series"),
-                           &TQorPestanyaCabeceraDocumento::GestionarSeries);
+    GestionSeries =
+        AccionDocumento(popGSeries, "GestionSeries", QStringLiteral("Gestión de Series"), this, &C::GestionarSeries);
     MenuContextualDocumento(ref_serie, popGSeries);
 
     PopNumeracionManual = new QMenu(this);
-    NumeracionManual = accion(PopNumeracionManual, "NumeracionManual", QStringLiteral("Numeración Manual"),
-                              &TQorPestanyaCabeceraDocumento::NumeracionManualClick);
+    NumeracionManual = AccionDocumento(PopNumeracionManual, "NumeracionManual", QStringLiteral("Numeración Manual"),
+                                       this, &C::NumeracionManualClick);
     NumeracionManual->setCheckable(true);
 
     PopMesas = new QMenu(this);
-    EliminarMesa = accion(PopMesas, "EliminarMesa", QStringLiteral("Eliminar Mesa"),
-                          &TQorPestanyaCabeceraDocumento::EliminarMesaClick);
+    EliminarMesa = AccionDocumento(PopMesas, "EliminarMesa", QStringLiteral("Eliminar Mesa"), this, &C::EliminarMesaClick);
     MenuContextualDocumento(silMesas, PopMesas);
 }
 
@@ -396,31 +388,10 @@ void TQorPestanyaCabeceraDocumento::EliminarMesaClick()
 {
     if (silMesas->count() == 0 || !documento_)
         return;
-    QListWidgetItem *tile = silMesas->currentItem();
-    if (!tile || !tile->isSelected()) {
+    EliminarMesaElegida(silMesas, *documento_, *GestorMensajes, [this](const QString &texto) {
         if (Notificar)
-            Notificar(QStringLiteral("Debe seleccionar una mesa"));
-        return;
-    }
-    if (!GestorMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar la mesa seleccionada?")))
-        return;
-    documento_->Errores.clear();
-    documento_->Mensajes.clear();
-    if (documento_->EliminarMesa(DatosDeTileMesa(tile).ref_mesa)) {
-        delete tile;
-        return;
-    }
-    MostrarRechazoDocumento();
-}
-
-// The document said no: its reasons (Errores, else Mensajes) as a message, not as a fault.
-void TQorPestanyaCabeceraDocumento::MostrarRechazoDocumento()
-{
-    QString texto = documento_->Errores.join(QLatin1Char('\n')).trimmed();
-    if (texto.isEmpty())
-        texto = documento_->Mensajes.join(QLatin1Char('\n')).trimmed();
-    if (!texto.isEmpty())
-        GestorMensajes->ShowMensaje(texto);
+            Notificar(texto);
+    });
 }
 
 // ------------------------------------------------- discount and retention --

@@ -129,7 +129,6 @@ signals:
 private:
     void CrearDatos(QWidget *padre);
     void CrearMenus();
-    void MostrarRechazoDocumento();
     QWidget *CrearLateral(QWidget *padre);
     bool ImportesValidos(std::initializer_list<QLineEdit *> cajas);
 

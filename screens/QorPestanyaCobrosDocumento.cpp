@@ -49,31 +49,25 @@ TQorPestanyaCobrosDocumento::TQorPestanyaCobrosDocumento(QWidget *padre) : QWidg
 
 void TQorPestanyaCobrosDocumento::CrearMenus()
 {
-    const auto accion = [this](QMenu *menu, const char *nombre, const QString &texto, auto metodo) {
-        QAction *a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
+    using C = TQorPestanyaCobrosDocumento;
     popGFormaDePago = new QMenu(this);
-    GestionFormasPago = accion(popGFormaDePago, "GestionFormasPago", QStringLiteral("Gestión de Formas de Pago"),
-                               &TQorPestanyaCobrosDocumento::GestionarFormasPago);
+    GestionFormasPago = AccionDocumento(popGFormaDePago, "GestionFormasPago",
+                                        QStringLiteral("Gestión de Formas de Pago"), this, &C::GestionarFormasPago);
     MenuContextualDocumento(ref_forma_pago, popGFormaDePago);
 
     popProvisiones = new QMenu(this);
-    GenerarRecibo = accion(popProvisiones, "GenerarRecibo", QStringLiteral("Generar Recibo"),
-                           &TQorPestanyaCobrosDocumento::GenerarReciboClick);
+    GenerarRecibo = AccionDocumento(popProvisiones, "GenerarRecibo", QStringLiteral("Generar Recibo"), this,
+                                    &C::GenerarReciboClick);
     MenuContextualDocumento(dbgProvisiones, popProvisiones);
-    connect(dbgProvisiones, &QTableView::doubleClicked, this, &TQorPestanyaCobrosDocumento::GenerarReciboClick);
+    connect(dbgProvisiones, &QTableView::doubleClicked, this, &C::GenerarReciboClick);
 
     PopRecibos = new QMenu(this);
-    NuevoRecibo = accion(PopRecibos, "NuevoRecibo", QStringLiteral("Nuevo Recibo"),
-                         &TQorPestanyaCobrosDocumento::NuevoReciboPedido);
-    EliminarRecibo = accion(PopRecibos, "EliminarRecibo", QStringLiteral("Eliminar Recibo"),
-                            &TQorPestanyaCobrosDocumento::EliminarReciboClick);
+    NuevoRecibo = AccionDocumento(PopRecibos, "NuevoRecibo", QStringLiteral("Nuevo Recibo"), this, &C::NuevoReciboPedido);
+    EliminarRecibo = AccionDocumento(PopRecibos, "EliminarRecibo", QStringLiteral("Eliminar Recibo"), this,
+                                     &C::EliminarReciboClick);
     SeparadorTicketRecibos = PopRecibos->addSeparator();
-    ImprimirTicketRecibos = accion(PopRecibos, "ImprimirTicketRecibos", QStringLiteral("Imprimir Ticket"),
-                                   &TQorPestanyaCobrosDocumento::ImprimirTicketRecibosPedido);
+    ImprimirTicketRecibos = AccionDocumento(PopRecibos, "ImprimirTicketRecibos", QStringLiteral("Imprimir Ticket"), this,
+                                            &C::ImprimirTicketRecibosPedido);
     MenuContextualDocumento(dbgRecibos, PopRecibos);
 }
 
