@@ -490,6 +490,33 @@ TEST_P(MovimientoAlmacenes, LaListaFiltraPorAlmacenYSuPieSumaLaColumnaDelValor)
     EXPECT_EQ(lista->edTotalImporteNeto->text(), QStringLiteral("1.030,50"));
 }
 
+// A movement another station has open is shown read-only: the lines' menu
+// takes no change, the movement's own "Modificar cantidad" item included.
+TEST_P(MovimientoAlmacenes, AbiertoEnOtroPuestoNingunaOpcionDeLasLineasLoCambia)
+{
+    const int id = Movimiento("M-1", Central, Tienda, "0,00", 0, "0,00", 0);
+    std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+    conexion->Open();
+    TQorParametros otroPuesto;
+    otroPuesto.Conexion = conexion.get();
+    otroPuesto.DatosDB.Driver = Parametros.DatosDB.Driver;
+    otroPuesto.idUsuario = 1;
+    otroPuesto.idEmpresa = 2;
+    TQorGMaestroDetalle abierto(nullptr, &otroPuesto, TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes);
+    abierto.CargarRegistro(id);
+    ASSERT_EQ(abierto.IId.IValor, id);
+
+    Parametros.DatosTraspasados.IdRegistro = id;
+    ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGMovimientoAlmacenes")));
+    QPointer<TFGMovimientoAlmacenes> pagina = FrameVisible<TFGMovimientoAlmacenes>();
+    ASSERT_TRUE(pagina);
+    ASSERT_TRUE(pagina->SoloLectura());
+    const QList<QAction *> opciones = pagina->PanelLineas->popLineas->actions();
+    ASSERT_TRUE(opciones.contains(pagina->ModificarCantidad));
+    for (QAction *opcion : opciones)
+        EXPECT_FALSE(opcion->isEnabled()) << opcion->objectName().toStdString();
+}
+
 } // namespace
 
 INSTANCIAR_CON_AMBOS_DRIVERS(MovimientoAlmacenes);
