@@ -113,13 +113,16 @@ TEST_P(BloqueoDeDocumentos, AbiertaEnOtroPuestoSeCargaSoloParaConsultarYLoDiceAl
     EXPECT_TRUE(pagina->lbBloqueado->text().startsWith(kBloqueadoPorLuis));
     // Shown as it is stored; nothing takes a change, printing stays.
     EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("Bar Centro S.L."));
-    for (QLineEdit *e : {pagina->PestanyaCabecera->cliente_nombre, pagina->PestanyaCabecera->comensales, pagina->PestanyaCabecera->porcentaje_descuento})
+    const TQorPestanyaCabeceraDocumento &cabecera = *pagina->PestanyaCabecera;
+    for (QLineEdit *e : {cabecera.cliente_nombre, cabecera.comensales, cabecera.porcentaje_descuento})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
-    EXPECT_TRUE(pagina->PestanyaCabecera->descripcion_cabecera->isReadOnly());
+    EXPECT_TRUE(cabecera.descripcion_cabecera->isReadOnly());
     EXPECT_FALSE(pagina->PestanyaCobros->ref_forma_pago->isEnabled());
-    for (QToolButton *b : {pagina->tbAceptar, pagina->tbBuscar, pagina->PestanyaCabecera->tbBuscarClientes, pagina->PestanyaCobros->tbNuevoRecibo})
+    for (QToolButton *b :
+         {pagina->tbAceptar, pagina->tbBuscar, cabecera.tbBuscarClientes, pagina->PestanyaCobros->tbNuevoRecibo})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    for (QAction *a : {pagina->PanelLineas->InsertarLinea, pagina->PanelLineas->EliminarLinea, pagina->PestanyaCabecera->NuevoCliente, pagina->PestanyaCobros->EliminarRecibo})
+    for (QAction *a : {pagina->PanelLineas->InsertarLinea, pagina->PanelLineas->EliminarLinea, cabecera.NuevoCliente,
+                       pagina->PestanyaCobros->EliminarRecibo})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_EQ(pagina->PanelLineas->dbgLineas->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(pagina->tbImprimir->isEnabled());

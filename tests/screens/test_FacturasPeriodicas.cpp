@@ -132,7 +132,8 @@ TEST_P(FacturasPeriodicas, ElGuardadoPideEmpresaClienteYPeriodicidad)
     TFGFacturasPeriodicas *pagina = AbrirPagina();
     ASSERT_NE(pagina, nullptr);
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Facturas Periódicas"));
-    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
+    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(
+        pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
     EXPECT_TRUE(pagina->tbImprimir->isHidden());
     EXPECT_EQ(pagina->fecha_autorizacion->date(), Parametros.GetFechaHoraServer().date());
 

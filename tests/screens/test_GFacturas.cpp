@@ -307,8 +307,8 @@ TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
     };
     const std::vector<Paso> pasos{
         {[] {}, QStringLiteral("Debe seleccionar una Empresa"), pagina->PestanyaCabecera->ref_empresa},
-        {[&] { pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(2); }, QStringLiteral("Debe seleccionar un Cliente"),
-         pagina->PestanyaCabecera->cliente_nombre},
+        {[&] { pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(2); },
+         QStringLiteral("Debe seleccionar un Cliente"), pagina->PestanyaCabecera->cliente_nombre},
         {[&] { ElegirCliente(pagina, cliente, QStringLiteral("Bar Central")); },
          QStringLiteral("Debe indicar un número de factura"), pagina->PestanyaCabecera->codigo},
     };

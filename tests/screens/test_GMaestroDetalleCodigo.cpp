@@ -72,7 +72,10 @@ protected:
 
     static QWidget *Foco() { return QApplication::focusWidget(); }
 
-    static QString Columna(TFGFacturas *p) { return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column()); }
+    static QString Columna(TFGFacturas *p)
+    {
+        return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());
+    }
 
     // The line of that row: code, description, quantity, price, rate, base.
     static QStringList Linea(TFGFacturas *p, int fila)
@@ -80,7 +83,10 @@ protected:
         TQorMemTable *t = p->GMaestroDetalle->Datos().Lineas;
         QStringList valores;
         for (const char *c : {"codigo", "descripcion", "cantidad", "importe_unidad", "porcentaje_impuesto", "importe_base"})
-            valores << p->PanelLineas->dbgLineas->model()->index(fila, t->IndiceColumna(QString::fromLatin1(c))).data().toString();
+            valores << p->PanelLineas->dbgLineas->model()
+                           ->index(fila, t->IndiceColumna(QString::fromLatin1(c)))
+                           .data()
+                           .toString();
         return valores;
     }
 

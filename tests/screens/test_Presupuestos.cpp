@@ -200,7 +200,8 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Presupuestos"));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Presupuesto "));
     EXPECT_EQ(pagina->PestanyaCabecera->lbCodigo->text(), QStringLiteral("Nº Presupuesto"));
-    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
+    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(
+        pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
     // A quote keeps no retention nor diners: gbRetencion holds the authorisation.
     EXPECT_TRUE(pagina->PestanyaCabecera->gbRetencion->isAncestorOf(pagina->autorizado));
     EXPECT_TRUE(pagina->PestanyaCabecera->retencion->isHidden());
