@@ -506,10 +506,14 @@ TEST_P(MovimientoAlmacenes, AbiertoEnOtroPuestoNingunaOpcionDeLasLineasLoCambia)
     abierto.CargarRegistro(id);
     ASSERT_EQ(abierto.IId.IValor, id);
 
-    Parametros.DatosTraspasados.IdRegistro = id;
-    ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGMovimientoAlmacenes")));
+    QPointer<TFHMovimientoAlmacenes> lista = AbrirLista();
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->HFacturas->Registros->RecordCount(), 1);
+    lista->ModificarClick();
+    Procesar();
     QPointer<TFGMovimientoAlmacenes> pagina = FrameVisible<TFGMovimientoAlmacenes>();
     ASSERT_TRUE(pagina);
+    ASSERT_EQ(pagina->GMaestroDetalle->IId.IValor, id);
     ASSERT_TRUE(pagina->SoloLectura());
     const QList<QAction *> opciones = pagina->PanelLineas->popLineas->actions();
     ASSERT_TRUE(opciones.contains(pagina->ModificarCantidad));
