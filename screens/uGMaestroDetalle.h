@@ -81,6 +81,11 @@ public:
     void AsignarCliente(int id, const QString &nombre);
     // The document's customer, or supplier on a supplier's kind.
     int IdParte() const;
+    // The party's search, and its page to add one or to see the chosen one
+    // (asked for by the header tab).
+    void tbBuscarClientesClick();
+    void NuevoClienteClick();
+    void VisualizarClienteClick();
     // The header controls a user types into, handed to the document through
     // its setters: once before a save, a print or a receipt (the document
     // never reads the controls itself, and what the document only shows is
@@ -134,9 +139,6 @@ private:
     // --- what the parts ask of the page --------------------------------------
     void TomarEmpresa();
     void TomarFecha();
-    void tbBuscarClientesClick();
-    void NuevoClienteClick();
-    void VisualizarClienteClick();
     void GestionSeriesClick();
     void GestionFormasPagoClick();
     void tbInsertarMesaClick();
