@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -111,9 +112,28 @@ TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(pad
     total(EtiquetaDocumento(totales, QStringLiteral("Total Cobrado:")), EdImporte_Cobrado);
     EdImporte_Neto->setStyleSheet(QStringLiteral("font-weight: bold;"));
     capa->addWidget(totales);
+
+    popLineas = new QMenu(this);
+    InsertarLinea = AccionDocumento(popLineas, "InsertarLinea", QStringLiteral("Insertar"), this,
+                                    &TQorPanelLineasDocumento::InsertarLineaEnBlanco);
+    EliminarLinea = AccionDocumento(popLineas, "EliminarLinea", QStringLiteral("Eliminar"), this,
+                                    &TQorPanelLineasDocumento::EliminarLineaPedida);
+    InsertarLinea->setShortcut(QKeySequence(Qt::Key_Insert));
+    EliminarLinea->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction *a : {InsertarLinea, EliminarLinea}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        dbgLineas->addAction(a);
+    }
+    MenuContextualDocumento(dbgLineas, popLineas);
 }
 
 QString TQorPanelLineasDocumento::Columna(int columnaVista) const { return ColumnaDeGrid(dbgLineas, columnaVista); }
+
+void TQorPanelLineasDocumento::DesactivarMenus()
+{
+    for (QAction *accion : popLineas->actions())
+        accion->setEnabled(false);
+}
 
 bool TQorPanelLineasDocumento::PermiteModificarLinea()
 {
@@ -195,7 +215,7 @@ void TQorPanelLineasDocumento::MarcaPulsada(const QModelIndex &indice)
     dbgLineas->viewport()->update();
 }
 
-bool TQorPanelLineasDocumento::InsertarLinea()
+bool TQorPanelLineasDocumento::InsertarLineaEnBlanco()
 {
     if (!PermiteModificarLinea())
         return false;

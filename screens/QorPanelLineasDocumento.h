@@ -4,11 +4,12 @@
 // It knows the document only through its lines and its "may a line change"
 // answer; what the page does with a refusal it is told through Notificar.
 //
-// Line entry: "Insertar" (the Insert key) puts a blank line at the cursor's
+// Line entry: "Insertar" (the Insert key, on the grid's menu) puts a blank line at the cursor's
 // row and opens its first typed cell; Tab runs through the cells in the
 // grid's order; amounts take the decimal key filter, the tax rate offers the
 // rates of the document's date; a half-typed amount is refused. A code typed
 // in the code cell fills the line with its article (CompletarLinea).
+// "Eliminar" (Ctrl+Del) is the page's: it asks the user and tells the picker.
 
 #include "QorGridListado.h"
 
@@ -16,8 +17,10 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableView;
 class TQorGMaestroDetalle;
 class TQorModeloDetalle;
@@ -33,6 +36,9 @@ public:
     QLineEdit *EdImporte_Bruto = nullptr, *EdImporte_Iva = nullptr, *EdImporte_Neto = nullptr,
               *EdImporte_Cobrado = nullptr;
     QLabel *lbTotalIVA = nullptr;
+    // The grid's context menu; its items' shortcuts work within the grid.
+    QMenu *popLineas = nullptr;
+    QAction *InsertarLinea = nullptr, *EliminarLinea = nullptr;
 
     // Shows a refusal to the user (the page's notification strip).
     std::function<void(const QString &)> Notificar;
@@ -55,11 +61,17 @@ public:
     // A blank line at the cursor's row (at the end of an empty grid), its
     // first typed cell current and focused. False, with the document's
     // reason told, when the document keeps its lines.
-    bool InsertarLinea();
+    bool InsertarLineaEnBlanco();
     // The description takes what the fixed-width columns leave.
     void AjustarColumnas();
     // The column name of a view column of the grid.
     QString Columna(int columnaVista) const;
+    // A document shown read-only: no item of the grid's menu (a kind's too) works.
+    void DesactivarMenus();
+
+signals:
+    // "Eliminar" on the grid's menu (or Ctrl+Del).
+    void EliminarLineaPedida();
 
 private:
     bool PermiteModificarLinea();

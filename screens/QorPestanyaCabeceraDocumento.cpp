@@ -1,5 +1,7 @@
 #include "QorPestanyaCabeceraDocumento.h"
 
+#include "QorBusquedas.h"
+#include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorFiltroTeclas.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +38,44 @@ TQorPestanyaCabeceraDocumento::TQorPestanyaCabeceraDocumento(QWidget *padre) : Q
     CrearDatos(this);
     capa->addWidget(datos_, 3);
     capa->addWidget(CrearLateral(this), 2);
+    CrearMenus();
+    connect(tbBuscarClientes, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::BuscarParte);
+    connect(ref_empresa, &QComboBox::currentIndexChanged, this, &TQorPestanyaCabeceraDocumento::EmpresaCambiada);
+    connect(fecha, &QDateEdit::dateChanged, this, &TQorPestanyaCabeceraDocumento::FechaCambiada);
+    connect(tbInsertarMesa, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::SeleccionarMesas);
+}
+
+void TQorPestanyaCabeceraDocumento::CrearMenus()
+{
+    using C = TQorPestanyaCabeceraDocumento;
+    PopCliente = new QMenu(this);
+    NuevoCliente = AccionDocumento(PopCliente, "NuevoCliente", QStringLiteral("Nuevo Cliente"), this, &C::NuevaParte);
+    VisualizarCliente = AccionDocumento(PopCliente, "VisualizarCliente", QStringLiteral("Visualizar Cliente"), this,
+                                        &C::VisualizarParte);
+    MenuContextualDocumento(cliente_nombre, PopCliente);
+
+    popGSeries = new QMenu(this);
+    GestionSeries =
+        AccionDocumento(popGSeries, "GestionSeries", QStringLiteral("Gestión de Series"), this, &C::GestionarSeries);
+    MenuContextualDocumento(ref_serie, popGSeries);
+
+    PopNumeracionManual = new QMenu(this);
+    NumeracionManual = AccionDocumento(PopNumeracionManual, "NumeracionManual", QStringLiteral("Numeración Manual"),
+                                       this, &C::NumeracionManualClick);
+    NumeracionManual->setCheckable(true);
+
+    PopMesas = new QMenu(this);
+    EliminarMesa = AccionDocumento(PopMesas, "EliminarMesa", QStringLiteral("Eliminar Mesa"), this, &C::EliminarMesaClick);
+    MenuContextualDocumento(silMesas, PopMesas);
+}
+
+void TQorPestanyaCabeceraDocumento::OfrecerNumeracionManual() { MenuContextualDocumento(codigo, PopNumeracionManual); }
+
+void TQorPestanyaCabeceraDocumento::DesactivarMenus()
+{
+    for (QMenu *menu : {PopCliente, popGSeries, PopNumeracionManual, PopMesas})
+        for (QAction *accion : menu->actions())
+            accion->setEnabled(false);
 }
 
 void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
@@ -242,6 +283,16 @@ void TQorPestanyaCabeceraDocumento::ParteProveedor()
     lbCliente->setText(QStringLiteral("Proveedor"));
     tbBuscarClientes->setText(QStringLiteral("Buscar Proveedores"));
     tbBuscarClientes->setToolTip(QStringLiteral("Buscar Proveedores (F4)"));
+    NuevoCliente->setObjectName(QStringLiteral("NuevoProveedor"));
+    NuevoCliente->setText(QStringLiteral("Nuevo Proveedor"));
+    VisualizarCliente->setObjectName(QStringLiteral("VisualizarProveedor"));
+    VisualizarCliente->setText(QStringLiteral("Visualizar Proveedor"));
+}
+
+void TQorPestanyaCabeceraDocumento::MostrarParte(int id, const QString &nombre)
+{
+    ref_cliente->setText(QString::number(id));
+    cliente_nombre->setText(nombre);
 }
 
 void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool documentoGuardado)
@@ -252,6 +303,64 @@ void TQorPestanyaCabeceraDocumento::AplicarNumeracionManual(bool manual, bool do
     QPalette paleta = codigo->palette();
     paleta.setColor(QPalette::Base, manual ? kColorCodigoEditable : QColor(Qt::white));
     codigo->setPalette(paleta);
+    NumeracionManual->setChecked(manual);
+}
+
+void TQorPestanyaCabeceraDocumento::NumeracionManualClick()
+{
+    if (!documento_)
+        return;
+    using D = TQorDatosMaestroDetalle;
+    const bool guardado = documento_->IId.IValor > 0;
+    if (documento_->Datos().INumeracion_Manual.IValor == 1) {
+        documento_->AsignarValor(&D::INumeracion_Manual, 0);
+        documento_->AsignarValor(&D::SCodigo, QString());
+        codigo->clear();
+        AplicarNumeracionManual(false, guardado);
+    } else {
+        documento_->AsignarValor(&D::INumeracion_Manual, 1);
+        AplicarNumeracionManual(true, guardado);
+        codigo->setFocus();
+    }
+}
+
+// ------------------------------------------------------------ combo boxes --
+
+void TQorPestanyaCabeceraDocumento::CargarEmpresas(TQorCargaComboBox &carga, int empresa)
+{
+    carga.BPrimerRegistro = true;
+    carga.STextoPrimero = QStringLiteral("--SELECCIONE--");
+    carga.IidPrimero = -1;
+    const QSignalBlocker bloqueo(ref_empresa);
+    carga.CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, empresa);
+}
+
+void TQorPestanyaCabeceraDocumento::CargarSeries(TQorCargaComboBox &carga)
+{
+    const int actual = ref_serie->GetId();
+    carga.BPrimerRegistro = false;
+    carga.BRegistroSinAsignar = true;
+    carga.CargarComboBox(wvCCB_Series, ref_serie, kIdMantenerSeleccion);
+    carga.BRegistroSinAsignar = false;
+    if (actual > 0)
+        ref_serie->PosicionaEnRegistro(actual);
+    else if (ref_serie->currentIndex() < 0)
+        ref_serie->PosicionaEnRegistro(kIdSinAsignar);   // no default series: shown as unassigned
+}
+
+void TQorPestanyaCabeceraDocumento::CargarTiposDescuento()
+{
+    const QSignalBlocker bloqueo(tipo_descuento);
+    tipo_descuento->Vaciar();
+    tipo_descuento->AddRegistro(QStringLiteral("Porcentaje Fijo"), 0, true);
+    tipo_descuento->AddRegistro(QStringLiteral("Importe Fijo"), 1, true);
+    tipo_descuento->PosicionaEnRegistro(0);
+}
+
+void TQorPestanyaCabeceraDocumento::HabilitarDescuentoYRetencion(bool permite)
+{
+    gbRetencion->setEnabled(permite);
+    gbDescuentos->setEnabled(permite);
 }
 
 void TQorPestanyaCabeceraDocumento::MostrarMesas(TQorParametros *parametro)
@@ -273,6 +382,16 @@ void TQorPestanyaCabeceraDocumento::MostrarMesas(TQorParametros *parametro)
         datos.Fecha = d.DFecha.DValor.startOfDay();
         AnadirTileMesa(silMesas, datos, imagen, QString());
     }
+}
+
+void TQorPestanyaCabeceraDocumento::EliminarMesaClick()
+{
+    if (silMesas->count() == 0 || !documento_)
+        return;
+    EliminarMesaElegida(silMesas, *documento_, *GestorMensajes, [this](const QString &texto) {
+        if (Notificar)
+            Notificar(texto);
+    });
 }
 
 // ------------------------------------------------- discount and retention --

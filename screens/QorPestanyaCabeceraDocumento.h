@@ -4,11 +4,15 @@
 // the global discount, the retention and the restaurant tables on the right.
 //
 // Bound to the document once (Enlazar): the discount and retention controls
-// write into the document through its setters as they change, and a box that
-// holds a half-typed amount is refused without touching the document. The
-// document shows its values back through the page's binding by name; the
-// page reads the header's user-typed controls once before a save (see
-// TFGMaestroDetalle::PasarCabeceraAlDocumento) and never a read-only one.
+// and manual numbering write into the document through its setters as they
+// change, and a box that holds a half-typed amount is refused without
+// touching the document. The document shows its values back through the
+// page's binding by name; the page reads the header's user-typed controls
+// once before a save (see TFGMaestroDetalle::PasarCabeceraAlDocumento) and
+// never a read-only one.
+//
+// What needs more than this tab (a dialog, another page, the lines' tax
+// rates) it asks of the page through its signals.
 
 #include <QWidget>
 
@@ -19,12 +23,16 @@ class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class TQorCargaComboBox;
 class TQorComboBox;
 class TQorGMaestroDetalle;
+class TQorGestorMensajes;
 class TQorParametros;
 
 class TQorPestanyaCabeceraDocumento : public QWidget {
@@ -44,9 +52,16 @@ public:
     QGroupBox *gbRetencion = nullptr, *gbDescuentos = nullptr;
     QWidget *pnlDescuento = nullptr, *pnlMesas = nullptr;
     QListWidget *silMesas = nullptr;
+    // Context menus: the party's box, the series, the code (manual
+    // numbering, offered by OfrecerNumeracionManual) and the tables.
+    QMenu *PopCliente = nullptr, *popGSeries = nullptr, *PopNumeracionManual = nullptr, *PopMesas = nullptr;
+    QAction *NuevoCliente = nullptr, *VisualizarCliente = nullptr, *GestionSeries = nullptr,
+            *NumeracionManual = nullptr, *EliminarMesa = nullptr;
 
     // Shows a refusal to the user (the page's notification strip).
     std::function<void(const QString &)> Notificar;
+    // Asks before a table is taken off and tells the document's refusal.
+    TQorGestorMensajes *GestorMensajes = nullptr;
     // Unticking the discount also clears its type and amounts.
     bool QuitarDescuentoVaciaImportes = false;
 
@@ -70,10 +85,23 @@ public:
     // The party is a supplier: its boxes are named ref_proveedor and
     // proveedor_nombre (the document shows its supplier in them) and say so.
     void ParteProveedor();
+    // The party chosen (id and name), as the document now holds it.
+    void MostrarParte(int id, const QString &nombre);
     // codigo typed by hand (manual numbering) or shown only.
     void AplicarNumeracionManual(bool manual, bool documentoGuardado);
+    // Manual numbering is offered on codigo's context menu.
+    void OfrecerNumeracionManual();
     // Rebuilds the table tiles from the document's Mesas.
     void MostrarMesas(TQorParametros *parametro);
+    // The user's companies ("--SELECCIONE--" first), the series and the
+    // discount types, without a change signal.
+    void CargarEmpresas(TQorCargaComboBox &carga, int empresa);
+    void CargarSeries(TQorCargaComboBox &carga);
+    void CargarTiposDescuento();
+    // Discount and retention follow the document's lock.
+    void HabilitarDescuentoYRetencion(bool permite);
+    // A document shown read-only: no menu item changes it.
+    void DesactivarMenus();
 
     // --- handlers of the discount and retention controls -----------------
     void descuentoClick();
@@ -82,8 +110,25 @@ public:
     void retencionClick();
     void porcentaje_retencionExit();
 
+    // --- handlers of the code and the tables' menu -------------------------
+    void NumeracionManualClick();
+    void EliminarMesaClick();
+
+signals:
+    // The user picked another company or date.
+    void EmpresaCambiada();
+    void FechaCambiada();
+    // The party's button (or F4), its menu's "Nuevo ..." and "Visualizar ...".
+    void BuscarParte();
+    void NuevaParte();
+    void VisualizarParte();
+    // "Gestión de Series" and "Selecionar Mesas".
+    void GestionarSeries();
+    void SeleccionarMesas();
+
 private:
     void CrearDatos(QWidget *padre);
+    void CrearMenus();
     QWidget *CrearLateral(QWidget *padre);
     bool ImportesValidos(std::initializer_list<QLineEdit *> cajas);
 

@@ -1,15 +1,16 @@
 #pragma once
 // Small makers shared by the parts of a document edit page: a control named
 // as the document's column, a label with its buddy, the currency label, a
-// read-only total, a detail grid and a context menu.
+// read-only total, a detail grid, a context menu and its items.
 
 #include "QorControlesNombrados.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QTableView;
 class QWidget;
 
@@ -20,3 +21,13 @@ QLabel *EtiquetaMonedaDocumento(QWidget *padre);
 QLineEdit *TotalDocumento(QWidget *padre, const char *nombre);
 QTableView *GridDocumento(QWidget *padre, const char *nombre);
 void MenuContextualDocumento(QWidget *control, QMenu *menu);
+// An item of a context menu, named (tests find it by name), that runs
+// `metodo` of `receptor` (a handler or a signal of the part).
+template <class Receptor, class Metodo>
+QAction *AccionDocumento(QMenu *menu, const char *nombre, const QString &texto, Receptor *receptor, Metodo metodo)
+{
+    QAction *accion = menu->addAction(texto);
+    accion->setObjectName(QString::fromLatin1(nombre));
+    QObject::connect(accion, &QAction::triggered, receptor, metodo);
+    return accion;
+}

@@ -1,5 +1,7 @@
 #include "QorTablaMesas.h"
 
+#include "QorGMaestroDetalle.h"
+#include "QorGestorMensajes.h"
 #include "QorParametros.h"
 
 #include <QDir>
@@ -76,4 +78,28 @@ TQorDatosMesas DatosDeTileMesa(const QListWidgetItem *tile)
     datos.Fecha = tile->data(RolFecha).toDateTime();
     datos.Hora = tile->data(RolHora).toString();
     return datos;
+}
+
+bool EliminarMesaElegida(QListWidget *lista, TQorGMaestroDetalle &documento, TQorGestorMensajes &mensajes,
+                         const std::function<void(const QString &)> &notificar)
+{
+    QListWidgetItem *tile = lista->currentItem();
+    if (!tile || !tile->isSelected()) {
+        notificar(QStringLiteral("Debe seleccionar una mesa"));
+        return false;
+    }
+    if (!mensajes.ShowMensajeDLG(QStringLiteral("¿Desea eliminar la mesa seleccionada?")))
+        return false;
+    documento.Errores.clear();
+    documento.Mensajes.clear();
+    if (!documento.EliminarMesa(DatosDeTileMesa(tile).ref_mesa)) {
+        QString texto = documento.Errores.join(QLatin1Char('\n')).trimmed();
+        if (texto.isEmpty())
+            texto = documento.Mensajes.join(QLatin1Char('\n')).trimmed();
+        if (!texto.isEmpty())
+            mensajes.ShowMensaje(texto);   // the document's refusal
+        return false;
+    }
+    delete tile;
+    return true;
 }

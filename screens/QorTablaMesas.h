@@ -7,8 +7,12 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QListWidget;
 class QListWidgetItem;
+class TQorGMaestroDetalle;
+class TQorGestorMensajes;
 class TQorParametros;
 
 // The picture of a free or an occupied table. It is written first to
@@ -21,3 +25,10 @@ QIcon IconoMesa(TQorParametros *parametro, bool ocupada);
 QListWidgetItem *AnadirTileMesa(QListWidget *lista, const TQorDatosMesas &datos, const QIcon &imagen,
                                 const QString &hint);
 TQorDatosMesas DatosDeTileMesa(const QListWidgetItem *tile);
+
+// Takes the selected tile's table off the document once the user says yes,
+// and then the tile. No tile selected is told through `notificar`; the
+// document's refusal (its Errores, else Mensajes) is shown as a message.
+// True when the table went.
+bool EliminarMesaElegida(QListWidget *lista, TQorGMaestroDetalle &documento, TQorGestorMensajes &mensajes,
+                         const std::function<void(const QString &)> &notificar);

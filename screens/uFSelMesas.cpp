@@ -237,24 +237,9 @@ void TFSelMesas::EliminarMesaClick()
 {
     if (!RegistroMD || silMesasAsignadas->count() == 0)
         return;
-    QListWidgetItem *tile = silMesasAsignadas->currentItem();
-    if (!tile || !tile->isSelected()) {
-        MostrarNotificacion(QStringLiteral("Debe seleccionar una mesa"));
+    const auto notificar = [this](const QString &texto) { MostrarNotificacion(texto); };
+    if (!EliminarMesaElegida(silMesasAsignadas, *RegistroMD, *GMensajes, notificar))
         return;
-    }
-    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar la mesa seleccionada?")))
-        return;
-    RegistroMD->Errores.clear();
-    RegistroMD->Mensajes.clear();
-    if (!RegistroMD->EliminarMesa(DatosDeTileMesa(tile).ref_mesa)) {
-        QString texto = RegistroMD->Errores.join(QLatin1Char('\n')).trimmed();
-        if (texto.isEmpty())
-            texto = RegistroMD->Mensajes.join(QLatin1Char('\n')).trimmed();
-        if (!texto.isEmpty())
-            GMensajes->ShowMensaje(texto);   // the document's refusal
-        return;
-    }
-    delete tile;
     CargarMesasDisponiblesLocal(ref_local->GetId());
     ActualizarLocalHabilitado();
 }

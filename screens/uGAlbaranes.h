@@ -8,6 +8,8 @@
 
 #include "uGMaestroDetalle.h"
 
+class QLineEdit;
+
 class TFGAlbaranes : public TFGMaestroDetalle {
     Q_OBJECT
 public:

@@ -56,6 +56,7 @@ void TFGFacturas::CargarCombosPropios()
 
 bool TFGFacturas::ComprobarDatosPropios()
 {
+    QLineEdit *codigo = PestanyaCabecera->codigo;
     if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1 && codigo->text().trimmed().isEmpty()) {
         FallaComprobacion(QStringLiteral("Debe indicar un número de factura"), codigo);
         return false;

@@ -7,6 +7,8 @@
 
 #include "uGMaestroDetalle.h"
 
+class TQorComboBox;
+
 class TFGFacturas : public TFGMaestroDetalle {
     Q_OBJECT
 public:

@@ -51,8 +51,8 @@ TQorDescripcionDocumento DescripcionFacturaGasto()
 
 TFGFacturasGastos::TFGFacturasGastos(TQorParametros *parametro) : TFGMaestroDetalle(parametro, DescripcionFacturaGasto())
 {
-    ref_proveedor = ref_cliente;
-    proveedor_nombre = cliente_nombre;
+    ref_proveedor = PestanyaCabecera->ref_cliente;
+    proveedor_nombre = PestanyaCabecera->cliente_nombre;
 }
 
 QList<QWidget *> TFGFacturasGastos::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
@@ -72,8 +72,8 @@ void TFGFacturasGastos::InicializaFrame()
     tbImprimirTicket->hide();
     if (GMaestroDetalle->IId.IValor > 0) {
         // A saved invoice keeps its company; date and number stay editable.
-        ref_empresa->setEnabled(false);
-        fecha->setEnabled(true);
+        PestanyaCabecera->ref_empresa->setEnabled(false);
+        PestanyaCabecera->fecha->setEnabled(true);
         TipoGasto->Cargar(CargaComboBox, GMaestroDetalle->Datos().IRef_Tipo_Registro.IValor);
     }
 }

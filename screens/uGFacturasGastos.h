@@ -17,6 +17,8 @@
 
 #include "uGMaestroDetalle.h"
 
+class QLineEdit;
+class TQorComboBox;
 class TQorTipoGastoDocumento;
 
 class TFGFacturasGastos : public TFGMaestroDetalle {

@@ -5,6 +5,7 @@
 #include "QorComboBox.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
 #include "uMuestraFrame.h"
 
@@ -148,7 +149,7 @@ void TFGFacturasPeriodicas::InicializaFrame()
     TFGMaestroDetalle::InicializaFrame();
     // The page's date is the next invoice's.
     for (QLabel *l : findChildren<QLabel *>())
-        if (l->buddy() == fecha)
+        if (l->buddy() == PestanyaCabecera->fecha)
             l->setText(opciones_.CaptionFecha);
     tbImprimir->hide();
     if (GMaestroDetalle->IId.IValor <= 0) {
@@ -190,7 +191,7 @@ void TFGFacturasPeriodicas::OtraFechaCambiada()
 {
     if (!FrameInicializado || GMaestroDetalle->IId.IValor > 0)
         return;
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, PestanyaCabecera->fecha->date());
     GMaestroDetalle->GenerarProvisiones();
 }
 
@@ -207,9 +208,9 @@ bool TFGFacturasPeriodicas::ComprobarDatosPropios()
         return false;
     }
     // The next invoice's date and the end's.
-    for (QDateEdit *f : {fecha, fecha_fin}) {
+    for (QDateEdit *f : {PestanyaCabecera->fecha, fecha_fin}) {
         if (!EsFechaValida(f->text())) {
-            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), fecha);
+            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }
     }

@@ -9,6 +9,15 @@
 
 #include "uGMaestroDetalle.h"
 
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TQorComboBox;
+
 class TFGFacturasPeriodicas : public TFGMaestroDetalle {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorTipoGastoDocumento.h"
 
 #include <QDateEdit>
@@ -41,8 +42,8 @@ TFGGastosPeriodicos::TFGGastosPeriodicos(TQorParametros *parametro)
                             {QStringLiteral("Próximo gasto"), QStringLiteral("Día gasto"), false, false,
                              QStringLiteral("-SELECCIONAR-")})
 {
-    ref_proveedor = ref_cliente;
-    proveedor_nombre = cliente_nombre;
+    ref_proveedor = PestanyaCabecera->ref_cliente;
+    proveedor_nombre = PestanyaCabecera->cliente_nombre;
 }
 
 QList<QWidget *> TFGGastosPeriodicos::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
@@ -66,7 +67,7 @@ void TFGGastosPeriodicos::InicializaFrame()
     TFGFacturasPeriodicas::InicializaFrame();
     tbImprimirTicket->hide();
     if (GMaestroDetalle->IId.IValor > 0) {
-        ref_empresa->setEnabled(false);   // a saved one keeps its company
+        PestanyaCabecera->ref_empresa->setEnabled(false);   // a saved one keeps its company
         TipoGasto->Cargar(CargaComboBox, GMaestroDetalle->Datos().IRef_Tipo_Registro.IValor);
     }
 }
@@ -76,7 +77,7 @@ bool TFGGastosPeriodicos::ComprobarDatosPropios()
     if (!TFGFacturasPeriodicas::ComprobarDatosPropios())
         return false;
     if (!EsFechaValida(fecha_autorizacion->text())) {
-        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), fecha);
+        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
         return false;
     }
     return true;

@@ -10,30 +10,23 @@
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
-#include "QorModeloMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorPestanyaCobrosDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
 #include "QorQuery.h"
 #include "QorSelectorLineas.h"
-#include "QorTablaMesas.h"
 #include "uMuestraFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTabWidget>
@@ -114,6 +107,13 @@ void TFGMaestroDetalle::CrearControles()
     auto *capaPicker = new QVBoxLayout(tbsInsertarLineas);
     capaPicker->setContentsMargins(0, 0, 0, 0);
 
+    CrearPartes();
+    ConectarPartes();
+}
+
+// The header's inner tabs (header data, payments) over the lines.
+void TFGMaestroDetalle::CrearPartes()
+{
     auto *capaCabecera = new QVBoxLayout(tbsCabeceraMaestroDetalle);
     capaCabecera->setContentsMargins(0, 0, 0, 0);
     pgcCabeceraMaestroDetalle = ControlNombrado<QTabWidget>(tbsCabeceraMaestroDetalle, "pgcCabeceraMaestroDetalle");
@@ -127,10 +127,17 @@ void TFGMaestroDetalle::CrearControles()
 
     const auto notificar = [this](const QString &texto) { MostrarNotificacion(texto); };
     PestanyaCabecera->Notificar = notificar;
+    PestanyaCabecera->GestorMensajes = GMensajes;
     PestanyaCabecera->QuitarDescuentoVaciaImportes = descripcion_.QuitarDescuentoVaciaImportes;
+    PestanyaCobros->Notificar = notificar;
+    PestanyaCobros->GestorMensajes = GMensajes;
+    PestanyaCobros->CobraDevoluciones = descripcion_.CobraDevoluciones;
+    PestanyaCobros->PrepararRecibo = [this] { return PreparadaParaRecibo(); };
+    PestanyaCobros->AbrirReciboDeProvision = [this](TQorDatosProvision &provision) {
+        MostrarReciboDeProvision(provision);
+    };
     PanelLineas->Notificar = notificar;
     PanelLineas->Impuestos = [this] { return ListaImpuestos; };
-    TomarControlesDeLasPartes();
     if (!descripcion_.Retencion)
         PestanyaCabecera->QuitarRetencion();
     if (!descripcion_.Comensales)
@@ -146,121 +153,32 @@ void TFGMaestroDetalle::CrearControles()
     PanelLineas->CompletarLinea = [this](const QString &codigo) {
         return FInsertarLineas ? FInsertarLineas->CompletarLineaPorCodigo(codigo) : QString();
     };
-    CrearMenus();
+}
 
-    connect(tbBuscarClientes, &QToolButton::clicked, this, &TFGMaestroDetalle::tbBuscarClientesClick);
-    connect(ref_empresa, &QComboBox::currentIndexChanged, this, &TFGMaestroDetalle::ref_empresaChange);
-    connect(fecha, &QDateEdit::dateChanged, this, &TFGMaestroDetalle::fechaChange);
-    connect(tbInsertarMesa, &QToolButton::clicked, this, &TFGMaestroDetalle::tbInsertarMesaClick);
-    connect(tbNuevoRecibo, &QToolButton::clicked, this, &TFGMaestroDetalle::NuevoReciboClick);
+// What a part cannot do alone it asks of the page.
+void TFGMaestroDetalle::ConectarPartes()
+{
+    TQorPestanyaCabeceraDocumento *cabecera = PestanyaCabecera;
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::BuscarParte, this, &TFGMaestroDetalle::tbBuscarClientesClick);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::NuevaParte, this, &TFGMaestroDetalle::NuevoClienteClick);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::VisualizarParte, this,
+            &TFGMaestroDetalle::VisualizarClienteClick);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::EmpresaCambiada, this, &TFGMaestroDetalle::TomarEmpresa);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::FechaCambiada, this, &TFGMaestroDetalle::TomarFecha);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::GestionarSeries, this, &TFGMaestroDetalle::GestionSeriesClick);
+    connect(cabecera, &TQorPestanyaCabeceraDocumento::SeleccionarMesas, this, &TFGMaestroDetalle::tbInsertarMesaClick);
+
+    TQorPestanyaCobrosDocumento *cobros = PestanyaCobros;
+    connect(cobros, &TQorPestanyaCobrosDocumento::GestionarFormasPago, this,
+            &TFGMaestroDetalle::GestionFormasPagoClick);
+    connect(cobros, &TQorPestanyaCobrosDocumento::NuevoReciboPedido, this, &TFGMaestroDetalle::NuevoReciboClick);
+    connect(cobros, &TQorPestanyaCobrosDocumento::RecibosCambiados, this,
+            &TFGMaestroDetalle::ActualizarImpuestosYEstado);
+    connect(cobros, &TQorPestanyaCobrosDocumento::ImprimirTicketRecibosPedido, this,
+            &TFGMaestroDetalle::ImprimirTicketRecibosClick);
+
+    connect(PanelLineas, &TQorPanelLineasDocumento::EliminarLineaPedida, this, &TFGMaestroDetalle::EliminarLineaClick);
     connect(pgcCabeceraMaestroDetalle, &QTabWidget::currentChanged, this, &TFGMaestroDetalle::CambioPestanyaCabecera);
-}
-
-void TFGMaestroDetalle::TomarControlesDeLasPartes()
-{
-    TQorPestanyaCabeceraDocumento &c = *PestanyaCabecera;
-    tbsDatosMaestroDetalle = &c;
-    ref_empresa = c.ref_empresa;
-    fecha = c.fecha;
-    ref_serie = c.ref_serie;
-    codigo = c.codigo;
-    lbCodigo = c.lbCodigo;
-    ref_cliente = c.ref_cliente;
-    cliente_nombre = c.cliente_nombre;
-    tbBuscarClientes = c.tbBuscarClientes;
-    comensales = c.comensales;
-    descripcion_cabecera = c.descripcion_cabecera;
-    gbDescuentos = c.gbDescuentos;
-    descuento = c.descuento;
-    pnlDescuento = c.pnlDescuento;
-    tipo_descuento = c.tipo_descuento;
-    porcentaje_descuento = c.porcentaje_descuento;
-    importe_descuento = c.importe_descuento;
-    gbRetencion = c.gbRetencion;
-    retencion = c.retencion;
-    porcentaje_retencion = c.porcentaje_retencion;
-    EdImporte_Retencion = c.EdImporte_Retencion;
-    pnlMesas = c.pnlMesas;
-    tbInsertarMesa = c.tbInsertarMesa;
-    silMesas = c.silMesas;
-
-    tbsDatosCobro = PestanyaCobros;
-    ref_forma_pago = PestanyaCobros->ref_forma_pago;
-    tbNuevoRecibo = PestanyaCobros->tbNuevoRecibo;
-    dbgProvisiones = PestanyaCobros->dbgProvisiones;
-    dbgRecibos = PestanyaCobros->dbgRecibos;
-
-    pnLineas = PanelLineas;
-    dbgLineas = PanelLineas->dbgLineas;
-    EdImporte_Bruto = PanelLineas->EdImporte_Bruto;
-    EdImporte_Iva = PanelLineas->EdImporte_Iva;
-    EdImporte_Neto = PanelLineas->EdImporte_Neto;
-    EdImporte_Cobrado = PanelLineas->EdImporte_Cobrado;
-    lbTotalIVA = PanelLineas->lbTotalIVA;
-}
-
-void TFGMaestroDetalle::CrearMenus()
-{
-    const auto accion = [this](QMenu *menu, const char *nombre, const QString &texto, auto metodo) {
-        QAction *a = menu->addAction(texto);
-        a->setObjectName(QString::fromLatin1(nombre));
-        connect(a, &QAction::triggered, this, metodo);
-        return a;
-    };
-    PopCliente = new QMenu(this);
-    const bool proveedor = descripcion_.ParteProveedor;
-    NuevoCliente = accion(PopCliente, proveedor ? "NuevoProveedor" : "NuevoCliente",
-                          proveedor ? QStringLiteral("Nuevo Proveedor") : QStringLiteral("Nuevo Cliente"),
-                          &TFGMaestroDetalle::NuevoClienteClick);
-    VisualizarCliente = accion(PopCliente, proveedor ? "VisualizarProveedor" : "VisualizarCliente",
-                               proveedor ? QStringLiteral("Visualizar Proveedor") : QStringLiteral("Visualizar Cliente"),
-                               &TFGMaestroDetalle::VisualizarClienteClick);
-    MenuContextualDocumento(cliente_nombre, PopCliente);
-
-    popGSeries = new QMenu(this);
-    GestionSeries = accion(popGSeries, "GestionSeries", QStringLiteral("Gestión de Series"),
-                           &TFGMaestroDetalle::GestionSeriesClick);
-    MenuContextualDocumento(ref_serie, popGSeries);
-
-    popGFormaDePago = new QMenu(this);
-    GestionFormasPago = accion(popGFormaDePago, "GestionFormasPago", QStringLiteral("Gestión de Formas de Pago"),
-                               &TFGMaestroDetalle::GestionFormasPagoClick);
-    MenuContextualDocumento(ref_forma_pago, popGFormaDePago);
-
-    PopNumeracionManual = new QMenu(this);
-    NumeracionManual = accion(PopNumeracionManual, "NumeracionManual", QStringLiteral("Numeración Manual"),
-                              &TFGMaestroDetalle::NumeracionManualClick);
-    NumeracionManual->setCheckable(true);
-
-    popLineas = new QMenu(this);
-    InsertarLinea = accion(popLineas, "InsertarLinea", QStringLiteral("Insertar"), &TFGMaestroDetalle::InsertarLineaClick);
-    EliminarLinea = accion(popLineas, "EliminarLinea", QStringLiteral("Eliminar"), &TFGMaestroDetalle::EliminarLineaClick);
-    InsertarLinea->setShortcut(QKeySequence(Qt::Key_Insert));
-    EliminarLinea->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    for (QAction *a : {InsertarLinea, EliminarLinea}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        dbgLineas->addAction(a);
-    }
-    MenuContextualDocumento(dbgLineas, popLineas);
-
-    popProvisiones = new QMenu(this);
-    GenerarRecibo = accion(popProvisiones, "GenerarRecibo", QStringLiteral("Generar Recibo"),
-                           &TFGMaestroDetalle::GenerarReciboClick);
-    MenuContextualDocumento(dbgProvisiones, popProvisiones);
-    connect(dbgProvisiones, &QTableView::doubleClicked, this, &TFGMaestroDetalle::GenerarReciboClick);
-
-    PopRecibos = new QMenu(this);
-    NuevoRecibo = accion(PopRecibos, "NuevoRecibo", QStringLiteral("Nuevo Recibo"), &TFGMaestroDetalle::NuevoReciboClick);
-    EliminarRecibo = accion(PopRecibos, "EliminarRecibo", QStringLiteral("Eliminar Recibo"),
-                            &TFGMaestroDetalle::EliminarReciboClick);
-    SeparadorTicketRecibos = PopRecibos->addSeparator();
-    ImprimirTicketRecibos = accion(PopRecibos, "ImprimirTicketRecibos", QStringLiteral("Imprimir Ticket"),
-                                   &TFGMaestroDetalle::ImprimirTicketRecibosClick);
-    MenuContextualDocumento(dbgRecibos, PopRecibos);
-
-    PopMesas = new QMenu(this);
-    EliminarMesa = accion(PopMesas, "EliminarMesa", QStringLiteral("Eliminar Mesa"), &TFGMaestroDetalle::EliminarMesaClick);
-    MenuContextualDocumento(silMesas, PopMesas);
 }
 
 // ----------------------------------------------------------------- set-up --
@@ -268,47 +186,36 @@ void TFGMaestroDetalle::CrearMenus()
 void TFGMaestroDetalle::InicializaFrame()
 {
     // A kind's own controls join the header once the kind's object exists.
-    QWidget *anterior = tbBuscarClientes;
-    for (QWidget *propio : CrearControlesPropios(PestanyaCabecera->DatosCabecera(), PestanyaCabecera->Rejilla(),
+    TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
+    QWidget *anterior = cabecera.tbBuscarClientes;
+    for (QWidget *propio : CrearControlesPropios(cabecera.DatosCabecera(), cabecera.Rejilla(),
                                                  TQorPestanyaCabeceraDocumento::kFilaControlesPropios)) {
         QWidget::setTabOrder(anterior, propio);
         anterior = propio;
     }
-    QWidget::setTabOrder(anterior, comensales);
+    QWidget::setTabOrder(anterior, cabecera.comensales);
     BAsignarDatosCliente = false;
     SCaptionPagina = descripcion_.CaptionPagina;
     lbTitulo->setText(descripcion_.TituloPagina);
-    lbCodigo->setText(descripcion_.CaptionCodigo);
+    cabecera.lbCodigo->setText(descripcion_.CaptionCodigo);
     tbDatosMaestroDetalle->setText(descripcion_.CaptionDatos.trimmed());
     tbDatosMaestroDetalle->setToolTip(descripcion_.CaptionDatos.trimmed() + QStringLiteral(" (F3)"));
     tbDatosMaestroDetalle->setFixedWidth(tbBuscar->width());
     pgcMaestroDetalle->setCurrentWidget(tbsCabeceraMaestroDetalle);
     pgcCabeceraMaestroDetalle->setCurrentIndex(0);
     if (!descripcion_.Cobros)
-        pgcCabeceraMaestroDetalle->setTabVisible(pgcCabeceraMaestroDetalle->indexOf(tbsDatosCobro), false);
+        pgcCabeceraMaestroDetalle->setTabVisible(pgcCabeceraMaestroDetalle->indexOf(PestanyaCobros), false);
 
-    pnlMesas->setVisible(Parametro->GetParametro(QStringLiteral("activar_mesas_en_tpv")));
+    cabecera.pnlMesas->setVisible(Parametro->GetParametro(QStringLiteral("activar_mesas_en_tpv")));
 
-    lbTotalIVA->setText(QStringLiteral("Total ") + Parametro->Impuesto);
+    PanelLineas->lbTotalIVA->setText(QStringLiteral("Total ") + Parametro->Impuesto);
     AsignarSimboloMoneda();
 
     CargaComboBox = new TQorCargaComboBox(this, Parametro);
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("--SELECCIONE--");
-    CargaComboBox->IidPrimero = -1;
-    {
-        const QSignalBlocker bloqueo(ref_empresa);
-        CargaComboBox->CargarComboBox(wvCCB_EmpresasUsuario, ref_empresa, Parametro->idEmpresa);
-    }
-    CargarSeries();
-    {
-        const QSignalBlocker bloqueo(tipo_descuento);
-        tipo_descuento->Vaciar();
-        tipo_descuento->AddRegistro(QStringLiteral("Porcentaje Fijo"), 0, true);
-        tipo_descuento->AddRegistro(QStringLiteral("Importe Fijo"), 1, true);
-        tipo_descuento->PosicionaEnRegistro(0);
-    }
-    CargarFormasPago();
+    cabecera.CargarEmpresas(*CargaComboBox, Parametro->idEmpresa);
+    cabecera.CargarSeries(*CargaComboBox);
+    cabecera.CargarTiposDescuento();
+    PestanyaCobros->CargarFormasPago(*CargaComboBox);
     CargarCombosPropios();
 
     // The list page this page was opened from shows each save at once, when
@@ -323,14 +230,12 @@ void TFGMaestroDetalle::InicializaFrame()
                           Parametro->GetParametro(QStringLiteral("control_de_stock_en_articulos")));
     PanelLineas->Enlazar(GMaestroDetalle, Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto,
                          descripcion_.ColumnaMarcaLineas, almacen);
-    dsLineas = PanelLineas->dsLineas;
     PestanyaCobros->Enlazar(GMaestroDetalle, descripcion_.TituloCobrado);
 
     const bool ticket = Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;
     const bool ticketRecibos = ticket && descripcion_.ImpresoRecibos != TQorTipoImpreso::wvTI_Unk;
     tbImprimirTicket->setVisible(ticket);
-    SeparadorTicketRecibos->setVisible(ticketRecibos);
-    ImprimirTicketRecibos->setVisible(ticketRecibos);
+    PestanyaCobros->MostrarTicketRecibos(ticketRecibos);
 
     if (Apertura.IdRegistro <= 0) {
         if (Apertura.IdRegistroADuplicar > 0)
@@ -338,14 +243,14 @@ void TFGMaestroDetalle::InicializaFrame()
         if (descripcion_.NumeracionSiempreManual)
             GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
         else
-            MenuContextualDocumento(codigo, PopNumeracionManual);
+            cabecera.OfrecerNumeracionManual();
         AplicarNumeracionManual(GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1);
         {
-            const QSignalBlocker bloqueo(fecha);
-            fecha->setDate(Parametro->GetFechaHoraServer().date());
+            const QSignalBlocker bloqueo(cabecera.fecha);
+            cabecera.fecha->setDate(Parametro->GetFechaHoraServer().date());
         }
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
-        ref_empresaChange();
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, cabecera.fecha->date());
+        TomarEmpresa();
     } else {
         GMaestroDetalle->CargarRegistro(Apertura.IdRegistro);
         if (GMaestroDetalle->IId.IValor <= 0) {
@@ -355,16 +260,17 @@ void TFGMaestroDetalle::InicializaFrame()
             AplicarNumeracionManual(true);
         } else {
             AplicarNumeracionManual(false);
-            for (QWidget *w : std::initializer_list<QWidget *>{ref_empresa, fecha, ref_serie})
+            for (QWidget *w :
+                 std::initializer_list<QWidget *>{cabecera.ref_empresa, cabecera.fecha, cabecera.ref_serie})
                 w->setEnabled(false);
         }
         // The loaded state of the discount and retention boxes.
-        PestanyaCabecera->MostrarEstadoDescuentoYRetencion();
-        PestanyaCabecera->tipo_descuentoChange();
+        cabecera.MostrarEstadoDescuentoYRetencion();
+        cabecera.tipo_descuentoChange();
         GMaestroDetalle->CalcularTotales();
     }
 
-    PestanyaCabecera->Enlazar(GMaestroDetalle);
+    cabecera.Enlazar(GMaestroDetalle);
     MostrarMesas();
     PestanyaCobros->MostrarEstadoRecibos();
     ActualizarImpuestosYEstado();
@@ -380,7 +286,7 @@ void TFGMaestroDetalle::InicializaFrame()
     }
     FrameInicializado = true;
     PanelLineas->AjustarColumnas();
-    ref_empresa->setFocus();
+    cabecera.ref_empresa->setFocus();
     if (GMaestroDetalle->IId.IValor > 0 && GMaestroDetalle->Datos().BloqueadoPorOtro)
         MostrarBloqueo();
 }
@@ -408,36 +314,13 @@ void TFGMaestroDetalle::MostrarBloqueo()
         c->setEnabled(false);
     for (QAbstractButton *b : pnCentral->findChildren<QAbstractButton *>())
         b->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{tbAceptar, tbBuscar, tbDatosMaestroDetalle, gbRetencion, gbDescuentos})
+    for (QWidget *w : std::initializer_list<QWidget *>{tbAceptar, tbBuscar, tbDatosMaestroDetalle})
         w->setEnabled(false);
-    for (QMenu *menu : {PopCliente, popGSeries, popGFormaDePago, PopNumeracionManual, popLineas, popProvisiones, PopRecibos, PopMesas})
-        for (QAction *accion : menu->actions())
-            if (accion != ImprimirTicketRecibos && accion != SeparadorTicketRecibos)
-                accion->setEnabled(false);
+    PestanyaCabecera->HabilitarDescuentoYRetencion(false);
+    PestanyaCabecera->DesactivarMenus();
+    PestanyaCobros->DesactivarMenus();
+    PanelLineas->DesactivarMenus();
     GMensajes->ShowMensaje(TextoBloqueo());
-}
-
-void TFGMaestroDetalle::CargarSeries()
-{
-    const int actual = ref_serie->GetId();
-    CargaComboBox->BPrimerRegistro = false;
-    CargaComboBox->BRegistroSinAsignar = true;
-    CargaComboBox->CargarComboBox(wvCCB_Series, ref_serie, kIdMantenerSeleccion);
-    CargaComboBox->BRegistroSinAsignar = false;
-    if (actual > 0)
-        ref_serie->PosicionaEnRegistro(actual);
-    else if (ref_serie->currentIndex() < 0)
-        ref_serie->PosicionaEnRegistro(kIdSinAsignar);   // no default series: shown as unassigned
-}
-
-void TFGMaestroDetalle::CargarFormasPago()
-{
-    const int actual = ref_forma_pago->GetId();
-    CargaComboBox->BPrimerRegistro = true;
-    CargaComboBox->STextoPrimero = QStringLiteral("-SIN ASIGNAR-");
-    CargaComboBox->IidPrimero = -1;
-    const QSignalBlocker bloqueo(ref_forma_pago);
-    CargaComboBox->CargarComboBox(wvCCB_Tipo_Pagos, ref_forma_pago, actual);
 }
 
 void TFGMaestroDetalle::DestruyeFrame()
@@ -482,16 +365,17 @@ void TFGMaestroDetalle::tbAceptarClick()
         GMensajes->ShowMensaje(TextoBloqueo());
         return;
     }
-    if (ref_empresa->GetId() <= 0) {
-        FallaComprobacion(descripcion_.TextoSinEmpresa, ref_empresa);
+    const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
+    if (cabecera.ref_empresa->GetId() <= 0) {
+        FallaComprobacion(descripcion_.TextoSinEmpresa, cabecera.ref_empresa);
         return;
     }
     if (descripcion_.Cliente && IdParte() <= 0) {
-        FallaComprobacion(descripcion_.TextoSinCliente, cliente_nombre);
+        FallaComprobacion(descripcion_.TextoSinCliente, cabecera.cliente_nombre);
         return;
     }
-    if (!EsFechaValida(fecha->text())) {
-        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), fecha);
+    if (!EsFechaValida(cabecera.fecha->text())) {
+        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
         return;
     }
     if (!ComprobarDatosPropios())
@@ -499,7 +383,7 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (GMaestroDetalle->IId.IValor <= 0)
         GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IFinalizado, 1);
     // A cell or box still being typed in is part of the save (leaving it hands it over).
-    dbgLineas->setFocus();
+    PanelLineas->dbgLineas->setFocus();
     if (!PasarCabeceraAlDocumento())
         return;
     if (!GMaestroDetalle->GuardarRegistro()) {
@@ -524,25 +408,27 @@ void TFGMaestroDetalle::tbAceptarClick()
 
 bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
 {
+    const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
     // The number of diners is a whole number or the save stops.
     bool esNumero = false;
-    const int numeroComensales = comensales->text().trimmed().toInt(&esNumero);
+    const int numeroComensales = cabecera.comensales->text().trimmed().toInt(&esNumero);
     if (!esNumero) {
-        FallaComprobacion(QStringLiteral("'%1' no es un número entero válido (comensales)").arg(comensales->text()),
-                          comensales);
+        FallaComprobacion(
+            QStringLiteral("'%1' no es un número entero válido (comensales)").arg(cabecera.comensales->text()),
+            cabecera.comensales);
         return false;
     }
     // Discount, retention, payment method and customer reached the document
     // when they changed; codigo is typed only with manual numbering.
     using D = TQorDatosMaestroDetalle;
     TQorGMaestroDetalle &d = *GMaestroDetalle;
-    d.AsignarValor(&D::IRef_Empresa, ref_empresa->GetId());
-    d.AsignarValor(&D::IRef_Serie, ref_serie->GetId());
-    d.AsignarValor(&D::DFecha, fecha->date());
+    d.AsignarValor(&D::IRef_Empresa, cabecera.ref_empresa->GetId());
+    d.AsignarValor(&D::IRef_Serie, cabecera.ref_serie->GetId());
+    d.AsignarValor(&D::DFecha, cabecera.fecha->date());
     if (d.Datos().INumeracion_Manual.IValor == 1)
-        d.AsignarValor(&D::SCodigo, codigo->text());
+        d.AsignarValor(&D::SCodigo, cabecera.codigo->text());
     d.AsignarValor(&D::IComensales, numeroComensales);
-    d.AsignarValor(&D::SDescripcion_Cabecera, descripcion_cabecera->toPlainText());
+    d.AsignarValor(&D::SDescripcion_Cabecera, cabecera.descripcion_cabecera->toPlainText());
     PasarControlesPropiosAlDocumento(d);
     return true;
 }
@@ -584,8 +470,7 @@ void TFGMaestroDetalle::AsignarCliente(int id, const QString &nombre)
         GMaestroDetalle->CargarDatosCliente();
         GMaestroDetalle->AsignarValor(&D::SCliente_Nombre, nombre);
     }
-    ref_cliente->setText(QString::number(id));
-    cliente_nombre->setText(nombre);
+    PestanyaCabecera->MostrarParte(id, nombre);
     PestanyaCobros->MostrarFormaPago();
 }
 
@@ -652,31 +537,33 @@ void TFGMaestroDetalle::OnActivateFrame()
 void TFGMaestroDetalle::GestionSeriesClick()
 {
     if (MuestraForm(Parametro, QStringLiteral("FGSeries")))
-        CargarSeries();
+        PestanyaCabecera->CargarSeries(*CargaComboBox);
 }
 
 void TFGMaestroDetalle::GestionFormasPagoClick()
 {
     if (MuestraForm(Parametro, QStringLiteral("FGFormasPago")))
-        CargarFormasPago();
+        PestanyaCobros->CargarFormasPago(*CargaComboBox);
 }
 
-void TFGMaestroDetalle::ref_empresaChange()
+// A new document takes the company chosen, with its decimals.
+void TFGMaestroDetalle::TomarEmpresa()
 {
     if (!GMaestroDetalle || GMaestroDetalle->IId.IValor > 0)
         return;
-    const int empresa = ref_empresa->GetId();
+    const int empresa = PestanyaCabecera->ref_empresa->GetId();
     if (empresa <= 0)
         return;
     GMaestroDetalle->AsignarEmpresaYDecimales(empresa);
 }
 
-void TFGMaestroDetalle::fechaChange()
+// A new document takes the date chosen and works out its instalments again.
+void TFGMaestroDetalle::TomarFecha()
 {
     if (!FrameInicializado)
         return;
     if (GMaestroDetalle->IId.IValor <= 0) {
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, PestanyaCabecera->fecha->date());
         GMaestroDetalle->GenerarProvisiones();
     }
     // The rates offered are those valid on the date shown.
@@ -686,21 +573,6 @@ void TFGMaestroDetalle::fechaChange()
 void TFGMaestroDetalle::AplicarNumeracionManual(bool manual)
 {
     PestanyaCabecera->AplicarNumeracionManual(manual, GMaestroDetalle->IId.IValor > 0);
-    NumeracionManual->setChecked(manual);
-}
-
-void TFGMaestroDetalle::NumeracionManualClick()
-{
-    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1) {
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 0);
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QString());
-        codigo->clear();
-        AplicarNumeracionManual(false);
-    } else {
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
-        AplicarNumeracionManual(true);
-        codigo->setFocus();
-    }
 }
 
 // ------------------------------------------------- tax rates and locking --
@@ -709,7 +581,7 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
 {
     ListaImpuestos.clear();
     TQorQuery q(Parametro->Conexion);
-    const QString dia = FechaATexto(0, fecha->date());
+    const QString dia = FechaATexto(0, PestanyaCabecera->fecha->date());
     if (q.EjecutaOpen(QStringLiteral("SELECT cantidad FROM tipo_impuestos"
                                      " WHERE inactivo = 0 AND desdefecha <= :dia AND hastafecha >= :dia"
                                      " ORDER BY comofloat(cantidad)"),
@@ -725,8 +597,7 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
     }
     GMaestroDetalle->Errores.clear();
     const bool permite = !soloLectura_ && GMaestroDetalle->PermiteModificar();
-    gbRetencion->setEnabled(permite);
-    gbDescuentos->setEnabled(permite);
+    PestanyaCabecera->HabilitarDescuentoYRetencion(permite);
     HabilitarControlesPropios(permite);
 }
 
@@ -772,7 +643,7 @@ void TFGMaestroDetalle::ImprimirTicketRecibosClick()
 
 void TFGMaestroDetalle::tbBuscarClick()
 {
-    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, ref_empresa->GetId());
+    GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::IRef_Empresa, PestanyaCabecera->ref_empresa->GetId());
     if (GMaestroDetalle->Datos().IRef_Empresa.IValor <= 0) {
         MostrarNotificacion(QStringLiteral("Debe de seleccionar una Empresa"));
         return;
@@ -790,12 +661,10 @@ void TFGMaestroDetalle::tbDatosMaestroDetalleClick()
     pgcMaestroDetalle->setCurrentWidget(tbsCabeceraMaestroDetalle);
     tbDatosMaestroDetalle->hide();
     tbBuscar->show();
-    dbgLineas->setFocus();
+    PanelLineas->dbgLineas->setFocus();
 }
 
 // -------------------------------------------------------------- lines --
-
-void TFGMaestroDetalle::InsertarLineaClick() { PanelLineas->InsertarLinea(); }
 
 void TFGMaestroDetalle::EliminarLineaClick()
 {
@@ -846,7 +715,7 @@ bool TFGMaestroDetalle::ClienteParaRecibo()
         return true;
     MostrarNotificacion(QStringLiteral("Para generar un recibo debe tener un %1 seleccionado").arg(NombreParte()));
     pgcCabeceraMaestroDetalle->setCurrentIndex(0);
-    cliente_nombre->setFocus();
+    PestanyaCabecera->cliente_nombre->setFocus();
     return false;
 }
 
@@ -860,44 +729,17 @@ void TFGMaestroDetalle::NuevoReciboClick()
         DespuesDeRecibos();
 }
 
-void TFGMaestroDetalle::GenerarReciboClick()
+bool TFGMaestroDetalle::PreparadaParaRecibo() { return PasarCabeceraAlDocumento() && ClienteParaRecibo(); }
+
+void TFGMaestroDetalle::MostrarReciboDeProvision(TQorDatosProvision &provision)
 {
-    TQorMemTable *provisiones = GMaestroDetalle->Datos().Provisiones;
-    if (provisiones->IsEmpty() || provisiones->RecNo() <= 0) {
-        MostrarNotificacion(QStringLiteral("Debe seleccionar una provisión a cobrar"));
-        return;
-    }
-    if (!PasarCabeceraAlDocumento() || !ClienteParaRecibo())
-        return;
-    const double importe = provisiones->FieldByName(QStringLiteral("importe_dec")).AsFloat();
-    const double cobrado = provisiones->FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat();
-    if (!TQorPestanyaCobrosDocumento::ProvisionPendiente(importe, cobrado, descripcion_.CobraDevoluciones)) {
-        MostrarNotificacion(QStringLiteral("La provisión seleccionada ya ha sido cobrada"));
-        return;
-    }
     if (descripcion_.FechaDesdePaginaAntesDeRecibo)
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha->date());
-    // The proposal is worked out on the numbers, never on the display text.
-    TQorDatosProvision provision;
-    provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
-    provision.Importe = FormatearNumero(2, RedondearNumero(2, false, importe - cobrado));
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, PestanyaCabecera->fecha->date());
     TQorApertura recibo;
     recibo.Objeto = GMaestroDetalle;
     recibo.Objeto2 = &provision;
     if (MuestraForm(Parametro, QStringLiteral("FGRecibos"), recibo))
         DespuesDeRecibos();
-}
-
-void TFGMaestroDetalle::EliminarReciboClick()
-{
-    if (GMaestroDetalle->Datos().Recibos->IsEmpty() || GMaestroDetalle->Datos().Recibos->RecNo() <= 0)
-        return;
-    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el recibo selecionado?")))
-        return;
-    if (GMaestroDetalle->EliminarRecibo(-1))
-        DespuesDeRecibos();
-    else
-        MostrarNotificacion(GMaestroDetalle->Mensajes.join(QLatin1Char('\n')).trimmed());
 }
 
 // ---------------------------------------------------- restaurant tables --
@@ -910,34 +752,4 @@ void TFGMaestroDetalle::tbInsertarMesaClick()
     mesas.Objeto = GMaestroDetalle;
     MuestraForm(Parametro, QStringLiteral("FSelMesas"), mesas);
     MostrarMesas();
-}
-
-void TFGMaestroDetalle::EliminarMesaClick()
-{
-    if (silMesas->count() == 0)
-        return;
-    QListWidgetItem *tile = silMesas->currentItem();
-    if (!tile || !tile->isSelected()) {
-        MostrarNotificacion(QStringLiteral("Debe seleccionar una mesa"));
-        return;
-    }
-    if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar la mesa seleccionada?")))
-        return;
-    GMaestroDetalle->Errores.clear();
-    GMaestroDetalle->Mensajes.clear();
-    if (GMaestroDetalle->EliminarMesa(DatosDeTileMesa(tile).ref_mesa)) {
-        delete tile;
-        return;
-    }
-    MostrarRechazoDocumento();
-}
-
-// The document said no: its reasons (Errores, else Mensajes) as a message, not as a fault.
-void TFGMaestroDetalle::MostrarRechazoDocumento()
-{
-    QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
-    if (texto.isEmpty())
-        texto = GMaestroDetalle->Mensajes.join(QLatin1Char('\n')).trimmed();
-    if (!texto.isEmpty())
-        GMensajes->ShowMensaje(texto);
 }

@@ -3,10 +3,13 @@
 // quote...). It owns the document object of its kind and lays out its parts:
 // the buttons, the header tab (TQorPestanyaCabeceraDocumento), the payments
 // tab (TQorPestanyaCobrosDocumento), the lines (TQorPanelLineasDocumento) and
-// the line picker on a second tab. The page computes nothing itself: totals,
-// taxes, numbering, stock and saving are the document's; the page checks the
-// header, hands the typed header to the document once, opens the pickers and
-// dialogs the document needs and shows messages.
+// the line picker on a second tab. Each part owns its controls, its context
+// menus and the handlers that touch only them; the page coordinates: it
+// checks the header and hands it to the document once, saves, prints, shows
+// a locked document read-only and opens the dialogs and pages the parts ask
+// for (through their signals and callbacks). The page
+// computes nothing itself: totals, taxes, numbering, stock and saving are the
+// document's.
 //
 // A kind's page passes a TQorDescripcionDocumento (its kind, print types,
 // captions, the rules that differ as data) and overrides a hook only for
@@ -15,24 +18,14 @@
 #include "QorDescripcionDocumento.h"
 #include "uFrmBase.h"
 
-class QAction;
-class QCheckBox;
-class QDateEdit;
 class QGridLayout;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
-class QTableView;
 class QToolButton;
 class IQorSelectorLineas;
 class TQorCargaComboBox;
-class TQorComboBox;
+class TQorDatosProvision;
 class TQorGMaestroDetalle;
-class TQorModeloMemTable;
 class TQorPanelLineasDocumento;
 class TQorPestanyaCabeceraDocumento;
 class TQorPestanyaCobrosDocumento;
@@ -50,65 +43,31 @@ public:
     TQorCargaComboBox *CargaComboBox = nullptr;
     bool BAsignarDatosCliente = false;
 
-    // --- the page's parts ----------------------------------------------------
+    // --- the page's parts (each owns its controls, named after the document's
+    // columns; a kind or a test reaches them as PestanyaCabecera->ref_empresa)
     TQorPestanyaCabeceraDocumento *PestanyaCabecera = nullptr;
     TQorPestanyaCobrosDocumento *PestanyaCobros = nullptr;
     TQorPanelLineasDocumento *PanelLineas = nullptr;
 
-    // --- controls (objectName = member name; header ones = column names) ---
-    // The parts' controls are named here too, for the page's handlers.
+    // --- the page's own controls (objectName = member name) -----------------
     QToolButton *tbAceptar = nullptr, *tbImprimir = nullptr, *tbImprimirTicket = nullptr, *tbBuscar = nullptr,
-                *tbDatosMaestroDetalle = nullptr, *tbBuscarClientes = nullptr, *tbNuevoRecibo = nullptr,
-                *tbInsertarMesa = nullptr;
-    QLabel *lbTitulo = nullptr, *lbCodigo = nullptr, *lbTotalIVA = nullptr, *lbSelectorNoDisponible = nullptr,
-           *lbBloqueado = nullptr;
+                *tbDatosMaestroDetalle = nullptr;
+    QLabel *lbTitulo = nullptr, *lbSelectorNoDisponible = nullptr, *lbBloqueado = nullptr;
     QTabWidget *pgcMaestroDetalle = nullptr, *pgcCabeceraMaestroDetalle = nullptr;
-    QWidget *tbsCabeceraMaestroDetalle = nullptr, *tbsInsertarLineas = nullptr, *tbsDatosMaestroDetalle = nullptr,
-            *tbsDatosCobro = nullptr, *pnLineas = nullptr, *pnlDescuento = nullptr, *pnlMesas = nullptr;
-    TQorComboBox *ref_empresa = nullptr, *ref_serie = nullptr, *tipo_descuento = nullptr, *ref_forma_pago = nullptr;
-    QDateEdit *fecha = nullptr;
-    QLineEdit *codigo = nullptr, *ref_cliente = nullptr, *cliente_nombre = nullptr, *comensales = nullptr,
-              *porcentaje_retencion = nullptr, *EdImporte_Retencion = nullptr, *porcentaje_descuento = nullptr,
-              *importe_descuento = nullptr, *EdImporte_Bruto = nullptr, *EdImporte_Iva = nullptr,
-              *EdImporte_Neto = nullptr, *EdImporte_Cobrado = nullptr;
-    QPlainTextEdit *descripcion_cabecera = nullptr;
-    QCheckBox *retencion = nullptr, *descuento = nullptr;
-    QGroupBox *gbRetencion = nullptr, *gbDescuentos = nullptr;
-    QTableView *dbgLineas = nullptr, *dbgProvisiones = nullptr, *dbgRecibos = nullptr;
-    TQorModeloMemTable *dsLineas = nullptr;
-    QListWidget *silMesas = nullptr;
-    QMenu *PopCliente = nullptr, *popGSeries = nullptr, *popGFormaDePago = nullptr, *PopNumeracionManual = nullptr,
-          *popLineas = nullptr, *popProvisiones = nullptr, *PopRecibos = nullptr, *PopMesas = nullptr;
-    QAction *NuevoCliente = nullptr, *VisualizarCliente = nullptr, *GestionSeries = nullptr,
-            *GestionFormasPago = nullptr, *NumeracionManual = nullptr, *InsertarLinea = nullptr,
-            *EliminarLinea = nullptr, *GenerarRecibo = nullptr, *NuevoRecibo = nullptr, *EliminarRecibo = nullptr,
-            *ImprimirTicketRecibos = nullptr, *SeparadorTicketRecibos = nullptr, *EliminarMesa = nullptr;
+    QWidget *tbsCabeceraMaestroDetalle = nullptr, *tbsInsertarLineas = nullptr;
     // The tax rates valid on the document's date, offered in the lines' rate column.
     QStringList ListaImpuestos;
     // The warehouses' descriptions, offered in the lines' warehouse column.
     QStringList ListaAlmacenes;
 
-    // --- actions (the buttons' and menu items' handlers) ---------------------
+    // --- the buttons' handlers ---------------------------------------------
     void tbAceptarClick();
     void tbSalirClick();
     void tbImprimirClick(bool ticket);
     virtual void tbBuscarClick();
     virtual void tbDatosMaestroDetalleClick();
-    void tbBuscarClientesClick();
-    void NuevoClienteClick();
-    void VisualizarClienteClick();
-    void GestionSeriesClick();
-    void GestionFormasPagoClick();
-    void NumeracionManualClick();
-    void InsertarLineaClick();
+    // "Eliminar" on the lines: asks, takes the line off, tells the picker.
     virtual void EliminarLineaClick();
-    void GenerarReciboClick();
-    void NuevoReciboClick();
-    void EliminarReciboClick();
-    void tbInsertarMesaClick();
-    void EliminarMesaClick();
-    void ref_empresaChange();
-    void fechaChange();
 
     // Tax-rate list and the enabled state of what a collected document locks.
     void ActualizarImpuestosYEstado();
@@ -122,6 +81,11 @@ public:
     void AsignarCliente(int id, const QString &nombre);
     // The document's customer, or supplier on a supplier's kind.
     int IdParte() const;
+    // The party's search, and its page to add one or to see the chosen one
+    // (asked for by the header tab).
+    void tbBuscarClientesClick();
+    void NuevoClienteClick();
+    void VisualizarClienteClick();
     // The header controls a user types into, handed to the document through
     // its setters: once before a save, a print or a receipt (the document
     // never reads the controls itself, and what the document only shows is
@@ -169,12 +133,20 @@ private:
     bool AbrirPaginaParte(int idParte);
     void CrearControles();
     void CrearBotones();
-    void CrearMenus();
-    void TomarControlesDeLasPartes();
-    void CargarSeries();
-    void CargarFormasPago();
+    void CrearPartes();
+    void ConectarPartes();
     void AplicarNumeracionManual(bool manual);
     void CambioPestanyaCabecera(int indice);
+
+    // --- what the parts ask of the page --------------------------------------
+    void TomarEmpresa();
+    void TomarFecha();
+    void GestionSeriesClick();
+    void GestionFormasPagoClick();
+    void tbInsertarMesaClick();
+    void NuevoReciboClick();
+    bool PreparadaParaRecibo();
+    void MostrarReciboDeProvision(TQorDatosProvision &provision);
     void DespuesDeRecibos();
     bool ClienteParaRecibo();
     QString NombreParte() const;
@@ -182,7 +154,6 @@ private:
     {
         return descripcion_.ParteProveedor ? QStringLiteral("FGProveedores") : QStringLiteral("FGClientes");
     }
-    void MostrarRechazoDocumento();
     void MostrarBloqueo();
     QString TextoBloqueo() const;
 

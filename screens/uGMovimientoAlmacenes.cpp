@@ -7,6 +7,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
 #include "QorSelectorLineas.h"
 #include "uModificaCantidad.h"
@@ -60,21 +61,23 @@ TFGMovimientoAlmacenes::TFGMovimientoAlmacenes(TQorParametros *parametro)
 {
     // Lines only come from the picker: "Insertar" is not offered; the
     // quantity is changed in its dialog.
-    InsertarLinea->setVisible(false);
-    ModificarCantidad = new QAction(QStringLiteral("Modificar cantidad"), popLineas);
+    TQorPanelLineasDocumento &lineas = *PanelLineas;
+    lineas.InsertarLinea->setVisible(false);
+    ModificarCantidad = new QAction(QStringLiteral("Modificar cantidad"), lineas.popLineas);
     ModificarCantidad->setObjectName(QStringLiteral("ModificarCantidad"));
-    popLineas->insertAction(EliminarLinea, ModificarCantidad);
+    lineas.popLineas->insertAction(lineas.EliminarLinea, ModificarCantidad);
     connect(ModificarCantidad, &QAction::triggered, this, &TFGMovimientoAlmacenes::ModificarCantidadClick);
-    connect(dbgLineas, &QTableView::doubleClicked, this, &TFGMovimientoAlmacenes::ModificarCantidadClick);
-    dbgLineas->installEventFilter(this);
+    connect(lineas.dbgLineas, &QTableView::doubleClicked, this, &TFGMovimientoAlmacenes::ModificarCantidadClick);
+    lineas.dbgLineas->installEventFilter(this);
 
     // No company, series, discount, retention, tables or payments.
-    for (QWidget *w : std::initializer_list<QWidget *>{ref_empresa, ref_serie})
+    const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
+    for (QWidget *w : std::initializer_list<QWidget *>{cabecera.ref_empresa, cabecera.ref_serie})
         Ocultar(w);
-    for (QWidget *w : std::initializer_list<QWidget *>{gbDescuentos, gbRetencion, pnlMesas})
+    for (QWidget *w : std::initializer_list<QWidget *>{cabecera.gbDescuentos, cabecera.gbRetencion, cabecera.pnlMesas})
         w->hide();
-    if (auto *capa = EdImporte_Cobrado->parentWidget()->layout()) {
-        const int posicion = capa->indexOf(EdImporte_Cobrado);
+    if (auto *capa = lineas.EdImporte_Cobrado->parentWidget()->layout()) {
+        const int posicion = capa->indexOf(lineas.EdImporte_Cobrado);
         for (int i = posicion - 1; i <= posicion + 1; ++i)
             if (QLayoutItem *item = capa->itemAt(i); item && item->widget())
                 item->widget()->hide();
@@ -97,7 +100,7 @@ QList<QWidget *> TFGMovimientoAlmacenes::CrearControlesPropios(QWidget *padre, Q
     connect(GestionAlmacenes, &QAction::triggered, this, &TFGMovimientoAlmacenes::GestionAlmacenesClick);
     MenuContextualDocumento(ref_almacen_origen, popGAlmacenes);
     MenuContextualDocumento(ref_almacen_destino, popGAlmacenes);
-    QWidget::setTabOrder(fecha, ref_almacen_origen);
+    QWidget::setTabOrder(PestanyaCabecera->fecha, ref_almacen_origen);
     return {ref_almacen_origen, ref_almacen_destino};
 }
 
@@ -123,8 +126,9 @@ void TFGMovimientoAlmacenes::InicializaFrame()
     tbDatosMaestroDetalle->setText(QStringLiteral("Datos Facturación"));
     tbDatosMaestroDetalle->setToolTip(QStringLiteral("Datos Facturación (F3)"));
     tbImprimirTicket->hide();
-    pnlMesas->hide();
+    PestanyaCabecera->pnlMesas->hide();
     // The lines' discount is not a movement's.
+    QTableView *dbgLineas = PanelLineas->dbgLineas;
     for (int c = 0; c < dbgLineas->model()->columnCount(); ++c)
         if (PanelLineas->Columna(c) == QLatin1String("descuento"))
             dbgLineas->setColumnHidden(c, true);
@@ -135,13 +139,13 @@ void TFGMovimientoAlmacenes::InicializaFrame()
         ref_almacen_destino->PosicionaEnRegistro(GMaestroDetalle->Datos().IRef_Almacen_Destino.IValor);
     }
     HabilitarControlesPropios(true);
-    fecha->setFocus();
+    PestanyaCabecera->fecha->setFocus();
 }
 
 // Lines are never typed in: every key in the grid is dropped.
 bool TFGMovimientoAlmacenes::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == dbgLineas && evento->type() == QEvent::KeyPress)
+    if (objeto == PanelLineas->dbgLineas && evento->type() == QEvent::KeyPress)
         return true;
     return TFGMaestroDetalle::eventFilter(objeto, evento);
 }
@@ -224,7 +228,7 @@ void TFGMovimientoAlmacenes::EliminarLineaClick()
 void TFGMovimientoAlmacenes::ModificarCantidadClick()
 {
     TQorMemTable *lineas = GMaestroDetalle->Datos().Lineas;
-    const QModelIndex actual = dbgLineas->currentIndex();
+    const QModelIndex actual = PanelLineas->dbgLineas->currentIndex();
     if (actual.isValid() && actual.row() + 1 != lineas->RecNo())
         lineas->SetRecNo(actual.row() + 1);
     if (lineas->IsEmpty() || lineas->RecNo() <= 0)

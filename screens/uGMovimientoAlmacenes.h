@@ -11,6 +11,10 @@
 
 #include "uGMaestroDetalle.h"
 
+class QAction;
+class QMenu;
+class TQorComboBox;
+
 class TFGMovimientoAlmacenes : public TFGMaestroDetalle {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
 
     // Authorisation and closing, each with its date, in the group that other
     // kinds give to the retention.
-    auto *estado = new QWidget(gbRetencion);
+    auto *estado = new QWidget(PestanyaCabecera->gbRetencion);
     auto *capa = new QHBoxLayout(estado);
     capa->setContentsMargins(0, 0, 0, 0);
     autorizado = ControlNombrado<TQorComboBox>(estado, "autorizado");
@@ -71,7 +72,7 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
     capa->addWidget(finalizado);
     capa->addWidget(fecha_fin);
     capa->addStretch(1);
-    static_cast<QGridLayout *>(gbRetencion->layout())->addWidget(estado, 2, 0, 1, 5);
+    static_cast<QGridLayout *>(PestanyaCabecera->gbRetencion->layout())->addWidget(estado, 2, 0, 1, 5);
 
     connect(autorizado, &QComboBox::currentIndexChanged, this, &TFGPresupuestos::autorizadoChange);
     connect(finalizado, &QCheckBox::clicked, this, &TFGPresupuestos::finalizadoClick);
@@ -118,7 +119,7 @@ bool TFGPresupuestos::ComprobarDatosPropios()
 {
     for (QDateEdit *f : {fecha_autorizacion, fecha_fin}) {
         if (!EsFechaValida(f->text())) {
-            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), fecha);
+            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }
     }

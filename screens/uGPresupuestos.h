@@ -7,6 +7,11 @@
 
 #include "uGMaestroDetalle.h"
 
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class TQorComboBox;
+
 class TFGPresupuestos : public TFGMaestroDetalle {
     Q_OBJECT
 public:

@@ -9,6 +9,9 @@
 #include "QorGMaestroDetalle.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFrHFacturas.h"
 #include "uGFacturas.h"
 
@@ -110,16 +113,19 @@ TEST_P(BloqueoDeDocumentos, AbiertaEnOtroPuestoSeCargaSoloParaConsultarYLoDiceAl
     EXPECT_TRUE(pagina->lbBloqueado->isVisibleTo(pagina));
     EXPECT_TRUE(pagina->lbBloqueado->text().startsWith(kBloqueadoPorLuis));
     // Shown as it is stored; nothing takes a change, printing stays.
-    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Bar Centro S.L."));
-    for (QLineEdit *e : {pagina->cliente_nombre, pagina->comensales, pagina->porcentaje_descuento})
+    EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("Bar Centro S.L."));
+    const TQorPestanyaCabeceraDocumento &cabecera = *pagina->PestanyaCabecera;
+    for (QLineEdit *e : {cabecera.cliente_nombre, cabecera.comensales, cabecera.porcentaje_descuento})
         EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
-    EXPECT_TRUE(pagina->descripcion_cabecera->isReadOnly());
-    EXPECT_FALSE(pagina->ref_forma_pago->isEnabled());
-    for (QToolButton *b : {pagina->tbAceptar, pagina->tbBuscar, pagina->tbBuscarClientes, pagina->tbNuevoRecibo})
+    EXPECT_TRUE(cabecera.descripcion_cabecera->isReadOnly());
+    EXPECT_FALSE(pagina->PestanyaCobros->ref_forma_pago->isEnabled());
+    for (QToolButton *b :
+         {pagina->tbAceptar, pagina->tbBuscar, cabecera.tbBuscarClientes, pagina->PestanyaCobros->tbNuevoRecibo})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    for (QAction *a : {pagina->InsertarLinea, pagina->EliminarLinea, pagina->NuevoCliente, pagina->EliminarRecibo})
+    for (QAction *a : {pagina->PanelLineas->InsertarLinea, pagina->PanelLineas->EliminarLinea, cabecera.NuevoCliente,
+                       pagina->PestanyaCobros->EliminarRecibo})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_EQ(pagina->dbgLineas->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(pagina->PanelLineas->dbgLineas->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(pagina->tbImprimir->isEnabled());
     EXPECT_TRUE(pagina->tbSalir->isEnabled());
 
@@ -241,7 +247,7 @@ TEST_P(BloqueoDeDocumentos, SoloUnAdministradorLaDesbloqueaDesdeLaListaYDespuesS
     EXPECT_FALSE(pagina->SoloLectura());
     EXPECT_FALSE(pagina->lbBloqueado->isVisibleTo(pagina));
     EXPECT_TRUE(pagina->tbAceptar->isEnabled());
-    pagina->comensales->setText(QStringLiteral("4"));
+    pagina->PestanyaCabecera->comensales->setText(QStringLiteral("4"));
     pagina->tbAceptar->click();
     Procesar();
     EXPECT_FALSE(pagina) << Mensajes.join(QLatin1Char('\n')).toStdString();

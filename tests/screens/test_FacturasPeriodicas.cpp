@@ -10,6 +10,9 @@
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFGExportaciones.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHFacturasPeriodicas.h"
@@ -71,14 +74,14 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = Cliente;
         TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Ana Pérez");
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
     static void LineaTecleada(TFGFacturasPeriodicas *pagina)
     {
-        pagina->InsertarLinea->trigger();
-        QAbstractItemModel *modelo = pagina->dbgLineas->model();
+        pagina->PanelLineas->InsertarLinea->trigger();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const auto celda = [&](const char *columna) {
             return modelo->index(lineas->RecNo() - 1, lineas->IndiceColumna(QString::fromLatin1(columna)));
@@ -128,14 +131,15 @@ TEST_P(FacturasPeriodicas, ElGuardadoPideEmpresaClienteYPeriodicidad)
     TFGFacturasPeriodicas *pagina = AbrirPagina();
     ASSERT_NE(pagina, nullptr);
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Facturas Periódicas"));
-    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->tbsDatosCobro)));
+    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(
+        pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
     EXPECT_TRUE(pagina->tbImprimir->isHidden());
     EXPECT_EQ(pagina->fecha_autorizacion->date(), Parametros.GetFechaHoraServer().date());
 
-    pagina->ref_empresa->PosicionaEnRegistro(-1);
+    pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(-1);
     pagina->tbAceptar->click();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar una empresa"));
-    pagina->ref_empresa->PosicionaEnRegistro(2);
+    pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(2);
     pagina->tbAceptar->click();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar un cliente"));
     ElegirCliente(pagina);

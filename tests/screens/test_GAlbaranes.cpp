@@ -6,6 +6,9 @@
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "QorSelectorLineas.h"
 #include "uGAlbaranes.h"
 
@@ -56,15 +59,15 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = id;
         TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
     // A line typed into the grid: 2 x 10,00 at 10 %.
     static QModelIndex LineaTecleada(TFGAlbaranes *pagina)
     {
-        pagina->InsertarLinea->trigger();
-        QAbstractItemModel *modelo = pagina->dbgLineas->model();
+        pagina->PanelLineas->InsertarLinea->trigger();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const auto celda = [&](const char *columna) {
             return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
@@ -85,26 +88,26 @@ TEST_P(PaginaAlbaran, UnAlbaranNuevoDiceSusTitulosYSuSituacion)
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Albaranes"));
     EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de albaranes"));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Albarán  "));
-    EXPECT_EQ(pagina->lbCodigo->text(), QStringLiteral("Nº Albarán"));
+    EXPECT_EQ(pagina->PestanyaCabecera->lbCodigo->text(), QStringLiteral("Nº Albarán"));
     EXPECT_TRUE(pagina->tbImprimir->toolTip().startsWith(QStringLiteral("Imprimir albarán")));
     EXPECT_EQ(pagina->findChild<TQorComboBox *>(QStringLiteral("ref_tipo_registro")), nullptr);
     EXPECT_TRUE(pagina->calc_descripcion_exportado->isReadOnly());
     EXPECT_EQ(pagina->calc_descripcion_exportado->text(), QStringLiteral("Pendiente"));
     // The receipts' menu has no ticket item, even with a ticket printer.
     EXPECT_FALSE(pagina->tbImprimirTicket->isHidden());
-    EXPECT_FALSE(pagina->ImprimirTicketRecibos->isVisible());
+    EXPECT_FALSE(pagina->PestanyaCobros->ImprimirTicketRecibos->isVisible());
 
     // "Exp." is the lines' first column, a check box.
-    QTableView *grid = pagina->dbgLineas;
+    QTableView *grid = pagina->PanelLineas->dbgLineas;
     const int facturar = pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("facturar"));
     EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), facturar);
     EXPECT_FALSE(grid->isColumnHidden(facturar));
     EXPECT_EQ(grid->model()->headerData(facturar, Qt::Horizontal), QStringLiteral("Exp."));
 
     // Diners take digits only.
-    pagina->comensales->clear();
-    QTest::keyClicks(pagina->comensales, QStringLiteral("a4"));
-    EXPECT_EQ(pagina->comensales->text(), QStringLiteral("4"));
+    pagina->PestanyaCabecera->comensales->clear();
+    QTest::keyClicks(pagina->PestanyaCabecera->comensales, QStringLiteral("a4"));
+    EXPECT_EQ(pagina->PestanyaCabecera->comensales->text(), QStringLiteral("4"));
 }
 
 TEST_P(PaginaAlbaran, LaMarcaDeFacturarCambiaConCadaClicSalvoEnUnAlbaranCobrado)
@@ -113,24 +116,24 @@ TEST_P(PaginaAlbaran, LaMarcaDeFacturarCambiaConCadaClicSalvoEnUnAlbaranCobrado)
     ASSERT_TRUE(pagina);
     const QModelIndex exp = LineaTecleada(pagina);
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     const int inicial = lineas->FieldByName(QStringLiteral("facturar")).AsInteger();
     EXPECT_FALSE(modelo->flags(exp) & Qt::ItemIsEditable);
     EXPECT_EQ(modelo->data(exp, Qt::CheckStateRole).toInt(), inicial == 1 ? Qt::Checked : Qt::Unchecked);
 
-    emit pagina->dbgLineas->clicked(exp);
+    emit pagina->PanelLineas->dbgLineas->clicked(exp);
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial == 1 ? 0 : 1);
     EXPECT_EQ(modelo->data(exp, Qt::CheckStateRole).toInt(), inicial == 1 ? Qt::Unchecked : Qt::Checked);
-    emit pagina->dbgLineas->clicked(exp);
+    emit pagina->PanelLineas->dbgLineas->clicked(exp);
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial);
 
     // A click elsewhere in the line changes nothing.
-    emit pagina->dbgLineas->clicked(modelo->index(0, lineas->IndiceColumna(QStringLiteral("cantidad"))));
+    emit pagina->PanelLineas->dbgLineas->clicked(modelo->index(0, lineas->IndiceColumna(QStringLiteral("cantidad"))));
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial);
 
     // A collected note refuses and says why.
     pagina->GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::ICobrado, 1);
-    emit pagina->dbgLineas->clicked(exp);
+    emit pagina->PanelLineas->dbgLineas->clicked(exp);
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), inicial);
     EXPECT_EQ(Notificacion(pagina),
               QStringLiteral("No es posible modificar las lineas de un registro cobrado parcial o totalmente"));
@@ -143,25 +146,25 @@ TEST_P(PaginaAlbaran, QuitarElDescuentoLoDejaACeroYElAlbaranSeGuardaTerminado)
     ASSERT_TRUE(pagina);
     ElegirCliente(pagina, cliente, QStringLiteral("Mesón Aragonés"));
     LineaTecleada(pagina);
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("22,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("22,00"));
 
-    pagina->descuento->click();
-    pagina->porcentaje_descuento->setText(QStringLiteral("10"));
-    emit pagina->porcentaje_descuento->editingFinished();
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("19,80"));
-    pagina->tipo_descuento->PosicionaEnRegistro(1);
-    pagina->importe_descuento->setText(QStringLiteral("3"));
-    emit pagina->importe_descuento->editingFinished();
+    pagina->PestanyaCabecera->descuento->click();
+    pagina->PestanyaCabecera->porcentaje_descuento->setText(QStringLiteral("10"));
+    emit pagina->PestanyaCabecera->porcentaje_descuento->editingFinished();
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("19,80"));
+    pagina->PestanyaCabecera->tipo_descuento->PosicionaEnRegistro(1);
+    pagina->PestanyaCabecera->importe_descuento->setText(QStringLiteral("3"));
+    emit pagina->PestanyaCabecera->importe_descuento->editingFinished();
 
-    pagina->descuento->click();
+    pagina->PestanyaCabecera->descuento->click();
     TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
     EXPECT_EQ(doc->Datos().IDescuento.IValor, 0);
     EXPECT_EQ(doc->Datos().ITipo_Descuento.IValor, 0);
     EXPECT_EQ(doc->Datos().SPorcentaje_Descuento.SValor, QStringLiteral("0,00"));
     EXPECT_EQ(doc->Datos().SImporte_Descuento.SValor, QStringLiteral("0,00"));
-    EXPECT_EQ(pagina->porcentaje_descuento->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(pagina->importe_descuento->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("22,00"));
+    EXPECT_EQ(pagina->PestanyaCabecera->porcentaje_descuento->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(pagina->PestanyaCabecera->importe_descuento->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("22,00"));
 
     pagina->tbAceptar->click();
     Procesar();
@@ -177,7 +180,7 @@ TEST_P(PaginaAlbaran, QuitarElDescuentoLoDejaACeroYElAlbaranSeGuardaTerminado)
     QPointer<TFGAlbaranes> otra = Abrir(id);
     ASSERT_TRUE(otra);
     EXPECT_EQ(otra->calc_descripcion_exportado->text(), QStringLiteral("Semiexportado"));
-    EXPECT_FALSE(otra->descuento->isChecked());
+    EXPECT_FALSE(otra->PestanyaCabecera->descuento->isChecked());
 }
 
 TEST_P(PaginaAlbaran, UnaProvisionSeCobraSegunSuSignoYSeProponeLoQueQueda)
@@ -208,7 +211,7 @@ TEST_P(PaginaAlbaran, UnaProvisionSeCobraSegunSuSignoYSeProponeLoQueQueda)
         provisiones.Post();
         TDialogosDePrueba::Estado().ProvisionPropuesta = QStringLiteral("<ninguna>");
         pagina->OcultarNotificacion();
-        pagina->GenerarRecibo->trigger();
+        pagina->PestanyaCobros->GenerarRecibo->trigger();
         Procesar();
         if (c.Propuesta.isEmpty()) {
             EXPECT_EQ(Notificacion(pagina), QStringLiteral("La provisión seleccionada ya ha sido cobrada")) << c.Importe;
@@ -232,7 +235,7 @@ TEST_P(PaginaAlbaran, UnaLineaCopiadaQueSeEliminaSeOfreceDeNuevoEnSeguida)
     lineas->Edit();
     lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(2);   // copied from a quote
     lineas->Post();
-    pagina->EliminarLinea->trigger();
+    pagina->PanelLineas->EliminarLinea->trigger();
     EXPECT_TRUE(lineas->IsEmpty());
     EXPECT_EQ(origenes, QList<int>{2});
 }

@@ -9,6 +9,9 @@
 #include "QorGImpuestos.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "QorSelectorLineas.h"
 #include "QorHArticulos.h"
 #include "uFInsertarLineas.h"
@@ -78,7 +81,7 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = id;
         TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
@@ -110,7 +113,7 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     Procesar();
 
     ElegirCliente(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
-    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
+    EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().SCliente_NIF.SValor, QStringLiteral("B50000001"));
 
     pagina->tbBuscar->click();
@@ -128,22 +131,22 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("FGFacturas_buscador.png"))));
     pagina->tbDatosMaestroDetalle->click();
     EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
-    EXPECT_EQ(pagina->dbgLineas->model()->rowCount(), 3);
+    EXPECT_EQ(pagina->PanelLineas->dbgLineas->model()->rowCount(), 3);
 
-    pagina->descuento->click();
-    EXPECT_FALSE(pagina->pnlDescuento->isHidden());
-    EXPECT_FALSE(pagina->porcentaje_descuento->isReadOnly());
-    EXPECT_TRUE(pagina->importe_descuento->isReadOnly());
-    Teclear(pagina->porcentaje_descuento, QStringLiteral("10"));
-    EXPECT_EQ(pagina->porcentaje_descuento->text(), QStringLiteral("10,00"));
-    pagina->retencion->click();
-    EXPECT_FALSE(pagina->porcentaje_retencion->isHidden());
-    Teclear(pagina->porcentaje_retencion, QStringLiteral("15"));
-    const QString netoEnPantalla = pagina->EdImporte_Neto->text();
+    pagina->PestanyaCabecera->descuento->click();
+    EXPECT_FALSE(pagina->PestanyaCabecera->pnlDescuento->isHidden());
+    EXPECT_FALSE(pagina->PestanyaCabecera->porcentaje_descuento->isReadOnly());
+    EXPECT_TRUE(pagina->PestanyaCabecera->importe_descuento->isReadOnly());
+    Teclear(pagina->PestanyaCabecera->porcentaje_descuento, QStringLiteral("10"));
+    EXPECT_EQ(pagina->PestanyaCabecera->porcentaje_descuento->text(), QStringLiteral("10,00"));
+    pagina->PestanyaCabecera->retencion->click();
+    EXPECT_FALSE(pagina->PestanyaCabecera->porcentaje_retencion->isHidden());
+    Teclear(pagina->PestanyaCabecera->porcentaje_retencion, QStringLiteral("15"));
+    const QString netoEnPantalla = pagina->PanelLineas->EdImporte_Neto->text();
 
     // The same invoice worked out by the document engine alone.
     TQorGMaestroDetalle esperado(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-    esperado.AsignarValor(&TQorDatosMaestroDetalle::DFecha, pagina->fecha->date());
+    esperado.AsignarValor(&TQorDatosMaestroDetalle::DFecha, pagina->PestanyaCabecera->fecha->date());
     for (const ArticuloDePrueba &a : kArticulos) {
         TQorMemTable &t = *esperado.Datos().Lineas;
         t.Append();
@@ -161,8 +164,8 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     esperado.AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, QStringLiteral("15,00"));
     esperado.CalcularTotales();
     EXPECT_EQ(netoEnPantalla, esperado.Datos().SImporte_Neto.SValor);
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), esperado.Datos().SImporte_Bruto.SValor);
-    EXPECT_EQ(pagina->EdImporte_Retencion->text(), esperado.Datos().SImporte_Retencion.SValor);
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), esperado.Datos().SImporte_Bruto.SValor);
+    EXPECT_EQ(pagina->PestanyaCabecera->EdImporte_Retencion->text(), esperado.Datos().SImporte_Retencion.SValor);
 
     if (!EsMySQL()) {
         // The filled page, for people to look at.
@@ -202,19 +205,19 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     // Reopened: the same invoice, its number fixed.
     QPointer<TFGFacturas> otra = Abrir(id);
     ASSERT_TRUE(otra);
-    EXPECT_EQ(otra->codigo->text(), codigo);
-    EXPECT_EQ(otra->cliente_nombre->text(), columna("cliente_nombre"));
-    EXPECT_EQ(otra->dbgLineas->model()->rowCount(), 3);
-    EXPECT_TRUE(otra->descuento->isChecked());
-    EXPECT_FALSE(otra->pnlDescuento->isHidden());
-    EXPECT_EQ(otra->porcentaje_descuento->text(), QStringLiteral("10,00"));
-    EXPECT_TRUE(otra->retencion->isChecked());
-    EXPECT_EQ(otra->porcentaje_retencion->text(), QStringLiteral("15,00"));
-    EXPECT_EQ(otra->EdImporte_Neto->text(), esperado.Datos().SImporte_Neto.SValor);
-    EXPECT_FALSE(otra->ref_empresa->isEnabled());
-    EXPECT_FALSE(otra->fecha->isEnabled());
-    EXPECT_FALSE(otra->ref_serie->isEnabled());
-    EXPECT_TRUE(otra->codigo->isReadOnly());
+    EXPECT_EQ(otra->PestanyaCabecera->codigo->text(), codigo);
+    EXPECT_EQ(otra->PestanyaCabecera->cliente_nombre->text(), columna("cliente_nombre"));
+    EXPECT_EQ(otra->PanelLineas->dbgLineas->model()->rowCount(), 3);
+    EXPECT_TRUE(otra->PestanyaCabecera->descuento->isChecked());
+    EXPECT_FALSE(otra->PestanyaCabecera->pnlDescuento->isHidden());
+    EXPECT_EQ(otra->PestanyaCabecera->porcentaje_descuento->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(otra->PestanyaCabecera->retencion->isChecked());
+    EXPECT_EQ(otra->PestanyaCabecera->porcentaje_retencion->text(), QStringLiteral("15,00"));
+    EXPECT_EQ(otra->PanelLineas->EdImporte_Neto->text(), esperado.Datos().SImporte_Neto.SValor);
+    EXPECT_FALSE(otra->PestanyaCabecera->ref_empresa->isEnabled());
+    EXPECT_FALSE(otra->PestanyaCabecera->fecha->isEnabled());
+    EXPECT_FALSE(otra->PestanyaCabecera->ref_serie->isEnabled());
+    EXPECT_TRUE(otra->PestanyaCabecera->codigo->isReadOnly());
 }
 
 // The page hands its header to the document once, before the save, through
@@ -227,9 +230,9 @@ TEST_P(PaginaFactura, LaCabeceraLlegaAlDocumentoSinPasarPorTextosYElIdGuardadoSa
     ASSERT_TRUE(pagina);
     ElegirCliente(pagina, cliente, QStringLiteral("Bodegas Moncayo"));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().IRef_Cliente.IValor, cliente);
-    pagina->ref_cliente->setText(QStringLiteral("999999"));   // never read back
-    pagina->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
-    pagina->comensales->setText(QStringLiteral("4"));
+    pagina->PestanyaCabecera->ref_cliente->setText(QStringLiteral("999999"));   // never read back
+    pagina->PestanyaCabecera->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
+    pagina->PestanyaCabecera->comensales->setText(QStringLiteral("4"));
     QList<int> guardados;
     QObject::connect(pagina.data(), &TFGMaestroDetalle::RegistroDevuelto, [&](int id) { guardados << id; });
 
@@ -253,45 +256,45 @@ TEST_P(PaginaFactura, UnaFacturaNuevaEmpiezaConSusValoresYLasListasFijas)
     EXPECT_EQ(pagina->lbTitulo->text(), QStringLiteral("Gestión de facturas"));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Facturación  "));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(1), QStringLiteral("Datos Cobro  "));
-    EXPECT_EQ(pagina->lbTotalIVA->text(), QStringLiteral("Total IVA"));
-    EXPECT_EQ(pagina->dbgLineas->model()->headerData(
+    EXPECT_EQ(pagina->PanelLineas->lbTotalIVA->text(), QStringLiteral("Total IVA"));
+    EXPECT_EQ(pagina->PanelLineas->dbgLineas->model()->headerData(
                   pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("porcentaje_impuesto")), Qt::Horizontal),
               QStringLiteral("% IVA"));
-    EXPECT_EQ(Textos(pagina->ref_empresa), (QStringList{"--SELECCIONE--", "Tienda"}));
-    EXPECT_EQ(pagina->ref_empresa->GetId(), 2);
+    EXPECT_EQ(Textos(pagina->PestanyaCabecera->ref_empresa), (QStringList{"--SELECCIONE--", "Tienda"}));
+    EXPECT_EQ(pagina->PestanyaCabecera->ref_empresa->GetId(), 2);
     EXPECT_EQ(Textos(pagina->ref_tipo_registro), (QStringList{"VENTA", "DEVOLUCIÓN", "ANULADA"}));
     EXPECT_EQ(pagina->ref_tipo_registro->GetId(), 1);
-    EXPECT_EQ(Textos(pagina->tipo_descuento), (QStringList{"Porcentaje Fijo", "Importe Fijo"}));
-    EXPECT_EQ(pagina->tipo_descuento->GetId(), 0);
-    EXPECT_EQ(pagina->ref_forma_pago->itemText(0), QStringLiteral("-SIN ASIGNAR-"));
-    EXPECT_EQ(pagina->fecha->date(), Parametros.GetFechaHoraServer().date());
-    EXPECT_EQ(pagina->ref_cliente->text(), QStringLiteral("-1"));
-    EXPECT_TRUE(pagina->codigo->isReadOnly());
-    EXPECT_TRUE(pagina->pnlDescuento->isHidden());
-    EXPECT_TRUE(pagina->porcentaje_retencion->isHidden());
-    EXPECT_TRUE(pagina->pnlMesas->isHidden());          // tables switched off
+    EXPECT_EQ(Textos(pagina->PestanyaCabecera->tipo_descuento), (QStringList{"Porcentaje Fijo", "Importe Fijo"}));
+    EXPECT_EQ(pagina->PestanyaCabecera->tipo_descuento->GetId(), 0);
+    EXPECT_EQ(pagina->PestanyaCobros->ref_forma_pago->itemText(0), QStringLiteral("-SIN ASIGNAR-"));
+    EXPECT_EQ(pagina->PestanyaCabecera->fecha->date(), Parametros.GetFechaHoraServer().date());
+    EXPECT_EQ(pagina->PestanyaCabecera->ref_cliente->text(), QStringLiteral("-1"));
+    EXPECT_TRUE(pagina->PestanyaCabecera->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->PestanyaCabecera->pnlDescuento->isHidden());
+    EXPECT_TRUE(pagina->PestanyaCabecera->porcentaje_retencion->isHidden());
+    EXPECT_TRUE(pagina->PestanyaCabecera->pnlMesas->isHidden());          // tables switched off
     EXPECT_TRUE(pagina->tbImprimirTicket->isHidden());  // no ticket printer
-    EXPECT_FALSE(pagina->ImprimirTicketRecibos->isVisible());
+    EXPECT_FALSE(pagina->PestanyaCobros->ImprimirTicketRecibos->isVisible());
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "21,00"}));
     // The rates offered follow the date.
-    pagina->fecha->setDate(QDate(2009, 5, 4));
+    pagina->PestanyaCabecera->fecha->setDate(QDate(2009, 5, 4));
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "16,00", "21,00"}));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2009, 5, 4));
 
     // The discount type decides which of the two boxes is typed into.
-    pagina->tipo_descuento->PosicionaEnRegistro(1);
-    EXPECT_TRUE(pagina->porcentaje_descuento->isReadOnly());
-    EXPECT_FALSE(pagina->importe_descuento->isReadOnly());
+    pagina->PestanyaCabecera->tipo_descuento->PosicionaEnRegistro(1);
+    EXPECT_TRUE(pagina->PestanyaCabecera->porcentaje_descuento->isReadOnly());
+    EXPECT_FALSE(pagina->PestanyaCabecera->importe_descuento->isReadOnly());
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().ITipo_Descuento.IValor, 1);
 
     // Manual numbering makes the code typeable, and back.
-    pagina->NumeracionManual->trigger();
-    EXPECT_FALSE(pagina->codigo->isReadOnly());
+    pagina->PestanyaCabecera->NumeracionManual->trigger();
+    EXPECT_FALSE(pagina->PestanyaCabecera->codigo->isReadOnly());
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().INumeracion_Manual.IValor, 1);
-    pagina->codigo->setText(QStringLiteral("X-1"));
-    pagina->NumeracionManual->trigger();
-    EXPECT_TRUE(pagina->codigo->isReadOnly());
-    EXPECT_TRUE(pagina->codigo->text().isEmpty());
+    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("X-1"));
+    pagina->PestanyaCabecera->NumeracionManual->trigger();
+    EXPECT_TRUE(pagina->PestanyaCabecera->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->PestanyaCabecera->codigo->text().isEmpty());
 }
 
 TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
@@ -299,8 +302,8 @@ TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
     const int cliente = InsertarCliente(QStringLiteral("Bar Central"));
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    pagina->NumeracionManual->trigger();
-    pagina->ref_empresa->PosicionaEnRegistro(-1);
+    pagina->PestanyaCabecera->NumeracionManual->trigger();
+    pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(-1);
 
     struct Paso {
         std::function<void()> Corregir;
@@ -308,11 +311,11 @@ TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
         QWidget *Foco;
     };
     const std::vector<Paso> pasos{
-        {[] {}, QStringLiteral("Debe seleccionar una Empresa"), pagina->ref_empresa},
-        {[&] { pagina->ref_empresa->PosicionaEnRegistro(2); }, QStringLiteral("Debe seleccionar un Cliente"),
-         pagina->cliente_nombre},
+        {[] {}, QStringLiteral("Debe seleccionar una Empresa"), pagina->PestanyaCabecera->ref_empresa},
+        {[&] { pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(2); },
+         QStringLiteral("Debe seleccionar un Cliente"), pagina->PestanyaCabecera->cliente_nombre},
         {[&] { ElegirCliente(pagina, cliente, QStringLiteral("Bar Central")); },
-         QStringLiteral("Debe indicar un número de factura"), pagina->codigo},
+         QStringLiteral("Debe indicar un número de factura"), pagina->PestanyaCabecera->codigo},
     };
     for (const Paso &paso : pasos) {
         paso.Corregir();
@@ -326,7 +329,7 @@ TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas")), QStringLiteral("0"));
 
     // A typed number is kept as it is.
-    pagina->codigo->setText(QStringLiteral("FM-2024/7"));
+    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FM-2024/7"));
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
@@ -341,9 +344,9 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
     pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->currentIndex(), 0);
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Antes de gestionar los cobros debe tener un cliente seleccionado"));
-    pagina->tbNuevoRecibo->click();
+    pagina->PestanyaCobros->tbNuevoRecibo->click();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Para generar un recibo debe tener un cliente seleccionado"));
-    pagina->GenerarRecibo->trigger();
+    pagina->PestanyaCobros->GenerarRecibo->trigger();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar una provisión a cobrar"));
     EXPECT_EQ(TDialogosDePrueba::Estado().VecesRecibos, 0);
 
@@ -375,7 +378,7 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
         provisiones.Post();
         TDialogosDePrueba::Estado().ProvisionPropuesta = QStringLiteral("<ninguna>");
         pagina->OcultarNotificacion();
-        pagina->GenerarRecibo->trigger();
+        pagina->PestanyaCobros->GenerarRecibo->trigger();
         Procesar();
         if (c.Propuesta.isEmpty()) {
             EXPECT_EQ(Notificacion(pagina), QStringLiteral("La provisión seleccionada ya ha sido cobrada")) << c.Importe;
@@ -392,8 +395,8 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
     ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
-    pagina->InsertarLinea->trigger();
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    pagina->PanelLineas->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *columna) {
         return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
@@ -412,18 +415,18 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
     EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("71,00"));
 
     Respuesta = QMessageBox::No;
-    pagina->EliminarRecibo->trigger();
+    pagina->PestanyaCobros->EliminarRecibo->trigger();
     Procesar();
     EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 1);
 
     Respuesta = QMessageBox::Yes;
     pagina->OcultarNotificacion();
-    pagina->EliminarRecibo->trigger();
+    pagina->PestanyaCobros->EliminarRecibo->trigger();
     Procesar();
     EXPECT_TRUE(Notificacion(pagina).isEmpty()) << Notificacion(pagina).toStdString();
     EXPECT_TRUE(doc->Datos().Recibos->IsEmpty());
     EXPECT_EQ(doc->Datos().SImporte_Pendiente_Cobrar.SValor, QStringLiteral("121,00"));
-    EXPECT_TRUE(pagina->ref_forma_pago->isEnabled());
+    EXPECT_TRUE(pagina->PestanyaCobros->ref_forma_pago->isEnabled());
 
     pagina->tbAceptar->click();
     Procesar();
@@ -436,8 +439,8 @@ TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
 {
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    pagina->InsertarLinea->trigger();
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    pagina->PanelLineas->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     ASSERT_EQ(modelo->rowCount(), 1);
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *columna) {
@@ -455,18 +458,18 @@ TEST_P(PaginaFactura, LasLineasSeTecleanEnLaRejillaYLaBaseNoSeEscribe)
     EXPECT_EQ(modelo->data(celda("cantidad")).toString(), QStringLiteral("2,00"));
     EXPECT_EQ(modelo->data(celda("importe_unidad")).toString(), QStringLiteral("10,50"));
     EXPECT_EQ(modelo->data(celda("importe_base")).toString(), QStringLiteral("21,00"));
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("21,00"));
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("23,10"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("21,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("23,10"));
 
-    pagina->dbgLineas->setCurrentIndex(celda("codigo"));
+    pagina->PanelLineas->dbgLineas->setCurrentIndex(celda("codigo"));
     Respuesta = QMessageBox::No;
-    pagina->EliminarLinea->trigger();
+    pagina->PanelLineas->EliminarLinea->trigger();
     EXPECT_EQ(Mensajes.value(0), QStringLiteral("¿Desea eliminar la linea seleccionada?"));
     EXPECT_EQ(modelo->rowCount(), 1);
     Respuesta = QMessageBox::Yes;
-    pagina->EliminarLinea->trigger();
+    pagina->PanelLineas->EliminarLinea->trigger();
     EXPECT_EQ(modelo->rowCount(), 0);
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("0,00"));
 }
 
 TEST_P(PaginaFactura, UnCambioDeTipoEntradoPorAdelantadoSigueLaFechaDeLaFactura)
@@ -490,9 +493,9 @@ TEST_P(PaginaFactura, UnCambioDeTipoEntradoPorAdelantadoSigueLaFechaDeLaFactura)
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     const auto lineaNueva = [&] {
-        pagina->InsertarLinea->trigger();
+        pagina->PanelLineas->InsertarLinea->trigger();
         const int fila = modelo->rowCount() - 1;
         const auto celda = [&](const char *columna) {
             return modelo->index(fila, lineas->IndiceColumna(QString::fromLatin1(columna)));
@@ -503,17 +506,17 @@ TEST_P(PaginaFactura, UnCambioDeTipoEntradoPorAdelantadoSigueLaFechaDeLaFactura)
         return modelo->data(celda("porcentaje_impuesto")).toString();
     };
 
-    pagina->fecha->setDate(QDate(2026, 12, 31));
+    pagina->PestanyaCabecera->fecha->setDate(QDate(2026, 12, 31));
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "21,00"}));
     EXPECT_EQ(lineaNueva(), QStringLiteral("21,00"));
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("121,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("121,00"));
 
     Respuesta = QMessageBox::Yes;
-    pagina->EliminarLinea->trigger();
-    pagina->fecha->setDate(QDate(2027, 1, 1));
+    pagina->PanelLineas->EliminarLinea->trigger();
+    pagina->PestanyaCabecera->fecha->setDate(QDate(2027, 1, 1));
     EXPECT_EQ(pagina->ListaImpuestos, (QStringList{"4,00", "10,00", "22,00"}));
     EXPECT_EQ(lineaNueva(), QStringLiteral("22,00"));
-    EXPECT_EQ(pagina->EdImporte_Neto->text(), QStringLiteral("122,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("122,00"));
 }
 
 TEST_P(PaginaFactura, SinBuscadorDeLineasLaPestanyaDiceQueNoEstaDisponible)
@@ -527,7 +530,7 @@ TEST_P(PaginaFactura, SinBuscadorDeLineasLaPestanyaDiceQueNoEstaDisponible)
     EXPECT_EQ(pagina->lbSelectorNoDisponible->text(), TextoSelectorLineasNoDisponible());
     // No company: the picker is not entered.
     pagina->tbDatosMaestroDetalle->click();
-    pagina->ref_empresa->PosicionaEnRegistro(-1);
+    pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(-1);
     pagina->tbBuscar->click();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe de seleccionar una Empresa"));
     EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);

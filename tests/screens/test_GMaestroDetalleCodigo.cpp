@@ -10,6 +10,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "uGFacturas.h"
 
 #include <QApplication>
@@ -70,7 +71,10 @@ protected:
 
     static QWidget *Foco() { return QApplication::focusWidget(); }
 
-    static QString Columna(TFGFacturas *p) { return p->PanelLineas->Columna(p->dbgLineas->currentIndex().column()); }
+    static QString Columna(TFGFacturas *p)
+    {
+        return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());
+    }
 
     // The line of that row: code, description, quantity, price, rate, base.
     static QStringList Linea(TFGFacturas *p, int fila)
@@ -78,18 +82,21 @@ protected:
         TQorMemTable *t = p->GMaestroDetalle->Datos().Lineas;
         QStringList valores;
         for (const char *c : {"codigo", "descripcion", "cantidad", "importe_unidad", "porcentaje_impuesto", "importe_base"})
-            valores << p->dbgLineas->model()->index(fila, t->IndiceColumna(QString::fromLatin1(c))).data().toString();
+            valores << p->PanelLineas->dbgLineas->model()
+                           ->index(fila, t->IndiceColumna(QString::fromLatin1(c)))
+                           .data()
+                           .toString();
         return valores;
     }
 
     // A blank line at the cursor and a code typed in it, ended by that key; its row.
     int TeclearCodigo(TFGFacturas *p, const QString &codigo, Qt::Key tecla)
     {
-        p->dbgLineas->setFocus();
+        p->PanelLineas->dbgLineas->setFocus();
         QTest::keyClick(Foco(), Qt::Key_Insert);
         Procesar();
         EXPECT_EQ(Columna(p), QStringLiteral("codigo"));
-        const int fila = p->dbgLineas->currentIndex().row();
+        const int fila = p->PanelLineas->dbgLineas->currentIndex().row();
         for (const QChar c : codigo)   // the first key opens the editor, which takes the rest
             QTest::keyClicks(Foco(), QString(c));
         QTest::keyClick(Foco(), tecla);
@@ -106,7 +113,7 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
     ASSERT_TRUE(pagina);
     TDialogosDePrueba::Estado().ClienteElegido = Cliente;
     TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Bar Centro");
-    pagina->tbBuscarClientes->click();
+    pagina->PestanyaCabecera->tbBuscarClientes->click();
     Procesar();
     ASSERT_EQ(pagina->GMaestroDetalle->Datos().IRef_Tarifa.IValor, 1);
     EnPantalla();
@@ -121,7 +128,7 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
     // The program's bar code of the tea's number.
     const int te = TeclearCodigo(pagina, GenerarCodigoEAN(QString::number(Te), false), Qt::Key_Tab);
     EXPECT_EQ(Linea(pagina, te), (QStringList{"TE-07", "Té verde", "1,00", "2,00", "10,00", "2,00"}));
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("4,30"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("4,30"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 
     // Unknown: told in the strip, the code cell open again with the code typed.
@@ -129,11 +136,11 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("No existe ningún artículo con el código 'XYZ': corríjalo o "
                                                    "continúe con la línea sin artículo"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(pagina->dbgLineas->currentIndex().row(), desconocido);
+    EXPECT_EQ(pagina->PanelLineas->dbgLineas->currentIndex().row(), desconocido);
     EXPECT_EQ(Columna(pagina), QStringLiteral("codigo"));
     auto *editor = qobject_cast<QLineEdit *>(Foco());   // the cell's editor, open
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->parentWidget(), pagina->dbgLineas->viewport());
+    EXPECT_EQ(editor->parentWidget(), pagina->PanelLineas->dbgLineas->viewport());
     EXPECT_EQ(editor->text(), QStringLiteral("XYZ"));
     // Corrected to a known code, it fills the line.
     editor->selectAll();
@@ -141,7 +148,7 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
     QTest::keyClick(editor, Qt::Key_Tab);
     Procesar();
     EXPECT_EQ(Linea(pagina, desconocido), (QStringList{"AGUA", "Agua", "1,00", "0,80", "21,00", "0,80"}));
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("5,10"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("5,10"));
 
     // Saved with each line's article.
     pagina->tbAceptar->click();
@@ -161,8 +168,8 @@ TEST_P(CodigoTecleadoEnLinea, UnaCantidadYaTecleadaSeQuedaYUnCodigoDesconocidoSu
 {
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    pagina->InsertarLinea->trigger();
-    QAbstractItemModel *m = pagina->dbgLineas->model();
+    pagina->PanelLineas->InsertarLinea->trigger();
+    QAbstractItemModel *m = pagina->PanelLineas->dbgLineas->model();
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *c) { return m->index(0, lineas->IndiceColumna(QString::fromLatin1(c))); };
     ASSERT_TRUE(m->setData(celda("cantidad"), QStringLiteral("3"), Qt::EditRole));
@@ -193,14 +200,14 @@ TEST_P(CodigoTecleadoEnLinea, F4BuscaClienteSoloDesdeLaCajaDelCliente)
     TDialogosDePrueba::Estado().ClienteElegido = Cliente;
     TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Bar Centro");
 
-    pagina->InsertarLinea->trigger();
+    pagina->PanelLineas->InsertarLinea->trigger();
     Procesar();
-    pagina->dbgLineas->setFocus();
+    pagina->PanelLineas->dbgLineas->setFocus();
     QTest::keyClick(Foco(), Qt::Key_F4);
     Procesar();
     EXPECT_EQ(pagina->IdParte(), -1);
 
-    pagina->cliente_nombre->setFocus();
+    pagina->PestanyaCabecera->cliente_nombre->setFocus();
     QTest::keyClick(Foco(), Qt::Key_F4);
     Procesar();
     EXPECT_EQ(pagina->IdParte(), Cliente);

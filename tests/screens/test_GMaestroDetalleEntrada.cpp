@@ -9,6 +9,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "uGFacturas.h"
 
 #include <QAbstractItemDelegate>
@@ -45,20 +46,20 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = InsertarCliente(QStringLiteral("Casa Pepe"));
         TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
     static QModelIndex Celda(TFGFacturas *pagina, int fila, const char *columna)
     {
-        return pagina->dbgLineas->model()->index(
+        return pagina->PanelLineas->dbgLineas->model()->index(
             fila, pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QString::fromLatin1(columna)));
     }
 
     static void Linea(TFGFacturas *pagina, int fila, const QString &descripcion, const char *cantidad,
                       const char *precio, const char *iva, const char *dto = "0")
     {
-        QAbstractItemModel *m = pagina->dbgLineas->model();
+        QAbstractItemModel *m = pagina->PanelLineas->dbgLineas->model();
         ASSERT_TRUE(m->setData(Celda(pagina, fila, "descripcion"), descripcion, Qt::EditRole));
         ASSERT_TRUE(m->setData(Celda(pagina, fila, "cantidad"), QString::fromLatin1(cantidad), Qt::EditRole));
         ASSERT_TRUE(m->setData(Celda(pagina, fila, "importe_unidad"), QString::fromLatin1(precio), Qt::EditRole));
@@ -102,26 +103,26 @@ TEST_P(EntradaDocumento, UnImporteAMedioTeclearNoCambiaElDocumentoNiCierraLaPagi
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
     ElegirCliente(pagina);
-    pagina->InsertarLinea->trigger();
+    pagina->PanelLineas->InsertarLinea->trigger();
     Linea(pagina, 0, QStringLiteral("Menú del día"), "2", "10,50", "10", "5");
-    pagina->descuento->click();
-    pagina->porcentaje_descuento->setText(QStringLiteral("10"));
-    emit pagina->porcentaje_descuento->editingFinished();
-    pagina->retencion->click();
-    pagina->porcentaje_retencion->setText(QStringLiteral("15"));
-    emit pagina->porcentaje_retencion->editingFinished();
+    pagina->PestanyaCabecera->descuento->click();
+    pagina->PestanyaCabecera->porcentaje_descuento->setText(QStringLiteral("10"));
+    emit pagina->PestanyaCabecera->porcentaje_descuento->editingFinished();
+    pagina->PestanyaCabecera->retencion->click();
+    pagina->PestanyaCabecera->porcentaje_retencion->setText(QStringLiteral("15"));
+    emit pagina->PestanyaCabecera->porcentaje_retencion->editingFinished();
     ASSERT_EQ(pagina->GMaestroDetalle->Datos().SPorcentaje_Retencion.SValor, QStringLiteral("15,00"));
 
     // Into the cells, through the grid's own editors.
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     const QStringList antes = Estado(pagina);
     for (const char *columna : {"cantidad", "importe_unidad", "porcentaje_impuesto", "descuento"}) {
         for (const QString &texto : kNumerosAMedias) {
             SCOPED_TRACE(std::string(columna) + " <- " + texto.toStdString());
             const QModelIndex celda = Celda(pagina, 0, columna);
-            QAbstractItemDelegate *delegado = pagina->dbgLineas->itemDelegateForIndex(celda);
+            QAbstractItemDelegate *delegado = pagina->PanelLineas->dbgLineas->itemDelegateForIndex(celda);
             std::unique_ptr<QWidget> editor(
-                delegado->createEditor(pagina->dbgLineas->viewport(), QStyleOptionViewItem(), celda));
+                delegado->createEditor(pagina->PanelLineas->dbgLineas->viewport(), QStyleOptionViewItem(), celda));
             ASSERT_TRUE(editor);
             if (auto *combo = qobject_cast<QComboBox *>(editor.get()))
                 combo->setEditText(texto);
@@ -150,14 +151,14 @@ TEST_P(EntradaDocumento, UnImporteAMedioTeclearNoCambiaElDocumentoNiCierraLaPagi
             EXPECT_EQ(Notificacion(pagina), QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
         }
     };
-    cajas(pagina->porcentaje_descuento);
-    cajas(pagina->porcentaje_retencion);
-    pagina->tipo_descuento->PosicionaEnRegistro(1);
-    cajas(pagina->importe_descuento);
+    cajas(pagina->PestanyaCabecera->porcentaje_descuento);
+    cajas(pagina->PestanyaCabecera->porcentaje_retencion);
+    pagina->PestanyaCabecera->tipo_descuento->PosicionaEnRegistro(1);
+    cajas(pagina->PestanyaCabecera->importe_descuento);
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 
     // The good values are what is saved.
-    pagina->tipo_descuento->PosicionaEnRegistro(0);
+    pagina->PestanyaCabecera->tipo_descuento->PosicionaEnRegistro(0);
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
@@ -177,7 +178,7 @@ TEST_P(EntradaDocumento, InsertarPoneLaLineaEnElCursorYTabRecorreLasCeldasSinQue
     const QtMessageHandler anterior = qInstallMessageHandler(GuardarAviso);
     const auto restaurar = qScopeGuard([anterior] { qInstallMessageHandler(anterior); });
 
-    QTableView *grid = pagina->dbgLineas;
+    QTableView *grid = pagina->PanelLineas->dbgLineas;
     QStringList recorrido;   // the cells Tab went through on the first line
     const QStringList celdas{QStringLiteral("descripcion"), QStringLiteral("cantidad"), QStringLiteral("importe_unidad"),
                              QStringLiteral("porcentaje_impuesto"), QStringLiteral("descuento")};
@@ -207,7 +208,7 @@ TEST_P(EntradaDocumento, InsertarPoneLaLineaEnElCursorYTabRecorreLasCeldasSinQue
     }
     EXPECT_EQ(recorrido, (QStringList{"descripcion", "cantidad", "importe_unidad", "porcentaje_impuesto", "descuento",
                                       "importe_base"}));
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("112,50"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("112,50"));
 
     // With the cursor on the second line, the blank line takes its place.
     const QString segunda = grid->model()->data(Celda(pagina, 1, "descripcion")).toString();
@@ -233,19 +234,19 @@ TEST_P(EntradaDocumento, LosRechazosDelDocumentoSonMensajesNoFallos)
     ElegirCliente(pagina);
 
     // Diners that are no number: the header check says so in the strip.
-    pagina->comensales->clear();
+    pagina->PestanyaCabecera->comensales->clear();
     pagina->tbAceptar->click();
     Procesar();
     ASSERT_TRUE(pagina);
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("'' no es un número entero válido (comensales)"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
-    pagina->comensales->setText(QStringLiteral("2"));
+    pagina->PestanyaCabecera->comensales->setText(QStringLiteral("2"));
 
     // Two general rates on one invoice: the document refuses the save.
-    pagina->fecha->setDate(QDate(2009, 5, 4));
-    pagina->InsertarLinea->trigger();
+    pagina->PestanyaCabecera->fecha->setDate(QDate(2009, 5, 4));
+    pagina->PanelLineas->InsertarLinea->trigger();
     Linea(pagina, 0, QStringLiteral("Vino"), "1", "10", "16");
-    pagina->InsertarLinea->trigger();
+    pagina->PanelLineas->InsertarLinea->trigger();
     Linea(pagina, pagina->GMaestroDetalle->Datos().Lineas->RecNo() - 1, QStringLiteral("Cava"), "1", "10", "21");
     pagina->tbAceptar->click();
     Procesar();

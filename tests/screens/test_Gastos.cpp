@@ -17,6 +17,9 @@
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
 #include "QorGestorAltaArticulos.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFAltaMasivaArticulos.h"
 #include "uFGExportaciones.h"
 #include "uFGRecibos.h"
@@ -152,7 +155,7 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = kProveedor;
         TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Harinera del Sur");
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
@@ -168,7 +171,7 @@ protected:
             ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
         }
         pagina->tbDatosMaestroDetalle->click();
-        QAbstractItemModel *modelo = pagina->dbgLineas->model();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         ASSERT_EQ(modelo->rowCount(), 3);
         const int columna = lineas->IndiceColumna(QStringLiteral("cantidad"));
@@ -192,7 +195,7 @@ protected:
             return -1;
         ElegirProveedor(pagina);
         TresLineasDeStock(pagina);
-        pagina->codigo->setText(QStringLiteral("FP-117"));
+        pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FP-117"));
         pagina->ref_tipo_registro->PosicionaEnRegistro(2);
         pagina->tbAceptar->click();
         Procesar();
@@ -246,15 +249,15 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     EXPECT_EQ(pagina->ref_proveedor->objectName(), QStringLiteral("ref_proveedor"));
     EXPECT_EQ(pagina->proveedor_nombre->objectName(), QStringLiteral("proveedor_nombre"));
     EXPECT_EQ(pagina->ref_proveedor->text(), QStringLiteral("-1"));
-    EXPECT_TRUE(pagina->ref_serie->isHidden());
-    EXPECT_FALSE(pagina->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->PestanyaCabecera->ref_serie->isHidden());
+    EXPECT_FALSE(pagina->PestanyaCabecera->codigo->isReadOnly());
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().INumeracion_Manual.IValor, 1);
     EXPECT_EQ(Textos(pagina->ref_tipo_registro), (QStringList{"-SIN ASIGNAR-", "Alquiler", "Mercancía"}));
     EXPECT_EQ(pagina->ref_tipo_registro->GetId(), -1);
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(1), QStringLiteral("Datos Pago  "));
     EXPECT_TRUE(pagina->tbImprimir->isHidden());
     const int almacen = pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("almacen_descripcion"));
-    EXPECT_FALSE(pagina->dbgLineas->isColumnHidden(almacen));   // stock is controlled
+    EXPECT_FALSE(pagina->PanelLineas->dbgLineas->isColumnHidden(almacen));   // stock is controlled
 
     // Without supplier: no payments tab, no save.
     pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
@@ -278,7 +281,7 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     for (lineas->First(); !lineas->Eof(); lineas->Next())
         EXPECT_EQ(lineas->FieldByName(QStringLiteral("ref_almacen")).AsInteger(), kAlmacen);
-    pagina->codigo->setText(QStringLiteral("FP-2024/117"));
+    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FP-2024/117"));
     pagina->ref_tipo_registro->PosicionaEnRegistro(2);
     pagina->tbAceptar->click();
     Procesar();
@@ -308,9 +311,9 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     ASSERT_TRUE(otra);
     EXPECT_EQ(otra->proveedor_nombre->text(), QStringLiteral("Harinera del Sur"));
     EXPECT_EQ(otra->ref_tipo_registro->GetId(), 2);
-    EXPECT_FALSE(otra->ref_empresa->isEnabled());
-    EXPECT_TRUE(otra->fecha->isEnabled());
-    EXPECT_FALSE(otra->codigo->isReadOnly());
+    EXPECT_FALSE(otra->PestanyaCabecera->ref_empresa->isEnabled());
+    EXPECT_TRUE(otra->PestanyaCabecera->fecha->isEnabled());
+    EXPECT_FALSE(otra->PestanyaCabecera->codigo->isReadOnly());
     otra->tbAceptar->click();
     Procesar();
     ASSERT_FALSE(otra) << Mensajes.join(QLatin1Char('|')).toStdString();
@@ -334,7 +337,7 @@ TEST_P(Gastos, UnaLineaSinAlmacenSeGuardaYLaPaginaDiceQueNoMovioStock)
     lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("4"));
     lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("1,00"));
     lineas->Post();
-    pagina->codigo->setText(QStringLiteral("FP-9"));
+    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FP-9"));
     Mensajes.clear();
     pagina->tbAceptar->click();
     Procesar();
@@ -389,9 +392,9 @@ TEST_P(Gastos, SePagaPorGestionDePagosYQuedaCerrada)
 
     QPointer<TFGFacturasGastos> pagina = Abrir<TFGFacturasGastos>("FGFacturasGastos", id);
     ASSERT_TRUE(pagina);
-    EXPECT_FALSE(pagina->gbRetencion->isEnabled());
-    EXPECT_FALSE(pagina->gbDescuentos->isEnabled());
-    EXPECT_FALSE(pagina->ref_forma_pago->isEnabled());   // receipts exist
+    EXPECT_FALSE(pagina->PestanyaCabecera->gbRetencion->isEnabled());
+    EXPECT_FALSE(pagina->PestanyaCabecera->gbDescuentos->isEnabled());
+    EXPECT_FALSE(pagina->PestanyaCobros->ref_forma_pago->isEnabled());   // receipts exist
 }
 
 // The list: "Pagada" and "Tipo de Gasto" with their values; the type keeps
@@ -470,8 +473,8 @@ TEST_P(Gastos, LosArticulosNuevosSeEnlazanYSiElSegundoGuardadoFallaLaPaginaSigue
     Ejecutar("INSERT INTO parametros (parametro) VALUES ('alta_articulos_en_facturas_gastos')");
     Ejecutar("UPDATE proveedores SET tipo_proveedor = 1 WHERE id = 20");
     const auto lineaSinArticulo = [](TFGMaestroDetalle *pagina, const QString &descripcion) {
-        pagina->InsertarLinea->trigger();
-        QAbstractItemModel *modelo = pagina->dbgLineas->model();
+        pagina->PanelLineas->InsertarLinea->trigger();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const auto celda = [&](const char *c) {
             return modelo->index(lineas->RecNo() - 1, lineas->IndiceColumna(QString::fromLatin1(c)));
@@ -551,11 +554,11 @@ TEST_P(Gastos, UnGastoPeriodicoPidePeriodicidadYSeGuardaSinDiaDeGasto)
     EXPECT_TRUE(pagina->dia_remesa->isHidden());
     EXPECT_TRUE(pagina->lbDia_Remesa->isHidden());
     EXPECT_EQ(pagina->lbDia_Remesa->text(), QStringLiteral("Día gasto"));
-    EXPECT_TRUE(pagina->ref_serie->isHidden());
-    EXPECT_FALSE(pagina->codigo->isReadOnly());
+    EXPECT_TRUE(pagina->PestanyaCabecera->ref_serie->isHidden());
+    EXPECT_FALSE(pagina->PestanyaCabecera->codigo->isReadOnly());
     EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(1));
     const int almacen = pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QStringLiteral("almacen_descripcion"));
-    EXPECT_FALSE(pagina->dbgLineas->isColumnHidden(almacen));
+    EXPECT_FALSE(pagina->PanelLineas->dbgLineas->isColumnHidden(almacen));
 
     pagina->tbAceptar->click();
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar un proveedor"));
@@ -567,9 +570,9 @@ TEST_P(Gastos, UnGastoPeriodicoPidePeriodicidadYSeGuardaSinDiaDeGasto)
     pagina->periodicidad->PosicionaEnRegistro(1);
     EXPECT_TRUE(pagina->dia_remesa->isHidden());   // never shown, even for months
     pagina->ref_tipo_registro->PosicionaEnRegistro(1);
-    pagina->codigo->setText(QStringLiteral("ALQ-LOCAL"));
-    pagina->InsertarLinea->trigger();
-    QAbstractItemModel *modelo = pagina->dbgLineas->model();
+    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("ALQ-LOCAL"));
+    pagina->PanelLineas->InsertarLinea->trigger();
+    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     const auto celda = [&](const char *c) {
         return modelo->index(lineas->RecNo() - 1, lineas->IndiceColumna(QString::fromLatin1(c)));

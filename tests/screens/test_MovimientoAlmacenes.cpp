@@ -13,6 +13,8 @@
 #include "QorHMaestroDetalle.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorServiciosImpresos.h"
 #include "uFInsertarLineas.h"
 #include "uGMovimientoAlmacenes.h"
@@ -137,7 +139,7 @@ protected:
     {
         CantidadTecleada = texto;
         RespuestaCantidad = respuesta;
-        pagina->dbgLineas->setCurrentIndex(pagina->dbgLineas->model()->index(0, 0));
+        pagina->PanelLineas->dbgLineas->setCurrentIndex(pagina->PanelLineas->dbgLineas->model()->index(0, 0));
         pagina->ModificarCantidad->trigger();
         Procesar();
     }
@@ -222,11 +224,11 @@ TEST_P(MovimientoAlmacenes, CincoUnidadesPasanDelOrigenAlDestinoUnaVezYVuelvenAl
     ASSERT_TRUE(pagina);
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("Mov. Almacenes"));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Movimiento  "));
-    EXPECT_EQ(pagina->lbCodigo->text(), QStringLiteral("Nº Movimiento"));
+    EXPECT_EQ(pagina->PestanyaCabecera->lbCodigo->text(), QStringLiteral("Nº Movimiento"));
     EXPECT_EQ(pagina->ref_almacen_origen->itemText(0), QStringLiteral("--SELECCIONAR--"));
-    EXPECT_FALSE(pagina->cliente_nombre->isVisibleTo(pagina));
-    EXPECT_FALSE(pagina->ref_empresa->isVisibleTo(pagina));
-    EXPECT_FALSE(pagina->InsertarLinea->isVisible());
+    EXPECT_FALSE(pagina->PestanyaCabecera->cliente_nombre->isVisibleTo(pagina));
+    EXPECT_FALSE(pagina->PestanyaCabecera->ref_empresa->isVisibleTo(pagina));
+    EXPECT_FALSE(pagina->PanelLineas->InsertarLinea->isVisible());
 
     ASSERT_TRUE(pagina->ref_almacen_origen->PosicionaEnRegistro(Central));
     ASSERT_TRUE(pagina->ref_almacen_destino->PosicionaEnRegistro(Tienda));
@@ -242,7 +244,7 @@ TEST_P(MovimientoAlmacenes, CincoUnidadesPasanDelOrigenAlDestinoUnaVezYVuelvenAl
     CambiarCantidad(pagina, QStringLiteral("5"));
     EXPECT_EQ(CantidadMostrada, QStringLiteral("1,00"));
     EXPECT_EQ(CantidadLinea(pagina), QStringLiteral("5,00"));
-    EXPECT_EQ(pagina->EdImporte_Bruto->text(), QStringLiteral("40,00"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("40,00"));
 
     pagina->tbAceptar->click();
     Procesar();
@@ -351,16 +353,16 @@ TEST_P(MovimientoAlmacenes, LaCantidadSeCambiaEnSuDialogoYNuncaEsNegativa)
 
     // A double click opens it too; typing into the grid changes nothing.
     CantidadTecleada = QStringLiteral("3");
-    emit pagina->dbgLineas->doubleClicked(pagina->dbgLineas->model()->index(0, 0));
+    emit pagina->PanelLineas->dbgLineas->doubleClicked(pagina->PanelLineas->dbgLineas->model()->index(0, 0));
     Procesar();
     EXPECT_EQ(CantidadLinea(pagina), QStringLiteral("3,00"));
-    pagina->dbgLineas->setFocus();
-    QTest::keyClicks(pagina->dbgLineas, QStringLiteral("7"));
+    pagina->PanelLineas->dbgLineas->setFocus();
+    QTest::keyClicks(pagina->PanelLineas->dbgLineas, QStringLiteral("7"));
     Procesar();
     EXPECT_EQ(CantidadLinea(pagina), QStringLiteral("3,00"));
 
     EXPECT_FALSE(pagina->ref_almacen_origen->isEnabled());
-    pagina->EliminarLinea->trigger();
+    pagina->PanelLineas->EliminarLinea->trigger();
     Procesar();
     EXPECT_TRUE(pagina->GMaestroDetalle->Datos().Lineas->IsEmpty());
     EXPECT_TRUE(pagina->ref_almacen_origen->isEnabled());
@@ -392,7 +394,7 @@ TEST_P(MovimientoAlmacenes, ImprimeElMovimientoConSuPlantilla)
     ASSERT_TRUE(pagina);
     pagina->ref_almacen_origen->PosicionaEnRegistro(Central);
     pagina->ref_almacen_destino->PosicionaEnRegistro(Tienda);
-    pagina->descripcion_cabecera->setPlainText(QStringLiteral("Reposición de la tienda"));
+    pagina->PestanyaCabecera->descripcion_cabecera->setPlainText(QStringLiteral("Reposición de la tienda"));
     ASSERT_NO_FATAL_FAILURE(ElegirArticulo(pagina));
     CambiarCantidad(pagina, QStringLiteral("5"));
     pagina->tbAceptar->click();
@@ -486,6 +488,37 @@ TEST_P(MovimientoAlmacenes, LaListaFiltraPorAlmacenYSuPieSumaLaColumnaDelValor)
     EXPECT_EQ(lista->ref_almacen_destino->GetId(), -1);
     EXPECT_EQ(Columna(lista, "codigo").size(), 3);
     EXPECT_EQ(lista->edTotalImporteNeto->text(), QStringLiteral("1.030,50"));
+}
+
+// A movement another station has open is shown read-only: the lines' menu
+// takes no change, the movement's own "Modificar cantidad" item included.
+TEST_P(MovimientoAlmacenes, AbiertoEnOtroPuestoNingunaOpcionDeLasLineasLoCambia)
+{
+    const int id = Movimiento("M-1", Central, Tienda, "0,00", 0, "0,00", 0);
+    std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+    conexion->Open();
+    TQorParametros otroPuesto;
+    otroPuesto.Conexion = conexion.get();
+    otroPuesto.DatosDB.Driver = Parametros.DatosDB.Driver;
+    otroPuesto.idUsuario = 1;
+    otroPuesto.idEmpresa = 2;
+    TQorGMaestroDetalle abierto(nullptr, &otroPuesto, TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes);
+    abierto.CargarRegistro(id);
+    ASSERT_EQ(abierto.IId.IValor, id);
+
+    QPointer<TFHMovimientoAlmacenes> lista = AbrirLista();
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->HFacturas->Registros->RecordCount(), 1);
+    lista->ModificarClick();
+    Procesar();
+    QPointer<TFGMovimientoAlmacenes> pagina = FrameVisible<TFGMovimientoAlmacenes>();
+    ASSERT_TRUE(pagina);
+    ASSERT_EQ(pagina->GMaestroDetalle->IId.IValor, id);
+    ASSERT_TRUE(pagina->SoloLectura());
+    const QList<QAction *> opciones = pagina->PanelLineas->popLineas->actions();
+    ASSERT_TRUE(opciones.contains(pagina->ModificarCantidad));
+    for (QAction *opcion : opciones)
+        EXPECT_FALSE(opcion->isEnabled()) << opcion->objectName().toStdString();
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "QorImpresos.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
+#include "QorPanelLineasDocumento.h"
+#include "QorPestanyaCabeceraDocumento.h"
+#include "QorPestanyaCobrosDocumento.h"
 #include "uFGExportaciones.h"
 #include "uFrHFacturacionAutomatica.h"
 #include "uFrHPresupuestos.h"
@@ -124,15 +127,15 @@ protected:
     {
         TDialogosDePrueba::Estado().ClienteElegido = Cliente;
         TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Ana Pérez");
-        pagina->tbBuscarClientes->click();
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
     }
 
     // A line typed into the grid: 1 x 10,00 at 21 %; returns its "Exp." cell.
     static QModelIndex LineaTecleada(TFGPresupuestos *pagina, const QString &descripcion)
     {
-        pagina->InsertarLinea->trigger();
-        QAbstractItemModel *modelo = pagina->dbgLineas->model();
+        pagina->PanelLineas->InsertarLinea->trigger();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         const int fila = lineas->RecNo() - 1;
         const auto celda = [&](const char *columna) {
@@ -150,10 +153,10 @@ protected:
     {
         TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
         ASSERT_TRUE(lineas->Locate(QStringLiteral("descripcion"), descripcion));
-        const QModelIndex exp = pagina->dbgLineas->model()->index(
+        const QModelIndex exp = pagina->PanelLineas->dbgLineas->model()->index(
             lineas->RecNo() - 1, lineas->IndiceColumna(QStringLiteral("facturar")));
         if (lineas->FieldByName(QStringLiteral("facturar")).AsInteger() != marca)
-            emit pagina->dbgLineas->clicked(exp);
+            emit pagina->PanelLineas->dbgLineas->clicked(exp);
         ASSERT_TRUE(lineas->Locate(QStringLiteral("descripcion"), descripcion));
         EXPECT_EQ(lineas->FieldByName(QStringLiteral("facturar")).AsInteger(), marca) << descripcion.toStdString();
     }
@@ -196,13 +199,14 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     ASSERT_NE(pagina, nullptr);
     EXPECT_EQ(Pestanyas.tabText(Pestanyas.currentIndex()).trimmed(), QStringLiteral("G. Presupuestos"));
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->tabText(0), QStringLiteral("Datos Presupuesto "));
-    EXPECT_EQ(pagina->lbCodigo->text(), QStringLiteral("Nº Presupuesto"));
-    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->tbsDatosCobro)));
+    EXPECT_EQ(pagina->PestanyaCabecera->lbCodigo->text(), QStringLiteral("Nº Presupuesto"));
+    EXPECT_FALSE(pagina->pgcCabeceraMaestroDetalle->isTabVisible(
+        pagina->pgcCabeceraMaestroDetalle->indexOf(pagina->PestanyaCobros)));
     // A quote keeps no retention nor diners: gbRetencion holds the authorisation.
-    EXPECT_TRUE(pagina->gbRetencion->isAncestorOf(pagina->autorizado));
-    EXPECT_TRUE(pagina->retencion->isHidden());
-    EXPECT_FALSE(pagina->porcentaje_retencion->isVisibleTo(pagina));
-    EXPECT_TRUE(pagina->comensales->isHidden());
+    EXPECT_TRUE(pagina->PestanyaCabecera->gbRetencion->isAncestorOf(pagina->autorizado));
+    EXPECT_TRUE(pagina->PestanyaCabecera->retencion->isHidden());
+    EXPECT_FALSE(pagina->PestanyaCabecera->porcentaje_retencion->isVisibleTo(pagina));
+    EXPECT_TRUE(pagina->PestanyaCabecera->comensales->isHidden());
     EXPECT_EQ(Textos(pagina->autorizado), (QStringList{"Pendiente", "SI", "NO"}));
     EXPECT_EQ(pagina->autorizado->GetId(), 0);
     EXPECT_TRUE(pagina->fecha_autorizacion->isHidden());
@@ -395,7 +399,7 @@ TEST_P(Presupuestos, LaFacturacionAutomaticaAbreElPresupuesto)
     TFGPresupuestos *pagina = FrameVisible<TFGPresupuestos>();
     ASSERT_NE(pagina, nullptr) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pagina->GMaestroDetalle->IId.IValor, id);
-    EXPECT_EQ(pagina->codigo->text(), QStringLiteral("P-AUTO"));
+    EXPECT_EQ(pagina->PestanyaCabecera->codigo->text(), QStringLiteral("P-AUTO"));
 }
 
 } // namespace

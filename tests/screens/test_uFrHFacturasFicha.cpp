@@ -5,6 +5,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "uFrHFacturas.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
@@ -61,7 +62,7 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     ASSERT_TRUE(pagina);
     EXPECT_TRUE(lista->isHidden());
     EXPECT_LE(pagina->GMaestroDetalle->IId.IValor, 0);   // a copy, not saved yet
-    EXPECT_TRUE(pagina->cliente_nombre->text().startsWith(QStringLiteral("Bar Pepe")));
+    EXPECT_TRUE(pagina->PestanyaCabecera->cliente_nombre->text().startsWith(QStringLiteral("Bar Pepe")));
     int guardada = -1;
     QObject::connect(pagina.data(), &TFrFrmBase::RegistroDevuelto, [&guardada](int id, const QString &) { guardada = id; });
     pagina->tbAceptar->click();
@@ -84,7 +85,7 @@ TEST_P(ListaYFichaFacturas, DuplicarGuardaUnaFacturaNuevaYModificarAbreLaFactura
     pagina = FrameVisible<TFGFacturas>();
     ASSERT_TRUE(pagina);
     EXPECT_EQ(pagina->GMaestroDetalle->IId.IValor, original);
-    EXPECT_EQ(pagina->codigo->text(), QStringLiteral("F000001"));
+    EXPECT_EQ(pagina->PestanyaCabecera->codigo->text(), QStringLiteral("F000001"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ListaYFichaFacturas);
