@@ -615,7 +615,7 @@ TEST_P(PaginaFactura, ElClienteGuardadoEnSuFichaPasaALaFacturaYSalirSinGuardarNo
     Procesar();
     ASSERT_FALSE(pagina->isHidden());
     EXPECT_EQ(pagina->IdParte(), plaza);
-    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("La Plaza"));
+    EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("La Plaza"));
 
     ficha = abrirFicha([&] { pagina->NuevoClienteClick(); });
     ASSERT_TRUE(ficha);
@@ -624,7 +624,7 @@ TEST_P(PaginaFactura, ElClienteGuardadoEnSuFichaPasaALaFacturaYSalirSinGuardarNo
     ficha->CerrarFrame();
     Procesar();
     EXPECT_EQ(pagina->IdParte(), ebro);
-    EXPECT_EQ(pagina->cliente_nombre->text(), QStringLiteral("Hostal Ebro"));
+    EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("Hostal Ebro"));
 }
 
 } // namespace
