@@ -1,8 +1,8 @@
 #include "QorGProveedores.h"
 
+#include "QorAltaProveedores.h"
 #include "QorCamposEsquema.h"
 #include "QorExcepcion.h"
-#include "QorImportaciones.h"
 
 namespace {
 

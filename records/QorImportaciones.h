@@ -14,6 +14,7 @@
 // IQorProgresoImportacion after every row, so a screen can move its bar and
 // keep answering.
 
+#include "QorAltaProveedores.h"
 #include "QorLectorAccess.h"
 
 #include <QString>
@@ -45,21 +46,6 @@ struct TQorResultadoImportacion {
 inline const QString kTextoLecturaExitosa = QStringLiteral("Lectura Exitosa..");
 inline const QString kTextoOcurrioError = QStringLiteral("Ocurrio un Error: ");
 
-// A supplier as the import hands it to the supplier records.
-struct TQorDatosProveedor {
-    QString Nombre, NIF, Direccion, CP, Poblacion, Provincia, Telefono1, Telefono2, Fax, Observaciones;
-};
-
-// What the import needs of the supplier records: store one new supplier.
-// The maker is the supplier records' (CrearAltaProveedoresRegistro,
-// QorGProveedores.h) unless another is registered; with an empty maker
-// suppliers are not imported and the import says so.
-class IQorAltaProveedores {
-public:
-    virtual ~IQorAltaProveedores() = default;
-    // False with the reason in `error` when it was not stored.
-    virtual bool GuardarProveedor(const TQorDatosProveedor &datos, QString &error) = 0;
-};
 using TFabricaAltaProveedores = std::function<std::unique_ptr<IQorAltaProveedores>(TQorParametros *)>;
 void RegistrarAltaProveedores(TFabricaAltaProveedores fabrica);
 std::unique_ptr<IQorAltaProveedores> CrearAltaProveedores(TQorParametros *parametros);
