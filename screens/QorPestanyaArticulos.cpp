@@ -325,8 +325,7 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
         RellenarLinea(*buscador.Registros, false, true);
         lineas->Post();
     } catch (const std::exception &error) {
-        if (lineas->State() != TQorEstadoMemTable::Navegacion)
-            lineas->Cancel();
+        CancelarLineaEnCurso(lineas);
         return MensajeDeExcepcion(error);
     }
     return QString();
@@ -336,11 +335,11 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
 {
     if (!MaestroDetalle)
         return false;
-    if (!MaestroDetalle->PermiteModificar()) {
-        emit Aviso(MaestroDetalle->Errores.join(QLatin1Char('\n')));
+    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
+        emit Aviso(*motivo);
         return false;
     }
-    if (!HArticulos || !HArticulos->Registros->Active() || HArticulos->Registros->IsEmpty())
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
         return false;
     TQorMemTable *articulo = HArticulos->Registros;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
@@ -376,8 +375,7 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
         RellenarLinea(*articulo, porReferencia, false);
         lineas->Post();
     } catch (const std::exception &error) {
-        if (lineas->State() != TQorEstadoMemTable::Navegacion)
-            lineas->Cancel();
+        CancelarLineaEnCurso(lineas);
         emit Aviso(MensajeDeExcepcion(error));
         return false;
     }
@@ -386,7 +384,7 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
 
 void TQorPestanyaArticulos::AbrirArticulo(bool nuevo)
 {
-    if (!HArticulos || !HArticulos->Registros->Active() || HArticulos->Registros->IsEmpty())
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
         return;
     TQorApertura articulo;
     articulo.IdRegistro = nuevo ? -1 : HArticulos->Registros->FieldByName(QStringLiteral("id")).AsInteger();

@@ -84,29 +84,23 @@ void TQorPestanyaLineasOrigen::CrearControles()
     auto *filtros = new QWidget(this);
     auto *f = new QHBoxLayout(filtros);
     f->setContentsMargins(0, 0, 0, 0);
-    QList<QLineEdit *> edits;
-    QList<TQorComboBox *> combos;
+    const QString sufijo = presupuestos ? QStringLiteral("_presupuesto") : QStringLiteral("_albaran");
+    ref_empresa = ComboFiltroSelector(filtros, f, QStringLiteral("ref_empresa") + sufijo, QStringLiteral("Empresa"));
+    codigo = EditFiltroSelector(filtros, f, QStringLiteral("codigo") + sufijo,
+                                presupuestos ? QStringLiteral("Código Presupuesto") : QStringLiteral("Código Albarán"));
+    cliente_nombre = EditFiltroSelector(filtros, f, QStringLiteral("cliente_nombre") + sufijo, QStringLiteral("Cliente"));
+    QList<TQorComboBox *> combos{ref_empresa};
     if (presupuestos) {
-        ref_empresa = ComboFiltroSelector(filtros, f, QStringLiteral("ref_empresa_presupuesto"), QStringLiteral("Empresa"));
-        codigo = EditFiltroSelector(filtros, f, QStringLiteral("codigo_presupuesto"), QStringLiteral("Código Presupuesto"));
-        cliente_nombre = EditFiltroSelector(filtros, f, QStringLiteral("cliente_nombre_presupuesto"), QStringLiteral("Cliente"));
         autorizado = ComboFiltroSelector(filtros, f, QStringLiteral("autorizado_presupuesto"), QStringLiteral("Autorizado"));
         finalizado = ComboFiltroSelector(filtros, f, QStringLiteral("finalizado_presupuesto"), QStringLiteral("Finalizado"));
-        codigo_linea = EditFiltroSelector(filtros, f, QStringLiteral("codigo_linea_presupuestos"), QStringLiteral("Código Linea"));
-        descripcion_linea =
-            EditFiltroSelector(filtros, f, QStringLiteral("descripcion_linea_presupuesto"), QStringLiteral("Descripción Linea"));
-        edits = {codigo, cliente_nombre, codigo_linea, descripcion_linea};
-        combos = {ref_empresa, autorizado, finalizado};
-    } else {
-        ref_empresa = ComboFiltroSelector(filtros, f, QStringLiteral("ref_empresa_albaran"), QStringLiteral("Empresa"));
-        codigo = EditFiltroSelector(filtros, f, QStringLiteral("codigo_albaran"), QStringLiteral("Código Albarán"));
-        cliente_nombre = EditFiltroSelector(filtros, f, QStringLiteral("cliente_nombre_albaran"), QStringLiteral("Cliente"));
-        codigo_linea = EditFiltroSelector(filtros, f, QStringLiteral("codigo_linea_albaran"), QStringLiteral("Código Linea"));
-        descripcion_linea =
-            EditFiltroSelector(filtros, f, QStringLiteral("descripcion_linea_albaran"), QStringLiteral("Descripción Linea"));
-        edits = {codigo, cliente_nombre, codigo_linea, descripcion_linea};
-        combos = {ref_empresa};
+        combos << autorizado << finalizado;
     }
+    codigo_linea = EditFiltroSelector(filtros, f,
+                                      presupuestos ? QStringLiteral("codigo_linea_presupuestos") : QStringLiteral("codigo_linea_albaran"),
+                                      QStringLiteral("Código Linea"));
+    descripcion_linea =
+        EditFiltroSelector(filtros, f, QStringLiteral("descripcion_linea") + sufijo, QStringLiteral("Descripción Linea"));
+    const QList<QLineEdit *> edits{codigo, cliente_nombre, codigo_linea, descripcion_linea};
     capa->addWidget(filtros);
     dbgLineas = new QTableView(this);
     dbgLineas->setObjectName(presupuestos ? QStringLiteral("dbgPresupuestos") : QStringLiteral("dbgAlbaranes"));
@@ -241,11 +235,11 @@ bool TQorPestanyaLineasOrigen::InsertarLinea(bool intercalar)
 {
     if (!MaestroDetalle)
         return false;
-    if (!MaestroDetalle->PermiteModificar()) {
-        emit Aviso(MaestroDetalle->Errores.join(QLatin1Char('\n')));
+    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
+        emit Aviso(*motivo);
         return false;
     }
-    if (!HLineas || !HLineas->Registros->Active() || HLineas->Registros->IsEmpty())
+    if (!HLineas || !TieneFilas(HLineas->Registros))
         return false;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {
@@ -253,8 +247,7 @@ bool TQorPestanyaLineasOrigen::InsertarLinea(bool intercalar)
         CopiarLinea(HLineas->Registros, lineas, Origen());
         lineas->Post();
     } catch (const std::exception &error) {
-        if (lineas->State() != TQorEstadoMemTable::Navegacion)
-            lineas->Cancel();
+        CancelarLineaEnCurso(lineas);
         emit Aviso(MensajeDeExcepcion(error));
         return false;
     }
@@ -266,10 +259,10 @@ int TQorPestanyaLineasOrigen::InsertarTodasLasLineas()
 {
     if (!MaestroDetalle)
         return 0;
-    if (!HLineas || !HLineas->Registros->Active() || HLineas->Registros->IsEmpty())
+    if (!HLineas || !TieneFilas(HLineas->Registros))
         return 0;
-    if (!MaestroDetalle->PermiteModificar()) {
-        emit Aviso(MaestroDetalle->Errores.join(QLatin1Char('\n')));
+    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
+        emit Aviso(*motivo);
         return 0;
     }
     TQorMemTable *filas = HLineas->Registros;
@@ -296,8 +289,7 @@ int TQorPestanyaLineasOrigen::InsertarTodasLasLineas()
             ++copiadas;
         }
     } catch (const std::exception &error) {
-        if (lineas->State() != TQorEstadoMemTable::Navegacion)
-            lineas->Cancel();
+        CancelarLineaEnCurso(lineas);
         emit Aviso(MensajeDeExcepcion(error));
     }
     // Also puts the list's own filter back.

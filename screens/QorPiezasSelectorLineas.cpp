@@ -1,6 +1,7 @@
 #include "QorPiezasSelectorLineas.h"
 
 #include "QorComboBox.h"
+#include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 
 #include <QAction>
@@ -76,4 +77,19 @@ void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar)
         lineas->Insert();
     else
         lineas->Append();
+}
+
+std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento)
+{
+    if (documento->PermiteModificar())
+        return std::nullopt;
+    return documento->Errores.join(QLatin1Char('\n'));
+}
+
+bool TieneFilas(TQorMemTable *registros) { return registros->Active() && !registros->IsEmpty(); }
+
+void CancelarLineaEnCurso(TQorMemTable *lineas)
+{
+    if (lineas->State() != TQorEstadoMemTable::Navegacion)
+        lineas->Cancel();
 }

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QAction;
 class QLayout;
 class QLabel;
@@ -15,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QWidget;
 class TQorComboBox;
+class TQorGMaestroDetalle;
 class TQorMemTable;
 
 // Amounts, rates and quantities are kept as text; in the grids they line up
@@ -42,3 +45,10 @@ int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo);
 // Posts the line being edited, then opens a new one: after the last one, or
 // (intercalar) before the current line.
 void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar);
+// Why the document's lines cannot change now (its errors, one a line);
+// nothing when they can.
+std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento);
+// The list is open and has rows to pick from.
+bool TieneFilas(TQorMemTable *registros);
+// Drops the line being edited or added after a failure.
+void CancelarLineaEnCurso(TQorMemTable *lineas);
