@@ -3,6 +3,7 @@
 #include "QorSelectorLineas.h"
 
 #include "QorComboBox.h"
+#include "QorPestanyaArticulos.h"
 #include "uFInsertarLineas.h"
 #include "uFrmBase.h"
 
@@ -14,10 +15,9 @@ class TSelectorInsertarLineas : public IQorSelectorLineas {
 public:
     TSelectorInsertarLineas(QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
                             TFrFrmBase *frameGestion)
-        : picker_(new TFInsertarLineas(padre, documento, parametro))
+        : picker_(new TFInsertarLineas(padre, documento, parametro, frameGestion))
     {
         picker_->setObjectName(QStringLiteral("FInsertarLineas"));
-        picker_->FrameGestion = frameGestion;
     }
     ~TSelectorInsertarLineas() override { delete picker_.data(); }
 
@@ -51,7 +51,7 @@ public:
     {
         if (!picker_)
             return;
-        TQorComboBox *almacen = picker_->ref_almacen;
+        TQorComboBox *almacen = picker_->tbsArticulos->ref_almacen;
         {
             const QSignalBlocker bloqueo(almacen);
             almacen->Vaciar();

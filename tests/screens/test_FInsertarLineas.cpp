@@ -11,6 +11,8 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorPestanyaArticulos.h"
+#include "QorPestanyaLineasOrigen.h"
 #include "uFInsertarLineas.h"
 
 #include <QLineEdit>
@@ -159,12 +161,12 @@ TEST_P(PruebaInsertarLineas, ArticuloConPrecioDeLaTarifaEImpuestoPropioSinContro
     doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Tarifa, tarifa);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.CambiarPestanya();
-    ASSERT_NE(picker.HArticulos, nullptr);
-    EXPECT_EQ(picker.ref_tarifa->GetId(), tarifa);
-    ASSERT_EQ(picker.HArticulos->Registros->RecordCount(), 2);
-    ASSERT_TRUE(picker.HArticulos->Registros->Locate(QStringLiteral("id"), a));
+    ASSERT_NE(picker.tbsArticulos->HArticulos, nullptr);
+    EXPECT_EQ(picker.tbsArticulos->ref_tarifa->GetId(), tarifa);
+    ASSERT_EQ(picker.tbsArticulos->HArticulos->Registros->RecordCount(), 2);
+    ASSERT_TRUE(picker.tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("id"), a));
     ASSERT_TRUE(picker.InsertarArticulo(false));
-    ASSERT_TRUE(picker.HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("PAN")));
+    ASSERT_TRUE(picker.tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("PAN")));
     ASSERT_TRUE(picker.InsertarArticulo(false));
     const QStringList columnas{"ref_articulo", "ref_almacen", "codigo", "descripcion", "cantidad", "importe_unidad",
                                "porcentaje_impuesto", "coste"};
@@ -177,19 +179,19 @@ TEST_P(PruebaInsertarLineas, ArticuloConPrecioDeLaTarifaEImpuestoPropioSinContro
 
     // Prices and rates line up on the right, texts on the left.
     auto alineacion = [&](const char *columna) {
-        const int c = picker.HArticulos->Registros->IndiceColumna(QLatin1String(columna));
-        return picker.dbgArticulos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const int c = picker.tbsArticulos->HArticulos->Registros->IndiceColumna(QLatin1String(columna));
+        return picker.tbsArticulos->dbgArticulos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
     };
     for (const char *columna : {"calc_impbruto", "impuesto", "calc_impneto"})
         EXPECT_TRUE(alineacion(columna) & Qt::AlignRight) << columna;
     EXPECT_FALSE(alineacion("descripcion") & Qt::AlignRight);
 
     // Typing filters the loaded rows (300 ms later).
-    picker.codigo_articulos->setText(QStringLiteral("pa"));
+    picker.tbsArticulos->codigo_articulos->setText(QStringLiteral("pa"));
     EXPECT_TRUE(picker.tmrLanzaConsultas.isActive());
     picker.tmrLanzaConsultas.stop();
     picker.CambiarPestanya();
-    EXPECT_EQ(picker.HArticulos->Registros->RecordCount(), 1);
+    EXPECT_EQ(picker.tbsArticulos->HArticulos->Registros->RecordCount(), 1);
 }
 
 TEST_P(PruebaInsertarLineas, ConTallasYColoresLaLineaLlevaAlmacenYDescripcionCompleta)
@@ -202,7 +204,7 @@ TEST_P(PruebaInsertarLineas, ConTallasYColoresLaLineaLlevaAlmacenYDescripcionCom
                                  {"almacen_descripcion", "Central"}, {"talla_descripcion", "M"}, {"color_descripcion", "Rojo"}});
     auto doc = Documento(TMD::wvMDAlbaranVenta);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
-    EXPECT_TRUE(picker.ControlDeStock && picker.Tallas && picker.Colores);
+    EXPECT_TRUE(picker.tbsArticulos->ControlDeStock && picker.tbsArticulos->Tallas && picker.tbsArticulos->Colores);
     picker.CambiarPestanya();
     ASSERT_TRUE(picker.InsertarArticulo(false));
     EXPECT_EQ(Lineas(*doc, {"ref_almacen", "ref_talla", "ref_color", "descripcion", "cantidad"}),
@@ -219,7 +221,7 @@ TEST_P(PruebaInsertarLineas, MovimientoDeAlmacenSumaEnLaLineaDelMismoArticuloTal
     auto doc = Documento(TMD::wvMDMovimientoAlmacenes);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.CambiarPestanya();
-    TQorMemTable *filas = picker.HArticulos->Registros;
+    TQorMemTable *filas = picker.tbsArticulos->HArticulos->Registros;
     const auto elegir = [&](const char *talla) {
         for (filas->First(); !filas->Eof(); filas->Next())
             if (filas->FieldByName(QStringLiteral("talla_descripcion")).AsString() == QLatin1String(talla))
@@ -245,12 +247,12 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
     auto doc = Documento(TMD::wvMDFacturaVenta);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.pgcInsertarLineas->setCurrentWidget(picker.tbsPresupuestos);
-    TQorHistoricoLineasMaestroDetalle *lista = picker.HLineasPresupuestos;
+    TQorHistoricoLineasMaestroDetalle *lista = picker.tbsPresupuestos->HLineas;
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(Visibles(lista), (QStringList{"A", "B", "C", "D"}));
     for (const char *columna : {"cantidad_linea", "importe_unidad_linea", "importe_base_linea"}) {
         const int c = lista->Registros->IndiceColumna(QLatin1String(columna));
-        EXPECT_TRUE(picker.dbgPresupuestos->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+        EXPECT_TRUE(picker.tbsPresupuestos->dbgLineas->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                     Qt::AlignRight)
             << columna;
     }
@@ -281,7 +283,7 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
     EXPECT_EQ(Visibles(lista), (QStringList{"A", "B"}));
 
     // Typing a line code narrows the rows loaded, without a query.
-    picker.codigo_linea_presupuestos->setText(QStringLiteral("a"));
+    picker.tbsPresupuestos->codigo_linea->setText(QStringLiteral("a"));
     EXPECT_EQ(Visibles(lista), (QStringList{"A"}));
 }
 
@@ -295,10 +297,10 @@ TEST_P(PruebaInsertarLineas, FacturaGuardadaVeLasLineasConvertidasEnEllaYNoLasDe
     auto doc = Documento(TMD::wvMDFacturaVenta);
     TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
     picker.BuscarLineasAlbaranes();
-    EXPECT_EQ(Visibles(picker.HLineasAlbaranes), (QStringList{"Z"}));
+    EXPECT_EQ(Visibles(picker.tbsAlbaranes->HLineas), (QStringList{"Z"}));
     doc->IId.IValor = 40;
     picker.BuscarLineasAlbaranes();
-    EXPECT_EQ(Visibles(picker.HLineasAlbaranes), (QStringList{"X", "Z"}));
+    EXPECT_EQ(Visibles(picker.tbsAlbaranes->HLineas), (QStringList{"X", "Z"}));
 }
 
 TEST_P(PruebaInsertarLineas, DocumentoCobradoRechazaYLoDice)

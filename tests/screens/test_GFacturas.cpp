@@ -14,6 +14,7 @@
 #include "QorPestanyaCobrosDocumento.h"
 #include "QorSelectorLineas.h"
 #include "QorHArticulos.h"
+#include "QorPestanyaArticulos.h"
 #include "uFInsertarLineas.h"
 #include "uGFacturas.h"
 #include "uMuestraFrame.h"
@@ -119,11 +120,11 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     pagina->tbBuscar->click();
     auto *picker = pagina->findChild<TFInsertarLineas *>();
     ASSERT_NE(picker, nullptr);
-    ASSERT_NE(picker->HArticulos, nullptr);   // the article search ran on the switch
+    ASSERT_NE(picker->tbsArticulos->HArticulos, nullptr);   // the article search ran on the switch
     EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
     EXPECT_TRUE(pagina->tbBuscar->isHidden());
     for (const ArticuloDePrueba &a : kArticulos) {
-        ASSERT_TRUE(picker->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
+        ASSERT_TRUE(picker->tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
         ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
     }
     if (!EsMySQL())

@@ -23,6 +23,7 @@
 #include "uFAltaMasivaArticulos.h"
 #include "uFGExportaciones.h"
 #include "uFGRecibos.h"
+#include "QorPestanyaArticulos.h"
 #include "uFInsertarLineas.h"
 #include "uFrHFacturasGastos.h"
 #include "uFrHGastosPeriodicos.h"
@@ -165,9 +166,9 @@ protected:
         pagina->tbBuscar->click();
         auto *picker = pagina->findChild<TFInsertarLineas *>();
         ASSERT_NE(picker, nullptr);
-        ASSERT_NE(picker->HArticulos, nullptr);
+        ASSERT_NE(picker->tbsArticulos->HArticulos, nullptr);
         for (const ArticuloDePrueba &a : kArticulos) {
-            ASSERT_TRUE(picker->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
+            ASSERT_TRUE(picker->tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
             ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
         }
         pagina->tbDatosMaestroDetalle->click();

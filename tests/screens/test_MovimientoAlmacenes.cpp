@@ -16,6 +16,7 @@
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorServiciosImpresos.h"
+#include "QorPestanyaArticulos.h"
 #include "uFInsertarLineas.h"
 #include "uGMovimientoAlmacenes.h"
 #include "uHMovimientoAlmacenes.h"
@@ -127,8 +128,8 @@ protected:
         Procesar();
         TFInsertarLineas *picker = Picker(pagina);
         ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(picker->HArticulos);
-        ASSERT_TRUE(picker->HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("CAM")));
+        ASSERT_TRUE(picker->tbsArticulos->HArticulos);
+        ASSERT_TRUE(picker->tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("CAM")));
         ASSERT_TRUE(picker->InsertarArticulo(false)) << picker->UltimaNotificacion.toStdString();
         pagina->tbDatosMaestroDetalle->click();
         Procesar();
@@ -235,8 +236,8 @@ TEST_P(MovimientoAlmacenes, CincoUnidadesPasanDelOrigenAlDestinoUnaVezYVuelvenAl
     ASSERT_NO_FATAL_FAILURE(ElegirArticulo(pagina));
     // The picker offered the origin only.
     TFInsertarLineas *picker = Picker(pagina);
-    ASSERT_EQ(picker->ref_almacen->count(), 1);
-    EXPECT_EQ(picker->ref_almacen->GetId(), Central);
+    ASSERT_EQ(picker->tbsArticulos->ref_almacen->count(), 1);
+    EXPECT_EQ(picker->tbsArticulos->ref_almacen->GetId(), Central);
     // A line picked: the origin is fixed, the destination is not.
     EXPECT_FALSE(pagina->ref_almacen_origen->isEnabled());
     EXPECT_TRUE(pagina->ref_almacen_destino->isEnabled());

@@ -1,0 +1,422 @@
+#include "QorPestanyaArticulos.h"
+
+#include "QorCargaArbol.h"
+#include "QorCargaComboBox.h"
+#include "QorClasesBase.h"
+#include "QorComboBox.h"
+#include "QorExcepcion.h"
+#include "QorFrameListadoWidgets.h"
+#include "QorGMaestroDetalle.h"
+#include "QorHArticulos.h"
+#include "QorMemTable.h"
+#include "QorParametros.h"
+#include "QorPiezasSelectorLineas.h"
+#include "QorTreeComboBox.h"
+#include "uFrmBase.h"
+#include "uMuestraFrame.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kArticulo = QStringLiteral("ref_articulo");
+
+int EnteroONegativo(TQorMemTable *tabla, const QString &columna)
+{
+    if (!tabla->HayCampo(columna) || tabla->FieldByName(columna).IsNull())
+        return -1;
+    const int valor = tabla->FieldByName(columna).AsInteger();
+    return valor > 0 ? valor : -1;
+}
+
+bool Interruptor(TQorParametros *p, const char *nombre)
+{
+    try {
+        return p && p->Conexion && p->GetParametro(QString::fromLatin1(nombre));
+    } catch (const std::exception &) {
+        return false;   // a database without the switches table: every switch off
+    }
+}
+
+} // namespace
+
+TQorPestanyaArticulos::TQorPestanyaArticulos(QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
+                                             TFrFrmBase *frameGestion)
+    : QWidget(padre), MaestroDetalle(documento), Parametro(parametro), FrameGestion(frameGestion)
+{
+    setObjectName(QStringLiteral("tbsArticulos"));
+    ControlDeStock = Interruptor(Parametro, "control_de_stock_en_articulos");
+    Tarifas = Interruptor(Parametro, "tarifas_en_articulos");
+    Tallas = ControlDeStock && Interruptor(Parametro, "tallas_en_articulos");
+    Colores = ControlDeStock && Interruptor(Parametro, "colores_en_articulos");
+    VersionQuorvel = Interruptor(Parametro, "version_quorvel");
+    cargaArbol_ = new TQorCargaArbol(this, Parametro);
+    cargaComboBox_ = new TQorCargaComboBox(this, Parametro);
+    CrearControles();
+    frame_ = std::make_unique<TQorFrameListadoWidgets>(this);
+}
+
+TQorPestanyaArticulos::~TQorPestanyaArticulos()
+{
+    if (dbgArticulos)
+        dbgArticulos->setModel(nullptr);
+}
+
+void TQorPestanyaArticulos::CrearControles()
+{
+    auto *capa = new QVBoxLayout(this);
+    auto *filtros = new QWidget(this);
+    auto *f = new QHBoxLayout(filtros);
+    f->setContentsMargins(0, 0, 0, 0);
+    referencia_articulos = EditFiltroSelector(filtros, f, QStringLiteral("referencia_articulos"), QStringLiteral("Referencia"));
+    codigo_articulos = EditFiltroSelector(filtros, f, QStringLiteral("codigo_articulos"), QStringLiteral("Referencia"));
+    referencia_articulos->parentWidget()->setVisible(VersionQuorvel);
+    codigo_articulos->parentWidget()->setVisible(!VersionQuorvel);
+    descripcion_articulos = EditFiltroSelector(filtros, f, QStringLiteral("descripcion_articulos"), QStringLiteral("Descripción"));
+
+    auto *cajaCategoria = new QWidget(filtros);
+    auto *vc = new QVBoxLayout(cajaCategoria);
+    vc->setContentsMargins(0, 0, 0, 0);
+    vc->addWidget(new QLabel(QStringLiteral("Categoría"), cajaCategoria));
+    cbref_categoria_articulos = new TQorTreeComboBox(cajaCategoria);
+    cbref_categoria_articulos->setObjectName(QStringLiteral("cbref_categoria_articulos"));
+    vc->addWidget(cbref_categoria_articulos);
+    ref_categoria_articulos = new QLineEdit(cajaCategoria);
+    ref_categoria_articulos->setObjectName(QStringLiteral("ref_categoria_articulos"));
+    ref_categoria_articulos->hide();
+    f->addWidget(cajaCategoria);
+
+    ref_articulo_estado = ComboFiltroSelector(filtros, f, QStringLiteral("ref_articulo_estado"), QStringLiteral("Estado"));
+    ref_firma_articulos = ComboFiltroSelector(filtros, f, QStringLiteral("ref_firma_articulos"),
+                                              VersionQuorvel ? QStringLiteral("Firma") : QStringLiteral("Proveedor"), nullptr,
+                                              &lbProveedor);
+    ref_almacen = ComboFiltroSelector(filtros, f, QStringLiteral("ref_almacen"), QStringLiteral("Almacén"), &pnlAlmacen);
+    ref_talla = ComboFiltroSelector(filtros, f, QStringLiteral("ref_talla"), QStringLiteral("Talla"), &pnlTalla);
+    ref_color = ComboFiltroSelector(filtros, f, QStringLiteral("ref_color"), QStringLiteral("Color"), &pnlColor);
+    ref_tarifa = ComboFiltroSelector(filtros, f, QStringLiteral("ref_tarifa"), QStringLiteral("Tarifa"), &pnlTarifa);
+    pnlAlmacen->setObjectName(QStringLiteral("pnlAlmacen"));
+    pnlTalla->setObjectName(QStringLiteral("pnlTalla"));
+    pnlColor->setObjectName(QStringLiteral("pnlColor"));
+    pnlTarifa->setObjectName(QStringLiteral("pnlTarifa"));
+    pnlAlmacen->setVisible(ControlDeStock);
+    pnlTalla->setVisible(Tallas);
+    pnlColor->setVisible(Colores);
+    pnlTarifa->setVisible(Tarifas);
+    capa->addWidget(filtros);
+
+    dbgArticulos = new QTableView(this);
+    dbgArticulos->setObjectName(QStringLiteral("dbgArticulos"));
+    dbgArticulos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
+    capa->addWidget(dbgArticulos, 1);
+
+    PopHArticulos = new QMenu(this);
+    PopHArticulos->setObjectName(QStringLiteral("PopHArticulos"));
+    connect(AccionSelector(PopHArticulos, QStringLiteral("Insertar1"), QStringLiteral("Insertar")), &QAction::triggered, this,
+            [this] { InsertarArticulo(false); });
+    connect(AccionSelector(PopHArticulos, QStringLiteral("Intercalar1"), QStringLiteral("Intercalar")), &QAction::triggered,
+            this, [this] { InsertarArticulo(true); });
+    connect(AccionSelector(PopHArticulos, QStringLiteral("Nuevo1"), QStringLiteral("Nuevo")), &QAction::triggered, this,
+            [this] { AbrirArticulo(true); });
+    connect(AccionSelector(PopHArticulos, QStringLiteral("Visualizar1"), QStringLiteral("Visualizar")), &QAction::triggered,
+            this, [this] { AbrirArticulo(false); });
+    connect(dbgArticulos, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopHArticulos->popup(dbgArticulos->viewport()->mapToGlobal(p)); });
+    connect(dbgArticulos, &QTableView::doubleClicked, this, [this] { InsertarArticulo(false); });
+
+    for (QLineEdit *edit : {referencia_articulos, codigo_articulos, descripcion_articulos})
+        connect(edit, &QLineEdit::textChanged, this, &TQorPestanyaArticulos::ConsultaPedida);
+    for (TQorComboBox *combo : {ref_articulo_estado, ref_firma_articulos, ref_talla, ref_color})
+        connect(combo, &QComboBox::currentIndexChanged, this, &TQorPestanyaArticulos::ConsultaPedida);
+    connect(ref_almacen, &QComboBox::currentIndexChanged, this, &TQorPestanyaArticulos::AlmacenCambiado);
+    connect(ref_tarifa, &QComboBox::currentIndexChanged, this, [this] {
+        if (HArticulos && !HArticulos->BBloquearConsulta)
+            HArticulos->AsignarTarifa(ref_tarifa->GetId());
+    });
+    connect(cbref_categoria_articulos, &TQorTreeComboBox::SeleccionCambiada, this, [this] {
+        if (cbref_categoria_articulos->FiltrarPorRegistro())
+            ref_categoria_articulos->setText(QString::number(cbref_categoria_articulos->GetId()));
+        else
+            ref_categoria_articulos->clear();
+        EjecutaConsulta = true;
+        emit ConsultaPedida();
+    });
+}
+
+void TQorPestanyaArticulos::CargarCombosArticulos(bool mantenerSeleccion)
+{
+    struct Carga {
+        TQorComboBox *combo;
+        TQorTipoCargaCombo tipo;
+        const char *primero;
+        int idPrimero;
+    };
+    const Carga cargas[] = {{ref_articulo_estado, wvCBB_ArticuloEstados, "-TODOS-", -2},
+                            {ref_firma_articulos, wvCBB_Proveedores, "-TODOS-", -1},
+                            {ref_almacen, wvCCB_Almacenes, "-TODOS-", -1},
+                            {ref_talla, wvCCB_Tallas, "-TODAS-", -2},
+                            {ref_color, wvCCB_Colores, "-TODOS-", -2},
+                            {ref_tarifa, wvCCB_Tarifas, "-SELECCIONAR-", -1}};
+    for (const Carga &c : cargas) {
+        const int actual = mantenerSeleccion && !c.combo->EstaVacio() ? c.combo->GetId() : c.idPrimero;
+        const QSignalBlocker bloqueo(c.combo);
+        cargaComboBox_->BPrimerRegistro = true;
+        cargaComboBox_->STextoPrimero = QString::fromLatin1(c.primero);
+        cargaComboBox_->IidPrimero = c.idPrimero;
+        cargaComboBox_->BFiltraPrimero = false;
+        cargaComboBox_->BRegistroSinAsignar = false;
+        cargaComboBox_->CargarComboBox(c.tipo, c.combo, actual);
+    }
+    const int categoria = mantenerSeleccion && !cbref_categoria_articulos->EstaVacio() ? cbref_categoria_articulos->GetId() : -2;
+    const QSignalBlocker bloqueo(cbref_categoria_articulos);
+    cargaArbol_->BPrimerRegistro = true;
+    cargaArbol_->STextoPrimero = QStringLiteral("-TODAS-");
+    cargaArbol_->IidPrimero = -2;
+    cargaArbol_->BFiltraPrimero = false;
+    cargaArbol_->CargaQorTreeComboBox(wvCA_Articulos_Categorias, cbref_categoria_articulos, categoria);
+}
+
+void TQorPestanyaArticulos::CrearArticulos()
+{
+    HArticulos = new TQorHArticulos(this, Parametro, frame_.get());
+    HArticulos->BCalcularTotales = false;
+    HArticulos->ListadoConStock(ControlDeStock);
+    TFiltrosConsultaArticulos *f = HArticulos->Filtros;
+    f->AsignarComponenteACampo(QStringLiteral("referencia_articulos"), QStringLiteral("referencia"));
+    f->AsignarComponenteACampo(QStringLiteral("codigo_articulos"), QStringLiteral("codigo"));
+    f->AsignarComponenteACampo(QStringLiteral("descripcion_articulos"), QStringLiteral("descripcion"));
+    f->AsignarComponenteACampo(QStringLiteral("ref_categoria_articulos"), QStringLiteral("ref_categoria"));
+    f->AsignarComponenteACampo(QStringLiteral("ref_firma_articulos"), QStringLiteral("ref_firma"));
+    EjecutaConsulta = true;
+
+    {
+        const TQorConsultaBloqueada bloqueada(HArticulos);
+        CargarCombosArticulos(false);
+        const QSignalBlocker bloqueo(ref_tarifa);
+        ref_tarifa->PosicionaEnRegistro(MaestroDetalle ? MaestroDetalle->Datos().IRef_Tarifa.IValor : -1);
+        HArticulos->IRef_Tarifa = ref_tarifa->GetId();
+    }
+
+    modelo_ = new TQorModeloConImportes(HArticulos->Registros,
+                                        {QStringLiteral("calc_impbruto"), QStringLiteral("impuesto"),
+                                         QStringLiteral("calc_impneto"), QStringLiteral("stock_almacen")},
+                                        this);
+    const QString impuesto = Parametro ? Parametro->Impuesto : QString();
+    QVector<TQorColumnaGrid> columnas{{VersionQuorvel ? QStringLiteral("referencia") : QStringLiteral("codigo"), QStringLiteral("Ref.")},
+                                      {QStringLiteral("descripcion"), QStringLiteral("Descripción")}};
+    if (Tallas)
+        columnas.append({QStringLiteral("talla_descripcion"), QStringLiteral("Talla")});
+    if (Colores)
+        columnas.append({QStringLiteral("color_descripcion"), QStringLiteral("Color")});
+    columnas.append({QStringLiteral("descripcion_categoria"), QStringLiteral("Categoría")});
+    columnas.append({QStringLiteral("calc_impbruto"), QStringLiteral("Base")});
+    columnas.append({QStringLiteral("impuesto"), QStringLiteral("% ") + (impuesto.isEmpty() ? QStringLiteral("IVA") : impuesto)});
+    columnas.append({QStringLiteral("calc_impneto"), QStringLiteral("Neto")});
+    if (ControlDeStock) {
+        columnas.append({QStringLiteral("almacen_descripcion"), QStringLiteral("Almacén")});
+        columnas.append({QStringLiteral("stock_almacen"), QStringLiteral("Stock")});
+    }
+    ConfigurarGridListado(dbgArticulos, modelo_, columnas);
+    // A column title sorts the list; the amounts by their numbers.
+    dbgArticulos->horizontalHeader()->setSectionsClickable(true);
+    connect(dbgArticulos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int seccion) {
+        QString columna = ColumnaDeGrid(dbgArticulos, seccion);
+        if (columna.isEmpty() || columna == QLatin1String("imagen_tmp"))
+            return;
+        if (columna == QLatin1String("impcoste") || columna == QLatin1String("impbruto") || columna == QLatin1String("impneto"))
+            columna += QStringLiteral("_dec");
+        HArticulos->OrdernarRegistros(columna, TQorOrdenRegistros::wvAuto);
+    });
+}
+
+void TQorPestanyaArticulos::Buscar()
+{
+    if (!HArticulos)
+        CrearArticulos();
+    if (EjecutaConsulta)
+        HArticulos->EjecutaConsulta(-1);
+    else
+        HArticulos->EjecutaFiltros(true);
+    EjecutaConsulta = false;
+}
+
+void TQorPestanyaArticulos::RellenarLinea(TQorMemTable &articulo, bool porReferencia, bool conservarCantidad)
+{
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    const bool conAlmacen = ControlDeStock && articulo.HayCampo(QStringLiteral("ref_almacen")) &&
+                            !articulo.FieldByName(QStringLiteral("ref_almacen")).IsNull();
+    QString sufijos;
+    lineas->FieldByName(kArticulo).SetAsInteger(articulo.FieldByName(QStringLiteral("id")).AsInteger());
+    if (conAlmacen) {
+        lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(articulo.FieldByName(QStringLiteral("ref_almacen")).AsInteger());
+        if (Tallas) {
+            lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(EnteroONegativo(&articulo, QStringLiteral("ref_talla")));
+            const QString texto = articulo.FieldByName(QStringLiteral("talla_descripcion")).AsString();
+            if (!texto.trimmed().isEmpty())
+                sufijos += QStringLiteral(" TALLA: ") + texto;
+        }
+        if (Colores) {
+            lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(EnteroONegativo(&articulo, QStringLiteral("ref_color")));
+            const QString texto = articulo.FieldByName(QStringLiteral("color_descripcion")).AsString();
+            if (!texto.trimmed().isEmpty())
+                sufijos += QStringLiteral(" COLOR: ") + texto;
+        }
+    }
+    lineas->FieldByName(QStringLiteral("codigo"))
+        .SetAsString(articulo.FieldByName(porReferencia ? QStringLiteral("referencia") : QStringLiteral("codigo")).AsString());
+    lineas->FieldByName(QStringLiteral("descripcion"))
+        .SetAsString((articulo.FieldByName(QStringLiteral("descripcion")).AsString() + QLatin1Char(' ') + sufijos).trimmed());
+    // A quantity typed before the code stays.
+    auto cantidad = lineas->FieldByName(QStringLiteral("cantidad"));
+    if (!conservarCantidad || TextoANumero(cantidad.AsString()) == 0)
+        cantidad.SetAsString(QStringLiteral("1,00"));
+    lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(articulo.FieldByName(QStringLiteral("calc_impbruto")).AsString());
+    // The article's own rate, whichever tariff gave the price.
+    lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(articulo.FieldByName(QStringLiteral("impuesto")).AsString());
+    switch (MaestroDetalle->Datos().TTipoMaestroDetalle) {
+    case TQorTipoMaestroDetalle::wvMDPresupuesto:
+    case TQorTipoMaestroDetalle::wvMDAlbaranVenta:
+    case TQorTipoMaestroDetalle::wvMDFacturaVenta:
+    case TQorTipoMaestroDetalle::wvMDFacturaPeriodica:
+        lineas->FieldByName(QStringLiteral("coste")).SetAsString(articulo.FieldByName(QStringLiteral("impcoste")).AsString());
+        break;
+    default: break;
+    }
+}
+
+QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
+{
+    if (!MaestroDetalle || codigo.trimmed().isEmpty())
+        return QString();
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    if (lineas->IsEmpty() || lineas->RecNo() < 1)
+        return QString();
+    TQorHArticulos buscador(nullptr, Parametro, nullptr);
+    const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
+    buscador.BCalcularTotales = false;
+    buscador.ListadoConStock(ControlDeStock);
+    buscador.IRef_Tarifa = MaestroDetalle->Datos().IRef_Tarifa.IValor;
+    // The warehouse chosen in the picker, when one is.
+    const int almacen = ref_almacen && ControlDeStock ? ref_almacen->GetId() : -1;
+    try {
+        const bool encontrado = buscador.BuscarPorCodigo(codigo, almacen > 0 ? almacen : -1);
+        if (!encontrado) {
+            // The line no longer names the article it had.
+            if (lineas->FieldByName(kArticulo).AsInteger() > 0) {
+                if (lineas->State() == TQorEstadoMemTable::Navegacion)
+                    lineas->Edit();
+                lineas->FieldByName(kArticulo).SetAsInteger(-1);
+                lineas->Post();
+            }
+            return QStringLiteral("No existe ningún artículo con el código '%1': corríjalo o continúe con la línea "
+                                  "sin artículo")
+                .arg(codigo.trimmed());
+        }
+        if (lineas->State() == TQorEstadoMemTable::Navegacion)
+            lineas->Edit();
+        RellenarLinea(*buscador.Registros, false, true);
+        lineas->Post();
+    } catch (const std::exception &error) {
+        CancelarLineaEnCurso(lineas);
+        return MensajeDeExcepcion(error);
+    }
+    return QString();
+}
+
+bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
+{
+    if (!MaestroDetalle)
+        return false;
+    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
+        emit Aviso(*motivo);
+        return false;
+    }
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+        return false;
+    TQorMemTable *articulo = HArticulos->Registros;
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    try {
+        if (lineas->State() != TQorEstadoMemTable::Navegacion)
+            lineas->Post();
+        const int idArticulo = articulo->FieldByName(QStringLiteral("id")).AsInteger();
+        const bool conAlmacen = ControlDeStock && articulo->HayCampo(QStringLiteral("ref_almacen")) &&
+                                !articulo->FieldByName(QStringLiteral("ref_almacen")).IsNull();
+        const int talla = conAlmacen && Tallas ? EnteroONegativo(articulo, QStringLiteral("ref_talla")) : -1;
+        const int color = conAlmacen && Colores ? EnteroONegativo(articulo, QStringLiteral("ref_color")) : -1;
+
+        // A stock movement holds one line per article, size and colour: the
+        // line that already has them (wherever it is) gets one more.
+        if (MaestroDetalle->Datos().TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes) {
+            for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+                if (lineas->FieldByName(kArticulo).AsInteger() != idArticulo ||
+                    EnteroONegativo(lineas, QStringLiteral("ref_talla")) != talla ||
+                    EnteroONegativo(lineas, QStringLiteral("ref_color")) != color)
+                    continue;
+                lineas->Edit();
+                auto cantidad = lineas->FieldByName(QStringLiteral("cantidad"));
+                cantidad.SetAsString(FormatearNumero(2, TextoANumero(cantidad.AsString()) + 1));
+                lineas->Post();
+                return true;
+            }
+        }
+
+        PrepararNuevaLinea(lineas, intercalar);
+        // The reference counts only while it shows, on this tab as the one shown.
+        const bool porReferencia =
+            VersionQuorvel && referencia_articulos->parentWidget()->isVisibleTo(this) && !isHidden();
+        RellenarLinea(*articulo, porReferencia, false);
+        lineas->Post();
+    } catch (const std::exception &error) {
+        CancelarLineaEnCurso(lineas);
+        emit Aviso(MensajeDeExcepcion(error));
+        return false;
+    }
+    return true;
+}
+
+void TQorPestanyaArticulos::AbrirArticulo(bool nuevo)
+{
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+        return;
+    TQorApertura articulo;
+    articulo.IdRegistro = nuevo ? -1 : HArticulos->Registros->FieldByName(QStringLiteral("id")).AsInteger();
+    IdArticuloGuardado = -1;
+    MuestraFrame(Parametro, QStringLiteral("FGArticulos"), FrameGestion.data(), articulo,
+                 [selector = QPointer<TQorPestanyaArticulos>(this)](int id, const QString &) {
+                     if (selector)
+                         selector->IdArticuloGuardado = id;
+                 });
+    RecargarArticulos = true;
+}
+
+void TQorPestanyaArticulos::RecargarInformacion()
+{
+    if (!RecargarArticulos)
+        return;
+    RecargarArticulos = false;
+    try {
+        if (!HArticulos) {
+            EjecutaConsulta = true;
+            Buscar();
+        } else {
+            {
+                const TQorConsultaBloqueada bloqueada(HArticulos);
+                CargarCombosArticulos(true);
+            }
+            HArticulos->EjecutaConsulta(-1);
+        }
+        if (IdArticuloGuardado > 0)
+            HArticulos->Registros->Locate(QStringLiteral("id"), IdArticuloGuardado);
+    } catch (const std::exception &error) {
+        emit Aviso(MensajeDeExcepcion(error));
+    }
+}
+

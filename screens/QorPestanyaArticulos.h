@@ -1,0 +1,103 @@
+#pragma once
+// TQorPestanyaArticulos: the articles tab of the line picker ("tbsArticulos").
+// It lists the articles (with stock per warehouse, size and colour when the
+// switches say so) and turns the chosen one, or the one a code typed on the
+// document names, into a document line with the price of the chosen tariff
+// (else the article's own) and the tax rate that goes with that price. In a
+// stock movement, picking an article (with its size and colour) already on a
+// line adds 1 to that line.
+//
+// Its text and combo filters ask the picker for a search (ConsultaPedida,
+// run after a short pause); the warehouse asks at once (AlmacenCambiado).
+// Refusals go out through Aviso.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class TFrFrmBase;
+class TQorCargaArbol;
+class TQorCargaComboBox;
+class TQorComboBox;
+class TQorFrameListadoWidgets;
+class TQorGMaestroDetalle;
+class TQorHArticulos;
+class TQorMemTable;
+class TQorModeloListado;
+class TQorParametros;
+class TQorTreeComboBox;
+
+class TQorPestanyaArticulos : public QWidget {
+    Q_OBJECT
+public:
+    // frameGestion: the edit frame the article page opens over.
+    TQorPestanyaArticulos(QWidget *padre, TQorGMaestroDetalle *documento, TQorParametros *parametro,
+                          TFrFrmBase *frameGestion);
+    ~TQorPestanyaArticulos() override;
+
+    // Queries the articles (the list made on first use), or only filters the
+    // rows loaded when no query is due.
+    void Buscar();
+    // The current article as a new line: after the last one, or (intercalar)
+    // before the document's current line. False when nothing was added.
+    bool InsertarArticulo(bool intercalar);
+    // A code typed on the document's current line: the article it names
+    // (by code, then by bar code; TQorHArticulos::BuscarPorCodigo) fills the
+    // line as a picked article does, with the price of the document's
+    // tariff and, with stock control, a stock row of the warehouse chosen
+    // here when there is one; a quantity already typed stays. Empty when the
+    // line was filled; else the calm text to show (an unknown code keeps the
+    // typed code on the line, which no longer names an article).
+    QString CompletarLineaPorCodigo(const QString &codigo);
+    // "Nuevo" (-1) or "Visualizar" (the current article): the article frame.
+    void AbrirArticulo(bool nuevo);
+    // After the article page opened from here: the lists and combo boxes
+    // again, on the article saved there.
+    void RecargarInformacion();
+
+    TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed
+    TQorParametros *Parametro = nullptr;             // borrowed
+    QPointer<TFrFrmBase> FrameGestion;
+
+    TQorHArticulos *HArticulos = nullptr;   // owned (child), made on first use
+    bool ControlDeStock = false, Tarifas = false, Tallas = false, Colores = false, VersionQuorvel = false;
+    bool EjecutaConsulta = true;       // the next search queries instead of re-filtering
+    bool RecargarArticulos = false;    // reload when the edit frame is active again
+    int IdArticuloGuardado = -1;       // by the article page opened from here; -1: none
+
+    // --- controls (objectName = member name) -----------------------------
+    QLineEdit *referencia_articulos = nullptr, *codigo_articulos = nullptr, *descripcion_articulos = nullptr,
+              *ref_categoria_articulos = nullptr;
+    TQorTreeComboBox *cbref_categoria_articulos = nullptr;
+    TQorComboBox *ref_articulo_estado = nullptr, *ref_firma_articulos = nullptr, *ref_almacen = nullptr,
+                 *ref_talla = nullptr, *ref_color = nullptr, *ref_tarifa = nullptr;
+    QWidget *pnlAlmacen = nullptr, *pnlTalla = nullptr, *pnlColor = nullptr, *pnlTarifa = nullptr;
+    QLabel *lbProveedor = nullptr;
+    QTableView *dbgArticulos = nullptr;
+    QMenu *PopHArticulos = nullptr;
+
+signals:
+    void Aviso(const QString &texto);
+    void ConsultaPedida();
+    void AlmacenCambiado();
+
+private:
+    void CrearControles();
+    void CrearArticulos();
+    void CargarCombosArticulos(bool mantenerSeleccion);
+    // Fills the document's line being edited from the current row of a list
+    // of articles (TQorHArticulos's shape): article, warehouse, size and
+    // colour, code (or reference), description, quantity 1 (or the one
+    // typed, with conservarCantidad), price, tax rate and, on sales, cost.
+    void RellenarLinea(TQorMemTable &articulo, bool porReferencia, bool conservarCantidad);
+
+    TQorCargaArbol *cargaArbol_ = nullptr;
+    TQorCargaComboBox *cargaComboBox_ = nullptr;
+    std::unique_ptr<TQorFrameListadoWidgets> frame_;
+    TQorModeloListado *modelo_ = nullptr;
+};
