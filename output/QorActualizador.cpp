@@ -1,14 +1,11 @@
 #include "QorActualizador.h"
 
 #include "QorCifrado.h"
-#include "QorDialecto.h"
-#include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorQuery.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QSet>
-#include <QSqlDatabase>
 #include <QUrl>
 
 #include <algorithm>
@@ -133,523 +130,6 @@ void TQorActualizadorApp::IgnorarVersion(const QString &GNumeroVersion)
     TQorQuery consulta(ConexionBD.get());
     consulta.EjecutarConsulta(QStringLiteral("INSERT INTO versiones_ignoradas (fecha, version) VALUES (:fecha, :version)"),
                               {{QStringLiteral("fecha"), QDateTime::currentDateTime()}, {QStringLiteral("version"), version}});
-}
-
-void TQorActualizadorApp::AsignarPosicionBarraProgreso(IQorProgresoActualizacion::Barra barra, int posicion)
-{
-    if (progreso_)
-        progreso_->AsignarPosicionBarraProgreso(barra, posicion);
-}
-
-void TQorActualizadorApp::AsignarTamayoBarraProgreso(IQorProgresoActualizacion::Barra barra, int maximo)
-{
-    if (progreso_)
-        progreso_->AsignarTamayoBarraProgreso(barra, maximo);
-}
-
-void TQorActualizadorApp::AsignarTextoALabel(const QString &texto)
-{
-    if (progreso_)
-        progreso_->AsignarTextoALabel(texto);
-}
-
-void TQorActualizadorApp::InsertarTextoMemoLogs(const QString &texto)
-{
-    if (progreso_)
-        progreso_->InsertarTextoMemoLogs(texto);
-}
-
-void TQorActualizadorApp::LimpiarMemoLogs()
-{
-    if (progreso_)
-        progreso_->LimpiarMemoLogs();
-}
-
-// ---------------------------------------------------------------------------
-// Schema update
-
-namespace {
-
-struct TColumnaLocal {
-    QString Nombre, Tipo, Defecto;
-};
-
-// The schema column that holds a kind the service sends.
-TQorColumnaEsquema ColumnaDeTipo(QorTipoCampoBD tipo, int tamanyo)
-{
-    TQorColumnaEsquema c;
-    switch (tipo) {
-    case QorTipoCampoBD::wv_Integer: c.Tipo = QStringLiteral("entero"); break;
-    case QorTipoCampoBD::wv_Decimal: c.Tipo = QStringLiteral("doble"); break;
-    case QorTipoCampoBD::wv_VarChar:
-        c.Tipo = QStringLiteral("texto");
-        c.Tamanyo = tamanyo >= 0 ? tamanyo : 255; // a text the service gives no size for
-        break;
-    case QorTipoCampoBD::wv_LongText: c.Tipo = QStringLiteral("memo"); break;
-    case QorTipoCampoBD::wv_Boolean: c.Tipo = QStringLiteral("logico"); break;
-    case QorTipoCampoBD::wv_Date: c.Tipo = QStringLiteral("fecha"); break;
-    case QorTipoCampoBD::wv_DateTime: c.Tipo = QStringLiteral("fechahora"); break;
-    case QorTipoCampoBD::wv_Time: c.Tipo = QStringLiteral("hora"); break; // a column needs a type on MySQL
-    }
-    return c;
-}
-
-QString TipoSinTamanyo(const QString &tipo) { return tipo.section(QLatin1Char('('), 0, 0).trimmed().toUpper(); }
-
-// The kind of a local column's declared type, as the database names the
-// kinds that can be widened; false for any other type (such a column is
-// left alone).
-bool TipoLocal(const QString &tipo, const TQorDialecto &dialecto, QorTipoCampoBD *kind, int *tamanyo)
-{
-    const QString base = TipoSinTamanyo(tipo);
-    *tamanyo = -1;
-    const int abre = tipo.indexOf(QLatin1Char('('));
-    const int cierra = tipo.indexOf(QLatin1Char(')'), abre + 1);
-    if (abre >= 0 && cierra > abre) {
-        bool ok = false;
-        const int n = tipo.mid(abre + 1, cierra - abre - 1).trimmed().toInt(&ok);
-        if (ok)
-            *tamanyo = n;
-    }
-    using K = QorTipoCampoBD;
-    for (const K k : {K::wv_Boolean, K::wv_Integer, K::wv_Decimal, K::wv_VarChar, K::wv_LongText}) {
-        if (base == TipoSinTamanyo(dialecto.TipoColumna(ColumnaDeTipo(k, 1)))) {
-            *kind = k;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool EnsanchaTipo(QorTipoCampoBD local, int tamanyoLocal, QorTipoCampoBD servicio, int tamanyoServicio)
-{
-    using K = QorTipoCampoBD;
-    if (local == servicio)
-        return tamanyoLocal > 0 && tamanyoLocal < tamanyoServicio;
-    if (local == K::wv_Integer)
-        return servicio == K::wv_Decimal || servicio == K::wv_VarChar || servicio == K::wv_LongText;
-    return local == K::wv_VarChar && servicio == K::wv_LongText;
-}
-
-QHash<QString, QList<TColumnaLocal>> &ColumnasSoloLocales()
-{
-    thread_local QHash<QString, QList<TColumnaLocal>> columnas;
-    return columnas;
-}
-
-const QRegularExpression &PatronNombre()
-{
-    static const QRegularExpression patron(QStringLiteral("^[A-Za-z0-9_]+$"));
-    return patron;
-}
-
-} // namespace
-
-bool TQorActualizadorApp::NombreValido(const QString &nombre) const { return PatronNombre().match(nombre).hasMatch(); }
-
-QString TQorActualizadorApp::Citar(const QString &nombre) const
-{
-    // Only names of the safe pattern get here; quoting keeps reserved words working.
-    return ConexionBD->Dialecto().CitarNombre(nombre);
-}
-
-QString TQorActualizadorApp::ObtenerTipoCampoSQL(QorTipoCampoBD tipo, int tamanyo) const
-{
-    return ConexionBD->Dialecto().TipoColumna(ColumnaDeTipo(tipo, tamanyo));
-}
-
-void TQorActualizadorApp::AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia)
-{
-    TQorDatosScript s;
-    s.Script = script;
-    s.Tabla = tabla;
-    s.TablaOrigenCopia = origenCopia;
-    ListaDatosScript << s;
-}
-
-bool TQorActualizadorApp::CargarListaDatosTabla(Iws_qtsoft &servicio)
-{
-    ListaDatosTabla.clear();
-    const TQorResultadoListaDatosTabla r = servicio.GetListaTablas();
-    if (!r.Procesado) {
-        STLErrores << r.Mensaje;
-        return false;
-    }
-    for (const TQorDatosTabla &t : r.ListaTablas) {
-        if (!NombreValido(t.Nombre)) {
-            STLErrores << QStringLiteral("El servicio de actualizaciones ha enviado un nombre de tabla no válido: ") + t.Nombre;
-            ListaDatosTabla.clear();
-            return false;
-        }
-        ListaDatosTabla << t;
-    }
-    return true;
-}
-
-bool TQorActualizadorApp::CargarListaDatosCampoTabla(Iws_qtsoft &servicio, const QString &tabla)
-{
-    ListaDatosCampoTabla.clear();
-    const TQorResultadoListaDatosCampoTabla r = servicio.GetListaCampos(tabla);
-    if (!r.Procesado) {
-        STLErrores << r.Mensaje;
-        return false;
-    }
-    for (const TQorDatosCampoTabla &c : r.ListaCampos) {
-        if (!NombreValido(c.Nombre)) {
-            STLErrores << QStringLiteral("El servicio de actualizaciones ha enviado un nombre de columna no válido en %1: %2")
-                              .arg(tabla, c.Nombre);
-            ListaDatosCampoTabla.clear();
-            return false;
-        }
-        ListaDatosCampoTabla << c;
-    }
-    return true;
-}
-
-void TQorActualizadorApp::CompararTablas()
-{
-    const QStringList existentes = ConexionBD->BaseDatos().tables(QSql::Tables);
-    const QSet<QString> locales(existentes.cbegin(), existentes.cend());
-    for (TQorDatosTabla &t : ListaDatosTabla)
-        t.Crear = !locales.contains(t.Nombre);
-}
-
-void TQorActualizadorApp::GenerarScriptsCrearTablas()
-{
-    for (const TQorDatosTabla &t : ListaDatosTabla) {
-        if (!t.Crear)
-            continue;
-        // A new table starts as the program's own tables do: its key only.
-        TQorColumnaEsquema id;
-        id.Nombre = QStringLiteral("id");
-        id.Autoincremento = true;
-        TQorTablaEsquema tabla;
-        tabla.Nombre = Citar(t.Nombre);
-        tabla.Columnas << id;
-        AnyadirScript(t.Nombre, TQorEsquema::SentenciaCrearTabla(tabla, ConexionBD->Dialecto()));
-    }
-}
-
-void TQorActualizadorApp::CompararCamposTabla(TQorDatosTabla &tabla)
-{
-    const TQorDialecto &dialecto = ConexionBD->Dialecto();
-    const bool reconstruye = dialecto.EsquemaEnTransaccion();
-    const TQorDialecto::TConsultaColumnas consulta = dialecto.ConsultaColumnas(Citar(tabla.Nombre));
-    TQorQuery q(ConexionBD.get());
-    QList<TColumnaLocal> locales;
-    q.EjecutaOpen(consulta.Sentencia);
-    for (q.First(); !q.Eof(); q.Next())
-        locales << TColumnaLocal{q.FieldByName(consulta.Nombre).AsString(), q.FieldByName(consulta.Tipo).AsString(),
-                                 consulta.Defecto.isEmpty() ? QString() : q.FieldByName(consulta.Defecto).AsString()};
-    QSet<QString> delServicio;
-    for (TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
-        delServicio.insert(c.Nombre.toLower());
-        const auto local = std::find_if(locales.cbegin(), locales.cend(), [&](const TColumnaLocal &l) { return l.Nombre == c.Nombre; });
-        if (local == locales.cend()) {
-            c.Crear = true;
-            c.Actualizar = false;
-            continue;
-        }
-        c.Crear = false;
-        QorTipoCampoBD kind{};
-        int tamanyo = -1;
-        const bool cambia = TipoLocal(local->Tipo, dialecto, &kind, &tamanyo) && EnsanchaTipo(kind, tamanyo, c.TipoCampo, c.Tamanyo);
-        if (reconstruye) {
-            c.Actualizar = false;
-            if (cambia)
-                tabla.Actualizar = true;
-        } else {
-            c.Actualizar = cambia;
-        }
-    }
-    // Columns only this database has are kept (a rebuild copies them too).
-    QList<TColumnaLocal> soloLocales;
-    for (const TColumnaLocal &l : locales)
-        if (!delServicio.contains(l.Nombre.toLower()) && l.Nombre.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-            soloLocales << l;
-    ColumnasSoloLocales()[tabla.Nombre] = soloLocales;
-}
-
-void TQorActualizadorApp::GenerarScriptsModificarCampos(const QString &tabla, const QString &extra)
-{
-    const TQorDialecto &dialecto = ConexionBD->Dialecto();
-    for (const TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
-        if (!(c.Crear || c.Actualizar) || c.Nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-            continue;
-        TQorColumnaEsquema columna = ColumnaDeTipo(c.TipoCampo, c.Tamanyo);
-        columna.Nombre = Citar(c.Nombre);
-        if (!c.Predefinido.isEmpty()) {
-            // The service's default goes inside quotes without its own quote
-            // characters (and, where a backslash escapes, with its
-            // backslashes doubled), so it can only ever be a text.
-            QString defecto = c.Predefinido;
-            defecto.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
-            if (dialecto.BarraInvertidaEscapa())
-                defecto.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-            columna.TieneDefecto = true;
-            columna.Defecto = QLatin1Char('\'') + defecto + QStringLiteral("' ");
-        }
-        QString definicion = TQorEsquema::DefinicionColumna(columna, dialecto, true);
-        if (c.Clave)
-            definicion += QStringLiteral(" PRIMARY KEY");
-        if (c.AutoIncrementar)
-            definicion += QLatin1Char(' ') + dialecto.SufijoAutoincremento();
-        if (c.Crear)
-            AnyadirScript(tabla, QStringLiteral("ALTER TABLE ") + Citar(tabla) + extra + QStringLiteral(" ADD COLUMN ") + definicion);
-        else if (!dialecto.EsquemaEnTransaccion())
-            AnyadirScript(tabla, QStringLiteral("ALTER TABLE ") + Citar(tabla) + QStringLiteral(" MODIFY COLUMN ") + definicion);
-    }
-}
-
-void TQorActualizadorApp::GenerarScriptsReconstruirTabla(const QString &tabla)
-{
-    const QString t = Citar(tabla);
-    const QString temporal = Citar(tabla + QStringLiteral("_temp_table"));
-    // Columns only this database has go into the new table as they were
-    // (in its CREATE: a default such as the time of the change cannot be
-    // added to an existing table).
-    QString propias;
-    QStringList listaPropias;
-    for (const TColumnaLocal &l : ColumnasSoloLocales().value(tabla)) {
-        if (!NombreValido(l.Nombre))
-            continue; // our own schema never has such a name
-        propias += QStringLiteral(", ") + Citar(l.Nombre) + QLatin1Char(' ') + l.Tipo;
-        if (!l.Defecto.isEmpty())
-            propias += QStringLiteral(" DEFAULT (") + l.Defecto + QLatin1Char(')'); // the database's own text
-        listaPropias << Citar(l.Nombre);
-    }
-    AnyadirScript(tabla, QStringLiteral("PRAGMA foreign_keys = 0"));
-    AnyadirScript(tabla, QStringLiteral("CREATE TABLE ") + temporal + QStringLiteral(" AS SELECT * FROM ") + t);
-    AnyadirScript(tabla, QStringLiteral("DROP TABLE ") + t);
-    AnyadirScript(tabla, QStringLiteral("CREATE TABLE ") + t + QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT") + propias +
-                             QLatin1Char(')'));
-    QStringList lista{QStringLiteral("id")};
-    for (TQorDatosCampoTabla &c : ListaDatosCampoTabla) {
-        if (!c.Crear && c.Nombre.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0)
-            lista << Citar(c.Nombre);
-        c.Crear = true;
-        c.Actualizar = false;
-    }
-    GenerarScriptsModificarCampos(tabla, QString());
-    lista << listaPropias;
-    const QString columnas = lista.join(QLatin1Char(','));
-    AnyadirScript(tabla,
-                  QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (") + columnas + QStringLiteral(") SELECT ") + columnas +
-                      QStringLiteral(" FROM ") + temporal,
-                  tabla + QStringLiteral("_temp_table"));
-    AnyadirScript(tabla, QStringLiteral("DROP TABLE ") + temporal);
-    AnyadirScript(tabla, QStringLiteral("PRAGMA foreign_keys = 1"));
-}
-
-void TQorActualizadorApp::EjecutarScripts()
-{
-    const bool enTransaccion = ConexionBD->Dialecto().EsquemaEnTransaccion();
-    TQorQuery q(ConexionBD.get());
-    const auto registrarError = [&](TQorDatosScript &s, const QString &mensaje) {
-        s.Ejecutado = false;
-        s.Errores = mensaje;
-        InsertarTextoMemoLogs(QStringLiteral("ERROR - ") + s.Script);
-        InsertarTextoMemoLogs(mensaje);
-        STLErrores << QStringLiteral("ERROR - ") + s.Script << mensaje;
-    };
-    // A statement run on its own: done and logged, or its error kept.
-    const auto ejecutarSuelto = [&](TQorDatosScript &s) {
-        try {
-            q.EjecutarConsulta(s.Script);
-            s.Ejecutado = true;
-            InsertarTextoMemoLogs(QStringLiteral("OK - ") + s.Script);
-            return true;
-        } catch (const std::exception &e) {
-            registrarError(s, MensajeDeExcepcion(e));
-            return false;
-        }
-    };
-    int i = 0;
-    while (i < ListaDatosScript.size()) {
-        if (CancelarActualizacion)
-            return;
-        // The scripts of one table.
-        int fin = i;
-        while (fin < ListaDatosScript.size() && ListaDatosScript[fin].Tabla == ListaDatosScript[i].Tabla)
-            ++fin;
-        QList<int> previos, cuerpo, posteriores;
-        for (int k = i; k < fin; ++k) {
-            const bool pragma = ListaDatosScript[k].Script.startsWith(QLatin1String("PRAGMA"));
-            if (pragma && cuerpo.isEmpty())
-                previos << k;
-            else if (pragma)
-                posteriores << k;
-            else
-                cuerpo << k;
-        }
-        bool correcto = true;
-        for (int k : previos)
-            if (!ejecutarSuelto(ListaDatosScript[k]))
-                correcto = false;
-        if (correcto && !enTransaccion) {
-            // MySQL commits each statement of the schema on its own: the
-            // table's column changes go in one ALTER, which applies whole
-            // or not at all; a table made here goes again if that fails.
-            QStringList alteraciones;
-            int creada = -1;
-            QList<int> alteradas;
-            const QString prefijo = QStringLiteral("ALTER TABLE ") + Citar(ListaDatosScript[i].Tabla) + QLatin1Char(' ');
-            for (int k : cuerpo) {
-                const QString &s = ListaDatosScript[k].Script;
-                if (s.startsWith(prefijo)) {
-                    alteraciones << s.mid(prefijo.size());
-                    alteradas << k;
-                } else if (ejecutarSuelto(ListaDatosScript[k])) {
-                    if (s.startsWith(QLatin1String("CREATE TABLE")))
-                        creada = k;
-                } else {
-                    correcto = false;
-                    break;
-                }
-            }
-            if (correcto && !alteraciones.isEmpty()) {
-                try {
-                    q.EjecutarConsulta(prefijo + alteraciones.join(QStringLiteral(", ")));
-                    for (int k : alteradas) {
-                        ListaDatosScript[k].Ejecutado = true;
-                        InsertarTextoMemoLogs(QStringLiteral("OK - ") + ListaDatosScript[k].Script);
-                    }
-                } catch (const std::exception &e) {
-                    for (int k : alteradas)
-                        registrarError(ListaDatosScript[k], MensajeDeExcepcion(e));
-                    correcto = false;
-                    if (creada >= 0) {
-                        try {
-                            q.EjecutarConsulta(QStringLiteral("DROP TABLE ") + Citar(ListaDatosScript[i].Tabla));
-                        } catch (const std::exception &) {
-                            // the error above is the one to tell
-                        }
-                    }
-                }
-            }
-        } else if (correcto) {
-            // SQLite changes its schema inside a transaction: the table is
-            // changed whole, or left as it was.
-            try {
-                TQorTransaccion transaccion(ConexionBD.get());
-                for (int k : cuerpo) {
-                    TQorDatosScript &s = ListaDatosScript[k];
-                    try {
-                        q.EjecutarConsulta(s.Script);
-                    } catch (const std::exception &e) {
-                        registrarError(s, MensajeDeExcepcion(e));
-                        throw;
-                    }
-                    if (!s.TablaOrigenCopia.isEmpty()) {
-                        TQorQuery cuenta(ConexionBD.get());
-                        cuenta.EjecutaOpen(QStringLiteral("SELECT (SELECT count(*) FROM ") + Citar(s.Tabla) +
-                                           QStringLiteral(") AS nuevas, (SELECT count(*) FROM ") + Citar(s.TablaOrigenCopia) +
-                                           QStringLiteral(") AS antiguas"));
-                        if (cuenta.FieldByName(QStringLiteral("nuevas")).AsLargeInt() !=
-                            cuenta.FieldByName(QStringLiteral("antiguas")).AsLargeInt()) {
-                            registrarError(s, QStringLiteral("La copia de la tabla %1 no tiene todas sus filas").arg(s.Tabla));
-                            throw EQorExcepcion(s.Errores);
-                        }
-                    }
-                }
-                transaccion.Confirmar();
-                for (int k : cuerpo) {
-                    ListaDatosScript[k].Ejecutado = true;
-                    InsertarTextoMemoLogs(QStringLiteral("OK - ") + ListaDatosScript[k].Script);
-                }
-                // A rebuilt table of the program's schema gets its indexes
-                // and triggers back (the copy does not carry them).
-                const QString &tabla = ListaDatosScript[i].Tabla;
-                const bool reconstruida = std::any_of(cuerpo.cbegin(), cuerpo.cend(), [&](int k) {
-                    return !ListaDatosScript[k].TablaOrigenCopia.isEmpty();
-                });
-                if (reconstruida && TQorEsquema::Principal().Tabla(tabla)) {
-                    try {
-                        CrearTablasQueFaltan(ConexionBD.get(), {tabla});
-                    } catch (const std::exception &e) {
-                        InsertarTextoMemoLogs(QStringLiteral("No se han podido crear los índices de ") + tabla + QStringLiteral(": ") +
-                                              MensajeDeExcepcion(e));
-                    }
-                }
-            } catch (const std::exception &e) {
-                if (std::none_of(cuerpo.cbegin(), cuerpo.cend(), [&](int k) { return !ListaDatosScript[k].Errores.isEmpty(); }))
-                    registrarError(ListaDatosScript[cuerpo.value(0, i)], MensajeDeExcepcion(e));
-                correcto = false;
-            }
-        }
-        for (int k : posteriores)
-            if (!ejecutarSuelto(ListaDatosScript[k]))
-                correcto = false;
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, fin);
-        if (!correcto)
-            return; // the first failure ends the update
-        i = fin;
-    }
-}
-
-void TQorActualizadorApp::ActualizarEsquema(Iws_qtsoft &servicio)
-{
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 1);
-    ListaDatosScript.clear();
-    InsertarTextoMemoLogs(QStringLiteral("COMPARANDO TABLAS"));
-    AsignarTextoALabel(QStringLiteral("COMPARANDO TABLAS"));
-    if (!CargarListaDatosTabla(servicio))
-        return;
-    CompararTablas();
-    GenerarScriptsCrearTablas();
-
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 2);
-    InsertarTextoMemoLogs(QString());
-    InsertarTextoMemoLogs(QStringLiteral("COMPARANDO CAMPOS DE TABLAS ENCONTRADAS"));
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ListaDatosTabla.size());
-    int n = 0;
-    for (TQorDatosTabla &t : ListaDatosTabla) {
-        // A name the service should never send stops the whole schema part
-        // before anything runs.
-        if (!CargarListaDatosCampoTabla(servicio, t.Nombre)) {
-            ListaDatosScript.clear();
-            return;
-        }
-        if (!t.Crear) {
-            t.Actualizar = false;
-            CompararCamposTabla(t);
-        }
-        if (!t.Actualizar || !ConexionBD->Dialecto().EsquemaEnTransaccion())
-            GenerarScriptsModificarCampos(t.Nombre, QString());
-        else
-            GenerarScriptsReconstruirTabla(t.Nombre);
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ++n);
-        if (CancelarActualizacion)
-            return;
-    }
-    // A table's scripts run together: keep them side by side, tables in the service's order.
-    std::stable_sort(ListaDatosScript.begin(), ListaDatosScript.end(), [this](const TQorDatosScript &a, const TQorDatosScript &b) {
-        const auto posicion = [this](const QString &tabla) {
-            for (int k = 0; k < ListaDatosTabla.size(); ++k)
-                if (ListaDatosTabla[k].Nombre == tabla)
-                    return k;
-            return int(ListaDatosTabla.size());
-        };
-        return posicion(a.Tabla) < posicion(b.Tabla);
-    });
-
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 3);
-    InsertarTextoMemoLogs(QString());
-    if (ListaDatosScript.isEmpty()) {
-        InsertarTextoMemoLogs(QStringLiteral("NO SE HAN ENCONTRADO CAMBIOS A APLICAR"));
-        AsignarTextoALabel(QStringLiteral("NO SE HAN ENCONTRADO CAMBIOS A APLICAR"));
-        AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
-        return;
-    }
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 4);
-    InsertarTextoMemoLogs(QString());
-    InsertarTextoMemoLogs(QStringLiteral("APLICANDO CAMBIOS ENCONTRADOS"));
-    AsignarTextoALabel(QStringLiteral("APLICANDO CAMBIOS ENCONTRADOS"));
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ListaDatosScript.size());
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 0);
-    EjecutarScripts();
-    InsertarTextoMemoLogs(QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -787,43 +267,43 @@ bool TQorActualizadorApp::DescargarFichero(const QString &url, const QString &ar
 void TQorActualizadorApp::ActualizarArchivos(Iws_qtsoft &servicio)
 {
     ListaDatosArchivosFTP.clear();
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 5);
-    InsertarTextoMemoLogs(QString());
-    InsertarTextoMemoLogs(QStringLiteral("COMPARANDO CAMBIOS EN LOS FICHEROS"));
-    AsignarTextoALabel(QStringLiteral("COMPARANDO CAMBIOS EN LOS FICHEROS"));
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 3);
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 2);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 5);
+    trabajo_.InsertarTextoMemoLogs(QString());
+    trabajo_.InsertarTextoMemoLogs(QStringLiteral("COMPARANDO CAMBIOS EN LOS FICHEROS"));
+    trabajo_.AsignarTextoALabel(QStringLiteral("COMPARANDO CAMBIOS EN LOS FICHEROS"));
+    trabajo_.AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 3);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 2);
     if (!CargarListaDatosArchivosFTP(servicio))
         return;
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 3);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 3);
     if (!ListaDatosArchivosFTP.isEmpty()) {
         CompararArchivosLocales();
         CompararArchivosImpresos();
     }
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 4);
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 6);
-    InsertarTextoMemoLogs(QString());
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 4);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 6);
+    trabajo_.InsertarTextoMemoLogs(QString());
     const int aDescargar = int(std::count_if(ListaDatosArchivosFTP.cbegin(), ListaDatosArchivosFTP.cend(),
                                              [](const TQorDatosArchivosFTP &a) { return a.Descargar; }));
     if (aDescargar == 0) {
-        InsertarTextoMemoLogs(QStringLiteral("NO SE HAN ENCONTRADO FICHEROS A ACTUALIZAR"));
-        AsignarTextoALabel(QStringLiteral("NO SE HAN ENCONTRADO FICHEROS A ACTUALIZAR"));
-        AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
+        trabajo_.InsertarTextoMemoLogs(QStringLiteral("NO SE HAN ENCONTRADO FICHEROS A ACTUALIZAR"));
+        trabajo_.AsignarTextoALabel(QStringLiteral("NO SE HAN ENCONTRADO FICHEROS A ACTUALIZAR"));
+        trabajo_.AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
+        trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 1);
         return;
     }
-    InsertarTextoMemoLogs(QStringLiteral("OBTENIENDO NUEVAS VERSIONES DE LOS FICHEROS"));
-    AsignarTextoALabel(QStringLiteral("OBTENIENDO NUEVAS VERSIONES DE LOS FICHEROS"));
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ListaDatosArchivosFTP.size());
+    trabajo_.InsertarTextoMemoLogs(QStringLiteral("OBTENIENDO NUEVAS VERSIONES DE LOS FICHEROS"));
+    trabajo_.AsignarTextoALabel(QStringLiteral("OBTENIENDO NUEVAS VERSIONES DE LOS FICHEROS"));
+    trabajo_.AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ListaDatosArchivosFTP.size());
     int n = 0;
     for (const TQorDatosArchivosFTP &a : ListaDatosArchivosFTP) {
         if (CancelarActualizacion)
             return;
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ++n);
+        trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, ++n);
         if (!a.Descargar)
             continue;
-        InsertarTextoMemoLogs(QStringLiteral("Descargando: ") + a.Nombre + QStringLiteral(" Tamaño: ") + QString::number(a.Tamanyo) +
+        trabajo_.InsertarTextoMemoLogs(QStringLiteral("Descargando: ") + a.Nombre + QStringLiteral(" Tamaño: ") + QString::number(a.Tamanyo) +
                               QStringLiteral(" Fecha:") + a.Fecha.toString(QStringLiteral("dd/MM/yyyy H:mm:ss")));
         const QString destino = QDir(a.Impreso ? RutaArchivosImpresos : RutaArchivosACT).filePath(a.Nombre);
         bool descargado = false;
@@ -856,14 +336,14 @@ bool TQorActualizadorApp::ComenzarActualizacion()
         Actualizando = false;
         return false;
     }
-    LimpiarMemoLogs();
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 0);
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 6);
-    AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 0);
+    trabajo_.LimpiarMemoLogs();
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 0);
+    trabajo_.AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraProgreso, 6);
+    trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraSubProgreso, 0);
     std::unique_ptr<Iws_qtsoft> servicio = ObtenerServicioWeb();
     try {
         if (ActualizarBD)
-            ActualizarEsquema(*servicio);
+            Esquema.Actualizar(*servicio, *ConexionBD);
     } catch (const std::exception &e) {
         STLErrores << MensajeDeExcepcion(e);
     }
@@ -878,10 +358,10 @@ bool TQorActualizadorApp::ComenzarActualizacion()
         STLErrores << QStringLiteral("SE HA CANCELADO EL PROCESO DE ACTUALIZACIÓN");
     Actualizando = false;
     if (!STLErrores.isEmpty()) {
-        InsertarTextoMemoLogs(QString());
-        InsertarTextoMemoLogs(QString(64, QLatin1Char('/')));
+        trabajo_.InsertarTextoMemoLogs(QString());
+        trabajo_.InsertarTextoMemoLogs(QString(64, QLatin1Char('/')));
         for (auto it = STLErrores.crbegin(); it != STLErrores.crend(); ++it)
-            InsertarTextoMemoLogs(*it);
+            trabajo_.InsertarTextoMemoLogs(*it);
         return false;
     }
     // The folder holds this version's files only after a file part without errors.
@@ -947,7 +427,7 @@ bool TQorActualizadorApp::ComenzarActualizacionLocal()
     QStringList archivos;
     if (!CompararArchivosActualizacionLocal(archivos) || archivos.isEmpty())
         return STLErrores.join(QString()).trimmed().isEmpty();
-    AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraProgreso, archivos.size() * 2);
+    trabajo_.AsignarTamayoBarraProgreso(IQorProgresoActualizacion::BarraProgreso, archivos.size() * 2);
     const QDir local(RutaLocal);
     const QString rutaBackUp = QDir(RutaLocal).filePath(QStringLiteral("backups/") + VersionApp.trimmed()) + QLatin1Char('/');
     if (!QDir().mkpath(rutaBackUp)) {
@@ -965,7 +445,7 @@ bool TQorActualizadorApp::ComenzarActualizacionLocal()
             if (!QFile::copy(actual, rutaBackUp + nombre))
                 STLErrores << QStringLiteral("No se ha podido realizar backup del fichero: ") + actual;
         }
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, ++paso);
+        trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, ++paso);
     }
     if (!STLErrores.isEmpty())
         return false;
@@ -985,7 +465,7 @@ bool TQorActualizadorApp::ComenzarActualizacionLocal()
         ArchivosCopiados = 0;
     };
     for (const QString &nombre : archivos) {
-        AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, ++paso);
+        trabajo_.AsignarPosicionBarraProgreso(IQorProgresoActualizacion::BarraProgreso, ++paso);
         if (EsModuloServicioWeb(nombre))
             continue;
         const QString destino = local.filePath(nombre);

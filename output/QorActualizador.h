@@ -8,10 +8,10 @@
 // Headless: it is linked into the web-service module with the output layer.
 // See README-actualizaciones.md next to it.
 
+#include "QorActualizacionEsquema.h"
 #include "QorActualizadorApp.h"
 #include "QorClienteSoapHttp.h"
 #include "QorConnection.h"
-#include "QorQuery.h"
 #include "ws_qtsoft_cliente.h"
 
 #include <QDateTime>
@@ -21,31 +21,6 @@
 
 #include <atomic>
 #include <memory>
-
-// Where the long jobs report: two bars (main and secondary), a step text and
-// a log. Called from the worker thread; the dialog hands each call to its
-// own thread and waits for it.
-class IQorProgresoActualizacion {
-public:
-    enum Barra { BarraProgreso, BarraSubProgreso };
-    virtual ~IQorProgresoActualizacion() = default;
-    // Sets the position only when it does not exceed the bar's maximum.
-    virtual void AsignarPosicionBarraProgreso(Barra barra, int posicion) = 0;
-    virtual void AsignarTamayoBarraProgreso(Barra barra, int maximo) = 0;
-    virtual void AsignarTextoALabel(const QString &texto) = 0;
-    virtual void InsertarTextoMemoLogs(const QString &texto) = 0;
-    virtual void LimpiarMemoLogs() = 0;
-};
-
-struct TQorDatosScript {
-    bool Ejecutado = false;
-    QString Errores;
-    QString Script;
-    QString Tabla; // the table it changes: a table's scripts run all or none
-    // After this script (the copy of a rebuilt table) the new table must
-    // hold as many rows as this one before anything is dropped.
-    QString TablaOrigenCopia;
-};
 
 struct TQorDatosArchivosFTP {
     bool Descargar = false;
@@ -66,10 +41,7 @@ public:
     // Made again by every operation, so that it belongs to the thread that
     // runs it and reflects the main connection's profile at that time.
     std::unique_ptr<TQorConnection> ConexionBD;
-    QList<TQorDatosScript> ListaDatosScript;
     QList<TQorDatosArchivosFTP> ListaDatosArchivosFTP;
-    QList<TQorDatosTabla> ListaDatosTabla;
-    QList<TQorDatosCampoTabla> ListaDatosCampoTabla;
     bool ActualizarBD = false;
     bool ActualizarFicheros = false;
     QString NuevaVersion;
@@ -83,7 +55,7 @@ public:
     TQorOpcionesTransporteHttp OpcionesTransporte;
 
     // The dialog's progress; null: nobody watches. Borrowed.
-    void AsignarProgreso(IQorProgresoActualizacion *progreso) { progreso_ = progreso; }
+    void AsignarProgreso(IQorProgresoActualizacion *progreso) { trabajo_.Progreso = progreso; }
 
     bool ActualizacionDisponible() override;
     void IgnorarVersion(const QString &GNumeroVersion);
@@ -91,21 +63,6 @@ public:
     // went wrong. Writes version.txt only after a file part without errors.
     bool ComenzarActualizacion();
 
-    // Steps of the schema update, public for the tests: the local tables
-    // and columns compared with the service's lists, and the scripts.
-    bool NombreValido(const QString &nombre) const;
-    QString Citar(const QString &nombre) const;
-    void CompararTablas();
-    void GenerarScriptsCrearTablas();
-    // The table's flags (Actualizar on SQLite) and the columns' flags.
-    void CompararCamposTabla(TQorDatosTabla &tabla);
-    void GenerarScriptsModificarCampos(const QString &tabla, const QString &extra);
-    void GenerarScriptsReconstruirTabla(const QString &tabla);
-    // The column type the database gives a kind the service sends.
-    QString ObtenerTipoCampoSQL(QorTipoCampoBD tipo, int tamanyo) const;
-    // Runs the scripts a table at a time, each table in one transaction,
-    // and stops at the first failure.
-    void EjecutarScripts();
     // The release files to download into the update and template folders.
     void CompararArchivosLocales();
     void CompararArchivosImpresos();
@@ -143,20 +100,14 @@ protected:
     // The version in the update folder's version.txt, trimmed; empty when none.
     QString VersionDescargada() const;
 
-    void AsignarPosicionBarraProgreso(IQorProgresoActualizacion::Barra barra, int posicion);
-    void AsignarTamayoBarraProgreso(IQorProgresoActualizacion::Barra barra, int maximo);
-    void AsignarTextoALabel(const QString &texto);
-    void InsertarTextoMemoLogs(const QString &texto);
-    void LimpiarMemoLogs();
-
 private:
-    bool CargarListaDatosTabla(Iws_qtsoft &servicio);
-    bool CargarListaDatosCampoTabla(Iws_qtsoft &servicio, const QString &tabla);
-    void ActualizarEsquema(Iws_qtsoft &servicio);
     void ActualizarArchivos(Iws_qtsoft &servicio);
     bool CargarListaDatosArchivosFTP(Iws_qtsoft &servicio);
     bool UrlPermitida(const QString &url) const;
-    void AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia = QString());
 
-    IQorProgresoActualizacion *progreso_ = nullptr;
+    TQorTrabajoActualizacion trabajo_{STLErrores, CancelarActualizacion};
+
+public:
+    // The schema part (its scripts of the last update, for the tests).
+    TQorActualizacionEsquema Esquema{trabajo_};
 };
