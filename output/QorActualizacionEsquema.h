@@ -1,10 +1,10 @@
 #pragma once
 // TQorActualizacionEsquema: the schema part of an update. The service's
-// tables and columns are compared with the local ones; the scripts that
+// tables and columns are compared with the local ones and the scripts that
 // create the missing tables and add or widen columns (on SQLite, rebuild the
-// table) are generated and run a table at a time, each table whole or not at
-// all, and the first failure stops the rest.
+// table) are generated here; TQorEjecucionScripts runs them.
 
+#include "QorEjecucionScripts.h"
 #include "QorTrabajoActualizacion.h"
 #include "ws_qtsoft_cliente.h"
 
@@ -13,16 +13,6 @@
 #include <QString>
 
 class TQorConnection;
-
-struct TQorDatosScript {
-    bool Ejecutado = false;
-    QString Errores;
-    QString Script;
-    QString Tabla; // the table it changes: a table's scripts run all or none
-    // After this script (the copy of a rebuilt table) the new table must
-    // hold as many rows as this one before anything is dropped.
-    QString TablaOrigenCopia;
-};
 
 class TQorActualizacionEsquema {
 public:
@@ -55,9 +45,6 @@ private:
     void CompararCamposTabla(TQorDatosTabla &tabla);
     void GenerarScriptsModificarCampos(const QString &tabla, const QString &extra);
     void GenerarScriptsReconstruirTabla(const QString &tabla);
-    // Runs the scripts a table at a time, each table in one transaction,
-    // and stops at the first failure.
-    void EjecutarScripts();
     void AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia = QString());
 
     TQorTrabajoActualizacion &trabajo_;
