@@ -1,10 +1,9 @@
 #pragma once
-// TQorActualizacionArchivos: the files of an update. It downloads the
-// release files the service lists into the update folder (report templates
-// into theirs), and later puts the update folder's files in place of the
-// program's own, keeping every replaced file so that a failed copy can be
-// undone. The folders, the service's address and the running version are
-// read from the updater's settings at each call.
+// TQorActualizacionArchivos: the files part of an update. It downloads the
+// release files the service lists, when missing or different, into the
+// update folder (report templates into theirs); TQorCopiaLocalActualizacion
+// later puts them in place. The folders and the service's address are read
+// from the updater's settings at each call.
 
 #include "QorActualizadorApp.h"
 #include "QorClienteSoapHttp.h"
@@ -14,7 +13,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 struct TQorDatosArchivosFTP {
     bool Descargar = false;
@@ -42,19 +40,6 @@ public:
     // Downloads url into archivo through a ".part" file, checking its size;
     // the old file is replaced only by a complete new one. Throws on failure.
     bool DescargarFichero(const QString &url, const QString &archivo, qint64 tamanyo);
-
-    // The local copy: the update folder's files over the program's own
-    // (RutaLocal), each replaced file kept as "OLD_" + name and in
-    // backups/<running version>/; the web-service module's file is backed
-    // up but never replaced. When any step fails every file is put back as
-    // it was. True when no error was recorded.
-    bool ComenzarActualizacionLocal();
-    // The update folder's files that differ from the program folder's (by
-    // name, date-time to the second, size); false when a folder is missing.
-    bool CompararArchivosActualizacionLocal(QStringList &archivos);
-    // Files the last local copy put in place.
-    int ArchivosCopiados = 0;
-    static bool EsModuloServicioWeb(const QString &nombre);
 
 private:
     bool CargarListaDatosArchivosFTP(Iws_qtsoft &servicio, const QString &cadenaComprobacion);

@@ -178,7 +178,7 @@ bool TQorActualizadorApp::ComenzarActualizacion()
 
 bool TQorActualizadorApp::ComenzarActualizacionLocal()
 {
-    const bool correcta = Archivos.ComenzarActualizacionLocal();
-    ArchivosCopiados = Archivos.ArchivosCopiados;
+    const bool correcta = CopiaLocal.ComenzarActualizacionLocal();
+    ArchivosCopiados = CopiaLocal.ArchivosCopiados;
     return correcta;
 }

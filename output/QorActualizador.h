@@ -4,9 +4,10 @@
 // text enciphered, the version of the update folder's "version.txt" when
 // there is one), remembers the versions a user chose to skip (table
 // versiones_ignoradas, per database) and runs the update: the schema part
-// (TQorActualizacionEsquema) and the files part (TQorActualizacionArchivos).
-// Both report the progress of their long jobs through
-// IQorProgresoActualizacion, which a dialog implements.
+// (TQorActualizacionEsquema), the files part (TQorActualizacionArchivos) and
+// later the local copy (TQorCopiaLocalActualizacion). They report the
+// progress of their long jobs through IQorProgresoActualizacion, which a
+// dialog implements.
 // Headless: it is linked into the web-service module with the output layer.
 // See README-actualizaciones.md next to it.
 
@@ -15,6 +16,7 @@
 #include "QorActualizadorApp.h"
 #include "QorClienteSoapHttp.h"
 #include "QorConnection.h"
+#include "QorCopiaLocalActualizacion.h"
 #include "ws_qtsoft_cliente.h"
 
 #include <QString>
@@ -55,7 +57,7 @@ public:
     bool ComenzarActualizacion();
 
     // The local copy of the update folder's files over the program's own
-    // (see TQorActualizacionArchivos). True when nothing was recorded in
+    // (see TQorCopiaLocalActualizacion). True when nothing was recorded in
     // STLErrores.
     bool ComenzarActualizacionLocal();
     // Files the last local copy put in place (0: nothing was copied, and
@@ -86,4 +88,5 @@ public:
     // The update's parts, each with a job of its own.
     TQorActualizacionEsquema Esquema{trabajo_};
     TQorActualizacionArchivos Archivos{*this, OpcionesTransporte, trabajo_};
+    TQorCopiaLocalActualizacion CopiaLocal{*this, trabajo_};
 };

@@ -3,6 +3,7 @@
 // the progress is shown (nobody may watch), where the errors are recorded and
 // whether the user asked to stop.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -58,3 +59,10 @@ public:
             Progreso->LimpiarMemoLogs();
     }
 };
+
+// A local file and a release file are the same version when their dates
+// match as they are shown: to the second.
+inline bool MismaFechaHora(const QDateTime &a, const QDateTime &b)
+{
+    return a.isValid() && b.isValid() && a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
+}
