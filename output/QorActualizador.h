@@ -3,58 +3,27 @@
 // (Iws_qtsoft). It asks whether a newer version is published (the request
 // text enciphered, the version of the update folder's "version.txt" when
 // there is one), remembers the versions a user chose to skip (table
-// versiones_ignoradas, per database) and reports the progress of its long
-// jobs through IQorProgresoActualizacion, which a dialog implements.
+// versiones_ignoradas, per database) and runs the update: the schema part
+// (TQorActualizacionEsquema), the files part (TQorActualizacionArchivos) and
+// later the local copy (TQorCopiaLocalActualizacion). They report the
+// progress of their long jobs through IQorProgresoActualizacion, which a
+// dialog implements.
 // Headless: it is linked into the web-service module with the output layer.
 // See README-actualizaciones.md next to it.
 
+#include "QorActualizacionArchivos.h"
+#include "QorActualizacionEsquema.h"
 #include "QorActualizadorApp.h"
 #include "QorClienteSoapHttp.h"
 #include "QorConnection.h"
-#include "QorQuery.h"
+#include "QorCopiaLocalActualizacion.h"
 #include "ws_qtsoft_cliente.h"
 
-#include <QDateTime>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <memory>
-
-// Where the long jobs report: two bars (main and secondary), a step text and
-// a log. Called from the worker thread; the dialog hands each call to its
-// own thread and waits for it.
-class IQorProgresoActualizacion {
-public:
-    enum Barra { BarraProgreso, BarraSubProgreso };
-    virtual ~IQorProgresoActualizacion() = default;
-    // Sets the position only when it does not exceed the bar's maximum.
-    virtual void AsignarPosicionBarraProgreso(Barra barra, int posicion) = 0;
-    virtual void AsignarTamayoBarraProgreso(Barra barra, int maximo) = 0;
-    virtual void AsignarTextoALabel(const QString &texto) = 0;
-    virtual void InsertarTextoMemoLogs(const QString &texto) = 0;
-    virtual void LimpiarMemoLogs() = 0;
-};
-
-struct TQorDatosScript {
-    bool Ejecutado = false;
-    QString Errores;
-    QString Script;
-    QString Tabla; // the table it changes: a table's scripts run all or none
-    // After this script (the copy of a rebuilt table) the new table must
-    // hold as many rows as this one before anything is dropped.
-    QString TablaOrigenCopia;
-};
-
-struct TQorDatosArchivosFTP {
-    bool Descargar = false;
-    QString Nombre;
-    QString RutaArchivo; // the URL prefix
-    QDateTime Fecha;
-    qint64 Tamanyo = 0;
-    bool Impreso = false; // a report template
-};
 
 class TQorActualizadorApp : public IQorActualizadorApp {
 public:
@@ -66,10 +35,6 @@ public:
     // Made again by every operation, so that it belongs to the thread that
     // runs it and reflects the main connection's profile at that time.
     std::unique_ptr<TQorConnection> ConexionBD;
-    QList<TQorDatosScript> ListaDatosScript;
-    QList<TQorDatosArchivosFTP> ListaDatosArchivosFTP;
-    QList<TQorDatosTabla> ListaDatosTabla;
-    QList<TQorDatosCampoTabla> ListaDatosCampoTabla;
     bool ActualizarBD = false;
     bool ActualizarFicheros = false;
     QString NuevaVersion;
@@ -83,7 +48,7 @@ public:
     TQorOpcionesTransporteHttp OpcionesTransporte;
 
     // The dialog's progress; null: nobody watches. Borrowed.
-    void AsignarProgreso(IQorProgresoActualizacion *progreso) { progreso_ = progreso; }
+    void AsignarProgreso(IQorProgresoActualizacion *progreso) { trabajo_.Progreso = progreso; }
 
     bool ActualizacionDisponible() override;
     void IgnorarVersion(const QString &GNumeroVersion);
@@ -91,41 +56,13 @@ public:
     // went wrong. Writes version.txt only after a file part without errors.
     bool ComenzarActualizacion();
 
-    // Steps of the schema update, public for the tests: the local tables
-    // and columns compared with the service's lists, and the scripts.
-    bool NombreValido(const QString &nombre) const;
-    QString Citar(const QString &nombre) const;
-    void CompararTablas();
-    void GenerarScriptsCrearTablas();
-    // The table's flags (Actualizar on SQLite) and the columns' flags.
-    void CompararCamposTabla(TQorDatosTabla &tabla);
-    void GenerarScriptsModificarCampos(const QString &tabla, const QString &extra);
-    void GenerarScriptsReconstruirTabla(const QString &tabla);
-    // The column type the database gives a kind the service sends.
-    QString ObtenerTipoCampoSQL(QorTipoCampoBD tipo, int tamanyo) const;
-    // Runs the scripts a table at a time, each table in one transaction,
-    // and stops at the first failure.
-    void EjecutarScripts();
-    // The release files to download into the update and template folders.
-    void CompararArchivosLocales();
-    void CompararArchivosImpresos();
-    // Downloads url into archivo through a ".part" file, checking its size;
-    // the old file is replaced only by a complete new one. Throws on failure.
-    bool DescargarFichero(const QString &url, const QString &archivo, qint64 tamanyo);
-
-    // The local copy: the update folder's files over the program's own
-    // (RutaLocal), each replaced file kept as "OLD_" + name and in
-    // backups/<running version>/; the web-service module's file is backed
-    // up but never replaced. When any step fails every file is put back as
-    // it was. True when nothing was recorded in STLErrores.
+    // The local copy of the update folder's files over the program's own
+    // (see TQorCopiaLocalActualizacion). True when nothing was recorded in
+    // STLErrores.
     bool ComenzarActualizacionLocal();
-    // The update folder's files that differ from the program folder's (by
-    // name, date-time to the second, size); false when a folder is missing.
-    bool CompararArchivosActualizacionLocal(QStringList &archivos);
     // Files the last local copy put in place (0: nothing was copied, and
     // the program must not start itself again).
     int ArchivosCopiados = 0;
-    static bool EsModuloServicioWeb(const QString &nombre);
 
     // The data module's instance, lent to the update dialogs (null when the
     // program made none; cleared when it goes).
@@ -143,20 +80,13 @@ protected:
     // The version in the update folder's version.txt, trimmed; empty when none.
     QString VersionDescargada() const;
 
-    void AsignarPosicionBarraProgreso(IQorProgresoActualizacion::Barra barra, int posicion);
-    void AsignarTamayoBarraProgreso(IQorProgresoActualizacion::Barra barra, int maximo);
-    void AsignarTextoALabel(const QString &texto);
-    void InsertarTextoMemoLogs(const QString &texto);
-    void LimpiarMemoLogs();
-
 private:
-    bool CargarListaDatosTabla(Iws_qtsoft &servicio);
-    bool CargarListaDatosCampoTabla(Iws_qtsoft &servicio, const QString &tabla);
-    void ActualizarEsquema(Iws_qtsoft &servicio);
-    void ActualizarArchivos(Iws_qtsoft &servicio);
-    bool CargarListaDatosArchivosFTP(Iws_qtsoft &servicio);
-    bool UrlPermitida(const QString &url) const;
-    void AnyadirScript(const QString &tabla, const QString &script, const QString &origenCopia = QString());
+    // Shared with the parts below, so declared before them.
+    TQorTrabajoActualizacion trabajo_{STLErrores, CancelarActualizacion};
 
-    IQorProgresoActualizacion *progreso_ = nullptr;
+public:
+    // The update's parts, each with a job of its own.
+    TQorActualizacionEsquema Esquema{trabajo_};
+    TQorActualizacionArchivos Archivos{*this, OpcionesTransporte, trabajo_};
+    TQorCopiaLocalActualizacion CopiaLocal{*this, trabajo_};
 };

@@ -199,7 +199,7 @@ protected:
     QStringList Scripts() const
     {
         QStringList s;
-        for (const TQorDatosScript &d : actualizador.ListaDatosScript)
+        for (const TQorDatosScript &d : actualizador.Esquema.ListaDatosScript)
             s << d.Script;
         return s;
     }
@@ -246,7 +246,7 @@ TEST_P(ActualizacionEsquema, UnaColumnaMasAnchaSeCambiaYUnaMasEstrechaNo)
             QStringLiteral("PRAGMA foreign_keys = 1")};
         EXPECT_EQ(Scripts(), esperados);
     }
-    for (const TQorDatosScript &s : actualizador.ListaDatosScript)
+    for (const TQorDatosScript &s : actualizador.Esquema.ListaDatosScript)
         EXPECT_TRUE(s.Ejecutado) << s.Script.toStdString();
     EXPECT_EQ(TipoColumna(QStringLiteral("prueba_act"), QStringLiteral("nombre")), QStringLiteral("VARCHAR(100)"));
     EXPECT_EQ(Filas(), antes);
