@@ -56,8 +56,8 @@ void TQorEditorLineasArticulo::PrepararEditor(QPushButton *insertar, QPushButton
     connect(rejilla_, &QTableView::doubleClicked, this, [this] { CargarEnEditor(); });
 }
 
-TQorEditorLineasArticulo::TQorBotonesLineas
-TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla)
+TQorBotonesLineas TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo,
+                                                                   const char *nombreRejilla, const QList<QWidget *> &claves)
 {
     const auto nombre = [sufijo](const char *prefijo) { return QByteArray(prefijo) + sufijo; };
     TQorBotonesLineas l;
@@ -80,6 +80,7 @@ TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *
     });
     connect(l.acModificar, &QAction::triggered, this, [this] { CargarEnEditor(); });
     connect(l.acEliminar, &QAction::triggered, this, [this] { EliminarClick(); });
+    PrepararEditor(l.insertar, l.modificar, l.cancelar, l.rejilla, claves);
     return l;
 }
 

@@ -33,6 +33,14 @@ QPushButton *BotonNombrado(QWidget *padre, const char *nombre, const QString &te
 // The text of a column of the table's current row.
 QString TextoColumna(TQorMemTable *tabla, const char *columna);
 
+// The buttons, grid and grid menu of a stock or tariffs tab.
+struct TQorBotonesLineas {
+    QPushButton *insertar = nullptr, *modificar = nullptr, *cancelar = nullptr;
+    QTableView *rejilla = nullptr;
+    QMenu *menu = nullptr;
+    QAction *acModificar = nullptr, *acEliminar = nullptr;
+};
+
 class TQorEditorLineasArticulo : public QWidget {
     Q_OBJECT
 public:
@@ -67,15 +75,11 @@ protected:
     void PrepararEditor(QPushButton *insertar, QPushButton *modificar, QPushButton *cancelar, QTableView *rejilla,
                         const QList<QWidget *> &claves);
     // The buttons "Insertar", "Modificar", "Cancelar cambios realizados" and
-    // the grid with its menu ("Modificar", "Eliminar") under the editor row;
-    // the names take the tab's suffix ("btnInsertarStock", "acEliminarTarifa"...).
-    struct TQorBotonesLineas {
-        QPushButton *insertar = nullptr, *modificar = nullptr, *cancelar = nullptr;
-        QTableView *rejilla = nullptr;
-        QMenu *menu = nullptr;
-        QAction *acModificar = nullptr, *acEliminar = nullptr;
-    };
-    TQorBotonesLineas AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla);
+    // the grid with its menu ("Modificar", "Eliminar") under the editor row,
+    // prepared as above; the names take the tab's suffix ("btnInsertarStock",
+    // "acEliminarTarifa"...).
+    TQorBotonesLineas AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
+                                             const QList<QWidget *> &claves);
     // The grid over `tabla` of the article, showing these columns (name, title).
     void MostrarFilas(TQorGArticulo *articulo, TQorMemTable *tabla, const QVector<QPair<QString, QString>> &columnas);
     // Insert mode (false) or change mode (true).

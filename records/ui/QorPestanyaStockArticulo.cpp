@@ -36,16 +36,8 @@ TQorPestanyaStockArticulo::TQorPestanyaStockArticulo(QTabWidget *pestanyas)
         editor->addWidget(w);
     }
     c->addLayout(editor);
-    const TQorBotonesLineas lineas = AnyadirBotonesYRejilla(c, "Stock", "dbgStock");
-    btnInsertarStock = lineas.insertar;
-    btnModificarStock = lineas.modificar;
-    btnCancelarStock = lineas.cancelar;
-    dbgStock = lineas.rejilla;
-    pmStock = lineas.menu;
-    acModificarStock = lineas.acModificar;
-    acEliminarStock = lineas.acEliminar;
     // The row's warehouse, size and colour stay while its amounts change.
-    PrepararEditor(btnInsertarStock, btnModificarStock, btnCancelarStock, dbgStock, {ref_almacen, ref_talla, ref_color});
+    Lineas = AnyadirBotonesYRejilla(c, "Stock", "dbgStock", {ref_almacen, ref_talla, ref_color});
 }
 
 void TQorPestanyaStockArticulo::MostrarTallasYColores(bool tallas, bool colores)

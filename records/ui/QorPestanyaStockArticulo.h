@@ -15,10 +15,8 @@ public:
 
     TQorComboBox *ref_almacen = nullptr, *ref_talla = nullptr, *ref_color = nullptr;
     QLineEdit *stock_minimo = nullptr, *stock = nullptr, *cantidad_stock = nullptr;
-    QPushButton *btnInsertarStock = nullptr, *btnModificarStock = nullptr, *btnCancelarStock = nullptr;
-    QTableView *dbgStock = nullptr;
-    QMenu *pmStock = nullptr;
-    QAction *acModificarStock = nullptr, *acEliminarStock = nullptr;
+    // "btnInsertarStock", "btnModificarStock", "btnCancelarStock", "dbgStock" and its menu.
+    TQorBotonesLineas Lineas;
 
     // Sizes and colours are shown (combos, labels, grid columns) only where
     // the program keeps them.

@@ -36,15 +36,7 @@ TQorPestanyaTarifasArticulo::TQorPestanyaTarifasArticulo(QTabWidget *pestanyas, 
         editor->addWidget(w);
     }
     c->addLayout(editor);
-    const TQorBotonesLineas lineas = AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas");
-    btnInsertarTarifa = lineas.insertar;
-    btnModificarTarifa = lineas.modificar;
-    btnCancelarTarifa = lineas.cancelar;
-    dbgTarifas = lineas.rejilla;
-    pmTarifas = lineas.menu;
-    acModificarTarifa = lineas.acModificar;
-    acEliminarTarifa = lineas.acEliminar;
-    PrepararEditor(btnInsertarTarifa, btnModificarTarifa, btnCancelarTarifa, dbgTarifas, {ref_tarifa});
+    Lineas = AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas", {ref_tarifa});
     connect(impbruto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
     connect(impneto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
 }
