@@ -1,7 +1,8 @@
 // The article page, driven through the launcher as a user: an article made
 // with a picture, a supplier, stock in two warehouses and two tariffs, saved
 // and opened again; its refusals; the price rule; the clipboard's lines; a
-// stock row changed in place; and the article published to a stand-in shop.
+// stock row changed in place; the tabs' row editors locking the page while a
+// row changes; and the article published to a stand-in shop.
 #include "PantallasArticulosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGArticulo.h"
@@ -18,7 +19,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -237,6 +240,80 @@ TEST_P(PaginaArticulo, LaTarifaYElTipoSiguenLaReglaDelUltimoImporte)
     p->PestanyaTarifas->Recalcular();
     EXPECT_EQ(p->PestanyaTarifas->impbruto_tarifa->text(), QStringLiteral("50,00"));
     EXPECT_EQ(p->PestanyaTarifas->impiva_tarifa->text(), QStringLiteral("5,00"));
+}
+
+// The three row editors share one shape: a row loaded locks the page's
+// buttons, the grid, the row's keys and the other tabs; cancelling (asked
+// and answered yes) empties the editor and unlocks them all.
+TEST_P(PaginaArticulo, CadaEditorDeLineasBloqueaLaPaginaMientrasCambiaUnaFilaYCancelarLaSuelta)
+{
+    for (const char *s : {"version_quorvel", "control_de_stock_en_articulos", "tarifas_en_articulos"})
+        Interruptor(QLatin1String(s));
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    TQorPestanyaProveedoresArticulo *proveedores = p->PestanyaProveedores;
+    TQorPestanyaStockArticulo *stock = p->PestanyaStock;
+    TQorPestanyaTarifasArticulo *tarifas = p->PestanyaTarifas;
+    proveedores->nombre->setText(QStringLiteral("Taller Ruiz"));
+    proveedores->InsertarClick(false);
+    Stock(p, central, QStringLiteral("5"));
+    Tarifa(p, pvp, QStringLiteral("90"));
+    ASSERT_TRUE(Notificacion(p).isEmpty()) << Notificacion(p).toStdString();
+
+    struct Caso {
+        const char *nombre;
+        TQorEditorLineasArticulo *editor;
+        const char *insertar, *modificar, *rejilla;
+        QList<QWidget *> claves;
+        QLineEdit *campo;   // filled by the row loaded, emptied by the cancel
+        QString cargado, vacio;
+    };
+    const QList<Caso> casos{
+        {"proveedores", proveedores, "btnInsertarProveedor", "btnModificarProveedor", "dbgProveedores",
+         {proveedores->ref_proveedor}, proveedores->nombre, QStringLiteral("Taller Ruiz"), QString()},
+        {"stock", stock, "btnInsertarStock", "btnModificarStock", "dbgStock",
+         {stock->ref_almacen, stock->ref_talla, stock->ref_color}, stock->stock, QStringLiteral("5,00"),
+         QStringLiteral("0,00")},
+        {"tarifas", tarifas, "btnInsertarTarifa", "btnModificarTarifa", "dbgTarifas", {tarifas->ref_tarifa},
+         tarifas->impbruto_tarifa, QStringLiteral("90,00"), QStringLiteral("0,00")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto *insertar = c.editor->findChild<QPushButton *>(QLatin1String(c.insertar));
+        auto *modificar = c.editor->findChild<QPushButton *>(QLatin1String(c.modificar));
+        auto *rejilla = c.editor->findChild<QTableView *>(QLatin1String(c.rejilla));
+        ASSERT_TRUE(insertar && modificar && rejilla);
+        p->avdpcBase->setCurrentWidget(c.editor);
+        ASSERT_EQ(p->avdpcBase->currentWidget(), c.editor);
+
+        c.editor->CargarEnEditor();
+        EXPECT_EQ(c.campo->text(), c.cargado);
+        EXPECT_TRUE(c.editor->EnModificacion());
+        EXPECT_FALSE(insertar->isVisibleTo(c.editor));
+        EXPECT_TRUE(modificar->isVisibleTo(c.editor));
+        EXPECT_FALSE(p->tbAceptar->isEnabled());
+        EXPECT_FALSE(p->tbSalir->isEnabled());
+        EXPECT_FALSE(rejilla->isEnabled());
+        for (QWidget *clave : c.claves)
+            EXPECT_FALSE(clave->isEnabled()) << clave->objectName().toStdString();
+        p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
+        EXPECT_EQ(p->avdpcBase->currentWidget(), c.editor);
+
+        c.editor->CancelarClick();
+        EXPECT_EQ(c.campo->text(), c.vacio);
+        EXPECT_FALSE(c.editor->EnModificacion());
+        EXPECT_TRUE(insertar->isVisibleTo(c.editor));
+        EXPECT_TRUE(p->tbAceptar->isEnabled());
+        EXPECT_TRUE(p->tbSalir->isEnabled());
+        EXPECT_TRUE(rejilla->isEnabled());
+        for (QWidget *clave : c.claves)
+            EXPECT_TRUE(clave->isEnabled()) << clave->objectName().toStdString();
+        p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
+        EXPECT_EQ(p->avdpcBase->currentWidget(), p->PestanyaImagenes);
+    }
+    EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
+    EXPECT_EQ(p->GArticulo->Stock->RecordCount(), 1);
+    EXPECT_EQ(p->GArticulo->Tarifas->RecordCount(), 1);
 }
 
 TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)
