@@ -286,30 +286,25 @@ TEST_P(PaginaArticulo, CadaEditorDeLineasBloqueaLaPaginaMientrasCambiaUnaFilaYCa
         p->avdpcBase->setCurrentWidget(c.editor);
         ASSERT_EQ(p->avdpcBase->currentWidget(), c.editor);
 
+        // Locked while a row changes; the tabs stay on this one.
+        const auto bloqueada = [&](bool si) {
+            EXPECT_EQ(c.editor->EnModificacion(), si);
+            EXPECT_EQ(insertar->isVisibleTo(c.editor), !si);
+            EXPECT_EQ(modificar->isVisibleTo(c.editor), si);
+            EXPECT_EQ(p->tbAceptar->isEnabled(), !si);
+            EXPECT_EQ(p->tbSalir->isEnabled(), !si);
+            EXPECT_EQ(rejilla->isEnabled(), !si);
+            for (QWidget *clave : c.claves)
+                EXPECT_EQ(clave->isEnabled(), !si) << clave->objectName().toStdString();
+            p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
+            EXPECT_EQ(p->avdpcBase->currentWidget(), si ? static_cast<QWidget *>(c.editor) : p->PestanyaImagenes);
+        };
         c.editor->CargarEnEditor();
         EXPECT_EQ(c.campo->text(), c.cargado);
-        EXPECT_TRUE(c.editor->EnModificacion());
-        EXPECT_FALSE(insertar->isVisibleTo(c.editor));
-        EXPECT_TRUE(modificar->isVisibleTo(c.editor));
-        EXPECT_FALSE(p->tbAceptar->isEnabled());
-        EXPECT_FALSE(p->tbSalir->isEnabled());
-        EXPECT_FALSE(rejilla->isEnabled());
-        for (QWidget *clave : c.claves)
-            EXPECT_FALSE(clave->isEnabled()) << clave->objectName().toStdString();
-        p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
-        EXPECT_EQ(p->avdpcBase->currentWidget(), c.editor);
-
+        bloqueada(true);
         c.editor->CancelarClick();
         EXPECT_EQ(c.campo->text(), c.vacio);
-        EXPECT_FALSE(c.editor->EnModificacion());
-        EXPECT_TRUE(insertar->isVisibleTo(c.editor));
-        EXPECT_TRUE(p->tbAceptar->isEnabled());
-        EXPECT_TRUE(p->tbSalir->isEnabled());
-        EXPECT_TRUE(rejilla->isEnabled());
-        for (QWidget *clave : c.claves)
-            EXPECT_TRUE(clave->isEnabled()) << clave->objectName().toStdString();
-        p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
-        EXPECT_EQ(p->avdpcBase->currentWidget(), p->PestanyaImagenes);
+        bloqueada(false);
     }
     EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
     EXPECT_EQ(p->GArticulo->Stock->RecordCount(), 1);
