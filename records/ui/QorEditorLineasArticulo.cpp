@@ -1,7 +1,6 @@
 #include "QorEditorLineasArticulo.h"
 
 #include "QorControlesNombrados.h"
-#include "QorFiltroTeclas.h"
 #include "QorGArticulo.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
@@ -9,32 +8,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-
-QLineEdit *CampoImporte(QWidget *padre, const char *nombre)
-{
-    auto *edit = ControlNombrado<QLineEdit>(padre, nombre);
-    edit->setText(kImporteCero);
-    AsignarFiltroTeclas(edit, TQorFiltroTecla::Decimal);
-    return edit;
-}
-
-QPushButton *BotonNombrado(QWidget *padre, const char *nombre, const QString &texto)
-{
-    auto *boton = ControlNombrado<QPushButton>(padre, nombre);
-    boton->setText(texto);
-    return boton;
-}
-
-QString TextoColumna(TQorMemTable *tabla, const char *columna)
-{
-    return tabla->FieldByName(QLatin1String(columna)).AsString();
-}
 
 TQorEditorLineasArticulo::TQorEditorLineasArticulo(QTabWidget *pestanyas, const char *nombre)
     : QWidget(pestanyas), pestanyas_(pestanyas)

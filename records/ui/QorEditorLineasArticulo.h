@@ -10,12 +10,13 @@
 //   this tab in front (EnModificacion).
 // Each tab says what its editor holds and what the article manager is asked.
 
+#include "QorControlesArticulo.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -24,14 +25,6 @@ class QVBoxLayout;
 class TQorGArticulo;
 class TQorGestorMensajes;
 class TQorMemTable;
-
-// Amount boxes start at this text.
-inline const QString kImporteCero = QStringLiteral("0,00");
-// An amount box: "0,00", decimals only.
-QLineEdit *CampoImporte(QWidget *padre, const char *nombre);
-QPushButton *BotonNombrado(QWidget *padre, const char *nombre, const QString &texto);
-// The text of a column of the table's current row.
-QString TextoColumna(TQorMemTable *tabla, const char *columna);
 
 // The buttons, grid and grid menu of a stock or tariffs tab.
 struct TQorBotonesLineas {

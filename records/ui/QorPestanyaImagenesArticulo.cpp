@@ -2,7 +2,7 @@
 
 #include "QorControlesNombrados.h"
 #include "QorDialogoFicheros.h"
-#include "QorEditorLineasArticulo.h"
+#include "QorControlesArticulo.h"
 #include "QorGArticulo.h"
 #include "QorGestorMensajes.h"
 #include "QorImageListBox.h"

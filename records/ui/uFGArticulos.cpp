@@ -7,6 +7,7 @@
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorControlesNombrados.h"
+#include "QorControlesArticulo.h"
 #include "QorEditorLineasArticulo.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
