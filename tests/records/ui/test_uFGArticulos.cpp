@@ -1,12 +1,17 @@
 // The article page, driven through the launcher as a user: an article made
 // with a picture, a supplier, stock in two warehouses and two tariffs, saved
 // and opened again; its refusals; the price rule; the clipboard's lines; a
-// stock row changed in place; and the article published to a stand-in shop.
+// stock row changed in place; the tabs' row editors locking the page while a
+// row changes; and the article published to a stand-in shop.
 #include "PantallasArticulosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGArticulo.h"
 #include "QorImageListBox.h"
 #include "QorMemTable.h"
+#include "QorPestanyaImagenesArticulo.h"
+#include "QorPestanyaProveedoresArticulo.h"
+#include "QorPestanyaStockArticulo.h"
+#include "QorPestanyaTarifasArticulo.h"
 #include "TiendaVendaliaDePrueba.h"
 #include "uFGArticulos.h"
 #include "uMuestraFrame.h"
@@ -14,7 +19,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -48,16 +55,16 @@ protected:
     }
     static void Stock(TFGArticulos *p, int almacen, const QString &cantidad)
     {
-        ASSERT_TRUE(p->ref_almacen->PosicionaEnRegistro(almacen));
-        p->stock->setText(cantidad);
-        p->InsertarStockClick(false);
+        ASSERT_TRUE(p->PestanyaStock->ref_almacen->PosicionaEnRegistro(almacen));
+        p->PestanyaStock->stock->setText(cantidad);
+        p->PestanyaStock->InsertarClick(false);
     }
     static void Tarifa(TFGArticulos *p, int tarifa, const QString &base)
     {
-        ASSERT_TRUE(p->ref_tarifa->PosicionaEnRegistro(tarifa));
-        p->impbruto_tarifa->setText(base);
-        p->RecalcularTarifa();
-        p->InsertarTarifaClick(false);
+        ASSERT_TRUE(p->PestanyaTarifas->ref_tarifa->PosicionaEnRegistro(tarifa));
+        p->PestanyaTarifas->impbruto_tarifa->setText(base);
+        p->PestanyaTarifas->Recalcular();
+        p->PestanyaTarifas->InsertarClick(false);
     }
 
     int central = 0, tienda = 0, pvp = 0, mayorista = 0;
@@ -79,7 +86,7 @@ TEST_P(PaginaArticulo, UnArticuloCompletoSeGuardaYSeVuelveAAbrirIgual)
     EXPECT_EQ(p->ref_tipoporcen->GetTexto(), QStringLiteral("21,00"));   // the default rate
     EXPECT_TRUE(p->referencia->isVisibleTo(p));
     EXPECT_FALSE(p->codigo->isVisibleTo(p));
-    EXPECT_EQ(p->avdpcBase->currentWidget(), p->tsImagenes);
+    EXPECT_EQ(p->avdpcBase->currentWidget(), p->PestanyaImagenes);
 
     p->referencia->setText(QStringLiteral("1042"));
     p->descripcion->setText(QStringLiteral("Taladro percutor"));
@@ -90,23 +97,23 @@ TEST_P(PaginaArticulo, UnArticuloCompletoSeGuardaYSeVuelveAAbrirIgual)
     EXPECT_EQ(p->impbruto->text(), QStringLiteral("100,00"));
     EXPECT_EQ(p->impiva->text(), QStringLiteral("21,00"));
 
-    p->ElegirImagenes = [foto] { return QStringList{foto}; };
-    p->InsertarImagenClick();
-    EXPECT_EQ(p->ASILBArticulos->count(), 1);
+    p->PestanyaImagenes->ElegirImagenes = [foto] { return QStringList{foto}; };
+    p->PestanyaImagenes->InsertarImagenClick();
+    EXPECT_EQ(p->PestanyaImagenes->ASILBArticulos->count(), 1);
     EXPECT_FALSE(p->imgPrincipal->pixmap().isNull());   // the first picture is the main one at once
 
-    p->nombre->setText(QStringLiteral("Taller Ruiz"));
-    p->codigo_proveedor->setText(QStringLiteral("TR-9"));
-    p->codigo_compra->setText(QStringLiteral("F-17"));
-    p->impbase_proveedor->setText(QStringLiteral("45"));
-    p->RecalcularProveedor(true);
-    p->InsertarProveedorClick(false);
+    p->PestanyaProveedores->nombre->setText(QStringLiteral("Taller Ruiz"));
+    p->PestanyaProveedores->codigo_proveedor->setText(QStringLiteral("TR-9"));
+    p->PestanyaProveedores->codigo_compra->setText(QStringLiteral("F-17"));
+    p->PestanyaProveedores->impbase_proveedor->setText(QStringLiteral("45"));
+    p->PestanyaProveedores->Recalcular(true);
+    p->PestanyaProveedores->InsertarClick(false);
     EXPECT_EQ(p->impcoste->text(), QStringLiteral("45,00"));   // the purchase price becomes the cost
-    EXPECT_EQ(p->nombre->text(), QString());
+    EXPECT_EQ(p->PestanyaProveedores->nombre->text(), QString());
 
     Stock(p, central, QStringLiteral("5"));
     Stock(p, tienda, QStringLiteral("3"));
-    EXPECT_EQ(p->cantidad_stock->text(), QStringLiteral("8,00"));
+    EXPECT_EQ(p->PestanyaStock->cantidad_stock->text(), QStringLiteral("8,00"));
     Tarifa(p, pvp, QStringLiteral("90"));
     Tarifa(p, mayorista, QStringLiteral("80"));
     EXPECT_EQ(p->GArticulo->Tarifas->RecordCount(), 2);
@@ -151,29 +158,29 @@ TEST_P(PaginaArticulo, UnArticuloCompletoSeGuardaYSeVuelveAAbrirIgual)
     EXPECT_EQ(otra->impneto->text(), QStringLiteral("121,00"));
     EXPECT_EQ(otra->impcoste->text(), QStringLiteral("45,00"));
     EXPECT_TRUE(otra->web_sync->isChecked());
-    EXPECT_EQ(otra->ASILBArticulos->count(), 1);
-    EXPECT_EQ(otra->ASILBArticulos->item(0)->text(), QStringLiteral("taladro.jpg"));
+    EXPECT_EQ(otra->PestanyaImagenes->ASILBArticulos->count(), 1);
+    EXPECT_EQ(otra->PestanyaImagenes->ASILBArticulos->item(0)->text(), QStringLiteral("taladro.jpg"));
     EXPECT_EQ(otra->GArticulo->Proveedores->RecordCount(), 1);
     EXPECT_EQ(otra->GArticulo->Stock->RecordCount(), 2);
     EXPECT_EQ(otra->GArticulo->Tarifas->RecordCount(), 2);
-    EXPECT_EQ(otra->cantidad_stock->text(), QStringLiteral("8,00"));
+    EXPECT_EQ(otra->PestanyaStock->cantidad_stock->text(), QStringLiteral("8,00"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_tarifa = %1").arg(pvp)),
               QStringLiteral("108,90"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT nombre FROM articulos_proveedores WHERE ref_articulo = %1").arg(id)),
               QStringLiteral("Taller Ruiz"));
 
     // A stock row changes in place.
-    otra->avdpcBase->setCurrentWidget(otra->tsStock);
+    otra->avdpcBase->setCurrentWidget(otra->PestanyaStock);
     ASSERT_TRUE(otra->GArticulo->Stock->Locate(QStringLiteral("ref_almacen"), central));
-    otra->CargarStockEnEditor();
+    otra->PestanyaStock->CargarEnEditor();
     EXPECT_FALSE(otra->tbAceptar->isEnabled());
-    otra->avdpcBase->setCurrentWidget(otra->tsImagenes);   // refused while a row is being changed
-    EXPECT_EQ(otra->avdpcBase->currentWidget(), otra->tsStock);
-    otra->stock->setText(QStringLiteral("7"));
-    otra->InsertarStockClick(true);
+    otra->avdpcBase->setCurrentWidget(otra->PestanyaImagenes);   // refused while a row is being changed
+    EXPECT_EQ(otra->avdpcBase->currentWidget(), otra->PestanyaStock);
+    otra->PestanyaStock->stock->setText(QStringLiteral("7"));
+    otra->PestanyaStock->InsertarClick(true);
     EXPECT_TRUE(otra->tbAceptar->isEnabled());
     EXPECT_EQ(otra->GArticulo->Stock->RecordCount(), 2);
-    EXPECT_EQ(otra->cantidad_stock->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(otra->PestanyaStock->cantidad_stock->text(), QStringLiteral("10,00"));
 
     // Withdrawn from the shop: its pictures are deleted there.
     otra->web_sync->setChecked(false);
@@ -202,13 +209,13 @@ TEST_P(PaginaArticulo, SinDescripcionOSinImpuestoNoSeGuarda)
     EXPECT_EQ(Notificacion(p), QStringLiteral("Debe indicar un impuesto a aplicar"));
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
     // The tab editors refuse too.
-    p->InsertarStockClick(false);
+    p->PestanyaStock->InsertarClick(false);
     EXPECT_EQ(Notificacion(p), QStringLiteral("Debe de seleccionar un almacén"));
-    p->InsertarTarifaClick(false);
+    p->PestanyaTarifas->InsertarClick(false);
     EXPECT_EQ(Notificacion(p), QStringLiteral("Debe de seleccionar una tarifa"));
-    p->InsertarProveedorClick(false);
+    p->PestanyaProveedores->InsertarClick(false);
     EXPECT_EQ(Notificacion(p), QStringLiteral("Debe indicar un proveedor"));
-    p->EliminarImagenClick();   // no pictures: nothing
+    p->PestanyaImagenes->EliminarImagenClick();   // no pictures: nothing
     EXPECT_TRUE(Mensajes.isEmpty());
 }
 
@@ -229,10 +236,79 @@ TEST_P(PaginaArticulo, LaTarifaYElTipoSiguenLaReglaDelUltimoImporte)
     EXPECT_EQ(p->impiva->text(), QStringLiteral("10,00"));
     EXPECT_EQ(p->impneto->text(), QStringLiteral("110,00"));
     // The tariff editor: a net gives its base at the article's rate.
-    p->impneto_tarifa->setText(QStringLiteral("55"));
-    p->RecalcularTarifa();
-    EXPECT_EQ(p->impbruto_tarifa->text(), QStringLiteral("50,00"));
-    EXPECT_EQ(p->impiva_tarifa->text(), QStringLiteral("5,00"));
+    p->PestanyaTarifas->impneto_tarifa->setText(QStringLiteral("55"));
+    p->PestanyaTarifas->Recalcular();
+    EXPECT_EQ(p->PestanyaTarifas->impbruto_tarifa->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(p->PestanyaTarifas->impiva_tarifa->text(), QStringLiteral("5,00"));
+}
+
+// The three row editors share one shape: a row loaded locks the page's
+// buttons, the grid, the row's keys and the other tabs; cancelling (asked
+// and answered yes) empties the editor and unlocks them all.
+TEST_P(PaginaArticulo, CadaEditorDeLineasBloqueaLaPaginaMientrasCambiaUnaFilaYCancelarLaSuelta)
+{
+    for (const char *s : {"version_quorvel", "control_de_stock_en_articulos", "tarifas_en_articulos"})
+        Interruptor(QLatin1String(s));
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    TQorPestanyaProveedoresArticulo *proveedores = p->PestanyaProveedores;
+    TQorPestanyaStockArticulo *stock = p->PestanyaStock;
+    TQorPestanyaTarifasArticulo *tarifas = p->PestanyaTarifas;
+    proveedores->nombre->setText(QStringLiteral("Taller Ruiz"));
+    proveedores->InsertarClick(false);
+    Stock(p, central, QStringLiteral("5"));
+    Tarifa(p, pvp, QStringLiteral("90"));
+    ASSERT_TRUE(Notificacion(p).isEmpty()) << Notificacion(p).toStdString();
+
+    struct Caso {
+        const char *nombre;
+        TQorEditorLineasArticulo *editor;
+        const char *insertar, *modificar, *rejilla;
+        QList<QWidget *> claves;
+        QLineEdit *campo;   // filled by the row loaded, emptied by the cancel
+        QString cargado, vacio;
+    };
+    const QList<Caso> casos{
+        {"proveedores", proveedores, "btnInsertarProveedor", "btnModificarProveedor", "dbgProveedores",
+         {proveedores->ref_proveedor}, proveedores->nombre, QStringLiteral("Taller Ruiz"), QString()},
+        {"stock", stock, "btnInsertarStock", "btnModificarStock", "dbgStock",
+         {stock->ref_almacen, stock->ref_talla, stock->ref_color}, stock->stock, QStringLiteral("5,00"),
+         QStringLiteral("0,00")},
+        {"tarifas", tarifas, "btnInsertarTarifa", "btnModificarTarifa", "dbgTarifas", {tarifas->ref_tarifa},
+         tarifas->impbruto_tarifa, QStringLiteral("90,00"), QStringLiteral("0,00")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto *insertar = c.editor->findChild<QPushButton *>(QLatin1String(c.insertar));
+        auto *modificar = c.editor->findChild<QPushButton *>(QLatin1String(c.modificar));
+        auto *rejilla = c.editor->findChild<QTableView *>(QLatin1String(c.rejilla));
+        ASSERT_TRUE(insertar && modificar && rejilla);
+        p->avdpcBase->setCurrentWidget(c.editor);
+        ASSERT_EQ(p->avdpcBase->currentWidget(), c.editor);
+
+        // Locked while a row changes; the tabs stay on this one.
+        const auto bloqueada = [&](bool si) {
+            EXPECT_EQ(c.editor->EnModificacion(), si);
+            EXPECT_EQ(insertar->isVisibleTo(c.editor), !si);
+            EXPECT_EQ(modificar->isVisibleTo(c.editor), si);
+            EXPECT_EQ(p->tbAceptar->isEnabled(), !si);
+            EXPECT_EQ(p->tbSalir->isEnabled(), !si);
+            EXPECT_EQ(rejilla->isEnabled(), !si);
+            for (QWidget *clave : c.claves)
+                EXPECT_EQ(clave->isEnabled(), !si) << clave->objectName().toStdString();
+            p->avdpcBase->setCurrentWidget(p->PestanyaImagenes);
+            EXPECT_EQ(p->avdpcBase->currentWidget(), si ? static_cast<QWidget *>(c.editor) : p->PestanyaImagenes);
+        };
+        c.editor->CargarEnEditor();
+        EXPECT_EQ(c.campo->text(), c.cargado);
+        bloqueada(true);
+        c.editor->CancelarClick();
+        EXPECT_EQ(c.campo->text(), c.vacio);
+        bloqueada(false);
+    }
+    EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
+    EXPECT_EQ(p->GArticulo->Stock->RecordCount(), 1);
+    EXPECT_EQ(p->GArticulo->Tarifas->RecordCount(), 1);
 }
 
 TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)
