@@ -7,65 +7,9 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSet>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-const QString kTotalNumRegistros = QStringLiteral("calc_totalnumregistros");
-
-bool EsTotalEntero(const TQorCampoTotal &t)
-{
-    return t.TTipoCampo == TQorTipoCampo::wvInteger || t.TTipoCampo == TQorTipoCampo::wvLargeInt;
-}
-
-bool TieneFormaNumerica(const TQorCampoTotal &t)
-{
-    return EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat || t.TTipoCampo == TQorTipoCampo::wvString;
-}
-
-// Integers without decimals, amounts (and amount texts) with two; both with thousands dots.
-QString FormatearTotal(const TQorCampoTotal &t, double valor)
-{
-    return FormatearNumero(EsTotalEntero(t) ? 0 : 2, valor);
-}
-
-QString PalabraAgregado(TQorTipoCalculo tipo)
-{
-    switch (tipo) {
-    case TQorTipoCalculo::wvSumatorio: return QStringLiteral("SUM");
-    case TQorTipoCalculo::wvMedia: return QStringLiteral("AVG");
-    case TQorTipoCalculo::wvContador: return QStringLiteral("COUNT");
-    case TQorTipoCalculo::wvMaximo: return QStringLiteral("MAX");
-    case TQorTipoCalculo::wvMinimo: return QStringLiteral("MIN");
-    case TQorTipoCalculo::wvNinguno: break;
-    }
-    return QString();
-}
-
-// A cell as a number: numbers as they are, texts read as amounts ("1.234,50").
-bool NumeroDeCelda(const QVariant &v, double &numero)
-{
-    if (v.isNull() || !v.isValid())
-        return false;
-    switch (v.typeId()) {
-    case QMetaType::QString: numero = TextoANumero(v.toString()); return true;
-    case QMetaType::Bool: numero = v.toBool() ? 1 : 0; return true;
-    default: {
-        bool ok = false;
-        numero = v.toDouble(&ok);
-        return ok;
-    }
-    }
-}
-
-} // namespace
 
 TQorBaseHistoricos::TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame)
     : QObject(owner), ParamForm(paramForm), Frame(frame)
@@ -98,7 +42,6 @@ TQorBaseHistoricos::TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm
             Errores << QStringLiteral("No se han podido calcular los totales: ") + MensajeDeExcepcion(error);
         }
     });
-    CrearTablaImpresoListados();
 }
 
 TQorBaseHistoricos::~TQorBaseHistoricos()
@@ -506,136 +449,27 @@ void TQorBaseHistoricos::VaciarRegistros()
 }
 
 // -------------------------------------------------------------- totals ---
+// The figures are TotalesLista's; the list decides when and how they are
+// computed (in memory, or by its aggregate query) and where they are shown.
 
 void TQorBaseHistoricos::DefinirTotales(const TLista &lista)
 {
-    SQL_SELECT_Sumatorios.clear();
-    Totales.clear();
-    DatosCabecera.clear();
-    for (PQorCampo c : lista)
-        if (c && c->BRealizarSumatorio)
-            Totales.append(TotalDesdeCampo(*c));
-    AnyadirTotalesAdicionales();
-    const bool hayContador = std::any_of(Totales.cbegin(), Totales.cend(), [](const TQorCampoTotal &t) {
-        return t.SAlias == QLatin1String("id") && t.TTipoCalculo == TQorTipoCalculo::wvContador;
-    });
-    if (!hayContador) {
-        TQorCampoTotal t;
-        if (BRegistrosDesdeConsulta) {
-            t.SCampo = STabla.isEmpty() ? QStringLiteral("id") : STabla + SSufijoTablaSumatorio + QStringLiteral(".id");
-            t.SAlias = QStringLiteral("id");
-        } else {
-            t.SCampo = kTotalNumRegistros;
-            t.SAlias = kTotalNumRegistros;
-        }
-        t.TTipoCalculo = TQorTipoCalculo::wvContador;
-        t.TTipoCampo = TQorTipoCampo::wvInteger;
-        t.SValor = t.SValorDefault = QStringLiteral("0");
-        t.SComponente = QStringLiteral("EdTotalRegistros");
-        t.BImprimir = false;
-        Totales.append(t);
-    }
-    GenerarSQLSumatorios();
+    TotalesLista.Definir(lista, BRegistrosDesdeConsulta,
+                         STabla.isEmpty() ? QStringLiteral("id") : STabla + SSufijoTablaSumatorio + QStringLiteral(".id"));
 }
 
-void TQorBaseHistoricos::AnyadirTotalesAdicionales()
-{
-    for (TQorCampoTotal t : std::as_const(TotalesAdicionales)) {
-        t.SValor = t.SValorDefault;
-        Totales.append(t);
-    }
-}
+void TQorBaseHistoricos::AnyadirTotalesAdicionales() { TotalesLista.AnyadirAdicionales(); }
 
-void TQorBaseHistoricos::GenerarSQLSumatorios()
-{
-    SQL_SELECT_Sumatorios.clear();
-    SQL_GROUP_BY_Sumatorios.clear();
-    QStringList grupos;
-    for (const TQorCampoTotal &t : std::as_const(Totales)) {
-        if (EsCampoCalculado(t.SCampo))
-            continue;
-        const QString agregado = PalabraAgregado(t.TTipoCalculo);
-        QString columna = t.SCampo;
-        if (t.SAlias.trimmed().toUpper() == QLatin1String("ID"))
-            columna.prepend(QStringLiteral("DISTINCT "));
-        QString item;
-        if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
-            item = QLatin1Char(' ') + agregado + QLatin1Char('(') + columna + QStringLiteral(") as ") + t.SAlias;
-        else if (t.TTipoCampo == TQorTipoCampo::wvString)
-            item = QLatin1Char(' ') + agregado + QStringLiteral("(comofloat(") + columna + QStringLiteral(")) as ") + t.SAlias;
-        if (!item.isEmpty()) {
-            if (!SQL_SELECT_Sumatorios.isEmpty())
-                SQL_SELECT_Sumatorios += QStringLiteral(", ");
-            SQL_SELECT_Sumatorios += item;
-        }
-        if (t.BAgruparPorCampo)
-            grupos << t.SAlias;
-    }
-    if (!grupos.isEmpty())
-        SQL_GROUP_BY_Sumatorios = QStringLiteral(" GROUP BY ") + grupos.join(QStringLiteral(", "));
-    if (!SQL_SELECT_Sumatorios.trimmed().isEmpty())
-        SQL_SELECT_Sumatorios = QStringLiteral(" SELECT ") + SQL_SELECT_Sumatorios;
-}
+void TQorBaseHistoricos::GenerarSQLSumatorios() { TotalesLista.GenerarSQL(); }
 
 void TQorBaseHistoricos::InicializarTotales()
 {
-    const int filas = Registros && Registros->Active() ? Registros->RecordCount() : 0;
-    for (TQorCampoTotal &t : Totales)
-        t.SValor = t.SCampo == kTotalNumRegistros ? FormatearNumero(0, filas) : t.SValorDefault;
+    TotalesLista.Inicializar(Registros && Registros->Active() ? Registros->RecordCount() : 0);
 }
 
 void TQorBaseHistoricos::CalcularTotales(TQorMemTable &tabla)
 {
-    const int filas = tabla.Active() ? tabla.RecordCount() : 0;
-    for (TQorCampoTotal &t : Totales)
-        t.SValor = t.SCampo == kTotalNumRegistros ? FormatearNumero(0, filas) : t.SValorDefault;
-    for (TQorCampoTotal &t : Totales) {
-        if (t.SCampo == kTotalNumRegistros)
-            continue;
-        if (filas == 0) {
-            t.SValor = QStringLiteral("0,00");
-            continue;
-        }
-        if (!TieneFormaNumerica(t) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno)
-            continue;
-        int columna = tabla.IndiceColumna(t.SCampo);
-        if (columna < 0)
-            columna = tabla.IndiceColumna(t.SAlias);
-        if (columna < 0)
-            throw EQorExcepcion(QStringLiteral("No existe la columna «%1» para calcular el total").arg(t.SCampo));
-        const bool distintos = t.SAlias.trimmed().toUpper() == QLatin1String("ID");
-        QSet<double> vistos;
-        double suma = 0;
-        double maximo = -std::numeric_limits<double>::infinity();
-        double minimo = std::numeric_limits<double>::infinity();
-        qint64 cuenta = 0;
-        for (int f = 0; f < filas; ++f) {
-            double v = 0;
-            if (!NumeroDeCelda(tabla.ValorEnFila(f, columna), v))
-                continue;
-            if (distintos) {
-                if (vistos.contains(v))
-                    continue;
-                vistos.insert(v);
-            }
-            ++cuenta;
-            suma += v;
-            maximo = std::max(maximo, v);
-            minimo = std::min(minimo, v);
-        }
-        double resultado = 0;
-        switch (t.TTipoCalculo) {
-        case TQorTipoCalculo::wvSumatorio: resultado = suma; break;
-        case TQorTipoCalculo::wvMedia: resultado = cuenta ? suma / double(cuenta) : 0; break;
-        case TQorTipoCalculo::wvContador: resultado = double(cuenta); break;
-        case TQorTipoCalculo::wvMaximo: resultado = cuenta ? maximo : 0; break;
-        case TQorTipoCalculo::wvMinimo: resultado = cuenta ? minimo : 0; break;
-        case TQorTipoCalculo::wvNinguno: break;
-        }
-        // Over the rows in memory integers are written in plain digits (the
-        // aggregate query writes them with thousands dots).
-        t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
-    }
+    TotalesLista.CalcularSobreFilas(tabla);
     CalcularNumeroDePaginas();
     MostrarTotalesEnFrame(nullptr);
 }
@@ -665,14 +499,7 @@ void TQorBaseHistoricos::RecalcularTotales()
 
 QString TQorBaseHistoricos::SQLTotales(const QString &sqlFiltros, const QString &sqlAdicional) const
 {
-    QString sql = SQL_CONSULTA_Sumatorios;
-    if (!sqlFiltros.isEmpty())
-        sql += sqlFiltros;
-    if (!sqlAdicional.trimmed().isEmpty())
-        sql += sqlAdicional;
-    if (!SQL_GROUP_BY_Sumatorios.trimmed().isEmpty())
-        sql += SQL_GROUP_BY_Sumatorios;
-    return sql;
+    return TotalesLista.SQL(sqlFiltros, sqlAdicional);
 }
 
 void TQorBaseHistoricos::AcumularTotalesDesdeConsulta(const TQorQuery &consulta)
@@ -682,79 +509,25 @@ void TQorBaseHistoricos::AcumularTotalesDesdeConsulta(const TQorQuery &consulta)
 
 void TQorBaseHistoricos::AcumularTotalesDesdeFilas(const QStringList &nombres, const QVector<QVector<QVariant>> &filas)
 {
-    for (TQorCampoTotal &t : Totales) {
-        if (EsCampoCalculado(t.SCampo) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno || !TieneFormaNumerica(t))
-            continue;
-        int columna = -1;
-        for (int i = 0; i < nombres.size(); ++i)
-            if (nombres.at(i).compare(t.SAlias, Qt::CaseInsensitive) == 0)
-                columna = i;
-        if (columna < 0)
-            throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(t.SAlias));
-        double total = TextoANumero(t.SValor);
-        for (const auto &fila : filas) {
-            // A database gives numbers, or texts with a decimal point (never display amounts).
-            const QVariant &celda = fila.at(columna);
-            bool ok = false;
-            const double v = celda.isNull() ? 0 : celda.toDouble(&ok);
-            if (ok)
-                total += v;
-        }
-        t.SValor = FormatearTotal(t, total);
-    }
+    TotalesLista.AcumularDesdeFilas(nombres, filas);
 }
 
 void TQorBaseHistoricos::CalcularNumeroDePaginas()
 {
     if (!ParamForm || !ParamForm->HistoricosPaginados || NumeroRegistrosPorPagina <= 0)
         return;
-    qint64 registros = 0;
-    for (const TQorCampoTotal &t : std::as_const(Totales))
-        if (t.SAlias == kTotalNumRegistros || t.SAlias == QLatin1String("id"))
-            registros = qint64(std::llround(TextoANumero(t.SValor)));
+    const qint64 registros = TotalesLista.NumeroDeRegistros();
     INumeroDePaginas = int(registros / NumeroRegistrosPorPagina + (registros % NumeroRegistrosPorPagina ? 1 : 0));
     STextoPosicionPagina = FormatearNumero(0, IPaginaActual) + QStringLiteral(" de ") + FormatearNumero(0, INumeroDePaginas);
     if (!DesPosicionPagina.isEmpty() && Frame)
         Frame->MostrarTexto(DesPosicionPagina, STextoPosicionPagina, true);
 }
 
-void TQorBaseHistoricos::AgruparTotalesPor(const QStringList &listaAliasAgrupa)
-{
-    for (TQorCampoTotal &t : Totales)
-        t.BAgruparPorCampo = false;
-    for (const QString &alias : listaAliasAgrupa) {
-        bool encontrado = false;
-        for (TQorCampoTotal &t : Totales) {
-            if (t.SAlias == alias) {
-                t.BAgruparPorCampo = true;
-                encontrado = true;
-            }
-        }
-        if (!encontrado) {
-            TQorCampoTotal t;
-            t.SCampo = t.SAlias = alias;
-            t.TTipoCampo = TQorTipoCampo::wvInteger;
-            t.BAgruparPorCampo = true;
-            t.BImprimir = false;
-            t.IColumna = 0;
-            t.TAlineado = TQorAlineado::wvAutoAli;
-            t.IAnchoCol = 0;
-            t.BAnchoFijo = true;
-            t.SValorDefault = QStringLiteral("-1");
-            t.TTipoCalculo = TQorTipoCalculo::wvNinguno;
-            Totales.append(t);
-        }
-    }
-    GenerarSQLSumatorios();
-}
+void TQorBaseHistoricos::AgruparTotalesPor(const QStringList &listaAliasAgrupa) { TotalesLista.AgruparPor(listaAliasAgrupa); }
 
 QString TQorBaseHistoricos::ObtenerValorTotal(const QString &nombreCampoTotal) const
 {
-    QString valor;
-    for (const TQorCampoTotal &t : Totales)
-        if (t.SAlias == nombreCampoTotal)
-            valor = t.SValor;
-    return valor;
+    return TotalesLista.Valor(nombreCampoTotal);
 }
 
 const TListaCamposTotales &TQorBaseHistoricos::TotalesFinales()
@@ -777,22 +550,14 @@ void TQorBaseHistoricos::CompletarTotales()
 
 void TQorBaseHistoricos::AsignarComponenteVisualizadorATotal(const QString &nombreComponente, const QString &nombreCampoTotal)
 {
-    for (TQorCampoTotal &t : Totales) {
-        if (t.SAlias == nombreCampoTotal) {
-            t.SComponente = nombreComponente;
-            return;
-        }
-    }
+    TotalesLista.AsignarComponente(nombreComponente, nombreCampoTotal);
 }
 
 void TQorBaseHistoricos::MostrarTotalesEnFrame(TQorFrameListado *frame)
 {
     TQorFrameListado *destino = frame ? frame : Frame;
-    if (!destino)
-        return;
-    for (const TQorCampoTotal &t : std::as_const(Totales))
-        if (!t.SValor.isEmpty() && !t.SComponente.trimmed().isEmpty())
-            destino->MostrarTexto(t.SComponente, t.SValor, false);
+    if (destino)
+        TotalesLista.MostrarEn(*destino);
 }
 
 void TQorBaseHistoricos::AsignarPanelNavegador(const QString &sufijoNavegador)
@@ -802,84 +567,18 @@ void TQorBaseHistoricos::AsignarPanelNavegador(const QString &sufijoNavegador)
 
 // ----------------------------------------------- printed listing columns ---
 
-void TQorBaseHistoricos::CrearTablaImpresoListados()
+void TQorBaseHistoricos::ImpresoListadosBeforePost(TQorMemTable &tabla) { TQorColumnasImpresoListado::AntesDeGrabar(tabla); }
+
+void TQorBaseHistoricos::OrdenarTablaImpresoListadosPorCodigo(bool ordenar) { ColumnasImpreso.OrdenarPorCodigo(ordenar); }
+
+void TQorBaseHistoricos::CargarImpresoSobreDataSet(const TLista &listaCampos) { ColumnasImpreso.CargarDesdeCampos(listaCampos); }
+
+bool TQorBaseHistoricos::ConfigurarImpresoDesdeXML(const TLista &listaCampos, const QString &tipoListado, bool cargaDesdeArchivo)
 {
-    KMemImpresoListados = new TQorMemTable(this);
-    const auto texto = [this](const char *nombre, int tamanyo) {
-        KMemImpresoListados->AnyadirColumna(QString::fromLatin1(nombre), TQorTipoCampo::wvString, tamanyo);
-    };
-    texto("campo", 200);
-    texto("imprimir", 10);
-    KMemImpresoListados->AnyadirColumna(QStringLiteral("columna"), TQorTipoCampo::wvInteger);
-    for (const char *nombre : {"alineado", "calc_alineado", "descripcion", "ancho", "ancho_fijo", "realizar_sumatorio",
-                               "imprimir_sumatorio", "columna_sumatorio", "alineado_sumatorio", "descripcion_sumatorio",
-                               "ancho_sumatorio", "ancho_fijo_sumatorio"})
-        texto(nombre, 200);
-    KMemImpresoListados->Open();
-    KMemImpresoListados->SetIndexFieldNames(QStringLiteral("columna"));
-    KMemImpresoListados->BeforePost = &TQorBaseHistoricos::ImpresoListadosBeforePost;
+    return ColumnasImpreso.ConfigurarDesdeXML(listaCampos, tipoListado, cargaDesdeArchivo);
 }
 
-void TQorBaseHistoricos::ImpresoListadosBeforePost(TQorMemTable &tabla)
+void TQorBaseHistoricos::GuardarImpresoSobreXML(const TLista &listaCampos, const QString &tipoListado)
 {
-    auto columna = tabla.FieldByName(QStringLiteral("columna"));
-    if (columna.IsNull())
-        columna.SetAsInteger(tabla.RecordCount() + 1);
-    auto imprimir = tabla.FieldByName(QStringLiteral("imprimir"));
-    if (imprimir.AsString().trimmed().isEmpty())
-        imprimir.SetAsString(QStringLiteral("S"));
-    auto alineado = tabla.FieldByName(QStringLiteral("alineado"));
-    auto palabra = tabla.FieldByName(QStringLiteral("calc_alineado"));
-    static const QStringList letras = {QStringLiteral("I"), QStringLiteral("D"), QStringLiteral("C")};
-    static const QStringList palabras = {QStringLiteral("Izquierda"), QStringLiteral("Derecha"), QStringLiteral("Centro")};
-    if (!palabra.AsString().isEmpty()) {
-        const int i = palabras.indexOf(palabra.AsString());
-        if (i >= 0)
-            alineado.SetAsString(letras.at(i));
-    } else {
-        const int i = letras.indexOf(alineado.AsString());
-        if (i >= 0)
-            palabra.SetAsString(palabras.at(i));
-    }
-}
-
-void TQorBaseHistoricos::OrdenarTablaImpresoListadosPorCodigo(bool ordenar)
-{
-    KMemImpresoListados->SetIndexFieldNames(ordenar ? QStringLiteral("columna") : QString());
-}
-
-void TQorBaseHistoricos::CargarImpresoSobreDataSet(const TLista &listaCampos)
-{
-    KMemImpresoListados->EmptyDataSet();
-    for (PQorCampo c : listaCampos) {
-        if (!c || !c->BImprimir)
-            continue;
-        KMemImpresoListados->Append();
-        KMemImpresoListados->FieldByName(QStringLiteral("imprimir")).SetAsString(QStringLiteral("S"));
-        KMemImpresoListados->FieldByName(QStringLiteral("columna")).SetAsInteger(c->IColumna);
-        KMemImpresoListados->FieldByName(QStringLiteral("campo")).SetAsString(c->SAlias);
-        KMemImpresoListados->FieldByName(QStringLiteral("descripcion")).SetAsString(c->SDescCol);
-        KMemImpresoListados->FieldByName(QStringLiteral("ancho")).SetAsString(FormatearNumero(2, c->IAnchoCol));
-        KMemImpresoListados->FieldByName(QStringLiteral("ancho_fijo"))
-            .SetAsString(c->BAnchoFijo ? QStringLiteral("S") : QStringLiteral("N"));
-        QString alineado;
-        switch (c->TAlineado) {
-        case TQorAlineado::wvDerecha: alineado = QStringLiteral("D"); break;
-        case TQorAlineado::wvIzquierda: alineado = QStringLiteral("I"); break;
-        case TQorAlineado::wvCentro: alineado = QStringLiteral("C"); break;
-        case TQorAlineado::wvAutoAli: break;
-        }
-        if (!alineado.isEmpty())
-            KMemImpresoListados->FieldByName(QStringLiteral("alineado")).SetAsString(alineado);
-        KMemImpresoListados->Post();
-    }
-}
-
-bool TQorBaseHistoricos::ConfigurarImpresoDesdeXML(const TLista &, const QString &, bool) { return false; }
-
-void TQorBaseHistoricos::GuardarImpresoSobreXML(const TLista &, const QString &)
-{
-    if (!ParamForm || ParamForm->Rutas.Listados.isEmpty())
-        return;
-    QDir().mkpath(QDir(ParamForm->Rutas.Listados).filePath(QStringLiteral("personalizados")));
+    ColumnasImpreso.GuardarEnXML(listaCampos, tipoListado, ParamForm ? ParamForm->Rutas.Listados : QString());
 }

@@ -1,10 +1,13 @@
 #pragma once
 // TQorBaseHistoricos: the base of every browse list. It owns the list's
 // queries, the memory table that holds the rows (Registros), the sort state,
-// the paging clause, the totals and their timer, the column table of the
-// printed listing and the link to the frame whose controls give the filter
-// values. A list derives from it, adds a filter set (TFiltrosConsultaBase) and
-// a column set (TCamposConsultaBase) and overrides EjecutaConsulta.
+// the paging clause, the totals timer and the link to the frame whose
+// controls give the filter values, and coordinates two parts with a job of
+// their own: the totals (TQorTotalesHistorico) and the column table of the
+// printed listing (TQorColumnasImpresoListado); its own names for their data
+// and operations lead to them. A list derives from it, adds a filter set
+// (TFiltrosConsultaBase) and a column set (TCamposConsultaBase) and overrides
+// EjecutaConsulta.
 //
 // How a list is built (see TQorHEmpresa for the plainest one): give its
 // settings in one call, Configurar({.STabla = ..., .SOrdenCampos = ...,
@@ -20,7 +23,9 @@
 
 #include "QorCamposConsultaBase.h"
 #include "QorCamposFiltros.h"
+#include "QorColumnasImpresoListado.h"
 #include "QorFiltrosConsultaBase.h"
+#include "QorTotalesHistorico.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -69,6 +74,13 @@ public:
     TQorBaseHistoricos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame);
     ~TQorBaseHistoricos() override;
 
+    // --- the parts that do a job of their own -------------------------------
+    // The totals (descriptors, aggregate SQL, figures). Declared before the
+    // names below that reach into it (Totales, SQL_SELECT_Sumatorios...).
+    TQorTotalesHistorico TotalesLista;
+    // The column table of the printed listing (KMemImpresoListados).
+    TQorColumnasImpresoListado ColumnasImpreso;
+
     // --- settings: what a list sets once, in its constructor ---------------
     // All of them in one call, Configurar({...}), or one by one.
     QString STabla;                       // the list's table
@@ -109,14 +121,14 @@ public:
     QString SConsulta;                    // the last list statement run
     QString SQL_Filtros_Sumatorios;       // filter text of the totals query
     QVariantMap ValoresSQL_Filtros_Sumatorios;   // its parameter values
-    QString SQL_CONSULTA_Sumatorios;      // totals query up to its WHERE
-    QString SQL_GROUP_BY_Sumatorios;
-    QString SQL_SELECT_Sumatorios;
+    QString &SQL_CONSULTA_Sumatorios = TotalesLista.SQL_CONSULTA_Sumatorios;   // totals query up to its WHERE
+    QString &SQL_GROUP_BY_Sumatorios = TotalesLista.SQL_GROUP_BY_Sumatorios;
+    QString &SQL_SELECT_Sumatorios = TotalesLista.SQL_SELECT_Sumatorios;
     QString SQL_SELECT_Insert;
 
     // --- state --------------------------------------------------------------
     TQorMemTable *TKMemRegistros = nullptr;
-    TQorMemTable *KMemImpresoListados = nullptr;
+    TQorMemTable *KMemImpresoListados = ColumnasImpreso.Tabla();   // borrowed
     TQorMemTable *Registros = nullptr;    // the rows the list shows
     bool BBloquearConsulta = false;       // while set, the query and the filters do nothing
     QTimer *TimerCargaCamposLinea = nullptr;
@@ -128,7 +140,9 @@ public:
     QDate FechaDesde, FechaHasta;
     QDateTime InicioConsulta, InicioCargaTablaEnMemoria;
     qint64 TiempoEjecutarConsulta = 0, TiempoCargarTablaEnMemoria = 0, TiempoConsulta = 0;   // ms
-    TListaCamposTotales DatosCabecera, TotalesAdicionales, Totales;
+    TListaCamposTotales &DatosCabecera = TotalesLista.DatosCabecera;
+    TListaCamposTotales &TotalesAdicionales = TotalesLista.TotalesAdicionales;
+    TListaCamposTotales &Totales = TotalesLista.Totales;
     QStringList Errores;
     std::unique_ptr<TQorQuery> QueryTempBase;
     std::unique_ptr<TQorQuery> QueryEmpresasConPermisos;
@@ -201,7 +215,7 @@ public:
     void DefinirListado(TCamposConsultaBase *campos, TFiltrosConsultaBase *filtros);
     void VaciarRegistros();
 
-    // --- totals ------------------------------------------------------------
+    // --- totals (the work is TotalesLista's) --------------------------------
     void DefinirTotales(const TLista &lista);
     void AnyadirTotalesAdicionales();
     void GenerarSQLSumatorios();
@@ -232,7 +246,7 @@ public:
     void MostrarTotalesEnFrame(TQorFrameListado *frame = nullptr);
     void AsignarPanelNavegador(const QString &sufijoNavegador);
 
-    // --- column table of the printed listing ------------------------------
+    // --- column table of the printed listing (ColumnasImpreso's) ------------
     void OrdenarTablaImpresoListadosPorCodigo(bool ordenar);
     void CargarImpresoSobreDataSet(const TLista &listaCampos);
     bool ConfigurarImpresoDesdeXML(const TLista &listaCampos, const QString &tipoListado, bool cargaDesdeArchivo);
@@ -242,7 +256,6 @@ public:
 protected:
     // Does now what the totals still to come would do later.
     virtual void CompletarTotales();
-    void CrearTablaImpresoListados();
     int IdActual() const;
     void SituarEnId(int id);
     // Merges rows read again into Registros: each row of cambios replaces

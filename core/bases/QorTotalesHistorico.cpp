@@ -1,0 +1,293 @@
+#include "QorTotalesHistorico.h"
+
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
+#include "QorFrameListado.h"
+#include "QorMemTable.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kTotalNumRegistros = QStringLiteral("calc_totalnumregistros");
+
+bool EsTotalEntero(const TQorCampoTotal &t)
+{
+    return t.TTipoCampo == TQorTipoCampo::wvInteger || t.TTipoCampo == TQorTipoCampo::wvLargeInt;
+}
+
+bool TieneFormaNumerica(const TQorCampoTotal &t)
+{
+    return EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat || t.TTipoCampo == TQorTipoCampo::wvString;
+}
+
+// Integers without decimals, amounts (and amount texts) with two; both with thousands dots.
+QString FormatearTotal(const TQorCampoTotal &t, double valor)
+{
+    return FormatearNumero(EsTotalEntero(t) ? 0 : 2, valor);
+}
+
+QString PalabraAgregado(TQorTipoCalculo tipo)
+{
+    switch (tipo) {
+    case TQorTipoCalculo::wvSumatorio: return QStringLiteral("SUM");
+    case TQorTipoCalculo::wvMedia: return QStringLiteral("AVG");
+    case TQorTipoCalculo::wvContador: return QStringLiteral("COUNT");
+    case TQorTipoCalculo::wvMaximo: return QStringLiteral("MAX");
+    case TQorTipoCalculo::wvMinimo: return QStringLiteral("MIN");
+    case TQorTipoCalculo::wvNinguno: break;
+    }
+    return QString();
+}
+
+// A cell as a number: numbers as they are, texts read as amounts ("1.234,50").
+bool NumeroDeCelda(const QVariant &v, double &numero)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::QString: numero = TextoANumero(v.toString()); return true;
+    case QMetaType::Bool: numero = v.toBool() ? 1 : 0; return true;
+    default: {
+        bool ok = false;
+        numero = v.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+} // namespace
+
+void TQorTotalesHistorico::Definir(const TLista &lista, bool porConsulta, const QString &columnaIdConsulta)
+{
+    SQL_SELECT_Sumatorios.clear();
+    Totales.clear();
+    DatosCabecera.clear();
+    for (PQorCampo c : lista)
+        if (c && c->BRealizarSumatorio)
+            Totales.append(TotalDesdeCampo(*c));
+    AnyadirAdicionales();
+    const bool hayContador = std::any_of(Totales.cbegin(), Totales.cend(), [](const TQorCampoTotal &t) {
+        return t.SAlias == QLatin1String("id") && t.TTipoCalculo == TQorTipoCalculo::wvContador;
+    });
+    if (!hayContador) {
+        TQorCampoTotal t;
+        if (porConsulta) {
+            t.SCampo = columnaIdConsulta;
+            t.SAlias = QStringLiteral("id");
+        } else {
+            t.SCampo = kTotalNumRegistros;
+            t.SAlias = kTotalNumRegistros;
+        }
+        t.TTipoCalculo = TQorTipoCalculo::wvContador;
+        t.TTipoCampo = TQorTipoCampo::wvInteger;
+        t.SValor = t.SValorDefault = QStringLiteral("0");
+        t.SComponente = QStringLiteral("EdTotalRegistros");
+        t.BImprimir = false;
+        Totales.append(t);
+    }
+    GenerarSQL();
+}
+
+void TQorTotalesHistorico::AnyadirAdicionales()
+{
+    for (TQorCampoTotal t : std::as_const(TotalesAdicionales)) {
+        t.SValor = t.SValorDefault;
+        Totales.append(t);
+    }
+}
+
+void TQorTotalesHistorico::GenerarSQL()
+{
+    SQL_SELECT_Sumatorios.clear();
+    SQL_GROUP_BY_Sumatorios.clear();
+    QStringList grupos;
+    for (const TQorCampoTotal &t : std::as_const(Totales)) {
+        if (EsCampoCalculado(t.SCampo))
+            continue;
+        const QString agregado = PalabraAgregado(t.TTipoCalculo);
+        QString columna = t.SCampo;
+        if (t.SAlias.trimmed().toUpper() == QLatin1String("ID"))
+            columna.prepend(QStringLiteral("DISTINCT "));
+        QString item;
+        if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
+            item = QLatin1Char(' ') + agregado + QLatin1Char('(') + columna + QStringLiteral(") as ") + t.SAlias;
+        else if (t.TTipoCampo == TQorTipoCampo::wvString)
+            item = QLatin1Char(' ') + agregado + QStringLiteral("(comofloat(") + columna + QStringLiteral(")) as ") + t.SAlias;
+        if (!item.isEmpty()) {
+            if (!SQL_SELECT_Sumatorios.isEmpty())
+                SQL_SELECT_Sumatorios += QStringLiteral(", ");
+            SQL_SELECT_Sumatorios += item;
+        }
+        if (t.BAgruparPorCampo)
+            grupos << t.SAlias;
+    }
+    if (!grupos.isEmpty())
+        SQL_GROUP_BY_Sumatorios = QStringLiteral(" GROUP BY ") + grupos.join(QStringLiteral(", "));
+    if (!SQL_SELECT_Sumatorios.trimmed().isEmpty())
+        SQL_SELECT_Sumatorios = QStringLiteral(" SELECT ") + SQL_SELECT_Sumatorios;
+}
+
+void TQorTotalesHistorico::Inicializar(int filas)
+{
+    for (TQorCampoTotal &t : Totales)
+        t.SValor = t.SCampo == kTotalNumRegistros ? FormatearNumero(0, filas) : t.SValorDefault;
+}
+
+void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
+{
+    const int filas = tabla.Active() ? tabla.RecordCount() : 0;
+    Inicializar(filas);
+    for (TQorCampoTotal &t : Totales) {
+        if (t.SCampo == kTotalNumRegistros)
+            continue;
+        if (filas == 0) {
+            t.SValor = QStringLiteral("0,00");
+            continue;
+        }
+        if (!TieneFormaNumerica(t) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno)
+            continue;
+        int columna = tabla.IndiceColumna(t.SCampo);
+        if (columna < 0)
+            columna = tabla.IndiceColumna(t.SAlias);
+        if (columna < 0)
+            throw EQorExcepcion(QStringLiteral("No existe la columna «%1» para calcular el total").arg(t.SCampo));
+        const bool distintos = t.SAlias.trimmed().toUpper() == QLatin1String("ID");
+        QSet<double> vistos;
+        double suma = 0;
+        double maximo = -std::numeric_limits<double>::infinity();
+        double minimo = std::numeric_limits<double>::infinity();
+        qint64 cuenta = 0;
+        for (int f = 0; f < filas; ++f) {
+            double v = 0;
+            if (!NumeroDeCelda(tabla.ValorEnFila(f, columna), v))
+                continue;
+            if (distintos) {
+                if (vistos.contains(v))
+                    continue;
+                vistos.insert(v);
+            }
+            ++cuenta;
+            suma += v;
+            maximo = std::max(maximo, v);
+            minimo = std::min(minimo, v);
+        }
+        double resultado = 0;
+        switch (t.TTipoCalculo) {
+        case TQorTipoCalculo::wvSumatorio: resultado = suma; break;
+        case TQorTipoCalculo::wvMedia: resultado = cuenta ? suma / double(cuenta) : 0; break;
+        case TQorTipoCalculo::wvContador: resultado = double(cuenta); break;
+        case TQorTipoCalculo::wvMaximo: resultado = cuenta ? maximo : 0; break;
+        case TQorTipoCalculo::wvMinimo: resultado = cuenta ? minimo : 0; break;
+        case TQorTipoCalculo::wvNinguno: break;
+        }
+        // Over the rows in memory integers are written in plain digits (the
+        // aggregate query writes them with thousands dots).
+        t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
+    }
+}
+
+void TQorTotalesHistorico::AcumularDesdeFilas(const QStringList &nombres, const QVector<QVector<QVariant>> &filas)
+{
+    for (TQorCampoTotal &t : Totales) {
+        if (EsCampoCalculado(t.SCampo) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno || !TieneFormaNumerica(t))
+            continue;
+        int columna = -1;
+        for (int i = 0; i < nombres.size(); ++i)
+            if (nombres.at(i).compare(t.SAlias, Qt::CaseInsensitive) == 0)
+                columna = i;
+        if (columna < 0)
+            throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(t.SAlias));
+        double total = TextoANumero(t.SValor);
+        for (const auto &fila : filas) {
+            // A database gives numbers, or texts with a decimal point (never display amounts).
+            const QVariant &celda = fila.at(columna);
+            bool ok = false;
+            const double v = celda.isNull() ? 0 : celda.toDouble(&ok);
+            if (ok)
+                total += v;
+        }
+        t.SValor = FormatearTotal(t, total);
+    }
+}
+
+QString TQorTotalesHistorico::SQL(const QString &sqlFiltros, const QString &sqlAdicional) const
+{
+    QString sql = SQL_CONSULTA_Sumatorios;
+    if (!sqlFiltros.isEmpty())
+        sql += sqlFiltros;
+    if (!sqlAdicional.trimmed().isEmpty())
+        sql += sqlAdicional;
+    if (!SQL_GROUP_BY_Sumatorios.trimmed().isEmpty())
+        sql += SQL_GROUP_BY_Sumatorios;
+    return sql;
+}
+
+void TQorTotalesHistorico::AgruparPor(const QStringList &listaAliasAgrupa)
+{
+    for (TQorCampoTotal &t : Totales)
+        t.BAgruparPorCampo = false;
+    for (const QString &alias : listaAliasAgrupa) {
+        bool encontrado = false;
+        for (TQorCampoTotal &t : Totales) {
+            if (t.SAlias == alias) {
+                t.BAgruparPorCampo = true;
+                encontrado = true;
+            }
+        }
+        if (!encontrado) {
+            TQorCampoTotal t;
+            t.SCampo = t.SAlias = alias;
+            t.TTipoCampo = TQorTipoCampo::wvInteger;
+            t.BAgruparPorCampo = true;
+            t.BImprimir = false;
+            t.IColumna = 0;
+            t.TAlineado = TQorAlineado::wvAutoAli;
+            t.IAnchoCol = 0;
+            t.BAnchoFijo = true;
+            t.SValorDefault = QStringLiteral("-1");
+            t.TTipoCalculo = TQorTipoCalculo::wvNinguno;
+            Totales.append(t);
+        }
+    }
+    GenerarSQL();
+}
+
+QString TQorTotalesHistorico::Valor(const QString &alias) const
+{
+    QString valor;
+    for (const TQorCampoTotal &t : Totales)
+        if (t.SAlias == alias)
+            valor = t.SValor;
+    return valor;
+}
+
+qint64 TQorTotalesHistorico::NumeroDeRegistros() const
+{
+    qint64 registros = 0;
+    for (const TQorCampoTotal &t : std::as_const(Totales))
+        if (t.SAlias == kTotalNumRegistros || t.SAlias == QLatin1String("id"))
+            registros = qint64(std::llround(TextoANumero(t.SValor)));
+    return registros;
+}
+
+void TQorTotalesHistorico::AsignarComponente(const QString &nombreComponente, const QString &alias)
+{
+    for (TQorCampoTotal &t : Totales) {
+        if (t.SAlias == alias) {
+            t.SComponente = nombreComponente;
+            return;
+        }
+    }
+}
+
+void TQorTotalesHistorico::MostrarEn(TQorFrameListado &frame) const
+{
+    for (const TQorCampoTotal &t : std::as_const(Totales))
+        if (!t.SValor.isEmpty() && !t.SComponente.trimmed().isEmpty())
+            frame.MostrarTexto(t.SComponente, t.SValor, false);
+}
