@@ -62,18 +62,6 @@ protected:
         return valores;
     }
 
-    static QStringList TitulosVisibles(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
-
     static QStringList Textos(const TQorComboBox *combo)
     {
         QStringList textos;

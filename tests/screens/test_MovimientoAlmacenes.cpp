@@ -194,18 +194,6 @@ protected:
         return pagina ? Notificacion(pagina) : QString();
     }
 
-    static QStringList TitulosVisibles(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
-
     int Central = -1, Tienda = -1, Articulo = -1;
     QString CantidadTecleada, CantidadMostrada;
     int RespuestaCantidad = TFModificaCantidad::kAceptar;

@@ -334,17 +334,6 @@ protected:
             f->tmrConsultaTimer();
         return f;
     }
-    static QStringList Titulos(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
 };
 
 TEST_P(PaginaFacturacionAutomatica, ControlesValoresInicialesYAvisos)
@@ -353,7 +342,7 @@ TEST_P(PaginaFacturacionAutomatica, ControlesValoresInicialesYAvisos)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->SCaptionPagina, QStringLiteral("Facturación Automática"));
     EXPECT_EQ(f->lbTitulo->text(), QStringLiteral("Facturación automatica"));
-    EXPECT_EQ(Titulos(f->dbgRegistros), QStringList({"Sel.", "Tipo", "Fecha", "Código", "Cliente", "Importe",
+    EXPECT_EQ(TitulosVisibles(f->dbgRegistros), QStringList({"Sel.", "Tipo", "Fecha", "Código", "Cliente", "Importe",
                                                      "Exportable", "Pendiente", "Estado"}));
     EXPECT_EQ(Entradas(f->cbExportado), QStringList({"-TODOS-", "NO EXPORTABLE", "PENDIENTE", "PARCIAL", "SI"}));
     EXPECT_EQ(f->cbExportado->currentText(), QStringLiteral("PENDIENTE"));

@@ -137,18 +137,6 @@ protected:
         return codigos;
     }
 
-    static QStringList TitulosVisibles(QTableView *grid)
-    {
-        QStringList titulos;
-        QHeaderView *cabecera = grid->horizontalHeader();
-        for (int visual = 0; visual < cabecera->count(); ++visual) {
-            const int logica = cabecera->logicalIndex(visual);
-            if (!grid->isColumnHidden(logica))
-                titulos << grid->model()->headerData(logica, Qt::Horizontal).toString();
-        }
-        return titulos;
-    }
-
     static int Columna(TFrHFacturas *lista, const char *columna)
     {
         return lista->HFacturas->Registros->IndiceColumna(QString::fromLatin1(columna));
