@@ -377,6 +377,19 @@ protected:
         const int paginas = q.Campo(0).AsInteger();
         q.EjecutarConsulta(QStringLiteral("PRAGMA max_page_count = %1").arg(limitar ? paginas : 1000000000));
     }
+
+    // The refused save: the user reads that the disk is full, and nothing
+    // of it is stored, not even its log line.
+    void ComprobarQueNombraElDiscoYNadaSeGuardo(const TQorGPrueba &r)
+    {
+        ASSERT_FALSE(r.Errores.isEmpty());
+        EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
+                                                  "Libere espacio y vuelva a intentarlo."));
+        EXPECT_EQ(r.IId.IValor, -1);
+        EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+        EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
+        EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+    }
 };
 
 // The user reads that the disk is full (not a statement), nothing of the
@@ -389,13 +402,7 @@ TEST_P(DiscoLleno, ElMensajeNombraElDiscoNadaQuedaAMediasYLuegoSeGuarda)
     r.NuevaLinea(QStringLiteral("L1"));
     LimitarCrecimiento(true);
     EXPECT_FALSE(r.GuardarRegistro());
-    ASSERT_FALSE(r.Errores.isEmpty());
-    EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
-                                              "Libere espacio y vuelva a intentarlo."));
-    EXPECT_EQ(r.IId.IValor, -1);
-    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+    ComprobarQueNombraElDiscoYNadaSeGuardo(r);
 
     LimitarCrecimiento(false);
     ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
@@ -511,13 +518,7 @@ TEST_P(DiscoLleno, SiSeLlenaAlConfirmarElMensajeNombraElDisco)
     EXPECT_FALSE(r.GuardarRegistro());
     disco.Llenar(false);
     EXPECT_GT(disco.EscriturasRechazadas(), 0);
-    ASSERT_FALSE(r.Errores.isEmpty());
-    EXPECT_EQ(r.Errores.at(0), QStringLiteral("El disco donde se guarda la base de datos está lleno. "
-                                              "Libere espacio y vuelva a intentarlo."));
-    EXPECT_EQ(r.IId.IValor, -1);
-    EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 0);
-    EXPECT_EQ(Contar(QStringLiteral("logs")), 0);
+    ComprobarQueNombraElDiscoYNadaSeGuardo(r);
 
     ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 1);
