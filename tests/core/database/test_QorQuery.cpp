@@ -622,6 +622,19 @@ int PuertoCerrado()
     return ntohs(dir.sin_port);
 }
 
+// Points the connection, with this test's parameters, at a loopback port
+// nobody listens on; false when no such port could be had.
+bool ApuntarAUnPuertoCerrado(TQorConnection &conexion, const QStringList &parametros)
+{
+    const int puerto = PuertoCerrado();
+    if (puerto <= 0)
+        return false;
+    conexion.Params = parametros;
+    conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
+    conexion.SetParam(QStringLiteral("Port"), QString::number(puerto));
+    return true;
+}
+
 // The lines the database layer writes to the log (category
 // "corvena.basedatos") while it lives.
 class RegistroBaseDatos {
@@ -656,12 +669,8 @@ const QString kServidorInalcanzable = QStringLiteral("No se puede contactar con 
 // A server nobody answers on is named as such, not by the client's words.
 TEST_P(ConexionPerdida, UnServidorQueNoContestaSeDiceConPalabrasSencillas)
 {
-    const int puertoCerrado = PuertoCerrado();
-    ASSERT_GT(puertoCerrado, 0);
     TQorConnection conexion;
-    conexion.Params = Parametros();
-    conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    conexion.SetParam(QStringLiteral("Port"), QString::number(puertoCerrado));
+    ASSERT_TRUE(ApuntarAUnPuertoCerrado(conexion, Parametros()));
     TQorQuery q(&conexion);
     try {
         q.EjecutaOpen(QStringLiteral("SELECT 1"));
@@ -745,12 +754,8 @@ TEST_P(ConexionPerdida, UnaRedQueDejaDeContestarNoCuelgaLaSentencia)
 // client's own words.
 TEST_P(ConexionPerdida, AbrirConElServidorParadoDaLaFraseSencillaYElTextoDelClienteAlRegistro)
 {
-    const int puertoCerrado = PuertoCerrado();
-    ASSERT_GT(puertoCerrado, 0);
     TQorConnection conexion;
-    conexion.Params = Parametros();
-    conexion.SetParam(QStringLiteral("Server"), QStringLiteral("127.0.0.1"));
-    conexion.SetParam(QStringLiteral("Port"), QString::number(puertoCerrado));
+    ASSERT_TRUE(ApuntarAUnPuertoCerrado(conexion, Parametros()));
     RegistroBaseDatos registro;
     try {
         conexion.Open();
