@@ -21,6 +21,11 @@ struct TQorSentenciasPreparadas {
 
 Q_LOGGING_CATEGORY(lcBaseDatos, "corvena.basedatos")
 
+QString MensajeBaseDatos(const QSqlError &error)
+{
+    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+}
+
 namespace {
 // More distinct texts than this (lists with changing filters) and the ones
 // not in use are dropped: a server limits the prepared statements it keeps.
@@ -107,7 +112,7 @@ void TQorConnection::Open()
     dialecto.PrepararConexion(db, Params);
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        const QString mensaje = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        const QString mensaje = MensajeBaseDatos(error);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(nombre_);
         // "Can't connect to server on '127.0.0.1' (115)" is no text for the user.
@@ -292,7 +297,7 @@ bool TQorConnection::Commit()
     if (db.commit())
         return true;
     const QSqlError error = db.lastError();
-    errorConfirmacion_ = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    errorConfirmacion_ = MensajeBaseDatos(error);
     codigoErrorConfirmacion_ = error.nativeErrorCode();
     qCWarning(lcBaseDatos).noquote() << "COMMIT |" << errorConfirmacion_ << "|" << codigoErrorConfirmacion_;
     // The connection went while the COMMIT was on its way: the server may

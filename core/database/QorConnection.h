@@ -56,6 +56,10 @@ struct TQorSentenciasPreparadas;
 // plain sentence, the database's own words are written here.
 Q_DECLARE_LOGGING_CATEGORY(lcBaseDatos)
 
+class QSqlError;
+// The database's own words for an error (the driver's when it gave none).
+QString MensajeBaseDatos(const QSqlError &error);
+
 class TQorConnection : public QObject {
     Q_OBJECT
 public:

@@ -205,11 +205,6 @@ namespace {
 const QString kErrorConsulta = QStringLiteral("Error al ejecutar la consulta: ");
 const QString kSinConexion = QStringLiteral("No se ha podido establecer conexión con la base de datos: ");
 
-QString MensajeBaseDatos(const QSqlError &error)
-{
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
 // A lost connection, an unreachable server or a full disk reach the user as
 // a plain sentence; the statement and the database's words go to the log.
 // Empty for any other error, which keeps its own words.
