@@ -178,7 +178,5 @@ bool TQorActualizadorApp::ComenzarActualizacion()
 
 bool TQorActualizadorApp::ComenzarActualizacionLocal()
 {
-    const bool correcta = CopiaLocal.ComenzarActualizacionLocal();
-    ArchivosCopiados = CopiaLocal.ArchivosCopiados;
-    return correcta;
+    return CopiaLocal.ComenzarActualizacionLocal();
 }

@@ -62,7 +62,7 @@ public:
     bool ComenzarActualizacionLocal();
     // Files the last local copy put in place (0: nothing was copied, and
     // the program must not start itself again).
-    int ArchivosCopiados = 0;
+    int ArchivosCopiados() const { return CopiaLocal.ArchivosCopiados; }
 
     // The data module's instance, lent to the update dialogs (null when the
     // program made none; cleared when it goes).

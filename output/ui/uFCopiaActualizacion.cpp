@@ -68,7 +68,7 @@ void TFCopiaActualizacion::InicializaForm()
             return;
         const bool correcta = actualizador_->ComenzarActualizacionLocal();
         // Nothing copied means nothing to start again (no restart loop).
-        *resultado = !correcta ? 2 : actualizador_->ArchivosCopiados > 0 ? 1 : 0;
+        *resultado = !correcta ? 2 : actualizador_->ArchivosCopiados() > 0 ? 1 : 0;
     });
     trabajo_->setParent(this);
     // Delivered once the dialog's own loop runs, on its thread.

@@ -62,7 +62,7 @@ TEST_F(CopiaLocal, CopiaConArchivosOldYCopiaDeSeguridadSinTocarElModulo)
 {
     ASSERT_TRUE(actualizador.ActualizacionLocalDisponible());
     ASSERT_TRUE(actualizador.ComenzarActualizacionLocal()) << actualizador.STLErrores.join('\n').toStdString();
-    EXPECT_EQ(actualizador.ArchivosCopiados, 3);
+    EXPECT_EQ(actualizador.ArchivosCopiados(), 3);
     EXPECT_EQ(Leer(programa + QStringLiteral("corvena")), QByteArray("programa 1.180101"));
     EXPECT_EQ(Leer(programa + QStringLiteral("OLD_corvena")), QByteArray("programa 1.170217"));
     EXPECT_TRUE(QFile::permissions(programa + QStringLiteral("corvena")) & QFileDevice::ExeOwner);
@@ -80,7 +80,7 @@ TEST_F(CopiaLocal, CopiaConArchivosOldYCopiaDeSeguridadSinTocarElModulo)
 
     // Copied once: a second run finds nothing (but the module) and copies nothing.
     ASSERT_TRUE(actualizador.ComenzarActualizacionLocal());
-    EXPECT_EQ(actualizador.ArchivosCopiados, 0);
+    EXPECT_EQ(actualizador.ArchivosCopiados(), 0);
     EXPECT_EQ(Leer(programa + QStringLiteral("OLD_corvena")), QByteArray("programa 1.170217"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(CopiaLocal, UnFalloEnElSegundoFicheroDevuelveElPrimero)
     Escribir(programa + QStringLiteral("OLD_libcorvena.so/dentro"), "x");
     EXPECT_FALSE(actualizador.ComenzarActualizacionLocal());
     EXPECT_EQ(actualizador.STLErrores.value(0), QStringLiteral("No se ha podido renombrar el fichero:"));
-    EXPECT_EQ(actualizador.ArchivosCopiados, 0);
+    EXPECT_EQ(actualizador.ArchivosCopiados(), 0);
     EXPECT_EQ(Leer(programa + QStringLiteral("corvena")), QByteArray("programa 1.170217"));
     EXPECT_TRUE(QFile::permissions(programa + QStringLiteral("corvena")) & QFileDevice::ExeOwner);
     EXPECT_FALSE(QFile::exists(programa + QStringLiteral("OLD_corvena")));
