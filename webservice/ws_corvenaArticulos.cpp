@@ -34,13 +34,6 @@ const QString kErrorTienda = QStringLiteral(" Se ha producido un error al sincro
 const QString kLeyendaMarcaDeAgua = QStringLiteral("Diseño del taller");
 const QString kImagenTPV = QStringLiteral("IMG_TPV.JPG");
 
-QString SinSaltos(QString texto)
-{
-    texto.remove(QLatin1Char('\r'));
-    texto.remove(QLatin1Char('\n'));
-    return texto;
-}
-
 QByteArray SinSaltos(QByteArray texto)
 {
     texto.removeIf([](char c) { return c == '\r' || c == '\n'; });
@@ -577,7 +570,7 @@ void Tws_corvena::SincronizarImagenVendalia(const TQorDatosImagenArticulo &image
                 try {
                     if (Base64AFichero(envio.Imagen.toLatin1(), ruta)) {
                         EstamparTextoEnImagen(ruta, kLeyendaMarcaDeAgua);
-                        envio.Imagen = SinSaltos(QString::fromLatin1(FicheroABase64(ruta)));
+                        envio.Imagen = QString::fromLatin1(SinSaltos(FicheroABase64(ruta)));
                     }
                 } catch (const std::exception &e) {
                     config_.Anotar(QStringLiteral("No se ha podido marcar la imagen ") + imagen.Nombre +
