@@ -6,21 +6,25 @@
 #include <QDir>
 #include <QStringList>
 
-TQorColumnasImpresoListado::TQorColumnasImpresoListado() : tabla_(std::make_unique<TQorMemTable>())
+TQorColumnasImpresoListado::TQorColumnasImpresoListado() : tabla_(CrearTablaImpresoListados()) {}
+
+std::unique_ptr<TQorMemTable> TQorColumnasImpresoListado::CrearTablaImpresoListados()
 {
-    const auto texto = [this](const char *nombre, int tamanyo) {
-        tabla_->AnyadirColumna(QString::fromLatin1(nombre), TQorTipoCampo::wvString, tamanyo);
+    auto tabla = std::make_unique<TQorMemTable>();
+    const auto texto = [&tabla](const char *nombre, int tamanyo) {
+        tabla->AnyadirColumna(QString::fromLatin1(nombre), TQorTipoCampo::wvString, tamanyo);
     };
     texto("campo", 200);
     texto("imprimir", 10);
-    tabla_->AnyadirColumna(QStringLiteral("columna"), TQorTipoCampo::wvInteger);
+    tabla->AnyadirColumna(QStringLiteral("columna"), TQorTipoCampo::wvInteger);
     for (const char *nombre : {"alineado", "calc_alineado", "descripcion", "ancho", "ancho_fijo", "realizar_sumatorio",
                                "imprimir_sumatorio", "columna_sumatorio", "alineado_sumatorio", "descripcion_sumatorio",
                                "ancho_sumatorio", "ancho_fijo_sumatorio"})
         texto(nombre, 200);
-    tabla_->Open();
-    tabla_->SetIndexFieldNames(QStringLiteral("columna"));
-    tabla_->BeforePost = &TQorColumnasImpresoListado::AntesDeGrabar;
+    tabla->Open();
+    tabla->SetIndexFieldNames(QStringLiteral("columna"));
+    tabla->BeforePost = &TQorColumnasImpresoListado::AntesDeGrabar;
+    return tabla;
 }
 
 TQorColumnasImpresoListado::~TQorColumnasImpresoListado() = default;

@@ -32,5 +32,8 @@ public:
     static void AntesDeGrabar(TQorMemTable &tabla);
 
 private:
+    // The empty table with its columns, its order and its before-post rule.
+    static std::unique_ptr<TQorMemTable> CrearTablaImpresoListados();
+
     std::unique_ptr<TQorMemTable> tabla_;
 };
