@@ -55,7 +55,7 @@ TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TPSBaseRegistros &registro,
                                                      IQorPasosCobro &cobro)
     : Registro(registro), D(datos), Cobro(cobro),
       consultaTipos_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion)),
-      consultaAlmacenes_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion))
+      QueryAlmacenes(std::make_unique<TQorQuery>(registro.ParamForm->Conexion))
 {
 }
 
@@ -264,7 +264,7 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
         Poner(linea, "ref_almacen", -1);
         return;
     }
-    TQorQuery &q = *consultaAlmacenes_;
+    TQorQuery &q = *QueryAlmacenes;
     const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
     if (!descripcion.isEmpty()) {
         const QString clave = descripcion.toUpper();
