@@ -21,18 +21,7 @@ IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
 // in days), so a document open on another station is never deleted.
 constexpr double kVigenciaBloqueoEdicionDias = 36500;
 
-bool MueveStock(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra ||
-           tipo == TM::wvMDMovimientoAlmacenes;
-}
-
 bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra; }
-
-bool TieneRecibos(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra;
-}
 
 } // namespace
 
@@ -108,7 +97,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
         const int almacen = q.FieldByName(QStringLiteral("ref_almacen")).AsInteger();
         const int talla = q.FieldByName(QStringLiteral("ref_talla")).AsInteger();
         const int color = q.FieldByName(QStringLiteral("ref_color")).AsInteger();
-        if (MueveStock(Tipo) && articulo > 0 && almacen > 0) {
+        if (TipoMueveStock(Tipo) && articulo > 0 && almacen > 0) {
             const double cantidad = -q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
             if (cantidad != 0) {
                 cambios.append({articulo, almacen, talla, color, cantidad});
@@ -183,7 +172,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
             throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
                                 QStringLiteral(": sin conexión con la base de datos"));
     };
-    if (TieneRecibos(Tipo)) {
+    if (DatosTipoMaestroDetalle(Tipo).ProvisionesYRecibos) {
         borrar(STablaProvisiones, QStringLiteral(" AND ref_cabecera = :id"));
         borrar(STablaRecibos, QStringLiteral(" AND ref_cabecera = :id"));
     }
