@@ -27,9 +27,9 @@ bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM:
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
 
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDocumento()
 {
-    return gServiciosEliminacion ? gServiciosEliminacion : &ServiciosEliminacionDelMotor();
+    return gServiciosEliminacion ? *gServiciosEliminacion : ServiciosEliminacionDelMotor();
 }
 
 TQorEliminacionMaestroDetalle::TQorEliminacionMaestroDetalle(TQorConnection *conexion, TQorParametros *paramForm,
@@ -137,10 +137,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     }
     q.Close();
 
-    IQorServiciosEliminacionDocumento *servicios = ServiciosEliminacionDocumento();
-    if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
-        return QStringLiteral("No puede eliminar el registro ") + codigo +
-               QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
+    IQorServiciosEliminacionDocumento &servicios = ServiciosEliminacionDocumento();
 
     // All of it or nothing: stock, origin lines, receipts, lines, header,
     // change log and cash rows; each statement sees what other stations
@@ -166,7 +163,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     // In the save's order, so a deletion and a save never deadlock.
     ActualizarStockEnOrden(Conexion, cambios);
     if (!origenes.isEmpty())
-        servicios->ActualizarLineasOrigen(ParamForm, origenes);
+        servicios.ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {
         if (!q.EjecutaDelete(tabla, condicion, clave))
             throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
@@ -181,7 +178,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     if (ParamForm)
         ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
     for (const QDate &dia : std::as_const(fechas))
-        servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
+        servicios.RecalcularCajaDiaria(ParamForm, empresa, dia);
     if (!transaccion.Confirmar())
         throw EQorExcepcion(
             Conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo));
