@@ -80,10 +80,16 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     const QString codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
     const QDate fecha = q.FieldByName(QStringLiteral("fecha")).AsDate();
     const int empresa = q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    // A converted or collected document stays: why, from the row just read.
+    const auto rechazo = [&q, &codigo]() -> QString {
+        if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+            return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+        if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+            return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+        return QString();
+    };
+    if (const QString motivo = rechazo(); !motivo.isEmpty())
+        return motivo;
 
     // The lines: stock to give back and origin lines to free.
     QVector<TQorCambioStock> cambios;
@@ -155,10 +161,8 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
                            Conexion->Dialecto().SufijoBloquearFilas(),
                        clave))
         return QString();   // another station deleted it meanwhile
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    if (const QString motivo = rechazo(); !motivo.isEmpty())
+        return motivo;
     q.Close();
     // In the save's order, so a deletion and a save never deadlock.
     ActualizarStockEnOrden(Conexion, cambios);
