@@ -187,12 +187,10 @@ void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
         const QString formateado = FormatearTextoNumero(porcentaje, 2);
         Poner(linea, "porcentaje_impuesto", formateado);
         for (const TipoImpuesto &t : tipos) {
-            if (t.cantidad != formateado)
-                continue;
-            Poner(linea, "ref_tipoporcen", t.tipoPorcen);
-            Poner(linea, "ref_impuesto", t.id);
-            Poner(linea, "calc_porcentaje_impuesto_ant", formateado);
-            return;
+            if (t.cantidad == formateado) {
+                asignar(t);
+                return;
+            }
         }
         // A rate of another period (21 % on a date of 22 %): the rate its
         // class has on the document's date.
