@@ -55,7 +55,7 @@ TQorCalculoMaestroDetalle::TQorCalculoMaestroDetalle(TPSBaseRegistros &registro,
                                                      IQorPasosCobro &cobro)
     : Registro(registro), D(datos), Cobro(cobro),
       consultaTipos_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion)),
-      consultaAlmacenes_(std::make_unique<TQorQuery>(registro.ParamForm->Conexion))
+      QueryAlmacenes(std::make_unique<TQorQuery>(registro.ParamForm->Conexion))
 {
 }
 
@@ -187,12 +187,10 @@ void TQorCalculoMaestroDetalle::BuscarImpuestoLinea(TQorMemTable &linea)
         const QString formateado = FormatearTextoNumero(porcentaje, 2);
         Poner(linea, "porcentaje_impuesto", formateado);
         for (const TipoImpuesto &t : tipos) {
-            if (t.cantidad != formateado)
-                continue;
-            Poner(linea, "ref_tipoporcen", t.tipoPorcen);
-            Poner(linea, "ref_impuesto", t.id);
-            Poner(linea, "calc_porcentaje_impuesto_ant", formateado);
-            return;
+            if (t.cantidad == formateado) {
+                asignar(t);
+                return;
+            }
         }
         // A rate of another period (21 % on a date of 22 %): the rate its
         // class has on the document's date.
@@ -264,7 +262,7 @@ void TQorCalculoMaestroDetalle::BuscarAlmacenLinea(TQorMemTable &linea)
         Poner(linea, "ref_almacen", -1);
         return;
     }
-    TQorQuery &q = *consultaAlmacenes_;
+    TQorQuery &q = *QueryAlmacenes;
     const QString descripcion = Texto(linea, "almacen_descripcion").trimmed();
     if (!descripcion.isEmpty()) {
         const QString clave = descripcion.toUpper();

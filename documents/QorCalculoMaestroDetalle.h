@@ -51,7 +51,7 @@ private:
     TQorDatosMaestroDetalle &D;
     IQorPasosCobro &Cobro;
     // On the context's main connection: the tax rows and the warehouses.
-    std::unique_ptr<TQorQuery> consultaTipos_, consultaAlmacenes_;
+    std::unique_ptr<TQorQuery> consultaTipos_, QueryAlmacenes;
 
     void FijarEstadoLinea(TQorMemTable &linea);
     void RellenarVaciosLinea(TQorMemTable &linea);

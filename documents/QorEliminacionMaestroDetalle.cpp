@@ -21,26 +21,15 @@ IQorServiciosEliminacionDocumento *gServiciosEliminacion = nullptr;
 // in days), so a document open on another station is never deleted.
 constexpr double kVigenciaBloqueoEdicionDias = 36500;
 
-bool MueveStock(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra ||
-           tipo == TM::wvMDMovimientoAlmacenes;
-}
-
 bool RecalculaCaja(TM tipo) { return tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra; }
-
-bool TieneRecibos(TM tipo)
-{
-    return tipo == TM::wvMDAlbaranVenta || tipo == TM::wvMDFacturaVenta || tipo == TM::wvMDFacturaCompra;
-}
 
 } // namespace
 
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios) { gServiciosEliminacion = servicios; }
 
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento()
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDocumento()
 {
-    return gServiciosEliminacion ? gServiciosEliminacion : &ServiciosEliminacionDelMotor();
+    return gServiciosEliminacion ? *gServiciosEliminacion : ServiciosEliminacionDelMotor();
 }
 
 TQorEliminacionMaestroDetalle::TQorEliminacionMaestroDetalle(TQorConnection *conexion, TQorParametros *paramForm,
@@ -91,10 +80,16 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     const QString codigo = q.FieldByName(QStringLiteral("codigo")).AsString();
     const QDate fecha = q.FieldByName(QStringLiteral("fecha")).AsDate();
     const int empresa = q.FieldByName(QStringLiteral("ref_empresa")).AsInteger();
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    // A converted or collected document stays: why, from the row just read.
+    const auto rechazo = [&q, &codigo]() -> QString {
+        if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
+            return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
+        if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
+            return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+        return QString();
+    };
+    if (const QString motivo = rechazo(); !motivo.isEmpty())
+        return motivo;
 
     // The lines: stock to give back and origin lines to free.
     QVector<TQorCambioStock> cambios;
@@ -108,7 +103,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
         const int almacen = q.FieldByName(QStringLiteral("ref_almacen")).AsInteger();
         const int talla = q.FieldByName(QStringLiteral("ref_talla")).AsInteger();
         const int color = q.FieldByName(QStringLiteral("ref_color")).AsInteger();
-        if (MueveStock(Tipo) && articulo > 0 && almacen > 0) {
+        if (TipoMueveStock(Tipo) && articulo > 0 && almacen > 0) {
             const double cantidad = -q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
             if (cantidad != 0) {
                 cambios.append({articulo, almacen, talla, color, cantidad});
@@ -148,10 +143,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     }
     q.Close();
 
-    IQorServiciosEliminacionDocumento *servicios = ServiciosEliminacionDocumento();
-    if (!servicios && (!origenes.isEmpty() || !fechas.isEmpty()))
-        return QStringLiteral("No puede eliminar el registro ") + codigo +
-               QStringLiteral(": el servicio de cobros, caja diaria y conversiones no está disponible todavía");
+    IQorServiciosEliminacionDocumento &servicios = ServiciosEliminacionDocumento();
 
     // All of it or nothing: stock, origin lines, receipts, lines, header,
     // change log and cash rows; each statement sees what other stations
@@ -169,21 +161,19 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
                            Conexion->Dialecto().SufijoBloquearFilas(),
                        clave))
         return QString();   // another station deleted it meanwhile
-    if (q.FieldByName(QStringLiteral("exportado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta exportado");
-    if (q.FieldByName(QStringLiteral("cobrado")).AsInteger() > 0)
-        return QStringLiteral("No puede eliminar el registro ") + codigo + QStringLiteral(" ya que esta cobrado");
+    if (const QString motivo = rechazo(); !motivo.isEmpty())
+        return motivo;
     q.Close();
     // In the save's order, so a deletion and a save never deadlock.
     ActualizarStockEnOrden(Conexion, cambios);
     if (!origenes.isEmpty())
-        servicios->ActualizarLineasOrigen(ParamForm, origenes);
+        servicios.ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {
         if (!q.EjecutaDelete(tabla, condicion, clave))
             throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro ") + codigo +
                                 QStringLiteral(": sin conexión con la base de datos"));
     };
-    if (TieneRecibos(Tipo)) {
+    if (DatosTipoMaestroDetalle(Tipo).ProvisionesYRecibos) {
         borrar(STablaProvisiones, QStringLiteral(" AND ref_cabecera = :id"));
         borrar(STablaRecibos, QStringLiteral(" AND ref_cabecera = :id"));
     }
@@ -192,7 +182,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     if (ParamForm)
         ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
     for (const QDate &dia : std::as_const(fechas))
-        servicios->RecalcularCajaDiaria(ParamForm, empresa, dia);
+        servicios.RecalcularCajaDiaria(ParamForm, empresa, dia);
     if (!transaccion.Confirmar())
         throw EQorExcepcion(
             Conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo));

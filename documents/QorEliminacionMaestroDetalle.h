@@ -15,9 +15,8 @@
 class TQorConnection;
 class TQorParametros;
 
-// What deleting a document needs from the receipts and conversion services.
-// Their maker registers them at start-up; without them a deletion that needs
-// one refuses with a clear message and changes nothing.
+// What deleting a document needs from the receipts and conversion services:
+// the document engine's own unless another is registered in their place.
 class IQorServiciosEliminacionDocumento {
 public:
     virtual ~IQorServiciosEliminacionDocumento() = default;
@@ -28,7 +27,7 @@ public:
 };
 void AsignarServiciosEliminacionDocumento(IQorServiciosEliminacionDocumento *servicios);
 // The registered services, or the document engine's own when none is.
-IQorServiciosEliminacionDocumento *ServiciosEliminacionDocumento();
+IQorServiciosEliminacionDocumento &ServiciosEliminacionDocumento();
 // The document engine's own: TQorGMaestroDetalle::ActualizarLineasOrigen and
 // TQorGMaestroDetalle::RecalcularCajaDiaria.
 IQorServiciosEliminacionDocumento &ServiciosEliminacionDelMotor();

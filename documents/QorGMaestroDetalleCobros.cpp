@@ -31,21 +31,22 @@ struct LadoCaja {
 std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
 {
     LadoCaja lados[2];
-    const auto cabeceras = [](const char *columnas) {
-        return QStringLiteral("SELECT 0 lado, %1, SUM(importe_beneficio_dec) importe_beneficio_dec FROM facturas"
-                              " WHERE ref_empresa = :empresa AND fecha = :fecha"
-                              " UNION ALL SELECT 1 lado, %1, 0 importe_beneficio_dec FROM facturas_gastos"
-                              " WHERE ref_empresa = :empresa AND fecha = :fecha")
-            .arg(QLatin1String(columnas));
+    const auto ladoDeLaFila = [&]() -> LadoCaja & {
+        return lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
     };
-    q.EjecutaOpen(cabeceras("SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
-                            " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
-                            " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec"),
+    const QString sumas = QStringLiteral("SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
+                                         " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
+                                         " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec");
+    q.EjecutaOpen(QStringLiteral("SELECT 0 lado, %1, SUM(importe_beneficio_dec) importe_beneficio_dec FROM facturas"
+                                 " WHERE ref_empresa = :empresa AND fecha = :fecha"
+                                 " UNION ALL SELECT 1 lado, %1, 0 importe_beneficio_dec FROM facturas_gastos"
+                                 " WHERE ref_empresa = :empresa AND fecha = :fecha")
+                      .arg(sumas),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
         if (q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull())
             continue;   // no document that day
-        LadoCaja &l = lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
+        LadoCaja &l = ladoDeLaFila();
         const auto suma = [&q](const char *columna) { return R2(q.FieldByName(QLatin1String(columna)).AsFloat()); };
         l.base = suma("importe_bruto_dec");
         l.iva = suma("importe_iva_dec");
@@ -70,7 +71,7 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
                       QStringLiteral(" ORDER BY lado, del_dia DESC, ref_tipo_pago"),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
-        LadoCaja &l = lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
+        LadoCaja &l = ladoDeLaFila();
         const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
         (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
         (q.FieldByName(QStringLiteral("del_dia")).AsInteger() == 1 ? l.cobro : l.atrasado) += importe;

@@ -61,7 +61,6 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
 {
     using T = TQorTipoMaestroDetalle;
     AvisosExportacion.clear();
-    IRef_Empresa.IValor = d.ref_empresa;
     IRef_Cliente.IValor = d.ref_cliente;
     IRef_Proveedor.IValor = d.ref_proveedor;
     IRef_Serie.IValor = d.ref_serie;
@@ -70,12 +69,8 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
     SPorcentaje_Retencion.SValor = d.Porcentaje_Retencion;
     DFecha.DValor = d.Fecha.date();
 
-    IDecimales_Cantidad.IValor = ParamForm->ObtenerValorEnteroDeTabla(IRef_Empresa.IValor, QStringLiteral("empresas"),
-                                                                       QStringLiteral("decimales_cantidad"));
-    IDecimales_Precio.IValor = ParamForm->ObtenerValorEnteroDeTabla(IRef_Empresa.IValor, QStringLiteral("empresas"),
-                                                                     QStringLiteral("decimales_precio"));
-    // The new document prints the company's footer for its own kind.
-    SDescripcion_Pie.SValor = PieDeEmpresa(IRef_Empresa.IValor);
+    // The new document takes its company's decimals and footer for its kind.
+    AsignarEmpresaYDecimales(d.ref_empresa);
     if (EsTipoDeCliente(TTipoMaestroDetalle))
         IDescuento_Sobre_Importe_Neto.IValor =
             ParamForm->GetParametro(QStringLiteral("descuento_global_sobre_importe_neto"), Conexion) ? 1 : 0;

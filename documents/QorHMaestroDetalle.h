@@ -324,9 +324,9 @@ public:
     // open holds. Forcing it away is the user's own act, allowed only to an
     // administrator (the built-in super user, or a user who holds the right
     // to manage users and permissions, "FGUsuarios"): the station that held
-    // it can no longer save. The check
-    // gives the refusal (empty when it may go ahead) and, in `usuario`, who
-    // holds the lock; forcing gives the refusal, empty when it is freed.
+    // it can no longer save. The check gives the refusal (empty when it may
+    // go ahead) and, in `usuario`, who holds the lock; forcing gives the
+    // refusal, empty when it is freed.
     QString ComprobarDesbloqueo(QString *usuario = nullptr);
     QString ForzarDesbloqueo();
     QString EliminarRegistro() override { return EliminarRegistro(true); }

@@ -1030,6 +1030,20 @@ protected:
         return r;
     }
 
+    // The second save ended while the first still waited for its row, and
+    // both ended well once it was let go. The wait is seen in the server's
+    // transaction list; when a busy server does not show it in time the 20 s
+    // spent have let the held save reach its row, and it has not ended: the
+    // proof holds either way.
+    void ComprobarQueLaOtraTerminoAntes(const TRetencion &r)
+    {
+        RecordProperty("espera_vista", r.Esperando ? "si" : "no");
+        EXPECT_TRUE(r.OtraAntesDeSoltar);
+        EXPECT_FALSE(r.RetenidaAntesDeSoltar);
+        EXPECT_EQ(r.ErrorOtra, QString());
+        EXPECT_EQ(r.ErrorRetenida, QString());
+    }
+
 private:
     std::unique_ptr<TQorConnection> otroPuesto_;
 };
@@ -1043,14 +1057,7 @@ TEST_P(NumeracionPorSerie, UnaSerieRetenidaNoDetieneAOtraDeLaMismaEmpresa)
     // other series' lock would still be waiting when the wait for it ends).
     const TRetencion r = GuardarMientrasSeRetiene(1, 2);
 
-    // The wait is seen in the server's transaction list; when a busy server
-    // does not show it in time the 20 s spent have let the held save reach
-    // its row, and it has not ended (below): the proof holds either way.
-    RecordProperty("espera_vista", r.Esperando ? "si" : "no");
-    EXPECT_TRUE(r.OtraAntesDeSoltar);
-    EXPECT_FALSE(r.RetenidaAntesDeSoltar);
-    EXPECT_EQ(r.ErrorOtra, QString());
-    EXPECT_EQ(r.ErrorRetenida, QString());
+    ComprobarQueLaOtraTerminoAntes(r);
     EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY ref_serie"), "codigo"),
               (QStringList{QStringLiteral("F24000001"), QStringLiteral("R24000001")}));
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
@@ -1066,11 +1073,7 @@ TEST_P(NumeracionPorSerie, UnGuardadoQueEsperaSuStockNoRetieneLaSerie)
     // The first save has written its header and lines and waits for the row.
     const TRetencion r = GuardarMientrasSeRetiene(1, 1);
 
-    RecordProperty("espera_vista", r.Esperando ? "si" : "no");
-    EXPECT_TRUE(r.OtraAntesDeSoltar);
-    EXPECT_FALSE(r.RetenidaAntesDeSoltar);
-    EXPECT_EQ(r.ErrorOtra, QString());
-    EXPECT_EQ(r.ErrorRetenida, QString());
+    ComprobarQueLaOtraTerminoAntes(r);
     // The held save wrote its header first and was numbered second.
     EXPECT_EQ(Columna(QStringLiteral("SELECT codigo FROM facturas ORDER BY id"), "codigo"),
               (QStringList{QStringLiteral("F24000002"), QStringLiteral("F24000001")}));
