@@ -16,8 +16,6 @@
 
 #include <functional>
 
-class QAction;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -25,14 +23,6 @@ class QVBoxLayout;
 class TQorGArticulo;
 class TQorGestorMensajes;
 class TQorMemTable;
-
-// The buttons, grid and grid menu of a stock or tariffs tab.
-struct TQorBotonesLineas {
-    QPushButton *insertar = nullptr, *modificar = nullptr, *cancelar = nullptr;
-    QTableView *rejilla = nullptr;
-    QMenu *menu = nullptr;
-    QAction *acModificar = nullptr, *acEliminar = nullptr;
-};
 
 class TQorEditorLineasArticulo : public QWidget {
     Q_OBJECT
@@ -71,7 +61,7 @@ protected:
     // the grid with its menu ("Modificar", "Eliminar") under the editor row,
     // prepared as above; the names take the tab's suffix ("btnInsertarStock",
     // "acEliminarTarifa"...).
-    TQorBotonesLineas AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
+    void AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
                                              const QList<QWidget *> &claves);
     // The grid over `tabla` of the article, showing these columns (name, title).
     void MostrarFilas(TQorGArticulo *articulo, TQorMemTable *tabla, const QVector<QPair<QString, QString>> &columnas);

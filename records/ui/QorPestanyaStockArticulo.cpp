@@ -37,7 +37,7 @@ TQorPestanyaStockArticulo::TQorPestanyaStockArticulo(QTabWidget *pestanyas)
     }
     c->addLayout(editor);
     // The row's warehouse, size and colour stay while its amounts change.
-    Lineas = AnyadirBotonesYRejilla(c, "Stock", "dbgStock", {ref_almacen, ref_talla, ref_color});
+    AnyadirBotonesYRejilla(c, "Stock", "dbgStock", {ref_almacen, ref_talla, ref_color});
 }
 
 void TQorPestanyaStockArticulo::MostrarTallasYColores(bool tallas, bool colores)

@@ -36,7 +36,7 @@ TQorPestanyaTarifasArticulo::TQorPestanyaTarifasArticulo(QTabWidget *pestanyas, 
         editor->addWidget(w);
     }
     c->addLayout(editor);
-    Lineas = AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas", {ref_tarifa});
+    AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas", {ref_tarifa});
     connect(impbruto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
     connect(impneto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
 }
