@@ -34,6 +34,16 @@ void TQorEditorLineasArticulo::PrepararEditor(QPushButton *insertar, QPushButton
     connect(rejilla_, &QTableView::doubleClicked, this, [this] { CargarEnEditor(); });
 }
 
+void TQorEditorLineasArticulo::AnyadirFilaEditor(QVBoxLayout *capa, std::initializer_list<TQorCampoEditor> campos)
+{
+    auto *fila = new QHBoxLayout;
+    for (const TQorCampoEditor &campo : campos) {
+        fila->addWidget(EtiquetaNombrada(this, campo.nombreEtiqueta, QString::fromUtf8(campo.titulo)));
+        fila->addWidget(campo.control);
+    }
+    capa->addLayout(fila);
+}
+
 void TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
                                                       const QList<QWidget *> &claves)
 {

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QPushButton;
 class QTabWidget;
@@ -57,6 +58,15 @@ protected:
     // (the row's key combos) stay fixed while a row changes.
     void PrepararEditor(QPushButton *insertar, QPushButton *modificar, QPushButton *cancelar, QTableView *rejilla,
                         const QList<QWidget *> &claves);
+    // One control of the editor row, after its label (named where tests or
+    // the page look the label up).
+    struct TQorCampoEditor {
+        const char *titulo;
+        QWidget *control;
+        const char *nombreEtiqueta = "";
+    };
+    // The editor row: each control after its label, in tab order.
+    void AnyadirFilaEditor(QVBoxLayout *capa, std::initializer_list<TQorCampoEditor> campos);
     // The buttons "Insertar", "Modificar", "Cancelar cambios realizados" and
     // the grid with its menu ("Modificar", "Eliminar") under the editor row,
     // prepared as above; the names take the tab's suffix ("btnInsertarStock",
