@@ -61,9 +61,7 @@ void TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const c
     auto *menu = new QMenu(this);
     QAction *acModificar = AccionNombrada(menu, nombre("acModificar").constData(), QStringLiteral("Modificar"));
     QAction *acEliminar = AccionNombrada(menu, nombre("acEliminar").constData(), QStringLiteral("Eliminar"));
-    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(rejilla, &QWidget::customContextMenuRequested, this,
-            [rejilla, menu](const QPoint &p) { menu->popup(rejilla->viewport()->mapToGlobal(p)); });
+    MenuContextual(rejilla, menu);
     connect(acModificar, &QAction::triggered, this, [this] { CargarEnEditor(); });
     connect(acEliminar, &QAction::triggered, this, [this] { EliminarClick(); });
     PrepararEditor(insertar, modificar, cancelar, rejilla, claves);
