@@ -3,6 +3,7 @@
 // page (and the binding by name) knows it by.
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,4 +42,15 @@ inline QLabel *EtiquetaNombrada(QWidget *padre, const char *nombre, const QStrin
     auto *etiqueta = new QLabel(texto, padre);
     etiqueta->setObjectName(QString::fromLatin1(nombre));
     return etiqueta;
+}
+
+// `menu` pops up where the user right-clicks `control`; a grid (any scroll
+// area) reports the click in its viewport's coordinates.
+inline void MenuContextual(QWidget *control, QMenu *menu)
+{
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(control, &QWidget::customContextMenuRequested, menu, [control, menu](const QPoint &punto) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(control);
+        menu->popup((area ? area->viewport() : control)->mapToGlobal(punto));
+    });
 }

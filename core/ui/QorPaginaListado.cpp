@@ -1,6 +1,7 @@
 #include "QorPaginaListado.h"
 
 #include "QorBaseHistoricos.h"
+#include "QorControlesNombrados.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresoListado.h"
 #include "QorTituloPagina.h"
@@ -181,8 +182,7 @@ QMenu *TQorPaginaListado::CrearMenu(const char *nombre)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(QString::fromLatin1(nombre));
-    connect(dbgRegistros, &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &punto) { menu->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
+    MenuContextual(dbgRegistros, menu);
     return menu;
 }
 

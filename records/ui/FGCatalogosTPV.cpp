@@ -4,6 +4,7 @@
 #include "QorCargaComboBox.h"
 #include "QorCatalogosTPV.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresoraCups.h"
 #include "QorMemTable.h"
@@ -166,9 +167,7 @@ QAction *TFGCatalogoTPV::AnadirGestion(QWidget *control, const QString &texto, c
         menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("pm") + control->objectName());
         menus_.insert(control->objectName(), menu);
-        control->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(control, &QWidget::customContextMenuRequested, this,
-                [menu, control](const QPoint &punto) { menu->popup(control->mapToGlobal(punto)); });
+        MenuContextual(control, menu);
     }
     return menu->addAction(texto, this, [this, formulario, recargar = std::move(recargar)] {
         if (MuestraForm(Parametros, formulario))

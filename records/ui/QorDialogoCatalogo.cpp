@@ -1,3 +1,4 @@
+#include "QorControlesNombrados.h"
 #include "QorDialogoCatalogo.h"
 
 #include "QorComboBox.h"
@@ -286,9 +287,7 @@ void TFGCatalogo::CrearControles()
         PopRegistros->setObjectName(QStringLiteral("PopRegistros"));
         acVisualizar = PopRegistros->addAction(QStringLiteral("Visualizar"), this, &TFGCatalogo::Visualizar);
         acEliminar = PopRegistros->addAction(QStringLiteral("Eliminar"), this, &TFGCatalogo::Eliminar);
-        dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint &punto) { PopRegistros->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
+        MenuContextual(dbgRegistros, PopRegistros);
     }
 }
 

@@ -34,32 +34,37 @@ void TQorEditorLineasArticulo::PrepararEditor(QPushButton *insertar, QPushButton
     connect(rejilla_, &QTableView::doubleClicked, this, [this] { CargarEnEditor(); });
 }
 
-TQorBotonesLineas TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo,
-                                                                   const char *nombreRejilla, const QList<QWidget *> &claves)
+void TQorEditorLineasArticulo::AnyadirFilaEditor(QVBoxLayout *capa, std::initializer_list<TQorCampoEditor> campos)
+{
+    auto *fila = new QHBoxLayout;
+    for (const TQorCampoEditor &campo : campos) {
+        fila->addWidget(EtiquetaNombrada(this, campo.nombreEtiqueta, QString::fromUtf8(campo.titulo)));
+        fila->addWidget(campo.control);
+    }
+    capa->addLayout(fila);
+}
+
+void TQorEditorLineasArticulo::AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
+                                                      const QList<QWidget *> &claves)
 {
     const auto nombre = [sufijo](const char *prefijo) { return QByteArray(prefijo) + sufijo; };
-    TQorBotonesLineas l;
     auto *botones = new QHBoxLayout;
-    l.insertar = BotonNombrado(this, nombre("btnInsertar").constData(), QStringLiteral("Insertar"));
-    l.modificar = BotonNombrado(this, nombre("btnModificar").constData(), QStringLiteral("Modificar"));
-    l.cancelar = BotonNombrado(this, nombre("btnCancelar").constData(), QStringLiteral("Cancelar cambios realizados"));
-    for (QPushButton *b : {l.insertar, l.modificar, l.cancelar})
+    auto *insertar = BotonNombrado(this, nombre("btnInsertar").constData(), QStringLiteral("Insertar"));
+    auto *modificar = BotonNombrado(this, nombre("btnModificar").constData(), QStringLiteral("Modificar"));
+    auto *cancelar = BotonNombrado(this, nombre("btnCancelar").constData(), QStringLiteral("Cancelar cambios realizados"));
+    for (QPushButton *b : {insertar, modificar, cancelar})
         botones->addWidget(b);
     botones->addStretch(1);
     capa->addLayout(botones);
-    l.rejilla = ControlNombrado<QTableView>(this, nombreRejilla);
-    capa->addWidget(l.rejilla, 1);
-    l.menu = new QMenu(this);
-    l.acModificar = AccionNombrada(l.menu, nombre("acModificar").constData(), QStringLiteral("Modificar"));
-    l.acEliminar = AccionNombrada(l.menu, nombre("acEliminar").constData(), QStringLiteral("Eliminar"));
-    l.rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(l.rejilla, &QWidget::customContextMenuRequested, this, [rejilla = l.rejilla, menu = l.menu](const QPoint &p) {
-        menu->popup(rejilla->viewport()->mapToGlobal(p));
-    });
-    connect(l.acModificar, &QAction::triggered, this, [this] { CargarEnEditor(); });
-    connect(l.acEliminar, &QAction::triggered, this, [this] { EliminarClick(); });
-    PrepararEditor(l.insertar, l.modificar, l.cancelar, l.rejilla, claves);
-    return l;
+    auto *rejilla = ControlNombrado<QTableView>(this, nombreRejilla);
+    capa->addWidget(rejilla, 1);
+    auto *menu = new QMenu(this);
+    QAction *acModificar = AccionNombrada(menu, nombre("acModificar").constData(), QStringLiteral("Modificar"));
+    QAction *acEliminar = AccionNombrada(menu, nombre("acEliminar").constData(), QStringLiteral("Eliminar"));
+    MenuContextual(rejilla, menu);
+    connect(acModificar, &QAction::triggered, this, [this] { CargarEnEditor(); });
+    connect(acEliminar, &QAction::triggered, this, [this] { EliminarClick(); });
+    PrepararEditor(insertar, modificar, cancelar, rejilla, claves);
 }
 
 void TQorEditorLineasArticulo::MostrarFilas(TQorGArticulo *articulo, TQorMemTable *tabla,

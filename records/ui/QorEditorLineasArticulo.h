@@ -15,9 +15,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
-class QAction;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -25,14 +24,6 @@ class QVBoxLayout;
 class TQorGArticulo;
 class TQorGestorMensajes;
 class TQorMemTable;
-
-// The buttons, grid and grid menu of a stock or tariffs tab.
-struct TQorBotonesLineas {
-    QPushButton *insertar = nullptr, *modificar = nullptr, *cancelar = nullptr;
-    QTableView *rejilla = nullptr;
-    QMenu *menu = nullptr;
-    QAction *acModificar = nullptr, *acEliminar = nullptr;
-};
 
 class TQorEditorLineasArticulo : public QWidget {
     Q_OBJECT
@@ -67,11 +58,20 @@ protected:
     // (the row's key combos) stay fixed while a row changes.
     void PrepararEditor(QPushButton *insertar, QPushButton *modificar, QPushButton *cancelar, QTableView *rejilla,
                         const QList<QWidget *> &claves);
+    // One control of the editor row, after its label (named where tests or
+    // the page look the label up).
+    struct TQorCampoEditor {
+        const char *titulo;
+        QWidget *control;
+        const char *nombreEtiqueta = "";
+    };
+    // The editor row: each control after its label, in tab order.
+    void AnyadirFilaEditor(QVBoxLayout *capa, std::initializer_list<TQorCampoEditor> campos);
     // The buttons "Insertar", "Modificar", "Cancelar cambios realizados" and
     // the grid with its menu ("Modificar", "Eliminar") under the editor row,
     // prepared as above; the names take the tab's suffix ("btnInsertarStock",
     // "acEliminarTarifa"...).
-    TQorBotonesLineas AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
+    void AnyadirBotonesYRejilla(QVBoxLayout *capa, const char *sufijo, const char *nombreRejilla,
                                              const QList<QWidget *> &claves);
     // The grid over `tabla` of the article, showing these columns (name, title).
     void MostrarFilas(TQorGArticulo *articulo, TQorMemTable *tabla, const QVector<QPair<QString, QString>> &columnas);

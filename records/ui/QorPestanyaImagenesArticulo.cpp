@@ -82,10 +82,8 @@ void TQorPestanyaImagenesArticulo::InsertarImagenClick()
 
 void TQorPestanyaImagenesArticulo::EliminarImagenClick()
 {
-    QListWidgetItem *item = ImagenSeleccionada();
+    QListWidgetItem *item = ImagenConfirmada(QStringLiteral("¿Desea eliminar la imagen seleccionada?"));
     if (!item)
-        return;
-    if (!GestorMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar la imagen seleccionada?")))
         return;
     const QString error = articulo_->EliminarImagen(item->text());
     MostrarImagenPrincipal();
@@ -96,21 +94,22 @@ void TQorPestanyaImagenesArticulo::EliminarImagenClick()
 
 void TQorPestanyaImagenesArticulo::MarcarPrincipalClick()
 {
-    QListWidgetItem *item = ImagenSeleccionada();
+    QListWidgetItem *item = ImagenConfirmada(QStringLiteral("¿Desea marcar la imagen seleccionada como portada?"));
     if (!item)
-        return;
-    if (!GestorMensajes->ShowMensajeDLG(QStringLiteral("¿Desea marcar la imagen seleccionada como portada?")))
         return;
     articulo_->MarcarImagenComoPrincipal(item->text());
     MostrarImagenPrincipal();
 }
 
-QListWidgetItem *TQorPestanyaImagenesArticulo::ImagenSeleccionada()
+QListWidgetItem *TQorPestanyaImagenesArticulo::ImagenConfirmada(const QString &pregunta)
 {
     if (ASILBArticulos->count() == 0)
         return nullptr;
     QListWidgetItem *item = ASILBArticulos->currentItem();
-    if (!item && Notificar)
-        Notificar(QStringLiteral("Debe seleccionar una imagen"));
-    return item;
+    if (!item) {
+        if (Notificar)
+            Notificar(QStringLiteral("Debe seleccionar una imagen"));
+        return nullptr;
+    }
+    return GestorMensajes->ShowMensajeDLG(pregunta) ? item : nullptr;
 }

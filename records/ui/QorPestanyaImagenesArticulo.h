@@ -43,8 +43,9 @@ public:
     void MarcarPrincipalClick();
 
 private:
-    // The list's selected picture; null with no pictures, or none selected (told).
-    QListWidgetItem *ImagenSeleccionada();
+    // The list's selected picture once the user answers yes to `pregunta`;
+    // null with no pictures, none selected (told) or a no.
+    QListWidgetItem *ImagenConfirmada(const QString &pregunta);
 
     QLabel *imgPrincipal_;
     TQorGArticulo *articulo_ = nullptr;

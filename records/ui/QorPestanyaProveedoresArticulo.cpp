@@ -11,7 +11,6 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -21,7 +20,6 @@ TQorPestanyaProveedoresArticulo::TQorPestanyaProveedoresArticulo(QTabWidget *pes
     : TQorEditorLineasArticulo(pestanyas, "tsProveedores")
 {
     auto *c = new QVBoxLayout(this);
-    auto *editor = new QHBoxLayout;
     codigo_proveedor = ControlNombrado<QLineEdit>(this, "codigo_proveedor");
     nombre = ControlNombrado<QLineEdit>(this, "nombre");
     ref_proveedor = ControlNombrado<TQorComboBox>(this, "ref_proveedor");
@@ -38,15 +36,11 @@ TQorPestanyaProveedoresArticulo::TQorPestanyaProveedoresArticulo(QTabWidget *pes
     fecha_compra = ControlNombrado<QDateEdit>(this, "fecha_compra");
     fecha_compra->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     fecha_compra->setCalendarPopup(true);
-    for (const auto &[titulo, w] : {std::pair{"Referencia", static_cast<QWidget *>(codigo_proveedor)},
-                                    std::pair{"Proveedor", static_cast<QWidget *>(nombre)},
-                                    std::pair{"Código", static_cast<QWidget *>(impbase_proveedor)},
-                                    std::pair{"Nº Factura", static_cast<QWidget *>(codigo_compra)},
-                                    std::pair{"Fecha Compra", static_cast<QWidget *>(fecha_compra)}}) {
-        editor->addWidget(new QLabel(QString::fromUtf8(titulo), this));
-        editor->addWidget(w);
-    }
-    c->addLayout(editor);
+    AnyadirFilaEditor(c, {{"Referencia", codigo_proveedor},
+                          {"Proveedor", nombre},
+                          {"Código", impbase_proveedor},
+                          {"Nº Factura", codigo_compra},
+                          {"Fecha Compra", fecha_compra}});
     auto *botones = new QHBoxLayout;
     btnInsertarProveedor = BotonNombrado(this, "btnInsertarProveedor", QStringLiteral("Insertar Proveedor"));
     btnModificarProveedor = BotonNombrado(this, "btnModificarProveedor", QStringLiteral("Modificar Proveedor"));

@@ -8,7 +8,6 @@
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -17,7 +16,6 @@ TQorPestanyaStockArticulo::TQorPestanyaStockArticulo(QTabWidget *pestanyas)
     : TQorEditorLineasArticulo(pestanyas, "tsStock")
 {
     auto *c = new QVBoxLayout(this);
-    auto *editor = new QHBoxLayout;
     ref_almacen = ControlNombrado<TQorComboBox>(this, "ref_almacen");
     ref_talla = ControlNombrado<TQorComboBox>(this, "ref_talla");
     ref_color = ControlNombrado<TQorComboBox>(this, "ref_color");
@@ -25,19 +23,14 @@ TQorPestanyaStockArticulo::TQorPestanyaStockArticulo(QTabWidget *pestanyas)
     stock = CampoImporte(this, "stock");
     cantidad_stock = ControlNombrado<QLineEdit>(this, "cantidad_stock");
     cantidad_stock->setReadOnly(true);
-    for (const auto &[nombreEtiqueta, titulo, w] :
-         {std::tuple{"lbAlmacen", "Almacen", static_cast<QWidget *>(ref_almacen)},
-          std::tuple{"lbTalla", "Talla", static_cast<QWidget *>(ref_talla)},
-          std::tuple{"lbColor", "Color", static_cast<QWidget *>(ref_color)},
-          std::tuple{"lbStock_Minimo", "Stock Minimo", static_cast<QWidget *>(stock_minimo)},
-          std::tuple{"lbStockAlmacen", "Stock", static_cast<QWidget *>(stock)},
-          std::tuple{"lbCantidad_Stock", "Total Stock", static_cast<QWidget *>(cantidad_stock)}}) {
-        editor->addWidget(EtiquetaNombrada(this, nombreEtiqueta, QString::fromUtf8(titulo)));
-        editor->addWidget(w);
-    }
-    c->addLayout(editor);
+    AnyadirFilaEditor(c, {{"Almacen", ref_almacen, "lbAlmacen"},
+                          {"Talla", ref_talla, "lbTalla"},
+                          {"Color", ref_color, "lbColor"},
+                          {"Stock Minimo", stock_minimo, "lbStock_Minimo"},
+                          {"Stock", stock, "lbStockAlmacen"},
+                          {"Total Stock", cantidad_stock, "lbCantidad_Stock"}});
     // The row's warehouse, size and colour stay while its amounts change.
-    Lineas = AnyadirBotonesYRejilla(c, "Stock", "dbgStock", {ref_almacen, ref_talla, ref_color});
+    AnyadirBotonesYRejilla(c, "Stock", "dbgStock", {ref_almacen, ref_talla, ref_color});
 }
 
 void TQorPestanyaStockArticulo::MostrarTallasYColores(bool tallas, bool colores)

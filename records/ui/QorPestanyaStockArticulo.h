@@ -15,8 +15,6 @@ public:
 
     TQorComboBox *ref_almacen = nullptr, *ref_talla = nullptr, *ref_color = nullptr;
     QLineEdit *stock_minimo = nullptr, *stock = nullptr, *cantidad_stock = nullptr;
-    // "btnInsertarStock", "btnModificarStock", "btnCancelarStock", "dbgStock" and its menu.
-    TQorBotonesLineas Lineas;
 
     // Sizes and colours are shown (combos, labels, grid columns) only where
     // the program keeps them.

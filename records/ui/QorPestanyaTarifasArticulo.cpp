@@ -8,8 +8,6 @@
 #include "QorMemTable.h"
 #include "QorPreciosArticulo.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -18,7 +16,6 @@ TQorPestanyaTarifasArticulo::TQorPestanyaTarifasArticulo(QTabWidget *pestanyas, 
     : TQorEditorLineasArticulo(pestanyas, "tsTarifas"), tipoImpuesto_(tipoImpuesto), impuesto_(impuesto)
 {
     auto *c = new QVBoxLayout(this);
-    auto *editor = new QHBoxLayout;
     ref_tarifa = ControlNombrado<TQorComboBox>(this, "ref_tarifa");
     impbruto_tarifa = CampoImporte(this, "impbruto_tarifa");
     impiva_tarifa = CampoImporte(this, "impiva_tarifa");
@@ -28,15 +25,8 @@ TQorPestanyaTarifasArticulo::TQorPestanyaTarifasArticulo(QTabWidget *pestanyas, 
     impneto_tarifa_orig = CampoImporte(this, "impneto_tarifa_orig");
     impbruto_tarifa_orig->hide();
     impneto_tarifa_orig->hide();
-    for (const auto &[titulo, w] : {std::pair{"Tarifa", static_cast<QWidget *>(ref_tarifa)},
-                                    std::pair{"Base", static_cast<QWidget *>(impbruto_tarifa)},
-                                    std::pair{"IVA", static_cast<QWidget *>(impiva_tarifa)},
-                                    std::pair{"Neto", static_cast<QWidget *>(impneto_tarifa)}}) {
-        editor->addWidget(new QLabel(QString::fromUtf8(titulo), this));
-        editor->addWidget(w);
-    }
-    c->addLayout(editor);
-    Lineas = AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas", {ref_tarifa});
+    AnyadirFilaEditor(c, {{"Tarifa", ref_tarifa}, {"Base", impbruto_tarifa}, {"IVA", impiva_tarifa}, {"Neto", impneto_tarifa}});
+    AnyadirBotonesYRejilla(c, "Tarifa", "dbgTarifas", {ref_tarifa});
     connect(impbruto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
     connect(impneto_tarifa, &QLineEdit::editingFinished, this, [this] { Recalcular(); });
 }

@@ -18,8 +18,6 @@ public:
     TQorComboBox *ref_tarifa = nullptr;
     QLineEdit *impbruto_tarifa = nullptr, *impiva_tarifa = nullptr, *impneto_tarifa = nullptr,
               *impbruto_tarifa_orig = nullptr, *impneto_tarifa_orig = nullptr;
-    // "btnInsertarTarifa", "btnModificarTarifa", "btnCancelarTarifa", "dbgTarifas" and its menu.
-    TQorBotonesLineas Lineas;
 
     // The grid over the article's tariffs; `versionQuorvel` rounds as the
     // article's prices do.

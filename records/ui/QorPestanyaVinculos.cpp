@@ -13,10 +13,8 @@ namespace {
 QTableView *RejillaConMenu(QGroupBox *grupo, const char *nombre, QMenu *menu)
 {
     auto *grid = RejillaDeFilas(grupo, nombre);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
     (new QVBoxLayout(grupo))->addWidget(grid);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
-                     [grid, menu](const QPoint &punto) { menu->popup(grid->viewport()->mapToGlobal(punto)); });
+    MenuContextual(grid, menu);
     return grid;
 }
 

@@ -106,9 +106,7 @@ QMenu *TFrConfiguracion::MenuGestion(QWidget *control, const char *nombre, const
     menu->setObjectName(QString::fromLatin1(nombre));
     QAction *item = menu->addAction(texto, this, accion);
     item->setObjectName(QString::fromLatin1(nombre) + QStringLiteral("Gestion"));
-    control->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(control, &QWidget::customContextMenuRequested, this,
-            [menu, control](const QPoint &punto) { menu->popup(control->mapToGlobal(punto)); });
+    MenuContextual(control, menu);
     return menu;
 }
 

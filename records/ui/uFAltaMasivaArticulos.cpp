@@ -1,5 +1,6 @@
 #include "uFAltaMasivaArticulos.h"
 
+#include "QorControlesNombrados.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
@@ -189,9 +190,7 @@ TFAltaMasivaArticulos::TFAltaMasivaArticulos(TQorParametros *parametro) : TFormu
     acColores = accion("acColores", QStringLiteral("Gestión de Colores"), [this] { GestionCatalogo(QStringLiteral("FGColores")); });
     acAlmacenes = accion("acAlmacenes", QStringLiteral("Gestión de Almacenes"),
                          [this] { GestionCatalogo(QStringLiteral("FGAlmacenes")); });
-    dbgAltaArticulos->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgAltaArticulos, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmArticulos->popup(dbgAltaArticulos->viewport()->mapToGlobal(p)); });
+    MenuContextual(dbgAltaArticulos, pmArticulos);
 }
 
 TFAltaMasivaArticulos::~TFAltaMasivaArticulos() { dbgAltaArticulos->setModel(nullptr); }

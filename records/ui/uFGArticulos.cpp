@@ -251,9 +251,7 @@ void TFGArticulos::MenusDeCatalogos()
             if (MuestraForm(Parametro, dialogo))
                 recargar();
         });
-        combo->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(combo, &QWidget::customContextMenuRequested, this,
-                [menu, combo](const QPoint &p) { menu->popup(combo->mapToGlobal(p)); });
+        MenuContextual(combo, menu);
     };
     menuCatalogo(ref_articulo_estado, QStringLiteral("Gestión de Estados"), QStringLiteral("FGArticulosEstados"), [this] {
         const int id = ref_articulo_estado->GetId();

@@ -22,9 +22,7 @@ TFGClientes::TFGClientes(TQorParametros *parametro)
     MenuItem2 = pmTarifas->addAction(QStringLiteral("Gestión de Tarifas"));
     MenuItem2->setObjectName(QStringLiteral("MenuItem2"));
     connect(MenuItem2, &QAction::triggered, this, &TFGClientes::MenuItem2Click);
-    ref_tarifa->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ref_tarifa, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &punto) { pmTarifas->popup(ref_tarifa->mapToGlobal(punto)); });
+    MenuContextual(ref_tarifa, pmTarifas);
 }
 
 void TFGClientes::CrearControlesTrasNombre(QWidget *datos)

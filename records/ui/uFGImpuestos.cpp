@@ -2,6 +2,7 @@
 
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorDialogoCatalogo.h"
 #include "QorExcepcion.h"
 #include "QorFiltroTeclas.h"
@@ -129,9 +130,7 @@ void TFGImpuestos::CrearControles()
         PopRegistros->addAction(QStringLiteral("Marcar como Predeterminado"), this, &TFGImpuestos::MarcarPredeterminado);
     acInactivo = PopRegistros->addAction(QStringLiteral("Marcar como inactivo"), this, &TFGImpuestos::MarcarInactivo);
     acActivo = PopRegistros->addAction(QStringLiteral("Marcar como activo"), this, &TFGImpuestos::MarcarActivo);
-    dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &punto) { PopRegistros->popup(dbgRegistros->viewport()->mapToGlobal(punto)); });
+    MenuContextual(dbgRegistros, PopRegistros);
 }
 
 void TFGImpuestos::CrearRejilla()

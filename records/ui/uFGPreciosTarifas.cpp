@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorGestorPreciosTarifas.h"
@@ -62,15 +63,11 @@ TFGPreciosTarifas::TFGPreciosTarifas(TQorParametros *parametro) : TFormularioBas
     pmTarifas = new QMenu(this);
     acGestionTarifas = pmTarifas->addAction(QStringLiteral("Gestión de Tarifas"));
     acGestionTarifas->setObjectName(QStringLiteral("acGestionTarifas"));
-    ref_tarifa->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ref_tarifa, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmTarifas->popup(ref_tarifa->mapToGlobal(p)); });
+    MenuContextual(ref_tarifa, pmTarifas);
     pmRegistros = new QMenu(this);
     acAsignarPrecioSinTarifa = pmRegistros->addAction(QStringLiteral("Asignar precio sin tarifa"));
     acAsignarPrecioSinTarifa->setObjectName(QStringLiteral("acAsignarPrecioSinTarifa"));
-    dbgRegistros->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dbgRegistros, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmRegistros->popup(dbgRegistros->viewport()->mapToGlobal(p)); });
+    MenuContextual(dbgRegistros, pmRegistros);
 
     connect(acGestionTarifas, &QAction::triggered, this, &TFGPreciosTarifas::GestionTarifasClick);
     connect(acAsignarPrecioSinTarifa, &QAction::triggered, this, &TFGPreciosTarifas::AsignarPrecioSinTarifaClick);

@@ -80,9 +80,7 @@ void TFGTercero::CrearControles()
     GSeries1->setObjectName(QStringLiteral("GSeries1"));
     connect(GSeries1, &QAction::triggered, this, &TFGTercero::GSeries1Click);
     for (TQorComboBox *combo : QList<TQorComboBox *>{ref_tipo_pago} + CombosConMenuFormasPago()) {
-        combo->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(combo, &QWidget::customContextMenuRequested, this,
-                [this, combo](const QPoint &punto) { pmFormasPago->popup(combo->mapToGlobal(punto)); });
+        MenuContextual(combo, pmFormasPago);
     }
 }
 

@@ -111,9 +111,7 @@ void TFGUsuarios::CrearControles()
     pmTPVCajas = new QMenu(this);
     acGestionTPVCajas = AccionNombrada(pmTPVCajas, "acGestionTPVCajas", QStringLiteral("Gestión de T.P.V. Cajas"));
     connect(acGestionTPVCajas, &QAction::triggered, this, &TFGUsuarios::GestionTPVCajasClick);
-    ref_tpv_caja->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ref_tpv_caja, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &punto) { pmTPVCajas->popup(ref_tpv_caja->mapToGlobal(punto)); });
+    MenuContextual(ref_tpv_caja, pmTPVCajas);
 }
 
 QWidget *TFGUsuarios::CrearPestanyaEmpresas()

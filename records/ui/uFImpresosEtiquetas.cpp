@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorGestorEtiquetas.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresos.h"
@@ -82,9 +83,7 @@ TFImpresosEtiquetas::TFImpresosEtiquetas(TQorParametros *parametro) : TFormulari
     acGestionFormatos = pmFormatos->addAction(QStringLiteral("Gestión de formatos de etiquetas"));
     acGestionFormatos->setObjectName(QStringLiteral("acGestionFormatos"));
     connect(acGestionFormatos, &QAction::triggered, this, &TFImpresosEtiquetas::GestionFormatosClick);
-    ref_formato_etiqueta->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ref_formato_etiqueta, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmFormatos->popup(ref_formato_etiqueta->mapToGlobal(p)); });
+    MenuContextual(ref_formato_etiqueta, pmFormatos);
 }
 
 TFImpresosEtiquetas::~TFImpresosEtiquetas() { dbgRegistros->setModel(nullptr); }

@@ -34,6 +34,16 @@ protected:
         return ruta;
     }
 
+    // A company "Con logo" of user "ana", saved with a red logo.
+    void GuardarConLogoRojo(TQorGEmpresa &e)
+    {
+        e.SNombre.SValor = QStringLiteral("Con logo");
+        e.InsertarUsuarioEmpresa(InsertarUsuario(QStringLiteral("ana")));
+        e.ITiene_Logo.IValor = 1;
+        e.RutaNuevoLogo = Imagen(QStringLiteral("rojo.jpg"), Qt::red);
+        ASSERT_TRUE(e.GuardarRegistro()) << (e.Errores + e.Mensajes).join(QLatin1Char('\n')).toStdString();
+    }
+
     QString Columna(int id, const QString &columna)
     {
         const QStringList v = Valores(QStringLiteral("SELECT %1 AS v FROM empresas WHERE id = %2").arg(columna).arg(id),
@@ -127,13 +137,8 @@ TEST_P(GestorEmpresas, CadaColumnaSeGuardaYSeLeeIgualConDecimalesDeCeroACuatro)
 
 TEST_P(GestorEmpresas, ElLogoSeCopiaConElIdNuevoSeReemplazaYUnArchivoQueFaltaSeRechaza)
 {
-    const int usuario = InsertarUsuario(QStringLiteral("ana"));
     TQorGEmpresa e(nullptr, &Parametros);
-    e.SNombre.SValor = QStringLiteral("Con logo");
-    e.InsertarUsuarioEmpresa(usuario);
-    e.ITiene_Logo.IValor = 1;
-    e.RutaNuevoLogo = Imagen(QStringLiteral("rojo.jpg"), Qt::red);
-    ASSERT_TRUE(e.GuardarRegistro()) << (e.Errores + e.Mensajes).join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(GuardarConLogoRojo(e));
     const QString logo = Carpeta() + QStringLiteral("/documentos/logos/Logo_") + QString::number(e.IId.IValor) +
                          QStringLiteral(".jpg");
     EXPECT_EQ(TQorGEmpresa::RutaLogo(&Parametros, e.IId.IValor), logo);
@@ -168,13 +173,8 @@ TEST_P(GestorEmpresas, ElLogoSeCopiaConElIdNuevoSeReemplazaYUnArchivoQueFaltaSeR
 // the old logo stays.
 TEST_P(GestorEmpresas, UnLogoQueDeclaraDemasiadoOQueNoEsImagenSeRechazaYQuedaElAnterior)
 {
-    const int usuario = InsertarUsuario(QStringLiteral("ana"));
     TQorGEmpresa e(nullptr, &Parametros);
-    e.SNombre.SValor = QStringLiteral("Con logo");
-    e.InsertarUsuarioEmpresa(usuario);
-    e.ITiene_Logo.IValor = 1;
-    e.RutaNuevoLogo = Imagen(QStringLiteral("rojo.jpg"), Qt::red);
-    ASSERT_TRUE(e.GuardarRegistro()) << (e.Errores + e.Mensajes).join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(GuardarConLogoRojo(e));
     const QString logo = TQorGEmpresa::RutaLogo(&Parametros, e.IId.IValor);
     QFile anterior(logo);
     ASSERT_TRUE(anterior.open(QIODevice::ReadOnly));

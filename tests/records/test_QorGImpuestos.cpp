@@ -70,6 +70,21 @@ protected:
     }
 
     TQorParametros Parametros;
+
+    // A line of 1 x 100 on `factura`, dated `fecha`, with `tecleado` typed
+    // as its percentage (empty: none), stored; the line, to read back.
+    static TQorMemTable &LineaDeCien(TQorGMaestroDetalle &factura, const QDate &fecha, const QString &tecleado)
+    {
+        factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
+        TQorMemTable &linea = *factura.Datos().Lineas;
+        linea.Append();
+        linea.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
+        linea.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("100"));
+        if (!tecleado.isEmpty())
+            linea.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(tecleado);
+        linea.Post();
+        return linea;
+    }
 };
 
 TEST_P(Impuestos, LasAltasYCambiosRechazadosDicenPorQue)
@@ -243,13 +258,7 @@ TEST_P(Impuestos, UnTipoNuevoLoUsaLaLineaDeUnaFacturaDentroDeSusFechasYNoFuera)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.fecha.toString(Qt::ISODate).toStdString());
         TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-        factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, c.fecha);
-        TQorMemTable &linea = *factura.Datos().Lineas;
-        linea.Append();
-        linea.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
-        linea.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("100"));
-        linea.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("7"));
-        linea.Post();
+        TQorMemTable &linea = LineaDeCien(factura, c.fecha, QStringLiteral("7"));
         EXPECT_EQ(linea.FieldByName(QStringLiteral("porcentaje_impuesto")).AsString(), QString::fromLatin1(c.porcentaje));
         EXPECT_EQ(linea.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), c.tipo);
         EXPECT_EQ(linea.FieldByName(QStringLiteral("ref_impuesto")).AsInteger(), c.id);
@@ -293,14 +302,7 @@ TEST_P(Impuestos, LaLineaTomaElTipoDeLaFechaDelDocumento)
                                   marcaAntigua ? QStringLiteral(" marca antigua") : QString())
                              .toStdString());
             TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-            factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, c.fecha);
-            TQorMemTable &linea = *factura.Datos().Lineas;
-            linea.Append();
-            linea.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
-            linea.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("100"));
-            if (*c.tecleado)
-                linea.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QLatin1String(c.tecleado));
-            linea.Post();
+            TQorMemTable &linea = LineaDeCien(factura, c.fecha, QLatin1String(c.tecleado));
             EXPECT_EQ(linea.FieldByName(QStringLiteral("porcentaje_impuesto")).AsString(), QLatin1String(c.porcentaje));
             EXPECT_EQ(linea.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger(), c.clase);
             EXPECT_EQ(linea.FieldByName(QStringLiteral("ref_impuesto")).AsInteger(),
