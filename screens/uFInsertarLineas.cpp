@@ -34,7 +34,6 @@ TFInsertarLineas::TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestro
                                          tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta);
     pgcInsertarLineas->setTabVisible(pgcInsertarLineas->indexOf(tbsAlbaranes), tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta);
     connect(pgcInsertarLineas, &QTabWidget::currentChanged, this, [this] { CambiarPestanya(); });
-    FrameInicializado = true;
 }
 
 TFInsertarLineas::~TFInsertarLineas() { tmrLanzaConsultas.stop(); }
@@ -105,8 +104,6 @@ void TFInsertarLineas::BuscarLineasAlbaranes() { tbsAlbaranes->Buscar(); }
 bool TFInsertarLineas::InsertarArticulo(bool intercalar) { return tbsArticulos->InsertarArticulo(intercalar); }
 
 QString TFInsertarLineas::CompletarLineaPorCodigo(const QString &codigo) { return tbsArticulos->CompletarLineaPorCodigo(codigo); }
-
-void TFInsertarLineas::AbrirArticulo(bool nuevo) { tbsArticulos->AbrirArticulo(nuevo); }
 
 void TFInsertarLineas::RecargarInformacion() { tbsArticulos->RecargarInformacion(); }
 

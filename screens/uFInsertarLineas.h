@@ -42,7 +42,6 @@ public:
     TQorParametros *Parametro = nullptr;             // borrowed
     QPointer<TFrFrmBase> FrameGestion;
 
-    bool FrameInicializado = false;
     QString UltimaNotificacion;        // the last text handed to the edit frame's strip
 
     // --- controls (objectName = member name) -----------------------------
@@ -60,7 +59,6 @@ public:
     // See TQorPestanyaArticulos.
     bool InsertarArticulo(bool intercalar);
     QString CompletarLineaPorCodigo(const QString &codigo);
-    void AbrirArticulo(bool nuevo);
     // Called by the edit frame when it is active again.
     void RecargarInformacion();
     // The current quote (origen 2) or delivery-note (3) line as a new line.
