@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
+#include "QorControlesNombrados.h"
 #include "QorComboBox.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
@@ -110,11 +111,11 @@ void TQorPestanyaLineasOrigen::CrearControles()
 
     PopHLineas = new QMenu(this);
     PopHLineas->setObjectName(presupuestos ? QStringLiteral("PopHPresupuestos") : QStringLiteral("PopHAlbaranes"));
-    connect(AccionSelector(PopHLineas, QStringLiteral("Insertar"), QStringLiteral("Insertar")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHLineas, "Insertar", QStringLiteral("Insertar")), &QAction::triggered, this,
             [this] { InsertarLinea(false); });
-    connect(AccionSelector(PopHLineas, QStringLiteral("Intercalar"), QStringLiteral("Intercalar")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHLineas, "Intercalar", QStringLiteral("Intercalar")), &QAction::triggered, this,
             [this] { InsertarLinea(true); });
-    connect(AccionSelector(PopHLineas, QStringLiteral("InsertarTodas"),
+    connect(AccionNombrada(PopHLineas, "InsertarTodas",
                            presupuestos ? QStringLiteral("Insertar todas las lineas del Presupuesto")
                                         : QStringLiteral("Insertar todas las lineas del Albarán")),
             &QAction::triggered, this, [this] { InsertarTodasLasLineas(); });

@@ -4,10 +4,8 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QVBoxLayout>
 
 TQorModeloConImportes::TQorModeloConImportes(TQorMemTable *tabla, QStringList aLaDerecha, QObject *parent)
@@ -53,13 +51,6 @@ TQorComboBox *ComboFiltroSelector(QWidget *padre, QLayout *capa, const QString &
     if (etiqueta)
         *etiqueta = lb;
     return combo;
-}
-
-QAction *AccionSelector(QMenu *menu, const QString &nombre, const QString &texto)
-{
-    QAction *a = menu->addAction(texto);
-    a->setObjectName(nombre);
-    return a;
 }
 
 int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo)

@@ -10,11 +10,9 @@
 
 #include <optional>
 
-class QAction;
 class QLayout;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QWidget;
 class TQorComboBox;
 class TQorGMaestroDetalle;
@@ -37,7 +35,6 @@ QLineEdit *EditFiltroSelector(QWidget *padre, QLayout *capa, const QString &nomb
 // receive the box holding both and the title.
 TQorComboBox *ComboFiltroSelector(QWidget *padre, QLayout *capa, const QString &nombre, const QString &titulo,
                                   QWidget **panel = nullptr, QLabel **etiqueta = nullptr);
-QAction *AccionSelector(QMenu *menu, const QString &nombre, const QString &texto);
 
 // The code a kind of document is known by in the lines' origen/destino.
 int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo);
