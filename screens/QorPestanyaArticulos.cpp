@@ -334,13 +334,8 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
 
 bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
 {
-    if (!MaestroDetalle)
-        return false;
-    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
-        emit Aviso(*motivo);
-        return false;
-    }
-    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+    if (!PuedeCopiarFila(MaestroDetalle, HArticulos ? HArticulos->Registros : nullptr,
+                         [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
     TQorMemTable *articulo = HArticulos->Registros;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;

@@ -232,13 +232,8 @@ void TQorPestanyaLineasOrigen::EjecutarFiltros()
 
 bool TQorPestanyaLineasOrigen::InsertarLinea(bool intercalar)
 {
-    if (!MaestroDetalle)
-        return false;
-    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
-        emit Aviso(*motivo);
-        return false;
-    }
-    if (!HLineas || !TieneFilas(HLineas->Registros))
+    if (!PuedeCopiarFila(MaestroDetalle, HLineas ? HLineas->Registros : nullptr,
+                         [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {

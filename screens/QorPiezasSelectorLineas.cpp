@@ -79,6 +79,18 @@ std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento
 
 bool TieneFilas(TQorMemTable *registros) { return registros->Active() && !registros->IsEmpty(); }
 
+bool PuedeCopiarFila(TQorGMaestroDetalle *documento, TQorMemTable *lista,
+                     const std::function<void(const QString &)> &avisar)
+{
+    if (!documento)
+        return false;
+    if (const auto motivo = MotivoLineasNoModificables(documento)) {
+        avisar(*motivo);
+        return false;
+    }
+    return lista && TieneFilas(lista);
+}
+
 void CancelarLineaEnCurso(TQorMemTable *lineas)
 {
     if (lineas->State() != TQorEstadoMemTable::Navegacion)

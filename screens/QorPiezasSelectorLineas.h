@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QLayout;
@@ -47,5 +48,10 @@ void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar);
 std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento);
 // The list is open and has rows to pick from.
 bool TieneFilas(TQorMemTable *registros);
+// A row of lista may become a line of documento now: there is a document,
+// its lines may change (else avisar is told why) and lista (null when not
+// made yet) has rows.
+bool PuedeCopiarFila(TQorGMaestroDetalle *documento, TQorMemTable *lista,
+                     const std::function<void(const QString &)> &avisar);
 // Drops the line being edited or added after a failure.
 void CancelarLineaEnCurso(TQorMemTable *lineas);
