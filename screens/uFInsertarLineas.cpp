@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-int TFInsertarLineas::CodigoEnlace(TQorTipoMaestroDetalle tipo) { return CodigoEnlaceDocumento(tipo); }
-
 TFInsertarLineas::TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestroDetalle, TQorParametros *GParametro,
                                    TFrFrmBase *frameGestion)
     : QWidget(owner), MaestroDetalle(GMaestroDetalle), Parametro(GParametro), FrameGestion(frameGestion)
@@ -92,7 +90,7 @@ void TFInsertarLineas::Notificar(const QString &texto)
 
 TQorPestanyaLineasOrigen *TFInsertarLineas::PestanyaLineas(int origen) const
 {
-    return origen == CodigoEnlace(TQorTipoMaestroDetalle::wvMDPresupuesto) ? tbsPresupuestos : tbsAlbaranes;
+    return origen == CodigoEnlaceDocumento(TQorTipoMaestroDetalle::wvMDPresupuesto) ? tbsPresupuestos : tbsAlbaranes;
 }
 
 void TFInsertarLineas::BuscarArticulos() { tbsArticulos->Buscar(); }

@@ -13,8 +13,6 @@
 // notification strip (FrameGestion). It is a plain widget created and freed
 // by the edit frame, which hands it the document and the context.
 
-#include "QorTipoMaestroDetalle.h"
-
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -34,9 +32,6 @@ public:
     TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestroDetalle, TQorParametros *GParametro,
                      TFrFrmBase *frameGestion = nullptr);
     ~TFInsertarLineas() override;
-
-    // The code a kind of document is known by in the lines' origen/destino.
-    static int CodigoEnlace(TQorTipoMaestroDetalle tipo);
 
     TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed
     TQorParametros *Parametro = nullptr;             // borrowed
