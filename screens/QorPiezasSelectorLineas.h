@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the tabs of the line picker share: the labelled filter controls,
-// the grids' model with the amounts on the right, the document line made
-// ready for a picked row, and the link code of a kind of document.
+// the grids' model with the amounts on the right, the check that a picked
+// row may become a line, the document line made ready for it, and the link
+// code of a kind of document.
 
 #include "QorGridListado.h"
 #include "QorTipoMaestroDetalle.h"
