@@ -3,6 +3,7 @@
 #include "QorCargaArbol.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
+#include "QorControlesNombrados.h"
 #include "QorComboBox.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
@@ -120,13 +121,13 @@ void TQorPestanyaArticulos::CrearControles()
 
     PopHArticulos = new QMenu(this);
     PopHArticulos->setObjectName(QStringLiteral("PopHArticulos"));
-    connect(AccionSelector(PopHArticulos, QStringLiteral("Insertar1"), QStringLiteral("Insertar")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHArticulos, "Insertar1", QStringLiteral("Insertar")), &QAction::triggered, this,
             [this] { InsertarArticulo(false); });
-    connect(AccionSelector(PopHArticulos, QStringLiteral("Intercalar1"), QStringLiteral("Intercalar")), &QAction::triggered,
+    connect(AccionNombrada(PopHArticulos, "Intercalar1", QStringLiteral("Intercalar")), &QAction::triggered,
             this, [this] { InsertarArticulo(true); });
-    connect(AccionSelector(PopHArticulos, QStringLiteral("Nuevo1"), QStringLiteral("Nuevo")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHArticulos, "Nuevo1", QStringLiteral("Nuevo")), &QAction::triggered, this,
             [this] { AbrirArticulo(true); });
-    connect(AccionSelector(PopHArticulos, QStringLiteral("Visualizar1"), QStringLiteral("Visualizar")), &QAction::triggered,
+    connect(AccionNombrada(PopHArticulos, "Visualizar1", QStringLiteral("Visualizar")), &QAction::triggered,
             this, [this] { AbrirArticulo(false); });
     connect(dbgArticulos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopHArticulos->popup(dbgArticulos->viewport()->mapToGlobal(p)); });
@@ -333,13 +334,8 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
 
 bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
 {
-    if (!MaestroDetalle)
-        return false;
-    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
-        emit Aviso(*motivo);
-        return false;
-    }
-    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+    if (!PuedeCopiarFila(MaestroDetalle, HArticulos ? HArticulos->Registros : nullptr,
+                         [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
     TQorMemTable *articulo = HArticulos->Registros;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;

@@ -2,6 +2,7 @@
 
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
+#include "QorControlesNombrados.h"
 #include "QorComboBox.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
@@ -22,21 +23,19 @@ namespace {
 // Copies the current row of a line list into a new document line.
 void CopiarLinea(TQorMemTable *origen, TQorMemTable *lineas, int codigoOrigen)
 {
-    const auto entero = [origen](const char *c) { return origen->FieldByName(QString::fromLatin1(c)).AsInteger(); };
-    const auto texto = [origen](const char *c) { return origen->FieldByName(QString::fromLatin1(c)).AsString(); };
+    // A column x of the line copied is x_linea in the list.
+    const auto enLista = [origen](const char *columna) {
+        return origen->FieldByName(QString::fromLatin1(columna) + QStringLiteral("_linea"));
+    };
     lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(codigoOrigen);
-    lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).SetAsInteger(entero("id"));
-    lineas->FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(entero("id_linea"));
-    lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(entero("ref_articulo_linea"));
-    lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(entero("ref_almacen_linea"));
-    lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(entero("ref_talla_linea"));
-    lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(entero("ref_color_linea"));
-    lineas->FieldByName(QStringLiteral("codigo")).SetAsString(texto("codigo_linea"));
-    lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(texto("descripcion_linea"));
-    lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(texto("importe_unidad_linea"));
-    lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(texto("cantidad_linea"));
-    lineas->FieldByName(QStringLiteral("descuento")).SetAsString(texto("descuento_linea"));
-    lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(texto("porcentaje_impuesto_linea"));
+    lineas->FieldByName(QStringLiteral("ref_cabecera_origen"))
+        .SetAsInteger(origen->FieldByName(QStringLiteral("id")).AsInteger());
+    lineas->FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(enLista("id").AsInteger());
+    for (const char *columna : {"ref_articulo", "ref_almacen", "ref_talla", "ref_color"})
+        lineas->FieldByName(QString::fromLatin1(columna)).SetAsInteger(enLista(columna).AsInteger());
+    for (const char *columna :
+         {"codigo", "descripcion", "importe_unidad", "cantidad", "descuento", "porcentaje_impuesto"})
+        lineas->FieldByName(QString::fromLatin1(columna)).SetAsString(enLista(columna).AsString());
 }
 
 } // namespace
@@ -110,11 +109,11 @@ void TQorPestanyaLineasOrigen::CrearControles()
 
     PopHLineas = new QMenu(this);
     PopHLineas->setObjectName(presupuestos ? QStringLiteral("PopHPresupuestos") : QStringLiteral("PopHAlbaranes"));
-    connect(AccionSelector(PopHLineas, QStringLiteral("Insertar"), QStringLiteral("Insertar")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHLineas, "Insertar", QStringLiteral("Insertar")), &QAction::triggered, this,
             [this] { InsertarLinea(false); });
-    connect(AccionSelector(PopHLineas, QStringLiteral("Intercalar"), QStringLiteral("Intercalar")), &QAction::triggered, this,
+    connect(AccionNombrada(PopHLineas, "Intercalar", QStringLiteral("Intercalar")), &QAction::triggered, this,
             [this] { InsertarLinea(true); });
-    connect(AccionSelector(PopHLineas, QStringLiteral("InsertarTodas"),
+    connect(AccionNombrada(PopHLineas, "InsertarTodas",
                            presupuestos ? QStringLiteral("Insertar todas las lineas del Presupuesto")
                                         : QStringLiteral("Insertar todas las lineas del Albarán")),
             &QAction::triggered, this, [this] { InsertarTodasLasLineas(); });
@@ -233,13 +232,8 @@ void TQorPestanyaLineasOrigen::EjecutarFiltros()
 
 bool TQorPestanyaLineasOrigen::InsertarLinea(bool intercalar)
 {
-    if (!MaestroDetalle)
-        return false;
-    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
-        emit Aviso(*motivo);
-        return false;
-    }
-    if (!HLineas || !TieneFilas(HLineas->Registros))
+    if (!PuedeCopiarFila(MaestroDetalle, HLineas ? HLineas->Registros : nullptr,
+                         [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {

@@ -26,8 +26,7 @@ void MenuContextualDocumento(QWidget *control, QMenu *menu);
 template <class Receptor, class Metodo>
 QAction *AccionDocumento(QMenu *menu, const char *nombre, const QString &texto, Receptor *receptor, Metodo metodo)
 {
-    QAction *accion = menu->addAction(texto);
-    accion->setObjectName(QString::fromLatin1(nombre));
+    QAction *accion = AccionNombrada(menu, nombre, texto);
     QObject::connect(accion, &QAction::triggered, receptor, metodo);
     return accion;
 }

@@ -4,10 +4,8 @@
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QVBoxLayout>
 
 TQorModeloConImportes::TQorModeloConImportes(TQorMemTable *tabla, QStringList aLaDerecha, QObject *parent)
@@ -55,13 +53,6 @@ TQorComboBox *ComboFiltroSelector(QWidget *padre, QLayout *capa, const QString &
     return combo;
 }
 
-QAction *AccionSelector(QMenu *menu, const QString &nombre, const QString &texto)
-{
-    QAction *a = menu->addAction(texto);
-    a->setObjectName(nombre);
-    return a;
-}
-
 int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo)
 {
     if (tipo == TQorTipoMaestroDetalle::wvMDUnkn)
@@ -87,6 +78,18 @@ std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento
 }
 
 bool TieneFilas(TQorMemTable *registros) { return registros->Active() && !registros->IsEmpty(); }
+
+bool PuedeCopiarFila(TQorGMaestroDetalle *documento, TQorMemTable *lista,
+                     const std::function<void(const QString &)> &avisar)
+{
+    if (!documento)
+        return false;
+    if (const auto motivo = MotivoLineasNoModificables(documento)) {
+        avisar(*motivo);
+        return false;
+    }
+    return lista && TieneFilas(lista);
+}
 
 void CancelarLineaEnCurso(TQorMemTable *lineas)
 {

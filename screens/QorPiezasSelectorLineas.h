@@ -1,20 +1,20 @@
 #pragma once
 // Pieces the tabs of the line picker share: the labelled filter controls,
-// the grids' model with the amounts on the right, the document line made
-// ready for a picked row, and the link code of a kind of document.
+// the grids' model with the amounts on the right, the check that a picked
+// row may become a line, the document line made ready for it, and the link
+// code of a kind of document.
 
 #include "QorGridListado.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
-class QAction;
 class QLayout;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QWidget;
 class TQorComboBox;
 class TQorGMaestroDetalle;
@@ -37,7 +37,6 @@ QLineEdit *EditFiltroSelector(QWidget *padre, QLayout *capa, const QString &nomb
 // receive the box holding both and the title.
 TQorComboBox *ComboFiltroSelector(QWidget *padre, QLayout *capa, const QString &nombre, const QString &titulo,
                                   QWidget **panel = nullptr, QLabel **etiqueta = nullptr);
-QAction *AccionSelector(QMenu *menu, const QString &nombre, const QString &texto);
 
 // The code a kind of document is known by in the lines' origen/destino.
 int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo);
@@ -50,5 +49,10 @@ void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar);
 std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento);
 // The list is open and has rows to pick from.
 bool TieneFilas(TQorMemTable *registros);
+// A row of lista may become a line of documento now: there is a document,
+// its lines may change (else avisar is told why) and lista (null when not
+// made yet) has rows.
+bool PuedeCopiarFila(TQorGMaestroDetalle *documento, TQorMemTable *lista,
+                     const std::function<void(const QString &)> &avisar);
 // Drops the line being edited or added after a failure.
 void CancelarLineaEnCurso(TQorMemTable *lineas);

@@ -11,8 +11,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-int TFInsertarLineas::CodigoEnlace(TQorTipoMaestroDetalle tipo) { return CodigoEnlaceDocumento(tipo); }
-
 TFInsertarLineas::TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestroDetalle, TQorParametros *GParametro,
                                    TFrFrmBase *frameGestion)
     : QWidget(owner), MaestroDetalle(GMaestroDetalle), Parametro(GParametro), FrameGestion(frameGestion)
@@ -34,7 +32,6 @@ TFInsertarLineas::TFInsertarLineas(QWidget *owner, TQorGMaestroDetalle *GMaestro
                                          tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta);
     pgcInsertarLineas->setTabVisible(pgcInsertarLineas->indexOf(tbsAlbaranes), tipo == TQorTipoMaestroDetalle::wvMDFacturaVenta);
     connect(pgcInsertarLineas, &QTabWidget::currentChanged, this, [this] { CambiarPestanya(); });
-    FrameInicializado = true;
 }
 
 TFInsertarLineas::~TFInsertarLineas() { tmrLanzaConsultas.stop(); }
@@ -93,7 +90,7 @@ void TFInsertarLineas::Notificar(const QString &texto)
 
 TQorPestanyaLineasOrigen *TFInsertarLineas::PestanyaLineas(int origen) const
 {
-    return origen == CodigoEnlace(TQorTipoMaestroDetalle::wvMDPresupuesto) ? tbsPresupuestos : tbsAlbaranes;
+    return origen == CodigoEnlaceDocumento(TQorTipoMaestroDetalle::wvMDPresupuesto) ? tbsPresupuestos : tbsAlbaranes;
 }
 
 void TFInsertarLineas::BuscarArticulos() { tbsArticulos->Buscar(); }
@@ -105,8 +102,6 @@ void TFInsertarLineas::BuscarLineasAlbaranes() { tbsAlbaranes->Buscar(); }
 bool TFInsertarLineas::InsertarArticulo(bool intercalar) { return tbsArticulos->InsertarArticulo(intercalar); }
 
 QString TFInsertarLineas::CompletarLineaPorCodigo(const QString &codigo) { return tbsArticulos->CompletarLineaPorCodigo(codigo); }
-
-void TFInsertarLineas::AbrirArticulo(bool nuevo) { tbsArticulos->AbrirArticulo(nuevo); }
 
 void TFInsertarLineas::RecargarInformacion() { tbsArticulos->RecargarInformacion(); }
 

@@ -13,8 +13,6 @@
 // notification strip (FrameGestion). It is a plain widget created and freed
 // by the edit frame, which hands it the document and the context.
 
-#include "QorTipoMaestroDetalle.h"
-
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -35,14 +33,10 @@ public:
                      TFrFrmBase *frameGestion = nullptr);
     ~TFInsertarLineas() override;
 
-    // The code a kind of document is known by in the lines' origen/destino.
-    static int CodigoEnlace(TQorTipoMaestroDetalle tipo);
-
     TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed
     TQorParametros *Parametro = nullptr;             // borrowed
     QPointer<TFrFrmBase> FrameGestion;
 
-    bool FrameInicializado = false;
     QString UltimaNotificacion;        // the last text handed to the edit frame's strip
 
     // --- controls (objectName = member name) -----------------------------
@@ -60,7 +54,6 @@ public:
     // See TQorPestanyaArticulos.
     bool InsertarArticulo(bool intercalar);
     QString CompletarLineaPorCodigo(const QString &codigo);
-    void AbrirArticulo(bool nuevo);
     // Called by the edit frame when it is active again.
     void RecargarInformacion();
     // The current quote (origen 2) or delivery-note (3) line as a new line.

@@ -15,8 +15,10 @@
 #include "uFormularioBase.h"
 #include "uMuestraFrame.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 // What the stand-in dialogs saw and answer.
@@ -144,6 +146,17 @@ protected:
     }
 
     template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
+
+    // The page on screen with the keyboard's focus, as a user has it.
+    void EnPantalla()
+    {
+        Pestanyas.resize(1280, 760);
+        Pestanyas.show();
+        Pestanyas.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+    }
+
+    static QWidget *Foco() { return QApplication::focusWidget(); }
 
     QTabWidget Pestanyas;
     TQorParametros Parametros;

@@ -13,6 +13,7 @@
 #include "QorQuery.h"
 #include "QorPestanyaArticulos.h"
 #include "QorPestanyaLineasOrigen.h"
+#include "QorPiezasSelectorLineas.h"
 #include "uFInsertarLineas.h"
 
 #include <QLineEdit>
@@ -124,7 +125,7 @@ TEST(FInsertarLineasSinBase, CodigosDeEnlacePorTipo)
                                          {TMD::wvMDAlbaranCompra, 7},    {TMD::wvMDFacturaCompra, 8},
                                          {TMD::wvMDGastoPeriodico, 9},   {TMD::wvMDUnkn, -1}};
     for (const auto &[tipo, codigo] : casos)
-        EXPECT_EQ(TFInsertarLineas::CodigoEnlace(tipo), codigo) << static_cast<int>(tipo);
+        EXPECT_EQ(CodigoEnlaceDocumento(tipo), codigo) << static_cast<int>(tipo);
 }
 
 TEST_P(PruebaInsertarLineas, CadaTipoMuestraSusPestanyas)

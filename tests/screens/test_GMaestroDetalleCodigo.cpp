@@ -60,17 +60,6 @@ protected:
         return FrameVisible<TFGFacturas>();
     }
 
-    // The page on screen with the keyboard's focus, as a user has it.
-    void EnPantalla()
-    {
-        Pestanyas.resize(1280, 760);
-        Pestanyas.show();
-        Pestanyas.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
-    }
-
-    static QWidget *Foco() { return QApplication::focusWidget(); }
-
     static QString Columna(TFGFacturas *p)
     {
         return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());

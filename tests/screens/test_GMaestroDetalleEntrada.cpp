@@ -81,16 +81,6 @@ protected:
         return estado;
     }
 
-    // The page on screen with the keyboard's focus, as a user has it.
-    void EnPantalla()
-    {
-        Pestanyas.resize(1280, 760);
-        Pestanyas.show();
-        Pestanyas.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
-    }
-
-    static QWidget *Foco() { return QApplication::focusWidget(); }
     static void Teclear(const QString &texto)
     {
         for (const QChar c : texto)
