@@ -73,6 +73,9 @@ public:
     bool NoComprobarSiExiteNumeroAlDarloDeAlta = false;
     bool ForzarActualizarLineas = false;
     bool importacion = false;
+    // The page lets the user pick each line's warehouse: the notice of new
+    // lines without one asks for it only then.
+    bool BAlmacenElegibleEnLineas = false;
     // Loaded while another station holds the edit lock: readable, not savable.
     bool BloqueadoPorOtro = false;
 

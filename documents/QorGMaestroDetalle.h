@@ -74,6 +74,8 @@ public:
     void AsignarCalcularBeforePost(bool calcular) { BCalcularBeforePost = calcular; }
     void AsignarRecalcularTotales(bool recalcular) { BRecalcularTotales = recalcular; }
     void AsignarForzarActualizarLineas(bool forzar) { ForzarActualizarLineas = forzar; }
+    // Whether the page lets the user pick each line's warehouse.
+    void AsignarAlmacenElegibleEnLineas(bool elegible) { BAlmacenElegibleEnLineas = elegible; }
 
     // Receipts and instalments: the steps the totals and the receipt events
     // hand over. The engine's own by default; another one put here is

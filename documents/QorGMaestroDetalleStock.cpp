@@ -139,16 +139,27 @@ QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
         if (movimiento && destino > 0)
             cambios.append({articulo, destino, talla, color, -cambio});
     };
-    estadoGuardado_.lineasSinAlmacen.clear();
+    QStringList &nuevasSinAlmacen = estadoGuardado_.lineasNuevasSinAlmacen;
+    QStringList &guardadasSinAlmacen = estadoGuardado_.lineasGuardadasSinAlmacen;
+    nuevasSinAlmacen.clear();
+    guardadasSinAlmacen.clear();
     RecorrerTodas(*Lineas, [&] {
         const int articulo = Entero(*Lineas, "ref_articulo");
         const int almacen = Entero(*Lineas, "ref_almacen");
-        if (!movimiento && articulo > 0 && almacen <= 0 && Texto(*Lineas, "calc_accion") != QLatin1String("E") &&
+        const QString accion = Texto(*Lineas, "calc_accion");
+        if (!movimiento && articulo > 0 && almacen <= 0 && accion != QLatin1String("E") &&
             TextoANumero(Texto(*Lineas, "cantidad")) != 0) {
             const QString descripcion = Texto(*Lineas, "descripcion").section(QLatin1Char('\n'), 0, 0).trimmed();
-            estadoGuardado_.lineasSinAlmacen << QStringLiteral("Línea %1: %2")
-                                     .arg(Entero(*Lineas, "numero_linea"))
-                                     .arg(QStringList{Texto(*Lineas, "codigo").trimmed(), descripcion}.join(QLatin1Char(' ')).trimmed());
+            // Stored with this same article and no warehouse: it never moved
+            // stock and is not made to now. A line that only now gets its
+            // article counts as new.
+            const QString clave = Texto(*Lineas, "calc_stock_original");
+            const bool guardadaAsi = accion != QLatin1String("I") &&
+                                     (clave.isEmpty() || clave.section(QLatin1Char('|'), 0, 0).toInt() == articulo);
+            (guardadaAsi ? guardadasSinAlmacen : nuevasSinAlmacen)
+                << QStringLiteral("Línea %1: %2")
+                       .arg(Entero(*Lineas, "numero_linea"))
+                       .arg(QStringList{Texto(*Lineas, "codigo").trimmed(), descripcion}.join(QLatin1Char(' ')).trimmed());
         }
         const int talla = Entero(*Lineas, "ref_talla");
         const int color = Entero(*Lineas, "ref_color");
@@ -165,8 +176,11 @@ QVector<TQorCambioStock> TQorGMaestroDetalle::CambiosStockLineas()
         anotar(articulo, almacen, talla, color, destino, actual - original);
     });
     // Without stock control nobody expects a warehouse on the lines.
-    if (!estadoGuardado_.lineasSinAlmacen.isEmpty() && !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion))
-        estadoGuardado_.lineasSinAlmacen.clear();
+    if ((!nuevasSinAlmacen.isEmpty() || !guardadasSinAlmacen.isEmpty()) &&
+        !ParamForm->GetParametro(QStringLiteral("control_de_stock_en_articulos"), Conexion)) {
+        nuevasSinAlmacen.clear();
+        guardadasSinAlmacen.clear();
+    }
     return cambios;
 }
 

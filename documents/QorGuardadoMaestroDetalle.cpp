@@ -139,7 +139,8 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 {
     Registro.Errores.clear();
     Registro.Mensajes.clear();   // from here on, the notices of this save
-    Estado.lineasSinAlmacen.clear();
+    Estado.lineasNuevasSinAlmacen.clear();
+    Estado.lineasGuardadasSinAlmacen.clear();
     fallo_ = false;
     numeroRepetido_ = false;
     const int idEntrada = Registro.IId.IValor;
@@ -229,8 +230,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 
     if (correcto) {
         ConsolidarValoresGuardados();
-        if (!Estado.lineasSinAlmacen.isEmpty())
-            Registro.Mensajes << AvisoLineasSinAlmacen(Estado.lineasSinAlmacen);
+        Registro.Mensajes << AvisosLineasSinAlmacen(Estado, D.BAlmacenElegibleEnLineas);
     } else
         RestaurarCampos(Registro.ListaCampos, copia);
     const bool incierta = !correcto && pasosHechos && Registro.Conexion->ConfirmacionIncierta();
@@ -240,12 +240,18 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     return correcto;
 }
 
-QString TQorGuardadoMaestroDetalle::AvisoLineasSinAlmacen(const QStringList &lineas)
+QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoGuardado &estado, bool almacenElegible)
 {
-    if (lineas.isEmpty())
-        return {};
-    return QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que lo muevan):\n") +
-           lineas.join(QLatin1Char('\n'));
+    QStringList avisos;
+    if (!estado.lineasNuevasSinAlmacen.isEmpty())
+        avisos << (almacenElegible ? QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su "
+                                                    "almacén para que lo muevan):\n")
+                                   : QStringLiteral("Estas líneas no tienen almacén y no han movido stock:\n")) +
+                      estado.lineasNuevasSinAlmacen.join(QLatin1Char('\n'));
+    if (!estado.lineasGuardadasSinAlmacen.isEmpty())
+        avisos << QStringLiteral("Estas líneas se guardaron sin almacén y no mueven stock:\n") +
+                      estado.lineasGuardadasSinAlmacen.join(QLatin1Char('\n'));
+    return avisos;
 }
 
 int TQorGuardadoMaestroDetalle::IdPorTokenGuardado()

@@ -52,8 +52,9 @@ private:
     TQorEstadoGuardado &Estado;
     bool fallo_ = false;
 
-    // The notice of a save whose lines left some stock unmoved.
-    static QString AvisoLineasSinAlmacen(const QStringList &lineas);
+    // The notices of a save whose lines left some stock unmoved: which lines
+    // and why, asking for a warehouse only where the page can give one.
+    static QStringList AvisosLineasSinAlmacen(const TQorEstadoGuardado &estado, bool almacenElegible);
 
     // Steps of Guardar, in order.
     void TerminarLineaEnCurso();

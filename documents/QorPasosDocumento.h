@@ -13,12 +13,16 @@
 struct TQorCambioStock;
 
 // What the save shares with the document's own steps. The document owns it:
-// the stock step fills the lines that moved no stock, the receipts record
+// the stock step lists the lines that moved no stock, the receipts record
 // the days whose cash rows the next save recomputes, and the cash-day step
 // reads the id the save started with.
 struct TQorEstadoGuardado {
     int idEntrada = -1;              // the id the save in progress (or the last one) started with
-    QStringList lineasSinAlmacen;    // of the save in progress: lines that moved no stock
+    // Of the save in progress, with stock control: the lines whose article
+    // moved no stock for want of a warehouse, new ones and ones already
+    // stored so (a stored line never starts moving stock on its own: its
+    // goods came or went before the stock was counted).
+    QStringList lineasNuevasSinAlmacen, lineasGuardadasSinAlmacen;
     // Both days of a stored receipt whose date changed: their cash rows are
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes;

@@ -230,6 +230,7 @@ void TFGMaestroDetalle::InicializaFrame()
                           Parametro->GetParametro(QStringLiteral("control_de_stock_en_articulos")));
     PanelLineas->Enlazar(GMaestroDetalle, Parametro->Impuesto.isEmpty() ? QStringLiteral("IVA") : Parametro->Impuesto,
                          descripcion_.ColumnaMarcaLineas, almacen);
+    GMaestroDetalle->AsignarAlmacenElegibleEnLineas(almacen);
     PestanyaCobros->Enlazar(GMaestroDetalle, descripcion_.TituloCobrado);
 
     const bool ticket = Parametro->DatosImpresoras.Ref_Impresora_Tickets > 0;

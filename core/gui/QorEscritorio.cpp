@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +13,7 @@
 #include <QtDebug>
 
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 
 namespace {
@@ -30,16 +29,39 @@ void Avisar(QObject *propietario, const QString &mensaje)
         qWarning().noquote() << mensaje;
 }
 
+// The desktop's opener (xdg-open) says by its exit status whether something
+// opened the file, and it ends within a second: a desktop without a program
+// for folders answers 3 ("no method available"), which merely starting it
+// would take for success. An opener still running after the wait is showing
+// the file itself (without a desktop of its own it runs the program in the
+// foreground): that is a success, and it is left to end on its own.
+bool AbrirConXdgOpen(const QUrl &url)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return false;
+    auto abridor = std::make_unique<QProcess>();
+    abridor->setProgram(xdgOpen);
+    abridor->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    abridor->setStandardOutputFile(QProcess::nullDevice());
+    abridor->setStandardErrorFile(QProcess::nullDevice());
+    abridor->start();
+    if (!abridor->waitForStarted())
+        return false;
+    if (abridor->waitForFinished(kEsperaAbridorEscritorioMs))
+        return abridor->exitStatus() == QProcess::NormalExit && abridor->exitCode() == 0;
+    // Destroying a running QProcess would kill the program the user is now
+    // looking at: the process object goes when the program ends.
+    QProcess *enMarcha = abridor.release();
+    QObject::connect(enMarcha, &QProcess::finished, enMarcha, &QObject::deleteLater);
+    return true;
+}
+
 bool AbrirConEscritorio(const QUrl &url)
 {
     if (gAbridor)
         return gAbridor(url);
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QDesktopServices::openUrl(url);
-    // No graphical application (the web-service module): the desktop's opener.
-    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    return !xdgOpen.isEmpty() &&
-           QProcess::startDetached(xdgOpen, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    return AbrirConXdgOpen(url);
 }
 
 QString Canonica(const QString &ruta) { return QFileInfo(ruta).canonicalFilePath(); }

@@ -23,10 +23,12 @@ public:
 // Not owned; nullptr to detach.
 void AsignarAvisoUsuario(TQorAvisoUsuario *aviso);
 
-// How a document or folder is handed to the desktop. The default uses
-// QDesktopServices in a graphical program and xdg-open elsewhere; tests
-// replace it. An empty function restores the default.
+// How a document or folder is handed to the desktop: true when it was
+// opened. The default runs the desktop's opener, xdg-open, and waits for its
+// answer (kEsperaAbridorEscritorioMs at most); tests replace it. An empty
+// function restores the default.
 using TAbridorEscritorio = std::function<bool(const QUrl &)>;
+constexpr int kEsperaAbridorEscritorioMs = 2000;
 void AsignarAbridorEscritorio(TAbridorEscritorio abridor);
 
 // The program the desktop associates with files of this extension (with its
@@ -34,7 +36,9 @@ void AsignarAbridorEscritorio(TAbridorEscritorio abridor);
 QString ProgramaPorExtension(const QString &extension);
 
 // Opens the file with its associated program. A missing file is reported to
-// the user ("No se ha encontrado el archivo indicado:") and gives false.
+// the user ("No se ha encontrado el archivo indicado:") and gives false; so
+// does a file nothing on the desktop could open (without a word: the caller
+// says what could not be opened and where it is).
 bool AbrirArchivo(QObject *propietario, const QString &ruta);
 
 // The folder of the system's own programs, with a trailing delimiter.

@@ -161,6 +161,9 @@ void TFGCopiaSeguridad::tbCopiaDeSeguridadClick()
     const bool correcta = backUps_->IniciarBackUp(false);
     if (!correcta || !backUps_->STLErrores.isEmpty())
         GMensajes->ShowError(backUps_->STLErrores.join(QLatin1Char('\n')));
+    else
+        GMensajes->ShowMensaje(QStringLiteral("Copia realizada en %1")
+                                   .arg(QDir::toNativeSeparators(backUps_->RutaBackUpBD + backUps_->FicheroBackUpBD)));
     MostrarHistorico();
 }
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
@@ -430,8 +431,15 @@ void TFrConfiguracion::MostrarMesas()
 
 bool TFrConfiguracion::PermitirPestanya(QTabWidget *pestanyas, int indice, int protegida)
 {
-    if (indice != protegida)
+    if (indice != protegida || abriendoProtegida_)
         return true;
+    // The tab widget has already switched: put the tab back before anything is
+    // painted, so the protected page stays unseen while the code is asked and
+    // after a wrong one.
+    {
+        const QSignalBlocker bloqueo(pestanyas);
+        pestanyas->setCurrentIndex(pestanyas == avdpcBase ? pestanyaBase_ : pestanyaParametros_);
+    }
     QInputDialog dialogo(this);
     dialogo.setObjectName(QStringLiteral("dlgCodigoAcceso"));
     dialogo.setWindowTitle(QStringLiteral("Parametros"));
@@ -439,10 +447,12 @@ bool TFrConfiguracion::PermitirPestanya(QTabWidget *pestanyas, int indice, int p
     dialogo.setTextEchoMode(QLineEdit::Password);
     dialogo.setTextValue(QString());
     const bool aceptado = EjecutarDialogoModal(dialogo) == QDialog::Accepted;
-    if (aceptado && configuracion_->CodigoAccesoCorrecto(dialogo.textValue()))
-        return true;
-    const QSignalBlocker bloqueo(pestanyas);
-    pestanyas->setCurrentIndex(pestanyas == avdpcBase ? pestanyaBase_ : pestanyaParametros_);
+    if (aceptado && configuracion_->CodigoAccesoCorrecto(dialogo.textValue())) {
+        // The change goes through now, with its signal, as any other tab change.
+        abriendoProtegida_ = true;
+        const auto fin = qScopeGuard([this] { abriendoProtegida_ = false; });
+        pestanyas->setCurrentIndex(protegida);
+    }
     return false;
 }
 

@@ -100,10 +100,13 @@ private:
     void CargarMesasYComandas();
     void MostrarMesas();
     void PasarApacheAlRegistro();
-    // Asks for the access code before `pestanyas` shows its tab `indice`.
+    // Whether `pestanyas` may stay on its tab `indice`. For the protected
+    // one it puts the previous tab back at once, asks for the access code and
+    // only with the right one changes to it again (reentering with true).
     bool PermitirPestanya(QTabWidget *pestanyas, int indice, int protegida);
 
     std::unique_ptr<TQorConfiguracionSistema> configuracion_;
     QWidget *pnImportaciones_ = nullptr;
     int pestanyaBase_ = 0, pestanyaParametros_ = 0;
+    bool abriendoProtegida_ = false;   // the code was right: the change to the protected tab goes through
 };

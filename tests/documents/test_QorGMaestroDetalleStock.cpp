@@ -228,13 +228,26 @@ TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
 
 // With stock control, a new line whose article names no warehouse takes the
 // only warehouse there is; with several nothing is guessed, and the save
-// says which lines moved no stock. Without stock control nothing changes.
+// says which lines moved no stock, asking for a warehouse only where the
+// page can give one (the expense page has the column, the sales page not).
+// Without stock control nothing changes.
 TEST_P(PruebaEfectosDocumento, UnaLineaSinAlmacenTomaElUnicoOSeDiceQueNoMovioStock)
 {
-    const QString aviso = QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén para que "
-                                         "lo muevan):\nLínea 2: A2");
-    for (const auto &[tipo, signo] : {std::pair{TMD::wvMDFacturaCompra, 1.0}, std::pair{TMD::wvMDFacturaVenta, -1.0}}) {
+    const QString guardada = QStringLiteral("Estas líneas se guardaron sin almacén y no mueven stock:\nLínea 2: A2");
+    struct Caso {
+        TMD tipo;
+        double signo;
+        bool elegible;
+        const char *aviso;
+    };
+    const Caso casos[] = {
+        {TMD::wvMDFacturaCompra, 1.0, true,
+         "Estas líneas no tienen almacén y no han movido stock (indique su almacén para que lo muevan):\nLínea 2: A2"},
+        {TMD::wvMDFacturaVenta, -1.0, false, "Estas líneas no tienen almacén y no han movido stock:\nLínea 2: A2"},
+    };
+    for (const auto &[tipo, signo, elegible, textoAviso] : casos) {
         SCOPED_TRACE(static_cast<int>(tipo));
+        const QString aviso = QString::fromUtf8(textoAviso);
         Ejecutar("DELETE FROM parametros");
         Ejecutar("DELETE FROM articulos_stock");
         Ejecutar("DELETE FROM almacenes");
@@ -250,6 +263,7 @@ TEST_P(PruebaEfectosDocumento, UnaLineaSinAlmacenTomaElUnicoOSeDiceQueNoMovioSto
         // Two warehouses: the line stays without one and the user is told.
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         auto dos = Nuevo(tipo);
+        dos->AsignarAlmacenElegibleEnLineas(elegible);
         Linea(*dos, "1", "10", 1, 1);
         Linea(*dos, "3", "10", 2, -1);
         Linea(*dos, "4", "10", -1, -1);   // no article: no stock expected
@@ -273,11 +287,51 @@ TEST_P(PruebaEfectosDocumento, UnaLineaSinAlmacenTomaElUnicoOSeDiceQueNoMovioSto
 
         // A stored line is not moved to another warehouse behind the user's back.
         auto cargado = Cargar(tipo, dos->IId.IValor);
+        cargado->AsignarAlmacenElegibleEnLineas(elegible);
         dos.reset();
         Guardar(*cargado);
-        EXPECT_EQ(cargado->Mensajes, QStringList{aviso});
+        EXPECT_EQ(cargado->Mensajes, QStringList{guardada});
         EXPECT_DOUBLE_EQ(Stock(2, 1), signo * 3);
     }
+}
+
+// A sales invoice saved before stock control was switched on: changed and
+// saved afterwards, its old lines keep moving no stock (their goods left
+// before the stock was counted) and are not given the only warehouse; the
+// save says plainly which lines and why, asking nothing the sales page can't
+// do, while a new line takes the only warehouse and moves its stock.
+TEST_P(PruebaEfectosDocumento, LasLineasDeAntesDelControlDeStockNoLoMuevenYSeDicePorQue)
+{
+    Ejecutar("DELETE FROM parametros");
+    Ejecutar("DELETE FROM articulos_stock");
+    Ejecutar("DELETE FROM almacenes");
+    Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')");
+    auto antigua = Nuevo(TMD::wvMDFacturaVenta);
+    Linea(*antigua, "2", "10", 1, -1);
+    Linea(*antigua, "3", "10", 2, -1);
+    Guardar(*antigua);
+    const int id = antigua->IId.IValor;
+    antigua.reset();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_stock")), QStringLiteral("0"));
+
+    Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
+    auto cargada = Cargar(TMD::wvMDFacturaVenta, id);
+    TQorMemTable &lineas = *cargada->Datos().Lineas;
+    lineas.First();
+    lineas.Edit();
+    lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("4"));
+    lineas.Post();
+    Linea(*cargada, "5", "10", 3, -1);
+    Guardar(*cargada);
+
+    EXPECT_EQ(cargada->Mensajes,
+              QStringList{QStringLiteral("Estas líneas se guardaron sin almacén y no mueven stock:\nLínea 1: A1\nLínea 2: A2")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT numero_linea, ref_almacen FROM ") + TablaTipoMaestroDetalle(TMD::wvMDFacturaVenta) +
+                        QStringLiteral("_lineas WHERE ref_cabecera = :c ORDER BY numero_linea"),
+                    {{QStringLiteral("c"), id}}),
+              (QStringList{QStringLiteral("1|-1"), QStringLiteral("2|-1"), QStringLiteral("3|1")}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT ref_articulo, ref_almacen, stock_dec FROM articulos_stock")),
+              QStringList{QStringLiteral("3|1|-5")});
 }
 
 TEST_P(PruebaEfectosDocumento, SoloMuevenStockAlbaranesFacturasGastosYMovimientos)

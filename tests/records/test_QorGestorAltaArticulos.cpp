@@ -176,6 +176,7 @@ TEST_P(AltaArticulos, SinAlmacenSeOfreceElUnicoYSiHayVariosSeDiceQueNoMovioStock
     Interruptor("control_de_stock_en_articulos");
     {
         auto factura = FacturaGasto({{"Harina de fuerza", "5", "12,10", -1, -1, -1, "HF"}});
+        factura->AsignarAlmacenElegibleEnLineas(true);   // as on the expense page, which has the column
         auto alta = Cargar(*factura);
         EXPECT_EQ(Candidato(*alta, QStringLiteral("Harina de fuerza"), "descripcion_almacen"), QString());
         ASSERT_TRUE(alta->GenerarNuevosArticulos()) << alta->SErrores.join(QLatin1Char('\n')).toStdString();

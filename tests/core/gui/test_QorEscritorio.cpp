@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,59 @@ TEST_F(Escritorio, ElPropioProgramaSiSeEjecuta)
                                 20000));
     EXPECT_TRUE(QFile::exists(salida));
     EXPECT_TRUE(abiertos_.isEmpty());
+}
+
+// Without a test opener the desktop's own, xdg-open, is asked and its answer
+// counts: a desktop with nothing that opens folders ends it with status 3
+// ("no method available"), and the file was not opened. One still running
+// after the wait is showing the file itself.
+TEST_F(Escritorio, ElAbridorDelEscritorioDiceSiPudoAbrir)
+{
+    AsignarAbridorEscritorio({});
+    const QString programas = Ruta(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(programas));
+    const QByteArray path = qgetenv("PATH");
+    const auto restaurar = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", programas.toUtf8() + ':' + path);
+    const QString recibido = Ruta(QStringLiteral("recibido"));
+    const auto abridor = [&](const QString &cuerpo) {
+        QFile f(programas + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(recibido, cuerpo).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    };
+    struct Caso {
+        const char *nombre;
+        QString cuerpo;
+        bool abierto;
+    };
+    const Caso casos[] = {
+        {"lo abre", QStringLiteral("exit 0"), true},
+        {"nada abre carpetas",
+         QStringLiteral("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"), false},
+        {"el programa sigue abierto", QStringLiteral("sleep 4"), true},
+    };
+    const QString carpeta = Ruta(QStringLiteral("Copia 2026"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(recibido);
+        abridor(c.cuerpo);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_EQ(AbrirArchivo(nullptr, carpeta), c.abierto);
+        EXPECT_LT(reloj.elapsed(), kEsperaAbridorEscritorioMs + 1500);
+        QFile f(recibido);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), QFileInfo(carpeta).absoluteFilePath());
+        EXPECT_TRUE(aviso_.avisos.isEmpty());
+    }
+
+    // No opener at all.
+    QFile::remove(programas + QStringLiteral("/xdg-open"));
+    qputenv("PATH", programas.toUtf8());
+    EXPECT_FALSE(AbrirArchivo(nullptr, carpeta));
 }
 
 TEST(DirectorioSistema, CarpetaDeLosProgramasDelSistema)

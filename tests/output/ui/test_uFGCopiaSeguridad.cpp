@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,9 +106,14 @@ TEST_P(CopiaSeguridad, CopiaAlMomentoYComprobacionesDeLaRuta)
         EXPECT_EQ(mensajes_.value(0), QStringLiteral("La ruta indicada no existe ¿Desea continuar?"));
         EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 0);
 
+        // The copy ends telling where it was written.
         respuestas_ = {true};
         d.tbCopiaDeSeguridad->click();
-        EXPECT_EQ(mensajes_.size(), 2) << mensajes_.join('\n').toStdString(); // no error shown
+        ASSERT_EQ(mensajes_.size(), 3) << mensajes_.join('\n').toStdString(); // no error shown
+        const QString realizada = QStringLiteral("Copia realizada en ");
+        ASSERT_TRUE(mensajes_.at(2).startsWith(realizada + QDir::toNativeSeparators(Carpeta() + QStringLiteral("/nueva/BBDD/"))))
+            << mensajes_.at(2).toStdString();
+        EXPECT_TRUE(QFileInfo(mensajes_.at(2).mid(realizada.size())).isFile()) << mensajes_.at(2).toStdString();
         ASSERT_EQ(d.dbgRegistros->model()->rowCount(), 1);
         EXPECT_EQ(d.dbgRegistros->model()->index(0, 2).data().toString(), QStringLiteral("prueba"));
         EXPECT_EQ(d.dbgRegistros->model()->index(0, 3).data(Qt::UserRole).toInt(), 1);

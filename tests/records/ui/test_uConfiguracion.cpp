@@ -22,11 +22,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,8 @@ protected:
         AsignarRespondedorDialogos([this](QDialog &d) {
             if (auto *codigo = qobject_cast<QInputDialog *>(&d)) {
                 Mensajes << codigo->windowTitle() + QLatin1Char('|') + codigo->labelText();
+                if (AlPedirCodigo)
+                    AlPedirCodigo();
                 codigo->setTextValue(CodigoTecleado);
                 d.done(QDialog::Accepted);
                 return;
@@ -126,6 +132,7 @@ protected:
 
     TQorParametros Parametros;
     QString CodigoTecleado;
+    std::function<void()> AlPedirCodigo;   // looks at the page while the code is asked
     QTabWidget Pestanyas; // after the context: the frames go first
 };
 
@@ -223,6 +230,69 @@ TEST_P(PaginaConfiguracion, LaPestanyaProtegidaSoloSeAbreConElCodigoExacto)
     CodigoTecleado = QStringLiteral("Otra-Clave");
     p->avdpcBase->setCurrentIndex(1);
     EXPECT_EQ(p->avdpcBase->currentIndex(), 1);
+}
+
+// The code is asked before the protected tab is shown: while the question is
+// open and after a wrong code the previous tab is current and the protected
+// page was never painted; the right code shows it. The same
+// whether the tab is changed by a click on its title or by the program.
+TEST_P(PaginaConfiguracion, LaPestanyaProtegidaNoSeMuestraAntesDelCodigo)
+{
+    QPointer<TFrConfiguracion> p = Abrir();
+    ASSERT_TRUE(p);
+    Pestanyas.resize(1000, 700);
+    Pestanyas.show();
+    Procesar();
+    QWidget *protegida = p->avdpcBase->widget(1);
+    bool vista = false;
+    struct Filtro : QObject {
+        bool *vista;
+        explicit Filtro(bool *v) : vista(v) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *vista = true;
+            return false;
+        }
+    } filtro(&vista);
+    protegida->installEventFilter(&filtro);
+    QStringList alPreguntar;
+    AlPedirCodigo = [&] {
+        Procesar();   // whatever the question's own event loop would paint
+        alPreguntar << QStringLiteral("%1|%2").arg(p->avdpcBase->currentIndex()).arg(protegida->isVisible());
+    };
+
+    const std::vector<std::pair<const char *, std::function<void()>>> maneras = {
+        {"clic", [&] { QTest::mouseClick(p->avdpcBase->tabBar(), Qt::LeftButton, {},
+                                         p->avdpcBase->tabBar()->tabRect(1).center()); }},
+        {"programa", [&] { p->avdpcBase->setCurrentIndex(1); }}};
+    for (const auto &[manera, cambiar] : maneras) {
+        SCOPED_TRACE(manera);
+        for (const char *mal : {"Zundrefolkap", ""}) {
+            SCOPED_TRACE(mal);
+            alPreguntar.clear();
+            CodigoTecleado = QString::fromLatin1(mal);
+            cambiar();
+            Procesar();
+            EXPECT_EQ(alPreguntar, QStringList{QStringLiteral("0|0")});
+            EXPECT_EQ(p->avdpcBase->currentIndex(), 0);
+            EXPECT_FALSE(protegida->isVisible());
+            EXPECT_FALSE(vista);
+        }
+        alPreguntar.clear();
+        CodigoTecleado = QStringLiteral("zundrefolkap");
+        cambiar();
+        Procesar();
+        EXPECT_EQ(alPreguntar, QStringList{QStringLiteral("0|0")});
+        EXPECT_EQ(p->avdpcBase->currentIndex(), 1);
+        EXPECT_TRUE(protegida->isVisible());
+        vista = false;
+        p->avdpcBase->setCurrentIndex(0);
+        Procesar();
+        EXPECT_FALSE(vista);
+    }
+    protegida->removeEventFilter(&filtro);
+    AlPedirCodigo = nullptr;
 }
 
 TEST_P(PaginaConfiguracion, LasImpresorasSeEscribenEnConfigIni)
