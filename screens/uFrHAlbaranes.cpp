@@ -27,7 +27,8 @@ TQorDescripcionListaDocumentos DescripcionListaAlbaranes()
     d.Titulo = QStringLiteral("Histórico de albaranes");
     d.Caption = QStringLiteral("H. Albaranes");
     d.PaginaEdicion = QStringLiteral("FGAlbaranes");
-    d.Columnas.removeLast();   // the invoices' payment column
+    // The invoices' payment column, "Cobrada": delivery notes add their own "Cobrado" at the end.
+    d.Columnas.removeIf([](const TQorColumnaGrid &c) { return c.Columna == QLatin1String("calc_fechacobro"); });
     d.Columnas << TQorColumnaGrid{QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Exportado")}
                << TQorColumnaGrid{QStringLiteral("calc_fechacobro"), QStringLiteral("Cobrado")};
     d.OrdenColumnas.insert(QStringLiteral("calc_fechacobro"), QStringLiteral("cobrado"));

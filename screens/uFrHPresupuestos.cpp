@@ -19,7 +19,8 @@ TQorDescripcionListaDocumentos DescripcionListaPresupuestos()
     d.Titulo = QStringLiteral("Histórico de presupuestos");
     d.Caption = QStringLiteral("H. Presupuestos");
     d.PaginaEdicion = QStringLiteral("FGPresupuestos");
-    d.Columnas.removeLast();   // the invoices' payment column
+    // The invoices' payment column, "Cobrada": quotes are not collected.
+    d.Columnas.removeIf([](const TQorColumnaGrid &c) { return c.Columna == QLatin1String("calc_fechacobro"); });
     d.Columnas << TQorColumnaGrid{QStringLiteral("calc_descripcion_exportado"), QStringLiteral("Exportado")};
     d.OrdenColumnas.remove(QStringLiteral("calc_fechacobro"));
     d.OrdenColumnas.insert(QStringLiteral("calc_descripcion_exportado"), QStringLiteral("exportado"));
