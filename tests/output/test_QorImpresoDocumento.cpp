@@ -1,6 +1,7 @@
 // A document printed: its header (company, customer, totals per tax band),
 // lines and receipts copied into the report tables, the company's logo, the
-// messages, and a saved invoice written to PDF through the shipped template.
+// messages, a saved invoice written to PDF through the shipped template, and
+// the party lines of every document template with and without their values.
 #include "PruebaBaseDatos.h"
 
 #include "QorGMaestroDetalle.h"

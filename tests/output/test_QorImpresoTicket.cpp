@@ -1,7 +1,8 @@
 // Till tickets: the four tickets byte for byte at 32 and 40 columns from
 // saved documents, sent through a private CUPS scheduler to a raw queue whose
 // device is a socket this test listens on; the printer choice, the paper-cut
-// and drawer sequences and their escapes, and the failures.
+// and drawer sequences and their escapes, the party lines without their
+// values, and the failures.
 #include "ColaTicketDePrueba.h"
 #include "PruebaBaseDatos.h"
 
