@@ -30,6 +30,11 @@ void DefinirCabecera(TQorMemTable *t)
     Texto(t, "cliente_cp", 10);
     Texto(t, "cliente_provincia", 100);
     Texto(t, "cliente_telefono");
+    // The party lines that print a label or brackets only around a value.
+    for (const char *c : {"empresa_linea_nif", "cliente_linea_nif"})
+        Texto(t, c, 60);
+    for (const char *c : {"empresa_linea_poblacion", "cliente_linea_poblacion"})
+        Texto(t, c, 270);
     Texto(t, "codigo", 50);
     t->AnyadirColumna(QStringLiteral("fecha"), TQorTipoCampo::wvDate);
     Texto(t, "hora", 10);

@@ -122,9 +122,16 @@ QString Unir(const QStringList &partes, const QString &separador = QStringLitera
     return conValor.join(separador);
 }
 
-QString ConPrefijo(const QString &prefijo, const QString &valor)
+QString ConPrefijo(const QString &prefijo, const QString &valor, const QString &sufijo = QString())
 {
-    return valor.trimmed().isEmpty() ? QString() : prefijo + valor.trimmed();
+    return valor.trimmed().isEmpty() ? QString() : prefijo + valor.trimmed() + sufijo;
+}
+
+// "26002 Logroño (La Rioja)": a party without a province prints no empty
+// brackets, one without a postcode no leading blank.
+QString LineaPoblacion(const QString &cp, const QString &poblacion, const QString &provincia)
+{
+    return Unir({cp, poblacion, ConPrefijo(QStringLiteral("("), provincia, QStringLiteral(")"))}, QStringLiteral(" "));
 }
 
 void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &consulta)
@@ -149,6 +156,8 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
         Poner(cab, "empresa_email", campo("email"));
         Poner(cab, "empresa_telefono", campo("telefono"));
         Poner(cab, "empresa_web", campo("web"));
+        Poner(cab, "empresa_linea_nif", ConPrefijo(QStringLiteral("NIF: "), campo("dni")));
+        Poner(cab, "empresa_linea_poblacion", LineaPoblacion(campo("cp"), campo("poblacion"), campo("provincia")));
         const QString nombre = fiscal.trimmed().isEmpty() ? campo("nombre") : fiscal;
         const QString direccion = Unir({campo("direccion"), Unir({campo("cp"), campo("poblacion")}, QStringLiteral(" "))},
                                        QStringLiteral(", "));
@@ -174,6 +183,9 @@ void CargarCabecera(TQorImpresos &motor, TQorGMaestroDetalle &d, TQorQuery &cons
     Poner(cab, "cliente_poblacion", d.Datos().SCliente_Poblacion.SValor);
     Poner(cab, "cliente_email", d.Datos().SCliente_Mail.SValor);
     Poner(cab, "cliente_telefono", d.Datos().SCliente_Telefonos.SValor);
+    Poner(cab, "cliente_linea_nif", ConPrefijo(QStringLiteral("NIF: "), d.Datos().SCliente_NIF.SValor));
+    Poner(cab, "cliente_linea_poblacion", LineaPoblacion(d.Datos().SCliente_CP.SValor, d.Datos().SCliente_Poblacion.SValor,
+                                                         d.Datos().SCliente_Provincia.SValor));
     Poner(cab, "codigo", d.Datos().SCodigo.SValor);
     Poner(cab, "fecha", d.Datos().DFecha.DValor);
     Poner(cab, "hora", d.Datos().SHora.SValor);

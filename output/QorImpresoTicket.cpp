@@ -48,6 +48,24 @@ bool NoEsCero(const QString &importe) { return TextoANumero(importe) != 0; }
 
 QString DosDecimales(double valor) { return FormatearNumero(2, valor); }
 
+// A labelled line only when its value is there: a party without a NIF, a
+// telephone or a name prints no bare "NIF: ", "Telf: " or "Cliente: ".
+void ConRotulo(QStringList &l, const QString &rotulo, const QString &valor)
+{
+    if (!valor.trimmed().isEmpty())
+        l << rotulo + valor;
+}
+
+// The postcode and the town, the blank between them only when both are there.
+QString CpPoblacion(const QString &cp, const QString &poblacion)
+{
+    QStringList partes;
+    for (const QString &parte : {cp, poblacion})
+        if (!parte.trimmed().isEmpty())
+            partes << parte;
+    return partes.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 TQorFormatoTicket TQorFormatoTicket::DeAnchoPapel(int milimetros)
@@ -73,9 +91,10 @@ QStringList LineasTicketVenta(const TQorFormatoTicket &f, TQorMemTable &cab, TQo
     const QString &g = f.Hueco;
     QStringList l;
     cab.First();
-    l << Texto(cab, "empresa_nombre") << QStringLiteral("NIF: ") + Texto(cab, "empresa_nif")
-      << Texto(cab, "empresa_direccion") << Texto(cab, "empresa_cp") + QLatin1Char(' ') + Texto(cab, "empresa_poblacion")
-      << QStringLiteral("Telf: ") + Texto(cab, "empresa_telefono");
+    l << Texto(cab, "empresa_nombre");
+    ConRotulo(l, QStringLiteral("NIF: "), Texto(cab, "empresa_nif"));
+    l << Texto(cab, "empresa_direccion") << CpPoblacion(Texto(cab, "empresa_cp"), Texto(cab, "empresa_poblacion"));
+    ConRotulo(l, QStringLiteral("Telf: "), Texto(cab, "empresa_telefono"));
     l << f.Separador << Texto(cab, "cliente_nombre") << f.Separador;
     l << QStringLiteral("Ticket: ") + Texto(cab, "codigo");
     l << QStringLiteral("Fecha:  ") + Fecha(cab, "fecha") + QLatin1Char(' ') + Texto(cab, "hora") << QStringLiteral(" ");
@@ -126,8 +145,9 @@ QStringList LineasTicketPagos(const TQorFormatoTicket &f, TQorMemTable &cab, TQo
     cab.First();
     l << Asteriscos(w) << Recuadro(f, QStringLiteral("EDICION DE COBROS TICKETS")) << Asteriscos(w) << QStringLiteral(" ");
     l << QStringLiteral("Ticket: ") + Texto(cab, "codigo")
-      << QStringLiteral("Fecha: ") + Fecha(cab, "fecha") + QLatin1Char(' ') + Texto(cab, "hora")
-      << QStringLiteral("Cliente: ") + Texto(cab, "cliente_nombre") << QStringLiteral(" ");
+      << QStringLiteral("Fecha: ") + Fecha(cab, "fecha") + QLatin1Char(' ') + Texto(cab, "hora");
+    ConRotulo(l, QStringLiteral("Cliente: "), Texto(cab, "cliente_nombre"));
+    l << QStringLiteral(" ");
     l << QStringLiteral("Importe:   ") + PadIzq(Texto(cab, "importe_neto"), 9)
       << QStringLiteral("Pendiente: ") + PadIzq(Texto(cab, "importe_pendiente_cobrar"), 9) << QStringLiteral(" ");
     l << f.Separador << Recuadro(f, QStringLiteral("RELACION DE COBROS")) << f.Separador;

@@ -39,7 +39,10 @@ struct TQorDatosCajaDiariaTicket {
 
 // The text lines of each ticket. The sales and payments tickets read the
 // report tables of the document print step (CabMaestroDetalle, one row;
-// LinMaestroDetalle; RecMaestroDetalle); `impuesto` is the tax's name.
+// LinMaestroDetalle; RecMaestroDetalle); `impuesto` is the tax's name. A
+// labelled party line ("NIF: ", "Telf: ", "Cliente: ") is left out when its
+// value is blank, and the postcode and town are joined by a blank only when
+// both are there.
 QStringList LineasTicketVenta(const TQorFormatoTicket &formato, TQorMemTable &cabecera, TQorMemTable &lineas,
                               const QString &impuesto);
 QStringList LineasTicketPagos(const TQorFormatoTicket &formato, TQorMemTable &cabecera, TQorMemTable &recibos);

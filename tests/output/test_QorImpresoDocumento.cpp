@@ -1,6 +1,7 @@
 // A document printed: its header (company, customer, totals per tax band),
 // lines and receipts copied into the report tables, the company's logo, the
-// messages, and a saved invoice written to PDF through the shipped template.
+// messages, a saved invoice written to PDF through the shipped template, and
+// the party lines of every document template with and without their values.
 #include "PruebaBaseDatos.h"
 
 #include "QorGMaestroDetalle.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -520,6 +522,166 @@ TEST_P(ImpresoDocumento, ElPieDeLaEmpresaSaleAlPieDeUnaFacturaNueva)
     EXPECT_FALSE(motor->DMImpresos->frxImpreso.BuscarBanda(QStringLiteral("BPieDocumento"))->Visible);
 }
 
+// --- party lines ---------------------------------------------------------------------
+
+// A company and a customer: every value, or without province, NIF and
+// telephone (the postcode and town stay).
+struct Partes {
+    const char *caso;
+    bool completas;
+};
+const Partes kPartes[] = {{"con todos los datos", true}, {"sin provincia, NIF ni teléfono", false}};
+
+struct PlantillaDocumento {
+    const char *plantilla;
+    TQorTipoImpreso impreso;
+    TQorTipoMaestroDetalle documento;
+    bool conCliente;   // the stock movement prints no customer
+};
+const PlantillaDocumento kPlantillas[] = {
+    {"factura_venta.xml", TQorTipoImpreso::wvTI_FacturaVenta, TQorTipoMaestroDetalle::wvMDFacturaVenta, true},
+    {"albaran_venta.xml", TQorTipoImpreso::wvTI_AlbaranVenta, TQorTipoMaestroDetalle::wvMDAlbaranVenta, true},
+    {"presupuesto.xml", TQorTipoImpreso::wvTI_Presupuesto, TQorTipoMaestroDetalle::wvMDPresupuesto, true},
+    {"movimiento_almacen.xml", TQorTipoImpreso::wvTI_Movimiento_Almacenes,
+     TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes, false},
+};
+
+class LineasDePartes : public ImpresoDocumento {
+protected:
+    int EmpresaDe(const Partes &partes)
+    {
+        const QString vacio;
+        return Insertar(Conexion(), QStringLiteral("empresas"),
+                        {{{QStringLiteral("nombre"), QStringLiteral("Cafetería Brisa")},
+                          {QStringLiteral("dni"), partes.completas ? QStringLiteral("B12345678") : vacio},
+                          {QStringLiteral("direccion"), QStringLiteral("Calle Mayor, 14")},
+                          {QStringLiteral("cp"), QStringLiteral("46001")},
+                          {QStringLiteral("provincia"), partes.completas ? QStringLiteral("Valencia") : vacio},
+                          {QStringLiteral("poblacion"), QStringLiteral("Valencia")},
+                          {QStringLiteral("telefono"), partes.completas ? QStringLiteral("963 123 456") : vacio}}});
+    }
+
+    // A new document of that kind for the customer, as the edit screen holds it.
+    std::unique_ptr<TQorGMaestroDetalle> Documento(const PlantillaDocumento &p, int empresa, const Partes &partes)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, p.documento);
+        doc->InicializarValores();
+        doc->AsignarEmpresaYDecimales(empresa);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QStringLiteral("D26/000007"));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, QStringLiteral("Bodegas Ruiz"));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Direccion, QStringLiteral("Calle Portales, 3"));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_CP, QStringLiteral("26002"));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Poblacion, QStringLiteral("Logroño"));
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_Provincia,
+                          partes.completas ? QStringLiteral("La Rioja") : QString());
+        doc->AsignarValor(&TQorDatosMaestroDetalle::SCliente_NIF, partes.completas ? QStringLiteral("B26123456") : QString());
+        return doc;
+    }
+
+    // The document saved to PDF as a user saves it, read back as text.
+    QString TextoImpreso(const PlantillaDocumento &p, TQorGMaestroDetalle &doc)
+    {
+        TQorImpresos m(nullptr, &Parametros);
+        m.TTipoImpreso = p.impreso;
+        m.AsociarObjeto(&doc);
+        m.SRutaDestinoFicheros = Carpeta();
+        EXPECT_TRUE(m.Ejecutar(TQorAccionImpreso::wvAI_Guardar)) << (m.Errores + m.Mensajes).join(QLatin1Char('\n')).toStdString();
+        if (m.ListaFicherosGenerados.size() != 1)
+            return QString();
+        return Ejecutar(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), m.ListaFicherosGenerados.first().RutaFichero, QStringLiteral("-")});
+    }
+};
+
+// A party without province, NIF or telephone prints no empty brackets and no
+// bare label; with them, every template prints them as it always did.
+TEST_P(LineasDePartes, CadaPlantillaSoloRotulaLoQueTieneValor)
+{
+    for (const Partes &partes : kPartes) {
+        const int empresa = EmpresaDe(partes);
+        for (const PlantillaDocumento &p : kPlantillas) {
+            SCOPED_TRACE(std::string(p.plantilla) + ", " + partes.caso);
+            auto doc = Documento(p, empresa, partes);
+            const QString texto = TextoImpreso(p, *doc);
+            ASSERT_TRUE(texto.contains(QStringLiteral("Cafetería Brisa"))) << texto.toStdString();
+            QStringList se_ve, no_se_ve;
+            if (partes.completas) {
+                se_ve << QStringLiteral("NIF: B12345678") << QStringLiteral("46001 Valencia (Valencia)")
+                      << QStringLiteral("Tel. 963 123 456");
+                if (p.conCliente)
+                    se_ve << QStringLiteral("NIF: B26123456") << QStringLiteral("26002 Logroño (La Rioja)");
+            } else {
+                se_ve << QStringLiteral("46001 Valencia");
+                if (p.conCliente)
+                    se_ve << QStringLiteral("Calle Portales, 3") << QStringLiteral("26002 Logroño");
+                no_se_ve << QStringLiteral("()") << QStringLiteral("( )") << QStringLiteral("NIF") << QStringLiteral("Tel.");
+            }
+            for (const QString &t : se_ve)
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+            for (const QString &t : no_se_ve)
+                EXPECT_FALSE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+        }
+    }
+}
+
+// The template as the release before shipped it: the labels and brackets
+// written around the fields, version 3.
+QString PlantillaAnterior(const QString &actual)
+{
+    QString s = actual;
+    s.replace(QRegularExpression(QStringLiteral(R"(<informe version="\d+")")), QStringLiteral(R"(<informe version="3")"));
+    for (const char *parte : {"empresa", "cliente"}) {
+        const QString p = QLatin1String(parte);
+        s.replace(QStringLiteral(R"([CabMaestroDetalle."%1_linea_nif"])").arg(p),
+                  QStringLiteral(R"(NIF: [CabMaestroDetalle."%1_nif"])").arg(p));
+        s.replace(QStringLiteral(R"([CabMaestroDetalle."%1_linea_poblacion"])").arg(p),
+                  QStringLiteral(R"([CabMaestroDetalle."%1_cp"] [CabMaestroDetalle."%1_poblacion"] )"
+                                 R"(([CabMaestroDetalle."%1_provincia"]))")
+                      .arg(p));
+    }
+    return s;
+}
+
+// A company's copy made by the release before and never changed is made
+// again from the shipped template, so it too stops printing "()".
+TEST_P(LineasDePartes, LaCopiaSinTocarDeLaVersionAnteriorSeRehace)
+{
+    const Partes &sinDatos = kPartes[1];
+    const int empresa = EmpresaDe(sinDatos);
+    for (const PlantillaDocumento &p : kPlantillas) {
+        if (!p.conCliente)
+            continue;   // printed from the common template, no company copy
+        SCOPED_TRACE(p.plantilla);
+        const QString comun = Parametros.Rutas.Listados + QLatin1String(p.plantilla);
+        const QString copia = Parametros.Rutas.Listados + QStringLiteral("%1_").arg(empresa) + QLatin1String(p.plantilla);
+        QFile enviada(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/") + QLatin1String(p.plantilla));
+        ASSERT_TRUE(enviada.open(QIODevice::ReadOnly));
+        const QByteArray actual = enviada.readAll();
+        const QString anterior = PlantillaAnterior(QString::fromUtf8(actual));
+        ASSERT_NE(anterior, QString::fromUtf8(actual));
+
+        // The company printed with the release before: its copy is that template.
+        QFile::remove(comun);
+        QFile f(comun);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(anterior.toUtf8());
+        f.close();
+        auto doc = Documento(p, empresa, sinDatos);
+        EXPECT_TRUE(TextoImpreso(p, *doc).contains(QStringLiteral("()")));
+
+        // This release's template arrives in the listings folder.
+        ASSERT_TRUE(QFile::remove(comun));
+        ASSERT_TRUE(QFile::copy(enviada.fileName(), comun));
+        const QString texto = TextoImpreso(p, *doc);
+        EXPECT_TRUE(texto.contains(QStringLiteral("26002 Logroño"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("()"))) << texto.toStdString();
+        QFile hecha(copia);
+        ASSERT_TRUE(hecha.open(QIODevice::ReadOnly));
+        EXPECT_EQ(hecha.readAll(), actual);
+    }
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ImpresoDocumento);
+INSTANCIAR_CON_AMBOS_DRIVERS(LineasDePartes);
 
 } // namespace

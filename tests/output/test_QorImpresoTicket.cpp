@@ -1,7 +1,8 @@
 // Till tickets: the four tickets byte for byte at 32 and 40 columns from
 // saved documents, sent through a private CUPS scheduler to a raw queue whose
 // device is a socket this test listens on; the printer choice, the paper-cut
-// and drawer sequences and their escapes, and the failures.
+// and drawer sequences and their escapes, the party lines without their
+// values, and the failures.
 #include "ColaTicketDePrueba.h"
 #include "PruebaBaseDatos.h"
 
@@ -373,6 +374,70 @@ TEST_P(Tickets, TicketDeCobrosConSusRecibos)
         const QList<QByteArray> trabajos = cola.Trabajos();
         ASSERT_EQ(trabajos.size(), 1);   // no cut, no drawer configured
         EXPECT_EQ(trabajos[0], TrabajoTexto(lineas)) << trabajos[0].toStdString();
+    }
+}
+
+// The text lines of a ticket job as the queue got it.
+QStringList LineasDelTrabajo(const QByteArray &trabajo)
+{
+    const QByteArray reinicio("\x1B@\x0A\x0D");
+    if (!trabajo.startsWith(reinicio))
+        return {};
+    return QString::fromLatin1(trabajo.mid(reinicio.size())).split(QStringLiteral("\r\n"));
+}
+
+// A company without NIF, postcode or telephone and a customer without a name
+// print no bare "NIF: ", "Telf: " or "Cliente: " and no stray blank; with
+// them the lines are as they always were.
+TEST_P(Tickets, LasLineasDeEmpresaYClienteSoloLlevanRotuloConValor)
+{
+    PREPARAR_COLA();
+    const struct {
+        const char *caso;
+        const char *dni, *cp, *telefono, *cliente;
+        QStringList cabecera;   // the sales ticket down to the customer
+        QStringList cobros;     // the payments ticket from its date to the amount
+    } casos[] = {
+        {"con todos los datos", "B12345678", "46001", "963 123 456", "Talleres Martínez S.L.",
+         {QStringLiteral("Cafetería Brisa S.L."), QStringLiteral("NIF: B12345678"), QStringLiteral("Calle Mayor, 14"),
+          QStringLiteral("46001 Valencia"), QStringLiteral("Telf: 963 123 456"), Sep(32),
+          QStringLiteral("Talleres Martínez S.L."), Sep(32)},
+         {QStringLiteral("Cliente: Talleres Martínez S.L."), QStringLiteral(" ")}},
+        {"sin NIF, código postal, teléfono ni cliente", "", "", "", "",
+         {QStringLiteral("Cafetería Brisa S.L."), QStringLiteral("Calle Mayor, 14"), QStringLiteral("Valencia"), Sep(32),
+          QString(), Sep(32)},
+         {QStringLiteral(" ")}},
+    };
+    const int impresora = Impresora(cola.Nombre, 58, QString(), QString());
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Sql("UPDATE empresas SET dni = :dni, cp = :cp, telefono = :telefono WHERE id = 2",
+            {{QStringLiteral("dni"), QString::fromUtf8(c.dni)},
+             {QStringLiteral("cp"), QString::fromUtf8(c.cp)},
+             {QStringLiteral("telefono"), QString::fromUtf8(c.telefono)}});
+        const int factura = Guardar(TQorTipoMaestroDetalle::wvMDFacturaVenta, QString::fromUtf8(c.cliente), false, false);
+        ASSERT_GT(factura, 0);
+
+        auto venta = Motor(TQorTipoImpreso::wvTI_FacturaVenta, impresora);
+        venta->AddIdRegistro(factura);
+        EXPECT_TRUE(venta->Ejecutar(TQorAccionImpreso::wvAI_Imprimir_Ticket)) << venta->Errores.join(' ').toStdString();
+        QList<QByteArray> trabajos = cola.Trabajos();
+        ASSERT_EQ(trabajos.size(), 1);
+        const QStringList lineasVenta = LineasDelTrabajo(trabajos[0]);
+        EXPECT_EQ(lineasVenta.mid(0, c.cabecera.size()), c.cabecera) << trabajos[0].toStdString();
+        EXPECT_TRUE(lineasVenta.value(c.cabecera.size()).startsWith(QStringLiteral("Ticket: "))) << trabajos[0].toStdString();
+
+        auto cobros = Motor(TQorTipoImpreso::wvTI_Pagos_FacturaVenta, impresora);
+        cobros->AddIdRegistro(factura);
+        EXPECT_TRUE(cobros->Ejecutar(TQorAccionImpreso::wvAI_Imprimir_Ticket)) << cobros->Errores.join(' ').toStdString();
+        trabajos = cola.Trabajos();
+        ASSERT_EQ(trabajos.size(), 1);
+        const QStringList lineasCobros = LineasDelTrabajo(trabajos[0]);
+        const qsizetype fecha = lineasCobros.indexOf(QStringLiteral("Fecha: 03/06/2024 ") + hora_);
+        ASSERT_GE(fecha, 0) << trabajos[0].toStdString();
+        EXPECT_EQ(lineasCobros.mid(fecha + 1, c.cobros.size()), c.cobros) << trabajos[0].toStdString();
+        EXPECT_TRUE(lineasCobros.value(fecha + 1 + c.cobros.size()).startsWith(QStringLiteral("Importe: ")))
+            << trabajos[0].toStdString();
     }
 }
 
