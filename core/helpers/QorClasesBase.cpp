@@ -19,8 +19,13 @@ void AsignarFormatoRegional()
 {
     // Every conversion of a stored value goes through the routines below,
     // which use the fixed formats explicitly and never a locale. What Qt
-    // shows by itself (calendars, chart axes, file dialogs) is Spanish
-    // whatever the machine's regional settings are.
+    // shows by itself with the default locale (calendars, chart axes, spin
+    // boxes) is Spanish whatever the machine's regional settings are. The
+    // system locale stays the machine's: Qt cannot be told another for one
+    // process, and the environment (LANG, LC_ALL) would reach every program
+    // this one starts. The few texts Qt writes with it, or with the C locale,
+    // are the program's own where they show (the file dialogs' sizes and
+    // dates, QorDialogoFicheros.h; the preview's zoom, QorVistaPreviaInforme.h).
     QLocale::setDefault(LocalePantalla());
 }
 

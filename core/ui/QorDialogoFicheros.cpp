@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -49,6 +51,23 @@ QString TQorProveedorIconosPorNombre::type(const QFileInfo &info) const
     return sufijo.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + sufijo.toUpper();
 }
 
+void TQorDelegadoDetallesFichero::initStyleOption(QStyleOptionViewItem *opcion, const QModelIndex &indice) const
+{
+    QStyledItemDelegate::initStyleOption(opcion, indice);
+    const auto *modelo = qobject_cast<const QFileSystemModel *>(indice.model());
+    if (!modelo)
+        return;
+    // The columns of QFileSystemModel: name, size, type, date modified. A
+    // folder has no size, as in Qt's own text.
+    if (indice.column() == 1 && !modelo->isDir(indice))
+        opcion->text = opcion->locale.formattedDataSize(modelo->size(indice));
+    else if (indice.column() == 3) {
+        // "5 dic 2025 10:30": the day, month and year Qt's text has, in words.
+        const QString formato = QStringLiteral("d MMM yyyy ") + opcion->locale.timeFormat(QLocale::ShortFormat);
+        opcion->text = opcion->locale.toString(modelo->lastModified(indice), formato);
+    }
+}
+
 TQorProveedorIconosPorNombre *TQorProveedorIconosPorNombre::Comun()
 {
     static TQorProveedorIconosPorNombre proveedor;
@@ -64,6 +83,12 @@ TQorDialogoFicheros::TQorDialogoFicheros(QWidget *padre, const QString &titulo, 
     // the model through the event loop, after the provider below is set.
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(TQorProveedorIconosPorNombre::Comun());
+    // The detailed view (the list view shows the names only).
+    if (auto *detalle = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        auto *delegado = new TQorDelegadoDetallesFichero(detalle);
+        detalle->setItemDelegateForColumn(1, delegado);
+        detalle->setItemDelegateForColumn(3, delegado);
+    }
     if (!carpeta.isEmpty())
         setDirectory(carpeta);
 }

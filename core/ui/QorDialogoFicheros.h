@@ -9,6 +9,11 @@
 // descriptor), so another program closing its connection would take itself
 // for the last one and delete the write-ahead log this one still writes to.
 //
+// Its detailed view writes a file's size and date in the program's Spanish
+// ("1,46 KiB", "5 dic 2025 10:30"): Qt's file-system model writes them with
+// the machine's regional settings, English on a machine that has none, and
+// Qt has no way to set those for one process.
+//
 // Dialogs run through EjecutarDialogoModal, so tests can answer them.
 
 #include <QFileDialog>
@@ -16,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 class QWidget;
 
@@ -32,6 +38,16 @@ public:
 
 private:
     QMimeDatabase mimes_;
+};
+
+// Size and date columns of a view on a QFileSystemModel, written with the
+// view's locale (the program's) from the model's values.
+class TQorDelegadoDetallesFichero : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcion, const QModelIndex &indice) const override;
 };
 
 class TQorDialogoFicheros : public QFileDialog {

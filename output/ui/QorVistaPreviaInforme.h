@@ -1,7 +1,9 @@
 #pragma once
 // The print preview window of prepared reports (Qt's print preview dialog):
 // pages as the report laid them out, with printing to any printer of the
-// system from the window itself.
+// system from the window itself. Its zoom box is the program's own, which
+// writes and reads the zoom in Spanish ("51,9 %"): Qt's writes it with the
+// C locale ("51.9%").
 
 #include "QorInformePreparado.h"
 

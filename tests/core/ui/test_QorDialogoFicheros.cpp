@@ -4,13 +4,19 @@
 #include "QorConnection.h"
 #include "QorQuery.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPersistentModelIndex>
+#include <QProxyStyle>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
@@ -19,6 +25,37 @@
 #include <functional>
 
 namespace {
+
+// Qt's own texts that follow the system's locale come out in English on a
+// machine without regional settings (LANG unset: the C locale). This program
+// runs so, whatever the settings of the machine that runs it; set before
+// main, so before Qt first reads the environment.
+const bool kSistemaSinIdioma = [] {
+    qputenv("LC_ALL", "C.UTF-8");
+    return true;
+}();
+
+// Keeps the text of every item a view draws: what the user reads there.
+class EstiloQueAnotaTextos : public QProxyStyle {
+public:
+    void drawControl(ControlElement elemento, const QStyleOption *opcion, QPainter *pintor,
+                     const QWidget *widget) const override
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(opcion);
+            item && elemento == CE_ItemViewItem)
+            Textos.append({item->index, item->text});
+        QProxyStyle::drawControl(elemento, opcion, pintor, widget);
+    }
+    QString TextoDe(const QModelIndex &indice) const
+    {
+        for (const auto &[i, texto] : Textos)
+            if (i == indice)
+                return texto;
+        return QStringLiteral("(no se ha dibujado)");
+    }
+
+    mutable QList<std::pair<QPersistentModelIndex, QString>> Textos;
+};
 
 // The names of the files of a folder that are opened while it is watched
 // (inotify), in the order they were opened.
@@ -121,6 +158,41 @@ TEST_F(DialogoFicheros, ListarUnaCarpetaNoAbreNingunoDeSusFicheros)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     f.close();
     EXPECT_EQ(vigia.Abiertos().join(QLatin1Char(' ')).toStdString(), "notas");
+}
+
+// The detailed view writes a file's size and date as the program's screens
+// do, not as the machine's regional settings (none here) would.
+TEST_F(DialogoFicheros, LaVistaDetalladaMuestraTamanyoYFechaEnEspanyol)
+{
+    ASSERT_TRUE(kSistemaSinIdioma);
+    ASSERT_EQ(QLocale::system().language(), QLocale::C);
+    const QString ruta = QDir(Carpeta()).filePath(QStringLiteral("factura.pdf"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1500, 'x'));
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 12, 5), QTime(10, 30)), QFileDevice::FileModificationTime));
+    }
+    TQorDialogoFicheros dialogo(nullptr, QStringLiteral("Abrir"), Carpeta());
+    dialogo.setViewMode(QFileDialog::Detail);
+    dialogo.resize(1200, 600);
+    ListarCarpetaEnDialogo(dialogo, Carpeta());
+    ASSERT_FALSE(HasFatalFailure());
+    auto *vista = dialogo.findChild<QTreeView *>();
+    ASSERT_NE(vista, nullptr);
+    EstiloQueAnotaTextos estilo;
+    vista->setStyle(&estilo);
+    vista->grab();
+    vista->setStyle(nullptr);
+
+    const QModelIndex fichero = dialogo.findChild<QFileSystemModel *>()->index(ruta);
+    struct Caso {
+        int columna;
+        const char *texto;
+    };
+    for (const Caso &c : {Caso{0, "factura.pdf"}, Caso{1, "1,46 KiB"}, Caso{3, "5 dic 2025 10:30"}})
+        EXPECT_EQ(estilo.TextoDe(fichero.siblingAtColumn(c.columna)).toStdString(), c.texto) << "columna " << c.columna;
 }
 
 // The type text depends on the name only: the same bytes in files of
