@@ -39,6 +39,7 @@ public:
     {
         // The texts follow the plot whenever the chart is laid out again.
         QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] {
+            AjustarMarcas();
             AjustarTitulos();
             ColocarEtiquetas();
         });
@@ -50,6 +51,7 @@ public:
         titulos_.clear();
         ejeTitulos_ = nullptr;
         cadaTitulo_ = 1;
+        ejeValores_ = nullptr;
         QChart *grafico = vista_->chart();
         grafico->removeAllSeries();
         for (QAbstractAxis *eje : grafico->axes())
@@ -59,6 +61,7 @@ public:
         case wvTotalRentabilidad: Totales(grafico, series); break;
         case wvGastosPorTipo: Tarta(grafico, series); break;
         }
+        AjustarMarcas();
         AjustarTitulos();
         ColocarEtiquetas();
     }
@@ -78,22 +81,50 @@ private:
     static QColor Color(const TQorSerieGrafico &s) { return QColor(QRgb(s.Color)); }
 
     // The value axis: round ticks over the values, with room above the
-    // highest one for its text.
-    static QCategoryAxis *EjeValores(double minimo, double maximo)
+    // highest one for its text (a fifth of the values' span: a text's height
+    // on a chart of the page's size).
+    QCategoryAxis *EjeValores(double minimo, double maximo)
     {
-        const double margen = maximo > 0 ? (maximo - minimo) * 0.08 : 0;
-        const TQorEscalaGrafico escala = TQorEscalaGrafico::Calcular(minimo, maximo + margen);
+        minimoValores_ = minimo;
+        maximoValores_ = maximo + (maximo > 0 ? (maximo - minimo) * 0.2 : 0);
         // A category axis with a label at each tick: a value axis writes its
         // ticks through the locale, which leaves "2000" without its dot.
-        auto *eje = new QCategoryAxis;
-        eje->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        eje->setStartValue(escala.Minimo);
+        ejeValores_ = new QCategoryAxis;
+        ejeValores_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        marcasValores_ = kMarcas;
+        PonerMarcas();
+        return ejeValores_;
+    }
+
+    void PonerMarcas()
+    {
+        const TQorEscalaGrafico escala = TQorEscalaGrafico::Calcular(minimoValores_, maximoValores_, marcasValores_);
+        for (const QString &marca : ejeValores_->categoriesLabels())
+            ejeValores_->remove(marca);
+        ejeValores_->setStartValue(escala.Minimo);
         const QVector<double> marcas = escala.Marcas();
         const QStringList textos = escala.Etiquetas();
         for (int i = 0; i < marcas.size(); ++i)
-            eje->append(textos[i], marcas[i]);
-        eje->setRange(escala.Minimo, escala.Maximo);
-        return eje;
+            ejeValores_->append(textos[i], marcas[i]);
+        ejeValores_->setRange(escala.Minimo, escala.Maximo);
+    }
+
+    // Fewer ticks on a low chart: Qt Charts cuts the ticks' texts ("...")
+    // once they stand closer than their height.
+    void AjustarMarcas()
+    {
+        const QRectF area = vista_->chart()->plotArea();
+        if (!ejeValores_ || !area.isValid())
+            return;
+        const double alto = QFontMetricsF(ejeValores_->labelsFont()).height() * 1.5;
+        int marcas = kMarcas;
+        while (marcas > 1 &&
+               (TQorEscalaGrafico::Calcular(minimoValores_, maximoValores_, marcas).Marcas().size() - 1) * alto > area.height())
+            --marcas;
+        if (marcas == marcasValores_)
+            return;
+        marcasValores_ = marcas;
+        PonerMarcas();
     }
 
     void Evolucion(QChart *grafico, const QVector<TQorSerieGrafico> &series)
@@ -125,7 +156,14 @@ private:
                 linea->setColor(Color(s));
                 linea->setPointsVisible(true);
             } else {
-                auto *area = new QAreaSeries(linea);
+                // Filled down to zero, not to the foot of the axis (which may hold losses).
+                auto *cero = new QLineSeries;
+                for (const TQorPuntoGrafico &p : s.Puntos)
+                    cero->append(p.X, 0);
+                auto *area = new QAreaSeries(linea, cero);
+                // The area does not own its lines: they go with it.
+                linea->setParent(area);
+                cero->setParent(area);
                 QColor color = Color(s);
                 area->setBorderColor(color);
                 color.setAlpha(160);
@@ -278,6 +316,10 @@ private:
     QVector<QPair<QString, double>> titulos_;      // every period's title and x
     QCategoryAxis *ejeTitulos_ = nullptr;          // borrowed: the chart's axis of those titles
     int cadaTitulo_ = 1;                           // one title written in every so many
+    static constexpr int kMarcas = 5;              // ticks asked for on a chart of the page's size
+    QCategoryAxis *ejeValores_ = nullptr;          // borrowed: the chart's value axis
+    double minimoValores_ = 0, maximoValores_ = 0; // what it must hold
+    int marcasValores_ = kMarcas;
     QObject receptor_;   // last: gone first, so no layout reaches a half-destroyed chart object
 };
 

@@ -240,7 +240,7 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the axes of the earlier ranges
 
-    // The evolution: from -700 to 2.500, ticks every 500 from -1.000, with
+    // The evolution: from -700 to 2.500, ticks every 1.000 from -1.000, with
     // room above the highest point for its amount.
     QChart *evolucion = p->chEvolucionRentabilidad->chart();
     const QList<QAbstractAxis *> ejesY = evolucion->axes(Qt::Vertical);
@@ -248,11 +248,11 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
     auto *ejeY = qobject_cast<QCategoryAxis *>(ejesY[0]);
     ASSERT_TRUE(ejeY) << "the value axis is no axis of our own ticks";
     EXPECT_EQ(ejeY->categoriesLabels(),
-              (QStringList{"-1.000", "-500", "0", "500", "1.000", "1.500", "2.000", "2.500", "3.000"}));
+              (QStringList{"-1.000", "0", "1.000", "2.000", "3.000", "4.000"}));
     for (const QString &marca : ejeY->categoriesLabels())
         EXPECT_EQ(ejeY->endValue(marca), TextoANumero(marca)) << marca.toStdString();
     EXPECT_EQ(ejeY->min(), -1000);
-    EXPECT_EQ(ejeY->max(), 3000);
+    EXPECT_EQ(ejeY->max(), 4000);
     const QList<QAbstractAxis *> ejesX = evolucion->axes(Qt::Horizontal);
     ASSERT_EQ(ejesX.size(), 1);
     auto *ejeX = qobject_cast<QCategoryAxis *>(ejesX[0]);
@@ -269,9 +269,10 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
         const QString todos = dibujados.join(QStringLiteral(" | "));
         EXPECT_FALSE(todos.contains(QStringLiteral("..."))) << todos.toStdString();
         EXPECT_TRUE(dibujados.filter(sinPunto).isEmpty()) << todos.toStdString();
-        if (vista == p->chEvolucionRentabilidad)
+        if (vista == p->chEvolucionRentabilidad) {
             for (const QString &texto : titulos + ejeY->categoriesLabels())
                 EXPECT_TRUE(dibujados.contains(texto)) << texto.toStdString() << " in " << todos.toStdString();
+        }
     }
 
     // The profit's amounts: each month that has one, in the money format,
@@ -288,9 +289,9 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
     EXPECT_EQ(textos, esperados);
     ComprobarQueCabenSinTaparse(p->chEvolucionRentabilidad, escritos);
 
-    // Narrow: one title in every so many, whole; the amounts that would
-    // cover another are left out, the rest still fit.
-    p->chEvolucionRentabilidad->setFixedSize(400, 300);
+    // Small: one title in every so many and fewer ticks, all whole; the
+    // amounts that would cover another are left out, the rest still fit.
+    p->chEvolucionRentabilidad->setFixedSize(400, 170);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QStringList pocos = ejeX->categoriesLabels();
@@ -306,7 +307,7 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
     EXPECT_FALSE(escritos.isEmpty());
     ComprobarQueCabenSinTaparse(p->chEvolucionRentabilidad, escritos);
 
-    // The totals: the legend and the bars in the money format, ticks every 2.000.
+    // The totals: the legend and the bars in the money format, ticks every 5.000.
     QChart *totales = p->chRentabilidadTotal->chart();
     QStringList leyenda;
     for (QLegendMarker *marca : totales->legend()->markers())
@@ -315,7 +316,7 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
     auto *ejeTotales = qobject_cast<QCategoryAxis *>(totales->axes(Qt::Vertical).value(0));
     ASSERT_TRUE(ejeTotales);
     EXPECT_EQ(ejeTotales->categoriesLabels(),
-              (QStringList{"0", "2.000", "4.000", "6.000", "8.000", "10.000", "12.000", "14.000"}));
+              (QStringList{"0", "5.000", "10.000", "15.000", "20.000"}));
     escritos = ImportesEscritos(p->chRentabilidadTotal);
     textos.clear();
     for (const ImporteEscrito &e : escritos)
