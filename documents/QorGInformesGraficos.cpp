@@ -7,6 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 void Filtro(TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo, TQorTipoFiltro comparacion, const char *control)
@@ -32,6 +35,45 @@ const QString kGastos = QStringLiteral("GASTOS");
 const QString kBeneficios = QStringLiteral("BENEFICIOS");
 
 } // namespace
+
+TQorEscalaGrafico TQorEscalaGrafico::Calcular(double minimo, double maximo, int marcas)
+{
+    const double bajo = std::min(0.0, minimo), alto = std::max(0.0, maximo);
+    // The step nearest to the range over the ticks asked for, rounded to 1, 2
+    // or 5 times a power of ten; below one the ticks would need decimals.
+    const double aproximado = (alto - bajo) / std::max(1, marcas);
+    double paso = 1;
+    if (aproximado > 1) {
+        const double potencia = std::pow(10.0, std::floor(std::log10(aproximado)));
+        const double fraccion = aproximado / potencia;
+        paso = (fraccion < 1.5 ? 1 : fraccion < 3 ? 2 : fraccion < 7 ? 5 : 10) * potencia;
+    }
+    TQorEscalaGrafico escala;
+    escala.Paso = paso;
+    escala.Minimo = std::floor(bajo / paso) * paso;
+    escala.Maximo = std::ceil(alto / paso) * paso;
+    if (escala.Maximo <= escala.Minimo)
+        escala.Maximo = escala.Minimo + paso;   // all values zero
+    return escala;
+}
+
+QVector<double> TQorEscalaGrafico::Marcas() const
+{
+    QVector<double> marcas;
+    // Counted in steps, so that no sum of doubles drifts off a round value.
+    const qint64 primero = std::llround(Minimo / Paso), ultimo = std::llround(Maximo / Paso);
+    for (qint64 i = primero; i <= ultimo; ++i)
+        marcas.append(double(i) * Paso);
+    return marcas;
+}
+
+QStringList TQorEscalaGrafico::Etiquetas() const
+{
+    QStringList etiquetas;
+    for (const double marca : Marcas())
+        etiquetas.append(FormatearNumero(0, marca));
+    return etiquetas;
+}
 
 void TFiltrosConsultaInformesGraficos::DefinirTipoCampos()
 {
@@ -96,6 +138,10 @@ QVector<TQorPeriodoGrafico> TQorGestorInformesGraficos::CrearPeriodos(const QDat
             p.mes = periodo;
             p.descripcion = trimestres ? QStringLiteral("%1º Trim/%2").arg(periodo).arg(anyo)
                                        : NombreMes(QDate(anyo, mes, 1)) + QLatin1Char('/') + QString::number(anyo);
+            // What fits under a point of the chart: "sep 2026", "3T 2026".
+            p.descripcion_corta = (trimestres ? QString::number(periodo) + QLatin1Char('T')
+                                              : NombreMes(QDate(anyo, mes, 1)).left(3).toLower()) +
+                                  QLatin1Char(' ') + QString::number(anyo);
             periodos.append(p);
         }
     }
@@ -111,9 +157,15 @@ int TQorGestorInformesGraficos::AgruparPor() const
     return agrupar == 2 ? 2 : 1;
 }
 
+QString TQorGestorInformesGraficos::TextoImporte(double valor, const QString &simboloMoneda)
+{
+    const QString importe = FormatearNumero(2, valor);
+    return simboloMoneda.isEmpty() ? importe : importe + QLatin1Char(' ') + simboloMoneda;
+}
+
 QString TQorGestorInformesGraficos::Importe(double valor) const
 {
-    return FormatearNumero(2, valor) + (ParamForm ? ParamForm->Simbolo_Moneda : QString());
+    return TextoImporte(valor, ParamForm ? ParamForm->Simbolo_Moneda : QString());
 }
 
 void TQorGestorInformesGraficos::AbrirSumas(TQorQuery &q, const QString &tabla, const QString &agrupar)
@@ -173,9 +225,11 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
         beneficios{kBeneficios, kColorBeneficios, {}};
     for (int i = 0; i < DatosGrafica.size(); ++i) {
         const TQorPeriodoGrafico &p = DatosGrafica[i];
-        ingresos.Puntos.append({double(i), R2(p.importe_base_ventas), p.descripcion});
-        gastos.Puntos.append({double(i), R2(p.importe_base_gastos), p.descripcion});
-        beneficios.Puntos.append({double(i), R2(p.importe_base_ventas - p.importe_base_gastos), QString()});
+        const double venta = R2(p.importe_base_ventas), gasto = R2(p.importe_base_gastos),
+                     beneficio = R2(p.importe_base_ventas - p.importe_base_gastos);
+        ingresos.Puntos.append({double(i), venta, p.descripcion, p.descripcion_corta, Importe(venta)});
+        gastos.Puntos.append({double(i), gasto, p.descripcion, p.descripcion_corta, Importe(gasto)});
+        beneficios.Puntos.append({double(i), beneficio, QString(), p.descripcion_corta, Importe(beneficio)});
     }
     return {ingresos, gastos, beneficios};
 }
@@ -191,7 +245,7 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::TotalesRentabilidad()
     }
     const double ingresos = importes[0], gastos = importes[1], beneficios = ingresos - gastos;
     const auto serie = [this](const QString &titulo, quint32 color, double importe) {
-        return TQorSerieGrafico{titulo, color, {{0, R2(importe), Importe(importe)}}};
+        return TQorSerieGrafico{titulo, color, {{0, R2(importe), Importe(importe), QString(), Importe(importe)}}};
     };
     return {serie(kIngresos, kColorIngresos, ingresos), serie(kGastos, kColorGastos, gastos),
             serie(kBeneficios, kColorBeneficios, beneficios)};
@@ -210,7 +264,8 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
     for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
         const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
         const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
-        serie.Puntos.append({double(tipo), R2(base), tipos.value(tipo) + QStringLiteral(" - ") + Importe(base)});
+        serie.Puntos.append(
+            {double(tipo), R2(base), tipos.value(tipo) + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
     }
     QueryTempBase->Close();
     return {serie};

@@ -16,15 +16,21 @@
 
 #include "QorBaseHistoricos.h"
 
+#include <QStringList>
 #include <QVector>
 
 enum TQorTipoInformeGratico { wvEvolucionRentabilidad = 0, wvTotalRentabilidad = 1, wvGastosPorTipo = 2 };
 
 // One point of a series: its x, its value and the text shown with it.
+// EtiquetaCorta is the period's title as short as a chart's axis needs it
+// ("sep 2026"; empty when the point is no period) and TextoValor the value as
+// an amount ("2.400,00 €").
 struct TQorPuntoGrafico {
     double X = 0;
     double Valor = 0;
     QString Etiqueta;
+    QString EtiquetaCorta;
+    QString TextoValor;
 };
 
 struct TQorSerieGrafico {
@@ -44,11 +50,27 @@ public:
 struct TQorPeriodoGrafico {
     int id = 0;           // year * 100 + month (or quarter)
     QString descripcion;  // "Marzo/2016", "1º Trim/2016"
+    QString descripcion_corta;   // "mar 2016", "1T 2016"
     int ref_empresa = -1;
     int anyo = 0;
     int mes = 0;          // month or quarter
     double importe_base_ventas = 0, importe_iva_ventas = 0, importe_neto_ventas = 0;
     double importe_base_gastos = 0, importe_iva_gastos = 0, importe_neto_gastos = 0;
+};
+
+// A value axis with round ticks: from Minimo to Maximo every Paso, Paso being
+// 1, 2 or 5 times a power of ten and never less than one (whole amounts).
+class TQorEscalaGrafico {
+public:
+    double Minimo = 0, Maximo = 1, Paso = 1;
+
+    // The scale that holds zero and the values from minimo to maximo with
+    // about `marcas` steps.
+    static TQorEscalaGrafico Calcular(double minimo, double maximo, int marcas = 5);
+    // The tick values from Minimo to Maximo and their texts in whole amounts
+    // with the thousands dot ("-1.000", "0", "2.500").
+    QVector<double> Marcas() const;
+    QStringList Etiquetas() const;
 };
 
 class TFiltrosConsultaInformesGraficos : public TFiltrosConsultaBase {
@@ -99,6 +121,9 @@ public:
     // The periods from the month of `desde` to the month of `hasta`: months
     // (agruparPor 1) or quarters (2), amounts 0.
     static QVector<TQorPeriodoGrafico> CrearPeriodos(const QDate &desde, const QDate &hasta, int agruparPor);
+    // An amount as the program writes money: two decimals, the thousands dot,
+    // a space and the currency symbol ("2.400,00 €"; no symbol, no space).
+    static QString TextoImporte(double valor, const QString &simboloMoneda);
 
 private:
     int AgruparPor() const;

@@ -17,24 +17,41 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPieSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-// A chart view drawn from the series the figures hand over.
+// A chart view drawn from the series the figures hand over. The value axis
+// has round ticks in whole amounts and the values are written by the chart
+// itself in the program's money format (Qt Charts writes numbers through the
+// locale, which leaves "2400" without its thousands dot), where they fit.
 class TQorGraficoCharts : public IQorGrafico {
 public:
-    explicit TQorGraficoCharts(QChartView *vista) : vista_(vista) {}
+    explicit TQorGraficoCharts(QChartView *vista) : vista_(vista)
+    {
+        // The texts follow the plot whenever the chart is laid out again.
+        QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] {
+            AjustarMarcas();
+            AjustarTitulos();
+            ColocarEtiquetas();
+        });
+    }
 
     void MostrarSeries(TQorTipoInformeGratico tipo, const QVector<TQorSerieGrafico> &series) override
     {
+        etiquetas_.clear();
+        titulos_.clear();
+        ejeTitulos_ = nullptr;
+        cadaTitulo_ = 1;
+        ejeValores_ = nullptr;
         QChart *grafico = vista_->chart();
         grafico->removeAllSeries();
         for (QAbstractAxis *eje : grafico->axes())
@@ -44,36 +61,109 @@ public:
         case wvTotalRentabilidad: Totales(grafico, series); break;
         case wvGastosPorTipo: Tarta(grafico, series); break;
         }
+        AjustarMarcas();
+        AjustarTitulos();
+        ColocarEtiquetas();
     }
 
 private:
+    // A value written by a point (or over a bar): where in the series' values,
+    // what, in which colour, and below the point rather than above.
+    struct TEtiquetaValor {
+        QAbstractSeries *Serie = nullptr;
+        QPointF Posicion;
+        QString Texto;
+        QColor Color;
+        int Punto = 0;
+        bool Debajo = false;
+    };
+
     static QColor Color(const TQorSerieGrafico &s) { return QColor(QRgb(s.Color)); }
 
-    static void Evolucion(QChart *grafico, const QVector<TQorSerieGrafico> &series)
+    // The value axis: round ticks over the values, with room above the
+    // highest one for its text (a fifth of the values' span: a text's height
+    // on a chart of the page's size).
+    QCategoryAxis *EjeValores(double minimo, double maximo)
+    {
+        minimoValores_ = minimo;
+        maximoValores_ = maximo + (maximo > 0 ? (maximo - minimo) * 0.2 : 0);
+        // A category axis with a label at each tick: a value axis writes its
+        // ticks through the locale, which leaves "2000" without its dot.
+        ejeValores_ = new QCategoryAxis;
+        ejeValores_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        marcasValores_ = kMarcas;
+        PonerMarcas();
+        return ejeValores_;
+    }
+
+    void PonerMarcas()
+    {
+        const TQorEscalaGrafico escala = TQorEscalaGrafico::Calcular(minimoValores_, maximoValores_, marcasValores_);
+        for (const QString &marca : ejeValores_->categoriesLabels())
+            ejeValores_->remove(marca);
+        ejeValores_->setStartValue(escala.Minimo);
+        const QVector<double> marcas = escala.Marcas();
+        const QStringList textos = escala.Etiquetas();
+        for (int i = 0; i < marcas.size(); ++i)
+            ejeValores_->append(textos[i], marcas[i]);
+        ejeValores_->setRange(escala.Minimo, escala.Maximo);
+    }
+
+    // Fewer ticks on a low chart: Qt Charts cuts the ticks' texts ("...")
+    // once they stand closer than their height.
+    void AjustarMarcas()
+    {
+        const QRectF area = vista_->chart()->plotArea();
+        if (!ejeValores_ || !area.isValid())
+            return;
+        const double alto = QFontMetricsF(ejeValores_->labelsFont()).height() * 1.5;
+        int marcas = kMarcas;
+        while (marcas > 1 &&
+               (TQorEscalaGrafico::Calcular(minimoValores_, maximoValores_, marcas).Marcas().size() - 1) * alto > area.height())
+            --marcas;
+        if (marcas == marcasValores_)
+            return;
+        marcasValores_ = marcas;
+        PonerMarcas();
+    }
+
+    void Evolucion(QChart *grafico, const QVector<TQorSerieGrafico> &series)
     {
         auto *ejeX = new QCategoryAxis;
         ejeX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        auto *ejeY = new QValueAxis;
+        ejeX->setStartValue(-0.5);
         double minimo = 0, maximo = 0, ultimoX = 0;
         for (const TQorSerieGrafico &s : series) {
             auto *linea = new QLineSeries;
-            for (const TQorPuntoGrafico &p : s.Puntos) {
+            const bool beneficios = s.Titulo == QLatin1String("BENEFICIOS");
+            for (int i = 0; i < s.Puntos.size(); ++i) {
+                const TQorPuntoGrafico &p = s.Puntos[i];
                 linea->append(p.X, p.Valor);
                 minimo = std::min(minimo, p.Valor);
                 maximo = std::max(maximo, p.Valor);
                 ultimoX = std::max(ultimoX, p.X);
-                if (!p.Etiqueta.isEmpty() && !ejeX->categoriesLabels().contains(p.Etiqueta))
-                    ejeX->append(p.Etiqueta, p.X);
+                const QString titulo = p.EtiquetaCorta.isEmpty() ? p.Etiqueta : p.EtiquetaCorta;
+                if (!titulo.isEmpty() && !ejeX->categoriesLabels().contains(titulo)) {
+                    ejeX->append(titulo, p.X);
+                    titulos_.append({titulo, p.X});
+                }
+                // The profit's value by each point; a month without movement says nothing.
+                if (beneficios && p.Valor != 0)
+                    etiquetas_.append({linea, QPointF(p.X, p.Valor), p.TextoValor, Color(s).darker(140), i, false});
             }
             QAbstractSeries *dibujada = linea;
-            if (s.Titulo == QLatin1String("BENEFICIOS")) {
-                // The profit as a line with its values written at each point.
+            if (beneficios) {
                 linea->setColor(Color(s));
                 linea->setPointsVisible(true);
-                linea->setPointLabelsVisible(true);
-                linea->setPointLabelsFormat(QStringLiteral("@yPoint"));
             } else {
-                auto *area = new QAreaSeries(linea);
+                // Filled down to zero, not to the foot of the axis (which may hold losses).
+                auto *cero = new QLineSeries;
+                for (const TQorPuntoGrafico &p : s.Puntos)
+                    cero->append(p.X, 0);
+                auto *area = new QAreaSeries(linea, cero);
+                // The area does not own its lines: they go with it.
+                linea->setParent(area);
+                cero->setParent(area);
                 QColor color = Color(s);
                 area->setBorderColor(color);
                 color.setAlpha(160);
@@ -83,17 +173,19 @@ private:
             dibujada->setName(s.Titulo);
             grafico->addSeries(dibujada);
         }
-        ejeX->setRange(0, std::max(ultimoX, 1.0));
-        ejeY->setRange(minimo, maximo > minimo ? maximo * 1.1 : minimo + 1);
+        // Half a period of room on either side: the first and last points' texts stay inside.
+        ejeX->setRange(-0.5, ultimoX + 0.5);
+        QCategoryAxis *ejeY = EjeValores(minimo, maximo);
         grafico->addAxis(ejeX, Qt::AlignBottom);
         grafico->addAxis(ejeY, Qt::AlignLeft);
+        ejeTitulos_ = ejeX;
         for (QAbstractSeries *s : grafico->series()) {
             s->attachAxis(ejeX);
             s->attachAxis(ejeY);
         }
     }
 
-    static void Totales(QChart *grafico, const QVector<TQorSerieGrafico> &series)
+    void Totales(QChart *grafico, const QVector<TQorSerieGrafico> &series)
     {
         auto *barras = new QBarSeries;
         double minimo = 0, maximo = 0;
@@ -111,12 +203,20 @@ private:
             barras->append(conjunto);
         }
         barras->setName(QStringLiteral("TOTALES"));
-        barras->setLabelsVisible(true);
         grafico->addSeries(barras);
+        // Each bar's amount over its end: the sets share the width of the one
+        // category (x 0) side by side.
+        const int n = int(series.size());
+        const double ancho = barras->barWidth();
+        for (int i = 0; i < n; ++i)
+            if (!series[i].Puntos.isEmpty()) {
+                const TQorPuntoGrafico &p = series[i].Puntos[0];
+                const double x = -ancho / 2 + (i + 0.5) * ancho / n;
+                etiquetas_.append({barras, QPointF(x, p.Valor), p.TextoValor, Color(series[i]).darker(160), i, p.Valor < 0});
+            }
         auto *ejeX = new QBarCategoryAxis;
         ejeX->append(QStringLiteral("TOTALES"));
-        auto *ejeY = new QValueAxis;
-        ejeY->setRange(minimo, maximo > minimo ? maximo * 1.1 : minimo + 1);
+        QCategoryAxis *ejeY = EjeValores(minimo, maximo);
         grafico->addAxis(ejeX, Qt::AlignBottom);
         grafico->addAxis(ejeY, Qt::AlignLeft);
         barras->attachAxis(ejeX);
@@ -136,7 +236,91 @@ private:
         }
     }
 
+    // The periods' titles whole: when they do not fit side by side, only one
+    // in every so many is written (Qt Charts would cut every one of them; it
+    // gives each title the plot's width over the number of titles plus one).
+    void AjustarTitulos()
+    {
+        const QRectF area = vista_->chart()->plotArea();
+        if (!ejeTitulos_ || titulos_.size() < 2 || !area.isValid())
+            return;
+        const QFontMetricsF medidas(ejeTitulos_->labelsFont());
+        double ancho = 0;
+        for (const auto &t : titulos_)
+            ancho = std::max(ancho, medidas.horizontalAdvance(t.first));
+        constexpr double kHueco = 16;   // the axis' padding on both sides of a title, and some air
+        const int n = int(titulos_.size());
+        int cada = 1;
+        while (cada < n && ((n + cada - 1) / cada + 1) * (ancho + kHueco) > area.width())
+            ++cada;
+        if (cada == cadaTitulo_)
+            return;
+        cadaTitulo_ = cada;
+        for (const QString &titulo : ejeTitulos_->categoriesLabels())
+            ejeTitulos_->remove(titulo);
+        for (int i = 0; i < n; i += cada)
+            ejeTitulos_->append(titulos_[i].first, titulos_[i].second);
+    }
+
+    // Writes the values in the plot: above the point (below a negative bar),
+    // turned to the other side or pushed along when it would leave the plot,
+    // and left out when it would cover a text already written.
+    void ColocarEtiquetas()
+    {
+        QChart *grafico = vista_->chart();
+        const QRectF area = grafico->plotArea();
+        constexpr double kSeparacion = 4, kHueco = 6;
+        QVector<QRectF> escritas;
+        for (int i = 0; i < etiquetas_.size(); ++i) {
+            const TEtiquetaValor &e = etiquetas_[i];
+            if (i == textos_.size()) {
+                // Owned by the chart; kept and hidden when there are fewer values.
+                auto *nuevo = new QGraphicsSimpleTextItem(grafico);
+                nuevo->setZValue(1000);
+                nuevo->setData(0, QString::fromLatin1(TFIRentabilidad::kEtiquetaValor));
+                textos_.append(nuevo);
+            }
+            QGraphicsSimpleTextItem *texto = textos_[i];
+            texto->setText(e.Texto);
+            texto->setBrush(e.Color);
+            texto->setData(1, e.Punto);
+            const QSizeF tamanyo = texto->boundingRect().size();
+            const QPointF punto = grafico->mapToPosition(e.Posicion, e.Serie);
+            const double arriba = punto.y() - kSeparacion - tamanyo.height(), abajo = punto.y() + kSeparacion;
+            QRectF rect(QPointF(punto.x() - tamanyo.width() / 2, e.Debajo ? abajo : arriba), tamanyo);
+            if (rect.top() < area.top())
+                rect.moveTop(abajo);
+            if (rect.bottom() > area.bottom())
+                rect.moveTop(arriba);
+            if (rect.left() < area.left())
+                rect.moveLeft(area.left());
+            if (rect.right() > area.right())
+                rect.moveRight(area.right());
+            const QRectF conHueco = rect.adjusted(-kHueco / 2, 0, kHueco / 2, 0);
+            const bool cabe = area.isValid() && area.contains(rect) &&
+                              std::none_of(escritas.cbegin(), escritas.cend(),
+                                           [&](const QRectF &otra) { return otra.intersects(conHueco); });
+            texto->setVisible(cabe);
+            if (!cabe)
+                continue;
+            texto->setPos(rect.topLeft());
+            escritas.append(rect);
+        }
+        for (int i = int(etiquetas_.size()); i < textos_.size(); ++i)
+            textos_[i]->setVisible(false);
+    }
+
     QChartView *vista_;
+    QVector<TEtiquetaValor> etiquetas_;
+    QVector<QGraphicsSimpleTextItem *> textos_;   // borrowed: the chart owns them
+    QVector<QPair<QString, double>> titulos_;      // every period's title and x
+    QCategoryAxis *ejeTitulos_ = nullptr;          // borrowed: the chart's axis of those titles
+    int cadaTitulo_ = 1;                           // one title written in every so many
+    static constexpr int kMarcas = 5;              // ticks asked for on a chart of the page's size
+    QCategoryAxis *ejeValores_ = nullptr;          // borrowed: the chart's value axis
+    double minimoValores_ = 0, maximoValores_ = 0; // what it must hold
+    int marcasValores_ = kMarcas;
+    QObject receptor_;   // last: gone first, so no layout reaches a half-destroyed chart object
 };
 
 namespace {

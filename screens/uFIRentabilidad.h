@@ -5,6 +5,10 @@
 // the totals of the range as bars and the expenses by type as a pie. The
 // figures are TQorGestorInformesGraficos's; this page only draws them
 // (Qt Charts, a widget library: it stays out of the headless libraries).
+// The value axes have round ticks in whole amounts; the profit's and the
+// totals' amounts are written by the page as text items of the chart (tagged
+// kEtiquetaValor), only where they fit inside the plot without covering
+// another.
 
 #include "uFrmBase.h"
 
@@ -21,6 +25,10 @@ class TQorGraficoCharts;
 class TFIRentabilidad : public TFrFrmBase {
     Q_OBJECT
 public:
+    // data(0) of a written amount; its data(1) is the point's index in its
+    // series (the bar's, on the totals).
+    static constexpr const char *kEtiquetaValor = "EtiquetaValor";
+
     explicit TFIRentabilidad(TQorParametros *parametro);
     ~TFIRentabilidad() override;
 

@@ -1,6 +1,7 @@
 // The profit charts' figures on SQLite and MariaDB (with ONLY_FULL_GROUP_BY):
-// the periods of a range by months and quarters, the income, expenses and
-// profit of each period against the invoices, the totals with the tax's
+// the periods of a range by months and quarters with their short titles, the
+// round ticks of a value axis, the income, expenses and profit of each period
+// against the invoices, the totals in the money format with the tax's
 // currency symbol, the expenses by type, cancelled invoices left out and the
 // company restriction.
 #include "PruebaBaseDatos.h"
@@ -46,6 +47,73 @@ TEST(PeriodosGrafico, MesesYTrimestresDelRango)
         EXPECT_EQ(descripciones, c.descripciones);
         EXPECT_EQ(ids, c.ids);
     }
+}
+
+// What fits under a point of the chart: the short month and the year, or the quarter.
+TEST(PeriodosGrafico, TitulosCortosParaElEje)
+{
+    const struct {
+        QDate desde, hasta;
+        int agrupar;
+        QStringList cortas;
+    } casos[] = {
+        {{2026, 1, 1}, {2026, 12, 31}, 1,
+         {"ene 2026", "feb 2026", "mar 2026", "abr 2026", "may 2026", "jun 2026", "jul 2026", "ago 2026", "sep 2026",
+          "oct 2026", "nov 2026", "dic 2026"}},
+        {{2025, 12, 1}, {2026, 1, 31}, 1, {"dic 2025", "ene 2026"}},
+        {{2025, 11, 15}, {2026, 9, 30}, 2, {"4T 2025", "1T 2026", "2T 2026", "3T 2026"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.desde.toString().toStdString() + " " + std::to_string(c.agrupar));
+        QStringList cortas;
+        for (const TQorPeriodoGrafico &p : TQorGestorInformesGraficos::CrearPeriodos(c.desde, c.hasta, c.agrupar))
+            cortas << p.descripcion_corta;
+        EXPECT_EQ(cortas, c.cortas);
+    }
+}
+
+// Ticks at 1, 2 or 5 times a power of ten, in whole amounts with the thousands
+// dot, from a tick at or below the lowest value (and zero) to one at or above
+// the highest.
+TEST(EscalaGrafico, MarcasRedondasQueCubrenLosValores)
+{
+    const struct {
+        double minimo, maximo;
+        double paso;
+        QStringList etiquetas;
+    } casos[] = {
+        {0, 2640, 500, {"0", "500", "1.000", "1.500", "2.000", "2.500", "3.000"}},
+        {0, 2400, 500, {"0", "500", "1.000", "1.500", "2.000", "2.500"}},
+        {-700, 2648, 500, {"-1.000", "-500", "0", "500", "1.000", "1.500", "2.000", "2.500", "3.000"}},
+        {-2400, -100, 500, {"-2.500", "-2.000", "-1.500", "-1.000", "-500", "0"}},   // losses only: up to zero
+        {300, 940, 200, {"0", "200", "400", "600", "800", "1.000"}},                 // zero is on the axis
+        {0, 123456, 20000,
+         {"0", "20.000", "40.000", "60.000", "80.000", "100.000", "120.000", "140.000"}},
+        {0, 9, 2, {"0", "2", "4", "6", "8", "10"}},
+        {0, 2.25, 1, {"0", "1", "2", "3"}},   // a tiny range: whole amounts, never "0,5"
+        {0, 0.3, 1, {"0", "1"}},
+        {0, 0, 1, {"0", "1"}},   // all zero
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.minimo) + " .. " + std::to_string(c.maximo));
+        const TQorEscalaGrafico escala = TQorEscalaGrafico::Calcular(c.minimo, c.maximo);
+        EXPECT_EQ(escala.Paso, c.paso);
+        EXPECT_EQ(escala.Etiquetas(), c.etiquetas);
+        const QVector<double> marcas = escala.Marcas();
+        ASSERT_FALSE(marcas.isEmpty());
+        EXPECT_EQ(marcas.first(), escala.Minimo);
+        EXPECT_EQ(marcas.last(), escala.Maximo);
+        EXPECT_LE(escala.Minimo, std::min(c.minimo, 0.0));
+        EXPECT_GE(escala.Maximo, c.maximo);
+    }
+}
+
+TEST(ImporteGrafico, ElFormatoDeDineroDelPrograma)
+{
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(2400, QStringLiteral("€")), QStringLiteral("2.400,00 €"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(-1234.5, QStringLiteral("€")), QStringLiteral("-1.234,50 €"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(0, QStringLiteral("$")), QStringLiteral("0,00 $"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(2400, QString()), QStringLiteral("2.400,00"));
 }
 
 class InformesGraficos : public PruebaBaseDatos {
@@ -153,6 +221,11 @@ TEST_P(InformesGraficos, EvolucionPorMesesYTrimestresConLasSumasDeLasFacturas)
     EXPECT_EQ(grafico.series[0].Color, 0x3366FFu);
     EXPECT_EQ(grafico.series[1].Color, 0xFDC951u);
     EXPECT_EQ(grafico.series[2].Color, 0x00974Bu);
+    // Under each point the short title, and the value as money.
+    QStringList puntos;
+    for (const TQorPuntoGrafico &p : grafico.series[2].Puntos)
+        puntos << p.EtiquetaCorta + QLatin1Char('=') + p.TextoValor;
+    EXPECT_EQ(puntos, (QStringList{"mar 2016=120,00 $", "abr 2016=0,00 $", "may 2016=175,00 $"}));
     ASSERT_EQ(informe.DatosGrafica.size(), 3);
     EXPECT_NEAR(informe.DatosGrafica[0].importe_neto_ventas, 150 * 1.21, 1e-9);
     EXPECT_NEAR(informe.DatosGrafica[2].importe_iva_gastos, 25 * 0.21, 1e-9);
@@ -171,30 +244,32 @@ TEST_P(InformesGraficos, EvolucionPorMesesYTrimestresConLasSumasDeLasFacturas)
                                                   "BENEFICIOS: =0@0 =190@1"}));
 }
 
-TEST_P(InformesGraficos, TotalesConElSimboloDelImpuestoYGastosPorTipo)
+TEST_P(InformesGraficos, TotalesEnFormatoDeDineroConElSimboloDelImpuestoYGastosPorTipo)
 {
     TQorGestorInformesGraficos informe(nullptr, &Parametros, &frame);
     GraficoDePrueba grafico;
     Filtros(2, {2016, 3, 1}, {2016, 5, 31}, 1);
     informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
     EXPECT_EQ(Texto(grafico.series),
-              (QStringList{"INGRESOS: 350,00$=350@0", "GASTOS: 55,00$=55@0", "BENEFICIOS: 295,00$=295@0"}));
+              (QStringList{"INGRESOS: 350,00 $=350@0", "GASTOS: 55,00 $=55@0", "BENEFICIOS: 295,00 $=295@0"}));
+    ASSERT_EQ(grafico.series.size(), 3);
+    EXPECT_EQ(grafico.series[1].Puntos.value(0).TextoValor, QStringLiteral("55,00 $"));
     informe.CargarInformeGrafico(&grafico, wvGastosPorTipo);
-    EXPECT_EQ(Texto(grafico.series), (QStringList{"GASTOS: Alquiler - 35,00$=35@1 Luz - 20,00$=20@2"}));
+    EXPECT_EQ(Texto(grafico.series), (QStringList{"GASTOS: Alquiler - 35,00 $=35@1 Luz - 20,00 $=20@2"}));
 
-    // A range without expenses: an empty pie and expenses "0,00".
+    // A range without expenses: an empty pie and expenses "0,00 $".
     Filtros(2, {2016, 4, 1}, {2016, 4, 30}, 1);
     informe.CargarInformeGrafico(&grafico, wvGastosPorTipo);
     EXPECT_EQ(Texto(grafico.series), (QStringList{"GASTOS: "}));
     informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
     EXPECT_EQ(Texto(grafico.series),
-              (QStringList{"INGRESOS: 0,00$=0@0", "GASTOS: 0,00$=0@0", "BENEFICIOS: 0,00$=0@0"}));
+              (QStringList{"INGRESOS: 0,00 $=0@0", "GASTOS: 0,00 $=0@0", "BENEFICIOS: 0,00 $=0@0"}));
 
     // Company 5 chosen by id.
     Filtros(5, {2016, 1, 1}, {2016, 12, 31}, 1);
     informe.CargarInformeGrafico(&grafico, wvTotalRentabilidad);
     EXPECT_EQ(Texto(grafico.series),
-              (QStringList{"INGRESOS: 1.000,00$=1000@0", "GASTOS: 400,00$=400@0", "BENEFICIOS: 600,00$=600@0"}));
+              (QStringList{"INGRESOS: 1.000,00 $=1000@0", "GASTOS: 400,00 $=400@0", "BENEFICIOS: 600,00 $=600@0"}));
 }
 
 } // namespace
