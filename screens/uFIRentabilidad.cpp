@@ -54,8 +54,10 @@ public:
         ejeValores_ = nullptr;
         QChart *grafico = vista_->chart();
         grafico->removeAllSeries();
-        for (QAbstractAxis *eje : grafico->axes())
-            grafico->removeAxis(eje);
+        for (QAbstractAxis *eje : grafico->axes()) {
+            grafico->removeAxis(eje);   // the chart lets go of it: it is ours to delete
+            delete eje;
+        }
         switch (tipo) {
         case wvEvolucionRentabilidad: Evolucion(grafico, series); break;
         case wvTotalRentabilidad: Totales(grafico, series); break;
