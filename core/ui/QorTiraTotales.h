@@ -3,12 +3,20 @@
 // boxes named after the totals the list writes into them by name
 // (edTotalRegistros, edTotalImporteNeto...). The list fills them after each
 // query or filter; the strip only shows them.
+//
+// Each total is one unit (title, box, currency symbol) that is never split
+// nor squeezed: when the units do not fit the strip's width they flow onto
+// more rows, and the strip asks its page for that height (heightForWidth).
+// A box is at least the width given and grows with its text. The layout
+// keeps the three widgets of a unit next to each other in its item order,
+// so a page may find a box's title before it and its symbol after it
+// (layout()->indexOf); a unit whose widgets are all hidden takes no room.
 
 #include <QWidget>
 
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class TQorCapaTotales;
 
 class TQorTiraTotales : public QWidget {
     Q_OBJECT
@@ -17,10 +25,11 @@ public:
 
     // A titled box <nombre> (its title "lb" + the name without its "ed");
     // moneda adds the currency symbol after it (filled by
-    // AsignarSimboloMoneda). The title label is returned in etiqueta.
+    // AsignarSimboloMoneda). ancho is the box's least width. The title label
+    // is returned in etiqueta.
     QLineEdit *Total(const QString &nombre, const QString &titulo, int ancho = 110, bool moneda = false,
                      QLabel **etiqueta = nullptr);
 
 private:
-    QHBoxLayout *capa_ = nullptr;
+    TQorCapaTotales *capa_ = nullptr;
 };
