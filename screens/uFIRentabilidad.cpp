@@ -22,12 +22,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPieSeries>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 // A chart view drawn from the series the figures hand over. The value axis
 // has round ticks in whole amounts and the values are written by the chart
@@ -39,6 +42,7 @@ public:
     {
         // The texts follow the plot whenever the chart is laid out again.
         QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] {
+            AjustarLeyenda();
             AjustarMarcas();
             AjustarTitulos();
             ColocarEtiquetas();
@@ -63,6 +67,7 @@ public:
         case wvTotalRentabilidad: Totales(grafico, series); break;
         case wvGastosPorTipo: Tarta(grafico, series); break;
         }
+        AjustarLeyenda();
         AjustarMarcas();
         AjustarTitulos();
         ColocarEtiquetas();
@@ -236,6 +241,38 @@ private:
             }
             grafico->addSeries(tarta);
         }
+    }
+
+    // The legend in a row on top while its entries fit the chart's width side
+    // by side; else in a column at the right, where each has a line of its
+    // own (a row that does not fit has its entries cut with "...").
+    void AjustarLeyenda()
+    {
+        QChart *grafico = vista_->chart();
+        QLegend *leyenda = grafico->legend();
+        if (!leyenda->isVisible())
+            return;
+        const QFontMetricsF medidas(leyenda->font());
+        // An entry: its marker, its text and the room Qt Charts leaves around
+        // both (a column is given a few points less than it asks for, and its
+        // entries are cut to that: it is asked for with some to spare).
+        constexpr double kHuecoEntrada = 24, kHolguraColumna = 16;
+        double fila = 0, columna = 0;
+        for (QLegendMarker *marca : leyenda->markers())
+            if (marca->isVisible()) {
+                const double entrada = medidas.height() + medidas.horizontalAdvance(marca->label()) + kHuecoEntrada;
+                fila += entrada;
+                columna = std::max(columna, entrada + kHolguraColumna);
+            }
+        const QMarginsF margenes = grafico->margins();
+        const double disponible = grafico->size().width() - margenes.left() - margenes.right();
+        const bool enFila = fila <= disponible;
+        const double minimo = enFila ? 0 : std::ceil(columna);
+        if (leyenda->minimumWidth() != minimo)
+            leyenda->setMinimumWidth(minimo);
+        const Qt::Alignment alineacion = enFila ? Qt::AlignTop : Qt::AlignRight;
+        if (leyenda->alignment() != alineacion)
+            leyenda->setAlignment(alineacion);
     }
 
     // The periods' titles whole: when they do not fit side by side, only one

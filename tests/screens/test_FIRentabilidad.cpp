@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -323,6 +324,23 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
         textos << e.texto;
     EXPECT_EQ(textos, (QStringList{"12.750,50 €", "3.300,00 €", "9.450,50 €"}));
     ComprobarQueCabenSinTaparse(p->chRentabilidadTotal, escritos);
+
+    // On a 1 024 px screen the totals' legend does not fit in one row beside
+    // the expenses: it stands in a column, every entry whole; at full screen
+    // it is back in its row on top.
+    for (const auto &[ancho, alto, alineacion] :
+         {std::tuple{1024, 700, Qt::AlignRight}, std::tuple{1920, 1040, Qt::AlignTop}}) {
+        SCOPED_TRACE(ancho);
+        Pestanyas.resize(ancho, alto);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(totales->legend()->alignment(), alineacion);
+        const QStringList dibujados = TextosDibujados(p->chRentabilidadTotal);
+        const QString todos = dibujados.join(QStringLiteral(" | "));
+        EXPECT_FALSE(todos.contains(QStringLiteral("..."))) << todos.toStdString();
+        for (const QString &entrada : leyenda)
+            EXPECT_TRUE(dibujados.contains(entrada)) << entrada.toStdString() << " in " << todos.toStdString();
+    }
 }
 
 TEST_P(PaginaRentabilidad, UnGraficoDibujadoFueraDePantallaNoEstaVacio)
