@@ -52,6 +52,7 @@ public:
     void MostrarSeries(TQorTipoInformeGratico tipo, const QVector<TQorSerieGrafico> &series) override
     {
         etiquetas_.clear();
+        barras_.clear();
         titulos_.clear();
         ejeTitulos_ = nullptr;
         cadaTitulo_ = 1;
@@ -213,13 +214,17 @@ private:
         grafico->addSeries(barras);
         // Each bar's amount over its end: the sets share the width of the one
         // category (x 0) side by side.
+        // A total of nothing has no bar and no amount (the legend says it).
         const int n = int(series.size());
         const double ancho = barras->barWidth();
         for (int i = 0; i < n; ++i)
             if (!series[i].Puntos.isEmpty()) {
                 const TQorPuntoGrafico &p = series[i].Puntos[0];
-                const double x = -ancho / 2 + (i + 0.5) * ancho / n;
-                etiquetas_.append({barras, QPointF(x, p.Valor), p.TextoValor, Color(series[i]).darker(160), i, p.Valor < 0});
+                const double izquierda = -ancho / 2 + i * ancho / n;
+                barras_.append({barras, QRectF(QPointF(izquierda, 0), QPointF(izquierda + ancho / n, p.Valor))});
+                if (p.Valor != 0)
+                    etiquetas_.append({barras, QPointF(izquierda + ancho / n / 2, p.Valor), p.TextoValor,
+                                       Color(series[i]).darker(160), i, p.Valor < 0});
             }
         auto *ejeX = new QBarCategoryAxis;
         ejeX->append(QStringLiteral("TOTALES"));
@@ -303,13 +308,16 @@ private:
 
     // Writes the values in the plot: above the point (below a negative bar),
     // turned to the other side or pushed along when it would leave the plot,
-    // and left out when it would cover a text already written.
+    // and left out when it would cover a bar or a text already written.
     void ColocarEtiquetas()
     {
         QChart *grafico = vista_->chart();
         const QRectF area = grafico->plotArea();
         constexpr double kSeparacion = 4, kHueco = 6;
         QVector<QRectF> escritas;
+        for (const auto &[serie, barra] : barras_)
+            escritas.append(QRectF(grafico->mapToPosition(barra.topLeft(), serie),
+                                   grafico->mapToPosition(barra.bottomRight(), serie)).normalized());
         for (int i = 0; i < etiquetas_.size(); ++i) {
             const TEtiquetaValor &e = etiquetas_[i];
             if (i == textos_.size()) {
@@ -351,6 +359,7 @@ private:
 
     QChartView *vista_;
     QVector<TEtiquetaValor> etiquetas_;
+    QVector<QPair<QAbstractSeries *, QRectF>> barras_;   // each total's bar, in the chart's values
     QVector<QGraphicsSimpleTextItem *> textos_;   // borrowed: the chart owns them
     QVector<QPair<QString, double>> titulos_;      // every period's title and x
     QCategoryAxis *ejeTitulos_ = nullptr;          // borrowed: the chart's axis of those titles

@@ -340,6 +340,22 @@ TEST_P(PaginaRentabilidad, UnAnyoDeFacturasSeLeeEnteroConMarcasRedondasYMesesCor
         EXPECT_FALSE(todos.contains(QStringLiteral("..."))) << todos.toStdString();
         for (const QString &entrada : leyenda)
             EXPECT_TRUE(dibujados.contains(entrada)) << entrada.toStdString() << " in " << todos.toStdString();
+        // An amount over its bar covers no bar: on a narrow chart it would
+        // stand over its neighbours and is left out (the legend has it).
+        const QVector<ImporteEscrito> sobreBarras = ImportesEscritos(p->chRentabilidadTotal);
+        ComprobarQueCabenSinTaparse(p->chRentabilidadTotal, sobreBarras);
+        auto *barras = qobject_cast<QBarSeries *>(totales->series().value(0));
+        ASSERT_TRUE(barras);
+        const QList<QBarSet *> conjuntos = barras->barSets();
+        const double anchoBarras = barras->barWidth();
+        for (int i = 0; i < conjuntos.size(); ++i) {
+            const double izquierda = -anchoBarras / 2 + i * anchoBarras / conjuntos.size();
+            const QRectF barra = QRectF(totales->mapToPosition(QPointF(izquierda, conjuntos[i]->at(0)), barras),
+                                        totales->mapToPosition(QPointF(izquierda + anchoBarras / conjuntos.size(), 0), barras))
+                                     .normalized();
+            for (const ImporteEscrito &e : sobreBarras)
+                EXPECT_FALSE(e.rect.intersects(barra)) << e.texto.toStdString() << " over " << conjuntos[i]->label().toStdString();
+        }
     }
 }
 
