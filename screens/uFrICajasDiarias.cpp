@@ -124,6 +124,9 @@ void TFrICajasDiarias::InicializaFrame()
         fechadesde->setEnabled(true);
         fechahasta->setEnabled(true);
     });
+    // The columns follow what is listed (a date needs more room than "Fecha").
+    connect(dsRegistros, &QAbstractItemModel::modelReset, this, &TFrICajasDiarias::AjustarColumnas);
+    connect(dsRegistros, &QAbstractItemModel::layoutChanged, this, &TFrICajasDiarias::AjustarColumnas);
     Control->Consultar();
     AjustarColumnas();
     FrameInicializado = true;
@@ -145,7 +148,9 @@ void TFrICajasDiarias::resizeEvent(QResizeEvent *evento)
 
 void TFrICajasDiarias::AjustarColumnas()
 {
-    // The visible columns share the grid's width.
+    // The visible columns share the grid's width, none narrower than its
+    // title and its values: when they do not all fit, the grid scrolls
+    // sideways rather than cut them.
     if (!dbgRegistros || !dbgRegistros->model())
         return;
     QHeaderView *cabecera = dbgRegistros->horizontalHeader();
@@ -156,8 +161,9 @@ void TFrICajasDiarias::AjustarColumnas()
     if (visibles.isEmpty())
         return;
     const int ancho = dbgRegistros->viewport()->width() / int(visibles.size());
+    const QAbstractItemView *vista = dbgRegistros;   // its size hint per column is public there
     for (int i : std::as_const(visibles))
-        cabecera->resizeSection(i, std::max(ancho, 40));
+        cabecera->resizeSection(i, std::max({ancho, 40, cabecera->sectionSizeHint(i), vista->sizeHintForColumn(i)}));
 }
 
 void TFrICajasDiarias::ImprimirListadoClick()

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -178,6 +179,42 @@ TEST_P(InformeCajasDiarias, ColumnasTotalesYFiltrosDeEmpresaYFecha)
     EXPECT_EQ(p->GHistorico->Filtros->IRef_Empresa.BActivo, true);
     EXPECT_EQ(Fechas(p), (QStringList{"04/06/2024", "03/06/2024"}));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
+// On a 1 024 px screen the fourteen columns do not fit: none is cut (each as
+// wide as its title and its values) and the grid scrolls sideways; at full
+// screen they share the width.
+TEST_P(InformeCajasDiarias, NingunaColumnaSeCortaAunqueNoQuepan)
+{
+    DocumentosDeDosDias();
+    QPointer<TFrICajasDiarias> p = Abrir();
+    ASSERT_TRUE(p);
+    Pestanyas.show();
+    for (const auto &[ancho, alto] : {std::pair{1024, 740}, std::pair{1920, 1040}}) {
+        SCOPED_TRACE(ancho);
+        Pestanyas.resize(ancho, alto);
+        Procesar();
+        RangoDe2024(p);
+        ASSERT_EQ(Fechas(p).size(), 2);
+        QTableView *grid = p->dbgRegistros;
+        QHeaderView *cabecera = grid->horizontalHeader();
+        const QFontMetrics letraCabecera(cabecera->font()), letraFilas(grid->font());
+        int total = 0;
+        for (int c = 0; c < cabecera->count(); ++c) {
+            if (cabecera->isSectionHidden(c))
+                continue;
+            total += cabecera->sectionSize(c);
+            const QString titulo = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(cabecera->sectionSize(c), letraCabecera.horizontalAdvance(titulo)) << titulo.toStdString();
+            for (int f = 0; f < grid->model()->rowCount(); ++f) {
+                const QString valor = grid->model()->index(f, c).data().toString();
+                EXPECT_GE(cabecera->sectionSize(c), letraFilas.horizontalAdvance(valor))
+                    << titulo.toStdString() << ": " << valor.toStdString();
+            }
+        }
+        if (ancho == 1920)
+            EXPECT_LE(total, grid->viewport()->width() + 14);   // shared, no scrolling
+    }
 }
 
 TEST_P(InformeCajasDiarias, ElListadoImprimeLasCatorceColumnasYElPie)
