@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorImpresos.h"
+#include "QorLineasPartes.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -109,22 +110,6 @@ void AjustarTotales(TQorInforme &informe, TQorGMaestroDetalle &d)
                    {TextoANumero(d.Datos().SImporte_Descuento.SValor) != 0, true, true,
                     TextoANumero(d.Datos().SImporte_Retencion.SValor) != 0, true});
     AjustarAltoBanda(informe, QStringLiteral("DTotal"));
-}
-
-// The parts that have a value, one after the other with " · " between them:
-// a company without a web address or an e-mail prints no stray separator.
-QString Unir(const QStringList &partes, const QString &separador = QStringLiteral(" \u00B7 "))
-{
-    QStringList conValor;
-    for (const QString &parte : partes)
-        if (!parte.trimmed().isEmpty())
-            conValor << parte.trimmed();
-    return conValor.join(separador);
-}
-
-QString ConPrefijo(const QString &prefijo, const QString &valor, const QString &sufijo = QString())
-{
-    return valor.trimmed().isEmpty() ? QString() : prefijo + valor.trimmed() + sufijo;
 }
 
 // "26002 Logroño (La Rioja)": a party without a province prints no empty

@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorImpresoraCups.h"
 #include "QorImpresos.h"
+#include "QorLineasPartes.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -52,18 +53,8 @@ QString DosDecimales(double valor) { return FormatearNumero(2, valor); }
 // telephone or a name prints no bare "NIF: ", "Telf: " or "Cliente: ".
 void ConRotulo(QStringList &l, const QString &rotulo, const QString &valor)
 {
-    if (!valor.trimmed().isEmpty())
-        l << rotulo + valor;
-}
-
-// The postcode and the town, the blank between them only when both are there.
-QString CpPoblacion(const QString &cp, const QString &poblacion)
-{
-    QStringList partes;
-    for (const QString &parte : {cp, poblacion})
-        if (!parte.trimmed().isEmpty())
-            partes << parte;
-    return partes.join(QLatin1Char(' '));
+    if (const QString linea = ConPrefijo(rotulo, valor); !linea.isEmpty())
+        l << linea;
 }
 
 } // namespace
@@ -93,7 +84,7 @@ QStringList LineasTicketVenta(const TQorFormatoTicket &f, TQorMemTable &cab, TQo
     cab.First();
     l << Texto(cab, "empresa_nombre");
     ConRotulo(l, QStringLiteral("NIF: "), Texto(cab, "empresa_nif"));
-    l << Texto(cab, "empresa_direccion") << CpPoblacion(Texto(cab, "empresa_cp"), Texto(cab, "empresa_poblacion"));
+    l << Texto(cab, "empresa_direccion") << Unir({Texto(cab, "empresa_cp"), Texto(cab, "empresa_poblacion")}, QStringLiteral(" "));
     ConRotulo(l, QStringLiteral("Telf: "), Texto(cab, "empresa_telefono"));
     l << f.Separador << Texto(cab, "cliente_nombre") << f.Separador;
     l << QStringLiteral("Ticket: ") + Texto(cab, "codigo");

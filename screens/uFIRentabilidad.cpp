@@ -41,12 +41,7 @@ public:
     explicit TQorGraficoCharts(QChartView *vista) : vista_(vista)
     {
         // The texts follow the plot whenever the chart is laid out again.
-        QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] {
-            AjustarLeyenda();
-            AjustarMarcas();
-            AjustarTitulos();
-            ColocarEtiquetas();
-        });
+        QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] { AjustarTextos(); });
     }
 
     void MostrarSeries(TQorTipoInformeGratico tipo, const QVector<TQorSerieGrafico> &series) override
@@ -68,10 +63,7 @@ public:
         case wvTotalRentabilidad: Totales(grafico, series); break;
         case wvGastosPorTipo: Tarta(grafico, series); break;
         }
-        AjustarLeyenda();
-        AjustarMarcas();
-        AjustarTitulos();
-        ColocarEtiquetas();
+        AjustarTextos();
     }
 
 private:
@@ -87,6 +79,16 @@ private:
     };
 
     static QColor Color(const TQorSerieGrafico &s) { return QColor(QRgb(s.Color)); }
+
+    // The legend, the ticks, the periods' titles and the amounts, fitted to
+    // the chart's size as it is now.
+    void AjustarTextos()
+    {
+        AjustarLeyenda();
+        AjustarMarcas();
+        AjustarTitulos();
+        ColocarEtiquetas();
+    }
 
     // The value axis: round ticks over the values, with room above the
     // highest one for its text (a fifth of the values' span: a text's height
@@ -213,8 +215,8 @@ private:
         barras->setName(QStringLiteral("TOTALES"));
         grafico->addSeries(barras);
         // Each bar's amount over its end: the sets share the width of the one
-        // category (x 0) side by side.
-        // A total of nothing has no bar and no amount (the legend says it).
+        // category (x 0) side by side. A total of nothing gets no amount (the
+        // legend says it).
         const int n = int(series.size());
         const double ancho = barras->barWidth();
         for (int i = 0; i < n; ++i)
