@@ -31,6 +31,21 @@ QVector<TQorBookmark> MarcasVisibles(TQorMemTable &tabla)
 
 } // namespace
 
+QString ConceptoReciboPropuesto(TQorTipoMaestroDetalle tipo, const QString &codigo)
+{
+    using TMD = TQorTipoMaestroDetalle;
+    QString nombre;
+    switch (tipo) {
+    case TMD::wvMDAlbaranVenta: nombre = QStringLiteral("Albarán"); break;
+    case TMD::wvMDFacturaVenta: nombre = QStringLiteral("Factura"); break;
+    case TMD::wvMDAlbaranCompra: nombre = QStringLiteral("Albarán Gasto"); break;
+    case TMD::wvMDFacturaCompra: nombre = QStringLiteral("Factura Gasto"); break;
+    default: break;
+    }
+    const bool gasto = tipo == TMD::wvMDAlbaranCompra || tipo == TMD::wvMDFacturaCompra;
+    return (gasto ? QStringLiteral("Pago de ") : QStringLiteral("Cobro de ")) + nombre + QStringLiteral(" Nº ") + codigo;
+}
+
 TQorCobrosDocumento::TQorCobrosDocumento(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
                                          TQorCalculoMaestroDetalle &calculo)
     : Registro(registro), D(datos), Calculo(calculo)

@@ -39,6 +39,15 @@ struct TQorDatosRecibo {
     int Cobrado = 0;
 };
 
+enum class TQorTipoMaestroDetalle : int;
+
+// The concept the receipt dialog proposes for a document of `tipo`: "Cobro
+// de Factura Nº 26000004", "Pago de Factura Gasto Nº …" for expenses (the
+// kinds' names: Albarán, Factura, Albarán Gasto, Factura Gasto; none for
+// others). A new document has no code until its save gives it one, which
+// then puts it into the receipts that still carry the text without it.
+QString ConceptoReciboPropuesto(TQorTipoMaestroDetalle tipo, const QString &codigo);
+
 class TPSBaseRegistros;
 class TQorCalculoMaestroDetalle;
 class TQorDatosMaestroDetalle;

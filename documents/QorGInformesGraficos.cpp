@@ -260,12 +260,29 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
                          QueryTempBase->FieldByName(QStringLiteral("descripcion")).AsString());
     QueryTempBase->Close();
     TQorSerieGrafico serie{kGastos, kColorGastos, {}};
+    // Expenses with no type chosen, or whose type was deleted or has no
+    // description, share one slice with a name of its own: an empty name
+    // would make its label read as a negative amount ("- 300,00 €").
+    int sinTipo = -1;   // the shared slice's point, once there is one
+    double baseSinTipo = 0;
     AbrirSumas(*QueryTempBase, QStringLiteral("facturas_gastos"), QStringLiteral("ref_tipo_registro"));
     for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
         const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
         const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
-        serie.Puntos.append(
-            {double(tipo), R2(base), tipos.value(tipo) + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
+        const QString descripcion = tipos.value(tipo).trimmed();
+        if (!descripcion.isEmpty()) {
+            serie.Puntos.append(
+                {double(tipo), R2(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
+            continue;
+        }
+        if (sinTipo < 0) {
+            sinTipo = serie.Puntos.size();
+            serie.Puntos.append({double(kSinTipoGasto), 0, QString(), QString(), QString()});
+        }
+        baseSinTipo += base;
+        serie.Puntos[sinTipo] = {double(kSinTipoGasto), R2(baseSinTipo),
+                                 kSinTipoDeGasto + QStringLiteral(" - ") + Importe(baseSinTipo), QString(),
+                                 Importe(baseSinTipo)};
     }
     QueryTempBase->Close();
     return {serie};

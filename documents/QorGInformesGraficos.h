@@ -100,6 +100,8 @@ public:
     static constexpr quint32 kColorGastos = 0xFDC951;
     static constexpr quint32 kColorBeneficios = 0x00974B;
     static constexpr int kFacturaAnulada = 3;   // ref_tipo_registro of a cancelled sales invoice
+    static constexpr int kSinTipoGasto = -1;    // x of the slice of the expenses without a type
+    static inline const QString kSinTipoDeGasto = QStringLiteral("Sin tipo de gasto");
 
     TQorGestorInformesGraficos(QObject *owner, TQorParametros *paramForm, TQorFrameListado *frame);
 

@@ -32,6 +32,7 @@
 #include "QorBloqueoEdicion.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
+#include "QorCobrosDocumento.h"
 #include "QorConnection.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorExcepcion.h"
@@ -143,6 +144,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     Estado.lineasGuardadasSinAlmacen.clear();
     fallo_ = false;
     numeroRepetido_ = false;
+    conceptoRecibos_.reset();
     const int idEntrada = Registro.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Registro.ListaCampos);
@@ -230,6 +232,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 
     if (correcto) {
         ConsolidarValoresGuardados();
+        NumerarConceptosEnMemoria();
         Registro.Mensajes << AvisosLineasSinAlmacen(Estado, D.BAlmacenElegibleEnLineas);
     } else
         RestaurarCampos(Registro.ListaCampos, copia);
@@ -408,7 +411,52 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
             throw;
         NumeroRepetido();
     }
+    NumerarConceptosDeRecibos();
     return true;
+}
+
+void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
+{
+    if (!DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos || D.Recibos->IsEmpty())
+        return;
+    const ConceptoRecibos conceptos{ConceptoReciboPropuesto(D.TTipoMaestroDetalle, QString()).trimmed(),
+                                    ConceptoReciboPropuesto(D.TTipoMaestroDetalle, D.SCodigo.SValor.trimmed())};
+    // The receipts just stored whose concept is still the proposal (compared
+    // without the blanks after "Nº"); any other text is the user's and stays.
+    QList<int> ids;
+    {
+        TQorMemTable &recibos = *D.Recibos;
+        TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila);
+        for (recibos.First(); !recibos.Eof(); recibos.Next())
+            if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() == conceptos.SinNumero)
+                ids << recibos.FieldByName(QStringLiteral("id")).AsInteger();
+    }
+    if (ids.isEmpty())
+        return;
+    TQorQuery q(Registro.Conexion);
+    for (int id : ids)
+        q.EjecutarConsulta(QStringLiteral("UPDATE ") + D.STablaRecibos +
+                               QStringLiteral(" SET concepto = :numerado WHERE id = :id AND ref_cabecera = :cabecera"),
+                           {{QStringLiteral("numerado"), conceptos.ConNumero},
+                            {QStringLiteral("id"), id},
+                            {QStringLiteral("cabecera"), Registro.IId.IValor}});
+    conceptoRecibos_ = conceptos;
+}
+
+void TQorGuardadoMaestroDetalle::NumerarConceptosEnMemoria()
+{
+    if (!conceptoRecibos_ || D.Recibos->IsEmpty())
+        return;
+    TQorMemTable &recibos = *D.Recibos;
+    TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
+    TQorEventosDesactivados eventos(&recibos);   // a stored row: no state or totals to redo
+    for (recibos.First(); !recibos.Eof(); recibos.Next()) {
+        if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() != conceptoRecibos_->SinNumero)
+            continue;
+        recibos.Edit();
+        recibos.FieldByName(QStringLiteral("concepto")).SetAsString(conceptoRecibos_->ConNumero);
+        recibos.Post();
+    }
 }
 
 bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()

@@ -91,6 +91,16 @@ private:
     bool PrepararNumeracion();
     void TomarNumero();
     bool GuardarNumero(int idEntrada);
+    // The receipts stored by this save whose concept is still the proposed
+    // text without a number get the number just taken, in the database
+    // (GuardarNumero) and, once the save is committed, in memory.
+    struct ConceptoRecibos {
+        QString SinNumero;   // trimmed: "Cobro de Factura Nº"
+        QString ConNumero;
+    };
+    std::optional<ConceptoRecibos> conceptoRecibos_;
+    void NumerarConceptosDeRecibos();
+    void NumerarConceptosEnMemoria();
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
     bool SinAnyos();
     QString reservaNumeracion_;     // held until the save's transaction ends

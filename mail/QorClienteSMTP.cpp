@@ -46,10 +46,52 @@ struct Mime {
 QString TextoError(CURLcode codigo, const char *buffer)
 {
     const QString detalle = QString::fromUtf8(buffer).trimmed();
-    return detalle.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : detalle;
+    return TQorClienteSMTP::TextoErrorEnvio(codigo, detalle.isEmpty() ? QString::fromUtf8(curl_easy_strerror(codigo)) : detalle);
 }
 
 } // namespace
+
+QString TQorClienteSMTP::TextoErrorEnvio(int codigoCurl, const QString &textoOriginal)
+{
+    QString frase;
+    switch (static_cast<CURLcode>(codigoCurl)) {
+    case CURLE_COULDNT_CONNECT:
+        frase = QStringLiteral("No se ha podido conectar con el servidor de correo: no responde en esa dirección y "
+                               "puerto");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        frase = QStringLiteral("No se encuentra el servidor de correo: revise su nombre");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        frase = QStringLiteral("El servidor de correo no ha respondido a tiempo");
+        break;
+    case CURLE_LOGIN_DENIED:
+        frase = QStringLiteral("El servidor de correo ha rechazado el usuario o la contraseña");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        frase = QStringLiteral("No se ha podido establecer la conexión segura con el servidor de correo");
+        break;
+    case CURLE_SEND_ERROR:
+        // The server's refusal of an envelope recipient ends the transfer
+        // with this code and that wording; any other send error is the network's.
+        if (textoOriginal.startsWith(QLatin1String("RCPT failed")))
+            frase = QStringLiteral("El servidor de correo ha rechazado un destinatario");
+        break;
+    default: break;
+    }
+    if (frase.isEmpty())
+        return textoOriginal;
+    return frase + QStringLiteral(" (") + textoOriginal + QLatin1Char(')');
+}
 
 void IniciarCurlGlobal()
 {

@@ -71,6 +71,10 @@ public:
     static QByteArray Direccion(const TQorDestinatarioSMTP &destinatario);
     // An address that can go into an envelope: something@something, no blanks nor brackets.
     static bool EsDireccionValida(const QString &direccion);
+    // What a failed connection or send says to the user: a Spanish sentence
+    // for the common failures of libcurl's `codigoCurl`, with libcurl's own
+    // text in brackets for support; any other failure keeps that text.
+    static QString TextoErrorEnvio(int codigoCurl, const QString &textoOriginal);
 
 private:
     void *curl_ = nullptr;

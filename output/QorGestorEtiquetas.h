@@ -36,6 +36,9 @@ public:
     TQorMemTable *TablaArticulos = nullptr;   // owned (child)
     // The price is read again from the article's row instead of the list's.
     bool RecargarImporteNetoDeArticulo = false;
+    // Filled by the last layout with bar codes: the articles whose code
+    // draws none ("CAF01 (Café)"), once each.
+    QStringList ArticulosSinCodigoDeBarras;
 
     int &Ref_Formato_Etiqueta = IRef_Formato_Etiqueta;
     int &Numero_De_Etiquetas_En_Blanco = INumero_De_Etiquetas_En_Blanco;

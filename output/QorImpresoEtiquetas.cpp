@@ -32,6 +32,16 @@ QString ImagenCodigo(const QString &codigo)
     return QString::fromLatin1(bytes.toBase64());
 }
 
+// How the notice of labels without bar code names an article.
+QString NombreArticulo(TQorMemTable &articulos)
+{
+    const QString codigo = articulos.FieldByName(QStringLiteral("codigo")).AsString().trimmed();
+    const QString descripcion = articulos.FieldByName(QStringLiteral("descripcion")).AsString().trimmed();
+    if (codigo.isEmpty())
+        return descripcion;
+    return descripcion.isEmpty() ? codigo : codigo + QStringLiteral(" (") + descripcion + QLatin1Char(')');
+}
+
 bool LeerFormato(TQorImpresos &motor, int id, TQorFormatoEtiqueta &f)
 {
     TQorQuery q(motor.Parametro->Conexion);
@@ -64,8 +74,13 @@ void ColocarObjetos(TQorInforme &informe, const TQorGestorEtiquetas &trabajo, co
             descripcion->Visible = trabajo.BImprimir_Descripcion && dentro;
         if (precio)
             precio->Visible = trabajo.BImprimir_Importe && dentro;
+        // With bar codes, the code text stands in the picture's place for
+        // the labels whose code draws none.
         if (codigo)
-            codigo->Visible = trabajo.ITipo_De_Codigo == TQorGestorEtiquetas::CodigoNumerico && dentro;
+            codigo->Visible = (trabajo.ITipo_De_Codigo == TQorGestorEtiquetas::CodigoNumerico ||
+                               (trabajo.ITipo_De_Codigo == TQorGestorEtiquetas::CodigoDeBarras &&
+                                !trabajo.ArticulosSinCodigoDeBarras.isEmpty())) &&
+                              dentro;
         if (imagen)
             imagen->Visible = trabajo.ITipo_De_Codigo == TQorGestorEtiquetas::CodigoDeBarras && dentro;
         if (!dentro)
@@ -123,6 +138,14 @@ QString TextoPrecioEtiqueta(const QString &importe, const QString &simboloMoneda
     return QStringLiteral("PVP: ") + importe + QLatin1Char(' ') + simboloMoneda;
 }
 
+QString AvisoEtiquetasSinCodigoDeBarras(const TQorGestorEtiquetas &trabajo)
+{
+    if (trabajo.ArticulosSinCodigoDeBarras.isEmpty())
+        return QString();
+    return QStringLiteral("Estos artículos no tienen un código EAN válido y su etiqueta lleva el código en texto: ") +
+           trabajo.ArticulosSinCodigoDeBarras.join(QStringLiteral(", "));
+}
+
 bool DistribuirEtiquetas(TQorGestorEtiquetas &trabajo, int porFila, const QString &simboloMoneda,
                          TQorMemTable &filas)
 {
@@ -130,6 +153,7 @@ bool DistribuirEtiquetas(TQorGestorEtiquetas &trabajo, int porFila, const QStrin
     if (articulos.IsEmpty() || porFila < 1)
         return false;
     filas.EmptyDataSet();
+    trabajo.ArticulosSinCodigoDeBarras.clear();
     TQorControlesDesactivados controles(&articulos, TQorControlesDesactivados::ConservarFila);
     int blancos = std::max(0, trabajo.INumero_De_Etiquetas_En_Blanco);
     articulos.First();
@@ -152,9 +176,16 @@ bool DistribuirEtiquetas(TQorGestorEtiquetas &trabajo, int porFila, const QStrin
             filas.FieldByName(Columna("dtcol1", posicion))
                 .SetAsString(TextoPrecioEtiqueta(articulos.FieldByName(QStringLiteral("importe")).AsString(),
                                                  simboloMoneda));
-            filas.FieldByName(Columna("dtcol2", posicion)).SetAsString(codigo);
-            if (conImagen)
-                filas.FieldByName(Columna("imagen", posicion)).SetAsString(ImagenCodigo(codigo));
+            const QString imagen = conImagen ? ImagenCodigo(codigo) : QString();
+            // A bar code is drawn without its digits; a code that draws none
+            // is printed as text instead.
+            filas.FieldByName(Columna("dtcol2", posicion)).SetAsString(imagen.isEmpty() ? codigo : QString());
+            if (conImagen) {
+                filas.FieldByName(Columna("imagen", posicion)).SetAsString(imagen);
+                const QString articulo = NombreArticulo(articulos);
+                if (imagen.isEmpty() && !trabajo.ArticulosSinCodigoDeBarras.contains(articulo))
+                    trabajo.ArticulosSinCodigoDeBarras << articulo;
+            }
             if (--restantes <= 0) {
                 articulos.Next();
                 restantes = articulos.Eof() ? 0 : articulos.FieldByName(QStringLiteral("cantidad")).AsInteger();

@@ -6,6 +6,8 @@
 // A row of the sheet is one row of frdsListadoBase: position i (from 1) has
 // its description in dtcol<i>, "PVP: " + price + " " + currency in dtcol1<i>,
 // the code in dtcol2<i> and the bar-code picture (Base64 PNG) in imagen<i>.
+// With bar codes chosen, dtcol2<i> holds the code only where it draws no
+// picture (the job lists those articles in ArticulosSinCodigoDeBarras).
 // The row holds at most 9 positions (position 10 would need dtcol110).
 //
 // Labels per row: n = whole part of (paper width − side margins + gap) /
@@ -38,6 +40,9 @@ QString ComprobarFormatoEtiqueta(const TQorFormatoEtiqueta &formato);
 // leaving the job's blank positions first. False when the job has no rows.
 bool DistribuirEtiquetas(TQorGestorEtiquetas &trabajo, int porFila, const QString &simboloMoneda,
                          TQorMemTable &filas);
+// The notice for the user once the sheet is out: the articles whose code
+// draws no bar code and went on their labels as text (empty when none).
+QString AvisoEtiquetasSinCodigoDeBarras(const TQorGestorEtiquetas &trabajo);
 // The price text of a label.
 QString TextoPrecioEtiqueta(const QString &importe, const QString &simboloMoneda);
 

@@ -47,17 +47,6 @@ TQorComboBox *FormasDePago(QWidget *padre, const std::function<void()> &gestion)
     return combo;
 }
 
-QString NombreTipoRecibo(TMD tipo)
-{
-    switch (tipo) {
-    case TMD::wvMDAlbaranVenta: return QStringLiteral("Albarán");
-    case TMD::wvMDFacturaVenta: return QStringLiteral("Factura");
-    case TMD::wvMDAlbaranCompra: return QStringLiteral("Albarán Gasto");
-    case TMD::wvMDFacturaCompra: return QStringLiteral("Factura Gasto");
-    default: return QString();
-    }
-}
-
 bool EsDeGasto(TMD tipo) { return tipo == TMD::wvMDAlbaranCompra || tipo == TMD::wvMDFacturaCompra; }
 
 // Hides the dialog, opens the payment-method settings and reloads the list.
@@ -172,8 +161,7 @@ void TFGRecibos::InicializaForm()
     } catch (const std::exception &error) {
         GMensajes->ShowError(MensajeDeExcepcion(error));
     }
-    Concepto->setPlainText((EsDeGasto(tipo) ? QStringLiteral("Pago de ") : QStringLiteral("Cobro de ")) +
-                           NombreTipoRecibo(tipo) + QStringLiteral(" Nº ") + GRegistro->Datos().SCodigo.SValor);
+    Concepto->setPlainText(ConceptoReciboPropuesto(tipo, GRegistro->Datos().SCodigo.SValor));
     FormInicializado = true;
 }
 

@@ -76,15 +76,18 @@ void CrearRegistrosIniciales(TQorConnection &conexion, const QString &carpeta, c
     q.Campos.AddInteger(QStringLiteral("predeterminada"), 1);
     Insertar(q, QStringLiteral("series"));
 
+    // A cash or card sale is collected on the document's date: its one
+    // instalment falls due that day, not the next.
     const struct {
         const char *descripcion;
         int metalico;
         int tpv;
-    } pagos[] = {{"CONTADO", 1, 1}, {"TARJETA", 0, 1}, {"TRANSFERENCIA", 0, 0}, {"RECIBO DOMICILIADO", 0, 0}};
+        int dias;
+    } pagos[] = {{"CONTADO", 1, 1, 0}, {"TARJETA", 0, 1, 0}, {"TRANSFERENCIA", 0, 0, 1}, {"RECIBO DOMICILIADO", 0, 0, 1}};
     for (const auto &p : pagos) {
         q.Campos.AddString(QStringLiteral("descripcion"), QString::fromUtf8(p.descripcion));
         q.Campos.AddInteger(QStringLiteral("numero_recibos"), 1);
-        q.Campos.AddInteger(QStringLiteral("dias_entre_recibos"), 1);
+        q.Campos.AddInteger(QStringLiteral("dias_entre_recibos"), p.dias);
         q.Campos.AddInteger(QStringLiteral("metalico"), p.metalico);
         q.Campos.AddInteger(QStringLiteral("mostrar_en_tpv"), p.tpv);
         Insertar(q, QStringLiteral("tipo_pagos"));

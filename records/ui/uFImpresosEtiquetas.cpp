@@ -5,6 +5,7 @@
 #include "QorControlesNombrados.h"
 #include "QorGestorEtiquetas.h"
 #include "QorGestorMensajes.h"
+#include "QorImpresoEtiquetas.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
 #include "ObjetoTraspasado.h"
@@ -143,6 +144,9 @@ void TFImpresosEtiquetas::ImprimirClick()
     const QStringList mensajes = motor.Mensajes, errores = motor.Errores;
     motor.Liberar();
     if (impreso) {
+        const QString aviso = AvisoEtiquetasSinCodigoDeBarras(*GEtiquetas);
+        if (!aviso.isEmpty())
+            GMensajes->ShowMensaje(aviso);
         accept();
         return;
     }

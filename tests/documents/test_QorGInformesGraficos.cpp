@@ -272,6 +272,40 @@ TEST_P(InformesGraficos, TotalesEnFormatoDeDineroConElSimboloDelImpuestoYGastosP
               (QStringList{"INGRESOS: 1.000,00 $=1000@0", "GASTOS: 400,00 $=400@0", "BENEFICIOS: 600,00 $=600@0"}));
 }
 
+// Expenses without a type of their own (none chosen, a type since deleted, a
+// type without description) are one slice of their own name; a typed slice
+// keeps "<tipo> - <importe>", and no label reads as a negative amount.
+TEST_P(InformesGraficos, LosGastosSinTipoSonUnaPorcionConNombre)
+{
+    Sql("INSERT INTO tipo_gastos (id, descripcion) VALUES (4, '')");
+    const struct {
+        const char *caso;
+        QVector<QPair<int, double>> gastos;   // type, base
+        QString esperado;
+    } casos[] = {
+        {"con tipo", {{1, 10}, {2, 20}}, "GASTOS: Alquiler - 10,00 $=10@1 Luz - 20,00 $=20@2"},
+        {"ninguno elegido", {{-1, 3300}}, "GASTOS: Sin tipo de gasto - 3.300,00 $=3300@-1"},
+        {"tipo cero", {{0, 3300}}, "GASTOS: Sin tipo de gasto - 3.300,00 $=3300@-1"},
+        {"tipo borrado", {{9, 12.5}}, "GASTOS: Sin tipo de gasto - 12,50 $=12.5@-1"},
+        {"tipo sin descripción", {{4, 7}}, "GASTOS: Sin tipo de gasto - 7,00 $=7@-1"},
+        {"mezcla", {{-1, 1000}, {1, 10}, {9, 2000}, {0, 300}},
+         "GASTOS: Sin tipo de gasto - 3.300,00 $=3300@-1 Alquiler - 10,00 $=10@1"},
+    };
+    TQorGestorInformesGraficos informe(nullptr, &Parametros, &frame);
+    GraficoDePrueba grafico;
+    Filtros(2, {2020, 1, 1}, {2020, 12, 31}, 1);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Sql("DELETE FROM facturas_gastos");
+        for (const auto &[tipo, base] : c.gastos)
+            Factura("facturas_gastos", 2, {2020, 6, 1}, tipo, base);
+        informe.CargarInformeGrafico(&grafico, wvGastosPorTipo);
+        EXPECT_EQ(Texto(grafico.series), QStringList{c.esperado});
+        for (const TQorPuntoGrafico &p : grafico.series.value(0).Puntos)
+            EXPECT_FALSE(p.Etiqueta.trimmed().startsWith(QLatin1Char('-'))) << p.Etiqueta.toStdString();
+    }
+}
+
 } // namespace
 
 INSTANCIAR_CON_AMBOS_DRIVERS(InformesGraficos);

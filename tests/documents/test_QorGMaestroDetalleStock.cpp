@@ -2,6 +2,7 @@
 // recurring dates, instalments and receipts, and the daily cash row.
 
 #include "PruebaBaseDatos.h"
+#include "QorCarpetaInicial.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGMaestroDetalle.h"
@@ -580,6 +581,53 @@ TEST_P(PruebaEfectosDocumento, RecibosRechazadosYCambiados)
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas_recibos")), QStringLiteral("0"));
 }
 
+// A receipt taken before the first save proposes its concept without a number;
+// the save that numbers the document puts the number in, in memory and
+// stored, and leaves a concept the user changed as typed.
+TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoDeUnReciboRecibeElNumeroAlGuardar)
+{
+    const struct {
+        TMD tipo;
+        const char *tabla;
+        const char *propuesto;
+        const char *numerado;
+    } casos[] = {
+        {TMD::wvMDFacturaVenta, "facturas_recibos", "Cobro de Factura Nº ", "Cobro de Factura Nº 24000001"},
+        {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", "Pago de Factura Gasto Nº ",
+         "Pago de Factura Gasto Nº 24000001"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabla);
+        auto doc = Nuevo(c.tipo);
+        Linea(*doc, "1", "100");
+        // What the receipt dialog proposes before the first save.
+        const QString sinNumero = ConceptoReciboPropuesto(c.tipo, doc->Datos().SCodigo.SValor);
+        ASSERT_EQ(sinNumero.trimmed(), QString::fromUtf8(c.propuesto).trimmed());
+        TQorDatosRecibo propuesto = Recibo("60,00");
+        propuesto.Concepto = sinNumero;
+        TQorDatosRecibo cambiado = Recibo("40,00");
+        cambiado.Concepto = QString::fromUtf8(c.propuesto) + QStringLiteral("(señal)");
+        ASSERT_TRUE(doc->InsertaModificaRecibo(propuesto)) << doc->Mensajes.join(QString()).toStdString();
+        ASSERT_TRUE(doc->InsertaModificaRecibo(cambiado)) << doc->Mensajes.join(QString()).toStdString();
+        Guardar(*doc);
+        const QStringList esperados{QString::fromUtf8(c.numerado), QString::fromUtf8(c.propuesto) + QStringLiteral("(señal)")};
+        QStringList enMemoria;
+        TQorMemTable &recibos = *doc->Datos().Recibos;
+        for (recibos.First(); !recibos.Eof(); recibos.Next())
+            enMemoria << recibos.FieldByName(QStringLiteral("concepto")).AsString();
+        EXPECT_EQ(enMemoria, esperados);
+        auto cargado = Cargar(c.tipo, doc->IId.IValor);
+        QStringList guardados;
+        TQorMemTable &leidos = *cargado->Datos().Recibos;
+        for (leidos.First(); !leidos.Eof(); leidos.Next())
+            guardados << leidos.FieldByName(QStringLiteral("concepto")).AsString();
+        EXPECT_EQ(guardados, esperados);
+        // A later save has its number already and changes no concept.
+        Guardar(*cargado);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT concepto FROM %1 ORDER BY id").arg(QLatin1String(c.tabla))), esperados);
+    }
+}
+
 // ---- the cash day -----------------------------------------------------------------------
 
 TEST_P(PruebaEfectosDocumento, LaCajaDelDia)
@@ -709,5 +757,50 @@ TEST_P(PruebaEfectosDocumento, VariosPuestosConElMismoArticuloYElMismoDia)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PruebaEfectosDocumento);
+
+// The payment methods a new folder or database starts with: a cash or card
+// sale falls due on the document's date, a transfer or a direct debit the
+// day after.
+class FormasDePagoIniciales : public PruebaBaseDatos {};
+
+TEST_P(FormasDePagoIniciales, ContadoYTarjetaVencenElDiaDelDocumento)
+{
+    CrearEsquema();
+    {
+        TQorTransaccion transaccion(Conexion());
+        CrearRegistrosIniciales(*Conexion(), Carpeta(), QStringLiteral("Secreta-1"));
+        ASSERT_TRUE(transaccion.Confirmar());
+    }
+    TQorParametros contexto;
+    contexto.Conexion = Conexion();
+    contexto.idUsuario = 1;
+    contexto.idEmpresa = 1;
+    contexto.Impuesto = QStringLiteral("IVA");
+    const struct {
+        const char *forma;
+        int dias;
+    } casos[] = {{"CONTADO", 0}, {"TARJETA", 0}, {"TRANSFERENCIA", 1}, {"RECIBO DOMICILIADO", 1}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.forma);
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM tipo_pagos WHERE descripcion = :d"),
+                                  {{QStringLiteral("d"), QString::fromUtf8(c.forma)}}));
+        TQorGMaestroDetalle factura(nullptr, &contexto, TMD::wvMDFacturaVenta);
+        factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        factura.AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, q.FieldByName(QStringLiteral("id")).AsInteger());
+        TQorMemTable &lineas = *factura.Datos().Lineas;
+        lineas.Append();
+        lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
+        lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("12,50"));
+        lineas.Post();
+        ASSERT_TRUE(factura.GuardarRegistro()) << factura.Errores.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha FROM facturas_provisiones WHERE ref_cabecera = :id"),
+                                  {{QStringLiteral("id"), factura.IId.IValor}}));
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), kFecha.addDays(c.dias));
+    }
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(FormasDePagoIniciales);
 
 } // namespace

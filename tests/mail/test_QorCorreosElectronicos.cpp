@@ -3,6 +3,7 @@
 // what each failure leaves in the row and in the run's errors, and two
 // senders on one account delivering each e-mail once.
 #include "CorreoDePrueba.h"
+#include "QorClienteSMTP.h"
 #include "QorCorreosElectronicos.h"
 #include "QorGEMail.h"
 #include "QorMemTable.h"
@@ -10,8 +11,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTextDocument>
 #include <QUuid>
+
+#include <curl/curl.h>
 
 namespace {
 
@@ -201,6 +205,7 @@ TEST_P(CorreosElectronicos, CadaFalloDejaSusTextosYNadaMarcadoComoEnviado)
         bool quitarAdjunto;
         QStringList enErrores;   // lines the run's errors must hold
         QString enLaFila;        // start of descripcion_error; empty: the row stays untouched
+        QString frase;           // our own sentence, followed by libcurl's text in brackets
     };
     DatosCuenta malaClave = CuentaTLS();
     malaClave.Password = QStringLiteral("clave-equivocada-123");
@@ -208,20 +213,36 @@ TEST_P(CorreosElectronicos, CadaFalloDejaSusTextosYNadaMarcadoComoEnviado)
     tlsContraPlano.Seguridad = 1;
     DatosCuenta seguridadRara = CuentaTLS();
     seguridadRara.Seguridad = 2;
+    // A port of the loopback where nothing listens: the server stopped.
+    DatosCuenta parado = CuentaPlana();
+    {
+        QTcpServer libre;
+        ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+        parado.Servidor = QStringLiteral("127.0.0.1");
+        parado.Puerto = libre.serverPort();
+    }
     const QString lineaCuenta = [](const DatosCuenta &d) {
         return QStringLiteral("Uusario: %1 Servidor:%2:%3").arg(d.Usuario, d.Servidor).arg(d.Puerto);
     }(malaClave);
+    const QString segura = QStringLiteral("No se ha podido establecer la conexión segura con el servidor de correo (");
     const Caso casos[] = {
-        {"contraseña equivocada", malaClave, true, QStringLiteral("a@destino.es"), false, {conectar, lineaCuenta}, QString()},
-        {"certificado sin confianza", CuentaTLS(), false, QStringLiteral("a@destino.es"), false, {conectar}, QString()},
-        {"servidor sin STARTTLS", tlsContraPlano, true, QStringLiteral("a@destino.es"), false, {conectar}, QString()},
-        {"seguridad desconocida", seguridadRara, true, QStringLiteral("a@destino.es"), false, {conectar}, QString()},
+        {"contraseña equivocada", malaClave, true, QStringLiteral("a@destino.es"), false, {conectar, lineaCuenta}, QString(),
+         QStringLiteral("El servidor de correo ha rechazado el usuario o la contraseña (")},
+        {"certificado sin confianza", CuentaTLS(), false, QStringLiteral("a@destino.es"), false, {conectar}, QString(), segura},
+        {"servidor sin STARTTLS", tlsContraPlano, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(), segura},
+        {"seguridad desconocida", seguridadRara, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(), QString()},
+        {"servidor parado", parado, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(),
+         QStringLiteral("No se ha podido conectar con el servidor de correo: no responde en esa dirección y puerto "
+                        "(Failed to connect to 127.0.0.1 port %1")
+             .arg(parado.Puerto)},
         {"destinatario rechazado", CuentaPlana(), true, QStringLiteral("rechazado@destino.es"), false,
          {QStringLiteral("Se ha producido un error al intentar enviar el correo: ")},
-         QStringLiteral("Se ha producido un error al enviar el email: ")},
+         QStringLiteral("Se ha producido un error al enviar el email: El servidor de correo ha rechazado un destinatario "
+                        "(RCPT failed: "),
+         QStringLiteral("El servidor de correo ha rechazado un destinatario (RCPT failed: ")},
         {"adjunto borrado", CuentaTLS(), true, QStringLiteral("a@destino.es"), true,
          {QStringLiteral("Se ha producido un error al intentar enviar el correo: ")},
-         QStringLiteral("No se ha encontrado el fichero adjunto")},
+         QStringLiteral("No se ha encontrado el fichero adjunto"), QString()},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -241,6 +262,8 @@ TEST_P(CorreosElectronicos, CadaFalloDejaSusTextosYNadaMarcadoComoEnviado)
         const QStringList errores = Enviar(gestor);
         for (const QString &linea : caso.enErrores)
             EXPECT_TRUE(errores.contains(linea)) << errores.join('\n').toStdString();
+        if (!caso.frase.isEmpty())
+            EXPECT_TRUE(errores.join('\n').contains(caso.frase)) << errores.join('\n').toStdString();
         EXPECT_FALSE(errores.join('\n').contains(malaClave.Password));
         EXPECT_FALSE(errores.join('\n').contains(VariableSMTP("PASSWORD")));
         ASSERT_FALSE(aviso.isEmpty());
@@ -263,6 +286,43 @@ TEST_P(CorreosElectronicos, CadaFalloDejaSusTextosYNadaMarcadoComoEnviado)
         EXPECT_EQ(Fila(id).value("enviado").toInt(), 0);
         EXPECT_TRUE(CorreosRecibidos(marca).isEmpty());
     }
+}
+
+// What the user reads of a failure: our sentence and libcurl's words for
+// support; a failure we have no sentence for keeps its own text.
+TEST(TextoErrorEnvio, LosFallosComunesSeDicenEnEspanyol)
+{
+    const struct {
+        int codigo;
+        const char *original;
+        const char *texto;
+    } casos[] = {
+        {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 2525 after 0 ms: Couldn't connect to server",
+         "No se ha podido conectar con el servidor de correo: no responde en esa dirección y puerto (Failed to connect "
+         "to 127.0.0.1 port 2525 after 0 ms: Couldn't connect to server)"},
+        {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: smtp.tienda.invalid",
+         "No se encuentra el servidor de correo: revise su nombre (Could not resolve host: smtp.tienda.invalid)"},
+        {CURLE_OPERATION_TIMEDOUT, "Connection timed out after 30001 milliseconds",
+         "El servidor de correo no ha respondido a tiempo (Connection timed out after 30001 milliseconds)"},
+        {CURLE_LOGIN_DENIED, "Authentication failed: 535",
+         "El servidor de correo ha rechazado el usuario o la contraseña (Authentication failed: 535)"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: unable to get local issuer certificate",
+         "No se ha podido establecer la conexión segura con el servidor de correo (SSL certificate problem: unable to "
+         "get local issuer certificate)"},
+        {CURLE_USE_SSL_FAILED, "STARTTLS denied, code 502",
+         "No se ha podido establecer la conexión segura con el servidor de correo (STARTTLS denied, code 502)"},
+        {CURLE_SSL_CONNECT_ERROR, "OpenSSL SSL_connect: SSL_ERROR_SYSCALL",
+         "No se ha podido establecer la conexión segura con el servidor de correo (OpenSSL SSL_connect: "
+         "SSL_ERROR_SYSCALL)"},
+        {CURLE_SEND_ERROR, "RCPT failed: 550",
+         "El servidor de correo ha rechazado un destinatario (RCPT failed: 550)"},
+        // Unknown to us: libcurl's text as it is.
+        {CURLE_SEND_ERROR, "Send failure: Broken pipe", "Send failure: Broken pipe"},
+        {CURLE_GOT_NOTHING, "Server returned nothing (no headers, no data)", "Server returned nothing (no headers, no data)"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TQorClienteSMTP::TextoErrorEnvio(c.codigo, QString::fromUtf8(c.original)), QString::fromUtf8(c.texto))
+            << c.codigo;
 }
 
 TEST_P(CorreosElectronicos, UnCorreoRetiradoOEnviadoNoSeEnviaYUnaSegundaLlamadaNoEmpiezaOtraEjecucion)

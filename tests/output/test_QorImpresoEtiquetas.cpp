@@ -365,6 +365,56 @@ TEST_P(HojaEtiquetas, LaHojaEnPDFLlevaDescripcionesYPreciosEnSuSitio)
     EXPECT_EQ(texto.count(QStringLiteral("PVP: 14,90 €")), 2) << texto.toStdString();
 }
 
+// With bar codes chosen, a code that draws none (a typed reference) is printed
+// as text in the code's place, and the notice names only those articles.
+TEST_P(HojaEtiquetas, ElCodigoQueNoEsEANSeImprimeEnTextoYSeAvisa)
+{
+    trabajo.IRef_Formato_Etiqueta = FormatoEnBD(64, 4);
+    trabajo.ITipo_De_Codigo = TQorGestorEtiquetas::CodigoDeBarras;
+    const QString ean8 = GenerarCodigoEAN(QStringLiteral("16"), false);
+    const QString ean13 = GenerarCodigoEAN(QStringLiteral("15"), true);
+    ASSERT_EQ(ean8.size(), 8);
+    ASSERT_EQ(ean13.size(), 13);
+    Articulo(ean8, QStringLiteral("Llave inglesa"), QStringLiteral("14,9"), 1);
+    Articulo(QStringLiteral("CAF01"), QStringLiteral("Café molido"), QStringLiteral("4,5"), 2);
+    Articulo(ean13, QStringLiteral("Tuerca hexagonal"), QStringLiteral("0,35"), 1);
+    TQorImpresos motor(nullptr, &parametros);
+    ASSERT_TRUE(Imprimir(motor)) << motor.Errores.join(QLatin1Char('\n')).toStdString()
+                                 << motor.Mensajes.join(QLatin1Char('\n')).toStdString();
+    TQorMemTable &filas = *motor.DMImpresos->tbListadoBase;
+    ASSERT_EQ(filas.RecordCount(), 2);
+    filas.SetRecNo(1);
+    EXPECT_FALSE(filas.FieldByName(QStringLiteral("imagen1")).AsString().isEmpty());   // EAN-8
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("imagen2")).AsString(), QString());     // CAF01
+    filas.SetRecNo(2);
+    EXPECT_FALSE(filas.FieldByName(QStringLiteral("imagen1")).AsString().isEmpty());   // EAN-13
+    TQorInforme &informe = motor.DMImpresos->frxImpreso;
+    EXPECT_TRUE(informe.BuscarObjeto(QStringLiteral("DTCol22"))->Visible);
+    EXPECT_DOUBLE_EQ(informe.BuscarObjeto(QStringLiteral("DTCol22"))->Arriba,
+                     informe.BuscarObjeto(QStringLiteral("imagen2"))->Arriba);
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Carpeta() + QStringLiteral("/ETIQUETAS.PDF"),
+                                                  QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_EQ(texto.count(QStringLiteral("CAF01")), 2) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(ean8)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(ean13)) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("Café molido")), 2) << texto.toStdString();
+    EXPECT_EQ(AvisoEtiquetasSinCodigoDeBarras(trabajo),
+              QStringLiteral("Estos artículos no tienen un código EAN válido y su etiqueta lleva el código en texto: "
+                             "CAF01 (Café molido)"));
+
+    // The same sheet with valid codes only: no notice, no code text.
+    trabajo.TablaArticulos->SetRecNo(2);
+    trabajo.TablaArticulos->Delete();
+    TQorImpresos otro(nullptr, &parametros);
+    ASSERT_TRUE(Imprimir(otro));
+    EXPECT_EQ(AvisoEtiquetasSinCodigoDeBarras(trabajo), QString());
+    EXPECT_FALSE(otro.DMImpresos->frxImpreso.BuscarObjeto(QStringLiteral("DTCol21"))->Visible);
+}
+
 TEST_P(HojaEtiquetas, SinDescripcionElPrecioVaArribaYElCodigoDebajo)
 {
     trabajo.IRef_Formato_Etiqueta = FormatoEnBD(64, 0);
