@@ -56,18 +56,17 @@ QString TQorClienteSMTP::TextoErrorEnvio(int codigoCurl, const QString &textoOri
     QString frase;
     switch (static_cast<CURLcode>(codigoCurl)) {
     case CURLE_COULDNT_CONNECT:
-        frase = QStringLiteral("No se ha podido conectar con el servidor de correo: no responde en esa dirección y "
-                               "puerto");
+        frase = QStringLiteral("No se puede conectar con el servidor de correo");
         break;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        frase = QStringLiteral("No se encuentra el servidor de correo: revise su nombre");
+        frase = QStringLiteral("No se encuentra el servidor de correo");
         break;
     case CURLE_OPERATION_TIMEDOUT:
-        frase = QStringLiteral("El servidor de correo no ha respondido a tiempo");
+        frase = QStringLiteral("El servidor de correo no responde a tiempo");
         break;
     case CURLE_LOGIN_DENIED:
-        frase = QStringLiteral("El servidor de correo ha rechazado el usuario o la contraseña");
+        frase = QStringLiteral("El servidor de correo rechaza el usuario o la contraseña");
         break;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
@@ -78,13 +77,13 @@ QString TQorClienteSMTP::TextoErrorEnvio(int codigoCurl, const QString &textoOri
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-        frase = QStringLiteral("No se ha podido establecer la conexión segura con el servidor de correo");
+        frase = QStringLiteral("Ha fallado la conexión segura con el servidor de correo");
         break;
     case CURLE_SEND_ERROR:
         // The server's refusal of an envelope recipient ends the transfer
         // with this code and that wording; any other send error is the network's.
         if (textoOriginal.startsWith(QLatin1String("RCPT failed")))
-            frase = QStringLiteral("El servidor de correo ha rechazado un destinatario");
+            frase = QStringLiteral("El servidor de correo rechaza un destinatario");
         break;
     default: break;
     }

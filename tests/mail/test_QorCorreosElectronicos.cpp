@@ -224,22 +224,21 @@ TEST_P(CorreosElectronicos, CadaFalloDejaSusTextosYNadaMarcadoComoEnviado)
     const QString lineaCuenta = [](const DatosCuenta &d) {
         return QStringLiteral("Uusario: %1 Servidor:%2:%3").arg(d.Usuario, d.Servidor).arg(d.Puerto);
     }(malaClave);
-    const QString segura = QStringLiteral("No se ha podido establecer la conexión segura con el servidor de correo (");
+    const QString segura = QStringLiteral("Ha fallado la conexión segura con el servidor de correo (");
     const Caso casos[] = {
         {"contraseña equivocada", malaClave, true, QStringLiteral("a@destino.es"), false, {conectar, lineaCuenta}, QString(),
-         QStringLiteral("El servidor de correo ha rechazado el usuario o la contraseña (")},
+         QStringLiteral("El servidor de correo rechaza el usuario o la contraseña (")},
         {"certificado sin confianza", CuentaTLS(), false, QStringLiteral("a@destino.es"), false, {conectar}, QString(), segura},
         {"servidor sin STARTTLS", tlsContraPlano, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(), segura},
         {"seguridad desconocida", seguridadRara, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(), QString()},
         {"servidor parado", parado, true, QStringLiteral("a@destino.es"), false, {conectar}, QString(),
-         QStringLiteral("No se ha podido conectar con el servidor de correo: no responde en esa dirección y puerto "
-                        "(Failed to connect to 127.0.0.1 port %1")
+         QStringLiteral("No se puede conectar con el servidor de correo (Failed to connect to 127.0.0.1 port %1")
              .arg(parado.Puerto)},
         {"destinatario rechazado", CuentaPlana(), true, QStringLiteral("rechazado@destino.es"), false,
          {QStringLiteral("Se ha producido un error al intentar enviar el correo: ")},
-         QStringLiteral("Se ha producido un error al enviar el email: El servidor de correo ha rechazado un destinatario "
+         QStringLiteral("Se ha producido un error al enviar el email: El servidor de correo rechaza un destinatario "
                         "(RCPT failed: "),
-         QStringLiteral("El servidor de correo ha rechazado un destinatario (RCPT failed: ")},
+         QStringLiteral("El servidor de correo rechaza un destinatario (RCPT failed: ")},
         {"adjunto borrado", CuentaTLS(), true, QStringLiteral("a@destino.es"), true,
          {QStringLiteral("Se ha producido un error al intentar enviar el correo: ")},
          QStringLiteral("No se ha encontrado el fichero adjunto"), QString()},
@@ -298,24 +297,24 @@ TEST(TextoErrorEnvio, LosFallosComunesSeDicenEnEspanyol)
         const char *texto;
     } casos[] = {
         {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 2525 after 0 ms: Couldn't connect to server",
-         "No se ha podido conectar con el servidor de correo: no responde en esa dirección y puerto (Failed to connect "
+         "No se puede conectar con el servidor de correo (Failed to connect "
          "to 127.0.0.1 port 2525 after 0 ms: Couldn't connect to server)"},
         {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: smtp.tienda.invalid",
-         "No se encuentra el servidor de correo: revise su nombre (Could not resolve host: smtp.tienda.invalid)"},
+         "No se encuentra el servidor de correo (Could not resolve host: smtp.tienda.invalid)"},
         {CURLE_OPERATION_TIMEDOUT, "Connection timed out after 30001 milliseconds",
-         "El servidor de correo no ha respondido a tiempo (Connection timed out after 30001 milliseconds)"},
+         "El servidor de correo no responde a tiempo (Connection timed out after 30001 milliseconds)"},
         {CURLE_LOGIN_DENIED, "Authentication failed: 535",
-         "El servidor de correo ha rechazado el usuario o la contraseña (Authentication failed: 535)"},
+         "El servidor de correo rechaza el usuario o la contraseña (Authentication failed: 535)"},
         {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: unable to get local issuer certificate",
-         "No se ha podido establecer la conexión segura con el servidor de correo (SSL certificate problem: unable to "
+         "Ha fallado la conexión segura con el servidor de correo (SSL certificate problem: unable to "
          "get local issuer certificate)"},
         {CURLE_USE_SSL_FAILED, "STARTTLS denied, code 502",
-         "No se ha podido establecer la conexión segura con el servidor de correo (STARTTLS denied, code 502)"},
+         "Ha fallado la conexión segura con el servidor de correo (STARTTLS denied, code 502)"},
         {CURLE_SSL_CONNECT_ERROR, "OpenSSL SSL_connect: SSL_ERROR_SYSCALL",
-         "No se ha podido establecer la conexión segura con el servidor de correo (OpenSSL SSL_connect: "
+         "Ha fallado la conexión segura con el servidor de correo (OpenSSL SSL_connect: "
          "SSL_ERROR_SYSCALL)"},
         {CURLE_SEND_ERROR, "RCPT failed: 550",
-         "El servidor de correo ha rechazado un destinatario (RCPT failed: 550)"},
+         "El servidor de correo rechaza un destinatario (RCPT failed: 550)"},
         // Unknown to us: libcurl's text as it is.
         {CURLE_SEND_ERROR, "Send failure: Broken pipe", "Send failure: Broken pipe"},
         {CURLE_GOT_NOTHING, "Server returned nothing (no headers, no data)", "Server returned nothing (no headers, no data)"},

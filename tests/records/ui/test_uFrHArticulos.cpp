@@ -18,9 +18,11 @@
 #include "uFrHArticulos.h"
 #include "uMuestraFrame.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -205,6 +207,48 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(etiquetas, (QStringList{"A-1 12,10", "C-3 6,05"}));
     EXPECT_EQ(error, QStringLiteral("Debe seleccionar un formato de etiqueta"));
+}
+
+// A marked article whose code draws no bar code: once the sheet is out, the
+// dialog names it, and only it, in one notice.
+TEST_P(ListaArticulos, TrasImprimirLasEtiquetasSeAvisaDeLosCodigosSinCodigoDeBarras)
+{
+    Articulo(QStringLiteral("4006381333931"), QStringLiteral("Lápiz HB"), QStringLiteral("0,80"));
+    Articulo(QStringLiteral("CAF01"), QStringLiteral("Café de la casa"), QStringLiteral("4,50"));
+    TQorQuery q(Conexion());
+    q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("A4 3x8"));
+    for (const auto &[c, v] : {std::pair{"ancho_papel", 210.0}, std::pair{"alto_papel", 297.0},
+                               std::pair{"margen_izquierdo_papel", 5.0}, std::pair{"margen_derecho_papel", 5.0},
+                               std::pair{"ancho_etiqueta", 64.0}, std::pair{"alto_etiqueta", 33.9},
+                               std::pair{"separacion_vertical_entre_etiquetas", 2.5}})
+        q.Campos.AddFloat(QLatin1String(c), v);
+    const int formato = q.EjecutaInsert(QStringLiteral("formato_etiquetas"));
+    Parametros.Rutas.Listados = Carpeta() + QLatin1Char('/');
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/etiquetas.xml"),
+                            Parametros.Rutas.Listados + QStringLiteral("etiquetas.xml")));
+    ServiciosImpresos() = TQorServiciosImpresos();
+    RegistrarServiciosImpresos();
+    const auto limpiar = qScopeGuard([] { ServiciosImpresos() = TQorServiciosImpresos(); });
+    QStringList pasos;
+    ServiciosImpresos().Previsualizar = [&](const TQorInformePreparado &, const QString &) {
+        pasos << QStringLiteral("vista previa con %1 mensajes").arg(Mensajes.size());
+    };
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->MarcarTodosClick();
+    bool cerrado = false;
+    AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
+        ASSERT_TRUE(d.ref_formato_etiqueta->PosicionaEnRegistro(formato));
+        d.ImprimirClick();
+        cerrado = !d.isVisible();
+        if (!cerrado)
+            d.reject();
+    });
+    p->ImprimirEtiquetasClick();
+    EXPECT_EQ(pasos, QStringList{QStringLiteral("vista previa con 0 mensajes")});
+    EXPECT_TRUE(cerrado);
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("Estos artículos no tienen un código EAN válido y su etiqueta lleva el "
+                                                   "código en texto: CAF01 (Café de la casa)")});
 }
 
 TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
