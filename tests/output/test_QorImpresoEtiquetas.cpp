@@ -329,6 +329,16 @@ protected:
         return motor.Ejecutar(TQorAccionImpreso::wvAI_Guardar);
     }
 
+    // The text of the sheet written by Imprimir, as pdftotext lays it out.
+    QString TextoDelPDF() const
+    {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), Carpeta() + QStringLiteral("/ETIQUETAS.PDF"), QStringLiteral("-")});
+        EXPECT_TRUE(pdftotext.waitForFinished(30000));
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+
     TQorParametros parametros;
     TQorGestorEtiquetas trabajo{nullptr, &parametros};
 };
@@ -354,11 +364,7 @@ TEST_P(HojaEtiquetas, LaHojaEnPDFLlevaDescripcionesYPreciosEnSuSitio)
     EXPECT_FALSE(informe.BuscarObjeto(QStringLiteral("DTCol21"))->Visible);
     EXPECT_EQ(motor.DMImpresos->tbListadoBase->RecordCount(), 2);
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Carpeta() + QStringLiteral("/ETIQUETAS.PDF"),
-                                                  QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString texto = TextoDelPDF();
     EXPECT_EQ(texto.count(QStringLiteral("Tuerca hexagonal")), 2) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("Llave inglesa")), 2) << texto.toStdString();
     EXPECT_EQ(texto.count(QStringLiteral("PVP: 0,35 €")), 2) << texto.toStdString();
@@ -393,11 +399,7 @@ TEST_P(HojaEtiquetas, ElCodigoQueNoEsEANSeImprimeEnTextoYSeAvisa)
     EXPECT_DOUBLE_EQ(informe.BuscarObjeto(QStringLiteral("DTCol22"))->Arriba,
                      informe.BuscarObjeto(QStringLiteral("imagen2"))->Arriba);
 
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Carpeta() + QStringLiteral("/ETIQUETAS.PDF"),
-                                                  QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString texto = TextoDelPDF();
     EXPECT_EQ(texto.count(QStringLiteral("CAF01")), 2) << texto.toStdString();
     EXPECT_FALSE(texto.contains(ean8)) << texto.toStdString();
     EXPECT_FALSE(texto.contains(ean13)) << texto.toStdString();
