@@ -269,8 +269,8 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
     for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
         const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
         const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
-        const QString descripcion = tipos.value(tipo).trimmed();
-        if (!descripcion.isEmpty()) {
+        const QString descripcion = tipos.value(tipo);
+        if (!descripcion.trimmed().isEmpty()) {
             serie.Puntos.append(
                 {double(tipo), R2(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
             continue;
