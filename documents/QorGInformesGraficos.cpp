@@ -263,27 +263,26 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
     // Expenses with no type chosen, or whose type was deleted or has no
     // description, share one slice with a name of its own: an empty name
     // would make its label read as a negative amount ("- 300,00 €").
-    int sinTipo = -1;   // the shared slice's point, once there is one
+    int sinTipo = -1;   // where the shared slice goes: the place of the first such group
     double baseSinTipo = 0;
     AbrirSumas(*QueryTempBase, QStringLiteral("facturas_gastos"), QStringLiteral("ref_tipo_registro"));
     for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
         const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
         const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
         const QString descripcion = tipos.value(tipo);
-        if (!descripcion.trimmed().isEmpty()) {
-            serie.Puntos.append(
-                {double(tipo), R2(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
+        if (descripcion.trimmed().isEmpty()) {
+            if (sinTipo < 0)
+                sinTipo = serie.Puntos.size();
+            baseSinTipo += base;
             continue;
         }
-        if (sinTipo < 0) {
-            sinTipo = serie.Puntos.size();
-            serie.Puntos.append({double(kSinTipoGasto), 0, QString(), QString(), QString()});
-        }
-        baseSinTipo += base;
-        serie.Puntos[sinTipo] = {double(kSinTipoGasto), R2(baseSinTipo),
-                                 kSinTipoDeGasto + QStringLiteral(" - ") + Importe(baseSinTipo), QString(),
-                                 Importe(baseSinTipo)};
+        serie.Puntos.append(
+            {double(tipo), R2(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
     }
+    if (sinTipo >= 0)
+        serie.Puntos.insert(sinTipo, {double(kSinTipoGasto), R2(baseSinTipo),
+                                      kSinTipoDeGasto + QStringLiteral(" - ") + Importe(baseSinTipo), QString(),
+                                      Importe(baseSinTipo)});
     QueryTempBase->Close();
     return {serie};
 }

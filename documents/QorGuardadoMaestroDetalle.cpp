@@ -144,7 +144,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     Estado.lineasGuardadasSinAlmacen.clear();
     fallo_ = false;
     numeroRepetido_ = false;
-    conceptoRecibos_.reset();
+    conceptosNumerados_.reset();
     const int idEntrada = Registro.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Registro.ListaCampos);
@@ -419,42 +419,41 @@ void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
 {
     if (!DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos || D.Recibos->IsEmpty())
         return;
-    const ConceptoRecibos conceptos{ConceptoReciboPropuesto(D.TTipoMaestroDetalle, QString()).trimmed(),
-                                    ConceptoReciboPropuesto(D.TTipoMaestroDetalle, D.SCodigo.SValor.trimmed())};
     // The receipts just stored whose concept is still the proposal (compared
     // without the blanks after "Nº"); any other text is the user's and stays.
-    QList<int> ids;
+    const QString sinNumero = ConceptoReciboPropuesto(D.TTipoMaestroDetalle, QString()).trimmed();
+    ConceptosNumerados numerados{{}, ConceptoReciboPropuesto(D.TTipoMaestroDetalle, D.SCodigo.SValor.trimmed())};
     {
         TQorMemTable &recibos = *D.Recibos;
         TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila);
         for (recibos.First(); !recibos.Eof(); recibos.Next())
-            if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() == conceptos.SinNumero)
-                ids << recibos.FieldByName(QStringLiteral("id")).AsInteger();
+            if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() == sinNumero)
+                numerados.IdsRecibos << recibos.FieldByName(QStringLiteral("id")).AsInteger();
     }
-    if (ids.isEmpty())
+    if (numerados.IdsRecibos.isEmpty())
         return;
     TQorQuery q(Registro.Conexion);
-    for (int id : ids)
+    for (int id : numerados.IdsRecibos)
         q.EjecutarConsulta(QStringLiteral("UPDATE ") + D.STablaRecibos +
                                QStringLiteral(" SET concepto = :numerado WHERE id = :id AND ref_cabecera = :cabecera"),
-                           {{QStringLiteral("numerado"), conceptos.ConNumero},
+                           {{QStringLiteral("numerado"), numerados.Concepto},
                             {QStringLiteral("id"), id},
                             {QStringLiteral("cabecera"), Registro.IId.IValor}});
-    conceptoRecibos_ = conceptos;
+    conceptosNumerados_ = numerados;
 }
 
 void TQorGuardadoMaestroDetalle::NumerarConceptosEnMemoria()
 {
-    if (!conceptoRecibos_ || D.Recibos->IsEmpty())
+    if (!conceptosNumerados_ || D.Recibos->IsEmpty())
         return;
     TQorMemTable &recibos = *D.Recibos;
     TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
     TQorEventosDesactivados eventos(&recibos);   // a stored row: no state or totals to redo
     for (recibos.First(); !recibos.Eof(); recibos.Next()) {
-        if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() != conceptoRecibos_->SinNumero)
+        if (!conceptosNumerados_->IdsRecibos.contains(recibos.FieldByName(QStringLiteral("id")).AsInteger()))
             continue;
         recibos.Edit();
-        recibos.FieldByName(QStringLiteral("concepto")).SetAsString(conceptoRecibos_->ConNumero);
+        recibos.FieldByName(QStringLiteral("concepto")).SetAsString(conceptosNumerados_->Concepto);
         recibos.Post();
     }
 }

@@ -94,11 +94,11 @@ private:
     // The receipts stored by this save whose concept is still the proposed
     // text without a number get the number just taken, in the database
     // (GuardarNumero) and, once the save is committed, in memory.
-    struct ConceptoRecibos {
-        QString SinNumero;   // trimmed: "Cobro de Factura Nº"
-        QString ConNumero;
+    struct ConceptosNumerados {
+        QList<int> IdsRecibos;
+        QString Concepto;   // "Cobro de Factura Nº 26000001"
     };
-    std::optional<ConceptoRecibos> conceptoRecibos_;
+    std::optional<ConceptosNumerados> conceptosNumerados_;
     void NumerarConceptosDeRecibos();
     void NumerarConceptosEnMemoria();
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
