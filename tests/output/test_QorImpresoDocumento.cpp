@@ -522,6 +522,53 @@ TEST_P(ImpresoDocumento, ElPieDeLaEmpresaSaleAlPieDeUnaFacturaNueva)
     EXPECT_FALSE(motor->DMImpresos->frxImpreso.BuscarBanda(QStringLiteral("BPieDocumento"))->Visible);
 }
 
+// A receipt taken on a new invoice before its first save: the invoice printed
+// from the database after the save shows the concept with the number under
+// "COBROS", and a concept the user changed as typed.
+TEST_P(ImpresoDocumento, ElCobroTomadoAntesDeGuardarSeImprimeConElNumero)
+{
+    CrearEsquema();   // everything the save writes to
+    const int empresa = Empresa(QStringLiteral("Cafetería Brisa"), QStringLiteral("Brisa Café y Pan S.L."), 0);
+    Parametros.idEmpresa = empresa;
+    Parametros.idUsuario = 1;
+    TQorGMaestroDetalle doc(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    doc.InicializarValores();
+    doc.AsignarEmpresaYDecimales(empresa);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, QStringLiteral("Talleres Martínez S.L."));
+    TQorMemTable &lineas = *doc.Datos().Lineas;
+    lineas.Append();
+    lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Café solo"));
+    lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("2"));
+    lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
+    lineas.Post();
+    for (const auto &[importe, concepto] :
+         {std::pair{"12,00", ConceptoReciboPropuesto(TQorTipoMaestroDetalle::wvMDFacturaVenta, doc.Datos().SCodigo.SValor)},
+          std::pair{"8,00", QStringLiteral("Señal de la reserva")}}) {
+        TQorDatosRecibo recibo;
+        recibo.Fecha = QDateTime(kFecha, QTime(12, 0));
+        recibo.Importe = QLatin1String(importe);
+        recibo.Concepto = concepto;
+        recibo.Cobrado = 1;
+        ASSERT_TRUE(doc.InsertaModificaRecibo(recibo)) << doc.Mensajes.join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    const QString codigo = doc.Datos().SCodigo.SValor.trimmed();
+    ASSERT_FALSE(codigo.isEmpty());
+
+    motor->AddIdRegistro(doc.IId.IValor);
+    motor->SRutaDestinoFicheros = Carpeta();
+    ASSERT_TRUE(motor->Ejecutar(TQorAccionImpreso::wvAI_Guardar))
+        << (motor->Errores + motor->Mensajes).join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(motor->ListaFicherosGenerados.size(), 1);
+    const QString texto = Ejecutar(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-layout"), motor->ListaFicherosGenerados.first().RutaFichero,
+                                    QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("COBROS"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cobro de Factura Nº ") + codigo)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Señal de la reserva"))) << texto.toStdString();
+}
+
 // --- party lines ---------------------------------------------------------------------
 
 // A company and a customer: every value, or without province, NIF and
