@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 #include <functional>
 
@@ -76,6 +77,19 @@ protected:
     {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
+    }
+
+    // Runs `accion` on the modal dialog of class T that the next step opens,
+    // once it is shown (from inside its modal loop).
+    template <class T> static void AlAbrirse(std::function<void(T &)> accion)
+    {
+        QTimer::singleShot(0, qApp, [accion] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
+                    accion(*d);
+                    return;
+                }
+        });
     }
 
     // The frame of that class shown in the page control, if any.

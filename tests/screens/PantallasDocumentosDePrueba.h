@@ -10,14 +10,20 @@
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorDatosProvision.h"
+#include "QorGMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorPanelLineasDocumento.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "uFormularioBase.h"
+#include "uGMaestroDetalle.h"
 #include "uMuestraFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -146,6 +152,26 @@ protected:
     }
 
     template <class T> T *FrameVisible() { return FrameVisibleEn<T>(Pestanyas); }
+
+    // A cell of the page's lines grid.
+    static QModelIndex CeldaLinea(TFGMaestroDetalle *pagina, int fila, const char *columna)
+    {
+        return pagina->PanelLineas->dbgLineas->model()->index(
+            fila, pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QString::fromLatin1(columna)));
+    }
+
+    // The first line of a page without lines, inserted and typed cell by cell
+    // as a user enters it; false when the grid refused a value.
+    static bool TeclearPrimeraLinea(TFGMaestroDetalle *pagina, const QString &descripcion, const char *cantidad,
+                                    const char *precio, const char *iva)
+    {
+        pagina->PanelLineas->InsertarLinea->trigger();
+        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
+        return modelo->setData(CeldaLinea(pagina, 0, "descripcion"), descripcion, Qt::EditRole) &&
+               modelo->setData(CeldaLinea(pagina, 0, "cantidad"), QString::fromLatin1(cantidad), Qt::EditRole) &&
+               modelo->setData(CeldaLinea(pagina, 0, "importe_unidad"), QString::fromLatin1(precio), Qt::EditRole) &&
+               modelo->setData(CeldaLinea(pagina, 0, "porcentaje_impuesto"), QString::fromLatin1(iva), Qt::EditRole);
+    }
 
     // The page on screen with the keyboard's focus, as a user has it.
     void EnPantalla()

@@ -66,17 +66,8 @@ protected:
     // A line typed into the grid: 2 x 10,00 at 10 %.
     static QModelIndex LineaTecleada(TFGAlbaranes *pagina)
     {
-        pagina->PanelLineas->InsertarLinea->trigger();
-        QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
-        TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
-        const auto celda = [&](const char *columna) {
-            return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
-        };
-        EXPECT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Menú del día"), Qt::EditRole));
-        EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("2"), Qt::EditRole));
-        EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("10"), Qt::EditRole));
-        EXPECT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("10"), Qt::EditRole));
-        return celda("facturar");
+        EXPECT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "10", "10"));
+        return CeldaLinea(pagina, 0, "facturar");
     }
 };
 

@@ -396,16 +396,7 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
     ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
-    pagina->PanelLineas->InsertarLinea->trigger();
-    QAbstractItemModel *modelo = pagina->PanelLineas->dbgLineas->model();
-    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
-    const auto celda = [&](const char *columna) {
-        return modelo->index(0, lineas->IndiceColumna(QString::fromLatin1(columna)));
-    };
-    ASSERT_TRUE(modelo->setData(celda("descripcion"), QStringLiteral("Menú del día"), Qt::EditRole));
-    ASSERT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("1"), Qt::EditRole));
-    ASSERT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("100"), Qt::EditRole));
-    ASSERT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("21"), Qt::EditRole));
+    ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "1", "100", "21"));
 
     TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
     TQorDatosRecibo recibo;

@@ -102,18 +102,6 @@ protected:
         EXPECT_TRUE(imagen.save(ruta)) << ruta.toStdString();
         return ruta;
     }
-    // Runs `accion` on the modal dialog of class T once it is shown.
-    template <class T> void AlAbrirse(std::function<void(T &)> accion)
-    {
-        QTimer::singleShot(0, qApp, [accion] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
-                    accion(*d);
-                    return;
-                }
-        });
-    }
-
     TQorParametros Parametros;
     QTabWidget Pestanyas;
 };
