@@ -359,6 +359,7 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     ActualizarStockEnOrden(Registro.Conexion, cambiosStock);
     if (numerar && !GuardarNumero(idEntrada))
         return false;
+    NumerarConceptosDeRecibos();
     Pasos.RecalcularCajasDiarias();
     return true;
 }
@@ -411,18 +412,19 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
             throw;
         NumeroRepetido();
     }
-    NumerarConceptosDeRecibos();
     return true;
 }
 
 void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
 {
-    if (!DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos || D.Recibos->IsEmpty())
+    const QString codigo = D.SCodigo.SValor.trimmed();
+    if (codigo.isEmpty() || !DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos || D.Recibos->IsEmpty())
         return;
-    // The receipts just stored whose concept is still the proposal (compared
-    // without the blanks after "Nº"); any other text is the user's and stays.
+    // The stored receipts whose concept is still the proposal without a
+    // number (compared without the blanks after "Nº"); any other text, a
+    // number included, is the user's or an earlier code's and stays.
     const QString sinNumero = ConceptoReciboPropuesto(D.TTipoMaestroDetalle, QString()).trimmed();
-    ConceptosNumerados numerados{{}, ConceptoReciboPropuesto(D.TTipoMaestroDetalle, D.SCodigo.SValor.trimmed())};
+    ConceptosNumerados numerados{{}, ConceptoReciboPropuesto(D.TTipoMaestroDetalle, codigo)};
     {
         TQorMemTable &recibos = *D.Recibos;
         TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila);

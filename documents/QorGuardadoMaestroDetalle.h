@@ -91,9 +91,10 @@ private:
     bool PrepararNumeracion();
     void TomarNumero();
     bool GuardarNumero(int idEntrada);
-    // The receipts stored by this save whose concept is still the proposed
-    // text without a number get the number just taken, in the database
-    // (GuardarNumero) and, once the save is committed, in memory.
+    // Once the header has its code (a number just taken, or the code typed
+    // by hand), the receipts whose concept is still the proposed text without
+    // a number get that code, in the database inside the save and, once the
+    // save is committed, in memory.
     struct ConceptosNumerados {
         QList<int> IdsRecibos;
         QString Concepto;   // "Cobro de Factura Nº 26000001"

@@ -420,18 +420,23 @@ bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
         return false;
     }
     // Discount, retention, payment method and customer reached the document
-    // when they changed; codigo is typed only with manual numbering.
+    // when they changed.
     using D = TQorDatosMaestroDetalle;
     TQorGMaestroDetalle &d = *GMaestroDetalle;
     d.AsignarValor(&D::IRef_Empresa, cabecera.ref_empresa->GetId());
     d.AsignarValor(&D::IRef_Serie, cabecera.ref_serie->GetId());
     d.AsignarValor(&D::DFecha, cabecera.fecha->date());
-    if (d.Datos().INumeracion_Manual.IValor == 1)
-        d.AsignarValor(&D::SCodigo, cabecera.codigo->text());
+    PasarCodigoTecleadoAlDocumento();
     d.AsignarValor(&D::IComensales, numeroComensales);
     d.AsignarValor(&D::SDescripcion_Cabecera, cabecera.descripcion_cabecera->toPlainText());
     PasarControlesPropiosAlDocumento(d);
     return true;
+}
+
+void TFGMaestroDetalle::PasarCodigoTecleadoAlDocumento()
+{
+    if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1)
+        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, PestanyaCabecera->codigo->text());
 }
 
 void TFGMaestroDetalle::tbSalirClick()
@@ -724,6 +729,8 @@ void TFGMaestroDetalle::NuevoReciboClick()
 {
     if (!ClienteParaRecibo())
         return;
+    // The receipt's concept names the code typed so far, saved or not.
+    PasarCodigoTecleadoAlDocumento();
     TQorApertura recibo;
     recibo.Objeto = GMaestroDetalle;
     if (MuestraForm(Parametro, QStringLiteral("FGRecibos"), recibo))

@@ -92,6 +92,9 @@ public:
     // never read back). False, with the refusal shown, when a box holds a
     // value the document cannot take.
     bool PasarCabeceraAlDocumento();
+    // With manual numbering, the code typed in the header (part of the above;
+    // alone before a new receipt, whose concept names it).
+    void PasarCodigoTecleadoAlDocumento();
 
 protected:
     // --- what a kind adds in code (its data is in the descriptor) -----------

@@ -591,13 +591,18 @@ TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoDeUnReciboRecibeElNumeroAlGuar
         const char *tabla;
         const char *propuesto;
         const char *numerado;
+        const char *aMano;   // the code typed with manual numbering; "" numbered by its series
     } casos[] = {
-        {TMD::wvMDFacturaVenta, "facturas_recibos", "Cobro de Factura Nº ", "Cobro de Factura Nº 24000001"},
+        {TMD::wvMDFacturaVenta, "facturas_recibos", "Cobro de Factura Nº ", "Cobro de Factura Nº 24000001", ""},
         {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", "Pago de Factura Gasto Nº ",
-         "Pago de Factura Gasto Nº 24000001"},
+         "Pago de Factura Gasto Nº 24000001", ""},
+        {TMD::wvMDFacturaVenta, "facturas_recibos", "Cobro de Factura Nº ", "Cobro de Factura Nº M-7", "M-7"},
+        {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", "Pago de Factura Gasto Nº ",
+         "Pago de Factura Gasto Nº FP-2024/31", "FP-2024/31"},
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(c.tabla);
+        SCOPED_TRACE(std::string(c.tabla) + " " + c.aMano);
+        EjecutarSentencia(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.tabla)));
         auto doc = Nuevo(c.tipo);
         Linea(*doc, "1", "100");
         // What the receipt dialog proposes before the first save.
@@ -609,6 +614,11 @@ TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoDeUnReciboRecibeElNumeroAlGuar
         cambiado.Concepto = QString::fromUtf8(c.propuesto) + QStringLiteral("(señal)");
         ASSERT_TRUE(doc->InsertaModificaRecibo(propuesto)) << doc->Mensajes.join(QString()).toStdString();
         ASSERT_TRUE(doc->InsertaModificaRecibo(cambiado)) << doc->Mensajes.join(QString()).toStdString();
+        if (*c.aMano) {
+            // Typed once the receipts were taken, as the page hands it over on saving.
+            doc->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QString::fromUtf8(c.aMano));
+        }
         Guardar(*doc);
         const QStringList esperados{QString::fromUtf8(c.numerado), QString::fromUtf8(c.propuesto) + QStringLiteral("(señal)")};
         QStringList enMemoria;
@@ -626,6 +636,28 @@ TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoDeUnReciboRecibeElNumeroAlGuar
         Guardar(*cargado);
         EXPECT_EQ(Filas(QStringLiteral("SELECT concepto FROM %1 ORDER BY id").arg(QLatin1String(c.tabla))), esperados);
     }
+}
+
+// An expense invoice may be saved before its supplier's number is known: its
+// receipt keeps the bare proposal until a save gives the document a code.
+TEST_P(PruebaEfectosDocumento, ElReciboDeUnDocumentoGuardadoSinNumeroLoRecibeAlTeclearlo)
+{
+    auto doc = Nuevo(TMD::wvMDFacturaCompra);
+    doc->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
+    Linea(*doc, "1", "100");
+    TQorDatosRecibo recibo = Recibo("60,00");
+    recibo.Concepto = ConceptoReciboPropuesto(TMD::wvMDFacturaCompra, doc->Datos().SCodigo.SValor);
+    ASSERT_TRUE(doc->InsertaModificaRecibo(recibo)) << doc->Mensajes.join(QString()).toStdString();
+    Guardar(*doc);
+    const QString consulta = QStringLiteral("SELECT concepto FROM facturas_gastos_recibos");
+    EXPECT_EQ(Filas(consulta), QStringList{recibo.Concepto.trimmed()});   // texts are stored trimmed
+
+    auto cargado = Cargar(TMD::wvMDFacturaCompra, doc->IId.IValor);
+    cargado->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, QStringLiteral("FP-88"));
+    Guardar(*cargado);
+    EXPECT_EQ(Filas(consulta), QStringList{QStringLiteral("Pago de Factura Gasto Nº FP-88")});
+    EXPECT_EQ(cargado->Datos().Recibos->FieldByName(QStringLiteral("concepto")).AsString(),
+              QStringLiteral("Pago de Factura Gasto Nº FP-88"));
 }
 
 // ---- the cash day -----------------------------------------------------------------------
