@@ -120,6 +120,10 @@ void TQorPaginaListado::ModificarClick()
 
 void TQorPaginaListado::AbrirPaginaEdicion(int idRegistro, int idADuplicar)
 {
+    // A list without an edit page (a report's rows) opens nothing, quietly:
+    // a double click or "Modificar" on it is not a fault.
+    if (Descripcion().PaginaEdicion.isEmpty())
+        return;
     TQorApertura apertura;
     apertura.IdRegistro = idRegistro;
     apertura.IdRegistroADuplicar = idADuplicar;

@@ -69,6 +69,7 @@ protected:
     void AsignarLista(TQorBaseHistoricos *lista, TQorModeloMemTable *modelo);
     // Opens the descriptor's edit page over this one; when it closes, the
     // saved record's row is refreshed, or (nothing saved) the query runs.
+    // Nothing when the list has no edit page.
     void AbrirPaginaEdicion(int idRegistro, int idADuplicar);
     // The same for any page of this list's records, opened with what it needs.
     void AbrirPagina(const QString &nombre, const TQorApertura &apertura);

@@ -364,3 +364,39 @@ TEST_F(PaginaListado, ElPeriodoPorDefectoSigueAlDia)
     EXPECT_EQ(pagina->fechas.Desde->date(), QDate(2026, 6, 1));
     EXPECT_EQ(pagina->fechas.Hasta->date(), QDate(2026, 12, 15));
 }
+
+// A list without an edit page (a report's rows): a double click on a row,
+// Enter on it, "Insertar" and "Modificar" open nothing and say nothing.
+TEST_F(PaginaListado, SinPaginaDeEdicionNadaAbreNiAvisa)
+{
+    ASSERT_TRUE(pagina->Control->Descripcion.PaginaEdicion.isEmpty());
+    pagina->resize(800, 500);
+    pagina->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pagina.get()));
+    QTableView *grid = pagina->dbgRegistros;
+    const QModelIndex celda = grid->model()->index(1, pagina->Lista->Registros->IndiceColumna(QStringLiteral("nombre")));
+    grid->setCurrentIndex(celda);
+    const QPoint punto = grid->visualRect(celda).center();
+    ASSERT_TRUE(grid->viewport()->rect().contains(punto));
+
+    const struct {
+        const char *accion;
+        std::function<void()> hacer;
+    } casos[] = {
+        {"doble clic", [&] {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, punto);
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, punto);
+         }},
+        {"Intro", [&] { QTest::keyClick(grid, Qt::Key_Return); }},
+        {"Insertar", [&] { pagina->InsertarClick(); }},
+        {"Modificar", [&] { pagina->ModificarClick(); }},
+    };
+    for (const auto &c : casos) {
+        mensajes.clear();
+        c.hacer();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(mensajes.isEmpty()) << c.accion << ": " << mensajes.join('|').toStdString();
+        EXPECT_FALSE(pagina->EjecutaConsulta) << c.accion;   // no page opened over it
+        EXPECT_EQ(pagina->Lista->Registros->FieldByName(QStringLiteral("id")).AsInteger(), 2) << c.accion;
+    }
+}
