@@ -121,14 +121,20 @@ protected:
     void TearDown() override
     {
         // Pages still open go while their database is there (a document lets go of its lock).
+        CerrarPaginas();
+        DejarDeResponderDialogos();
+        PruebaBaseDatos::TearDown();
+    }
+
+    // Every page open in the page control, closed and gone.
+    void CerrarPaginas()
+    {
         const auto frames = Pestanyas.findChildren<TFrFrmBase *>();
         for (const QPointer<TFrFrmBase> &frame : QList<QPointer<TFrFrmBase>>(frames.begin(), frames.end()))
             if (frame)
                 frame->Liberar();
         Procesar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DejarDeResponderDialogos();
-        PruebaBaseDatos::TearDown();
     }
 
     void Ejecutar(const char *sql, const QVariantMap &valores = {}) { EjecutarSentencia(QString::fromUtf8(sql), valores); }

@@ -22,13 +22,8 @@ namespace {
 
 using TMD = TQorTipoMaestroDetalle;
 
-// An edit page that only notes by which name and for which row it opened.
-struct PaginaAbierta {
-    QString Nombre;
-    int IdRegistro = -1;
-    bool operator==(const PaginaAbierta &) const = default;
-};
-QList<PaginaAbierta> gAbiertas;
+// The edit pages opened, "<name> <id of the row>": stand-ins note them.
+QStringList gAbiertas;
 
 class TFichaAnotada : public TFrFrmBase {
 public:
@@ -43,7 +38,7 @@ protected:
 void AnotarAlAbrir(const QString &nombre)
 {
     TQorRegistroPantallas::Instancia().RegistrarFrame(nombre, [nombre](TQorParametros *p, const TQorApertura &a) -> TFrFrmBase * {
-        gAbiertas << PaginaAbierta{nombre, a.IdRegistro};
+        gAbiertas << QStringLiteral("%1 %2").arg(nombre).arg(a.IdRegistro);
         return TFrFrmBase::CrearFrame<TFichaAnotada>(p, a);
     });
 }
@@ -61,7 +56,6 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Parametros.SuperUsuario = true;
         RegistrarPantallasRegistros();
         RegistrarPantallasCorreo();
         for (const QString &nombre : kPaginasEdicion)
@@ -116,22 +110,17 @@ protected:
         return doc.IId.IValor;
     }
 
-    // The list page opened by name, once its rows are loaded.
-    QTableView *AbrirLista(const QString &nombre)
+    // The list page opened by name, once its grid has rows.
+    TFrFrmBase *AbrirLista(const QString &nombre)
     {
         EXPECT_TRUE(MuestraFrame(&Parametros, nombre)) << nombre.toStdString();
         Procesar();
-        TFrFrmBase *lista = nullptr;
-        for (TFrFrmBase *f : Pestanyas.findChildren<TFrFrmBase *>())
-            if (f->objectName() == nombre && !f->isHidden())
-                lista = f;
-        if (!lista)
-            return nullptr;
-        auto *grid = lista->findChild<QTableView *>(QStringLiteral("dbgRegistros"));
-        if (grid)
+        TFrFrmBase *lista = FrameVisible<TFrFrmBase>();
+        if (auto *grid = lista ? Grid(lista) : nullptr)
             QTest::qWaitFor([grid] { return grid->model() && grid->model()->rowCount() > 0; }, 3000);
-        return grid;
+        return lista;
     }
+    static QTableView *Grid(TFrFrmBase *lista) { return lista->findChild<QTableView *>(QStringLiteral("dbgRegistros")); }
 
     // The grid row whose id is `id` (any row when id is -1) and, when given,
     // whose tipo_registro is `tipo`; -1 when none.
@@ -213,7 +202,10 @@ TEST_P(DobleClicListas, CadaListaAbreLaPaginaQueNombraONadaSiNoNombraNinguna)
         SCOPED_TRACE(c.lista);
         Mensajes.clear();
         gAbiertas.clear();
-        QTableView *grid = AbrirLista(lista);
+        TFrFrmBase *pagina = AbrirLista(lista);
+        ASSERT_NE(pagina, nullptr);
+        ASSERT_EQ(pagina->objectName(), lista);
+        QTableView *grid = Grid(pagina);
         ASSERT_NE(grid, nullptr);
         const int fila = Fila(grid, c.id, QString::fromUtf8(c.tipo));
         ASSERT_GE(fila, 0) << "la fila no está en la lista";
@@ -221,11 +213,10 @@ TEST_P(DobleClicListas, CadaListaAbreLaPaginaQueNombraONadaSiNoNombraNinguna)
         ASSERT_TRUE(celda.isValid());
 
         DobleClic(grid, celda);
-        QList<PaginaAbierta> esperadas;
+        QStringList esperadas;
         if (*c.pagina)
-            esperadas << PaginaAbierta{QString::fromLatin1(c.pagina), c.id};
-        EXPECT_EQ(gAbiertas.size(), esperadas.size());
-        EXPECT_TRUE(gAbiertas == esperadas) << (gAbiertas.isEmpty() ? "" : gAbiertas.first().Nombre.toStdString());
+            esperadas << QStringLiteral("%1 %2").arg(QLatin1String(c.pagina)).arg(c.id);
+        EXPECT_EQ(gAbiertas, esperadas);
         EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
 
         if (!*c.pagina) {
@@ -234,10 +225,6 @@ TEST_P(DobleClicListas, CadaListaAbreLaPaginaQueNombraONadaSiNoNombraNinguna)
             Procesar();
             EXPECT_TRUE(gAbiertas.isEmpty());
             EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
-            QWidget *pagina = grid->parentWidget();
-            while (pagina && !qobject_cast<TFrFrmBase *>(pagina))
-                pagina = pagina->parentWidget();
-            ASSERT_NE(pagina, nullptr);
             QStringList ofrecidas;
             for (QAction *a : pagina->findChildren<QAction *>())
                 ofrecidas << a->text();
@@ -247,11 +234,7 @@ TEST_P(DobleClicListas, CadaListaAbreLaPaginaQueNombraONadaSiNoNombraNinguna)
                 EXPECT_FALSE(texto.startsWith(QStringLiteral("Insertar")) || texto.startsWith(QStringLiteral("Modificar")))
                     << texto.toStdString();
         }
-        // Back to an empty page control for the next list.
-        for (TFrFrmBase *f : Pestanyas.findChildren<TFrFrmBase *>())
-            f->Liberar();
-        Procesar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CerrarPaginas();   // an empty page control for the next list
     }
 }
 

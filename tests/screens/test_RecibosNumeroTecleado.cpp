@@ -24,12 +24,12 @@
 namespace {
 
 struct Documento {
-    const char *pagina;        // its edit page
+    const char *pagina;   // its edit page
     const char *tablaRecibos;
-    const char *propuesta;     // the concept proposed without a number
+    bool gasto;           // a supplier's, always numbered by hand; else a sale switched to manual numbering
 };
-const Documento kFacturaGasto{"FGFacturasGastos", "facturas_gastos_recibos", "Pago de Factura Gasto Nº "};
-const Documento kFacturaVentaManual{"FGFacturas", "facturas_recibos", "Cobro de Factura Nº "};
+const Documento kFacturaGasto{"FGFacturasGastos", "facturas_gastos_recibos", true};
+const Documento kFacturaVentaManual{"FGFacturas", "facturas_recibos", false};
 
 // When the receipt is taken, against the number typed in the header.
 enum class Momento { AntesDelNumero, DespuesDelNumero };
@@ -41,7 +41,6 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Parametros.SuperUsuario = true;
         RegistrarFormulario<TFGRecibos>(QStringLiteral("FGRecibos"));   // the real dialog, not the stand-in
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelProveedor"));
         Ejecutar("INSERT INTO proveedores (id, nombre, tipo_proveedor) VALUES (20, 'Harinera del Sur', 0)");
@@ -55,13 +54,11 @@ protected:
         TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>();
         if (!pagina)
             return nullptr;
-        if (&doc == &kFacturaVentaManual) {
+        if (!doc.gasto)
             pagina->PestanyaCabecera->NumeracionManual->trigger();
-            EXPECT_EQ(pagina->GMaestroDetalle->Datos().INumeracion_Manual.IValor, 1);
-        }
-        const bool gasto = &doc == &kFacturaGasto;
-        TDialogosDePrueba::Estado().ClienteElegido = gasto ? 20 : Cliente;
-        TDialogosDePrueba::Estado().NombreCliente = gasto ? QStringLiteral("Harinera del Sur") : QStringLiteral("Hostal Ebro");
+        EXPECT_EQ(pagina->GMaestroDetalle->Datos().INumeracion_Manual.IValor, 1);
+        TDialogosDePrueba::Estado().ClienteElegido = doc.gasto ? 20 : Cliente;
+        TDialogosDePrueba::Estado().NombreCliente = doc.gasto ? QStringLiteral("Harinera del Sur") : QStringLiteral("Hostal Ebro");
         pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
 
@@ -98,15 +95,13 @@ protected:
         TQorApertura apertura;
         apertura.IdRegistro = id;
         EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(doc.pagina), nullptr, apertura));
-        QPointer<TFGMaestroDetalle> pagina = FrameVisible<TFGMaestroDetalle>();
         QStringList conceptos;
-        if (!pagina)
-            return conceptos;
-        TQorMemTable *recibos = pagina->GMaestroDetalle->Datos().Recibos;
-        for (recibos->First(); !recibos->Eof(); recibos->Next())
-            conceptos << recibos->FieldByName(QStringLiteral("concepto")).AsString();
-        pagina->Liberar();
-        Procesar();
+        if (TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>()) {
+            TQorMemTable *recibos = pagina->GMaestroDetalle->Datos().Recibos;
+            for (recibos->First(); !recibos->Eof(); recibos->Next())
+                conceptos << recibos->FieldByName(QStringLiteral("concepto")).AsString();
+        }
+        CerrarPaginas();
         return conceptos;
     }
 
@@ -150,10 +145,9 @@ TEST_P(RecibosNumeroTecleado, ElReciboLlevaElNumeroTecleadoAntesODespuesYElConce
         QPointer<TFGMaestroDetalle> pagina = Nuevo(*c.doc);
         ASSERT_TRUE(pagina);
         const QString numero = QString::fromUtf8(c.numero);
-        Propuesta vista;
         if (c.momento == Momento::DespuesDelNumero)
             pagina->PestanyaCabecera->codigo->setText(numero);
-        vista = TomarRecibo(pagina, QString::fromUtf8(c.conceptoTecleado));
+        const Propuesta vista = TomarRecibo(pagina, QString::fromUtf8(c.conceptoTecleado));
         if (c.momento == Momento::AntesDelNumero)
             pagina->PestanyaCabecera->codigo->setText(numero);
         EXPECT_EQ(vista.Codigo, QString::fromUtf8(c.codigoPropuesto));
