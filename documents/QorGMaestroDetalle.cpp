@@ -95,8 +95,9 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     calculo_ = std::make_unique<TQorCalculoMaestroDetalle>(*this, datos, static_cast<IQorPasosCobro &>(*this));
     cobrosPropios_ = std::make_unique<TQorCobrosDocumento>(*this, datos, *calculo_);
     cobros_ = cobrosPropios_.get();
+    conceptos_ = std::make_unique<TQorConceptosRecibos>(datos);
     guardado_ = std::make_unique<TQorGuardadoMaestroDetalle>(*this, datos, static_cast<IQorPasosGuardado &>(*this),
-                                                             *calculo_, *bloqueo_, estadoGuardado_);
+                                                             *calculo_, *bloqueo_, *conceptos_, estadoGuardado_);
     DefinirCampos();
     DefinirTablaLineas();
     DefinirTablaRecibos();
@@ -120,6 +121,12 @@ void TQorGMaestroDetalle::OlvidarDocumentoAnterior()
     bloqueo_->Soltar();
     BloqueadoPorOtro = false;
     estadoGuardado_.diasCajaPendientes.clear();
+}
+
+void TQorGMaestroDetalle::AsignarCodigo(const QString &codigo)
+{
+    SCodigo.SValor = codigo;
+    conceptos_->Nombrar(codigo);
 }
 
 void TQorGMaestroDetalle::DefinirCampos()
@@ -169,6 +176,8 @@ void TQorGMaestroDetalle::InicializarValores()
     TPSBaseRegistros::InicializarValores();
     if (guardado_)
         guardado_->OlvidarTokenGuardado();
+    if (conceptos_)
+        conceptos_->Empezar(QString());
     BRefImpuesto1FueraDeIntervalo = BRefImpuesto2FueraDeIntervalo = BRefImpuesto3FueraDeIntervalo = false;
     BRefImpuesto1Mezclados = BRefImpuesto2Mezclados = BRefImpuesto3Mezclados = false;
     for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas})

@@ -29,6 +29,7 @@
 #include "QorBloqueoEdicion.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorCobrosDocumento.h"
+#include "QorConceptosRecibos.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorGestorBloqueos.h"
@@ -58,9 +59,19 @@ public:
     // One typed setter per kind of value (IValor, SValor, DValor, FValor of
     // the named header descriptor).
     void AsignarValor(TCampoDocumento campo, int valor) { (this->*campo).IValor = valor; }
-    void AsignarValor(TCampoDocumento campo, const QString &valor) { (this->*campo).SValor = valor; }
+    void AsignarValor(TCampoDocumento campo, const QString &valor)
+    {
+        if (campo == &TQorDatosMaestroDetalle::SCodigo)
+            AsignarCodigo(valor);
+        else
+            (this->*campo).SValor = valor;
+    }
     void AsignarValor(TCampoDocumento campo, const QDate &valor) { (this->*campo).DValor = valor; }
     void AsignarValor(TCampoDocumento campo, double valor) { (this->*campo).FValor = valor; }
+    // The document's code as its page has it now (typed by hand, or cleared
+    // when numbering goes back to the series): the receipts whose concept is
+    // still the proposal name it at once (TQorConceptosRecibos).
+    void AsignarCodigo(const QString &codigo);
     // A new document's company and what it takes from the company's row:
     // the quantity and price decimals and the footer text of the kind
     // (pie_presupuestos, pie_albaranes, pie_facturas, pie_partes). A footer
@@ -264,11 +275,12 @@ private:
     TQorMemTable *CrearTablaDetalle(const TLista2 &columnas);
 
     // The parts, made in this order: the receipts and the save use the
-    // calculator, the save the lock too.
+    // calculator, the save the lock and the receipt concepts too.
     std::unique_ptr<TQorBloqueoEdicion> bloqueo_;
     std::unique_ptr<TQorCalculoMaestroDetalle> calculo_;
     std::unique_ptr<TQorCobrosDocumento> cobrosPropios_;
     IQorCobrosDocumento *cobros_ = nullptr;   // cobrosPropios_ unless a caller put another
+    std::unique_ptr<TQorConceptosRecibos> conceptos_;
     TQorEstadoGuardado estadoGuardado_;
     std::unique_ptr<TQorGuardadoMaestroDetalle> guardado_;
 };

@@ -38,6 +38,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     if (!CargarCamposDesdeConsulta()) {
         InsertarError(kNoExiste);
         VaciarCampos();
+        conceptos_->Empezar(QString());
         for (TQorMemTable *tabla : {Lineas, Recibos, Provisiones, Mesas})
             tabla->EmptyDataSet();
         return;
@@ -51,6 +52,7 @@ void TQorGMaestroDetalle::CargarRegistro(int GidRegistro)
     });
 
     SCodigo_Original.SValor = SCodigo.SValor;
+    conceptos_->Empezar(SCodigo.SValor);
     IEstado_Original.IValor = IEstado.IValor;
     DFecha_Original.DValor = DFecha.DValor;
     QString documentos = ParamForm->Rutas.Documentos;

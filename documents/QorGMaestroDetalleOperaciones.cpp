@@ -178,6 +178,7 @@ bool TQorGMaestroDetalle::DuplicarRegistro(int GidRegistro)
             c->IValor = -1;
         SCodigo.SValor.clear();
         SCodigo_Original.SValor.clear();
+        conceptos_->Empezar(QString());
         IRef_Usuario.IValor = ParamForm->idUsuario;
         // A new document has no stored amounts to compare with.
         for (TQorCampo *c : {&FImporte_Bruto_Dec_Orig, &FImporte_Iva_Dec_Orig, &FImporte_Neto_Dec_Orig,

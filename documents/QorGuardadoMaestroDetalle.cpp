@@ -33,6 +33,7 @@
 #include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorCobrosDocumento.h"
+#include "QorConceptosRecibos.h"
 #include "QorConnection.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorExcepcion.h"
@@ -121,8 +122,9 @@ void RestaurarCampos(TLista &campos, const QVector<CopiaCampo> &copia)
 
 TQorGuardadoMaestroDetalle::TQorGuardadoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos,
                                                        IQorPasosGuardado &pasos, TQorCalculoMaestroDetalle &calculo,
-                                                       TQorBloqueoEdicion &bloqueo, TQorEstadoGuardado &estado)
-    : Registro(registro), D(datos), Pasos(pasos), Calculo(calculo), Bloqueo(bloqueo), Estado(estado)
+                                                       TQorBloqueoEdicion &bloqueo, TQorConceptosRecibos &conceptos,
+                                                       TQorEstadoGuardado &estado)
+    : Registro(registro), D(datos), Pasos(pasos), Calculo(calculo), Bloqueo(bloqueo), Conceptos(conceptos), Estado(estado)
 {
 }
 
@@ -232,6 +234,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 
     if (correcto) {
         ConsolidarValoresGuardados();
+        Conceptos.Recordar(D.SCodigo.SValor);
         NumerarConceptosEnMemoria();
         Registro.Mensajes << AvisosLineasSinAlmacen(Estado, D.BAlmacenElegibleEnLineas);
     } else
@@ -417,28 +420,18 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
 
 void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
 {
-    const QString codigo = D.SCodigo.SValor.trimmed();
-    if (codigo.isEmpty() || !DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).ProvisionesYRecibos || D.Recibos->IsEmpty())
-        return;
-    // The stored receipts whose concept is still the proposal without a
-    // number (compared without the blanks after "Nº"); any other text, a
-    // number included, is the user's or an earlier code's and stays.
-    const QString sinNumero = ConceptoReciboPropuesto(D.TTipoMaestroDetalle, QString()).trimmed();
-    ConceptosNumerados numerados{{}, ConceptoReciboPropuesto(D.TTipoMaestroDetalle, codigo)};
-    {
-        TQorMemTable &recibos = *D.Recibos;
-        TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila);
-        for (recibos.First(); !recibos.Eof(); recibos.Next())
-            if (recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed() == sinNumero)
-                numerados.IdsRecibos << recibos.FieldByName(QStringLiteral("id")).AsInteger();
-    }
+    // Every receipt has its id by now; a proposal renamed when the code was
+    // handed over was written with it, so these are the ones numbered by
+    // this save (or whose code was set some other way).
+    ConceptosNumerados numerados{Conceptos.PorNombrar(D.SCodigo.SValor), D.SCodigo.SValor};
     if (numerados.IdsRecibos.isEmpty())
         return;
+    const QString concepto = Conceptos.Propuesto(numerados.Codigo).trimmed();   // texts are stored trimmed
     TQorQuery q(Registro.Conexion);
     for (int id : numerados.IdsRecibos)
         q.EjecutarConsulta(QStringLiteral("UPDATE ") + D.STablaRecibos +
                                QStringLiteral(" SET concepto = :numerado WHERE id = :id AND ref_cabecera = :cabecera"),
-                           {{QStringLiteral("numerado"), numerados.Concepto},
+                           {{QStringLiteral("numerado"), concepto},
                             {QStringLiteral("id"), id},
                             {QStringLiteral("cabecera"), Registro.IId.IValor}});
     conceptosNumerados_ = numerados;
@@ -446,18 +439,8 @@ void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
 
 void TQorGuardadoMaestroDetalle::NumerarConceptosEnMemoria()
 {
-    if (!conceptosNumerados_ || D.Recibos->IsEmpty())
-        return;
-    TQorMemTable &recibos = *D.Recibos;
-    TQorControlesDesactivados recorrido(&recibos, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
-    TQorEventosDesactivados eventos(&recibos);   // a stored row: no state or totals to redo
-    for (recibos.First(); !recibos.Eof(); recibos.Next()) {
-        if (!conceptosNumerados_->IdsRecibos.contains(recibos.FieldByName(QStringLiteral("id")).AsInteger()))
-            continue;
-        recibos.Edit();
-        recibos.FieldByName(QStringLiteral("concepto")).SetAsString(conceptosNumerados_->Concepto);
-        recibos.Post();
-    }
+    if (conceptosNumerados_)
+        Conceptos.NombrarGuardados(conceptosNumerados_->IdsRecibos, conceptosNumerados_->Codigo);
 }
 
 bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()

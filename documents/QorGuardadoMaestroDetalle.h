@@ -18,6 +18,7 @@ class IQorPasosGuardado;
 class TPSBaseRegistros;
 class TQorBloqueoEdicion;
 class TQorCalculoMaestroDetalle;
+class TQorConceptosRecibos;
 class TQorDatosMaestroDetalle;
 struct TQorCambioStock;
 struct TQorEstadoGuardado;
@@ -26,7 +27,7 @@ class TQorGuardadoMaestroDetalle {
 public:
     TQorGuardadoMaestroDetalle(TPSBaseRegistros &registro, TQorDatosMaestroDetalle &datos, IQorPasosGuardado &pasos,
                                TQorCalculoMaestroDetalle &calculo, TQorBloqueoEdicion &bloqueo,
-                               TQorEstadoGuardado &estado);
+                               TQorConceptosRecibos &conceptos, TQorEstadoGuardado &estado);
     ~TQorGuardadoMaestroDetalle();
 
     bool Guardar();
@@ -49,6 +50,7 @@ private:
     IQorPasosGuardado &Pasos;
     TQorCalculoMaestroDetalle &Calculo;
     TQorBloqueoEdicion &Bloqueo;
+    TQorConceptosRecibos &Conceptos;
     TQorEstadoGuardado &Estado;
     bool fallo_ = false;
 
@@ -91,13 +93,13 @@ private:
     bool PrepararNumeracion();
     void TomarNumero();
     bool GuardarNumero(int idEntrada);
-    // Once the header has its code (a number just taken, or the code typed
-    // by hand), the receipts whose concept is still the proposed text without
-    // a number get that code, in the database inside the save and, once the
-    // save is committed, in memory.
+    // Once the header has its final code (a number just taken, the code
+    // typed by hand, or none), the receipts whose concept is still a
+    // proposal naming another code (or none) get that one: in the database
+    // inside the save and, once the save is committed, in memory.
     struct ConceptosNumerados {
         QList<int> IdsRecibos;
-        QString Concepto;   // "Cobro de Factura Nº 26000001"
+        QString Codigo;
     };
     std::optional<ConceptosNumerados> conceptosNumerados_;
     void NumerarConceptosDeRecibos();

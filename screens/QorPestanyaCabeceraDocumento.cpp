@@ -314,7 +314,7 @@ void TQorPestanyaCabeceraDocumento::NumeracionManualClick()
     const bool guardado = documento_->IId.IValor > 0;
     if (documento_->Datos().INumeracion_Manual.IValor == 1) {
         documento_->AsignarValor(&D::INumeracion_Manual, 0);
-        documento_->AsignarValor(&D::SCodigo, QString());
+        documento_->AsignarCodigo(QString());
         codigo->clear();
         AplicarNumeracionManual(false, guardado);
     } else {

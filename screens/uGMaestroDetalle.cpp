@@ -436,7 +436,7 @@ bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
 void TFGMaestroDetalle::PasarCodigoTecleadoAlDocumento()
 {
     if (GMaestroDetalle->Datos().INumeracion_Manual.IValor == 1)
-        GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::SCodigo, PestanyaCabecera->codigo->text());
+        GMaestroDetalle->AsignarCodigo(PestanyaCabecera->codigo->text());
 }
 
 void TFGMaestroDetalle::tbSalirClick()

@@ -660,6 +660,77 @@ TEST_P(PruebaEfectosDocumento, ElReciboDeUnDocumentoGuardadoSinNumeroLoRecibeAlT
               QStringLiteral("Pago de Factura Gasto Nº FP-88"));
 }
 
+// A proposed concept follows the document's code: renamed in memory the
+// moment a new code is handed over, written by the save, given the number
+// the save takes when the code was cleared. A text the user wrote, even one
+// that looks like a proposal with another number, stays.
+TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoSigueAlCodigoDelDocumento)
+{
+    enum class Cambio { Corregido, ManualQuitado, Renumerado };
+    const struct {
+        TMD tipo;
+        const char *tabla;
+        Cambio cambio;
+        const char *primero;      // the code the receipt was proposed with
+        const char *despues;      // the code handed over afterwards ("" cleared)
+        const char *enMemoria;    // the proposal right after the hand-over
+        const char *guardado;     // the proposal stored and reloaded
+    } casos[] = {
+        {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", Cambio::Corregido, "FP-12", "FP-120",
+         "Pago de Factura Gasto Nº FP-120", "Pago de Factura Gasto Nº FP-120"},
+        {TMD::wvMDFacturaVenta, "facturas_recibos", Cambio::Corregido, "X-1", "X-10", "Cobro de Factura Nº X-10",
+         "Cobro de Factura Nº X-10"},
+        {TMD::wvMDFacturaVenta, "facturas_recibos", Cambio::ManualQuitado, "X-1", "", "Cobro de Factura Nº ",
+         "Cobro de Factura Nº 24000001"},
+        {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", Cambio::ManualQuitado, "FP-12", "",
+         "Pago de Factura Gasto Nº ", "Pago de Factura Gasto Nº"},   // no series: saved without a number
+        {TMD::wvMDFacturaCompra, "facturas_gastos_recibos", Cambio::Renumerado, "FP-117", "FP-118",
+         "Pago de Factura Gasto Nº FP-118", "Pago de Factura Gasto Nº FP-118"},
+        {TMD::wvMDFacturaVenta, "facturas_recibos", Cambio::Renumerado, "M-7", "M-8", "Cobro de Factura Nº M-8",
+         "Cobro de Factura Nº M-8"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.tabla) + " " + c.primero + " -> " + c.despues);
+        EjecutarSentencia(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.tabla)));
+        auto doc = Nuevo(c.tipo);
+        Linea(*doc, "1", "100");
+        doc->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 1);
+        doc->AsignarCodigo(QString::fromUtf8(c.primero));
+        TQorDatosRecibo propuesto = Recibo("50,00");
+        propuesto.Concepto = ConceptoReciboPropuesto(c.tipo, doc->Datos().SCodigo.SValor);
+        const QString propia = ConceptoReciboPropuesto(c.tipo, QStringLiteral("999"));   // the user's, with a number
+        TQorDatosRecibo escrito = Recibo("30,00");
+        escrito.Concepto = propia;
+        ASSERT_TRUE(doc->InsertaModificaRecibo(propuesto)) << doc->Mensajes.join(QString()).toStdString();
+        ASSERT_TRUE(doc->InsertaModificaRecibo(escrito)) << doc->Mensajes.join(QString()).toStdString();
+        if (c.cambio == Cambio::Renumerado) {
+            Guardar(*doc);
+            doc = Cargar(c.tipo, doc->IId.IValor);
+        }
+        if (c.cambio == Cambio::ManualQuitado && c.tipo == TMD::wvMDFacturaVenta)
+            doc->AsignarValor(&TQorDatosMaestroDetalle::INumeracion_Manual, 0);
+        doc->AsignarCodigo(QString::fromUtf8(c.despues));
+
+        // The concepts in the receipts' order, one per line.
+        const auto conceptos = [](const TQorGMaestroDetalle &d) {
+            QStringList lista;
+            TQorMemTable &recibos = *d.Datos().Recibos;
+            for (recibos.First(); !recibos.Eof(); recibos.Next())
+                lista << recibos.FieldByName(QStringLiteral("concepto")).AsString().trimmed();
+            return lista.join(QLatin1Char('\n')).toStdString();
+        };
+        EXPECT_EQ(conceptos(*doc), (QString::fromUtf8(c.enMemoria).trimmed() + QLatin1Char('\n') + propia).toStdString());
+        Guardar(*doc);
+        const std::string guardados = (QString::fromUtf8(c.guardado) + QLatin1Char('\n') + propia).toStdString();
+        EXPECT_EQ(conceptos(*doc), guardados);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT concepto FROM %1 ORDER BY id").arg(QLatin1String(c.tabla)))
+                      .join(QLatin1Char('\n'))
+                      .toStdString(),
+                  guardados);
+        EXPECT_EQ(conceptos(*Cargar(c.tipo, doc->IId.IValor)), guardados);
+    }
+}
+
 // ---- the cash day -----------------------------------------------------------------------
 
 TEST_P(PruebaEfectosDocumento, LaCajaDelDia)

@@ -1,21 +1,29 @@
 // A receipt of a document numbered by hand (an expense invoice, a sales
 // invoice with "Numeración manual"), taken through the page and the real
-// receipt dialog: the dialog proposes the code typed so far, and the save
-// gives the typed code to a receipt taken before it was typed; a concept the
-// user changed stays as typed. Read back after the save and on reopening.
+// receipt dialog: the dialog proposes the code typed so far, and a concept
+// still proposed follows the document's code wherever it ends (typed later,
+// corrected, cleared, numbered by the series, renumbered after the save); a
+// concept the user changed stays as typed. Read back in a preview before
+// the save, after the save and on reopening.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "PantallasSalida.h"
+#include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorPestanyaCobrosDocumento.h"
 #include "uFGRecibos.h"
+#include "uGMenuImpresos.h"
 #include "uGFacturas.h"
 #include "uGFacturasGastos.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
@@ -67,25 +75,29 @@ protected:
     }
 
     // "Nuevo Recibo" through the real dialog: what it proposed (code and
-    // concept), accepted with the concept given ("" keeps the proposal).
+    // concept), accepted with the concept given ("" keeps the proposal) and
+    // the amount given ("" keeps the whole pending amount).
     struct Propuesta {
         QString Codigo, Concepto;
     };
-    Propuesta TomarRecibo(TFGMaestroDetalle *pagina, const QString &concepto)
+    Propuesta TomarRecibo(TFGMaestroDetalle *pagina, const QString &concepto, const QString &importe = QString())
     {
         Propuesta vista;
         bool abierto = false;
+        const int antes = pagina->GMaestroDetalle->Datos().Recibos->RecordCount();
         AlAbrirse<TFGRecibos>([&](TFGRecibos &d) {
             abierto = true;
             vista = {d.edCodigo->text(), d.Concepto->toPlainText()};
             if (!concepto.isEmpty())
                 d.Concepto->setPlainText(concepto);
+            if (!importe.isEmpty())
+                d.Importe_recibo->setText(importe);
             d.tbAceptarClick();
         });
         pagina->PestanyaCobros->tbNuevoRecibo->click();
         Procesar();
         EXPECT_TRUE(abierto);
-        EXPECT_EQ(pagina->GMaestroDetalle->Datos().Recibos->RecordCount(), 1) << Mensajes.join('|').toStdString();
+        EXPECT_EQ(pagina->GMaestroDetalle->Datos().Recibos->RecordCount(), antes + 1) << Mensajes.join('|').toStdString();
         return vista;
     }
 
@@ -107,8 +119,61 @@ protected:
 
     QString ConceptoGuardado(const Documento &doc, int id)
     {
-        return Valor(QStringLiteral("concepto AS v FROM %1 WHERE ref_cabecera = :id").arg(QLatin1String(doc.tablaRecibos)),
-                     {{QStringLiteral("id"), id}});
+        return ConceptosGuardados(doc, id).join(QLatin1Char('|'));
+    }
+    QStringList ConceptosGuardados(const Documento &doc, int id)
+    {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT concepto FROM %1 WHERE ref_cabecera = :id ORDER BY id").arg(QLatin1String(doc.tablaRecibos)),
+                      {{QStringLiteral("id"), id}});
+        QStringList conceptos;
+        for (q.First(); !q.Eof(); q.Next())
+            conceptos << q.FieldByName(QStringLiteral("concepto")).AsString();
+        return conceptos;
+    }
+
+    // The invoice on the page as its print would show it now, before any
+    // save: the print menu's "Guardar" as PDF, read back as text.
+    QString Previsualizar(TFGMaestroDetalle *pagina)
+    {
+        const QString carpeta = Carpeta() + QStringLiteral("/vista");
+        QDir(carpeta).removeRecursively();
+        QDir().mkpath(carpeta);
+        bool menu = false;
+        QStringList avisos;
+        // The print menu runs as a modal dialog the fixture would close
+        // unanswered: this one is answered, any other as before.
+        AsignarRespondedorDialogos([&](QDialog &d) {
+            auto *m = qobject_cast<TFMenuImpresos *>(&d);
+            if (!m) {
+                avisos << TextoDe(d);
+                d.done(QMessageBox::Ok);
+                return;
+            }
+            menu = true;
+            m->tbGuardar->click();
+            m->formato_fichero->PosicionaEnRegistro(1);   // PDF
+            m->ElegirCarpeta = [carpeta] { return carpeta; };
+            m->btnGuardarEnFichero->click();
+        });
+        pagina->tbImprimirClick(false);
+        Procesar();
+        ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
+        EXPECT_TRUE(menu);
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
+        const QStringList pdfs = QDir(carpeta).entryList({QStringLiteral("*.PDF")}, QDir::Files);
+        if (pdfs.size() != 1)
+            return QStringLiteral("<sin PDF>");
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), carpeta + QLatin1Char('/') + pdfs.first(), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The text holds `concepto` whole: "Nº X-1" is not read inside "Nº X-10".
+    static bool NombraElCodigo(const QString &texto, const QString &concepto)
+    {
+        return texto.contains(QRegularExpression(QRegularExpression::escape(concepto) + QStringLiteral("(?![\\w/-])")));
     }
 
     int Cliente = -1;
@@ -164,21 +229,95 @@ TEST_P(RecibosNumeroTecleado, ElReciboLlevaElNumeroTecleadoAntesODespuesYElConce
     }
 }
 
-// A later save keeps a concept that already has a number, even when the
-// number typed in the header has changed since.
-TEST_P(RecibosNumeroTecleado, UnConceptoConNumeroNoCambiaAlCambiarElNumero)
+// Each document takes two receipts once a first number is typed: one whose
+// concept is kept as proposed, one whose concept the user writes. Then its
+// code changes: (a) corrected before the first save, (b) manual numbering
+// switched off (the sale is numbered by its series; an expense invoice,
+// always numbered by hand, has its number cleared and is saved without one),
+// (c) corrected after the document was saved and reopened. The proposed
+// concept names the code the document has at that moment: in a preview
+// before the save, after the save and on reopening; the user's stays.
+TEST_P(RecibosNumeroTecleado, ElConceptoPropuestoSigueAlNumeroDelDocumento)
 {
-    QPointer<TFGMaestroDetalle> pagina = Nuevo(kFacturaGasto);
-    ASSERT_TRUE(pagina);
-    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FP-1"));
-    TomarRecibo(pagina, QString());
-    pagina->PestanyaCabecera->codigo->setText(QStringLiteral("FP-2"));
-    pagina->tbAceptar->click();
-    Procesar();
-    ASSERT_FALSE(pagina) << Mensajes.join('|').toStdString();
-    EXPECT_EQ(ConceptoGuardado(kFacturaGasto, Devuelto.IdRegistro), QStringLiteral("Pago de Factura Gasto Nº FP-1"));
-    EXPECT_EQ(Valor(QStringLiteral("codigo AS v FROM facturas_gastos WHERE id = :id"), {{QStringLiteral("id"), Devuelto.IdRegistro}}),
-              QStringLiteral("FP-2"));
+    enum class Cambio { Corregido, SinNumeracionManual, RenumeradoGuardado };
+    struct Caso {
+        const Documento *doc;
+        Cambio cambio;
+        const char *primero;   // typed before the receipts
+        const char *despues;   // typed afterwards ("" the box is cleared)
+    };
+    const Caso casos[] = {
+        {&kFacturaGasto, Cambio::Corregido, "FP-2026/12", "FP-2026/120"},
+        {&kFacturaVentaManual, Cambio::Corregido, "X-1", "X-10"},
+        {&kFacturaGasto, Cambio::SinNumeracionManual, "FP-2026/13", ""},
+        {&kFacturaVentaManual, Cambio::SinNumeracionManual, "X-2", ""},
+        {&kFacturaGasto, Cambio::RenumeradoGuardado, "FP-2026/117", "FP-2026/118"},
+        {&kFacturaVentaManual, Cambio::RenumeradoGuardado, "X-3", "X-30"},
+    };
+    RegistrarPantallasSalida();
+    const QString listados = Carpeta() + QStringLiteral("/listados/");
+    QDir().mkpath(listados);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVENA_CARPETA_PLANTILLAS "/factura_venta.xml"),
+                            listados + QStringLiteral("factura_venta.xml")));
+    Parametros.Rutas.Listados = listados;
+    const QString propia = QStringLiteral("Entrega a cuenta");
+
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.doc->pagina) + " " + c.primero + " -> " + c.despues);
+        Mensajes.clear();
+        Devuelto = {};
+        QPointer<TFGMaestroDetalle> pagina = Nuevo(*c.doc);
+        ASSERT_TRUE(pagina);
+        const QString primero = QString::fromUtf8(c.primero), despues = QString::fromUtf8(c.despues);
+        const QString tipo = c.doc->gasto ? QStringLiteral("Pago de Factura Gasto Nº ") : QStringLiteral("Cobro de Factura Nº ");
+        pagina->PestanyaCabecera->codigo->setText(primero);
+        EXPECT_EQ(TomarRecibo(pagina, QString(), QStringLiteral("20,00")).Concepto, tipo + primero);
+        TomarRecibo(pagina, propia, QStringLiteral("10,00"));
+
+        if (c.cambio == Cambio::RenumeradoGuardado) {
+            pagina->tbAceptar->click();
+            Procesar();
+            ASSERT_FALSE(pagina) << Mensajes.join('|').toStdString();
+            ASSERT_EQ(ConceptosGuardados(*c.doc, Devuelto.IdRegistro), (QStringList{tipo + primero, propia}));
+            TQorApertura apertura;
+            apertura.IdRegistro = Devuelto.IdRegistro;
+            ASSERT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(c.doc->pagina), nullptr, apertura, AnotarDevuelto()));
+            pagina = FrameVisible<TFGMaestroDetalle>();
+            ASSERT_TRUE(pagina);
+        }
+        if (c.cambio == Cambio::SinNumeracionManual && !c.doc->gasto)
+            pagina->PestanyaCabecera->NumeracionManual->trigger();   // the box clears
+        else
+            pagina->PestanyaCabecera->codigo->setText(despues);
+        EXPECT_EQ(pagina->PestanyaCabecera->codigo->text(), despues);
+
+        if (!c.doc->gasto) {   // expense invoices are not printed from their page
+            const QString vista = Previsualizar(pagina);
+            EXPECT_TRUE(vista.contains(QStringLiteral("COBROS"))) << vista.toStdString();
+            EXPECT_TRUE(vista.contains(propia)) << vista.toStdString();
+            EXPECT_FALSE(NombraElCodigo(vista, tipo + primero)) << vista.toStdString();
+            if (!despues.isEmpty())
+                EXPECT_TRUE(NombraElCodigo(vista, tipo + despues)) << vista.toStdString();
+            else
+                EXPECT_TRUE(vista.contains(tipo.trimmed())) << vista.toStdString();
+        }
+
+        pagina->tbAceptar->click();
+        Procesar();
+        ASSERT_FALSE(pagina) << Mensajes.join('|').toStdString();
+        ASSERT_GT(Devuelto.IdRegistro, 0);
+        const QString codigo = Valor(QStringLiteral("codigo AS v FROM %1 WHERE id = :id")
+                                         .arg(QLatin1String(c.doc->gasto ? "facturas_gastos" : "facturas")),
+                                     {{QStringLiteral("id"), Devuelto.IdRegistro}});
+        if (c.cambio == Cambio::SinNumeracionManual && !c.doc->gasto)
+            EXPECT_FALSE(codigo.isEmpty() || codigo == primero) << codigo.toStdString();   // the series' number
+        else
+            EXPECT_EQ(codigo, despues);
+        const QStringList esperados{(tipo + codigo).trimmed(), propia};
+        EXPECT_EQ(ConceptosGuardados(*c.doc, Devuelto.IdRegistro), esperados);
+        EXPECT_EQ(ConceptosAlReabrir(*c.doc, Devuelto.IdRegistro), esperados);
+        EXPECT_TRUE(DialogosError.isEmpty()) << DialogosError.join('|').toStdString();
+    }
 }
 
 } // namespace
