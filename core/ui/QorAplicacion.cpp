@@ -3,6 +3,7 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
+#include "QorGuardaPegado.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -50,6 +51,7 @@ bool CargarTraduccionesQt(QCoreApplication &aplicacion)
 TQorAplicacion::TQorAplicacion(int &argc, char **argv) : QApplication(argc, argv)
 {
     CargarTraduccionesQt(*this);
+    installEventFilter(new TQorGuardaPegado(this));
 }
 
 bool TQorAplicacion::notify(QObject *receptor, QEvent *evento)

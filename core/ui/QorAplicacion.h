@@ -2,7 +2,8 @@
 // The desktop program's application object: Qt's own dialogs (print, file,
 // colour) speak Spanish, and an exception that escapes an event handler or a
 // slot is shown to the user instead of ending the program with the unsaved
-// work in it.
+// work in it. A paste of an empty clipboard into a multi-line box does
+// nothing, where Qt 6.4 would end the program (QorGuardaPegado.h).
 
 #include <QApplication>
 #include <QString>
