@@ -6,9 +6,12 @@
 #include "QorEnlaceWidgets.h"
 #include "QorGPlantillasEMails.h"
 #include "QorGestorMensajes.h"
+#include "QorGuardaPegado.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +87,12 @@ void TFGPlantillasEMails::CrearControles()
     tbEdicion->addAction(QStringLiteral("Rehacer"), advREEmail, &QTextEdit::redo);
     tbEdicion->addAction(QStringLiteral("Cortar"), advREEmail, &QTextEdit::cut);
     tbEdicion->addAction(QStringLiteral("Copiar"), advREEmail, &QTextEdit::copy);
-    tbEdicion->addAction(QStringLiteral("Pegar"), advREEmail, &QTextEdit::paste);
+    // The program's paste guard sees keys and the mouse, not this button: it
+    // asks the same question before pasting (QorGuardaPegado.h).
+    tbEdicion->addAction(QStringLiteral("Pegar"), advREEmail, [this] {
+        if (PegadoUtilizable(QGuiApplication::clipboard()->mimeData()))
+            advREEmail->paste();
+    });
     tbFormato = new QToolBar(pnCentral);
     tbFormato->setObjectName(QStringLiteral("tbFormato"));
     tbFormato->addAction(QStringLiteral("Negrita"), this, [this] {

@@ -1,7 +1,8 @@
 // The template pages offscreen, on both databases: a new template from the
 // list through the editor (checks in the notification strip, merge field,
 // save), back to the list with its preview; a second one of the same
-// company and kind refused; the status bar fed by the sender's signals.
+// company and kind refused; the body's "Pegar" button with nothing to paste;
+// the status bar fed by the sender's signals.
 #include "../CorreoDePrueba.h"
 #include "PantallasCorreo.h"
 #include "QorComboBox.h"
@@ -15,14 +16,17 @@
 #include "uMuestraFrame.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -132,6 +136,33 @@ TEST_P(PantallasPlantillas, NuevaPlantillaDesdeLaListaConSusComprobacionesYVista
     editor->tbAceptar->click();
     EXPECT_EQ(Notificacion(editor), QStringLiteral("Ya existe una plantilla para el tipo y la empresa indicadas"));
     EXPECT_NE(Visible<TFGPlantillasEMails>(), nullptr);
+}
+
+// Without its check the button ends the test with SIGSEGV on data without
+// formats, as Qt 6.4 hands it on X11 with no clipboard owner.
+TEST_P(PantallasPlantillas, ElBotonPegarSinNadaQuePegarNoHaceNadaYConTextoPega)
+{
+    ASSERT_TRUE(MuestraFrame(&parametros, QStringLiteral("FHPlantillasEMails")));
+    Visible<TFHPlantillasEMails>()->btnInsertarRegistro->click();
+    Procesar();
+    TFGPlantillasEMails *editor = Visible<TFGPlantillasEMails>();
+    ASSERT_NE(editor, nullptr);
+    QAction *pegar = nullptr;
+    for (QAction *accion : editor->tbEdicion->actions())
+        if (accion->text() == QStringLiteral("Pegar"))
+            pegar = accion;
+    ASSERT_NE(pegar, nullptr);
+    QClipboard *portapapeles = QGuiApplication::clipboard();
+
+    portapapeles->clear();
+    pegar->trigger();
+    EXPECT_TRUE(editor->advREEmail->toPlainText().isEmpty());
+    portapapeles->setMimeData(new QMimeData);
+    pegar->trigger();
+    EXPECT_TRUE(editor->advREEmail->toPlainText().isEmpty());
+    portapapeles->setText(QStringLiteral("pegado"));
+    pegar->trigger();
+    EXPECT_EQ(editor->advREEmail->toPlainText(), QStringLiteral("pegado"));
 }
 
 TEST_P(PantallasPlantillas, LaBarraDeEstadoSigueLasSenyalesDelRemitente)
