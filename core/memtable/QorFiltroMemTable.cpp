@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -47,6 +49,120 @@ bool LeerFechaHora(const QString &texto, qint64 &ms)
 QString ErrorFiltro(const QString &texto, const QString &motivo)
 {
     return QStringLiteral("El filtro «%1» no es válido: %2.").arg(texto.trimmed(), motivo);
+}
+
+// Where a number falls among the 64-bit integers, read exactly: above or
+// below them all, or at suelo (fraccion false) or between suelo and suelo + 1.
+// A number is compared with an integer through it, never converted to one:
+// a double past the range does not become a qint64.
+struct LugarEntero {
+    enum class Lado { Debajo, Dentro, Encima };
+    Lado lado = Lado::Dentro;
+    qint64 suelo = 0;
+    bool fraccion = false;
+    bool EsEntero() const { return lado == Lado::Dentro && !fraccion; }
+};
+
+constexpr double kDosA63 = 9223372036854775808.0;   // 2^63, the first double past the qint64 range
+constexpr qint64 kExponenteMaximo = 100000000;      // far past any double; keeps the sums exact
+
+LugarEntero LugarDeReal(double r)   // r is no NaN
+{
+    LugarEntero l;
+    if (r >= kDosA63) {
+        l.lado = LugarEntero::Lado::Encima;
+    } else if (r < -kDosA63) {
+        l.lado = LugarEntero::Lado::Debajo;
+    } else {
+        const double suelo = std::floor(r);
+        l.suelo = qint64(suelo);
+        l.fraccion = suelo != r;
+    }
+    return l;
+}
+
+// ±cifras × 10^exponente, with cifras the decimal digits of the number.
+LugarEntero LugarDeDecimal(bool negativo, QStringView cifras, qint64 exponente)
+{
+    while (!cifras.isEmpty() && cifras.front() == QLatin1Char('0'))
+        cifras = cifras.mid(1);
+    LugarEntero l;
+    if (cifras.isEmpty())
+        return l;
+    const qint64 enteras = cifras.size() + exponente;   // digits before the point
+    if (enteras > 19) {                                 // 10^19 > 2^63
+        l.lado = negativo ? LugarEntero::Lado::Debajo : LugarEntero::Lado::Encima;
+        return l;
+    }
+    quint64 modulo = 0;   // at most 19 digits: fits
+    for (qint64 i = 0; i < enteras; ++i)
+        modulo = modulo * 10 + (i < cifras.size() ? quint64(cifras[i].digitValue()) : 0);
+    for (qint64 i = qMax<qint64>(enteras, 0); i < cifras.size() && !l.fraccion; ++i)
+        l.fraccion = cifras[i] != QLatin1Char('0');
+    constexpr quint64 kMaximo = quint64(std::numeric_limits<qint64>::max());
+    if (!negativo) {
+        if (modulo > kMaximo)
+            l.lado = LugarEntero::Lado::Encima;
+        else
+            l.suelo = qint64(modulo);
+    } else if (modulo > kMaximo + (l.fraccion ? 0 : 1)) {   // the floor of -(m + f) is -m - 1 with a fraction
+        l.lado = LugarEntero::Lado::Debajo;
+    } else {
+        l.suelo = modulo == kMaximo + 1 ? std::numeric_limits<qint64>::min() : -qint64(modulo);
+        if (l.fraccion)
+            --l.suelo;
+    }
+    return l;
+}
+
+// A number as a filter writes it, decimal with "." or "," and an optional
+// exponent ("12", "-1,5", "1e19"), or as QString::toDouble reads it ("inf"):
+// its nearest double (an infinity past their range) and its exact place
+// among the integers. False for anything else, NaN included.
+bool LeerNumero(const QString &texto, double &real, LugarEntero &lugar)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^([+-]?)([0-9]*)(?:[.,]([0-9]*))?(?:[eE]([+-]?)([0-9]+))?$"));
+    const QString t = texto.trimmed();
+    if (const auto m = decimal.match(t); m.hasMatch() && m.capturedLength(2) + m.capturedLength(3) > 0) {
+        real = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        qint64 exponente = 0;
+        for (QChar c : m.capturedView(5))
+            exponente = qMin(exponente * 10 + c.digitValue(), kExponenteMaximo);
+        if (m.capturedView(4) == QLatin1String("-"))
+            exponente = -exponente;
+        lugar = LugarDeDecimal(m.capturedView(1) == QLatin1String("-"), m.captured(2) + m.captured(3),
+                               exponente - m.capturedLength(3));
+        return true;
+    }
+    bool ok = false;
+    real = t.toDouble(&ok);
+    if (!ok || std::isnan(real))
+        return false;
+    lugar = LugarDeReal(real);
+    return true;
+}
+
+// -1, 0 or 1 as v is below, at or above the number.
+int Orden(qint64 v, const LugarEntero &l)
+{
+    if (l.lado != LugarEntero::Lado::Dentro)
+        return l.lado == LugarEntero::Lado::Encima ? -1 : 1;
+    if (v != l.suelo)
+        return v < l.suelo ? -1 : 1;
+    return l.fraccion ? -1 : 0;
+}
+
+// The nearest qint64, held within their range.
+qint64 EnteroCercano(double r)
+{
+    if (std::isnan(r))
+        return 0;
+    if (r >= kDosA63)
+        return std::numeric_limits<qint64>::max();
+    if (r <= -kDosA63)
+        return std::numeric_limits<qint64>::min();
+    return qRound64(r);
 }
 
 } // namespace
@@ -106,8 +222,8 @@ struct OpColumna : Operando {
     {
         if (t.Nula(columna, f))
             return 0;
-        if (tipo == TQorTipoCampo::wvFloat)
-            return qRound64(t.Real(columna, f));
+        if (tipo == TQorTipoCampo::wvFloat)   // compared as a real (Construir); never cast past the range
+            return EnteroCercano(t.Real(columna, f));
         return t.Entero(columna, f);
     }
     double Real(const TQorAlmacenMemTable &t, int f) const override
@@ -126,6 +242,7 @@ struct OpConstante : Operando {
     TQorTipoCampo tipo;   // wvInteger, wvFloat or wvString
     qint64 entero = 0;
     double real = 0;
+    LugarEntero lugar;    // a number's exact value, against an integer
     QString texto;
     bool EsConstante() const override { return true; }
     TQorTipoCampo Tipo() const override { return tipo; }
@@ -167,6 +284,29 @@ template <typename T> bool Aplicar(Comparacion op, const T &a, const T &b)
 
 bool AplicarOrden(Comparacion op, int cmp) { return Aplicar(op, cmp, 0); }
 
+// The same comparison with its sides swapped.
+Comparacion Invertida(Comparacion op)
+{
+    switch (op) {
+    case Comparacion::Menor: return Comparacion::Mayor;
+    case Comparacion::Mayor: return Comparacion::Menor;
+    case Comparacion::MenorIgual: return Comparacion::MayorIgual;
+    case Comparacion::MayorIgual: return Comparacion::MenorIgual;
+    default: return op;
+    }
+}
+
+bool EsEntero(TQorTipoCampo t) { return EsNumerico(t) && t != TQorTipoCampo::wvFloat; }
+
+// An integer against a real, exactly (the integer's double rounds past
+// 2^53); a NaN is unordered, as in any comparison of doubles.
+bool AplicarEnteroReal(Comparacion op, qint64 v, double r)
+{
+    if (std::isnan(r))
+        return op == Comparacion::Distinto;
+    return AplicarOrden(op, Orden(v, LugarDeReal(r)));
+}
+
 using Nodo = TQorFiltroMemTable::Nodo;
 
 struct NodoConstante : Nodo {
@@ -175,13 +315,27 @@ struct NodoConstante : Nodo {
     bool Evaluar(const TQorAlmacenMemTable &, int) const override { return valor; }
 };
 
+// A chain of AND or OR is one node over its parts, left to right: the tree
+// grows no deeper with the chain's length.
 struct NodoY : Nodo {
-    std::unique_ptr<Nodo> a, b;
-    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override { return a->Evaluar(t, f) && b->Evaluar(t, f); }
+    std::vector<std::unique_ptr<Nodo>> partes;
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
+    {
+        for (const auto &p : partes)
+            if (!p->Evaluar(t, f))
+                return false;
+        return true;
+    }
 };
 struct NodoO : Nodo {
-    std::unique_ptr<Nodo> a, b;
-    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override { return a->Evaluar(t, f) || b->Evaluar(t, f); }
+    std::vector<std::unique_ptr<Nodo>> partes;
+    bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
+    {
+        for (const auto &p : partes)
+            if (p->Evaluar(t, f))
+                return true;
+        return false;
+    }
 };
 struct NodoNo : Nodo {
     std::unique_ptr<Nodo> a;
@@ -216,11 +370,17 @@ struct NodoComparacion : Nodo {
     std::unique_ptr<Operando> a, b;
     Dominio dominio;
     Comparacion op;
+    bool enteroA = false, enteroB = false;   // in the real domain, an integer side is read as one
     bool Evaluar(const TQorAlmacenMemTable &t, int f) const override
     {
         switch (dominio) {
         case Dominio::Entero: return Aplicar(op, a->Entero(t, f), b->Entero(t, f));
-        case Dominio::Real: return Aplicar(op, a->Real(t, f), b->Real(t, f));
+        case Dominio::Real:
+            if (enteroA && !enteroB)
+                return AplicarEnteroReal(op, a->Entero(t, f), b->Real(t, f));
+            if (enteroB && !enteroA)
+                return AplicarEnteroReal(Invertida(op), b->Entero(t, f), a->Real(t, f));
+            return Aplicar(op, a->Real(t, f), b->Real(t, f));
         case Dominio::Texto: return AplicarOrden(op, QString::compare(a->Texto(t, f), b->Texto(t, f)));
         case Dominio::FechaHora:
             if (a->Nulo(t, f) || b->Nulo(t, f))
@@ -374,15 +534,16 @@ public:
 
     std::unique_ptr<Nodo> Condicion()
     {
-        auto izq = Termino();
+        auto primero = Termino();
+        if (!EsPalabra(QStringLiteral("OR")))
+            return primero;
+        auto n = std::make_unique<NodoO>();
+        n->partes.push_back(std::move(primero));
         while (EsPalabra(QStringLiteral("OR"))) {
             Leer();
-            auto n = std::make_unique<NodoO>();
-            n->a = std::move(izq);
-            n->b = Termino();
-            izq = std::move(n);
+            n->partes.push_back(Termino());
         }
-        return izq;
+        return n;
     }
 
     void ComprobarFin()
@@ -394,6 +555,28 @@ public:
     }
 
 private:
+    // One level of nesting ("(", NOT, lower/upper) while it lasts: past the
+    // limit the text is refused before the recursion, or the tree it builds,
+    // can use up the stack.
+    class Nivel {
+    public:
+        explicit Nivel(Analizador &a) : analizador_(a)
+        {
+            if (analizador_.profundidad_ >= TQorFiltroMemTable::kProfundidadMaxima)
+                analizador_.Fallo(QStringLiteral("supera la profundidad máxima de %1 niveles de paréntesis, NOT y "
+                                                 "funciones (posición %2)")
+                                      .arg(TQorFiltroMemTable::kProfundidadMaxima)
+                                      .arg(analizador_.actual_.pos + 1));
+            ++analizador_.profundidad_;
+        }
+        ~Nivel() { --analizador_.profundidad_; }
+        Nivel(const Nivel &) = delete;
+        Nivel &operator=(const Nivel &) = delete;
+
+    private:
+        Analizador &analizador_;
+    };
+
     [[noreturn]] void Fallo(const QString &motivo) const { throw EQorExcepcion(ErrorFiltro(texto_, motivo)); }
 
     bool EsPalabra(const QString &palabra) const
@@ -472,26 +655,29 @@ private:
 
     std::unique_ptr<Nodo> Termino()
     {
-        auto izq = Factor();
+        auto primero = Factor();
+        if (!EsPalabra(QStringLiteral("AND")))
+            return primero;
+        auto n = std::make_unique<NodoY>();
+        n->partes.push_back(std::move(primero));
         while (EsPalabra(QStringLiteral("AND"))) {
             Leer();
-            auto n = std::make_unique<NodoY>();
-            n->a = std::move(izq);
-            n->b = Factor();
-            izq = std::move(n);
+            n->partes.push_back(Factor());
         }
-        return izq;
+        return n;
     }
 
     std::unique_ptr<Nodo> Factor()
     {
         if (EsPalabra(QStringLiteral("NOT"))) {
+            const Nivel nivel(*this);
             Leer();
             auto n = std::make_unique<NodoNo>();
             n->a = Factor();
             return n;
         }
         if (actual_.tipo == Tok::AbreP) {
+            const Nivel nivel(*this);
             const int abre = actual_.pos;
             Leer();
             auto dentro = Condicion();
@@ -510,10 +696,12 @@ private:
         case Tok::Numero: {
             Leer();
             auto c = std::make_unique<OpConstante>();
-            bool ok = false;
-            c->entero = t.texto.toLongLong(&ok);
-            c->tipo = ok ? TQorTipoCampo::wvInteger : TQorTipoCampo::wvFloat;
-            c->real = t.texto.toDouble();
+            if (!LeerNumero(t.texto, c->real, c->lugar))
+                Fallo(QStringLiteral("«%1» no es un número").arg(t.texto));
+            // Past the qint64 range a number without a point is a real, compared by its value.
+            const bool entero = !t.texto.contains(QLatin1Char('.')) && c->lugar.EsEntero();
+            c->tipo = entero ? TQorTipoCampo::wvInteger : TQorTipoCampo::wvFloat;
+            c->entero = entero ? c->lugar.suelo : 0;
             c->texto = t.texto;
             return c;
         }
@@ -538,6 +726,7 @@ private:
                 const bool mayus = nombre.compare(QLatin1String("upper"), Qt::CaseInsensitive) == 0;
                 if (!minus && !mayus)
                     Fallo(QStringLiteral("la función «%1» no está admitida (solo lower y upper)").arg(nombre));
+                const Nivel nivel(*this);
                 Leer();
                 auto dentro = Operand();
                 if (actual_.tipo != Tok::CierraP)
@@ -637,20 +826,15 @@ private:
             return;
         }
         if (c.tipo == TQorTipoCampo::wvString && (dominio == Dominio::Entero || dominio == Dominio::Real)) {
-            bool ok = false;
-            const QString t = c.texto.trimmed();
-            c.real = t.toDouble(&ok);
-            if (!ok)
-                c.real = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            if (!ok && tipoOtro == TQorTipoCampo::wvBoolean) {
-                const QString m = t.toUpper();
-                ok = m == QLatin1String("TRUE") || m == QLatin1String("FALSE");
+            if (!LeerNumero(c.texto, c.real, c.lugar)) {
+                const QString m = c.texto.trimmed().toUpper();
+                if (tipoOtro != TQorTipoCampo::wvBoolean || (m != QLatin1String("TRUE") && m != QLatin1String("FALSE")))
+                    Fallo(QStringLiteral("«%1» no es un número").arg(c.texto));
                 c.real = m == QLatin1String("TRUE") ? 1 : 0;
+                c.lugar = LugarDeReal(c.real);
             }
-            if (!ok)
-                Fallo(QStringLiteral("«%1» no es un número").arg(c.texto));
-            c.entero = qRound64(c.real);
-            if (dominio == Dominio::Entero && double(c.entero) != c.real)
+            // Past the qint64 range it is above or below every integer (Construir).
+            if (dominio == Dominio::Entero && c.lugar.lado == LugarEntero::Lado::Dentro && c.lugar.fraccion)
                 Fallo(QStringLiteral("«%1» no es un número entero").arg(c.texto));
         }
     }
@@ -682,13 +866,35 @@ private:
         if (auto *c = dynamic_cast<OpConstante *>(b.get()))
             AjustarConstante(*c, ta, dominio);
 
+        // A number against an integer, by its exact place among the integers:
+        // a test against its floor, or the one answer every integer gives
+        // when it is past them all or between two (for = and <>).
+        if (dominio == Dominio::Entero || dominio == Dominio::Real) {
+            if (!(b->EsConstante() && EsEntero(a->Tipo())) && a->EsConstante() && EsEntero(b->Tipo())) {
+                std::swap(a, b);
+                op = Invertida(op);
+            }
+            if (b->EsConstante() && EsEntero(a->Tipo())) {
+                auto &c = static_cast<OpConstante &>(*b);
+                const LugarEntero l = c.lugar;
+                if (l.lado != LugarEntero::Lado::Dentro) {
+                    const int orden = l.lado == LugarEntero::Lado::Encima ? -1 : 1;
+                    return std::make_unique<NodoConstante>(AplicarOrden(op, orden));
+                }
+                if (l.fraccion) {   // suelo < c < suelo + 1
+                    if (op == Comparacion::Igual || op == Comparacion::Distinto)
+                        return std::make_unique<NodoConstante>(op == Comparacion::Distinto);
+                    op = (op == Comparacion::Menor || op == Comparacion::MenorIgual) ? Comparacion::MenorIgual
+                                                                                     : Comparacion::Mayor;
+                }
+                c.entero = l.suelo;
+                dominio = Dominio::Entero;
+            }
+        }
+
         if (a->EsConstante() && b->EsConstante()) {
-            NodoComparacion n;
-            n.a = std::move(a);
-            n.b = std::move(b);
-            n.dominio = dominio;
-            n.op = op;
-            return std::make_unique<NodoConstante>(n.Evaluar(tabla_, -1));
+            const auto n = NuevaComparacion(std::move(a), op, std::move(b), dominio);
+            return std::make_unique<NodoConstante>(n->Evaluar(tabla_, -1));
         }
         // Fast forms for a column against a constant.
         auto *colA = dynamic_cast<OpColumna *>(a.get());
@@ -711,7 +917,15 @@ private:
                 return n;
             }
         }
+        return NuevaComparacion(std::move(a), op, std::move(b), dominio);
+    }
+
+    static std::unique_ptr<NodoComparacion> NuevaComparacion(std::unique_ptr<Operando> a, Comparacion op,
+                                                             std::unique_ptr<Operando> b, Dominio dominio)
+    {
         auto n = std::make_unique<NodoComparacion>();
+        n->enteroA = EsEntero(a->Tipo());
+        n->enteroB = EsEntero(b->Tipo());
         n->a = std::move(a);
         n->b = std::move(b);
         n->dominio = dominio;
@@ -723,6 +937,7 @@ private:
     const TQorAlmacenMemTable &tabla_;
     Token actual_;
     int siguiente_ = 0;
+    int profundidad_ = 0;   // levels of nesting open
 };
 
 } // namespace

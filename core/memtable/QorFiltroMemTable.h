@@ -14,7 +14,11 @@
 // with a date or date-time column is read as "yyyy-mm-dd[ hh:mm[:ss]]" (or
 // "dd/mm/yyyy"). Texts compare case-sensitively, as the values are written.
 // A null text or number counts as empty or zero; a null date matches no
-// comparison. Anything else is refused with a Spanish message.
+// comparison. A number is compared by its value, exactly where one side is an
+// integer: past the 64-bit integers it is above or below them all, never cut
+// down to one ('nan' is no number). Each "(", NOT and lower/upper nests one
+// level; more than kProfundidadMaxima levels are refused, while a chain of
+// AND or OR nests nothing. Anything else is refused with a Spanish message.
 
 #include <QString>
 
@@ -25,6 +29,9 @@ class TQorAlmacenMemTable;
 class TQorFiltroMemTable {
 public:
     struct Nodo;
+    // Deeper nesting is refused before the parse or the tree can use up the stack.
+    static constexpr int kProfundidadMaxima = 200;
+
     ~TQorFiltroMemTable();
 
     // Null for a blank text (every row passes). Throws EQorExcepcion when

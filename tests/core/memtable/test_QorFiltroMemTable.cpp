@@ -1,8 +1,10 @@
 #include "QorExcepcion.h"
+#include "QorFiltroMemTable.h"
 #include "QorMemTable.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -204,6 +206,155 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoRechazo{"cobrado = 'uno'", "no es un número"},
                       CasoRechazo{"cobrado = 0 cobrado = 1", "no se esperaba «cobrado»"}),
     NumeroDeCaso<CasoRechazo>);
+
+// Numbers past the 64-bit integers and nesting past the parser's depth, as
+// a text built by hand may hold: each filter is refused with its message or
+// gives the rows the comparison or the logic says.
+class FiltroEnLosLimites : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        using T = TQorTipoCampo;
+        t.AnyadirColumna(QStringLiteral("id"), T::wvInteger);
+        t.AnyadirColumna(QStringLiteral("cobrado"), T::wvInteger);
+        t.AnyadirColumna(QStringLiteral("numero"), T::wvLargeInt);
+        t.AnyadirColumna(QStringLiteral("importe_neto_dec"), T::wvFloat);
+        t.Open();
+        const qint64 maximo = std::numeric_limits<qint64>::max(), minimo = std::numeric_limits<qint64>::min();
+        Fila(1, 0, 0, 0);
+        Fila(2, 1, maximo, 1e19);
+        Fila(3, -1, minimo, -1e19);
+        Fila(4, 2, maximo - 1, 9223372036854775808.0);   // 2^63, the double of both numbers near the top
+        Fila(5, 0, 1, 0.5);
+    }
+
+    void Fila(int id, int cobrado, qint64 numero, double importe)
+    {
+        t.Append();
+        t.FieldByName(QStringLiteral("id")).SetAsInteger(id);
+        t.FieldByName(QStringLiteral("cobrado")).SetAsInteger(cobrado);
+        t.FieldByName(QStringLiteral("numero")).SetAsLargeInt(numero);
+        t.FieldByName(QStringLiteral("importe_neto_dec")).SetAsFloat(importe);
+        t.Post();
+    }
+
+    TQorMemTable t;
+};
+
+// The ids of the rows that pass, or (motivo not empty) the part of the
+// message that refuses the filter.
+struct CasoLimite {
+    QString filtro;
+    QList<int> ids;
+    QString motivo;
+};
+void PrintTo(const CasoLimite &c, std::ostream *os) { *os << '"' << c.filtro.left(60).toStdString() << '"'; }
+
+CasoLimite Pasan(const QString &filtro, const QList<int> &ids) { return {filtro, ids, {}}; }
+CasoLimite Rechazado(const QString &filtro, const QString &motivo) { return {filtro, {}, motivo}; }
+
+QString Repetido(const char *trozo, int veces) { return QString::fromUtf8(trozo).repeated(veces); }
+QString Parentesis(int niveles)
+{
+    return Repetido("(", niveles) + QStringLiteral("id = 1") + Repetido(")", niveles);
+}
+QString Minusculas(int niveles)
+{
+    return Repetido("lower(", niveles) + QStringLiteral("id") + Repetido(")", niveles) + QStringLiteral(" = '1'");
+}
+
+const QList<int> kTodas{1, 2, 3, 4, 5};
+constexpr int kTope = TQorFiltroMemTable::kProfundidadMaxima;
+constexpr int kMiles = 200000;   // deep enough to overflow the stack of an unbounded recursion
+const QString kProfundidad = QStringLiteral("supera la profundidad máxima de %1 niveles").arg(kTope);
+
+class FiltrosEnLosLimites : public FiltroEnLosLimites, public ::testing::WithParamInterface<CasoLimite> {};
+
+TEST_P(FiltrosEnLosLimites, SeRechazaConSuMensajeOPasanLasFilasQueCumplen)
+{
+    const CasoLimite &c = GetParam();
+    const std::string corto = c.filtro.left(60).toStdString();
+    t.SetFilter(QStringLiteral("id = 1"));
+    t.SetFiltered(true);
+    if (!c.motivo.isEmpty()) {
+        try {
+            t.SetFilter(c.filtro);
+            FAIL() << "aceptado: " << corto;
+        } catch (const EQorExcepcion &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("El filtro «"))) << corto;
+            EXPECT_TRUE(e.Message().contains(c.motivo)) << corto << " -> " << e.Message().right(120).toStdString();
+        }
+        EXPECT_EQ(t.Filter(), QStringLiteral("id = 1"));
+        return;
+    }
+    t.SetFilter(c.filtro);
+    QList<int> ids;
+    for (t.First(); !t.Eof(); t.Next())
+        ids << t.FieldByName(QStringLiteral("id")).AsInteger();
+    EXPECT_EQ(ids, c.ids) << corto;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FiltrosEnLosLimites,
+    ::testing::Values(
+        // A number past the 64-bit integers, quoted or not, against integers:
+        // above or below them all.
+        Pasan(QStringLiteral("7>'11111111111111111110'"), {}),
+        Pasan(QStringLiteral("7<'11111111111111111110'"), kTodas),
+        Pasan(QStringLiteral("7 > 11111111111111111110"), {}),
+        Pasan(QStringLiteral("cobrado = '1e19'"), {}),
+        Pasan(QStringLiteral("cobrado < '1e19'"), kTodas),
+        Pasan(QStringLiteral("cobrado > '1e19'"), {}),
+        Pasan(QStringLiteral("cobrado = 10000000000000000000"), {}),
+        Pasan(QStringLiteral("cobrado >= -10000000000000000000"), kTodas),
+        Pasan(QStringLiteral("numero <= '-1e19'"), {}),
+        // ... and against reals.
+        Pasan(QStringLiteral("importe_neto_dec > '1e300'"), {}),
+        Pasan(QStringLiteral("importe_neto_dec < '1e300'"), kTodas),
+        Pasan(QStringLiteral("importe_neto_dec > 1") + Repetido("0", 300), {}),
+        Pasan(QStringLiteral("importe_neto_dec >= '1e19'"), {2}),
+        // The ends of the 64-bit integers and just past them.
+        Pasan(QStringLiteral("numero = 9223372036854775807"), {2}),
+        Pasan(QStringLiteral("numero = '9223372036854775807'"), {2}),
+        Pasan(QStringLiteral("numero < 9223372036854775808"), kTodas),
+        Pasan(QStringLiteral("numero >= '9223372036854775808'"), {}),
+        Pasan(QStringLiteral("numero = -9223372036854775808"), {3}),
+        Pasan(QStringLiteral("numero <= '-9223372036854775808'"), {3}),
+        Pasan(QStringLiteral("numero > -9223372036854775809"), kTodas),
+        Pasan(QStringLiteral("numero = '-9223372036854775809'"), {}),
+        Pasan(QStringLiteral("numero > 9223372036854775806.5"), {2}),
+        Pasan(QStringLiteral("numero < '-9223372036854775807.5'"), {3}),
+        Pasan(QStringLiteral("numero >= '9.223372036854775807e18'"), {2}),
+        Pasan(QStringLiteral("numero > -0.5"), {1, 2, 4, 5}),
+        // An integer against a real: exact, not through the integer's double.
+        Pasan(QStringLiteral("importe_neto_dec > numero"), {2, 4}),
+        Pasan(QStringLiteral("numero < importe_neto_dec"), {2, 4}),
+        Pasan(QStringLiteral("importe_neto_dec = 9223372036854775807"), {}),
+        // Infinities compare as such; NaN is no number.
+        Pasan(QStringLiteral("cobrado < 'inf'"), kTodas),
+        Pasan(QStringLiteral("numero > '-inf'"), kTodas),
+        Pasan(QStringLiteral("importe_neto_dec = 'inf'"), {}),
+        Pasan(QStringLiteral("cobrado < '1e400'"), kTodas),
+        Pasan(QStringLiteral("importe_neto_dec > '-1e400'"), kTodas),
+        Rechazado(QStringLiteral("cobrado = 'nan'"), QStringLiteral("«nan» no es un número")),
+        Rechazado(QStringLiteral("importe_neto_dec < 'NaN'"), QStringLiteral("«NaN» no es un número")),
+        // Nesting up to the limit works; one level more is refused, and so
+        // are thousands of levels.
+        Pasan(Parentesis(kTope), {1}),
+        Pasan(Repetido("NOT ", kTope) + QStringLiteral("id = 1"), {1}),
+        Pasan(Minusculas(kTope), {1}),
+        Pasan(Repetido("NOT (", kTope / 2) + QStringLiteral("id = 1") + Repetido(")", kTope / 2), {1}),
+        Rechazado(Parentesis(kTope + 1), kProfundidad),
+        Rechazado(Repetido("NOT ", kTope + 1) + QStringLiteral("id = 1"), kProfundidad),
+        Rechazado(Minusculas(kTope + 1), kProfundidad),
+        Rechazado(Parentesis(kMiles), kProfundidad),
+        Rechazado(Repetido("NOT ", kMiles) + QStringLiteral("id = 1"), kProfundidad),
+        Rechazado(Minusculas(kMiles), kProfundidad),
+        Rechazado(Repetido("(NOT ", kMiles / 2) + Minusculas(kMiles / 2), kProfundidad),
+        // A chain of AND or OR nests nothing: it holds any length.
+        Pasan(Repetido("id = 9 OR ", kMiles) + QStringLiteral("id = 3"), {3}),
+        Pasan(Repetido("id > 0 AND ", kMiles) + QStringLiteral("cobrado = 0"), {1, 5})),
+    NumeroDeCaso<CasoLimite>);
 
 TEST_F(FiltroMemTable, UnFiltroDadoAntesDeLasColumnasSeCompruebaAlAbrir)
 {
