@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <cmath>
+
 static void InicializarRecursosEsquema() { Q_INIT_RESOURCE(esquema); }
 
 namespace {
@@ -122,6 +124,18 @@ bool EsArchivoDeForma(const QString &archivo) { return archivo.endsWith(QLatin1S
 QString TQorIndiceEsquema::Nombre(const QString &tabla) const
 {
     return (QStringLiteral("idx_") + tabla + QLatin1Char('_') + Columnas.join(QLatin1Char('_'))).left(64);
+}
+
+bool CabeEnDecimal(double valor, int precision, int escala)
+{
+    if (!std::isfinite(valor))
+        return false;
+    const double magnitud = std::fabs(valor);
+    // Far beyond the column: no rounding brings it back (nor is it rounded).
+    if (magnitud >= std::pow(10.0, precision - escala) + 1)
+        return false;
+    // In units of the last decimal, as the column stores it.
+    return std::round(magnitud * std::pow(10.0, escala)) < std::pow(10.0, precision);
 }
 
 const TQorColumnaEsquema *TQorTablaEsquema::Columna(const QString &nombre) const

@@ -24,6 +24,13 @@ struct TQorColumnaEsquema {
     QString Defecto;       // as written in the definition ('texto' or a number)
 };
 
+// Whether a number fits a decimal(precision, escala) column: rounded to its
+// scale, as the column keeps it, it has at most precision - escala whole
+// digits, either sign (±9999999999999.99 for decimal(15,2)). Past that a
+// strict server refuses the statement, a lenient one clips the number and
+// SQLite keeps it whole: a save checks its numbers with this first.
+bool CabeEnDecimal(double valor, int precision, int escala);
+
 struct TQorIndiceEsquema {
     QStringList Columnas;
     bool Unico = false;

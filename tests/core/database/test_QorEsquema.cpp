@@ -8,6 +8,8 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 const char *kDefinicion = R"(
@@ -99,6 +101,34 @@ TEST(DefinicionDelEsquema, ElEsquemaDelProgramaSeLee)
     const TQorEsquema &esquema = TQorEsquema::Principal();
     ASSERT_NE(esquema.Tabla(QStringLiteral("logs")), nullptr);
     EXPECT_NE(esquema.Tabla(QStringLiteral("logs"))->Columna(QStringLiteral("accion")), nullptr);
+}
+
+// A number fits a decimal(p,s) column once rounded to its scale, as the
+// column keeps it, with at most p - s whole digits on either side of zero.
+TEST(ColumnaDecimal, CabeHastaSuMayorNumeroYaRedondeado)
+{
+    struct Caso {
+        double valor;
+        int precision, escala;
+        bool cabe;
+    };
+    const Caso casos[] = {
+        {9999999999999.99, 15, 2, true},   // the amounts' largest
+        {10000000000000.0, 15, 2, false},
+        {-9999999999999.99, 15, 2, true},
+        {-10000000000000.0, 15, 2, false},
+        {999.994, 5, 2, true},             // kept as 999,99
+        {999.996, 5, 2, false},            // kept as 1.000,00
+        {-999.996, 5, 2, false},
+        {999999999999.999, 18, 6, true},   // a quantity's column
+        {1234567890123.0, 18, 6, false},   // a bar code typed as a quantity
+        {1e300, 15, 2, false},
+        {std::numeric_limits<double>::quiet_NaN(), 15, 2, false},
+        {-std::numeric_limits<double>::infinity(), 15, 2, false},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(CabeEnDecimal(c.valor, c.precision, c.escala), c.cabe)
+            << c.valor << " decimal(" << c.precision << "," << c.escala << ")";
 }
 
 // Every table of the program's schema as CrearTablasQueFaltan sees it: the
