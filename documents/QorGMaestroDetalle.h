@@ -169,7 +169,8 @@ public:
     void RecalcularCajasDiarias() override;
     // Rewrites the daily cash row of a company and day from the invoices,
     // expense invoices and receipts stored (the caller's transaction sees
-    // its own changes). One row per company and day.
+    // its own changes). One row per company and day. A sum too large for its
+    // column writes nothing and throws the refusal that names it.
     static void RecalcularCajaDiaria(int GRef_Empresa, TQorParametros *GParamForm, const QDate &GFecha);
 
     // --- receipts (kept in memory, written by the save) ----------------------

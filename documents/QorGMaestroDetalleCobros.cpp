@@ -6,6 +6,7 @@
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
+#include "QorImportesEnColumnas.h"
 #include "QorParametros.h"
 
 #include <algorithm>
@@ -85,7 +86,10 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
     return {lados[0], lados[1]};
 }
 
-void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &fecha)
+// Rewrites the day's row from the day's documents. A sum its column cannot
+// hold writes nothing: the refusal is the answer (empty when written), and
+// the transaction, its own or the save's, rolls back.
+QString RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &fecha)
 {
     TQorQuery q(conexion);
     const QVariantMap clave{{QStringLiteral("empresa"), empresa}, {QStringLiteral("fecha"), fecha}};
@@ -145,6 +149,8 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
     numero("importe_base_gastos_dec", g.base);
     numero("importe_iva_gastos_dec", g.iva);
     numero("importe_neto_gastos_dec", g.neto);
+    if (const QString rechazo = ImporteDeCajaQueNoCabe(valores, fecha); !rechazo.isEmpty())
+        return rechazo;
 
     QStringList asignaciones;
     for (auto it = valores.cbegin(); it != valores.cend(); ++it)
@@ -155,6 +161,7 @@ void RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDate &
                        valores);
     if (!transaccion.Confirmar())
         throw EQorExcepcion(conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la caja diaria")));
+    return {};
 }
 
 } // namespace
@@ -266,12 +273,18 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
     // other's days crosswise.
     std::sort(dias.begin(), dias.end());
     dias.erase(std::unique(dias.begin(), dias.end()), dias.end());
-    for (const QDate &dia : std::as_const(dias))
-        if (dia.isValid())
-            RecalcularCajaDiariaEn(Conexion, IRef_Empresa.IValor, dia);
+    for (const QDate &dia : std::as_const(dias)) {
+        if (!dia.isValid())
+            continue;
+        if (const QString rechazo = RecalcularCajaDiariaEn(Conexion, IRef_Empresa.IValor, dia); !rechazo.isEmpty()) {
+            estadoGuardado_.importeFueraDeColumna = true;   // the save rolls back, as refused
+            throw EQorExcepcion(rechazo);
+        }
+    }
 }
 
 void TQorGMaestroDetalle::RecalcularCajaDiaria(int GRef_Empresa, TQorParametros *GParamForm, const QDate &GFecha)
 {
-    RecalcularCajaDiariaEn(GParamForm->Conexion, GRef_Empresa, GFecha);
+    if (const QString rechazo = RecalcularCajaDiariaEn(GParamForm->Conexion, GRef_Empresa, GFecha); !rechazo.isEmpty())
+        throw EQorExcepcion(rechazo);
 }

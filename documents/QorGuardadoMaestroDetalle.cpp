@@ -37,6 +37,7 @@
 #include "QorConnection.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorExcepcion.h"
+#include "QorImportesEnColumnas.h"
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
 #include "QorQuery.h"
@@ -144,6 +145,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     Registro.Mensajes.clear();   // from here on, the notices of this save
     Estado.lineasNuevasSinAlmacen.clear();
     Estado.lineasGuardadasSinAlmacen.clear();
+    Estado.importeFueraDeColumna = false;
     fallo_ = false;
     numeroRepetido_ = false;
     conceptosNumerados_.reset();
@@ -206,7 +208,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
-        fallo_ = !correcto && !numeroRepetido_;   // a taken number is a refusal, not a fault
+        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna;   // a taken number, an amount too large: refusals
     } catch (const std::exception &error) {
         Registro.InsertarError(MensajeDeExcepcion(error));
         fallo_ = true;
@@ -328,6 +330,8 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     Calculo.AsignarImportesDecimales();
     Pasos.CalcularEstadoCobro();
     Pasos.AsignarDescripcionMesas();
+    if (!ImportesCabenEnSusColumnas(Registro, D, Estado))   // the amounts are final; nothing is written yet
+        return false;
     if (idEntrada > 0 && D.DFecha.DValor != D.DFecha_Original.DValor)
         AnotarCambioDeFecha();
 

@@ -14,8 +14,8 @@ struct TQorCambioStock;
 
 // What the save shares with the document's own steps. The document owns it:
 // the stock step lists the lines that moved no stock, the receipts record
-// the days whose cash rows the next save recomputes, and the cash-day step
-// reads the id the save started with.
+// the days whose cash rows the next save recomputes, the cash-day step
+// reads the id the save started with and marks a refused sum.
 struct TQorEstadoGuardado {
     int idEntrada = -1;              // the id the save in progress (or the last one) started with
     // Of the save in progress, with stock control: the lines whose article
@@ -26,6 +26,10 @@ struct TQorEstadoGuardado {
     // Both days of a stored receipt whose date changed: their cash rows are
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes;
+    // The save in progress was refused for an amount its column cannot hold
+    // (QorImportesEnColumnas.h), the day's cash row's included: told as a
+    // refusal, not as a fault.
+    bool importeFueraDeColumna = false;
 };
 
 // The receipts service's steps, run after the totals and after the

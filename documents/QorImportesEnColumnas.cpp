@@ -1,0 +1,134 @@
+// The amounts of a document's save against their columns (see the header).
+
+#include "QorImportesEnColumnas.h"
+
+#include "QorBaseRegistros.h"
+#include "QorCamposEsquema.h"
+#include "QorClasesBase.h"
+#include "QorDatosMaestroDetalle.h"
+#include "QorMemTable.h"
+#include "QorPasosDocumento.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+const QString kAccion = QStringLiteral("calc_accion");
+
+// The amount as the user knows it: its text twin's name, without "_dec".
+QString NombreImporte(const QString &columna)
+{
+    return columna.endsWith(QLatin1String("_dec")) ? columna.chopped(4) : columna;
+}
+
+// The most the column holds on the value's side, written from its digits:
+// the largest of a wide scale is no double.
+QString Limite(const TQorColumnaEsquema &columna, bool negativo)
+{
+    QString texto = FormatearNumero(0, std::pow(10.0, columna.Tamanyo - columna.Escala) - 1);
+    if (columna.Escala > 0)
+        texto += FormatoRegional().SeparadorDecimal + QString(columna.Escala, QLatin1Char('9'));
+    return negativo ? QLatin1Char('-') + texto : texto;
+}
+
+// Worded as the refusal of an overlong text (QorBaseRegistros.cpp).
+QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, const QString &donde, const QString &verbo, double valor)
+{
+    const bool negativo = valor < 0;
+    return QStringLiteral("No se ha podido guardar: el campo «%1»%2 admite como %3 %4 y %5 %6.")
+        .arg(NombreImporte(columna.Nombre), donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
+             Limite(columna, negativo), verbo, FormatearNumero(columna.Escala, valor));
+}
+
+// The first decimal column of the table, in the schema's order, whose value
+// (valorDe: false when the row has no such column) does not fit: its
+// sentence, or empty.
+template <typename ValorDe>
+QString PrimeroQueNoCabe(const TQorTablaEsquema &tabla, const QString &donde, const QString &verbo, ValorDe valorDe)
+{
+    for (const TQorColumnaEsquema &columna : tabla.Columnas) {
+        double valor = 0;
+        if (columna.Tipo == QLatin1String("decimal") && valorDe(columna.Nombre, valor) &&
+            !CabeEnDecimal(valor, columna.Tamanyo, columna.Escala))
+            return MensajeImporteNoCabe(columna, donde, verbo, valor);
+    }
+    return {};
+}
+
+// The rows of a detail table the save writes ("I", "A"), numbered as the page
+// lists them (erased rows aside): one sentence per row with an amount too large.
+void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &fila, QStringList &rechazos)
+{
+    if (!filas || !filas->Active() || filas->IsEmpty())
+        return;
+    const TQorTablaEsquema &tabla = DefinicionDelEsquema(tablaBD);
+    TQorControlesDesactivados recorrido(filas, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
+    const auto valorDe = [filas](const QString &columna, double &valor) {
+        if (!filas->HayCampo(columna))
+            return false;
+        valor = filas->FieldByName(columna).AsFloat();
+        return true;
+    };
+    int numero = 0;
+    for (filas->First(); !filas->Eof(); filas->Next()) {
+        const QString accion = filas->FieldByName(kAccion).AsString();
+        if (accion == QLatin1String("E"))
+            continue;
+        ++numero;
+        if (accion != QLatin1String("I") && accion != QLatin1String("A"))
+            continue;
+        const QString donde = QStringLiteral(" %1 %2").arg(fila).arg(numero);
+        if (const QString rechazo = PrimeroQueNoCabe(tabla, donde, QStringLiteral("vale"), valorDe); !rechazo.isEmpty())
+            rechazos << rechazo;
+    }
+}
+
+} // namespace
+
+bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaestroDetalle &datos,
+                                TQorEstadoGuardado &estado)
+{
+    // The rows first: a line too large is why the header's total is.
+    QStringList rechazos;
+    ComprobarFilas(datos.Lineas, datos.STablaLineas, QStringLiteral("de la línea"), rechazos);
+    if (DatosTipoMaestroDetalle(datos.TTipoMaestroDetalle).ProvisionesYRecibos) {
+        ComprobarFilas(datos.Recibos, datos.STablaRecibos, QStringLiteral("del recibo"), rechazos);
+        ComprobarFilas(datos.Provisiones, registro.STabla + QStringLiteral("_provisiones"), QStringLiteral("del plazo"),
+                       rechazos);
+    }
+    // The header: its saved numeric fields by column.
+    QHash<QString, const TQorCampo *> cabecera;
+    for (const TQorCampo *campo : std::as_const(registro.ListaCampos))
+        if (campo->BGuardar && campo->TTipoCampo == TQorTipoCampo::wvFloat && !EsCampoCalculado(campo->SCampo))
+            cabecera.insert(campo->SCampo.toLower(), campo);
+    const auto valorDe = [&cabecera](const QString &columna, double &valor) {
+        const TQorCampo *campo = cabecera.value(columna.toLower());
+        if (campo)
+            valor = campo->FValor;
+        return campo != nullptr;
+    };
+    if (const QString rechazo = PrimeroQueNoCabe(DefinicionDelEsquema(registro.STabla), QStringLiteral(" del documento"),
+                                                 QStringLiteral("vale"), valorDe);
+        !rechazo.isEmpty())
+        rechazos << rechazo;
+
+    for (const QString &texto : std::as_const(rechazos))
+        registro.InsertarError(texto);
+    if (!rechazos.isEmpty())
+        estado.importeFueraDeColumna = true;
+    return rechazos.isEmpty();
+}
+
+QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)
+{
+    return PrimeroQueNoCabe(DefinicionDelEsquema(QStringLiteral("cajas_diarias")),
+                            QStringLiteral(" de la caja del día ") + FechaCortaATexto(dia), QStringLiteral("sumaría"),
+                            [&valores](const QString &columna, double &valor) {
+                                const auto it = valores.constFind(columna);
+                                if (it != valores.cend())
+                                    valor = it.value().toDouble();
+                                return it != valores.cend();
+                            });
+}

@@ -1,0 +1,188 @@
+// Amounts and their columns: a decimal(15,2) column holds ±9.999.999.999.999,99.
+// The largest amount that fits is stored with its text and its number equal;
+// the first one that does not is refused on both databases, calmly, before
+// anything of the save stays: a line, the header's total, a receipt and the
+// day's cash row that two documents of one day add up.
+
+#include "PruebaBaseDatos.h"
+#include "QorClasesBase.h"
+#include "QorGMaestroDetalle.h"
+#include "QorParametros.h"
+#include "QorQuery.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using TMD = TQorTipoMaestroDetalle;
+
+// One line of an invoice: quantity, price and tax percentage, as typed.
+struct Linea {
+    const char *cantidad, *precio, *porcentaje;
+};
+
+class ImportesEnColumnas : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
+                           "proveedores", "almacenes", "locales_mesas", "usuarios", "tipo_pagos", "cajas_diarias",
+                           "articulos", "articulos_stock"};
+        for (const char *t : {"facturas", "facturas_gastos"})
+            for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+                tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+        CrearEsquema(tablas);
+        TQorQuery q(Conexion());
+        for (const auto &[tipo, cantidad, predeterminado] : {std::tuple{3, "21,00", 1}, std::tuple{0, "0,00", 0}}) {
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
+            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
+            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
+            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
+            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
+            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+        }
+        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO tipo_pagos (id, descripcion, numero_recibos, metalico) VALUES (2, 'Efectivo', 1, 1)"));
+        contexto_ = std::make_unique<TQorParametros>();
+        contexto_->Conexion = Conexion();
+        contexto_->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        contexto_->idUsuario = 3;
+        contexto_->idEmpresa = 2;
+        contexto_->Impuesto = QStringLiteral("IVA");
+    }
+
+    // A new sales invoice of the day with these lines and, if given, one receipt.
+    std::unique_ptr<TQorGMaestroDetalle> Factura(const QDate &dia, const std::vector<Linea> &lineas,
+                                                 const char *recibo = nullptr)
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, dia);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+        TQorMemTable &t = *doc->Datos().Lineas;
+        for (const Linea &l : lineas) {
+            t.Append();
+            t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("A"));
+            t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(l.cantidad));
+            t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromUtf8(l.precio));
+            t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromLatin1(l.porcentaje));
+            t.Post();
+        }
+        if (recibo) {
+            TQorDatosRecibo r;
+            r.Fecha = QDateTime(dia, QTime(18, 30));
+            r.Ref_Usuario = 3;
+            r.Ref_Tipo_Pago = 2;
+            r.Importe = QString::fromUtf8(recibo);
+            r.Cobrado = 1;
+            EXPECT_TRUE(doc->InsertaModificaRecibo(r)) << doc->Mensajes.join(QLatin1Char(' ')).toStdString();
+        }
+        return doc;
+    }
+
+    // What a refused save must leave as it was: every row of the document
+    // tables and the cash rows, whole.
+    QStringList Huella()
+    {
+        QStringList huella;
+        for (const char *tabla : {"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "logs"})
+            huella << QStringLiteral("%1: %2").arg(QLatin1String(tabla)).arg(ContarFilas(QString::fromLatin1(tabla)));
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT * FROM cajas_diarias ORDER BY fecha"));
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList fila;
+            for (const QString &columna : q.NombresCampos())
+                fila << q.FieldByName(columna).AsString();
+            huella << fila.join(QLatin1Char('|'));
+        }
+        return huella;
+    }
+
+    std::unique_ptr<TQorParametros> contexto_;
+};
+
+struct Caso {
+    const char *nombre;
+    int dia;                       // of June 2024: each case has a cash day of its own
+    std::vector<Linea> lineas;
+    const char *recibo;            // a receipt of this amount, or none
+    const char *otraDelDia;        // another invoice of the day saved first (one line of this price), or none
+    const char *lectura;           // fits: the stored text "t" and number "d" (:id the document, :dia its day)
+    const char *texto;             // fits: the text stored; else the refusal
+};
+
+TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
+{
+    const char *kLinea = "SELECT importe_neto t, importe_neto_dec d FROM facturas_lineas WHERE ref_cabecera = :id";
+    const char *kCabecera = "SELECT importe_neto t, importe_neto_dec d FROM facturas WHERE id = :id";
+    const char *kRecibo = "SELECT importe t, importe_dec d FROM facturas_recibos WHERE ref_cabecera = :id";
+    const char *kCaja = "SELECT importe_neto_ventas t, importe_neto_ventas_dec d FROM cajas_diarias WHERE fecha = :dia";
+    const Caso casos[] = {
+        // A line: quantity × price (no tax, or its net is more than its base).
+        {"línea que cabe", 3, {{"3", "3.333.333.333.333,33", "0"}}, nullptr, nullptr, kLinea, "9.999.999.999.999,99"},
+        {"línea que no cabe", 4, {{"1000000000000", "10", "0"}}, nullptr, nullptr, nullptr,
+         "No se ha podido guardar: el campo «importe_bruto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
+         "y vale 10.000.000.000.000,00."},
+        {"línea con impuesto que no cabe", 5, {{"999999999999", "10", "21"}}, nullptr, nullptr, nullptr,
+         "No se ha podido guardar: el campo «importe_neto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
+         "y vale 12.099.999.999.987,90."},
+        // The header: lines that fit each, their sum.
+        {"cabecera que cabe", 6, {{"1", "5.000.000.000.000", "0"}, {"1", "4.999.999.999.999,99", "0"}}, nullptr, nullptr,
+         kCabecera, "9.999.999.999.999,99"},
+        {"cabecera que no cabe", 7, {{"1", "5.000.000.000.000", "0"}, {"1", "5.000.000.000.000", "0"}}, nullptr, nullptr,
+         nullptr,
+         "No se ha podido guardar: el campo «importe_bruto» del documento admite como máximo 9.999.999.999.999,99 "
+         "y vale 10.000.000.000.000,00."},
+        // A receipt: up to the pending amount, or any amount where nothing
+        // is pending (a negative invoice).
+        {"recibo que cabe", 10, {{"1", "9.999.999.999.999,99", "0"}}, "9.999.999.999.999,99", nullptr, kRecibo,
+         "9.999.999.999.999,99"},
+        {"recibo que no cabe", 11, {{"-1", "1", "0"}}, "10.000.000.000.000,00", nullptr, nullptr,
+         "No se ha podido guardar: el campo «importe» del recibo 1 admite como máximo 9.999.999.999.999,99 "
+         "y vale 10.000.000.000.000,00."},
+        // The cash day: two invoices of one day that fit each.
+        {"caja que cabe", 12, {{"1", "4.999.999.999.999,99", "0"}}, nullptr, "5.000.000.000.000", kCaja,
+         "9.999.999.999.999,99"},
+        {"caja que no cabe", 13, {{"1", "5.000.000.000.000", "0"}}, nullptr, "5.000.000.000.000", nullptr,
+         "No se ha podido guardar: el campo «importe_base_ventas» de la caja del día 13/06/2024 admite como máximo "
+         "9.999.999.999.999,99 y sumaría 10.000.000.000.000,00."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QDate dia(2024, 6, c.dia);
+        if (c.otraDelDia) {
+            auto otra = Factura(dia, {{"1", c.otraDelDia, "0"}});
+            ASSERT_TRUE(otra->GuardarRegistro()) << otra->Errores.join(QLatin1Char('\n')).toStdString();
+        }
+        const QStringList antes = Huella();
+        auto doc = Factura(dia, c.lineas, c.recibo);
+        const bool guardado = doc->GuardarRegistro();
+        const QString errores = doc->Errores.join(QLatin1Char('\n')).trimmed();
+
+        if (!c.lectura) {
+            EXPECT_FALSE(guardado);
+            EXPECT_FALSE(doc->FalloAlGuardar);   // told as a refusal, not as a fault
+            EXPECT_TRUE(doc->Errores.contains(QString::fromUtf8(c.texto))) << errores.toStdString();
+            EXPECT_EQ(Huella().join(QLatin1Char('\n')).toStdString(), antes.join(QLatin1Char('\n')).toStdString());
+            EXPECT_LE(doc->IId.IValor, 0);
+            continue;
+        }
+        ASSERT_TRUE(guardado) << errores.toStdString();
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QString::fromLatin1(c.lectura),
+                                  {{QStringLiteral("id"), doc->IId.IValor}, {QStringLiteral("dia"), dia}}));
+        const QString texto = q.FieldByName(QStringLiteral("t")).AsString();
+        EXPECT_EQ(texto, QString::fromUtf8(c.texto));
+        EXPECT_EQ(TextoANumero(texto), q.FieldByName(QStringLiteral("d")).AsFloat())
+            << q.FieldByName(QStringLiteral("d")).AsString().toStdString();
+    }
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(ImportesEnColumnas);
+
+} // namespace
