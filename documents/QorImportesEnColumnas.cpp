@@ -23,36 +23,57 @@ QString NombreImporte(const QString &columna)
     return columna.endsWith(QLatin1String("_dec")) ? columna.chopped(4) : columna;
 }
 
-// The most the column holds on the value's side, written from its digits:
-// the largest of a wide scale is no double.
-QString Limite(const TQorColumnaEsquema &columna, bool negativo)
+// How many whole digits an amount of the decimal column may have on the
+// value's side: what the column holds, and no more than its display text
+// (sign, thousands points, decimals: "-9.999.999.999.999,99") fits into its
+// text twin, which the document would otherwise store cut.
+int DigitosEnteros(const TQorTablaEsquema &tabla, const TQorColumnaEsquema &columna, bool negativo)
 {
-    QString texto = FormatearNumero(0, std::pow(10.0, columna.Tamanyo - columna.Escala) - 1);
-    if (columna.Escala > 0)
-        texto += FormatoRegional().SeparadorDecimal + QString(columna.Escala, QLatin1Char('9'));
+    int digitos = columna.Tamanyo - columna.Escala;
+    const TQorColumnaEsquema *texto = tabla.Columna(NombreImporte(columna.Nombre));
+    if (!texto || texto == &columna || texto->Tipo != QLatin1String("texto") || texto->Tamanyo <= 0)
+        return digitos;
+    const auto ancho = [&](int d) {
+        return (negativo ? 1 : 0) + d + (d - 1) / 3 + (columna.Escala > 0 ? 1 + columna.Escala : 0);
+    };
+    while (digitos > 1 && ancho(digitos) > texto->Tamanyo)
+        --digitos;
+    return digitos;
+}
+
+// The most the amount may be on its side, written from its digits: the
+// largest of a wide scale is no double.
+QString Limite(int digitos, int escala, bool negativo)
+{
+    QString texto = FormatearNumero(0, std::pow(10.0, digitos) - 1);
+    if (escala > 0)
+        texto += FormatoRegional().SeparadorDecimal + QString(escala, QLatin1Char('9'));
     return negativo ? QLatin1Char('-') + texto : texto;
 }
 
 // Worded as the refusal of an overlong text (QorBaseRegistros.cpp).
-QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, const QString &donde, const QString &verbo, double valor)
+QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, int digitos, const QString &donde, const QString &verbo,
+                             double valor)
 {
     const bool negativo = valor < 0;
     return QStringLiteral("No se ha podido guardar: el campo «%1»%2 admite como %3 %4 y %5 %6.")
         .arg(NombreImporte(columna.Nombre), donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
-             Limite(columna, negativo), verbo, FormatearNumero(columna.Escala, valor));
+             Limite(digitos, columna.Escala, negativo), verbo, FormatearNumero(columna.Escala, valor));
 }
 
 // The first decimal column of the table, in the schema's order, whose value
-// (valorDe: false when the row has no such column) does not fit: its
-// sentence, or empty.
+// (valorDe: false when the row has no such column) does not fit it or its
+// text twin: its sentence, or empty.
 template <typename ValorDe>
 QString PrimeroQueNoCabe(const TQorTablaEsquema &tabla, const QString &donde, const QString &verbo, ValorDe valorDe)
 {
     for (const TQorColumnaEsquema &columna : tabla.Columnas) {
         double valor = 0;
-        if (columna.Tipo == QLatin1String("decimal") && valorDe(columna.Nombre, valor) &&
-            !CabeEnDecimal(valor, columna.Tamanyo, columna.Escala))
-            return MensajeImporteNoCabe(columna, donde, verbo, valor);
+        if (columna.Tipo != QLatin1String("decimal") || !valorDe(columna.Nombre, valor))
+            continue;
+        const int digitos = DigitosEnteros(tabla, columna, valor < 0);
+        if (!CabeEnDecimal(valor, digitos + columna.Escala, columna.Escala))
+            return MensajeImporteNoCabe(columna, digitos, donde, verbo, valor);
     }
     return {};
 }

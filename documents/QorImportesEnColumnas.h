@@ -2,14 +2,16 @@
 // Whether the amounts a document's save writes fit their columns.
 //
 // A decimal(p,s) column holds at most p - s whole digits (CabeEnDecimal,
-// QorEsquema.h): ±9.999.999.999.999,99 for the amounts' decimal(15,2), whose
-// text twins are texto(20), just as wide. Past that a strict server refuses
-// the statement (a database fault), a lenient one clips the number and SQLite
-// keeps it beside a text cut to its column. The save refuses such an amount
-// instead, as it refuses an overlong text, with a sentence in Errores that
-// names it, its value and the most its column holds; a refusal, not a fault
-// (TQorEstadoGuardado::importeFueraDeColumna). The columns and their
-// precision come from the schema.
+// QorEsquema.h): ±9.999.999.999.999,99 for the amounts' decimal(15,2). Their
+// text twins are texto(20), as wide as the positive figure; a negative one
+// fits there with a digit less (-999.999.999.999,99), or a document would
+// store its text cut (it cuts long texts to their columns). Past that a
+// strict server refuses the statement (a database fault), a lenient one
+// clips the number and SQLite keeps it beside a text cut to its column. The
+// save refuses such an amount instead, as it refuses an overlong text, with
+// a sentence in Errores that names it, its value and the most its columns
+// hold; a refusal, not a fault (TQorEstadoGuardado::importeFueraDeColumna).
+// The columns and their sizes come from the schema.
 
 #include <QDate>
 #include <QString>

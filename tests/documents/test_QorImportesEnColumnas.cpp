@@ -1,5 +1,5 @@
-// Amounts and their columns: a decimal(15,2) column holds ±9.999.999.999.999,99.
-// The largest amount that fits is stored with its text and its number equal;
+// Amounts and their columns: a decimal(15,2) column holds ±9.999.999.999.999,99,
+// its texto(20) twin a negative one a digit shorter. The largest amount that fits is stored with its text and its number equal;
 // the first one that does not is refused on both databases, calmly, before
 // anything of the save stays: a line, the header's total, a receipt and the
 // day's cash row that two documents of one day add up.
@@ -128,6 +128,12 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
         {"línea que no cabe", 4, {{"1000000000000", "10", "0"}}, nullptr, nullptr, nullptr,
          "No se ha podido guardar: el campo «importe_bruto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
          "y vale 10.000.000.000.000,00."},
+        // A negative amount: its text takes a sign, one digit less fits its text column.
+        {"línea negativa que cabe", 8, {{"-1", "999.999.999.999,99", "0"}}, nullptr, nullptr, kLinea,
+         "-999.999.999.999,99"},
+        {"línea negativa que no cabe", 9, {{"-1", "1.000.000.000.000", "0"}}, nullptr, nullptr, nullptr,
+         "No se ha podido guardar: el campo «importe_bruto» de la línea 1 admite como mínimo -999.999.999.999,99 "
+         "y vale -1.000.000.000.000,00."},
         {"línea con impuesto que no cabe", 5, {{"999999999999", "10", "21"}}, nullptr, nullptr, nullptr,
          "No se ha podido guardar: el campo «importe_neto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
          "y vale 12.099.999.999.987,90."},
