@@ -32,16 +32,9 @@ protected:
                       "bloqueos", "logs", "tipo_impuestos", "clientes", "proveedores", "almacenes", "locales_mesas",
                       "usuarios", "usuarios_empresas", "usuarios_permisos", "tipo_pagos", "cajas_diarias", "articulos",
                       "articulos_stock", "impresoras_tickets", "impuestos"});
-        TQorQuery q(Conexion());
-        for (const auto &[tipo, cantidad, predeterminado] :
-             {std::tuple{3, "21,00", 1}, std::tuple{2, "10,00", 0}, std::tuple{0, "0,00", 0}}) {
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
-            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
-            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(2, "10,00");
+        InsertarTipoImpuesto(0, "0,00");
         Sql("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
         Sql("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda'), (5, 'Otra')");
         Sql("INSERT INTO usuarios_empresas (ref_usuario, ref_empresa) VALUES (3, 2)");

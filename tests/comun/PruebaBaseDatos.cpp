@@ -130,6 +130,18 @@ void PruebaBaseDatos::EjecutarSentencia(const QString &sql, const QVariantMap &v
     q.EjecutarConsulta(sql, valores);
 }
 
+int PruebaBaseDatos::InsertarTipoImpuesto(int tipo, const char *cantidad, bool predeterminado, const QDate &desde,
+                                          const QDate &hasta)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
+    q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
+    q.Campos.AddDate(QStringLiteral("desdefecha"), desde);
+    q.Campos.AddDate(QStringLiteral("hastafecha"), hasta);
+    q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado ? 1 : 0);
+    return q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
+}
+
 int PruebaBaseDatos::ContarFilas(const QString &desde)
 {
     TQorQuery q(Conexion());

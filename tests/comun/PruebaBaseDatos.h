@@ -14,6 +14,7 @@
 
 #include "QorConnection.h"
 
+#include <QDate>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -49,6 +50,11 @@ protected:
     void EjecutarSentencia(const QString &sql, const QVariantMap &valores = {});
     // How many rows "SELECT count(*) FROM <desde>" counts.
     int ContarFilas(const QString &desde);
+    // One tax rate row (tipo_impuestos): its class (ref_tipoporcen: 3
+    // general, 2 reduced, 1 super-reduced, 0 none), its percentage as typed,
+    // whether it is the default and the days it is valid; its id.
+    int InsertarTipoImpuesto(int tipo, const char *cantidad, bool predeterminado = false,
+                             const QDate &desde = QDate(2000, 1, 1), const QDate &hasta = QDate(2040, 12, 31));
 
 private:
     void UsarBaseSQLite();

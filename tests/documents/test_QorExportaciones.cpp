@@ -79,15 +79,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema(TablasDocumentos());
-        TQorQuery q(Conexion());
-        for (const auto &[tipo, cantidad, predeterminado] : {std::tuple{3, "21,00", 1}, std::tuple{0, "0,00", 0}}) {
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
-            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
-            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(0, "0,00");
         Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
         Ejecutar("INSERT INTO empresas (id, nombre, decimales_cantidad, decimales_precio) VALUES (2, 'Tienda', 2, 2)");
         Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F'), (4, 'Otra', 'O')");

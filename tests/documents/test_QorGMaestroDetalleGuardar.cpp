@@ -71,17 +71,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema(kTablas);
-        TQorQuery q(Conexion());
-        const QDate desde(2000, 1, 1), hasta(2040, 12, 31);
-        for (const auto &[tipo, cantidad, predeterminado] :
-             {std::tuple{3, "21,00", 1}, std::tuple{3, "18,00", 0}, std::tuple{2, "10,00", 0}, std::tuple{0, "0,00", 0}}) {
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
-            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), desde);
-            q.Campos.AddDate(QStringLiteral("hastafecha"), hasta);
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(3, "18,00");
+        InsertarTipoImpuesto(2, "10,00");
+        InsertarTipoImpuesto(0, "0,00");
         Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA'), (4, 'LUIS')");
         Ejecutar("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')");
         Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Facturas', 'F'), (2, 'Rectificativas', 'R')");

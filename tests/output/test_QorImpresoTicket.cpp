@@ -160,17 +160,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema(kTablas);
-        TQorQuery q(Conexion());
-        const QDate desde(2000, 1, 1), hasta(2040, 12, 31);
-        for (const auto &[tipo, cantidad, predeterminado] :
-             {std::tuple{3, "21,00", 1}, std::tuple{2, "10,00", 0}, std::tuple{0, "0,00", 0}}) {
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), tipo);
-            q.Campos.AddString(QStringLiteral("cantidad"), QString::fromLatin1(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), desde);
-            q.Campos.AddDate(QStringLiteral("hastafecha"), hasta);
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), predeterminado);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(2, "10,00");
+        InsertarTipoImpuesto(0, "0,00");
         Sql("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')");
         Sql("INSERT INTO empresas (id, nombre, nombrefiscal, dni, direccion, cp, poblacion, telefono) VALUES "
             "(2, 'Brisa', 'Cafetería Brisa S.L.', 'B12345678', 'Calle Mayor, 14', '46001', 'Valencia', '963 123 456')");
