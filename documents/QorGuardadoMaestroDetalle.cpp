@@ -148,7 +148,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     Estado.importeFueraDeColumna = false;
     fallo_ = false;
     numeroRepetido_ = false;
-    conceptosNumerados_.reset();
+    recibosNumerados_.clear();
     const int idEntrada = Registro.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
     const QVector<CopiaCampo> copia = CopiarCampos(Registro.ListaCampos);
@@ -427,24 +427,22 @@ void TQorGuardadoMaestroDetalle::NumerarConceptosDeRecibos()
     // Every receipt has its id by now; a proposal renamed when the code was
     // handed over was written with it, so these are the ones numbered by
     // this save (or whose code was set some other way).
-    ConceptosNumerados numerados{Conceptos.PorNombrar(D.SCodigo.SValor), D.SCodigo.SValor};
-    if (numerados.IdsRecibos.isEmpty())
+    recibosNumerados_ = Conceptos.PorNombrar(D.SCodigo.SValor);
+    if (recibosNumerados_.isEmpty())
         return;
-    const QString concepto = Conceptos.Propuesto(numerados.Codigo).trimmed();   // texts are stored trimmed
+    const QString concepto = Conceptos.Propuesto(D.SCodigo.SValor).trimmed();   // texts are stored trimmed
     TQorQuery q(Registro.Conexion);
-    for (int id : numerados.IdsRecibos)
+    for (int id : std::as_const(recibosNumerados_))
         q.EjecutarConsulta(QStringLiteral("UPDATE ") + D.STablaRecibos +
                                QStringLiteral(" SET concepto = :numerado WHERE id = :id AND ref_cabecera = :cabecera"),
                            {{QStringLiteral("numerado"), concepto},
                             {QStringLiteral("id"), id},
                             {QStringLiteral("cabecera"), Registro.IId.IValor}});
-    conceptosNumerados_ = numerados;
 }
 
 void TQorGuardadoMaestroDetalle::NumerarConceptosEnMemoria()
 {
-    if (conceptosNumerados_)
-        Conceptos.NombrarGuardados(conceptosNumerados_->IdsRecibos, conceptosNumerados_->Codigo);
+    Conceptos.NombrarGuardados(recibosNumerados_, D.SCodigo.SValor);
 }
 
 bool TQorGuardadoMaestroDetalle::NumeroYaGuardado()

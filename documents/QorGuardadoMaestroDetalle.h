@@ -97,11 +97,7 @@ private:
     // typed by hand, or none), the receipts whose concept is still a
     // proposal naming another code (or none) get that one: in the database
     // inside the save and, once the save is committed, in memory.
-    struct ConceptosNumerados {
-        QList<int> IdsRecibos;
-        QString Codigo;
-    };
-    std::optional<ConceptosNumerados> conceptosNumerados_;
+    QList<int> recibosNumerados_;   // their ids, named in memory once the save commits
     void NumerarConceptosDeRecibos();
     void NumerarConceptosEnMemoria();
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save

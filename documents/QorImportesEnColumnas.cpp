@@ -10,6 +10,7 @@
 #include "QorPasosDocumento.h"
 
 #include <QHash>
+#include <QVector>
 
 #include <cmath>
 
@@ -23,22 +24,38 @@ QString NombreImporte(const QString &columna)
     return columna.endsWith(QLatin1String("_dec")) ? columna.chopped(4) : columna;
 }
 
-// How many whole digits an amount of the decimal column may have on the
-// value's side: what the column holds, and no more than its display text
-// (sign, thousands points, decimals: "-9.999.999.999.999,99") fits into its
-// text twin, which the document would otherwise store cut.
-int DigitosEnteros(const TQorTablaEsquema &tabla, const TQorColumnaEsquema &columna, bool negativo)
+// A decimal column of a table and how many whole digits its amounts may
+// have on each side: what the column holds, and no more than their display
+// text (sign, thousands points, decimals: "-9.999.999.999.999,99") fits into
+// its text twin, which the document would otherwise store cut.
+struct ColumnaImporte {
+    const TQorColumnaEsquema *columna;
+    int digitos[2];   // [0] a positive amount, [1] a negative one
+    int Digitos(double valor) const { return digitos[valor < 0 ? 1 : 0]; }
+};
+
+// The table's decimal columns in the schema's order, read once per check.
+QVector<ColumnaImporte> ColumnasImporte(const TQorTablaEsquema &tabla)
 {
-    int digitos = columna.Tamanyo - columna.Escala;
-    const TQorColumnaEsquema *texto = tabla.Columna(NombreImporte(columna.Nombre));
-    if (!texto || texto == &columna || texto->Tipo != QLatin1String("texto") || texto->Tamanyo <= 0)
-        return digitos;
-    const auto ancho = [&](int d) {
-        return (negativo ? 1 : 0) + d + (d - 1) / 3 + (columna.Escala > 0 ? 1 + columna.Escala : 0);
-    };
-    while (digitos > 1 && ancho(digitos) > texto->Tamanyo)
-        --digitos;
-    return digitos;
+    QVector<ColumnaImporte> columnas;
+    for (const TQorColumnaEsquema &columna : tabla.Columnas) {
+        if (columna.Tipo != QLatin1String("decimal"))
+            continue;
+        const TQorColumnaEsquema *texto = tabla.Columna(NombreImporte(columna.Nombre));
+        const int ancho = texto && texto != &columna && texto->Tipo == QLatin1String("texto") ? texto->Tamanyo : 0;
+        ColumnaImporte importe{&columna, {}};
+        for (int negativo : {0, 1}) {
+            const auto largo = [&](int d) {
+                return negativo + d + (d - 1) / 3 + (columna.Escala > 0 ? 1 + columna.Escala : 0);
+            };
+            int digitos = columna.Tamanyo - columna.Escala;
+            while (ancho > 0 && digitos > 1 && largo(digitos) > ancho)
+                --digitos;
+            importe.digitos[negativo] = digitos;
+        }
+        columnas << importe;
+    }
+    return columnas;
 }
 
 // The most the amount may be on its side, written from its digits: the
@@ -61,17 +78,18 @@ QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, int digitos, con
              Limite(digitos, columna.Escala, negativo), verbo, FormatearNumero(columna.Escala, valor));
 }
 
-// The first decimal column of the table, in the schema's order, whose value
-// (valorDe: false when the row has no such column) does not fit it or its
-// text twin: its sentence, or empty.
+// The first of the columns whose value (valorDe: false when the row has no
+// such column) does not fit: its sentence, or empty.
 template <typename ValorDe>
-QString PrimeroQueNoCabe(const TQorTablaEsquema &tabla, const QString &donde, const QString &verbo, ValorDe valorDe)
+QString PrimeroQueNoCabe(const QVector<ColumnaImporte> &columnas, const QString &donde, const QString &verbo,
+                         ValorDe valorDe)
 {
-    for (const TQorColumnaEsquema &columna : tabla.Columnas) {
+    for (const ColumnaImporte &importe : columnas) {
+        const TQorColumnaEsquema &columna = *importe.columna;
         double valor = 0;
-        if (columna.Tipo != QLatin1String("decimal") || !valorDe(columna.Nombre, valor))
+        if (!valorDe(columna.Nombre, valor))
             continue;
-        const int digitos = DigitosEnteros(tabla, columna, valor < 0);
+        const int digitos = importe.Digitos(valor);
         if (!CabeEnDecimal(valor, digitos + columna.Escala, columna.Escala))
             return MensajeImporteNoCabe(columna, digitos, donde, verbo, valor);
     }
@@ -84,7 +102,7 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
 {
     if (!filas || !filas->Active() || filas->IsEmpty())
         return;
-    const TQorTablaEsquema &tabla = DefinicionDelEsquema(tablaBD);
+    const QVector<ColumnaImporte> columnas = ColumnasImporte(DefinicionDelEsquema(tablaBD));
     TQorControlesDesactivados recorrido(filas, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
     const auto valorDe = [filas](const QString &columna, double &valor) {
         if (!filas->HayCampo(columna))
@@ -101,7 +119,7 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
         if (accion != QLatin1String("I") && accion != QLatin1String("A"))
             continue;
         const QString donde = QStringLiteral(" %1 %2").arg(fila).arg(numero);
-        if (const QString rechazo = PrimeroQueNoCabe(tabla, donde, QStringLiteral("vale"), valorDe); !rechazo.isEmpty())
+        if (const QString rechazo = PrimeroQueNoCabe(columnas, donde, QStringLiteral("vale"), valorDe); !rechazo.isEmpty())
             rechazos << rechazo;
     }
 }
@@ -130,7 +148,7 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
             valor = campo->FValor;
         return campo != nullptr;
     };
-    if (const QString rechazo = PrimeroQueNoCabe(DefinicionDelEsquema(registro.STabla), QStringLiteral(" del documento"),
+    if (const QString rechazo = PrimeroQueNoCabe(ColumnasImporte(DefinicionDelEsquema(registro.STabla)), QStringLiteral(" del documento"),
                                                  QStringLiteral("vale"), valorDe);
         !rechazo.isEmpty())
         rechazos << rechazo;
@@ -144,7 +162,7 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
 
 QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)
 {
-    return PrimeroQueNoCabe(DefinicionDelEsquema(QStringLiteral("cajas_diarias")),
+    return PrimeroQueNoCabe(ColumnasImporte(DefinicionDelEsquema(QStringLiteral("cajas_diarias"))),
                             QStringLiteral(" de la caja del día ") + FechaCortaATexto(dia), QStringLiteral("sumaría"),
                             [&valores](const QString &columna, double &valor) {
                                 const auto it = valores.constFind(columna);

@@ -29,13 +29,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
-                           "proveedores", "almacenes", "locales_mesas", "usuarios", "tipo_pagos", "cajas_diarias",
-                           "articulos", "articulos_stock"};
-        for (const char *t : {"facturas", "facturas_gastos"})
-            for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
-                tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
-        CrearEsquema(tablas);
+        CrearEsquema();
         InsertarTipoImpuesto(3, "21,00", true);
         InsertarTipoImpuesto(0, "0,00");
         EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
