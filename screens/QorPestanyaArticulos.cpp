@@ -12,6 +12,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorPiezasSelectorLineas.h"
+#include "QorTeclasDialogo.h"
 #include "QorTreeComboBox.h"
 #include "uFrmBase.h"
 #include "uMuestraFrame.h"
@@ -132,6 +133,7 @@ void TQorPestanyaArticulos::CrearControles()
     connect(dbgArticulos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopHArticulos->popup(dbgArticulos->viewport()->mapToGlobal(p)); });
     connect(dbgArticulos, &QTableView::doubleClicked, this, [this] { InsertarArticulo(false); });
+    UsarIntroPropio(dbgArticulos, [this] { InsertarArticulo(false); });   // Enter on a row, as a double click
 
     for (QLineEdit *edit : {referencia_articulos, codigo_articulos, descripcion_articulos})
         connect(edit, &QLineEdit::textChanged, this, &TQorPestanyaArticulos::ConsultaPedida);

@@ -10,6 +10,7 @@
 #include "QorHLineasMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorPiezasSelectorLineas.h"
+#include "QorTeclasDialogo.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -120,6 +121,7 @@ void TQorPestanyaLineasOrigen::CrearControles()
     connect(dbgLineas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopHLineas->popup(dbgLineas->viewport()->mapToGlobal(p)); });
     connect(dbgLineas, &QTableView::doubleClicked, this, [this] { InsertarLinea(false); });
+    UsarIntroPropio(dbgLineas, [this] { InsertarLinea(false); });   // Enter on a row, as a double click
 
     // Every filter of these tabs works on the rows loaded: at once, no query.
     for (QLineEdit *edit : edits)

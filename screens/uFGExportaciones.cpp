@@ -6,6 +6,7 @@
 #include "QorGestorExportaciones.h"
 #include "QorGestorMensajes.h"
 #include "QorPiezasDialogoDocumento.h"
+#include "QorTeclasDialogo.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -105,6 +106,7 @@ void TFGExportaciones::CrearControles()
     tbExportar->setObjectName(QStringLiteral("tbExportar"));
     tbExportar->setToolTip(QStringLiteral("Iniciar proceso"));
     datos->addRow(tbExportar);
+    Teclas->AsignarAceptar(tbExportar);   // Enter starts the export
     capa->addWidget(pnlDatosExportacion);
 
     pnlProgresoProceso = new QWidget(pnlBase);

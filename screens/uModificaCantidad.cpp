@@ -1,6 +1,7 @@
 #include "uModificaCantidad.h"
 
 #include "QorFiltroTeclas.h"
+#include "QorTeclasDialogo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,9 @@ TFModificaCantidad::TFModificaCantidad(QWidget *padre)
     tbSalir = boton("tbSalir", QStringLiteral("Salir"), kSalir);
     capa->addLayout(botones);
     // Enter accepts from the edit; Escape leaves.
-    connect(nueva_cantidad, &QLineEdit::returnPressed, tbAceptar, &QToolButton::click);
+    auto *teclas = new TQorTeclasDialogo(this);
+    teclas->AsignarAceptar(tbAceptar);
+    teclas->AsignarSalir(tbSalir);
 }
 
 void TFModificaCantidad::showEvent(QShowEvent *evento)

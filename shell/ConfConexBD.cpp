@@ -7,6 +7,7 @@
 #include "QorExcepcion.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorTeclasDialogo.h"
 #include "QorVersion.h"
 
 #include <QAction>
@@ -157,6 +158,9 @@ void TFConfConexBD::CrearControles()
     connect(qorbCancelar, &TQorButton::clicked, this, &TFConfConexBD::Cancelar);
     connect(qorbSalir, &TQorButton::clicked, this, &TFConfConexBD::reject);
     connect(qorbComprobar, &TQorButton::clicked, this, &TFConfConexBD::ComprobarConexion);
+    auto *teclas = new TQorTeclasDialogo(this);
+    teclas->AsignarAceptar(qorbGuardar);
+    teclas->AsignarSalir(qorbSalir);
 }
 
 void TFConfConexBD::showEvent(QShowEvent *evento)

@@ -5,6 +5,7 @@
 #include "ConfConexBD.h"
 #include "QorExcepcion.h"
 #include "QorEjecucionModal.h"
+#include "QorTeclasDialogo.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -168,6 +169,10 @@ TFBase::TFBase(TQorParametros *parametros, QWidget *padre)
     connect(imgWarningEmails, &QToolButton::clicked, this, [this] { EjecutarAccion([this] { imgWarningEmailsClick(); }); });
     connect(imgSoporte, &QToolButton::clicked, this,
             [this] { EjecutarAccion([this] { MuestraForm(parametros_, QStringLiteral("FEnvioIncidencias")); }); });
+
+    // The pages have no accept action and are left through their own
+    // "Salir": Enter presses only a focused button, Escape does nothing.
+    new TQorTeclasDialogo(this);
 
     FormCreate();
 }

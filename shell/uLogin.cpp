@@ -10,6 +10,7 @@
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
 #include "QorPreparacionServidor.h"
+#include "QorTeclasDialogo.h"
 #include "uBase.h"
 #include "uDMNuvo.h"
 #include "uMuestraFrame.h"
@@ -69,6 +70,9 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
     connect(qorbSalir, &QAbstractButton::clicked, this, &TFLogin::qorbSalirClick);
     edUsuario->installEventFilter(this);
     edPassword->installEventFilter(this);
+    auto *teclas = new TQorTeclasDialogo(this);
+    teclas->AsignarAceptar(qorbLogin);
+    teclas->AsignarSalir(qorbSalir);
 
     tmGestorConexiones.setSingleShot(true);
     tmGestorConexiones.setInterval(500);

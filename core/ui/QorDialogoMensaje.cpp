@@ -1,6 +1,7 @@
 #include "QorDialogoMensaje.h"
 
 #include "QorEjecucionModal.h"
+#include "QorTeclasDialogo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@ TQorDialogoMensaje::TQorDialogoMensaje(QWidget *parent) : QDialog(parent)
     filaBotones_->addStretch(1);
     filaBotones_->addStretch(1);
     capa->addLayout(filaBotones_);
+    teclas_ = new TQorTeclasDialogo(this);
+    teclas_->AsignarAceptar([this]() -> QAbstractButton * { return botones_.value(0); });
 }
 
 void TQorDialogoMensaje::SetTextoHTML(const QString &html)
@@ -41,8 +44,8 @@ QString TQorDialogoMensaje::TextoHTML() const
 QPushButton *TQorDialogoMensaje::AgregarBoton(const QString &texto, int respuesta)
 {
     auto *boton = new QPushButton(texto, this);
-    boton->setAutoDefault(botones_.isEmpty());
-    boton->setDefault(botones_.isEmpty());
+    // The keys are TQorTeclasDialogo's: Enter presses the focused button.
+    boton->setAutoDefault(false);
     boton->setProperty(kPropiedadRespuesta, respuesta);
     filaBotones_->insertWidget(filaBotones_->count() - 1, boton);
     botones_.append(boton);
@@ -55,8 +58,13 @@ int TQorDialogoMensaje::RespuestaDe(const QPushButton *boton) const
     return boton ? boton->property(kPropiedadRespuesta).toInt() : 0;
 }
 
+void TQorDialogoMensaje::AsignarBotonEscape(QPushButton *boton) { teclas_->AsignarSalir(boton); }
+
 int TQorDialogoMensaje::Execute()
 {
+    // The dialog is shared: the focus the last answer left must not choose this one.
+    if (!botones_.isEmpty())
+        botones_.first()->setFocus(Qt::OtherFocusReason);
     return EjecutarDialogoModal(*this);
 }
 
@@ -64,7 +72,7 @@ TQorDialogoMensaje *TQorDialogoMensaje::CrearErrorBase(QWidget *parent)
 {
     auto *dialogo = new TQorDialogoMensaje(parent);
     dialogo->setWindowTitle(QStringLiteral("ERROR"));
-    dialogo->AgregarBoton(QStringLiteral("Aceptar"), QMessageBox::Ok);
+    dialogo->AsignarBotonEscape(dialogo->AgregarBoton(QStringLiteral("Aceptar"), QMessageBox::Ok));
     dialogo->AgregarBoton(QStringLiteral("Enviar incidencia"), QMessageBox::Yes);
     return dialogo;
 }
@@ -73,7 +81,7 @@ TQorDialogoMensaje *TQorDialogoMensaje::CrearMensajeBase(QWidget *parent)
 {
     auto *dialogo = new TQorDialogoMensaje(parent);
     dialogo->setWindowTitle(QStringLiteral("INFORMACIÓN"));
-    dialogo->AgregarBoton(QStringLiteral("Aceptar"), QMessageBox::Ok);
+    dialogo->AsignarBotonEscape(dialogo->AgregarBoton(QStringLiteral("Aceptar"), QMessageBox::Ok));
     return dialogo;
 }
 
@@ -82,6 +90,6 @@ TQorDialogoMensaje *TQorDialogoMensaje::CrearMensajeDLGBase(QWidget *parent)
     auto *dialogo = new TQorDialogoMensaje(parent);
     dialogo->setWindowTitle(QStringLiteral("CONFIRMACIÓN"));
     dialogo->AgregarBoton(QStringLiteral("Sí"), QMessageBox::Ok);
-    dialogo->AgregarBoton(QStringLiteral("No"), QMessageBox::Cancel);
+    dialogo->AsignarBotonEscape(dialogo->AgregarBoton(QStringLiteral("No"), QMessageBox::Cancel));
     return dialogo;
 }

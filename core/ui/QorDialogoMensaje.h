@@ -3,6 +3,11 @@
 // buttons, each closing the dialog with its own answer (a QMessageBox
 // standard button value). The main data module makes the three the message
 // service uses: error, information and question.
+//
+// Keys: each showing opens with the focus on the first button (the default
+// answer), whatever the last showing left; Enter answers the focused
+// button, Escape the dialog's exit ("No" of a question, "Aceptar" of the
+// others).
 
 #include <QDialog>
 #include <QList>
@@ -10,6 +15,7 @@
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
+class TQorTeclasDialogo;
 
 class TQorDialogoMensaje : public QDialog {
     Q_OBJECT
@@ -22,6 +28,8 @@ public:
     QPushButton *AgregarBoton(const QString &texto, int respuesta);
     const QList<QPushButton *> &Botones() const { return botones_; }
     int RespuestaDe(const QPushButton *boton) const;
+    // The button Escape answers with; none: Escape does nothing.
+    void AsignarBotonEscape(QPushButton *boton);
 
     // Modal run; the answer of the button pressed, 0 when closed otherwise.
     int Execute();
@@ -37,4 +45,5 @@ private:
     QLabel *texto_;
     QHBoxLayout *filaBotones_;
     QList<QPushButton *> botones_;
+    TQorTeclasDialogo *teclas_;
 };

@@ -4,6 +4,7 @@
 #include "QorEnlaceWidgets.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
+#include "QorTeclasDialogo.h"
 #include "QorTiraNotificacion.h"
 #include "QorSimboloMoneda.h"
 
@@ -32,6 +33,9 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
     lbErrores = new TQorTiraNotificacion(this);
     lbErrores->setGeometry(10, 44, 464, 3);
     connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
+    Teclas = new TQorTeclasDialogo(this);
+    Teclas->AsignarAceptar(tbAceptar);
+    Teclas->AsignarSalir(tbSalir);
 
     tmrConsulta.setSingleShot(true);
     tmrConsulta.setInterval(300);

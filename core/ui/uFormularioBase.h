@@ -18,6 +18,7 @@ class QToolButton;
 class TQorGestorMensajes;
 class TQorEnlaceWidgets;
 class TQorFrameListadoWidgets;
+class TQorTeclasDialogo;
 class TQorTiraNotificacion;
 
 class TFormularioBase : public QDialog {
@@ -60,6 +61,9 @@ public:
     QToolButton *tbSalir = nullptr;
     QWidget *pnlBase = nullptr;
     QTimer tmrConsulta; // dialogs that search as the user types restart it on each change
+    // Enter runs tbAceptar, Escape tbSalir, as their clicks do; a dialog
+    // whose accept action is another button names it here.
+    TQorTeclasDialogo *Teclas = nullptr;
 
 signals:
     // The record saved here, or the one a picker chose (0: the user asked

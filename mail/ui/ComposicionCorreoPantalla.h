@@ -14,6 +14,7 @@
 #include "QorGPlantillasEMails.h"
 #include "QorGestorMensajes.h"
 #include "QorModeloMemTable.h"
+#include "QorTeclasDialogo.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -106,7 +107,8 @@ void CrearMenusComposicionCorreo(Pantalla *p)
         QObject::connect(a, &QAction::triggered, p, metodo);
         return a;
     };
-    QObject::connect(p->edDireccionCorreo, &QLineEdit::returnPressed, p, [p] { p->AnyadirDireccionClick(); });
+    // Enter in the address box adds the recipient, and nothing else.
+    UsarIntroPropio(p->edDireccionCorreo, [p] { p->AnyadirDireccionClick(); });
     menu(p->dbgDireccionesDestino, p->pmDirecciones);
     p->acEliminarDireccion =
         accion(p->pmDirecciones, "acEliminarDireccion", QStringLiteral("Eliminar"), &Pantalla::EliminarDireccionClick);

@@ -1,6 +1,7 @@
 #include "uFProgresoTrabajo.h"
 
 #include "QorGestorMensajes.h"
+#include "QorTeclasDialogo.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,6 +25,8 @@ TFProgresoTrabajo::TFProgresoTrabajo(const QString &nombre, const QString &titul
     Capa->addWidget(btnCancelarProceso, 0, Qt::AlignRight);
     GMensajes = new TQorGestorMensajes(this, parametros);
     connect(btnCancelarProceso, &QPushButton::clicked, this, &TFProgresoTrabajo::CancelarProcesoClick);
+    // Escape cancels the job as its button does, question included.
+    (new TQorTeclasDialogo(this))->AsignarSalir(btnCancelarProceso);
 }
 
 void TFProgresoTrabajo::showEvent(QShowEvent *evento)

@@ -6,6 +6,7 @@
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
 #include "QorProgresoActualizacion.h"
+#include "QorTeclasDialogo.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -97,6 +98,8 @@ TFActualizador::TFActualizador(TQorParametros *parametro) : TFormularioBase(para
     connect(tbCancelarRegistro, &QToolButton::clicked, this, &TFActualizador::tbSalirClick);
     connect(tbNoAceptaActualizar, &QToolButton::clicked, this, &TFActualizador::tbSalirClick);
     connect(tbCancelarProcesoActualizacion, &QToolButton::clicked, this, &TFActualizador::tbCancelarProcesoActualizacionClick);
+    // Enter starts the download offered; while it runs the button is gone.
+    Teclas->AsignarAceptar(tbDescargarActualizacion);
 }
 
 TFActualizador::~TFActualizador()

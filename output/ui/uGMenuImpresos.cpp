@@ -5,6 +5,7 @@
 #include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresos.h"
+#include "QorTeclasDialogo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,6 +97,9 @@ TFMenuImpresos::TFMenuImpresos(TQorParametros *parametro) : TFormularioBase(para
     connect(btnGuardarEnFichero, &QPushButton::clicked, this, &TFMenuImpresos::GuardarEnFicheroClick);
     connect(btnEnviarCorreo, &QPushButton::clicked, this, &TFMenuImpresos::EnviarCorreoClick);
     connect(btnCancelarImpresion, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter runs the open panel's action; Escape cancels the print.
+    Teclas->AsignarAceptar([this]() -> QAbstractButton * { return BotonDelPanelAbierto(); });
+    Teclas->AsignarSalir(btnCancelarImpresion);
 
     // The folder dialog starts in the folder that is current when the menu is made.
     ElegirCarpeta = [this, inicial = QDir::currentPath()] {
@@ -142,6 +146,20 @@ QWidget *TFMenuImpresos::PanelAbierto() const
     for (QWidget *panel : {pnlPrevisualizar, pnlImprimir, pnlGuardar, pnlCorreo})
         if (!panel->isHidden())
             return panel;
+    return nullptr;
+}
+
+QPushButton *TFMenuImpresos::BotonDelPanelAbierto() const
+{
+    const QWidget *abierto = PanelAbierto();
+    if (abierto == pnlPrevisualizar)
+        return btnMostrarEnPantalla;
+    if (abierto == pnlImprimir)
+        return btnImprimirListado;
+    if (abierto == pnlGuardar)
+        return btnGuardarEnFichero;
+    if (abierto == pnlCorreo)
+        return btnEnviarCorreo;
     return nullptr;
 }
 

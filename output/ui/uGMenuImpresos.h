@@ -41,6 +41,8 @@ public:
     // Opens one panel and closes the other three.
     void AbrirPanel(QWidget *panel);
     QWidget *PanelAbierto() const;
+    // The action button of the open panel, the one Enter runs.
+    QPushButton *BotonDelPanelAbierto() const;
 
     void MostrarEnPantallaClick();
     void ImprimirListadoClick();

@@ -9,6 +9,7 @@
 #include "QorMemTable.h"
 #include "ObjetoTraspasado.h"
 #include "QorModeloEditable.h"
+#include "QorTeclasDialogo.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -75,6 +76,9 @@ TFGPreciosTarifas::TFGPreciosTarifas(TQorParametros *parametro) : TFormularioBas
     connect(tbGuardarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::GuardarPreciosClick);
     connect(tbCancelarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::CancelarPreciosClick);
     connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
+    // Enter saves the prices being edited ("Guardar cambios" is shown only
+    // then); Escape leaves only while "Salir" is enabled, never in edit mode.
+    Teclas->AsignarAceptar(tbGuardarPreciosTarifa);
 }
 
 TFGPreciosTarifas::~TFGPreciosTarifas()

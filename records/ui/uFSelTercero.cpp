@@ -104,6 +104,10 @@ void TFSelTercero::InicializaForm()
 
 void TFSelTercero::tbAceptarClick()
 {
+    // A filter still waiting for its pause is applied first: "Bod" and at
+    // once Enter picks the row that "Bod" leaves.
+    if (tmrConsulta.isActive())
+        Control->AlVencerTemporizador();
     const int id = lista_ ? lista_->IdRegistroActual() : -1;
     if (id < 0) {
         MostrarNotificacion(QStringLiteral("Debe de seleccionar un registro"));

@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -70,6 +71,13 @@ protected:
         if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&dialogo))
             return propio->TextoHTML();
         return dialogo.windowTitle();
+    }
+
+    // A key pressed where the window's focus is, as the keyboard delivers it.
+    static void PulsarTecla(QWidget *ventana, Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+    {
+        QWidget *foco = ventana->focusWidget();
+        QTest::keyClick(foco ? foco : ventana, tecla, modificadores);
     }
 
     // A few rounds: a posted event may post the next one.

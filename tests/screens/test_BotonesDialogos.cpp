@@ -20,15 +20,20 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -147,6 +152,112 @@ TEST_P(BotonesDeLosDialogos, CadaBotonVisibleDeCadaDialogoHaceAlgo)
     // The tariff prices editor among them, and most of the rest.
     EXPECT_TRUE(abiertos.contains(QStringLiteral("FGPreciosTarifas"))) << abiertos.join(QLatin1Char(' ')).toStdString();
     EXPECT_GE(abiertos.size(), 25) << abiertos.join(QLatin1Char(' ')).toStdString();
+}
+
+// What a key did in a dialog: whether it closed and what it asked.
+struct Efecto {
+    bool cerrado = false;
+    QStringList preguntas;
+    bool operator==(const Efecto &o) const { return cerrado == o.cerrado && preguntas == o.preguntas; }
+};
+
+// Escape is the dialog's own exit: exactly what a click on "Salir" does
+// (its question included, answered "No" here), and nothing while "Salir"
+// is hidden or greyed out.
+TEST_P(BotonesDeLosDialogos, EscapeHaceLoQueHaceSalir)
+{
+    QStringList distintos;
+    int comparados = 0;
+    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
+        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
+            continue;
+        bool salirUtilizable = false;
+        const auto probar = [&](bool conEscape) {
+            Efecto efecto;
+            bool visto = false;
+            QTimer::singleShot(0, [&] {
+                auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
+                if (!dialogo)
+                    return;
+                visto = true;
+                salirUtilizable = dialogo->tbSalir->isVisible() && dialogo->tbSalir->isEnabled();
+                Mensajes.clear();
+                if (conEscape)
+                    QTest::keyClick(dialogo->focusWidget() ? dialogo->focusWidget() : dialogo, Qt::Key_Escape);
+                else if (salirUtilizable)
+                    dialogo->tbSalir->click();
+                Procesar();
+                efecto.cerrado = !dialogo->isVisible();
+                efecto.preguntas = Mensajes;
+                if (dialogo->isVisible())
+                    dialogo->done(0);
+            });
+            MuestraForm(&Parametros, nombre);
+            Procesar();
+            return visto ? std::optional<Efecto>(efecto) : std::nullopt;
+        };
+        const std::optional<Efecto> escape = probar(true);
+        const std::optional<Efecto> salir = probar(false);
+        if (!escape || !salir)
+            continue;
+        ++comparados;
+        if (!salirUtilizable && escape->cerrado)
+            distintos << nombre + QStringLiteral(": Escape cierra sin un Salir utilizable");
+        else if (salirUtilizable && !(*escape == *salir))
+            distintos << QStringLiteral("%1: Escape %2 [%3], Salir %4 [%5]")
+                             .arg(nombre, escape->cerrado ? "cierra" : "no cierra", escape->preguntas.join('|'),
+                                  salir->cerrado ? "cierra" : "no cierra", salir->preguntas.join('|'));
+    }
+    EXPECT_TRUE(distintos.isEmpty()) << distintos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(comparados, 25);
+}
+
+// Enter from any box of a dialog presses the dialog's accept action and no
+// other button: never "Quitar filtros", "Insertar registro", "Realizar Copia
+// de Seguridad" or whatever push button Qt would take for its default.
+TEST_P(BotonesDeLosDialogos, IntroDesdeUnaCajaSoloPulsaLaAccionDeAceptar)
+{
+    // Where the accept action is another button than "Aceptar": the dialog's
+    // purpose (start, download) or the save of what is being edited.
+    const QHash<QString, QString> otraAccion = {{QStringLiteral("FGExportaciones"), QStringLiteral("tbExportar")},
+                                                {QStringLiteral("FActualizador"), QStringLiteral("tbDescargarActualizacion")},
+                                                {QStringLiteral("FGPreciosTarifas"), QStringLiteral("tbGuardarPreciosTarifa")}};
+    QStringList ajenos;
+    int cajas = 0;
+    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
+        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
+            continue;
+        const QString aceptar = otraAccion.value(nombre, QStringLiteral("tbAceptar"));
+        QTimer::singleShot(0, [&] {
+            auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
+            if (!dialogo)
+                return;
+            QStringList pulsados;
+            for (QAbstractButton *boton : dialogo->findChildren<QAbstractButton *>())
+                QObject::connect(boton, &QAbstractButton::clicked, dialogo,
+                                 [&pulsados, boton] { pulsados << boton->objectName(); });
+            for (QLineEdit *caja : dialogo->findChildren<QLineEdit *>()) {
+                if (!dialogo->isVisible())
+                    break;
+                if (!caja->isVisibleTo(dialogo) || !caja->isEnabled() || caja->isReadOnly())
+                    continue;
+                ++cajas;
+                caja->setFocus();
+                pulsados.clear();
+                QTest::keyClick(caja, Qt::Key_Return);
+                Procesar();
+                for (const QString &pulsado : std::as_const(pulsados))
+                    if (pulsado != aceptar)
+                        ajenos << QStringLiteral("%1: intro en %2 pulsa %3").arg(nombre, caja->objectName(), pulsado);
+            }
+            if (dialogo->isVisible())
+                dialogo->done(0);
+        });
+        MuestraForm(&Parametros, nombre);
+        Procesar();
+    }
+    EXPECT_TRUE(ajenos.isEmpty()) << ajenos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(cajas, 20);
 }
 
 } // namespace

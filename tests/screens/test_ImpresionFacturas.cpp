@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -656,6 +657,58 @@ TEST_P(ImpresionFacturas, ComposicionDeUnaFacturaConSuClienteYSuFichero)
     EXPECT_EQ(Contar(QStringLiteral("emails")), 0);
     EXPECT_TRUE(FicherosTMP().isEmpty());
     EXPECT_EQ(Mensajes.join('\n').count(QStringLiteral("¿Desea cancelar el envio?")), 2);
+}
+
+// From the keyboard: Enter in the address box adds the recipient and does
+// nothing else ("Cargar Plantilla" would replace the subject and body typed);
+// Escape is "Salir" with its question, and "No" keeps what was typed.
+TEST_P(ImpresionFacturas, EnLaComposicionIntroEnParaAnyadeElDestinatarioYEscapePregunta)
+{
+    Cuenta();
+    const int id = FacturaDe(QStringLiteral("S1"), Cliente(QStringLiteral("Luis"), QString()), 10);
+    TFrHFacturas *lista = Abrir();
+    ASSERT_TRUE(lista);
+    EnMenu = [](TFMenuImpresos &menu) { ElegirCorreo(menu, false); };
+    QStringList destinos;
+    QString asunto, cuerpo;
+    int cargasDePlantilla = -1;
+    bool abiertaTrasNo = false, abiertaTrasSi = true;
+    EnComposicion = [&](TFImpresosEmail &c) {
+        c.show();
+        QSignalSpy cargar(c.btnCargarPlantilla, &QPushButton::clicked);
+        c.asunto->setFocus();
+        QTest::keyClicks(c.asunto, QStringLiteral("Su factura"));
+        c.advREEmail->setFocus();
+        QTest::keyClicks(c.advREEmail, QStringLiteral("Adjunta va la factura."));
+        c.edDireccionCorreo->setFocus();
+        QTest::keyClicks(c.edDireccionCorreo, QStringLiteral("luis@x.es"));
+        PulsarTecla(&c, Qt::Key_Return);
+        Procesar();
+        cargasDePlantilla = cargar.count();
+        TQorMemTable *d = c.EMail->DireccionesEnvio;
+        for (d->First(); !d->Eof(); d->Next())
+            destinos << d->FieldByName(QStringLiteral("direccion")).AsString();
+        asunto = c.asunto->text();
+        cuerpo = c.advREEmail->toPlainText();
+
+        Respuesta = QMessageBox::No;
+        PulsarTecla(&c, Qt::Key_Escape);
+        abiertaTrasNo = c.isVisible() && c.asunto->text() == asunto;
+        Respuesta = QMessageBox::Yes;
+        PulsarTecla(&c, Qt::Key_Escape);
+        abiertaTrasSi = c.isVisible();
+    };
+    Situar(lista, id);
+    lista->ImprimirFacturasClick();
+    EXPECT_EQ(Composiciones, 1);
+    EXPECT_EQ(cargasDePlantilla, 0);
+    EXPECT_EQ(destinos, QStringList{QStringLiteral("luis@x.es")});
+    EXPECT_EQ(asunto, QStringLiteral("Su factura"));
+    EXPECT_EQ(cuerpo, QStringLiteral("Adjunta va la factura."));
+    EXPECT_TRUE(abiertaTrasNo);
+    EXPECT_FALSE(abiertaTrasSi);
+    EXPECT_EQ(Mensajes.join('\n').count(QStringLiteral("¿Desea cancelar el envio?")), 2);
+    EXPECT_EQ(Contar(QStringLiteral("emails")), 0);
 }
 
 TEST_P(ImpresionFacturas, ComposicionPorDocumentoEscribeElCuerpoOLoDice)

@@ -4,6 +4,7 @@
 #include "PantallasConversionDePrueba.h"
 #include "QorComboBox.h"
 #include "QorDatosProvision.h"
+#include "QorDialogoMensaje.h"
 #include "QorFrameListado.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -13,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -147,6 +150,39 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
 }
 
+// The user's keys: an amount and Enter accepts the receipt with it; Escape
+// is "Salir" with its question, and "No" keeps the dialog and the text.
+TEST_P(DialogosRecibos, UnImporteEIntroAceptaYEscapePreguntaAntesDeSalir)
+{
+    auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+    {
+        auto d = Recibos(doc.get());
+        d->show();
+        d->Importe_recibo->setFocus();
+        d->Importe_recibo->selectAll();
+        QTest::keyClicks(d->Importe_recibo, QStringLiteral("7,5"));
+        PulsarTecla(d.get(), Qt::Key_Return);
+        EXPECT_EQ(d->result(), int(QDialog::Accepted)) << Notificacion(d.get()).toStdString();
+        ASSERT_EQ(doc->Datos().Recibos->RecordCount(), 1);
+        EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("7,50"));
+    }
+    auto d = Recibos(doc.get());
+    d->show();
+    d->Concepto->setFocus();
+    QTest::keyClicks(d->Concepto, QStringLiteral("Entrega"));
+    Respuesta = QMessageBox::No;
+    PulsarTecla(d.get(), Qt::Key_Escape);
+    EXPECT_EQ(Mensajes.last(), QStringLiteral("¿Desea cancelar los cambios realizados?"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_TRUE(d->Concepto->toPlainText().contains(QStringLiteral("Entrega")));
+    Respuesta = QMessageBox::Yes;
+    PulsarTecla(d.get(), Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), int(QDialog::Rejected));
+    EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 1);
+}
+
 TEST_P(DialogosRecibos, SinDocumentoNoSePuedeAceptar)
 {
     auto d = Recibos(nullptr);
@@ -270,6 +306,51 @@ TEST_P(DialogoCobros, DesmarcarPreguntaYQuitaTodosLosCobros)
     d->tbAceptarClick();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(Recibos().isEmpty());
+}
+
+// The question of "DESMARCAR" answered from the keyboard, with the program's
+// own question dialog: Tab to "No" and Enter keeps every receipt, and the
+// next question opens on "Sí" again.
+TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
+{
+    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
+    Parametros.MensajesDLG = pregunta.get();
+    // The question runs its own modal loop, as in the program; any other
+    // message is only noted.
+    AsignarRespondedorDialogos([&](QDialog &dialogo) {
+        if (&dialogo == pregunta.get()) {
+            dialogo.exec();
+            return;
+        }
+        Mensajes << TextoDe(dialogo);
+        dialogo.done(QMessageBox::Ok);
+    });
+    auto d = Cobros();
+    d->show();
+    d->cbAccionPago->PosicionaEnRegistro(0);
+    QStringList focos;
+    const auto contestar = [&](QList<Qt::Key> teclas) {
+        QTimer::singleShot(0, pregunta.get(), [&, teclas] {
+            focos << (pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString());
+            for (Qt::Key tecla : teclas)
+                PulsarTecla(pregunta.get(), tecla);
+            if (pregunta->isVisible())   // a key that answered nothing
+                pregunta->done(0);
+        });
+    };
+    d->cbAccionPago->setFocus();
+    contestar({Qt::Key_Tab, Qt::Key_Return});
+    PulsarTecla(d.get(), Qt::Key_Return);
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
+
+    contestar({Qt::Key_Return});
+    PulsarTecla(d.get(), Qt::Key_Return);
+    EXPECT_EQ(focos, (QStringList{QStringLiteral("Sí"), QStringLiteral("Sí")}));
+    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    EXPECT_TRUE(Recibos().isEmpty());
+    Parametros.MensajesDLG = nullptr;
 }
 
 }  // namespace

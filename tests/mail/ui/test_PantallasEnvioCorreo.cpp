@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -451,6 +452,24 @@ TEST_P(PantallasEnvioCorreo, LaIncidenciaVaALaDireccionDeSoporteConfigurada)
     } else {
         EXIGIR_SERVIDOR_SMTP();
     }
+}
+
+// Escape is "Salir" with its question; "No" keeps the request as typed.
+TEST_P(PantallasEnvioCorreo, EscapeEnLaIncidenciaPreguntaYConNoSigueConLoTecleado)
+{
+    auto dialogo = TFormularioBase::CrearFormulario<TFEnvioIncidencias>(&parametros);
+    dialogo->show();
+    dialogo->asunto->setFocus();
+    QTest::keyClicks(dialogo->asunto, QStringLiteral("No imprime"));
+    respuesta = QMessageBox::No;
+    QTest::keyClick(dialogo->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("¿Desea cancelar el envío de la incidencia?")});
+    EXPECT_TRUE(dialogo->isVisible());
+    EXPECT_EQ(dialogo->asunto->text(), QStringLiteral("No imprime"));
+    respuesta = QMessageBox::Yes;
+    QTest::keyClick(dialogo->focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialogo->isVisible());
+    EXPECT_EQ(dialogo->result(), int(QDialog::Rejected));
 }
 
 TEST_P(PantallasEnvioCorreo, ElAcercaDeMuestraNombreYVersionYSusTextos)

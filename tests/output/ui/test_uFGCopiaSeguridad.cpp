@@ -146,6 +146,29 @@ TEST_P(CopiaSeguridad, AceptarGuardaLosAjustesYLaSiguienteAperturaLosMuestra)
     });
 }
 
+// A new folder typed and Enter: "Aceptar" keeps it, and no copy is made
+// ("Realizar Copia de Seguridad" is pressed by a click only).
+TEST_P(CopiaSeguridad, IntroEnLaRutaGuardaLaCarpetaSinHacerCopia)
+{
+    const QString otra = Carpeta() + QStringLiteral("/copias/");
+    QDir().mkpath(otra);
+    Abrir([&](TFGCopiaSeguridad &d) {
+        d.ruta->setFocus();
+        d.ruta->selectAll();
+        QTest::keyClicks(d.ruta, otra);
+        QWidget *foco = d.focusWidget();
+        ASSERT_EQ(foco, d.ruta);
+        QTest::keyClick(foco, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    });
+    EXPECT_TRUE(mensajes_.isEmpty()) << mensajes_.join('\n').toStdString();
+    EXPECT_EQ(ContarFilas(QStringLiteral("backups_historico")), 0);
+    EXPECT_FALSE(QDir(otra + QStringLiteral("BBDD")).exists());
+    parametros_.ObtenerRutasSistema();
+    Abrir([&](TFGCopiaSeguridad &d) { EXPECT_EQ(d.ruta->text(), otra); });
+}
+
 // "Acceder al BackUp" opens the copy's folder with the desktop, or says
 // why it cannot: no row chosen, an attempt that made no folder, a folder
 // gone since, no desktop program that opens folders.

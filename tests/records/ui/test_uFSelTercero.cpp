@@ -165,6 +165,60 @@ TEST_P(SelectorTercero, FiltraPorNombrePoblacionYNIFTrasUnaPausaCorta)
     });
 }
 
+// Enter is "Seleccionar", from the grid or a filter box, and never "Quitar
+// filtros": a filter still waiting for its pause is applied first.
+struct CasoIntroSelector {
+    const char *nombre;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers modificadores;
+    QString filtro;    // typed in "Nombre" just before Enter; empty: a row highlighted in the grid
+    int fila;          // the row highlighted (-1: the one the picker opened on)
+    const char *elegido;   // the name handed back; null: nothing chosen
+};
+
+const CasoIntroSelector kCasosIntroSelector[] = {
+    {"una fila marcada e intro", Qt::Key_Return, Qt::NoModifier, QString(), 2, "Casa Pepe"},
+    {"una fila marcada e intro del teclado numérico", Qt::Key_Enter, Qt::KeypadModifier, QString(), 1, "Bodegas Ebro"},
+    {"nada más abrir, la fila actual", Qt::Key_Return, Qt::NoModifier, QString(), -1, "Ana"},
+    {"Bod e intro antes de la pausa", Qt::Key_Return, Qt::NoModifier, QStringLiteral("Bod"), -1, "Bodegas Ebro"},
+    {"un filtro sin filas e intro", Qt::Key_Return, Qt::NoModifier, QStringLiteral("Zzz"), -1, nullptr},
+};
+
+TEST_P(SelectorTercero, IntroSeleccionaLaFilaActualTrasAplicarElFiltroPendiente)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        const QHash<QString, int> ids = {{QStringLiteral("Ana"), Insertar(tipo, QStringLiteral("Ana"))},
+                                         {QStringLiteral("Bodegas Ebro"), Insertar(tipo, QStringLiteral("Bodegas Ebro"))},
+                                         {QStringLiteral("Casa Pepe"), Insertar(tipo, QStringLiteral("Casa Pepe"))}};
+        for (const CasoIntroSelector &caso : kCasosIntroSelector) {
+            SCOPED_TRACE(caso.nombre);
+            auto selector = Abrir(tipo);
+            selector->show();
+            QTableView *grid = selector->dbgRegistros;
+            if (caso.filtro.isEmpty()) {
+                grid->setFocus();
+                if (caso.fila >= 0)
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->visualRect(grid->model()->index(caso.fila, 2)).center());
+            } else {
+                selector->nombre->setFocus();
+                QTest::keyClicks(selector->nombre, caso.filtro);
+            }
+            PulsarTecla(selector.get(), caso.tecla, caso.modificadores);
+            if (!caso.elegido) {
+                EXPECT_EQ(selector->result(), 0);
+                EXPECT_TRUE(selector->isVisible());
+                EXPECT_EQ(Notificacion(selector.get()), QStringLiteral("Debe de seleccionar un registro"));
+                EXPECT_EQ(selector->nombre->text(), caso.filtro);   // "Quitar filtros" did not run
+                continue;
+            }
+            EXPECT_EQ(selector->result(), int(QDialog::Accepted));
+            EXPECT_EQ(Devuelto.IdRegistro, ids.value(QString::fromUtf8(caso.elegido)));
+            EXPECT_EQ(Devuelto.Descripcion, QString::fromUtf8(caso.elegido));
+        }
+    });
+}
+
 TEST_P(SelectorTercero, LasTresPantallasSeAbrenPorSuNombre)
 {
     ParaCadaTipo([&](const TipoSelector &tipo) {

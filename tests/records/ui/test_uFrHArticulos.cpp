@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -277,6 +278,78 @@ TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
     });
     p->GestionPreciosClick();
     EXPECT_EQ(avisos, QStringList{QStringLiteral("Debe de seleccionar una tarifa")});
+    EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_articulo = %1 AND ref_tarifa = %2")
+                        .arg(a)
+                        .arg(mayorista)),
+              QStringLiteral("121,00"));
+}
+
+// Escape is the dialog's own "Cancelar", with its question: "No" keeps the
+// dialog and what was typed.
+TEST_P(ListaArticulos, EscapeEnLasEtiquetasPreguntaYConNoSigueConLoTecleado)
+{
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    Marcar(p, QStringLiteral("A-1"));
+    Respuesta = QMessageBox::No;
+    bool sigueAbierto = false;
+    QString tecleado;
+    AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
+        d.edEtiquetasVacias->setFocus();
+        d.edEtiquetasVacias->selectAll();
+        QTest::keyClicks(d.edEtiquetasVacias, QStringLiteral("3"));
+        PulsarTecla(&d, Qt::Key_Escape);
+        sigueAbierto = d.isVisible();
+        tecleado = d.edEtiquetasVacias->text();
+        d.reject();
+    });
+    p->ImprimirEtiquetasClick();
+    EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar la impresión de etiquetas?")});
+    EXPECT_TRUE(sigueAbierto);
+    EXPECT_EQ(tecleado, QStringLiteral("3"));
+}
+
+// While prices are edited "Salir" is greyed out and Escape never closes the
+// dialog; Enter in a cell takes the price typed, and Enter then saves them
+// as "Guardar cambios" does.
+TEST_P(ListaArticulos, EnLosPreciosEditadosEscapeNoCierraEIntroGuarda)
+{
+    const int mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    const int a = Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"), QStringLiteral("96,80"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    Marcar(p, QStringLiteral("A-1"));
+    bool abiertoTrasEscape = false, editandoTrasIntroEnCelda = false, editandoAlFinal = true;
+    QString precio;
+    AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
+        d.ref_tarifa->PosicionaEnRegistro(mayorista);
+        d.EditarPreciosClick();
+        const int columna = d.GPrecios->TablaArticulos->IndiceColumna(QStringLiteral("importe_neto_tarifa"));
+        const QModelIndex celda = d.dsTablaArticulos->index(0, columna);
+        d.dbgRegistros->setFocus();
+        d.dbgRegistros->setCurrentIndex(celda);
+        d.dbgRegistros->edit(celda);
+        QTest::keyClicks(d.focusWidget(), QStringLiteral("121"));
+        PulsarTecla(&d, Qt::Key_Escape);   // the cell's own Escape: the typing is undone
+        d.dbgRegistros->edit(celda);
+        QTest::keyClicks(d.focusWidget(), QStringLiteral("121"));
+        PulsarTecla(&d, Qt::Key_Return);
+        Procesar();
+        editandoTrasIntroEnCelda = d.ModoEdicion;
+        precio = d.dsTablaArticulos->data(celda).toString();
+        PulsarTecla(&d, Qt::Key_Escape);
+        abiertoTrasEscape = d.isVisible();
+        PulsarTecla(&d, Qt::Key_Return);
+        editandoAlFinal = d.ModoEdicion;
+        d.reject();
+    });
+    p->GestionPreciosClick();
+    EXPECT_TRUE(editandoTrasIntroEnCelda);
+    EXPECT_EQ(precio, QStringLiteral("121,00"));
+    EXPECT_TRUE(abiertoTrasEscape);
+    EXPECT_FALSE(editandoAlFinal);
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_articulo = %1 AND ref_tarifa = %2")
                         .arg(a)
                         .arg(mayorista)),

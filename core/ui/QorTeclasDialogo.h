@@ -1,0 +1,59 @@
+#pragma once
+// What Enter and Escape do in the program's dialogs, in one place. The main
+// window is a dialog too, and so are the questions. Installed on a dialog,
+// it sees the keys its focused control left unused:
+// - Enter on a focused push or tool button presses that button;
+// - Enter anywhere else runs the dialog's accept action, exactly as a click
+//   on its button does (checks and messages included), and only while that
+//   button is shown and enabled; a dialog without one does nothing;
+// - Escape runs the dialog's exit as a click on its exit button does (with
+//   that button's question), and nothing while it is greyed out.
+// Qt's own answers (the "default" push button, QDialog::reject) never run:
+// Enter never reaches "Quitar filtros", "Insertar registro" or any other
+// button just because it was the last one clicked.
+//
+// A control with a meaning of its own for Enter keeps it and stops it
+// there: a multi-line box, a grid cell being edited (the grid commits it),
+// a control given one with UsarIntroPropio.
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+class QKeyEvent;
+class QWidget;
+
+class TQorTeclasDialogo : public QObject {
+    Q_OBJECT
+public:
+    // The button whose click is the action, or null for none; asked at each key.
+    using Boton = std::function<QAbstractButton *()>;
+
+    // Installs itself on `dialogo`, which owns it.
+    explicit TQorTeclasDialogo(QWidget *dialogo);
+
+    void AsignarAceptar(QAbstractButton *boton);
+    void AsignarAceptar(Boton boton) { aceptar_ = std::move(boton); }
+    void AsignarSalir(QAbstractButton *boton);
+
+    // True for Return, or Enter on the keypad, with no other modifier.
+    static bool EsIntro(const QKeyEvent &tecla);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void Intro();
+    void Escape();
+    static void Pulsar(QAbstractButton *boton);
+
+    QWidget *dialogo_;
+    Boton aceptar_;
+    QPointer<QAbstractButton> salir_;
+};
+
+// Gives `control` a meaning of its own for Enter: the key runs `accion` and
+// goes no further (a recipient added, a line added from the picker's row).
+void UsarIntroPropio(QWidget *control, std::function<void()> accion);

@@ -1,0 +1,278 @@
+// Enter and Escape in a dialog, with real key presses on the focused control:
+// which button each key presses from each kind of control, and the
+// questions of the message service (focus on the default answer at every
+// showing, Enter on the focused answer, Escape on "No").
+#include "QorButton.h"
+#include "QorDialogoMensaje.h"
+#include "QorGestorMensajes.h"
+#include "QorTeclasDialogo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A dialog as the program makes them: tool buttons "Aceptar" and "Salir" in
+// the header, push buttons that act by click only, and the usual controls.
+// Every click is written down by the button's name.
+class DialogoDePrueba : public QDialog {
+public:
+    DialogoDePrueba()
+    {
+        auto *capa = new QVBoxLayout(this);
+        // Made first: without the rule Qt takes it for the default button.
+        quitarFiltros = Pulsador("btnQuitarFiltros");
+        aceptar = Herramienta("tbAceptar");
+        salir = Herramienta("tbSalir");
+        otra = Herramienta("tbOtra");
+        plano = new TQorButton(QStringLiteral("Login"), this);
+        plano->setObjectName(QStringLiteral("qorbLogin"));
+        plano->setFocusPolicy(Qt::StrongFocus);
+        connect(plano, &TQorButton::clicked, this, [this] { Pulsados << plano->objectName(); });
+        casilla = new QCheckBox(QStringLiteral("Programar"), this);
+        texto = new QLineEdit(this);
+        texto->setObjectName(QStringLiteral("texto"));
+        propio = new QLineEdit(this);
+        propio->setObjectName(QStringLiteral("propio"));
+        UsarIntroPropio(propio, [this] { Pulsados << QStringLiteral("propio"); });
+        lineas = new QPlainTextEdit(this);
+        rejilla = new QTableView(this);
+        auto *modelo = new QStandardItemModel(2, 2, rejilla);
+        rejilla->setModel(modelo);
+        connect(modelo, &QStandardItemModel::itemChanged, this, [this] { Pulsados << QStringLiteral("celda"); });
+        for (QWidget *w : std::initializer_list<QWidget *>{quitarFiltros, aceptar, salir, otra, plano, casilla, texto, propio, lineas, rejilla})
+            capa->addWidget(w);
+        teclas = new TQorTeclasDialogo(this);
+        teclas->AsignarAceptar(aceptar);
+        teclas->AsignarSalir(salir);
+        connect(salir, &QToolButton::clicked, this, &QDialog::reject);
+    }
+
+    QPushButton *Pulsador(const char *nombre)
+    {
+        auto *b = new QPushButton(QString::fromLatin1(nombre), this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        connect(b, &QPushButton::clicked, this, [this, b] { Pulsados << b->objectName(); });
+        return b;
+    }
+    QToolButton *Herramienta(const char *nombre)
+    {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setFocusPolicy(Qt::StrongFocus);
+        connect(b, &QToolButton::clicked, this, [this, b] { Pulsados << b->objectName(); });
+        return b;
+    }
+
+    QPushButton *quitarFiltros;
+    QToolButton *aceptar, *salir, *otra;
+    TQorButton *plano;
+    QCheckBox *casilla;
+    QLineEdit *texto, *propio;
+    QPlainTextEdit *lineas;
+    QTableView *rejilla;
+    TQorTeclasDialogo *teclas;
+    QStringList Pulsados;
+};
+
+// A key pressed where the user's focus is, as the keyboard delivers it.
+void Pulsar(QWidget *ventana, Qt::Key tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
+{
+    QWidget *foco = ventana->focusWidget() ? ventana->focusWidget() : ventana;
+    QTest::keyClick(foco, tecla, modificadores);
+}
+
+class TeclasDialogo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialogo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+    }
+    DialogoDePrueba dialogo;
+};
+
+struct CasoIntro {
+    const char *nombre;
+    std::function<void(DialogoDePrueba &)> preparar;   // puts the focus somewhere
+    Qt::KeyboardModifiers modificadores;
+    QStringList pulsados;                               // what Enter pressed
+};
+
+const CasoIntro kCasosIntro[] = {
+    {"en una caja de texto acepta", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::NoModifier, {"tbAceptar"}},
+    {"intro del teclado numérico acepta", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::KeypadModifier,
+     {"tbAceptar"}},
+    {"con el botón aceptar deshabilitado nada",
+     [](DialogoDePrueba &d) {
+         d.aceptar->setEnabled(false);
+         d.texto->setFocus();
+     },
+     Qt::NoModifier, {}},
+    {"con el botón aceptar oculto nada",
+     [](DialogoDePrueba &d) {
+         d.aceptar->hide();
+         d.texto->setFocus();
+     },
+     Qt::NoModifier, {}},
+    {"tras pulsar otro botón con el ratón sigue aceptando",
+     [](DialogoDePrueba &d) {
+         QTest::mouseClick(d.quitarFiltros, Qt::LeftButton);
+         d.Pulsados.clear();
+         d.texto->setFocus();
+     },
+     Qt::NoModifier, {"tbAceptar"}},
+    {"en un pulsador con el foco lo pulsa", [](DialogoDePrueba &d) { d.quitarFiltros->setFocus(); }, Qt::NoModifier,
+     {"btnQuitarFiltros"}},
+    {"en un botón de herramienta con el foco lo pulsa", [](DialogoDePrueba &d) { d.otra->setFocus(); },
+     Qt::NoModifier, {"tbOtra"}},
+    {"en un botón plano del programa con el foco lo pulsa", [](DialogoDePrueba &d) { d.plano->setFocus(); },
+     Qt::NoModifier, {"qorbLogin"}},
+    {"en una casilla acepta sin marcarla",
+     [](DialogoDePrueba &d) { d.casilla->setFocus(); }, Qt::NoModifier, {"tbAceptar"}},
+    {"en salir con el foco sale", [](DialogoDePrueba &d) { d.salir->setFocus(); }, Qt::NoModifier, {"tbSalir"}},
+    {"en una caja con intro propio solo su acción", [](DialogoDePrueba &d) { d.propio->setFocus(); },
+     Qt::NoModifier, {"propio"}},
+    {"en un texto de varias líneas nueva línea", [](DialogoDePrueba &d) { d.lineas->setFocus(); }, Qt::NoModifier,
+     {}},
+    {"en una fila de la rejilla acepta",
+     [](DialogoDePrueba &d) {
+         d.rejilla->setFocus();
+         d.rejilla->setCurrentIndex(d.rejilla->model()->index(1, 0));
+     },
+     Qt::NoModifier, {"tbAceptar"}},
+    {"en una celda en edición la confirma y nada más",
+     [](DialogoDePrueba &d) {
+         const QModelIndex celda = d.rejilla->model()->index(0, 0);
+         d.rejilla->setCurrentIndex(celda);
+         d.rejilla->edit(celda);
+         QTest::keyClicks(d.focusWidget(), QStringLiteral("7"));
+     },
+     Qt::NoModifier, {"celda"}},
+    {"con control no pulsa nada", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::ControlModifier, {}},
+};
+
+TEST_F(TeclasDialogo, IntroPulsaElBotonConFocoOLaAccionDeAceptarYNingunOtro)
+{
+    for (const CasoIntro &caso : kCasosIntro) {
+        SCOPED_TRACE(caso.nombre);
+        DialogoDePrueba d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        caso.preparar(d);
+        Pulsar(&d, Qt::Key_Return, caso.modificadores);
+        QApplication::processEvents();
+        EXPECT_EQ(d.Pulsados, caso.pulsados);
+    }
+}
+
+TEST_F(TeclasDialogo, IntroEnUnTextoDeVariasLineasEscribeLaLinea)
+{
+    dialogo.lineas->setFocus();
+    QTest::keyClicks(dialogo.lineas, QStringLiteral("uno"));
+    Pulsar(&dialogo, Qt::Key_Return);
+    QTest::keyClicks(dialogo.lineas, QStringLiteral("dos"));
+    EXPECT_EQ(dialogo.lineas->toPlainText(), QStringLiteral("uno\ndos"));
+    EXPECT_TRUE(dialogo.Pulsados.isEmpty());
+}
+
+TEST_F(TeclasDialogo, EscapeEsUnClicEnSalirYNadaConSalirDeshabilitado)
+{
+    dialogo.texto->setFocus();
+    dialogo.salir->setEnabled(false);
+    Pulsar(&dialogo, Qt::Key_Escape);
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_TRUE(dialogo.Pulsados.isEmpty());
+
+    dialogo.salir->setEnabled(true);
+    Pulsar(&dialogo, Qt::Key_Escape);
+    EXPECT_EQ(dialogo.Pulsados, QStringList{"tbSalir"});
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(dialogo.result(), int(QDialog::Rejected));
+}
+
+// ---------------------------------------------------------- questions ---
+
+class PreguntasConTeclas : public ::testing::Test {
+protected:
+    PreguntasConTeclas() : mensajes(nullptr, nullptr)
+    {
+        pregunta.reset(TQorDialogoMensaje::CrearMensajeDLGBase());
+        mensajes.MensajeDLG = pregunta.get();
+    }
+
+    // Asks, and once the question is up runs `teclas` on it, as the user.
+    bool Preguntar(std::function<void(TQorDialogoMensaje &)> teclas)
+    {
+        QTimer::singleShot(0, pregunta.get(), [this, teclas] {
+            foco = pregunta->focusWidget() ? qobject_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+            teclas(*pregunta);
+            // Keys that answer nothing leave the question up: close it.
+            if (pregunta->isVisible()) {
+                sinRespuesta = true;
+                pregunta->done(0);
+            }
+        });
+        return mensajes.ShowMensajeDLG(QStringLiteral("¿Desea eliminar el recibo selecionado?"));
+    }
+
+    static void Tecla(TQorDialogoMensaje &d, Qt::Key tecla) { Pulsar(&d, tecla); }
+
+    std::unique_ptr<TQorDialogoMensaje> pregunta;
+    TQorGestorMensajes mensajes;
+    QString foco;   // the button focused when the question opened
+    bool sinRespuesta = false;
+};
+
+TEST_F(PreguntasConTeclas, IntroContestaElBotonConFocoYCadaPreguntaAbreEnSi)
+{
+    // Tab to "No", Enter: No.
+    EXPECT_FALSE(Preguntar([](TQorDialogoMensaje &d) {
+        Tecla(d, Qt::Key_Tab);
+        Tecla(d, Qt::Key_Return);
+    }));
+    EXPECT_EQ(foco, QStringLiteral("Sí"));
+    // The next question opens on "Sí" again, whatever the last answer left.
+    EXPECT_TRUE(Preguntar([](TQorDialogoMensaje &d) { Tecla(d, Qt::Key_Return); }));
+    EXPECT_EQ(foco, QStringLiteral("Sí"));
+    EXPECT_FALSE(Preguntar([](TQorDialogoMensaje &d) {
+        Tecla(d, Qt::Key_Tab);
+        Tecla(d, Qt::Key_Space);
+    }));
+    EXPECT_TRUE(Preguntar([](TQorDialogoMensaje &d) { Tecla(d, Qt::Key_Enter); }));
+    EXPECT_EQ(foco, QStringLiteral("Sí"));
+    EXPECT_FALSE(sinRespuesta);
+}
+
+TEST_F(PreguntasConTeclas, EscapeContestaNo)
+{
+    EXPECT_FALSE(Preguntar([](TQorDialogoMensaje &d) { Tecla(d, Qt::Key_Escape); }));
+    EXPECT_FALSE(sinRespuesta);
+    EXPECT_EQ(pregunta->result(), int(QMessageBox::Cancel));
+}
+
+TEST(MensajesConTeclas, EscapeEnUnErrorOUnAvisoEsAceptarNuncaEnviarIncidencia)
+{
+    for (auto crear : {&TQorDialogoMensaje::CrearErrorBase, &TQorDialogoMensaje::CrearMensajeBase}) {
+        std::unique_ptr<TQorDialogoMensaje> dialogo(crear(nullptr));
+        QTimer::singleShot(0, dialogo.get(), [&] { Pulsar(dialogo.get(), Qt::Key_Escape); });
+        EXPECT_EQ(dialogo->Execute(), int(QMessageBox::Ok));
+    }
+}
+
+} // namespace
