@@ -415,8 +415,9 @@ TEST_P(PaginaListadoConFicha, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
 // A filter changed just before the edit page opens: while the page covers
 // the list the timer does nothing; back from it, what the timer owed is done
 // (the filters, or the query a combo asked for) and then the saved row is
-// read, whatever time went by.
-TEST_P(PaginaListadoConFicha, ElFiltroTecleadoAlAbrirLaFichaSeAplicaAlVolver)
+// read, whatever time went by. An edit page that cannot open leaves the
+// timer running.
+TEST_P(PaginaListadoConFicha, ElTemporizadorEsperaMientrasLaFichaCubreLaLista)
 {
     const struct {
         const char *caso;
@@ -456,12 +457,7 @@ TEST_P(PaginaListadoConFicha, ElFiltroTecleadoAlAbrirLaFichaSeAplicaAlVolver)
         QTRY_VERIFY(!pagina->tmrConsulta.isActive());
         EXPECT_EQ(Nombres().size(), 3) << c.caso;
     }
-}
 
-// An edit page that cannot open (not found, no permission) leaves the list
-// with its timer: the filter typed still applies at the pause.
-TEST_P(PaginaListadoConFicha, SiLaFichaNoSeAbreElTemporizadorSigue)
-{
     pagina->Control->Descripcion.PaginaEdicion = QStringLiteral("FNoExiste");
     pagina->nombre->setText(QStringLiteral("ca"));
     pagina->InsertarClick();
@@ -469,9 +465,8 @@ TEST_P(PaginaListadoConFicha, SiLaFichaNoSeAbreElTemporizadorSigue)
     EXPECT_FALSE(pagina->isHidden());
     EXPECT_TRUE(pagina->tmrConsulta.isActive());
     QTRY_COMPARE(Nombres(), QStringList{"Carla"});
-    // Nothing to serve on a later activation.
     const int consultas = pagina->Lista->Consultas;
-    pagina->OnActivateFrame();
+    pagina->OnActivateFrame();   // nothing opened: nothing to serve
     EXPECT_EQ(pagina->Lista->Consultas, consultas);
 }
 
