@@ -4,8 +4,8 @@
 // loaded), "Quitar filtros", the marks of the "Sel." column, sorting by a
 // column title, the refresh of one saved record and the display of a
 // failure's text. While a page opened over the list covers it the timer
-// waits: what it owed is done by the refresh that follows the return. Used by the list page base (TQorPaginaListado) and by
-// pickers, which are dialogs.
+// waits: what it owed is done by the refresh that follows the return. Used
+// by the list page base (TQorPaginaListado) and by pickers, which are dialogs.
 //
 // The per-kind differences are data, TQorDescripcionListado, filled once.
 
