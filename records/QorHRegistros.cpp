@@ -3,8 +3,9 @@
 #include "QorMemTable.h"
 #include "QorQuery.h"
 
-#include <QVector>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QVector>
 
 namespace {
 const QString kSeleccionado = QStringLiteral("seleccionado");
@@ -84,15 +85,47 @@ void TQorHRegistros::EjecutaConsulta(int numeroDePagina)
     ProgramarTotales();
 }
 
+void TQorHRegistros::ConsultarYSituar(int id)
+{
+    EjecutaConsulta(-1);
+    SituarEnId(id);
+}
+
+std::optional<QVariantList> TQorHRegistros::ClavesDeOrden(int id) const
+{
+    const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
+    if (columnaId < 0)
+        return std::nullopt;
+    // SOrdenCampos as ORDER BY takes it: "nombre", "a, b", "tabla.a DESC"; a title click writes "a; b".
+    QVector<int> columnas;
+    for (const QString &parte : SOrdenCampos.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts)) {
+        const QString nombre = parte.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), -1);
+        const int columna = Registros->IndiceColumna(nombre);
+        if (columna < 0)
+            return std::nullopt;
+        columnas.append(columna);
+    }
+    for (int fila = 0; fila < Registros->RecordCount(); ++fila) {
+        if (TQorValor(Registros->ValorEnFila(fila, columnaId)).AsInteger() != id)
+            continue;
+        QVariantList claves;
+        for (int columna : std::as_const(columnas))
+            claves.append(Registros->ValorEnFila(fila, columna));
+        return claves;
+    }
+    return std::nullopt;
+}
+
 void TQorHRegistros::ActualizarRegistro(int id)
 {
     if (BBloquearConsulta || !filtros_)
         return;
     if (BResultadoPaginado || !Registros->Active()) {
-        EjecutaConsulta(-1);
-        SituarEnId(id);
+        ConsultarYSituar(id);
         return;
     }
+    // Read before the merge, in the table's types, to tell whether the row moves.
+    const std::optional<QVariantList> clavesAntes = ClavesDeOrden(id);
     QVariantMap valores = ValoresSQLExterna;
     const QString condicion = filtros_->GeneraSQLFiltros(Frame, false);
     valores.insert(filtros_->ValoresSQL());
@@ -104,8 +137,20 @@ void TQorHRegistros::ActualizarRegistro(int id)
     QSet<int> fuera;
     if (QueryActualizaRegistros->IsEmpty())
         fuera.insert(id);
+    else if (!clavesAntes) {
+        // A row the list did not show: where it goes among the others is the query's to say.
+        QueryActualizaRegistros->Close();
+        ConsultarYSituar(id);
+        return;
+    }
     if (!FusionarRegistros(*QueryActualizaRegistros, fuera, id))
         SituarEnId(id);
+    if (fuera.isEmpty() && ClavesDeOrden(id) != clavesAntes) {
+        // Its sort columns changed (or the in-memory filter now hides it, so
+        // it cannot be told): it stands where it stood, out of order maybe.
+        ConsultarYSituar(id);
+        return;
+    }
     ProgramarTotales();
 }
 

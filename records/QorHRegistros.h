@@ -19,6 +19,10 @@
 
 #include "QorBaseHistoricos.h"
 
+#include <QVariantList>
+
+#include <optional>
+
 class TQorHRegistros : public TQorBaseHistoricos {
     Q_OBJECT
 public:
@@ -36,8 +40,12 @@ public:
     // first when asked, keeping the current row.
     void EjecutaFiltros(bool cargarDatosDesdeFrame) override;
     // Reads the row of one saved record again with the filters of the last
-    // query (a paged list runs its query again): it replaces the row, is
-    // added, or leaves when it no longer passes them; then it is current.
+    // query and makes it current. The rows keep the order the query gave
+    // them, with no index of their own, so a row merged in memory stays
+    // where it was: only a listed row whose sort columns (SOrdenCampos) are
+    // unchanged is merged in place, and one that no longer passes the
+    // filters leaves. A new row, one whose sort columns changed, and a paged
+    // list run the query again: rows, order and count as it says now.
     void ActualizarRegistro(int id) override;
     // Empties the filter controls and the filters and runs the query.
     void VerTodos() override;
@@ -57,6 +65,12 @@ private:
     void PrepararTotales();
     // Totals at once with BDesactivaTimerTotales, else 300 ms later.
     void ProgramarTotales();
+    // The values of the sort columns of the listed row of that id, in the
+    // table's own types; none when no shown row has it or a sort column is
+    // not among the rows' columns.
+    std::optional<QVariantList> ClavesDeOrden(int id) const;
+    // The query again, standing on that id.
+    void ConsultarYSituar(int id);
     TCamposConsultaBase *campos_ = nullptr;
     TFiltrosConsultaBase *filtros_ = nullptr;
 };

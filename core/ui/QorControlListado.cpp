@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 QVector<TQorColumnaGrid> TQorDescripcionListado::ColumnasCon(const QString &impuesto) const
 {
     QVector<TQorColumnaGrid> columnas = Columnas;
@@ -92,6 +94,7 @@ bool TQorControlListado::Ejecutar(const std::function<void()> &accion)
 void TQorControlListado::AlVencerTemporizador()
 {
     temporizador_.stop();
+    tickRetenido_ = false;
     const bool consulta = ejecutaConsulta_;
     ejecutaConsulta_ = false;
     if (!lista_)
@@ -108,9 +111,22 @@ void TQorControlListado::AlVencerTemporizador()
     });
 }
 
+void TQorControlListado::Suspender()
+{
+    tickRetenido_ = tickRetenido_ || temporizador_.isActive();
+    temporizador_.stop();
+}
+
+void TQorControlListado::Reanudar()
+{
+    if (std::exchange(tickRetenido_, false))
+        temporizador_.start();
+}
+
 bool TQorControlListado::Consultar()
 {
     temporizador_.stop();
+    tickRetenido_ = false;
     ejecutaConsulta_ = false;
     if (!lista_)
         return false;
@@ -177,16 +193,22 @@ void TQorControlListado::OrdenarPorColumna(int columnaGrid)
 
 void TQorControlListado::MostrarRegistroGuardado(int id)
 {
+    // A filter typed just before the edit page opened is not dropped: its
+    // tick is served here, before the saved row is read.
+    const bool filtrar = std::exchange(tickRetenido_, false) || temporizador_.isActive();
+    const bool consultar = std::exchange(ejecutaConsulta_, false);
     temporizador_.stop();
-    ejecutaConsulta_ = false;
     if (!lista_)
         return;
     Ejecutar([&] {
         if (AntesDeRefrescar)
             AntesDeRefrescar();
         // A new day moved the date range: the whole list is out of date.
-        if (barra_ && barra_->ActualizarPeriodos())
+        const bool periodoMovido = barra_ && barra_->ActualizarPeriodos();
+        if (consultar || periodoMovido)
             lista_->EjecutaConsulta(-1);
+        else if (filtrar)
+            lista_->EjecutaFiltros(true);
         lista_->ActualizarRegistro(id);
     });
 }

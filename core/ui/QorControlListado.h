@@ -3,8 +3,9 @@
 // (a change restarts it; its tick runs the query or re-filters the rows
 // loaded), "Quitar filtros", the marks of the "Sel." column, sorting by a
 // column title, the refresh of one saved record and the display of a
-// failure's text. Used by the list page base (TQorPaginaListado) and by
-// pickers, which are dialogs.
+// failure's text. While a page opened over the list covers it the timer
+// waits: what it owed is done by the refresh that follows the return. Used
+// by the list page base (TQorPaginaListado) and by pickers, which are dialogs.
 //
 // The per-kind differences are data, TQorDescripcionListado, filled once.
 
@@ -73,7 +74,13 @@ public:
     // The tick: the query when asked for, else the in-memory filters read
     // from the controls; the request is cleared either way.
     void AlVencerTemporizador();
-    // Runs the query now (the request and the timer cleared).
+    // A page opened over the list covers it: the timer stops, and a tick it
+    // still owed is kept (with the query request) for the refresh on the
+    // return, Consultar or MostrarRegistroGuardado. Reanudar, when no page
+    // came up after all, starts the timer again for a tick it still owes.
+    void Suspender();
+    void Reanudar();
+    // Runs the query now (the request, the timer and a kept tick cleared).
     bool Consultar();
     // Runs an action on the list; a failure's text goes to the error dialog.
     bool Ejecutar(const std::function<void()> &accion);
@@ -90,6 +97,9 @@ public:
     void OrdenarPorColumna(int columnaGrid);
 
     // A record was saved: its row is brought up to date and made current.
+    // What the timer still owed is done first: the query when one was asked
+    // for (or a new day moved the dates), else the in-memory filters as the
+    // controls say; then the list's one-row refresh (ActualizarRegistro).
     void MostrarRegistroGuardado(int id);
 
 private:
@@ -97,6 +107,7 @@ private:
     void ActualizarPeriodos();
     QTimer &temporizador_;
     bool &ejecutaConsulta_;
+    bool tickRetenido_ = false;   // the timer was stopped by Suspender before it fired
     TQorGestorMensajes *mensajes_ = nullptr;
     TQorBaseHistoricos *lista_ = nullptr;
     QPointer<TQorBarraFiltros> barra_;

@@ -133,16 +133,23 @@ void TQorPaginaListado::AbrirPaginaEdicion(int idRegistro, int idADuplicar)
 void TQorPaginaListado::AbrirPagina(const QString &nombre, const TQorApertura &apertura)
 {
     idGuardado_ = -1;
-    EjecutaConsulta = true;
-    MuestraFrame(Parametro, nombre, this, apertura, [this](int id, const QString &) { AnotarRegistroGuardado(id); });
+    paginaEncima_ = true;
+    // A tick while the list is hidden would run on rows about to change;
+    // what the timer owes is kept for the return instead.
+    Control->Suspender();
+    if (!MuestraFrame(Parametro, nombre, this, apertura, [this](int id, const QString &) { AnotarRegistroGuardado(id); })) {
+        paginaEncima_ = false;
+        Control->Reanudar();
+    }
 }
 
 void TQorPaginaListado::OnActivateFrame()
 {
-    // Back from a page opened here: the saved record's row, else the query.
-    if (!EjecutaConsulta || !Control->Lista())
+    // Back from a page opened here: the saved record's row, else the query;
+    // either also does what the timer still owed.
+    if (!paginaEncima_ || !Control->Lista())
         return;
-    EjecutaConsulta = false;
+    paginaEncima_ = false;
     const int guardado = std::exchange(idGuardado_, -1);
     if (guardado > 0)
         MostrarRegistroGuardado(guardado);

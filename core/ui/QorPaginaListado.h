@@ -72,9 +72,13 @@ protected:
     // Nothing when the list has no edit page.
     void AbrirPaginaEdicion(int idRegistro, int idADuplicar);
     // The same for any page of this list's records, opened with what it needs.
+    // The filter timer waits while that page covers the list; the refresh on
+    // the return does what it still owed.
     void AbrirPagina(const QString &nombre, const TQorApertura &apertura);
     // The page opened from here saved this record.
     void AnotarRegistroGuardado(int id) { idGuardado_ = id; }
+    // A page opened from here covers the list (until its return is served).
+    bool HayPaginaEncima() const { return paginaEncima_; }
     // What "Quitar filtros" does besides the bar's rules (the list held).
     std::function<void()> AlQuitarFiltros;
 
@@ -91,6 +95,9 @@ protected:
 
 private:
     int idGuardado_ = -1; // by the edit page open over this one; -1: nothing saved
+    // Set by AbrirPagina, served by OnActivateFrame; apart from EjecutaConsulta,
+    // which is the timer's and may be spent by a tick meanwhile.
+    bool paginaEncima_ = false;
     QAbstractButton *PrepararBoton(QAbstractButton *boton, const char *nombre, const QString &texto, const QString &pista);
 };
 

@@ -289,7 +289,7 @@ void TFrHArticulos::CargarProveedores()
 void TFrHArticulos::OnActivateFrame()
 {
     // Back from the article page: its catalogue dialogs may have changed the lists.
-    RecargarCombos = RecargarCombos || EjecutaConsulta;
+    RecargarCombos = RecargarCombos || HayPaginaEncima();
     if (RecargarCombos && HArticulos) {
         RecargarCombos = false;
         const TQorConsultaBloqueada bloqueada(HArticulos);

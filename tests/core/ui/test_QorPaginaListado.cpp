@@ -2,7 +2,8 @@
 // timer re-filters or queries as each control says, "Quitar filtros" puts the
 // controls back by their rules with the list held, the totals strip follows
 // the list, the marks, a failing query's text shown, and the saved record's
-// row refreshed alone when the edit page closes.
+// row refreshed alone when the edit page closes, with what the timer owed
+// done then (the timer waits while that page covers the list).
 #include "QorBaseHistoricos.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
@@ -11,12 +12,15 @@
 #include "QorFrameListadoWidgets.h"
 #include "QorMemTable.h"
 #include "QorPaginaListado.h"
+#include "uMuestraFrame.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -138,7 +142,6 @@ public:
         Lista->EjecutaConsulta(-1);
     }
     using TQorPaginaListado::OnActivateFrame;
-    using TQorPaginaListado::AnotarRegistroGuardado;
 
     ListaDePrueba *Lista = nullptr;
     QLineEdit *nombre = nullptr, *edTotalRegistros = nullptr;
@@ -176,6 +179,88 @@ protected:
 
     TQorParametros parametros;
     std::unique_ptr<PaginaDePrueba> pagina;
+    QStringList mensajes;
+};
+
+// The edit page opened over the list by name: it hands back the id it is
+// told to, as a save does, and closes.
+class FichaDePrueba : public TFrFrmBase {
+public:
+    using TFrFrmBase::TFrFrmBase;
+    void Guardar(int id)
+    {
+        if (id > 0)
+            emit RegistroDevuelto(id, QString());
+        CerrarFrame();
+    }
+
+protected:
+    void InicializaFrame() override { FrameInicializado = true; }
+    void OnActivateFrame() override {}
+    void DestruyeFrame() override {}
+};
+
+// The same list page on a tab, with an edit page to open over it (the
+// launcher asks the database for the user's permissions).
+class PaginaListadoConFicha : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({QStringLiteral("usuarios_permisos")});
+        parametros.Conexion = Conexion();
+        parametros.Rutas.Local = Carpeta() + QLatin1Char('/');
+        parametros.pcBase = &pestanyas;
+        AsignarRespondedorDialogos([this](QDialog &d) {
+            if (auto *caja = qobject_cast<QMessageBox *>(&d))
+                mensajes << caja->text();
+            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+                mensajes << propio->TextoHTML();
+            d.done(0);
+        });
+        RegistrarFrame<FichaDePrueba>(QStringLiteral("FFichaPrueba"));
+        pagina = TFrFrmBase::CrearFrame<PaginaDePrueba>(&parametros);
+        pagina->Control->Descripcion.PaginaEdicion = QStringLiteral("FFichaPrueba");
+        pagina->Iniciar({{1, QStringLiteral("Ana")}, {2, QStringLiteral("Bruno")}, {3, QStringLiteral("Carla")}});
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        PruebaBaseDatos::TearDown();
+    }
+
+    FichaDePrueba *Ficha()
+    {
+        for (FichaDePrueba *f : pestanyas.findChildren<FichaDePrueba *>())
+            if (!f->isHidden())
+                return f;
+        return nullptr;
+    }
+    // "Insertar" on the list, then the page saves that id (none: "Salir").
+    void InsertarYGuardar(int id)
+    {
+        pagina->InsertarClick();
+        QPointer<FichaDePrueba> ficha = Ficha();
+        ASSERT_TRUE(ficha);
+        EXPECT_TRUE(pagina->isHidden());
+        ficha->Guardar(id);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pagina->isHidden());
+    }
+    QStringList Nombres() const
+    {
+        QStringList nombres;
+        TQorMemTable *t = pagina->Lista->Registros;
+        for (int f = 0; f < t->RecordCount(); ++f)
+            nombres << t->ValorEnFila(f, t->IndiceColumna(QStringLiteral("nombre"))).toString();
+        return nombres;
+    }
+
+    TQorParametros parametros;
+    QTabWidget pestanyas;   // after the context: the frames go first
+    QPointer<PaginaDePrueba> pagina;
     QStringList mensajes;
 };
 
@@ -297,7 +382,7 @@ TEST_F(PaginaListado, UnaConsultaQueFallaMuestraSuTexto)
     EXPECT_EQ(Nombres().size(), 3);
 }
 
-TEST_F(PaginaListado, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
+TEST_P(PaginaListadoConFicha, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
 {
     const struct {
         const char *caso;
@@ -312,10 +397,7 @@ TEST_F(PaginaListado, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
         pagina->Lista->Actualizados.clear();
         pagina->Lista->Registros->First();
         const int consultas = pagina->Lista->Consultas;
-        pagina->EjecutaConsulta = true;   // as opening the edit page leaves it
-        if (c.devuelto > 0)
-            pagina->AnotarRegistroGuardado(c.devuelto);   // the edit page's answer
-        pagina->OnActivateFrame();
+        InsertarYGuardar(c.devuelto);
         EXPECT_EQ(pagina->Lista->Actualizados, c.actualizados) << c.caso;
         EXPECT_EQ(pagina->Lista->Consultas - consultas, c.consultas) << c.caso;
         EXPECT_EQ(pagina->Lista->Registros->FieldByName(QStringLiteral("id")).AsInteger(), c.actual) << c.caso;
@@ -327,12 +409,71 @@ TEST_F(PaginaListado, AlVolverDeLaFichaSeRefrescaElRegistroGuardado)
     const int consultas = pagina->Lista->Consultas;
     pagina->OnActivateFrame();
     EXPECT_EQ(pagina->Lista->Consultas, consultas);
+    EXPECT_TRUE(pagina->Lista->Actualizados.isEmpty());
+}
+
+// A filter changed just before the edit page opens: while the page covers
+// the list the timer does nothing; back from it, what the timer owed is done
+// (the filters, or the query a combo asked for) and then the saved row is
+// read, whatever time went by. An edit page that cannot open leaves the
+// timer running.
+TEST_P(PaginaListadoConFicha, ElTemporizadorEsperaMientrasLaFichaCubreLaLista)
+{
+    const struct {
+        const char *caso;
+        std::function<void(PaginaDePrueba &)> cambiar;
+        int devuelto;
+        int consultas, filtrados;
+        QVector<int> actualizados;
+        QStringList filas;
+    } casos[] = {
+        {"texto y guardado", [](PaginaDePrueba &p) { p.nombre->setText(QStringLiteral("br")); }, 2, 0, 1, {2}, {"Bruno"}},
+        {"combo que consulta y guardado", [](PaginaDePrueba &p) { p.estado->setCurrentIndex(1); }, 2, 1, 0, {2},
+         {"Ana", "Bruno", "Carla"}},
+        {"texto y sin guardar", [](PaginaDePrueba &p) { p.nombre->setText(QStringLiteral("a")); }, -1, 1, 0, {}, {"Ana", "Carla"}},
+    };
+    for (const auto &c : casos) {
+        pagina->Lista->Actualizados.clear();
+        const int consultas = pagina->Lista->Consultas, filtrados = pagina->Lista->Filtrados;
+        c.cambiar(*pagina);
+        ASSERT_TRUE(pagina->tmrConsulta.isActive()) << c.caso;
+        pagina->InsertarClick();
+        QPointer<FichaDePrueba> ficha = Ficha();
+        ASSERT_TRUE(ficha) << c.caso;
+        QTest::qWait(pagina->tmrConsulta.interval() * 5);   // the page stays open past the pause
+        EXPECT_EQ(pagina->Lista->Consultas, consultas) << c.caso;
+        EXPECT_EQ(pagina->Lista->Filtrados, filtrados) << c.caso;
+        ficha->Guardar(c.devuelto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pagina->Lista->Consultas - consultas, c.consultas) << c.caso;
+        EXPECT_EQ(pagina->Lista->Filtrados - filtrados, c.filtrados) << c.caso;
+        EXPECT_EQ(pagina->Lista->Actualizados, c.actualizados) << c.caso;
+        EXPECT_EQ(Nombres(), c.filas) << c.caso;
+        EXPECT_FALSE(pagina->tmrConsulta.isActive()) << c.caso;
+        EXPECT_FALSE(pagina->EjecutaConsulta) << c.caso;
+        // The timer works as before for the next change.
+        pagina->nombre->clear();
+        pagina->estado->setCurrentIndex(0);
+        QTRY_VERIFY(!pagina->tmrConsulta.isActive());
+        EXPECT_EQ(Nombres().size(), 3) << c.caso;
+    }
+
+    pagina->Control->Descripcion.PaginaEdicion = QStringLiteral("FNoExiste");
+    pagina->nombre->setText(QStringLiteral("ca"));
+    pagina->InsertarClick();
+    EXPECT_EQ(mensajes, QStringList{QStringLiteral("No se ha encontrado el frame: FNoExiste")});
+    EXPECT_FALSE(pagina->isHidden());
+    EXPECT_TRUE(pagina->tmrConsulta.isActive());
+    QTRY_COMPARE(Nombres(), QStringList{"Carla"});
+    const int consultas = pagina->Lista->Consultas;
+    pagina->OnActivateFrame();   // nothing opened: nothing to serve
+    EXPECT_EQ(pagina->Lista->Consultas, consultas);
 }
 
 // A page left open past midnight: the default range moves with the day
 // before the next query (and a whole new query runs on return from an edit
 // page); a range the user chose stays.
-TEST_F(PaginaListado, ElPeriodoPorDefectoSigueAlDia)
+TEST_P(PaginaListadoConFicha, ElPeriodoPorDefectoSigueAlDia)
 {
     QDate hoy(2026, 12, 13);
     pagina->BarraFiltros->SeguirPeriodo(pagina->fechas, [&hoy] { return qMakePair(hoy.addYears(-1), hoy); });
@@ -349,9 +490,7 @@ TEST_F(PaginaListado, ElPeriodoPorDefectoSigueAlDia)
 
     hoy = QDate(2026, 12, 15);
     consultas = pagina->Lista->Consultas;
-    pagina->EjecutaConsulta = true;
-    pagina->AnotarRegistroGuardado(2);
-    pagina->OnActivateFrame();
+    InsertarYGuardar(2);
     EXPECT_EQ(pagina->fechas.Hasta->date(), hoy);
     EXPECT_EQ(pagina->Lista->Consultas - consultas, 1);
     EXPECT_EQ(pagina->Lista->Registros->FieldByName(QStringLiteral("id")).AsInteger(), 2);
@@ -400,3 +539,5 @@ TEST_F(PaginaListado, SinPaginaDeEdicionNadaAbreNiAvisa)
         EXPECT_EQ(pagina->Lista->Registros->FieldByName(QStringLiteral("id")).AsInteger(), 2) << c.accion;
     }
 }
+
+INSTANCIAR_CON_AMBOS_DRIVERS(PaginaListadoConFicha);

@@ -354,16 +354,17 @@ TEST_P(ListaClientesPantalla, ModificarAbreLaFichaYAlVolverSeConsultaDeNuevo)
     ficha->nombre->setText(QStringLiteral("Alba"));
     ficha->tbAceptar->click();
     Procesar();
-    QStringList nombres = Nombres(lista);
-    nombres.sort();
-    EXPECT_EQ(nombres, (QStringList{"Alba", "Ana María", "Bruno"}));
+    // In its place by name, not after the others.
     EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString(), QStringLiteral("Alba"));
+    EXPECT_EQ(Nombres(lista), (QStringList{"Alba", "Ana María", "Bruno"}));
 }
 
-// After a save only the saved customer's row is read again: another
-// station's change to another row waits for the next query; a new customer
-// joins the rows, one that no longer passes the SQL filters leaves them.
-TEST_P(ListaClientesPantalla, ElClienteGuardadoSeReleeSoloYQuedaComoActual)
+// After a save the saved customer's row is read again alone while it keeps
+// its place (another station's change to another row waits for the next
+// query); one that no longer passes the SQL filters leaves. A new customer,
+// or one whose name moves it, runs the query: the rows stand by name and
+// the count is the query's.
+TEST_P(ListaClientesPantalla, ElClienteGuardadoSeReleeSoloSiConservaSuSitio)
 {
     ActivarInterruptor(QStringLiteral("validar_clientes"));
     const int ana = InsertarCliente(QStringLiteral("Ana"), QString(), 1);
@@ -372,35 +373,40 @@ TEST_P(ListaClientesPantalla, ElClienteGuardadoSeReleeSoloYQuedaComoActual)
     QPointer<TFrHClientes> lista = Abrir();
     ASSERT_TRUE(lista);
     ASSERT_EQ(Nombres(lista), (QStringList{"Ana", "Bruno"}));   // validated only
-    const auto cambiar = [this](int id, const QString &nombre, int validado) {
-        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET nombre = :n, validado = :v WHERE id = :id"),
-                                               {{QStringLiteral("n"), nombre}, {QStringLiteral("v"), validado}, {QStringLiteral("id"), id}});
+    const auto cambiar = [this](int id, const QString &columna, const QVariant &valor) {
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET %1 = :v WHERE id = :id").arg(columna),
+                                               {{QStringLiteral("v"), valor}, {QStringLiteral("id"), id}});
     };
-    cambiar(bruno, QStringLiteral("Bruno (otro puesto)"), 1);
+    cambiar(bruno, QStringLiteral("nombre"), QStringLiteral("Bruno (otro puesto)"));
 
     int dora = 0;
     const struct {
         const char *caso;
         std::function<int()> guardar;   // the save; gives the saved id
-        QStringList filas;
-        QString actual;
+        QStringList filas;              // in the list's order
+        QString actual, correo;         // the current row's name and e-mail
     } casos[] = {
-        {"cambiado", [&] { cambiar(ana, QStringLiteral("Ana María"), 1); return ana; }, {"Ana María", "Bruno"}, "Ana María"},
-        {"nuevo", [&] { return dora = InsertarCliente(QStringLiteral("Dora"), QString(), 1); }, {"Ana María", "Bruno", "Dora"}, "Dora"},
-        {"ya no pasa el filtro", [&] { cambiar(ana, QStringLiteral("Ana María"), 0); return ana; }, {"Bruno", "Dora"}, "Bruno"},
-        {"ahora lo pasa", [&] { cambiar(carla, QStringLiteral("Carla"), 1); return carla; }, {"Bruno", "Carla", "Dora"}, "Carla"},
+        {"cambiado en su sitio", [&] { cambiar(ana, QStringLiteral("email"), QStringLiteral("ana@correo.es")); return ana; },
+         {"Ana", "Bruno"}, "Ana", "ana@correo.es"},
+        {"renombrado", [&] { cambiar(ana, QStringLiteral("nombre"), QStringLiteral("Zoe")); return ana; },
+         {"Bruno (otro puesto)", "Zoe"}, "Zoe", "ana@correo.es"},
+        {"nuevo", [&] { return dora = InsertarCliente(QStringLiteral("Dora"), QString(), 1); },
+         {"Bruno (otro puesto)", "Dora", "Zoe"}, "Dora", ""},
+        {"ya no pasa el filtro", [&] { cambiar(ana, QStringLiteral("validado"), 0); return ana; },
+         {"Bruno (otro puesto)", "Dora"}, "Bruno (otro puesto)", ""},
+        {"ahora lo pasa", [&] { cambiar(carla, QStringLiteral("validado"), 1); return carla; },
+         {"Bruno (otro puesto)", "Carla", "Dora"}, "Carla", ""},
     };
     for (const auto &c : casos) {
         lista->MostrarRegistroGuardado(c.guardar());
         EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("nombre")).AsString(), c.actual) << c.caso;
+        EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("email")).AsString(), c.correo) << c.caso;
         EXPECT_EQ(lista->dbgRegistros->currentIndex().row(), lista->GHistorico->Registros->RecNo() - 1) << c.caso;
-        QStringList filas = Nombres(lista);
-        filas.sort();
-        EXPECT_EQ(filas, c.filas) << c.caso;
+        EXPECT_EQ(Nombres(lista), c.filas) << c.caso;
         QTRY_COMPARE(lista->edTotalRegistros->text(), QString::number(c.filas.size()));
     }
     EXPECT_GT(dora, 0);
-    // The next query brings the other station's change.
+    // The next query finds the list as it was left.
     lista->ActualizarClick();
     lista->tmrConsultaTimer();
     EXPECT_EQ(Nombres(lista), (QStringList{"Bruno (otro puesto)", "Carla", "Dora"}));
