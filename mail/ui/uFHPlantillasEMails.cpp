@@ -24,6 +24,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TFHPlantillasEMails::TFHPlantillasEMails(TQorParametros *parametro) : TFrFrmBase(parametro)
 {
     setObjectName(QStringLiteral("FHPlantillasEMails"));
@@ -159,7 +161,8 @@ void TFHPlantillasEMails::InicializaFrame()
 
 void TFHPlantillasEMails::OnActivateFrame()
 {
-    if (EjecutaConsulta && Control) {
+    // Back from the template page: the query, whatever the timer did meanwhile.
+    if (std::exchange(paginaEncima_, false) && Control) {
         Control->Consultar();
         MostrarVistaPrevia();
     }
@@ -215,11 +218,7 @@ void TFHPlantillasEMails::QuitarFiltrosClick()
     MostrarVistaPrevia();
 }
 
-void TFHPlantillasEMails::InsertarClick()
-{
-    MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this);
-    EjecutaConsulta = true;
-}
+void TFHPlantillasEMails::InsertarClick() { AbrirPlantilla({}); }
 
 void TFHPlantillasEMails::ModificarClick()
 {
@@ -228,8 +227,21 @@ void TFHPlantillasEMails::ModificarClick()
         return;
     TQorApertura plantilla;
     plantilla.IdRegistro = id;
-    MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this, plantilla);
-    EjecutaConsulta = true;
+    AbrirPlantilla(plantilla);
+}
+
+void TFHPlantillasEMails::AbrirPlantilla(const TQorApertura &apertura)
+{
+    // While the page covers the list its timer waits: a tick then would
+    // come before the save and leave nothing for the return.
+    paginaEncima_ = true;
+    if (Control)
+        Control->Suspender();
+    if (!MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this, apertura)) {
+        paginaEncima_ = false;
+        if (Control)
+            Control->Reanudar();
+    }
 }
 
 void TFHPlantillasEMails::EliminarClick()

@@ -60,4 +60,7 @@ protected:
 private:
     void CrearControles();
     int IdActual() const;
+    // The template page over the list; the list is queried again when it closes.
+    void AbrirPlantilla(const TQorApertura &apertura);
+    bool paginaEncima_ = false;
 };

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -136,6 +137,29 @@ TEST_P(PantallasPlantillas, NuevaPlantillaDesdeLaListaConSusComprobacionesYVista
     editor->tbAceptar->click();
     EXPECT_EQ(Notificacion(editor), QStringLiteral("Ya existe una plantilla para el tipo y la empresa indicadas"));
     EXPECT_NE(Visible<TFGPlantillasEMails>(), nullptr);
+}
+
+// A filter typed just before "Insertar registro" and its timer firing while
+// the template page is open: the list still shows the template saved.
+TEST_P(PantallasPlantillas, LaListaMuestraLaPlantillaGuardadaAunqueSuTemporizadorVenzaEntretanto)
+{
+    ASSERT_TRUE(MuestraFrame(&parametros, QStringLiteral("FHPlantillasEMails")));
+    TFHPlantillasEMails *lista = Visible<TFHPlantillasEMails>();
+    ASSERT_NE(lista, nullptr);
+    QTest::keyClicks(lista->descripcion, QStringLiteral("x"));
+    QTest::keyClick(lista->descripcion, Qt::Key_Backspace);
+    lista->btnInsertarRegistro->click();
+    Procesar();
+    TFGPlantillasEMails *editor = Visible<TFGPlantillasEMails>();
+    ASSERT_NE(editor, nullptr);
+    QTest::qWait(lista->tmrConsulta.interval() + 200);   // the filter's pause passes with the page open
+    Rellenar(editor, QStringLiteral("Facturas"));
+    editor->tbAceptar->click();
+    Procesar();
+    ASSERT_EQ(Visible<TFGPlantillasEMails>(), nullptr) << Notificacion(editor).toStdString();
+    lista = Visible<TFHPlantillasEMails>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->GHistorico->Registros->RecordCount(), 1);
 }
 
 // Without its check the button ends the test with SIGSEGV on data without
