@@ -1,9 +1,11 @@
 #include "QorPestanyaCabeceraDocumento.h"
 
 #include "QorBusquedas.h"
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -85,9 +87,7 @@ void TQorPestanyaCabeceraDocumento::CrearDatos(QWidget *padre)
     rejilla->setContentsMargins(4, 4, 4, 4);
 
     ref_empresa = ControlNombrado<TQorComboBox>(datos, "ref_empresa");
-    fecha = ControlNombrado<QDateEdit>(datos, "fecha");
-    fecha->setCalendarPopup(true);
-    fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    fecha = ControlNombrado<TQorCajaFecha>(datos, "fecha");
     ref_serie = ControlNombrado<TQorComboBox>(datos, "ref_serie");
     codigo = ControlNombrado<QLineEdit>(datos, "codigo");
     ref_cliente = ControlNombrado<QLineEdit>(datos, "ref_cliente");

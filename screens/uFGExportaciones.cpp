@@ -1,7 +1,9 @@
 #include "uFGExportaciones.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorDatosExportacion.h"
 #include "QorGestorExportaciones.h"
 #include "QorGestorMensajes.h"
@@ -94,10 +96,7 @@ void TFGExportaciones::CrearControles()
     auto *capaFecha = new QHBoxLayout(grupoFecha);
     tipo_fecha = new TQorComboBox(grupoFecha);
     tipo_fecha->setObjectName(QStringLiteral("tipo_fecha"));
-    fecha_registro_destino = new QDateEdit(grupoFecha);
-    fecha_registro_destino->setObjectName(QStringLiteral("fecha_registro_destino"));
-    fecha_registro_destino->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    fecha_registro_destino->setCalendarPopup(true);
+    fecha_registro_destino = ControlNombrado<TQorCajaFecha>(grupoFecha, "fecha_registro_destino");
     capaFecha->addWidget(tipo_fecha);
     capaFecha->addWidget(fecha_registro_destino);
     datos->addRow(grupoFecha);
@@ -186,7 +185,7 @@ void TFGExportaciones::tbExportarClick()
 {
     if (!DatosRegistrosAExportar || !GestorExportaciones)
         return;
-    if (!EsFechaValida(fecha_registro_destino->text())) {
+    if (!MuestraSuFecha(fecha_registro_destino)) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha_registro_destino->isEnabled())
             fecha_registro_destino->setFocus();

@@ -1,8 +1,10 @@
 #include "uFGRecibos.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
@@ -28,11 +30,7 @@ using TMD = TQorTipoMaestroDetalle;
 
 QDateEdit *Fecha(QWidget *padre)
 {
-    auto *f = new QDateEdit(padre);
-    f->setObjectName(QStringLiteral("fecha"));
-    f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    f->setCalendarPopup(true);
-    return f;
+    return ControlNombrado<TQorCajaFecha>(padre, "fecha");
 }
 
 TQorComboBox *FormasDePago(QWidget *padre, const std::function<void()> &gestion)
@@ -195,7 +193,7 @@ void TFGRecibos::tbAceptarClick()
 {
     if (!GRegistro)
         return;
-    if (!EsFechaValida(fecha->text())) {
+    if (!MuestraSuFecha(fecha)) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha->isEnabled())
             fecha->setFocus();
@@ -332,7 +330,7 @@ void TFGCobros::tbAceptarClick()
 {
     if (!HRegistros)
         return;
-    if (!EsFechaValida(fecha->text())) {
+    if (!MuestraSuFecha(fecha)) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha->isEnabled())
             fecha->setFocus();

@@ -1,8 +1,10 @@
 #include "uFIRentabilidad.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorExcepcion.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorGInformesGraficos.h"
@@ -415,13 +417,8 @@ TFIRentabilidad::TFIRentabilidad(TQorParametros *parametro) : TFrFrmBase(paramet
     agrupar_por = new TQorComboBox(filtros);
     agrupar_por->setObjectName(QStringLiteral("agrupar_por"));
     titulo(QStringLiteral("Mostrar resultado por"), agrupar_por);
-    for (QDateEdit **fecha : {&desdefecha, &hastafecha}) {
-        *fecha = new QDateEdit(filtros);
-        (*fecha)->setCalendarPopup(true);
-        (*fecha)->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
-    desdefecha->setObjectName(QStringLiteral("desdefecha"));
-    hastafecha->setObjectName(QStringLiteral("hastafecha"));
+    desdefecha = ControlNombrado<TQorCajaFecha>(filtros, "desdefecha");
+    hastafecha = ControlNombrado<TQorCajaFecha>(filtros, "hastafecha");
     titulo(QStringLiteral("Desde"), desdefecha);
     titulo(QStringLiteral("Hasta"), hastafecha);
     capaFiltros->addStretch(1);

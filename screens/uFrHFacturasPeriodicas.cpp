@@ -1,8 +1,10 @@
 #include "uFrHFacturasPeriodicas.h"
 
 #include "QorBarraFiltros.h"
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorDatosExportacion.h"
 #include "QorHMaestroDetalle.h"
 
@@ -93,10 +95,7 @@ TFrHFacturasPeriodicas::TFrHFacturasPeriodicas(TQorParametros *parametro, const 
     vencimiento = new QLineEdit(gbVencimiento);
     vencimiento->setObjectName(QStringLiteral("vencimiento"));
     vencimiento->hide();
-    hastafecha_vencimiento = new QDateEdit(gbVencimiento);
-    hastafecha_vencimiento->setObjectName(QStringLiteral("hastafecha_vencimiento"));
-    hastafecha_vencimiento->setCalendarPopup(true);
-    hastafecha_vencimiento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    hastafecha_vencimiento = ControlNombrado<TQorCajaFecha>(gbVencimiento, "hastafecha_vencimiento");
     hastafecha_vencimiento->setEnabled(false);
     capa->addWidget(cbVencimiento);
     capa->addWidget(hastafecha_vencimiento);

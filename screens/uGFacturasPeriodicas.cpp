@@ -1,8 +1,10 @@
 #include "uGFacturasPeriodicas.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
 #include "QorPestanyaCabeceraDocumento.h"
@@ -43,10 +45,7 @@ TQorDescripcionDocumento DescripcionFacturaPeriodica()
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *fecha = ControlNombrado<QDateEdit>(padre, nombre);
-    fecha->setCalendarPopup(true);
-    fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return fecha;
+    return ControlNombrado<TQorCajaFecha>(padre, nombre);
 }
 
 // A titled box with a check box and its date (hidden until ticked).
@@ -209,7 +208,7 @@ bool TFGFacturasPeriodicas::ComprobarDatosPropios()
     }
     // The next invoice's date and the end's.
     for (QDateEdit *f : {PestanyaCabecera->fecha, fecha_fin}) {
-        if (!EsFechaValida(f->text())) {
+        if (!MuestraSuFecha(f)) {
             FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }

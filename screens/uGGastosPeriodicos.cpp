@@ -1,5 +1,6 @@
 #include "uGGastosPeriodicos.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
@@ -76,7 +77,7 @@ bool TFGGastosPeriodicos::ComprobarDatosPropios()
 {
     if (!TFGFacturasPeriodicas::ComprobarDatosPropios())
         return false;
-    if (!EsFechaValida(fecha_autorizacion->text())) {
+    if (!MuestraSuFecha(fecha_autorizacion)) {
         FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "uGMaestroDetalle.h"
 
 #include "QorCabecera.h"
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
@@ -375,7 +376,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(descripcion_.TextoSinCliente, cabecera.cliente_nombre);
         return;
     }
-    if (!EsFechaValida(cabecera.fecha->text())) {
+    if (!MuestraSuFecha(cabecera.fecha)) {
         FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
         return;
     }

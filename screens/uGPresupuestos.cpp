@@ -1,7 +1,9 @@
 #include "uGPresupuestos.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 #include "QorGMaestroDetalle.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
@@ -36,9 +38,7 @@ TQorDescripcionDocumento DescripcionPresupuesto()
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre)
 {
-    auto *fecha = ControlNombrado<QDateEdit>(padre, nombre);
-    fecha->setCalendarPopup(true);
-    fecha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *fecha = ControlNombrado<TQorCajaFecha>(padre, nombre);
     fecha->hide();
     return fecha;
 }
@@ -118,7 +118,7 @@ void TFGPresupuestos::finalizadoClick()
 bool TFGPresupuestos::ComprobarDatosPropios()
 {
     for (QDateEdit *f : {fecha_autorizacion, fecha_fin}) {
-        if (!EsFechaValida(f->text())) {
+        if (!MuestraSuFecha(f)) {
             FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }

@@ -1,6 +1,8 @@
 #include "QorBarraFiltros.h"
 
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
+#include "QorControlesNombrados.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -110,10 +112,7 @@ TQorGrupoFecha TQorBarraFiltros::GrupoFecha(bool conDesde)
     const auto picker = [&](const char *nombre, const QString &titulo) {
         if (conDesde)
             capa->addWidget(new QLabel(titulo, g.Grupo));
-        auto *d = new QDateEdit(g.Grupo);
-        d->setObjectName(QString::fromLatin1(nombre));
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *d = ControlNombrado<TQorCajaFecha>(g.Grupo, nombre);
         capa->addWidget(d);
         Vigilar(d, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
         return d;

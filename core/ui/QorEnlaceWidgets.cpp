@@ -1,5 +1,6 @@
 #include "QorEnlaceWidgets.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 
@@ -172,8 +173,13 @@ void Leer(QWidget *control, Clase clase, TQorTipoCampo tipo, QVariant &valor, TQ
         break;
     }
     case Clase::Fecha:
-        if (tipo == TQorTipoCampo::wvDate)
-            valor = static_cast<QDateTimeEdit *>(control)->date();
+        if (tipo == TQorTipoCampo::wvDate) {
+            const auto *caja = static_cast<QDateTimeEdit *>(control);
+            // A date typed and not taken is not stored as the box's old one.
+            if (!MuestraSuFecha(caja))
+                throw EQorExcepcion(QStringLiteral("'%1' no es una fecha válida (%2)").arg(caja->text(), nombre));
+            valor = caja->date();
+        }
         break;
     case Clase::Ninguna: break;
     }

@@ -9,6 +9,8 @@
 // Kinds served: edit boxes (QLineEdit), memos (QPlainTextEdit, QTextEdit),
 // labels (QLabel), check boxes (QCheckBox), date pickers (QDateTimeEdit and
 // QDateEdit) and combo boxes whose items carry ids (IQorComboEnlazable).
+// A date picker showing a text that is not its date (typed and not taken,
+// QorCajaFecha.h) is refused like a wrong date in an edit box.
 // Date-time values are never exchanged with controls. A control bound to a
 // password (a name holding "password": password, calc_password...) is an
 // edit box in password echo mode; no other kind is given its value.

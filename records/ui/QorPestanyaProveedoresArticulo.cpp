@@ -1,5 +1,6 @@
 #include "QorPestanyaProveedoresArticulo.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorControlesNombrados.h"
@@ -33,9 +34,7 @@ TQorPestanyaProveedoresArticulo::TQorPestanyaProveedoresArticulo(QTabWidget *pes
                                                        impneto_proveedor})
         w->hide();
     codigo_compra = ControlNombrado<QLineEdit>(this, "codigo_compra");
-    fecha_compra = ControlNombrado<QDateEdit>(this, "fecha_compra");
-    fecha_compra->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    fecha_compra->setCalendarPopup(true);
+    fecha_compra = ControlNombrado<TQorCajaFecha>(this, "fecha_compra");
     AnyadirFilaEditor(c, {{"Referencia", codigo_proveedor},
                           {"Proveedor", nombre},
                           {"Código", impbase_proveedor},

@@ -1,5 +1,6 @@
 #include "uFGImpuestos.h"
 
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorControlesNombrados.h"
@@ -44,10 +45,7 @@ const Columna kColumnas[] = {
 
 QDateEdit *Fecha(QWidget *padre, const char *nombre, const QDate &fecha)
 {
-    auto *f = new QDateEdit(padre);
-    f->setObjectName(QString::fromLatin1(nombre));
-    f->setCalendarPopup(true);
-    f->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *f = ControlNombrado<TQorCajaFecha>(padre, nombre);
     f->setDate(fecha);
     return f;
 }

@@ -1,5 +1,6 @@
 #include "../bases/RegistroDePrueba.h"
 
+#include "QorCajaFecha.h"
 #include "QorEnlaceWidgets.h"
 #include "QorExcepcion.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -165,6 +167,31 @@ TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
     fecha->setText(QStringLiteral("antes"));
     r.CargarFrameConDatosDeTablaEnMemoria(r.Lineas, 0);
     EXPECT_EQ(fecha->text(), QStringLiteral("30/12/1899"));
+}
+
+// A date typed into the program's date box and not taken (impossible or
+// unfinished) is not stored as the date the box had: the save is refused and
+// names what was typed.
+TEST_P(ControlesEnlazados, UnaFechaEscritaYNoTomadaNoSeGuardaComoLaQueTeniaLaCaja)
+{
+    auto *fecha = Control<TQorCajaFecha>(&formulario, QStringLiteral("fecha"));
+    formulario.show();
+    formulario.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&formulario));
+    fecha->setFocus(Qt::TabFocusReason);
+    for (const QString &escrito : {QStringLiteral("31/02/2026"), QStringLiteral("13/12/20")}) {
+        SCOPED_TRACE(escrito.toStdString());
+        TQorGPrueba r(&Parametros, &enlace);
+        r.SNombre.SValor = QStringLiteral("Ana");
+        r.DFecha.DValor = QDate(2026, 12, 14);
+        r.CargarDatosEnFormulario();
+        ASSERT_EQ(fecha->text(), QStringLiteral("14/12/2026"));
+        QTest::keyClick(fecha, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(fecha, escrito);
+        EXPECT_FALSE(r.GuardarRegistro());
+        EXPECT_EQ(r.Errores.value(0), QStringLiteral("'%1' no es una fecha válida (fecha)").arg(escrito));
+        EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
+    }
 }
 
 TEST_P(ControlesEnlazados, UnaEtiquetaNoMuestraUnCampoDecimalYUnEnteroIlegibleLanza)
