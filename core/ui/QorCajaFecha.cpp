@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QToolTip>
 
@@ -56,13 +57,15 @@ void TQorCajaFecha::keyPressEvent(QKeyEvent *evento)
     const bool soloTexto = (evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
     const QChar caracter = soloTexto && tecla.size() == 1 ? tecla.at(0) : QChar();
     const bool digito = caracter >= u'0' && caracter <= u'9';
+    const bool alPrincipio = TodoSeleccionado() || PrimeraSeccionSeleccionada();
     if (!Escribiendo() || (digito && TodoSeleccionado())) {
         escribiendo_ = false;
-        if (!digito || isReadOnly() || !TodoSeleccionado()) {
+        if (!digito || isReadOnly() || !alPrincipio) {
             QDateEdit::keyPressEvent(evento);
             return;
         }
-        // A digit over the whole text: a whole date begins.
+        // A digit over the whole text, or over the day as Tab leaves it: a
+        // whole date begins.
         escribiendo_ = true;
         escrito_.clear();
     }
@@ -90,8 +93,13 @@ void TQorCajaFecha::keyPressEvent(QKeyEvent *evento)
     case Qt::Key_Escape: DevolverFecha(); return;
     case Qt::Key_Enter:
     case Qt::Key_Return:
-        // Enter takes nothing more than what is complete; the page's default
-        // button does not act on a date it cannot have.
+        // A day (and month) alone is taken with the rest of the box's date,
+        // and Enter goes on as in any box; anything else unfinished is
+        // refused here, so the dialog does not act on a date it cannot have.
+        if (TomarCompletado()) {
+            evento->ignore();
+            return;
+        }
         Avisar(AvisoParaCorregir());
         return;
     default: break;
@@ -150,6 +158,45 @@ void TQorCajaFecha::MostrarTextoEscrito()
     lineEdit()->setText(escrito_);
 }
 
+bool TQorCajaFecha::PrimeraSeccionSeleccionada() const
+{
+    // As the box is entered with Tab: its date shown, the day selected.
+    const QLineEdit *edicion = lineEdit();
+    return edicion->text() == date().toString(kFormato) && edicion->selectionStart() == 0 &&
+           edicion->selectedText() == edicion->text().left(2);
+}
+
+QString TQorCajaFecha::Completado() const
+{
+    // "5", "15", "15/", "15/3", "15/03/": what the sections of Qt's box took
+    // alone, the day (and month) typed over the box's own date.
+    static const QRegularExpression kDiaYMes(QStringLiteral("^(\\d{1,2})(?:/(\\d{1,2})?)?/?$"));
+    const QRegularExpressionMatch partes = kDiaYMes.match(escrito_);
+    if (!partes.hasMatch())
+        return {};
+    const QString mes = partes.captured(2).isEmpty() ? date().toString(QStringLiteral("MM"))
+                                                      : partes.captured(2).rightJustified(2, u'0');
+    return partes.captured(1).rightJustified(2, u'0') + u'/' + mes + u'/' + date().toString(QStringLiteral("yyyy"));
+}
+
+bool TQorCajaFecha::TomarCompletado()
+{
+    if (!Escribiendo())
+        return false;
+    const QString completo = Completado();
+    if (completo.isEmpty())
+        return false;
+    const QString escrito = escrito_;
+    escrito_ = completo;
+    MostrarEscrito();
+    if (!Escribiendo())
+        return true;
+    // Not a date ("31" over February): left as it was typed, for correction.
+    escrito_ = escrito;
+    MostrarTextoEscrito();
+    return false;
+}
+
 QString TQorCajaFecha::DevolverFecha()
 {
     const bool escribiendo = Escribiendo();
@@ -205,7 +252,9 @@ void TQorCajaFecha::focusOutEvent(QFocusEvent *evento)
     const bool soloUnMomento =
         evento->reason() == Qt::PopupFocusReason || evento->reason() == Qt::ActiveWindowFocusReason;
     if (!Escribiendo() || !soloUnMomento) {
-        // Leaving the box: a date not taken is refused, calmly.
+        // Leaving the box: a day (and month) alone is taken with the rest of
+        // the box's date; any other date not taken is refused, calmly.
+        TomarCompletado();
         const QString rechazo = DevolverFecha();
         QDateEdit::focusOutEvent(evento);
         if (!rechazo.isEmpty())

@@ -117,6 +117,46 @@ TEST_P(FechaEscritaSobreLaSeleccion, SeTomaComoSeEscribeONoSeToma)
 INSTANTIATE_TEST_SUITE_P(Casos, FechaEscritaSobreLaSeleccion, ::testing::ValuesIn(kCasosEscritos),
                          [](const ::testing::TestParamInfo<CasoEscrito> &info) { return std::string(info.param.nombre); });
 
+// Entered with Tab the box selects the day; a whole date typed from there is
+// taken as typed too (Qt's sections took "13/" to the year: 13/11/2025 gave
+// 13/12/2026), and a day or a day and month alone keeps the rest of the
+// box's date, as before, unless that is no date.
+struct CasoTrasTab {
+    const char *nombre;
+    const char *teclas; // right after entering the box with Tab
+    QDate tomada;
+    const char *mostrado;
+};
+
+const CasoTrasTab kCasosTrasTab[] = {
+    {"Completa", "13/11/2025", QDate(2025, 11, 13), "13/11/2025"},
+    {"SinBarras", "13112025", QDate(2025, 11, 13), "13/11/2025"},
+    {"SoloElDiaYTab", "15\t", QDate(2026, 12, 15), "15/12/2026"},
+    {"SoloElDiaDeUnaCifraEIntro", "5\n", QDate(2026, 12, 5), "05/12/2026"},
+    {"DiaYMesYTab", "15/3\t", QDate(2026, 3, 15), "15/03/2026"},
+    {"TreintaYUnoDeFebrero", "31/02/2026", kFechaDeLaCaja, "31/02/2026"},
+    {"TreintaYUnoDeFebreroSinAnyoYTab", "31/02\t", kFechaDeLaCaja, "14/12/2026"},
+    {"FlechaArriba", "^", QDate(2026, 12, 15), "15/12/2026"},
+};
+
+void PrintTo(const CasoTrasTab &caso, std::ostream *salida) { *salida << caso.nombre; }
+
+class FechaEscritaTrasTab : public ::testing::TestWithParam<CasoTrasTab> {};
+
+TEST_P(FechaEscritaTrasTab, SeTomaComoSeEscribeONoSeToma)
+{
+    const CasoTrasTab &caso = GetParam();
+    CajaDeFecha prueba;
+    ASSERT_EQ(prueba.caja->findChild<QLineEdit *>()->selectedText(), QStringLiteral("14"));
+    prueba.Teclear(QString::fromLatin1(caso.teclas));
+    EXPECT_EQ(prueba.caja->date(), caso.tomada);
+    EXPECT_EQ(prueba.caja->text(), QString::fromLatin1(caso.mostrado));
+    EXPECT_EQ(prueba.cambios, caso.tomada == kFechaDeLaCaja ? QList<QDate>{} : QList<QDate>{caso.tomada});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, FechaEscritaTrasTab, ::testing::ValuesIn(kCasosTrasTab),
+                         [](const ::testing::TestParamInfo<CasoTrasTab> &info) { return std::string(info.param.nombre); });
+
 // Leaving the box with a date not taken refuses it calmly: the box shows its
 // own date again and says so.
 TEST(CajaDeFechaAlSalir, UnaFechaNoTomadaSeRehusaConUnAvisoYVuelveLaDeLaCaja)
