@@ -28,6 +28,7 @@ TQorDialogoMensaje::TQorDialogoMensaje(QWidget *parent) : QDialog(parent)
     filaBotones_->addStretch(1);
     capa->addLayout(filaBotones_);
     teclas_ = new TQorTeclasDialogo(this);
+    teclas_->QuitarPredeterminados = false;
     teclas_->AsignarAceptar([this]() -> QAbstractButton * { return botones_.value(0); });
 }
 
@@ -44,8 +45,9 @@ QString TQorDialogoMensaje::TextoHTML() const
 QPushButton *TQorDialogoMensaje::AgregarBoton(const QString &texto, int respuesta)
 {
     auto *boton = new QPushButton(texto, this);
-    // The keys are TQorTeclasDialogo's: Enter presses the focused button.
-    boton->setAutoDefault(false);
+    // Qt's default follows the focus: the focused answer is drawn as the
+    // one Enter gives, and Enter gives it.
+    boton->setAutoDefault(true);
     boton->setProperty(kPropiedadRespuesta, respuesta);
     filaBotones_->insertWidget(filaBotones_->count() - 1, boton);
     botones_.append(boton);
@@ -62,9 +64,12 @@ void TQorDialogoMensaje::AsignarBotonEscape(QPushButton *boton) { teclas_->Asign
 
 int TQorDialogoMensaje::Execute()
 {
-    // The dialog is shared: the focus the last answer left must not choose this one.
-    if (!botones_.isEmpty())
-        botones_.first()->setFocus(Qt::OtherFocusReason);
+    // The dialog is shared: the focus the last answer left must not choose
+    // this one.
+    if (!botones_.isEmpty()) {
+        botones_.first()->setFocus(Qt::TabFocusReason);
+        botones_.first()->setDefault(true);
+    }
     return EjecutarDialogoModal(*this);
 }
 

@@ -70,7 +70,7 @@ bool TQorTeclasDialogo::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto != dialogo_)
         return false;
-    if (evento->type() == QEvent::Show) {
+    if (evento->type() == QEvent::Show && QuitarPredeterminados) {
         // No push button is Qt's "default" one: it would be drawn as the
         // button Enter presses, and it is not.
         for (QPushButton *boton : dialogo_->findChildren<QPushButton *>())

@@ -38,6 +38,11 @@ public:
     void AsignarAceptar(Boton boton) { aceptar_ = std::move(boton); }
     void AsignarSalir(QAbstractButton *boton);
 
+    // False keeps the push buttons' autoDefault as they were set: the
+    // questions', where Qt's default follows the focus and marks the
+    // answer Enter gives.
+    bool QuitarPredeterminados = true;
+
     // True for Return, or Enter on the keypad, with no other modifier.
     static bool EsIntro(const QKeyEvent &tecla);
 
