@@ -265,6 +265,50 @@ TEST_P(ImpresionFacturas, MenuPanelesValoresInicialesYNegativas)
     EXPECT_TRUE(Mensajes.first().contains(QStringLiteral("No se ha pasado el objeto impresos en el menu de impresos")));
 }
 
+// Enter runs the open panel's action, from any box of the menu; Escape is
+// "Cancelar impresión".
+TEST_P(ImpresionFacturas, MenuIntroEjecutaElPanelAbiertoYEscapeCancela)
+{
+    TQorImpresos motor(nullptr, &Parametros);
+    motor.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
+    motor.AddIdRegistro(1);
+    const auto abrir = [&] {
+        motor.TAccion = TQorAccionImpreso::wvAI_MostrarMenu;
+        std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
+        menu->GestorImpresos = &motor;
+        menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
+        menu->show();
+        return menu;
+    };
+    {
+        auto menu = abrir();
+        menu->tbPrevisualizar->setFocus();
+        PulsarTecla(menu.get(), Qt::Key_Return);   // a focused panel title: it opens its panel
+        EXPECT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu->tbImprimir, Qt::LeftButton);
+        menu->numero_copias->setFocus();
+        menu->numero_copias->selectAll();
+        QTest::keyClicks(menu->numero_copias, QStringLiteral("3"));
+        PulsarTecla(menu.get(), Qt::Key_Return);
+        EXPECT_EQ(menu->result(), int(QDialog::Accepted));
+        EXPECT_EQ(motor.TAccion, TQorAccionImpreso::wvAI_Imprimir);
+        EXPECT_EQ(motor.INumeroCopias, 3);
+    }
+    {
+        auto menu = abrir();
+        QTest::mouseClick(menu->tbGuardar, Qt::LeftButton);
+        menu->formato_fichero->setFocus();
+        PulsarTecla(menu.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(menu->result(), int(QDialog::Accepted));
+        EXPECT_EQ(motor.TAccion, TQorAccionImpreso::wvAI_Guardar);
+    }
+    auto menu = abrir();
+    PulsarTecla(menu.get(), Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(menu->result(), int(QDialog::Rejected));
+    EXPECT_EQ(motor.TAccion, TQorAccionImpreso::wvAI_MostrarMenu);
+}
+
 TEST_P(ImpresionFacturas, MenuUnSoloCorreoSegunTipoYNumeroDeDocumentos)
 {
     const struct {

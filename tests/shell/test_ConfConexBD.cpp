@@ -272,6 +272,33 @@ TEST_F(DialogoConexiones, ModificarNoDevuelveLaContrasenaYUnaCajaVaciaLaConserva
     EXPECT_EQ(perfiles[1].password, QStringLiteral("clave2"));
 }
 
+// From the keyboard: Enter in a box stores the profile as "Insertar" or
+// "Modificar" does; Escape is "Salir", and nothing while a profile is being
+// changed ("Salir" greyed out).
+TEST_F(DialogoConexiones, IntroGuardaElPerfilYEscapeNoSaleMientrasSeModifica)
+{
+    Rellenar(kOficina);
+    Caja("edPassword")->setFocus();
+    QTest::keyClick(dialogo->focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(Guardados().size(), 1) << mensajes.join('|').toStdString();
+    EXPECT_EQ(Guardados().first().id, kOficina.id);
+
+    ElegirFila(0);
+    dialogo->findChild<QAction *>("actModificar")->trigger();
+    ASSERT_TRUE(dialogo->Modificando());
+    Caja("edUsuario")->setFocus();
+    Caja("edUsuario")->setText(QStringLiteral("encargado"));
+    QTest::keyClick(dialogo->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(dialogo->isVisible());
+    EXPECT_TRUE(dialogo->Modificando());
+    EXPECT_EQ(Caja("edUsuario")->text(), QStringLiteral("encargado"));
+    QTest::keyClick(dialogo->focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(dialogo->Modificando());
+    EXPECT_EQ(Guardados().first().usuario, QStringLiteral("encargado"));
+    QTest::keyClick(dialogo->focusWidget() ? dialogo->focusWidget() : dialogo.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialogo->isVisible());
+}
+
 TEST_F(DialogoConexiones, CancelarPreguntaYSoloConOkVacia)
 {
     Anadir(kOficina);
