@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -123,28 +124,47 @@ protected:
         PruebaBaseDatos::TearDown();
     }
 
-    TQorParametros Parametros;
-};
-
-TEST_P(BotonesDeLosDialogos, CadaBotonVisibleDeCadaDialogoHaceAlgo)
-{
-    QStringList abiertos, sinAccion;
-    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
-        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
-            continue;
-        // Looked at once it is up, then closed as "Salir" closes it.
+    // Opens the dialog registered under `nombre` as the program does and,
+    // once it is up, runs `accion` on it; closes it if still open. False
+    // when it never came up (it refused to open without its objects).
+    bool AbrirYActuar(const QString &nombre, const std::function<void(TFormularioBase &)> &accion)
+    {
         bool visto = false;
         QTimer::singleShot(0, [&] {
             auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
             if (!dialogo)
                 return;
             visto = true;
-            for (const QString &boton : BotonesSinAccion(dialogo))
-                sinAccion << nombre + QStringLiteral(": ") + boton;
-            dialogo->reject();
+            accion(*dialogo);
+            if (dialogo->isVisible())
+                dialogo->done(0);
         });
         MuestraForm(&Parametros, nombre);
         Procesar();
+        return visto;
+    }
+    static QStringList Formularios()
+    {
+        QStringList nombres;
+        for (const QString &nombre : TQorRegistroPantallas::NombresFormularios())
+            if (TQorRegistroPantallas::Instancia().Formulario(nombre))
+                nombres << nombre;
+        return nombres;
+    }
+
+    TQorParametros Parametros;
+};
+
+TEST_P(BotonesDeLosDialogos, CadaBotonVisibleDeCadaDialogoHaceAlgo)
+{
+    QStringList abiertos, sinAccion;
+    for (const QString &nombre : Formularios()) {
+        // Looked at once it is up, then closed as "Salir" closes it.
+        const bool visto = AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
+            for (const QString &boton : BotonesSinAccion(&dialogo))
+                sinAccion << nombre + QStringLiteral(": ") + boton;
+            dialogo.reject();
+        });
         if (visto)
             abiertos << nombre;
     }
@@ -168,32 +188,21 @@ TEST_P(BotonesDeLosDialogos, EscapeHaceLoQueHaceSalir)
 {
     QStringList distintos;
     int comparados = 0;
-    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
-        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
-            continue;
+    for (const QString &nombre : Formularios()) {
         bool salirUtilizable = false;
         const auto probar = [&](bool conEscape) {
             Efecto efecto;
-            bool visto = false;
-            QTimer::singleShot(0, [&] {
-                auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
-                if (!dialogo)
-                    return;
-                visto = true;
-                salirUtilizable = dialogo->tbSalir->isVisible() && dialogo->tbSalir->isEnabled();
+            const bool visto = AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
+                salirUtilizable = dialogo.tbSalir->isVisible() && dialogo.tbSalir->isEnabled();
                 Mensajes.clear();
                 if (conEscape)
-                    QTest::keyClick(dialogo->focusWidget() ? dialogo->focusWidget() : dialogo, Qt::Key_Escape);
+                    PulsarTecla(&dialogo, Qt::Key_Escape);
                 else if (salirUtilizable)
-                    dialogo->tbSalir->click();
+                    dialogo.tbSalir->click();
                 Procesar();
-                efecto.cerrado = !dialogo->isVisible();
+                efecto.cerrado = !dialogo.isVisible();
                 efecto.preguntas = Mensajes;
-                if (dialogo->isVisible())
-                    dialogo->done(0);
             });
-            MuestraForm(&Parametros, nombre);
-            Procesar();
             return visto ? std::optional<Efecto>(efecto) : std::nullopt;
         };
         const std::optional<Efecto> escape = probar(true);
@@ -224,22 +233,17 @@ TEST_P(BotonesDeLosDialogos, IntroDesdeUnaCajaSoloPulsaLaAccionDeAceptar)
                                                 {QStringLiteral("FGPreciosTarifas"), QStringLiteral("tbGuardarPreciosTarifa")}};
     QStringList ajenos;
     int cajas = 0;
-    for (const QString &nombre : TQorRegistroPantallas::NombresFormularios()) {
-        if (!TQorRegistroPantallas::Instancia().Formulario(nombre))
-            continue;
+    for (const QString &nombre : Formularios()) {
         const QString aceptar = otraAccion.value(nombre, QStringLiteral("tbAceptar"));
-        QTimer::singleShot(0, [&] {
-            auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
-            if (!dialogo)
-                return;
+        AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
             QStringList pulsados;
-            for (QAbstractButton *boton : dialogo->findChildren<QAbstractButton *>())
-                QObject::connect(boton, &QAbstractButton::clicked, dialogo,
+            for (QAbstractButton *boton : dialogo.findChildren<QAbstractButton *>())
+                QObject::connect(boton, &QAbstractButton::clicked, &dialogo,
                                  [&pulsados, boton] { pulsados << boton->objectName(); });
-            for (QLineEdit *caja : dialogo->findChildren<QLineEdit *>()) {
-                if (!dialogo->isVisible())
+            for (QLineEdit *caja : dialogo.findChildren<QLineEdit *>()) {
+                if (!dialogo.isVisible())
                     break;
-                if (!caja->isVisibleTo(dialogo) || !caja->isEnabled() || caja->isReadOnly())
+                if (!caja->isVisibleTo(&dialogo) || !caja->isEnabled() || caja->isReadOnly())
                     continue;
                 ++cajas;
                 caja->setFocus();
@@ -250,11 +254,7 @@ TEST_P(BotonesDeLosDialogos, IntroDesdeUnaCajaSoloPulsaLaAccionDeAceptar)
                     if (pulsado != aceptar)
                         ajenos << QStringLiteral("%1: intro en %2 pulsa %3").arg(nombre, caja->objectName(), pulsado);
             }
-            if (dialogo->isVisible())
-                dialogo->done(0);
         });
-        MuestraForm(&Parametros, nombre);
-        Procesar();
     }
     EXPECT_TRUE(ajenos.isEmpty()) << ajenos.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(cajas, 20);

@@ -5,6 +5,7 @@
 // the date typed is the one the list asks for.
 
 #include "FacturasDePrueba.h"
+#include "FilasDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "QorGMaestroDetalle.h"
 #include "QorPestanyaCabeceraDocumento.h"
@@ -128,11 +129,7 @@ class FechaTecleadaListaFacturas : public PruebaFacturas {
 protected:
     static QStringList Codigos(TFrHFacturas *lista)
     {
-        QStringList codigos;
-        TQorMemTable *t = lista->HFacturas->Registros;
-        for (t->First(); !t->Eof(); t->Next())
-            codigos << t->FieldByName(QStringLiteral("codigo")).AsString();
-        return codigos;
+        return ValoresColumna(lista->HFacturas->Registros, QStringLiteral("codigo"));
     }
 };
 

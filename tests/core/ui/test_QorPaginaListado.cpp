@@ -30,6 +30,15 @@
 
 namespace {
 
+// The names the list shows, in order, without moving its current row.
+QStringList NombresSinMoverElCursor(TQorMemTable *t)
+{
+    QStringList nombres;
+    for (int f = 0; f < t->RecordCount(); ++f)
+        nombres << t->ValorEnFila(f, t->IndiceColumna(QStringLiteral("nombre"))).toString();
+    return nombres;
+}
+
 // A list whose "database" is a vector: the query loads the rows whose name
 // holds the "nombre" control's text, and shows the count in the frame.
 class ListaDePrueba : public TQorBaseHistoricos {
@@ -168,14 +177,7 @@ protected:
     }
     void TearDown() override { AsignarRespondedorDialogos({}); }
 
-    QStringList Nombres() const
-    {
-        QStringList nombres;
-        TQorMemTable *t = pagina->Lista->Registros;
-        for (int f = 0; f < t->RecordCount(); ++f)
-            nombres << t->ValorEnFila(f, t->IndiceColumna(QStringLiteral("nombre"))).toString();
-        return nombres;
-    }
+    QStringList Nombres() const { return NombresSinMoverElCursor(pagina->Lista->Registros); }
 
     TQorParametros parametros;
     std::unique_ptr<PaginaDePrueba> pagina;
@@ -249,14 +251,7 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_FALSE(pagina->isHidden());
     }
-    QStringList Nombres() const
-    {
-        QStringList nombres;
-        TQorMemTable *t = pagina->Lista->Registros;
-        for (int f = 0; f < t->RecordCount(); ++f)
-            nombres << t->ValorEnFila(f, t->IndiceColumna(QStringLiteral("nombre"))).toString();
-        return nombres;
-    }
+    QStringList Nombres() const { return NombresSinMoverElCursor(pagina->Lista->Registros); }
 
     TQorParametros parametros;
     QTabWidget pestanyas;   // after the context: the frames go first
