@@ -257,7 +257,7 @@ TEST_P(PantallasEnvioCorreo, UnCorreoLibreConParaCcCcoYAdjuntoLlegaComoSeCompuso
          {std::pair{kDestinoCC, QStringLiteral("copia@destino.es")}, std::pair{kDestinoCCO, QStringLiteral("oculto@destino.es")}}) {
         frame->cbTipoDestino->PosicionaEnRegistro(tipo);
         frame->edDireccionCorreo->setText(direccion);
-        emit frame->edDireccionCorreo->returnPressed();
+        QTest::keyClick(frame->edDireccionCorreo, Qt::Key_Return);   // Enter adds the recipient
     }
     frame->AdjuntarFicheros({EscribirFichero(Carpeta() + QStringLiteral("/origen/presupuesto.pdf"), BytesDePrueba(4)),
                              Carpeta() + QStringLiteral("/origen/no_existe.pdf")});
