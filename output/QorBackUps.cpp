@@ -138,6 +138,10 @@ void TQorBackUps::GuardarDatosBackUP()
             QStringLiteral("INSERT INTO rutas_sistema (descripcion, ruta) VALUES ('BACKUPS', :ruta)"),
             {{QStringLiteral("ruta"), RutaBackUP}});
     transaccion.Confirmar();
+    // The session's folder follows: the next opening of the settings, and
+    // the next copy, use the one just stored (not the one read at the start,
+    // which a second "Aceptar" would write back).
+    Parametro->Rutas.BackUps = RutaBackUP;
 }
 
 void TQorBackUps::EjecutaConsultaHistorico()

@@ -351,6 +351,9 @@ TEST_P(BackUps, LosAjustesSeGuardanYSeLeenDeNuevo)
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName(QStringLiteral("descripcion")).AsString(), QStringLiteral("BACKUPS"));
     EXPECT_EQ(q.FieldByName(QStringLiteral("ruta")).AsString(), otra + QStringLiteral("/"));
+    // The session's folder follows at once, without reading the paths again.
+    EXPECT_EQ(parametros.Rutas.BackUps, otra + QStringLiteral("/"));
+    EXPECT_EQ(NuevaCopia()->RutaBackUP, otra + QStringLiteral("/"));
 
     parametros.ObtenerRutasSistema();
     auto copia = NuevaCopia();

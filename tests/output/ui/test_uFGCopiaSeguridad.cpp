@@ -165,7 +165,7 @@ TEST_P(CopiaSeguridad, IntroEnLaRutaGuardaLaCarpetaSinHacerCopia)
     EXPECT_TRUE(mensajes_.isEmpty()) << mensajes_.join('\n').toStdString();
     EXPECT_EQ(ContarFilas(QStringLiteral("backups_historico")), 0);
     EXPECT_FALSE(QDir(otra + QStringLiteral("BBDD")).exists());
-    parametros_.ObtenerRutasSistema();
+    // Opened again in the same session: the folder just stored.
     Abrir([&](TFGCopiaSeguridad &d) { EXPECT_EQ(d.ruta->text(), otra); });
 }
 
