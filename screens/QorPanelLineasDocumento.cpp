@@ -135,15 +135,36 @@ void TQorPanelLineasDocumento::DesactivarMenus()
         accion->setEnabled(false);
 }
 
-bool TQorPanelLineasDocumento::PermiteModificarLinea()
+bool TQorPanelLineasDocumento::PermiteModificarLinea(bool dentroDeLaVista)
 {
     documento_->Errores.clear();
     if (documento_->PermiteModificarLinea())
         return true;
     const QString texto = documento_->Errores.join(QLatin1Char('\n')).trimmed();
-    if (!texto.isEmpty() && Notificar)
+    if (dentroDeLaVista)
+        Avisar(texto);
+    else if (!texto.isEmpty() && Notificar)
         Notificar(texto);
     return false;
+}
+
+// The page's strip runs the event loop while it slides open. A notice raised
+// while the view commits an editor's value (a refused amount, the answer to a
+// typed code) or opens an editor (a line the document keeps) is told once that
+// event is over: told at once, a click or a key the strip lets through would
+// close the editor and a later round free it, and the view would go on with
+// the freed editor (its commit, or the close Enter has posted).
+void TQorPanelLineasDocumento::Avisar(const QString &texto)
+{
+    if (texto.isEmpty() || !Notificar)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, texto] {
+            if (Notificar)
+                Notificar(texto);
+        },
+        Qt::QueuedConnection);
 }
 
 void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QString &impuesto,
@@ -152,10 +173,7 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     documento_ = documento;
     marca_ = marca.Columna;
     modelo_ = new TQorModeloDetalle(documento->Datos().Lineas, true, this);
-    modelo_->AlRechazar = [this](const QString &texto) {
-        if (Notificar)
-            Notificar(texto);
-    };
+    modelo_->AlRechazar = [this](const QString &texto) { Avisar(texto); };
     modelo_->AlTeclearCodigo = [this](int fila, const QString &codigo) { CodigoTecleado(fila, codigo); };
     dsLineas = modelo_;
     QVector<TQorColumnaGrid> columnas;
@@ -174,7 +192,7 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     if (almacen)
         columnas << TQorColumnaGrid{QStringLiteral("almacen_descripcion"), QStringLiteral("Almacén")};
     ConfigurarGridListado(dbgLineas, dsLineas, columnas);
-    dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(); }));
+    dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(true); }));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
 }
@@ -186,8 +204,7 @@ void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
     const QString aviso = CompletarLinea(codigo);
     if (aviso.isEmpty())
         return;
-    if (Notificar)
-        Notificar(aviso);
+    Avisar(aviso);
     // Back to the code cell once the view has finished moving on from it.
     const QPersistentModelIndex celda = dsLineas->index(fila, documento_->Datos().Lineas->IndiceColumna(QStringLiteral("codigo")));
     QTimer::singleShot(0, dbgLineas, [this, celda] {

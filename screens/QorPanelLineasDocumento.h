@@ -40,7 +40,9 @@ public:
     QMenu *popLineas = nullptr;
     QAction *InsertarLinea = nullptr, *EliminarLinea = nullptr;
 
-    // Shows a refusal to the user (the page's notification strip).
+    // Shows a refusal to the user (the page's notification strip). What the
+    // grid has to tell while its view commits or opens an editor it tells
+    // once the view is done (Avisar).
     std::function<void(const QString &)> Notificar;
     // The tax rates offered in the rate column.
     std::function<QStringList()> Impuestos;
@@ -74,7 +76,11 @@ signals:
     void EliminarLineaPedida();
 
 private:
-    bool PermiteModificarLinea();
+    // Whether the document lets a line change; its reason, when not, is
+    // told at once or, asked from inside the view's editing, through Avisar.
+    bool PermiteModificarLinea(bool dentroDeLaVista = false);
+    // Tells the page after the event in hand (see the .cpp).
+    void Avisar(const QString &texto);
     void MarcaPulsada(const QModelIndex &indice);
     void CodigoTecleado(int fila, const QString &codigo);
 

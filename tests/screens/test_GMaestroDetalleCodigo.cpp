@@ -178,6 +178,7 @@ TEST_P(CodigoTecleadoEnLinea, UnaCantidadYaTecleadaSeQuedaYUnCodigoDesconocidoSu
     // Taking it as it is (the same text again) asks nothing more.
     pagina->OcultarNotificacion();
     ASSERT_TRUE(m->setData(celda("codigo"), QStringLiteral("CAF99"), Qt::EditRole));
+    Procesar();
     EXPECT_TRUE(Notificacion(pagina).isEmpty());
 }
 

@@ -120,6 +120,7 @@ TEST_P(EntradaDocumento, UnImporteAMedioTeclearNoCambiaElDocumentoNiCierraLaPagi
                 qobject_cast<QLineEdit *>(editor.get())->setText(texto);
             pagina->OcultarNotificacion();
             EXPECT_NO_THROW(delegado->setModelData(editor.get(), modelo, celda));
+            Procesar();   // the grid tells its refusal once the commit is over
             ASSERT_TRUE(pagina);
             EXPECT_EQ(Estado(pagina), antes);
             EXPECT_EQ(Notificacion(pagina), QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
