@@ -30,6 +30,18 @@
 
 namespace {
 
+// Every dialog is closed at once; its text is kept in `mensajes`.
+void GuardarMensajes(QStringList &mensajes)
+{
+    AsignarRespondedorDialogos([&mensajes](QDialog &d) {
+        if (auto *caja = qobject_cast<QMessageBox *>(&d))
+            mensajes << caja->text();
+        else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
+            mensajes << propio->TextoHTML();
+        d.done(0);
+    });
+}
+
 // The names the list shows, in order, without moving its current row.
 QStringList NombresSinMoverElCursor(TQorMemTable *t)
 {
@@ -165,13 +177,7 @@ class PaginaListado : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                mensajes << caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                mensajes << propio->TextoHTML();
-            d.done(0);
-        });
+        GuardarMensajes(mensajes);
         pagina = std::make_unique<PaginaDePrueba>(&parametros);
         pagina->Iniciar({{1, QStringLiteral("Ana")}, {2, QStringLiteral("Bruno")}, {3, QStringLiteral("Carla")}});
     }
@@ -215,13 +221,7 @@ protected:
         parametros.Conexion = Conexion();
         parametros.Rutas.Local = Carpeta() + QLatin1Char('/');
         parametros.pcBase = &pestanyas;
-        AsignarRespondedorDialogos([this](QDialog &d) {
-            if (auto *caja = qobject_cast<QMessageBox *>(&d))
-                mensajes << caja->text();
-            else if (auto *propio = qobject_cast<TQorDialogoMensaje *>(&d))
-                mensajes << propio->TextoHTML();
-            d.done(0);
-        });
+        GuardarMensajes(mensajes);
         RegistrarFrame<FichaDePrueba>(QStringLiteral("FFichaPrueba"));
         pagina = TFrFrmBase::CrearFrame<PaginaDePrueba>(&parametros);
         pagina->Control->Descripcion.PaginaEdicion = QStringLiteral("FFichaPrueba");
