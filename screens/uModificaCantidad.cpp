@@ -42,9 +42,7 @@ TFModificaCantidad::TFModificaCantidad(QWidget *padre)
     tbSalir = boton("tbSalir", QStringLiteral("Salir"), kSalir);
     capa->addLayout(botones);
     // Enter accepts from the edit; Escape leaves.
-    auto *teclas = new TQorTeclasDialogo(this);
-    teclas->AsignarAceptar(tbAceptar);
-    teclas->AsignarSalir(tbSalir);
+    new TQorTeclasDialogo(this, tbAceptar, tbSalir);
 }
 
 void TFModificaCantidad::showEvent(QShowEvent *evento)

@@ -158,9 +158,7 @@ void TFConfConexBD::CrearControles()
     connect(qorbCancelar, &TQorButton::clicked, this, &TFConfConexBD::Cancelar);
     connect(qorbSalir, &TQorButton::clicked, this, &TFConfConexBD::reject);
     connect(qorbComprobar, &TQorButton::clicked, this, &TFConfConexBD::ComprobarConexion);
-    auto *teclas = new TQorTeclasDialogo(this);
-    teclas->AsignarAceptar(qorbGuardar);
-    teclas->AsignarSalir(qorbSalir);
+    new TQorTeclasDialogo(this, qorbGuardar, qorbSalir);
 }
 
 void TFConfConexBD::showEvent(QShowEvent *evento)

@@ -70,9 +70,7 @@ TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
     connect(qorbSalir, &QAbstractButton::clicked, this, &TFLogin::qorbSalirClick);
     edUsuario->installEventFilter(this);
     edPassword->installEventFilter(this);
-    auto *teclas = new TQorTeclasDialogo(this);
-    teclas->AsignarAceptar(qorbLogin);
-    teclas->AsignarSalir(qorbSalir);
+    new TQorTeclasDialogo(this, qorbLogin, qorbSalir);
 
     tmGestorConexiones.setSingleShot(true);
     tmGestorConexiones.setInterval(500);

@@ -7,18 +7,17 @@
 // jumps to the month, so "13/12/2026" typed over 14/12/2026 left 14/12/2026
 // and "31/02/2026" gave 14/02/2026, without a word. Here a digit typed over
 // the whole text (or over the day, as Tab leaves the box: "13/" would jump
-// from the month to the year there) starts a whole date instead: the keys
-// are gathered as the
-// box shows them (the "/" goes in after the day and the month by itself, a
-// one-digit day or month gets its 0 when "/" is typed) and the date is taken
-// once dd/MM/yyyy is complete and exists, never before. An impossible date
-// ("31/02/2026") or an unfinished one stays shown for correction with a calm
-// notice: Backspace mends it, Esc gives the box's date back, Enter refuses
-// it. A day, or a day and a month, typed alone is completed from the box's
-// date on Enter or on leaving (what Qt's sections did), unless that is no
-// date ("31" over February stays for correction). Leaving the box refuses
-// anything else with a notice and shows the box's date
-// again. Until it is taken, the box's date is the one it had; the saves
+// from the month to the year there) starts a whole date instead. The keys
+// are gathered as the box shows them (the "/" goes in after the day and the
+// month by itself, a one-digit day or month gets its 0 when "/" is typed)
+// and the date is taken once dd/MM/yyyy is complete and exists, never
+// before. An impossible date ("31/02/2026") or an unfinished one stays shown
+// for correction with a calm notice: Backspace mends it, Esc gives the box's
+// date back, Enter refuses it. A day, or a day and a month, typed alone is
+// completed from the box's date on Enter or on leaving (what Qt's sections
+// did), unless that is no date ("31" over February stays for correction).
+// Leaving the box refuses anything else with a notice and shows the box's
+// date again. Until it is taken, the box's date is the one it had; the saves
 // check `MuestraSuFecha` so that they never store a date other than the one
 // shown. The arrow keys, the calendar and typing into one section keep Qt's
 // behaviour.

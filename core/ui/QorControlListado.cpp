@@ -111,16 +111,16 @@ void TQorControlListado::AlVencerTemporizador()
     });
 }
 
-void TQorControlListado::Suspender()
+bool TQorControlListado::AbrirEncima(const std::function<bool()> &abrir)
 {
+    // A tick while the list is hidden would run on rows about to change.
     tickRetenido_ = tickRetenido_ || temporizador_.isActive();
     temporizador_.stop();
-}
-
-void TQorControlListado::Reanudar()
-{
+    if (abrir())
+        return true;
     if (std::exchange(tickRetenido_, false))
         temporizador_.start();
+    return false;
 }
 
 bool TQorControlListado::Consultar()

@@ -74,12 +74,11 @@ public:
     // The tick: the query when asked for, else the in-memory filters read
     // from the controls; the request is cleared either way.
     void AlVencerTemporizador();
-    // A page opened over the list covers it: the timer stops, and a tick it
-    // still owed is kept (with the query request) for the refresh on the
-    // return, Consultar or MostrarRegistroGuardado. Reanudar, when no page
-    // came up after all, starts the timer again for a tick it still owes.
-    void Suspender();
-    void Reanudar();
+    // Opens a page over the list (`abrir` says whether one came up). While
+    // it covers the list the timer waits: a tick it still owed is kept (with
+    // the query request) for the refresh on the return, Consultar or
+    // MostrarRegistroGuardado. When no page came up the timer goes on.
+    bool AbrirEncima(const std::function<bool()> &abrir);
     // Runs the query now (the request, the timer and a kept tick cleared).
     bool Consultar();
     // Runs an action on the list; a failure's text goes to the error dialog.
@@ -107,7 +106,7 @@ private:
     void ActualizarPeriodos();
     QTimer &temporizador_;
     bool &ejecutaConsulta_;
-    bool tickRetenido_ = false;   // the timer was stopped by Suspender before it fired
+    bool tickRetenido_ = false;   // the timer was stopped by AbrirEncima before it fired
     TQorGestorMensajes *mensajes_ = nullptr;
     TQorBaseHistoricos *lista_ = nullptr;
     QPointer<TQorBarraFiltros> barra_;

@@ -133,14 +133,11 @@ void TQorPaginaListado::AbrirPaginaEdicion(int idRegistro, int idADuplicar)
 void TQorPaginaListado::AbrirPagina(const QString &nombre, const TQorApertura &apertura)
 {
     idGuardado_ = -1;
-    paginaEncima_ = true;
-    // A tick while the list is hidden would run on rows about to change;
-    // what the timer owes is kept for the return instead.
-    Control->Suspender();
-    if (!MuestraFrame(Parametro, nombre, this, apertura, [this](int id, const QString &) { AnotarRegistroGuardado(id); })) {
+    paginaEncima_ = true; // before the page opens: its return (OnActivateFrame) reads it
+    if (!Control->AbrirEncima([&] {
+            return MuestraFrame(Parametro, nombre, this, apertura, [this](int id, const QString &) { AnotarRegistroGuardado(id); });
+        }))
         paginaEncima_ = false;
-        Control->Reanudar();
-    }
 }
 
 void TQorPaginaListado::OnActivateFrame()

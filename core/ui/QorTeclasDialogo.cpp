@@ -47,9 +47,13 @@ private:
 
 } // namespace
 
-TQorTeclasDialogo::TQorTeclasDialogo(QWidget *dialogo) : QObject(dialogo), dialogo_(dialogo)
+TQorTeclasDialogo::TQorTeclasDialogo(QWidget *dialogo, QAbstractButton *aceptar, QAbstractButton *salir)
+    : QObject(dialogo), dialogo_(dialogo)
 {
     dialogo->installEventFilter(this);
+    if (aceptar)
+        AsignarAceptar(aceptar);
+    AsignarSalir(salir);
 }
 
 void TQorTeclasDialogo::AsignarAceptar(QAbstractButton *boton)

@@ -31,8 +31,9 @@ public:
     // The button whose click is the action, or null for none; asked at each key.
     using Boton = std::function<QAbstractButton *()>;
 
-    // Installs itself on `dialogo`, which owns it.
-    explicit TQorTeclasDialogo(QWidget *dialogo);
+    // Installs itself on `dialogo`, which owns it; the accept and exit
+    // buttons may be named here or later.
+    explicit TQorTeclasDialogo(QWidget *dialogo, QAbstractButton *aceptar = nullptr, QAbstractButton *salir = nullptr);
 
     void AsignarAceptar(QAbstractButton *boton);
     void AsignarAceptar(Boton boton) { aceptar_ = std::move(boton); }

@@ -33,9 +33,7 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
     lbErrores = new TQorTiraNotificacion(this);
     lbErrores->setGeometry(10, 44, 464, 3);
     connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
-    Teclas = new TQorTeclasDialogo(this);
-    Teclas->AsignarAceptar(tbAceptar);
-    Teclas->AsignarSalir(tbSalir);
+    Teclas = new TQorTeclasDialogo(this, tbAceptar, tbSalir);
 
     tmrConsulta.setSingleShot(true);
     tmrConsulta.setInterval(300);

@@ -234,14 +234,10 @@ void TFHPlantillasEMails::AbrirPlantilla(const TQorApertura &apertura)
 {
     // While the page covers the list its timer waits: a tick then would
     // come before the save and leave nothing for the return.
+    const auto abrir = [&] { return MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this, apertura); };
     paginaEncima_ = true;
-    if (Control)
-        Control->Suspender();
-    if (!MuestraFrame(Parametro, QStringLiteral("FGPlantillasEMails"), this, apertura)) {
+    if (!(Control ? Control->AbrirEncima(abrir) : abrir()))
         paginaEncima_ = false;
-        if (Control)
-            Control->Reanudar();
-    }
 }
 
 void TFHPlantillasEMails::EliminarClick()

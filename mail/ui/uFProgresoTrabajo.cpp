@@ -26,7 +26,7 @@ TFProgresoTrabajo::TFProgresoTrabajo(const QString &nombre, const QString &titul
     GMensajes = new TQorGestorMensajes(this, parametros);
     connect(btnCancelarProceso, &QPushButton::clicked, this, &TFProgresoTrabajo::CancelarProcesoClick);
     // Escape cancels the job as its button does, question included.
-    (new TQorTeclasDialogo(this))->AsignarSalir(btnCancelarProceso);
+    new TQorTeclasDialogo(this, nullptr, btnCancelarProceso);
 }
 
 void TFProgresoTrabajo::showEvent(QShowEvent *evento)
