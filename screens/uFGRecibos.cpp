@@ -28,11 +28,6 @@ namespace {
 
 using TMD = TQorTipoMaestroDetalle;
 
-QDateEdit *Fecha(QWidget *padre)
-{
-    return ControlNombrado<TQorCajaFecha>(padre, "fecha");
-}
-
 TQorComboBox *FormasDePago(QWidget *padre, const std::function<void()> &gestion)
 {
     auto *combo = new TQorComboBox(padre);
@@ -99,7 +94,7 @@ TFGRecibos::TFGRecibos(TQorParametros *parametro) : TFormularioBase(parametro)
     connect(Importe_recibo, &QLineEdit::editingFinished, this, &TFGRecibos::Importe_reciboExit);
     Concepto = new QPlainTextEdit(recibo);
     Concepto->setObjectName(QStringLiteral("Concepto"));
-    fecha = Fecha(recibo);
+    fecha = ControlNombrado<TQorCajaFecha>(recibo, "fecha");
     ref_forma_pago = FormasDePago(recibo, [this] { MenuItem4Click(); });
     Numero_Documento = EditDialogoDocumento(recibo, "Numero_Documento", false);
     datos->addRow(QStringLiteral("Importe Recibo"), ConSimboloMoneda(recibo, Importe_recibo));
@@ -261,7 +256,7 @@ TFGCobros::TFGCobros(TQorParametros *parametro) : TFormularioBase(parametro)
     auto *pago = new QFormLayout(pnlDetallesPago);
     Concepto = new QPlainTextEdit(pnlDetallesPago);
     Concepto->setObjectName(QStringLiteral("Concepto"));
-    fecha = Fecha(pnlDetallesPago);
+    fecha = ControlNombrado<TQorCajaFecha>(pnlDetallesPago, "fecha");
     ref_forma_pago = FormasDePago(pnlDetallesPago, [this] { MenuItem4Click(); });
     Numero_Documento = EditDialogoDocumento(pnlDetallesPago, "Numero_Documento", false);
     pago->addRow(QStringLiteral("Concepto"), Concepto);

@@ -43,11 +43,6 @@ TQorDescripcionDocumento DescripcionFacturaPeriodica()
     return d;
 }
 
-QDateEdit *Fecha(QWidget *padre, const char *nombre)
-{
-    return ControlNombrado<TQorCajaFecha>(padre, nombre);
-}
-
 // A titled box with a check box and its date (hidden until ticked).
 QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titulo, QCheckBox *&casilla,
                          const char *nombreCasilla, QDateEdit *&fecha, const char *nombreFecha)
@@ -57,7 +52,7 @@ QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titu
     auto *capa = new QHBoxLayout(grupo);
     capa->setContentsMargins(6, 2, 6, 2);
     casilla = ControlNombrado<QCheckBox>(grupo, nombreCasilla);
-    fecha = Fecha(grupo, nombreFecha);
+    fecha = ControlNombrado<TQorCajaFecha>(grupo, nombreFecha);
     fecha->hide();
     capa->addWidget(casilla);
     capa->addWidget(fecha);
@@ -81,7 +76,7 @@ TFGFacturasPeriodicas::TFGFacturasPeriodicas(TQorParametros *parametro, const TQ
 
 QList<QWidget *> TFGFacturasPeriodicas::CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila)
 {
-    fecha_autorizacion = Fecha(padre, "fecha_autorizacion");
+    fecha_autorizacion = ControlNombrado<TQorCajaFecha>(padre, "fecha_autorizacion");
     rejilla->addWidget(EtiquetaDocumento(padre, QStringLiteral("Fecha alta"), fecha_autorizacion), fila, 0);
     rejilla->addWidget(fecha_autorizacion, fila, 1, Qt::AlignLeft);
 

@@ -70,11 +70,16 @@ int TextoAEnteroEstricto(const QString &texto, const QString &nombre)
     return valor;
 }
 
+[[noreturn]] void RechazarFecha(const QString &texto, const QString &nombre)
+{
+    throw EQorExcepcion(QStringLiteral("'%1' no es una fecha válida (%2)").arg(texto, nombre));
+}
+
 QDate TextoAFechaEstricto(const QString &texto, const QString &nombre)
 {
     const QDate fecha = TextoAFecha(texto.trimmed());
     if (!fecha.isValid())
-        throw EQorExcepcion(QStringLiteral("'%1' no es una fecha válida (%2)").arg(texto, nombre));
+        RechazarFecha(texto, nombre);
     return fecha;
 }
 
@@ -177,7 +182,7 @@ void Leer(QWidget *control, Clase clase, TQorTipoCampo tipo, QVariant &valor, TQ
             const auto *caja = static_cast<QDateTimeEdit *>(control);
             // A date typed and not taken is not stored as the box's old one.
             if (!MuestraSuFecha(caja))
-                throw EQorExcepcion(QStringLiteral("'%1' no es una fecha válida (%2)").arg(caja->text(), nombre));
+                RechazarFecha(caja->text(), nombre);
             valor = caja->date();
         }
         break;
