@@ -68,83 +68,146 @@ QString AgruparMiles(const QString &digitos)
 
 QString Dos(int valor) { return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0')); }
 
+// A decimal number as its digits: the sign, the whole part (no leading
+// zeros, "0" at least) and the fraction (no trailing zeros).
+struct TQorCifras {
+    bool Negativo = false;
+    QString Entero = QStringLiteral("0");
+    QString Fraccion;
+};
+
+void Normalizar(TQorCifras &c)
+{
+    int inicio = 0;
+    while (inicio < c.Entero.size() - 1 && c.Entero.at(inicio) == QLatin1Char('0'))
+        ++inicio;
+    c.Entero = c.Entero.isEmpty() ? QStringLiteral("0") : c.Entero.mid(inicio);
+    while (c.Fraccion.endsWith(QLatin1Char('0')))
+        c.Fraccion.chop(1);
+    // A value rounded to zero carries no sign: "-0" must never reach a text.
+    if (c.Entero == QLatin1String("0") && c.Fraccion.isEmpty())
+        c.Negativo = false;
+}
+
+// The digits of a double that are its own and not representation noise: the
+// value written with 15 significant digits, which every double read from a
+// decimal of up to 15 digits gives back exactly (65576.385 is held as
+// 65576.38499999999476..., and is written "65576.3850000000"). Below 10 000
+// that is the eleven decimals amounts have always been rounded on; the
+// writer's own rounding turns 0.999999999999 into "1.00000000000".
+TQorCifras CifrasDeNumero(double valor)
+{
+    constexpr int kCifrasSignificativas = 15;
+    constexpr int kDecimalesMaximos = 11;
+    const double absoluto = std::fabs(valor);
+    int cifrasEnteras = 1;
+    for (double tope = 10; absoluto >= tope && cifrasEnteras < 400; tope *= 10)
+        ++cifrasEnteras;
+    const int decimales = std::clamp(kCifrasSignificativas - cifrasEnteras, 0, kDecimalesMaximos);
+    const QString texto = QString::number(absoluto, 'f', decimales);
+    TQorCifras c;
+    c.Negativo = valor < 0;
+    c.Entero = texto.section(QLatin1Char('.'), 0, 0);
+    c.Fraccion = texto.section(QLatin1Char('.'), 1, 1);
+    Normalizar(c);
+    return c;
+}
+
+// Half away from zero at the given decimals, decided on the digits; forzar
+// rounds up whatever digit follows. A negative count of decimals is taken
+// as none.
+TQorCifras RedondearCifras(TQorCifras c, int decimales, bool forzar)
+{
+    decimales = std::max(decimales, 0);
+    if (c.Fraccion.size() <= decimales)
+        return c;
+    const bool subir = forzar || c.Fraccion.at(decimales).digitValue() >= 5;
+    QString cifras = c.Entero + c.Fraccion.left(decimales);
+    if (subir) {
+        int i = cifras.size() - 1;
+        for (; i >= 0 && cifras.at(i) == QLatin1Char('9'); --i)
+            cifras[i] = QLatin1Char('0');
+        if (i >= 0)
+            cifras[i] = QChar(cifras.at(i).unicode() + 1);
+        else
+            cifras.prepend(QLatin1Char('1'));
+    }
+    c.Entero = cifras.left(cifras.size() - decimales);
+    c.Fraccion = cifras.right(decimales);
+    Normalizar(c);
+    return c;
+}
+
+// The double nearest to the digits.
+double NumeroDeCifras(const TQorCifras &c)
+{
+    QString texto = c.Entero;
+    if (!c.Fraccion.isEmpty())
+        texto += QLatin1Char('.') + c.Fraccion;
+    const double valor = texto.toDouble();
+    return c.Negativo ? -valor : valor;
+}
+
+// The amount text: thousands dots, decimal comma; exactly that many decimals
+// from two on, and for one or none a single decimal shown only when it is
+// not zero.
+QString EscribirCifras(const TQorCifras &c, int decimales)
+{
+    const int mostrados = decimales >= 2 ? decimales : 1;
+    QString parteDecimal = c.Fraccion.left(mostrados).leftJustified(mostrados, QLatin1Char('0'));
+    if (decimales < 2 && parteDecimal == QLatin1String("0"))
+        parteDecimal.clear();
+    QString resultado = AgruparMiles(c.Entero);
+    if (!parteDecimal.isEmpty())
+        resultado += FormatoRegional().SeparadorDecimal + parteDecimal;
+    if (c.Negativo)
+        resultado.prepend(QLatin1Char('-'));
+    return resultado;
+}
+
+// The digits of a number typed with "," as decimal separator and no group
+// separators (see LeerDecimal).
+bool LeerCifras(const QString &texto, TQorCifras &cifras)
+{
+    static const QRegularExpression patron(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:,([0-9]*))?\\s*$"));
+    const auto m = patron.match(texto);
+    if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
+        return false;
+    cifras.Negativo = m.captured(1) == QLatin1String("-");
+    cifras.Entero = m.captured(2);
+    cifras.Fraccion = m.captured(3);
+    Normalizar(cifras);
+    return true;
+}
+
+
 } // namespace
 
 double RedondearNumero(int decimales, bool forzar, double valor)
 {
-    const bool negativo = valor < 0;
-    if (negativo)
-        valor = -valor;
-    const double entero = std::trunc(valor);
-    double fraccion = valor - entero;
-
-    // The fraction written with eleven decimals keeps representation noise
-    // (1.005 is 1.00499999...) from deciding the rounding.
-    QString texto = QString::number(fraccion, 'f', 11);
-    if (texto.startsWith(QLatin1Char('1'))) {
-        // 0.999999999999 writes as "1.0": it is the next whole number.
-        const double resultado = entero + 1;
-        return negativo ? -resultado : resultado;
-    }
-    while (texto.endsWith(QLatin1Char('0')) && texto.size() > 3)
-        texto.chop(1);
-    const QString digitos = texto.mid(2);
-
-    if (digitos.size() > decimales) {
-        const int siguiente = digitos.at(std::max(decimales, 0)).digitValue();
-        const auto cortada = [&]() {
-            return decimales <= 0 ? 0.0 : QString(QStringLiteral("0.") + digitos.left(decimales)).toDouble();
-        };
-        if (siguiente >= 5 || forzar) {
-            if (decimales >= 1) {
-                double paso = 1;
-                for (int i = 0; i < decimales; ++i)
-                    paso = paso / 10;
-                fraccion = cortada() + paso;
-            } else {
-                const double resultado = entero + 1;
-                return negativo ? -resultado : resultado;
-            }
-        } else {
-            fraccion = cortada();
-        }
-    }
-    const double resultado = entero + fraccion;
-    // A value rounded to zero carries no sign: "-0" must never reach a text.
-    return negativo && resultado != 0 ? -resultado : resultado;
+    if (!std::isfinite(valor))
+        return valor;
+    return NumeroDeCifras(RedondearCifras(CifrasDeNumero(valor), decimales, forzar));
 }
 
 QString FormatearNumero(int decimales, double valor)
 {
-    const double redondeado = RedondearNumero(decimales, false, valor);
-    // For one decimal or fewer the pattern shows one decimal only when it is
-    // not zero; from two decimals on it shows exactly that many.
-    const int mostrados = decimales >= 2 ? decimales : 1;
-    QString texto = QString::number(std::fabs(redondeado), 'f', mostrados);
-    QString parteEntera = texto.section(QLatin1Char('.'), 0, 0);
-    QString parteDecimal = texto.section(QLatin1Char('.'), 1, 1);
-    if (decimales < 2 && parteDecimal == QLatin1String("0"))
-        parteDecimal.clear();
-    QString resultado = AgruparMiles(parteEntera);
-    if (!parteDecimal.isEmpty())
-        resultado += FormatoRegional().SeparadorDecimal + parteDecimal;
-    const bool cero = std::all_of(texto.cbegin(), texto.cend(),
-                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
-    if (redondeado < 0 && !cero)
-        resultado.prepend(QLatin1Char('-'));
-    return resultado;
+    if (!std::isfinite(valor))
+        return QString::number(valor);
+    return EscribirCifras(RedondearCifras(CifrasDeNumero(valor), decimales, false), decimales);
 }
 
 QString FormatearTextoNumero(const QString &texto, int decimales)
 {
     QString limpio = texto.trimmed().isEmpty() ? QStringLiteral("0,00") : texto;
     limpio.remove(FormatoRegional().SeparadorMiles);
-    double valor = 0;
-    if (!LeerDecimal(limpio, valor))
+    TQorCifras cifras;
+    if (!LeerCifras(limpio, cifras))
         throw EQorExcepcion(QStringLiteral("'%1' no es un valor numérico válido").arg(texto));
-    // Fixed point with four decimals, as the amount reader stores it.
-    valor = std::round(valor * 10000.0) / 10000.0;
-    return FormatearNumero(decimales, valor);
+    // Fixed point with four decimals, as the amount reader stores it; the
+    // typed digits are rounded as written, so no digit is lost to a double.
+    cifras = RedondearCifras(cifras, 4, false);
+    return EscribirCifras(RedondearCifras(cifras, decimales, false), decimales);
 }
 
 double TextoANumero(const QString &texto)
