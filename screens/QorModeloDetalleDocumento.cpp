@@ -18,6 +18,11 @@ bool EsColumnaImporte(const QString &columna)
     return importes.contains(columna);
 }
 
+bool EsColumnaConDecimalesDeEmpresa(const QString &columna)
+{
+    return columna == QLatin1String("cantidad") || columna == QLatin1String("importe_unidad");
+}
+
 } // namespace
 
 bool EsImporteTecleado(const QString &texto)
@@ -88,7 +93,10 @@ bool TQorModeloDetalle::setData(const QModelIndex &index, const QVariant &value,
                 AlRechazar(TextoImporteNoValido(texto));
             return false;
         }
-        texto = FormatearTextoNumero(texto, 2);
+        // Quantity and price reach the document as typed: its line step
+        // writes them with the company's decimals, which may be more than two.
+        if (!EsColumnaConDecimalesDeEmpresa(columna))
+            texto = FormatearTextoNumero(texto, 2);
     }
     tabla->SetRecNo(index.row() + 1);
     if (tabla->FieldByName(columna).AsString() == texto)

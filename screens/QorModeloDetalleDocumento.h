@@ -25,7 +25,9 @@ public:
 
     // Columns of the lines a user types into (the base is computed).
     static bool EsColumnaEditable(const QString &columna);
-    // Columns typed as amounts (decimal key filter, two decimals).
+    // Columns typed as amounts (decimal key filter). Quantity and price go to
+    // the document as typed, which writes them with the company's decimals;
+    // the tax and discount percentages are written with two.
     static bool EsColumnaDecimal(const QString &columna);
 
     QVariant data(const QModelIndex &index, int role) const override;

@@ -360,7 +360,8 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
                     continue;
                 lineas->Edit();
                 auto cantidad = lineas->FieldByName(QStringLiteral("cantidad"));
-                cantidad.SetAsString(FormatearNumero(2, TextoANumero(cantidad.AsString()) + 1));
+                cantidad.SetAsString(FormatearNumero(MaestroDetalle->Datos().IDecimales_Cantidad.IValor,
+                                                     TextoANumero(cantidad.AsString()) + 1));
                 lineas->Post();
                 return true;
             }

@@ -254,7 +254,9 @@ void TFGMovimientoAlmacenes::ModificarCantidadClick()
     }
     if (lineas->State() == TQorEstadoMemTable::Navegacion)
         lineas->Edit();
-    lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(FormatearNumero(2, cantidad));
+    // Written with the company's decimals for quantities, as the document keeps it.
+    lineas->FieldByName(QStringLiteral("cantidad"))
+        .SetAsString(FormatearNumero(GMaestroDetalle->Datos().IDecimales_Cantidad.IValor, cantidad));
     // Posting recomputes the line and the totals.
     lineas->Post();
 }

@@ -357,6 +357,37 @@ TEST_P(MovimientoAlmacenes, LaCantidadSeCambiaEnSuDialogoYNuncaEsNegativa)
     EXPECT_TRUE(pagina->ref_almacen_origen->isEnabled());
 }
 
+// A company that counts quantities with three decimals: the quantity typed
+// in the dialog, and one more from the picker, keep them, and that is what
+// moves.
+TEST_P(MovimientoAlmacenes, LaCantidadLlevaLosDecimalesDeLaEmpresa)
+{
+    Ejecutar("UPDATE empresas SET decimales_cantidad = 3 WHERE id = 2");
+    TFHMovimientoAlmacenes *lista = AbrirLista();
+    ASSERT_TRUE(lista);
+    QPointer<TFGMovimientoAlmacenes> pagina = NuevoMovimiento(lista);
+    ASSERT_TRUE(pagina);
+    ASSERT_TRUE(pagina->ref_almacen_origen->PosicionaEnRegistro(Central));
+    ASSERT_TRUE(pagina->ref_almacen_destino->PosicionaEnRegistro(Tienda));
+    ASSERT_NO_FATAL_FAILURE(ElegirArticulo(pagina));
+    CambiarCantidad(pagina, QStringLiteral("2,125"));
+    EXPECT_EQ(CantidadLinea(pagina), QStringLiteral("2,125"));
+    ASSERT_NO_FATAL_FAILURE(ElegirArticulo(pagina));   // the same article: one more on its line
+    EXPECT_EQ(CantidadLinea(pagina), QStringLiteral("3,125"));
+    EXPECT_EQ(pagina->PanelLineas->EdImporte_Bruto->text(), QStringLiteral("25,00"));
+
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_EQ(Movimientos(), 1) << NotificacionDe(pagina).toStdString() << Mensajes.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("cantidad AS v FROM movimientos_almacenes_lineas")), QStringLiteral("3,125"));
+    const auto stock = [this](int almacen) {
+        return TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = :b"),
+                                  {{QStringLiteral("a"), Articulo}, {QStringLiteral("b"), almacen}}));
+    };
+    EXPECT_EQ(stock(Central), 6.875);
+    EXPECT_EQ(stock(Tienda), 3.125);
+}
+
 // "Imprimir" prints the movement with its own template: warehouses, lines.
 TEST_P(MovimientoAlmacenes, ImprimeElMovimientoConSuPlantilla)
 {
