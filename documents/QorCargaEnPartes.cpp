@@ -28,7 +28,7 @@ void CargarEnPartes(TQorMemTable &destino, TQorConnection &conexion, const QStri
             auto filas = std::make_unique<TQorMemTable>();
             for (int c = 0; c < destino.FieldCount(); ++c) {
                 const TQorColumnaMem &col = destino.Columna(c);
-                filas->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida);
+                filas->AnyadirColumna(col.Nombre, col.Tipo, col.Tamanyo, col.Requerida, col.Decimales);
             }
             filas->Open();
             filas->OnCalcFields = calcular;

@@ -430,12 +430,12 @@ void AsignarValorDeCampo(TQorCampo &campo, const QVariant &valor)
 }
 
 // Adds a cell of the current row to the statement's column list.
-void AnyadirColumnaAGuardar(TQorLisParametros &campos, TQorCampoMem celda)
+void AnyadirColumnaAGuardar(TQorLisParametros &campos, TQorCampoMem celda, int decimales)
 {
     const QString &nombre = celda.FieldName();
     switch (celda.DataType()) {
     case TQorTipoCampo::wvInteger: campos.AddInteger(nombre, celda.AsInteger()); break;
-    case TQorTipoCampo::wvFloat: campos.AddFloat(nombre, celda.AsFloat()); break;
+    case TQorTipoCampo::wvFloat: campos.AddFloat(nombre, celda.AsFloat(), decimales); break;
     case TQorTipoCampo::wvString:
     case TQorTipoCampo::wvLongText: campos.AddString(nombre, celda.AsString().trimmed()); break;
     case TQorTipoCampo::wvDate: {
@@ -619,7 +619,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                 for (int i = 0; i < tabla->FieldCount(); ++i) {
                     const TQorColumnaMem &columna = tabla->Columna(i);
                     if (columna.Requerida && !EsCampoCalculado(columna.Nombre))
-                        AnyadirColumnaAGuardar(campos, tabla->Fields(i));
+                        AnyadirColumnaAGuardar(campos, tabla->Fields(i), columna.Decimales);
                 }
                 if (accion == QLatin1String("I")) {
                     nuevas << marca;

@@ -21,9 +21,9 @@ void TQorLisParametros::AddInteger(const QString &campo, int dato)
     Parametros.append({campo, QString::number(dato), QStringLiteral("I")});
 }
 
-void TQorLisParametros::AddFloat(const QString &campo, double dato)
+void TQorLisParametros::AddFloat(const QString &campo, double dato, int decimales)
 {
-    Parametros.append({campo, FormatearNumero(2, dato), QStringLiteral("F")});
+    Parametros.append({campo, FormatearNumero(std::max(2, decimales), dato), QStringLiteral("F")});
 }
 
 void TQorLisParametros::AddString(const QString &campo, const QString &dato)
@@ -376,7 +376,7 @@ QVariant ValorDeParametro(const TQorParametro &p)
     if (p.Tipo == QLatin1String("I"))
         return p.Dato.toLongLong();
     if (p.Tipo == QLatin1String("F"))
-        return TextoANumero(p.Dato); // the text holds the value rounded to two decimals
+        return TextoANumero(p.Dato); // the text holds the value rounded to its decimals
     if (p.Tipo == QLatin1String("D"))
         return FechaSQLAValor(p.Dato, false);
     if (p.Tipo == QLatin1String("DT"))

@@ -44,7 +44,8 @@ public:
     bool NoVaciarAlEjecutarConsultas = false;
 
     void AddInteger(const QString &campo, int dato);
-    void AddFloat(const QString &campo, double dato);
+    // Written with two decimals, or with more when given (a quantity column).
+    void AddFloat(const QString &campo, double dato, int decimales = 2);
     void AddString(const QString &campo, const QString &dato);
     void AddDate(const QString &campo, const QDate &dato);
     void AddDateTime(const QString &campo, const QDateTime &dato);

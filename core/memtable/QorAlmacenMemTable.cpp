@@ -145,12 +145,14 @@ void TQorAlmacenMemTable::ComprobarColumnaNueva(const QString &nombre, TQorTipoC
         throw EQorExcepcion(QStringLiteral("La columna «%1» no puede tener el tipo wvField en una tabla en memoria").arg(limpio));
 }
 
-void TQorAlmacenMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida)
+void TQorAlmacenMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida,
+                                         int decimales)
 {
     ComprobarColumnaNueva(nombre, tipo);
     const QString limpio = nombre.trimmed();
     const TQorClaseCelda clase = ClaseCeldaDe(tipo);
-    definicion_.push_back(TQorColumnaMem{limpio, tipo, clase == TQorClaseCelda::Texto ? std::max(0, tamanyo) : 0, requerida});
+    definicion_.push_back(TQorColumnaMem{limpio, tipo, clase == TQorClaseCelda::Texto ? std::max(0, tamanyo) : 0, requerida,
+                                         std::max(2, decimales)});
     indicePorNombre_.insert(limpio.toLower(), NumColumnas() - 1);
     Vaciar();
 }

@@ -28,6 +28,7 @@ struct TQorColumnaMem {
     TQorTipoCampo Tipo = TQorTipoCampo::wvString;
     int Tamanyo = 0;          // length of a text column; 0 = unlimited
     bool Requerida = false;   // the column is saved (it is not enforced on post)
+    int Decimales = 2;        // decimals a number column is saved with (two, or its scale when more)
 };
 
 // How a column keeps its cells.
@@ -44,7 +45,7 @@ public:
     // Throws EQorExcepcion for a blank or repeated name (any letter case) and
     // for a type without memory column.
     void ComprobarColumnaNueva(const QString &nombre, TQorTipoCampo tipo) const;
-    void AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida);
+    void AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida, int decimales = 2);
     void BorrarColumnas();
     int NumColumnas() const { return static_cast<int>(definicion_.size()); }
     const TQorColumnaMem &Columna(int c) const { return definicion_[c]; }

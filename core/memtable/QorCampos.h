@@ -54,6 +54,7 @@ struct TQorCampo {
     bool BGuardar = false;          // saved; a required column of a memory table
     TQorTipoCampo TTipoCampo = TQorTipoCampo::wvInteger;
     int ITamanyo = 0;
+    int IDecimales = 2;             // decimals a number column of a memory table is saved with
     bool BEsKey = false;
     bool BAutoInc = false;
     bool BImprimir = false;

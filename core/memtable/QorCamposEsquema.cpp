@@ -2,6 +2,8 @@
 
 #include "QorExcepcion.h"
 
+#include <algorithm>
+
 void TipoCampoDeColumna(const TQorColumnaEsquema &columna, TQorTipoCampo &tipo, int &tamanyo)
 {
     using T = TQorTipoCampo;
@@ -95,6 +97,9 @@ TLista2 ColumnasDetalleDesdeEsquema(const QString &tablaOForma, std::initializer
                 throw EQorExcepcion(QStringLiteral("El esquema no tiene la columna '%1' de la tabla '%2'")
                                         .arg(campo.SCampo, tablaOForma));
             TipoCampoDeColumna(*c, campo.TTipoCampo, campo.ITamanyo);
+            // A quantity column keeps the decimals its scale holds (a company
+            // may count with three); amounts keep their two.
+            campo.IDecimales = std::max(2, c->Escala);
             campo.BGuardar = !c->Autoincremento;
             campo.BEsKey = campo.BAutoInc = c->Autoincremento;
         }

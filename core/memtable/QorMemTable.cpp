@@ -41,12 +41,12 @@ TQorMemTable::~TQorMemTable() = default;
 
 // --- structure ---------------------------------------------------------------
 
-void TQorMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida)
+void TQorMemTable::AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo, bool requerida, int decimales)
 {
     almacen_.ComprobarColumnaNueva(nombre, tipo);   // refused before the rows go
     TQorAvisosMemTable::CambioGlobal cambio(avisos_);   // views learn the new column count when it ends
     Close();
-    almacen_.AnyadirColumna(nombre, tipo, tamanyo, requerida);
+    almacen_.AnyadirColumna(nombre, tipo, tamanyo, requerida, decimales);
     orden_.OlvidarColumnas();
     orden_.Vaciar();
 }
@@ -57,7 +57,8 @@ void TQorMemTable::DefinirColumnas(const TLista2 &campos)
     for (const TQorCampo &campo : campos) {
         if (TieneColumnaEnMemoria(campo.TTipoCampo))
             AnyadirColumna(campo.SCampo, campo.TTipoCampo,
-                           campo.TTipoCampo == TQorTipoCampo::wvString ? campo.ITamanyo : 0, campo.BGuardar);
+                           campo.TTipoCampo == TQorTipoCampo::wvString ? campo.ITamanyo : 0, campo.BGuardar,
+                           campo.IDecimales);
     }
     Open();
 }

@@ -107,9 +107,12 @@ public:
 
     // --- structure ---------------------------------------------------------
     // Changing the structure closes the table and drops its rows.
-    void AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo = 0, bool requerida = false);
+    // A number column is saved with two decimals, or with more when given.
+    void AnyadirColumna(const QString &nombre, TQorTipoCampo tipo, int tamanyo = 0, bool requerida = false,
+                        int decimales = 2);
     // One column per descriptor whose type has a memory column, named SCampo,
-    // sized ITamanyo for texts, required when BGuardar; then the table opens.
+    // sized ITamanyo for texts, required when BGuardar, saved with
+    // IDecimales for numbers; then the table opens.
     void DefinirColumnas(const TLista2 &campos);
     // Columns named and typed after a query's result; then the table opens.
     void DefinirColumnas(const QSqlRecord &estructura);

@@ -57,6 +57,19 @@ TEST(TextosGenerados, UpdateAnyadeLaCondicionEnSegundaLinea)
     EXPECT_EQ(sinConexion.SQL.at(0), QStringLiteral(" UPDATE t SET d = 'it''s' , n = 3 WHERE 1=1 "));
 }
 
+TEST(ListaDeParametros, UnNumeroConMasDecimalesLosConserva)
+{
+    TQorLisParametros l;
+    l.AddFloat(QStringLiteral("a"), 2.125);
+    l.AddFloat(QStringLiteral("b"), 2.125, 6);
+    l.AddFloat(QStringLiteral("c"), -1234.5678915, 6);
+    l.AddFloat(QStringLiteral("d"), 2.125, 1);   // never fewer than two
+    EXPECT_EQ(l.VerDato(0), QStringLiteral("2,13"));
+    EXPECT_EQ(l.VerDato(1), QStringLiteral("2,125000"));
+    EXPECT_EQ(l.VerDato(2), QStringLiteral("-1.234,567892"));
+    EXPECT_EQ(l.VerDato(3), QStringLiteral("2,13"));
+}
+
 TEST(ListaDeParametros, FormatosDeCadaTipo)
 {
     TQorLisParametros l;

@@ -1,5 +1,6 @@
 #include "QorCamposEsquema.h"
 #include "QorExcepcion.h"
+#include "QorMemTable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ const TQorEsquema &Esquema()
                                                         "cita texto(10) defecto 'l''ami'\n"
                                                         "notas memo\n"
                                                         "importe_dec decimal(15,2) defecto 0\n"
+                                                        "cantidad_dec decimal(18,6) defecto 0\n"
                                                         "peso real defecto 1.5\n"
                                                         "fecha fecha\n"
                                                         "momento fechahora\n"
@@ -96,6 +98,23 @@ TEST(CamposDesdeEsquema, ColumnasDeDetalleGuardadasYCalculadas)
     const TLista2 forma = ColumnasDetalleDesdeEsquema(QStringLiteral("lineas"), {"ref_cabecera"}, Esquema());
     ASSERT_EQ(forma.size(), 1);
     EXPECT_TRUE(forma[0].BGuardar);
+}
+
+// A number column of a detail table is saved with the decimals its scale
+// holds when they are more than two (a quantity of a company that counts
+// with three), an amount or a plain real with two; the memory table keeps it.
+TEST(CamposDesdeEsquema, LosNumerosSeGuardanConLosDecimalesDeSuEscala)
+{
+    const TLista2 lista = ColumnasDetalleDesdeEsquema(QStringLiteral("prueba"), {"importe_dec", "cantidad_dec", "peso"}, Esquema());
+    ASSERT_EQ(lista.size(), 3);
+    EXPECT_EQ(lista[0].IDecimales, 2);
+    EXPECT_EQ(lista[1].IDecimales, 6);
+    EXPECT_EQ(lista[2].IDecimales, 2);
+    TQorMemTable tabla;
+    tabla.DefinirColumnas(lista);
+    EXPECT_EQ(tabla.Columna(0).Decimales, 2);
+    EXPECT_EQ(tabla.Columna(1).Decimales, 6);
+    EXPECT_EQ(tabla.Columna(2).Decimales, 2);
 }
 
 TEST(CamposDesdeEsquema, UnaColumnaQueElEsquemaNoTieneEsUnError)
