@@ -671,6 +671,47 @@ TEST_P(LineasDePartes, CadaPlantillaSoloRotulaLoQueTieneValor)
     }
 }
 
+// A global discount or a retention prints its amount with the amount's own
+// sign, once: a negative discount (a surcharge) is "-1,71 €", never "--1,71 €".
+TEST_P(LineasDePartes, ElDescuentoYLaRetencionLlevanElSignoDeSuImporteUnaVez)
+{
+    const int empresa = EmpresaDe(kPartes[0]);
+    const struct {
+        const char *porcentaje, *importe;
+    } casos[] = {{"-5,00", "-1,71"}, {"5,00", "1,71"}};
+    for (const PlantillaDocumento &p : kPlantillas) {
+        if (!p.conCliente)
+            continue;   // a stock movement has no discount nor retention
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(p.plantilla) + " " + c.importe);
+            auto doc = Documento(p, empresa, kPartes[0]);
+            // One line, for the totals to print; the amounts as the document left them.
+            doc->AsignarCalcularBeforePost(false);
+            doc->AsignarRecalcularTotales(false);
+            TQorMemTable &lineas = *doc->Datos().Lineas;
+            lineas.Append();
+            lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Menú del día"));
+            lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
+            lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("34,20"));
+            lineas.FieldByName(QStringLiteral("importe_base")).SetAsString(QStringLiteral("34,20"));
+            lineas.Post();
+            const QString porcentaje = QString::fromLatin1(c.porcentaje), importe = QString::fromLatin1(c.importe);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Descuento, porcentaje);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Descuento, importe);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SPorcentaje_Retencion, porcentaje);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::SImporte_Retencion, importe);
+            const QString texto = TextoImpreso(p, *doc);
+            for (const QString &rotulo : {QStringLiteral("Descuento"), QStringLiteral("Retención")}) {
+                const QRegularExpression fila(QStringLiteral("%1 %2 %\\s+%3 €")
+                                                  .arg(rotulo, QRegularExpression::escape(porcentaje),
+                                                       QRegularExpression::escape(importe)));
+                EXPECT_TRUE(fila.match(texto).hasMatch()) << fila.pattern().toStdString() << "\n" << texto.toStdString();
+            }
+            EXPECT_FALSE(texto.contains(QStringLiteral("--"))) << texto.toStdString();
+        }
+    }
+}
+
 // The template as the release before shipped it: the labels and brackets
 // written around the fields, version 3.
 QString PlantillaAnterior(const QString &actual)
