@@ -33,9 +33,17 @@ void AsignarFormatoRegional();
 QLocale LocalePantalla();
 
 // --- numbers -------------------------------------------------------------
+// Half away from zero on the value's decimal digits, at any magnitude: the
+// digits are those of the value written with 15 significant digits (at most
+// eleven decimals), so representation noise never decides (65576.385 is
+// 65576.39); the result is the double nearest to the rounded decimal.
+// forzar rounds up whatever digit follows.
 double RedondearNumero(int decimales, bool forzar, double valor);
+// The amount text of the value rounded as above: "1.234.567,89".
 QString FormatearNumero(int decimales, double valor);
-// Throws EQorExcepcion when the text is not a number once the dots are removed.
+// A typed amount taken to four decimals and then to `decimales`, both on the
+// typed digits. Throws EQorExcepcion when the text is not a number once the
+// dots are removed.
 QString FormatearTextoNumero(const QString &texto, int decimales);
 double TextoANumero(const QString &texto);
 int TextoAEntero(const QString &texto);
