@@ -358,8 +358,8 @@ TEST_P(MovimientoAlmacenes, LaCantidadSeCambiaEnSuDialogoYNuncaEsNegativa)
 }
 
 // A company that counts quantities with three decimals: the quantity typed
-// in the dialog, and one more from the picker, keep them, and that is what
-// moves.
+// in the dialog, and one more from the picker, keep them, that is what
+// moves, and what comes back when the movement is deleted.
 TEST_P(MovimientoAlmacenes, LaCantidadLlevaLosDecimalesDeLaEmpresa)
 {
     Ejecutar("UPDATE empresas SET decimales_cantidad = 3 WHERE id = 2");
@@ -386,6 +386,13 @@ TEST_P(MovimientoAlmacenes, LaCantidadLlevaLosDecimalesDeLaEmpresa)
     };
     EXPECT_EQ(stock(Central), 6.875);
     EXPECT_EQ(stock(Tienda), 3.125);
+
+    // Deleted, it gives back exactly what it moved.
+    lista->EliminarClick();
+    Procesar();
+    EXPECT_EQ(Movimientos(), 0);
+    EXPECT_EQ(stock(Central), 10);
+    EXPECT_EQ(stock(Tienda), 0);
 }
 
 // "Imprimir" prints the movement with its own template: warehouses, lines.
