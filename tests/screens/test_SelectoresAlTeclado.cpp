@@ -6,6 +6,7 @@
 
 #include "FilasDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
+#include "QorPanelLineasDocumento.h"
 #include "QorHClientes.h"
 #include "QorPestanyaArticulos.h"
 #include "QorPestanyaCabeceraDocumento.h"
@@ -103,9 +104,10 @@ TEST_P(SelectoresAlTeclado, F4YUnNombreTecleadoAlMomentoEligenEseClienteYLaFactu
     EXPECT_EQ(Valor(QStringLiteral("ref_cliente AS v FROM facturas WHERE id = :id"), fila), QString::number(ana));
 }
 
-// F3 shows the picker with the focus in its first filter ("Referencia");
-// a filter typed and Enter adds the article the filter leaves current, at
-// once or after the pause, from that filter or the next; no row, no line.
+// F3 shows the picker at once with the focus in its first filter
+// ("Referencia"); a filter typed and Enter adds the article the filter
+// leaves current, at once or after the pause, from that filter or the next;
+// no row, no line. F3 again goes back to the header.
 TEST_P(SelectoresAlTeclado, F3ElFiltroTecleadoEIntroAnyadenElArticuloQueDeja)
 {
     struct Caso {
@@ -125,10 +127,11 @@ TEST_P(SelectoresAlTeclado, F3ElFiltroTecleadoEIntroAnyadenElArticuloQueDeja)
         SCOPED_TRACE(caso.nombre);
         QPointer<TFGFacturas> pagina = AbrirEnPantalla();
         ASSERT_TRUE(pagina);
-        Pulsar(pagina, Qt::Key_F3);   // the button's shortcut clicks it as an animated press
+        // No pause after F3: what is typed at once goes to the picker.
+        Pulsar(pagina, Qt::Key_F3);
         auto *picker = pagina->findChild<TFInsertarLineas *>();
         ASSERT_NE(picker, nullptr);
-        QTRY_COMPARE(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
+        EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsInsertarLineas);
         EXPECT_EQ(Foco(), picker->tbsArticulos->codigo_articulos);
         for (int i = 0; i < caso.tabuladores; ++i)
             Pulsar(pagina, Qt::Key_Tab);
@@ -139,6 +142,10 @@ TEST_P(SelectoresAlTeclado, F3ElFiltroTecleadoEIntroAnyadenElArticuloQueDeja)
         Procesar();
         EXPECT_EQ(Codigos(pagina), caso.anyadido ? QStringList{QString::fromUtf8(caso.anyadido)} : QStringList());
         EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+        // F3 again: back to the header and its lines.
+        Pulsar(pagina, Qt::Key_F3);
+        EXPECT_EQ(pagina->pgcMaestroDetalle->currentWidget(), pagina->tbsCabeceraMaestroDetalle);
+        EXPECT_EQ(Foco(), pagina->PanelLineas->dbgLineas);
         CerrarPaginas();
     }
 }
