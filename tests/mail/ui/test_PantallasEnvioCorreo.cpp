@@ -297,6 +297,38 @@ TEST_P(PantallasEnvioCorreo, UnCorreoLibreConParaCcCcoYAdjuntoLlegaComoSeCompuso
               BytesDePrueba(4));
 }
 
+// The free e-mail page keys as the composer dialogs: Enter in "Asunto" goes
+// on to the body and queues nothing; Ctrl+Enter queues the e-mail as "Enviar".
+TEST_P(PantallasEnvioCorreo, EnElCorreoLibreIntroEnAsuntoVaAlCuerpoYControlIntroEnvia)
+{
+    Cuenta(QStringLiteral("Ventas"), QStringLiteral("ventas@a.es"));
+    pestanyas.resize(1000, 700);
+    pestanyas.show();
+    pestanyas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pestanyas));
+    ASSERT_TRUE(MuestraFrame(&parametros, QStringLiteral("FEnvioEmails")));
+    TFEnvioEMails *frame = Visible<TFEnvioEMails>();
+    ASSERT_NE(frame, nullptr);
+    frame->edDireccionCorreo->setFocus();
+    QTest::keyClicks(frame->edDireccionCorreo, QStringLiteral("cliente@destino.es"));
+    QTest::keyClick(frame->edDireccionCorreo, Qt::Key_Return);
+    const QString asunto = QStringLiteral("Pedido ") + Marca();
+    frame->asunto->setFocus();
+    QTest::keyClicks(frame->asunto, asunto);
+    QTest::keyClick(frame->asunto, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), frame->advREEmail);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) AS n FROM emails")), 0);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Le enviamos el pedido."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    Procesar();
+    EXPECT_EQ(Visible<TFEnvioEMails>(), nullptr) << Notificacion(frame).toStdString();
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM emails WHERE asunto = :a AND eliminado = 0"),
+                              {{QStringLiteral("a"), asunto}}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
 {
     const int cuenta = Cuenta(QStringLiteral("Ventas"), QStringLiteral("ventas@a.es"));
