@@ -59,6 +59,11 @@ public:
     // After the article page opened from here: the lists and combo boxes
     // again, on the article saved there.
     void RecargarInformacion();
+    // The filter the focus goes to when the picker is shown: the reference
+    // box that is shown.
+    QLineEdit *PrimerFiltro() const { return VersionQuorvel ? referencia_articulos : codigo_articulos; }
+    // The three text filters (Enter in them adds the current article).
+    QList<QLineEdit *> FiltrosTexto() const { return {referencia_articulos, codigo_articulos, descripcion_articulos}; }
 
     TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed
     TQorParametros *Parametro = nullptr;             // borrowed

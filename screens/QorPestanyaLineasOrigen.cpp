@@ -124,8 +124,12 @@ void TQorPestanyaLineasOrigen::CrearControles()
     UsarIntroPropio(dbgLineas, [this] { InsertarLinea(false); });   // Enter on a row, as a double click
 
     // Every filter of these tabs works on the rows loaded: at once, no query.
-    for (QLineEdit *edit : edits)
+    // Enter in a filter box adds the row the filter leaves current, as Enter
+    // on that row does.
+    for (QLineEdit *edit : edits) {
         connect(edit, &QLineEdit::textChanged, this, [this] { EjecutarFiltros(); });
+        UsarIntroPropio(edit, [this] { InsertarLinea(false); });
+    }
     for (TQorComboBox *combo : combos)
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { EjecutarFiltros(); });
 }

@@ -5,7 +5,8 @@
 // into it; the lines already copied into the document are hidden and come
 // back when the document line is deleted. A copied line keeps its origin
 // (origen, ref_cabecera_origen, ref_linea_origen). Its filters narrow the
-// rows loaded, with no query; refusals go out through Aviso.
+// rows loaded, with no query; Enter in a filter box adds the row left
+// current. Refusals go out through Aviso.
 
 #include <QWidget>
 
@@ -46,6 +47,8 @@ public:
     bool InsertarLinea(bool intercalar);
     // Every line of the current row's document; how many were copied.
     int InsertarTodasLasLineas();
+    // The filter the focus goes to when the picker is shown: the code.
+    QLineEdit *PrimerFiltro() const { return codigo; }
 
     const bool Presupuestos;
     TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed

@@ -18,7 +18,8 @@ public:
     virtual ~IQorSelectorLineas() = default;
     // The widget shown on the picker tab (owned by the page through its parent).
     virtual QWidget *Widget() = 0;
-    // The page switched to the picker: run the search of the active tab.
+    // The page switched to the picker: run the search of the active tab and
+    // put the focus in its first filter.
     virtual void CambiarPestanya() = 0;
     // A frame opened over the page has closed (a new article may exist).
     virtual void RecargarInformacion() = 0;

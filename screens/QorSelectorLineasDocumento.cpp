@@ -24,8 +24,10 @@ public:
     QWidget *Widget() override { return picker_; }
     void CambiarPestanya() override
     {
-        if (picker_)
-            picker_->CambiarPestanya();
+        if (!picker_)
+            return;
+        picker_->CambiarPestanya();
+        picker_->EnfocarPrimerFiltro();
     }
     void RecargarInformacion() override
     {

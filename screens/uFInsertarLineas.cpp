@@ -5,8 +5,10 @@
 #include "QorPestanyaArticulos.h"
 #include "QorPestanyaLineasOrigen.h"
 #include "QorPiezasSelectorLineas.h"
+#include "QorTeclasDialogo.h"
 #include "uFrmBase.h"
 
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,6 +52,17 @@ void TFInsertarLineas::CrearControles()
     connect(tbsArticulos, &TQorPestanyaArticulos::ConsultaPedida, this, [this] { tmrLanzaConsultas.start(); });
     connect(tbsArticulos, &TQorPestanyaArticulos::AlmacenCambiado, this, [this] { CambiarPestanya(); });
     connect(tbsArticulos, &TQorPestanyaArticulos::Aviso, this, [this](const QString &texto) { Notificar(texto); });
+    // Enter in an article filter adds the row the filter leaves current, as
+    // Enter on that row does: a search still waiting for its pause runs first,
+    // so "Cab" and at once Enter adds what "Cab" leaves.
+    for (QLineEdit *filtro : tbsArticulos->FiltrosTexto())
+        UsarIntroPropio(filtro, [this] {
+            if (tmrLanzaConsultas.isActive()) {
+                tmrLanzaConsultas.stop();
+                CambiarPestanya();
+            }
+            InsertarArticulo(false);
+        });
 
     tbsPresupuestos = new TQorPestanyaLineasOrigen(pgcInsertarLineas, true, MaestroDetalle, Parametro);
     pgcInsertarLineas->addTab(tbsPresupuestos, QStringLiteral("Presupuestos "));
@@ -57,6 +70,15 @@ void TFInsertarLineas::CrearControles()
     pgcInsertarLineas->addTab(tbsAlbaranes, QStringLiteral("Albaranes "));
     for (TQorPestanyaLineasOrigen *pestanya : {tbsPresupuestos, tbsAlbaranes})
         connect(pestanya, &TQorPestanyaLineasOrigen::Aviso, this, [this](const QString &texto) { Notificar(texto); });
+}
+
+void TFInsertarLineas::EnfocarPrimerFiltro()
+{
+    QWidget *activa = pgcInsertarLineas->currentWidget();
+    QLineEdit *filtro = activa == tbsPresupuestos ? tbsPresupuestos->PrimerFiltro()
+                        : activa == tbsAlbaranes  ? tbsAlbaranes->PrimerFiltro()
+                                                  : tbsArticulos->PrimerFiltro();
+    filtro->setFocus();
 }
 
 void TFInsertarLineas::AjustarColumnas()

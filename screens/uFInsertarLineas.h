@@ -9,7 +9,8 @@
 //
 // The picker keeps what joins the tabs: which are shown, the search of the
 // tab that becomes active (and the short pause after an article filter is
-// typed), and the refusals the tabs report, shown in the edit frame's
+// typed, which Enter in that filter cuts short to add the article the filter
+// leaves current), and the refusals the tabs report, shown in the edit frame's
 // notification strip (FrameGestion). It is a plain widget created and freed
 // by the edit frame, which hands it the document and the context.
 
@@ -48,6 +49,9 @@ public:
     // --- operations --------------------------------------------------------
     // Runs the search of the active tab.
     void CambiarPestanya();
+    // The focus in the active tab's first filter, so that what the user
+    // types filters at once (the page has just shown the picker).
+    void EnfocarPrimerFiltro();
     void BuscarArticulos();
     void BuscarLineasPresupuestos();
     void BuscarLineasAlbaranes();

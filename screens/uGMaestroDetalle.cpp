@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -69,9 +70,22 @@ void TFGMaestroDetalle::CrearBotones()
     tbImprimir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     if (!descripcion_.AyudaImprimir.isEmpty())
         tbImprimir->setToolTip(descripcion_.AyudaImprimir);
-    tbBuscar->setShortcut(QKeySequence(Qt::Key_F3));
     tbBuscar->setToolTip(QStringLiteral("Buscar articulos (F3)"));
-    tbDatosMaestroDetalle->setShortcut(QKeySequence(Qt::Key_F3));
+    // F3 goes from the header to the picker and back at once: a button's own
+    // shortcut shows it pressed for a moment before its click, and what the
+    // user types meanwhile would land in the box left behind, not in the
+    // picker's filter.
+    auto *alternar = new QAction(this);
+    alternar->setObjectName(QStringLiteral("acBuscarArticulosF3"));
+    alternar->setShortcut(QKeySequence(Qt::Key_F3));
+    addAction(alternar);
+    connect(alternar, &QAction::triggered, this, [this] {
+        for (QToolButton *boton : {tbBuscar, tbDatosMaestroDetalle})
+            if (boton->isVisible() && boton->isEnabled()) {
+                boton->click();
+                return;
+            }
+    });
 
     connect(tbAceptar, &QToolButton::clicked, this, &TFGMaestroDetalle::tbAceptarClick);
     connect(tbImprimir, &QToolButton::clicked, this, [this] { tbImprimirClick(false); });

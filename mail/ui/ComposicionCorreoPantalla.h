@@ -16,6 +16,7 @@
 #include "QorModeloMemTable.h"
 #include "QorTeclasDialogo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -121,6 +123,24 @@ void CrearMenusComposicionCorreo(Pantalla *p)
     p->acGestionCuentasCorreo = accion(p->pmCuentasCorreo, "acGestionCuentasCorreo",
                                        QStringLiteral("Gestión Cuentas Correo"), &Pantalla::GestionCuentasCorreoClick);
     QObject::connect(p->dbgAdjuntos, &QTableView::doubleClicked, p, [p] { p->VisualizarAdjuntoClick(); });
+}
+
+// Enter in "Asunto" goes on to the body, as mail programs do, and never
+// sends: only the send button does, or Ctrl+Enter anywhere in the composer.
+// The composer dialogs also give their key rule no accept action, so that
+// Enter in no other box sends either.
+template <class Pantalla>
+void TeclasComposicionCorreo(Pantalla *p, QAbstractButton *enviar)
+{
+    UsarIntroPropio(p->asunto, [p] { p->advREEmail->setFocus(); });
+    for (const QKeySequence &tecla : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *atajo = new QShortcut(tecla, p);
+        atajo->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(atajo, &QShortcut::activated, enviar, [enviar] {
+            if (enviar->isVisible() && enviar->isEnabled())
+                enviar->click();
+        });
+    }
 }
 
 // ------------------------------------------------------------ controls ---

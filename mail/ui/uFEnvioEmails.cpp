@@ -132,6 +132,7 @@ void TFEnvioEMails::CrearControles()
     AnyadirCuerpoCorreo(this, pnCentral, capa);
 
     CrearMenusComposicionCorreo(this);
+    TeclasComposicionCorreo(this, tbEnviarCorreo);
     connect(dbgDestinosMailing, &QTableView::clicked, this,
             [this](const QModelIndex &i) { DestinoMailingClick(i.row(), i.column()); });
     connect(dbgDestinosMailing, &QTableView::doubleClicked, this,

@@ -59,6 +59,8 @@ TFEnvioIncidencias::TFEnvioIncidencias(TQorParametros *parametro) : TFormularioB
     ref_cuenta_correo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ref_cuenta_correo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &punto) { pmCuentasCorreo->popup(ref_cuenta_correo->mapToGlobal(punto)); });
+    TeclasComposicionCorreo(this, tbAceptar);
+    Teclas->AsignarAceptar(TQorTeclasDialogo::Boton());
 }
 
 TFEnvioIncidencias::~TFEnvioIncidencias()

@@ -2,7 +2,8 @@
 // "Soporte" ("FEnvioIncidencias"): a support request written by the user
 // and queued as an ordinary e-mail from one of the support accounts
 // (cuentas_correo.soporte 1) to the support address of config.ini
-// (QorCorreoSoporte.h). It carries no attachments.
+// (QorCorreoSoporte.h). It carries no attachments. Only "Enviar Incidencia"
+// and Ctrl+Enter send: Enter in "Asunto" goes on to the body.
 
 #include "uFormularioBase.h"
 

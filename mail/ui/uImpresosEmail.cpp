@@ -43,6 +43,8 @@ TFImpresosEmail::TFImpresosEmail(TQorParametros *parametro, TQorImpresos *gestor
     connect(tbSalir, &QToolButton::clicked, this, &TFImpresosEmail::tbSalirClick);
     resize(760, 640);
     CrearControles();
+    TeclasComposicionCorreo(this, tbAceptar);
+    Teclas->AsignarAceptar(TQorTeclasDialogo::Boton());
 }
 
 std::unique_ptr<TFImpresosEmail> TFImpresosEmail::Crear(TQorParametros *parametro, TQorImpresos *gestorImpresos)

@@ -4,7 +4,8 @@
 // message): recipients and attachments are shown, the document's customer is
 // the "Para:" recipient and "Enviar" queues the e-mail. One e-mail per
 // document: only account, subject and a body with merge fields are asked,
-// and "Enviar" hands them to the multi-document job. Closing deletes the
+// and "Enviar" hands them to the multi-document job. Only "Enviar" and
+// Ctrl+Enter send: Enter in "Asunto" goes on to the body. Closing deletes the
 // generated files (a queued e-mail keeps its own copies). The work behind
 // the controls is TQorImpresosEmail (mail).
 

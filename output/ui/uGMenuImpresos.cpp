@@ -127,6 +127,16 @@ QWidget *TFMenuImpresos::CrearPanel(QWidget *padre, const char *nombre, const QS
     return panel;
 }
 
+void TFMenuImpresos::EnfocarPanel(QWidget *panel)
+{
+    // The panel's first control in the tab order that takes the keyboard.
+    for (QWidget *w = panel->nextInFocusChain(); w != panel && panel->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->isVisibleTo(panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void TFMenuImpresos::AbrirPanel(QWidget *panel)
 {
     const QList<QPair<QToolButton *, QWidget *>> paneles = {
@@ -139,6 +149,11 @@ void TFMenuImpresos::AbrirPanel(QWidget *panel)
         cabecera->setChecked(abierto);
         cabecera->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
     }
+    // The keys go where the user looks: a header clicked with the mouse
+    // takes no focus, and Enter on the header left focused would open its
+    // own panel again instead of running this one's action.
+    if (panel)
+        EnfocarPanel(panel);
 }
 
 QWidget *TFMenuImpresos::PanelAbierto() const

@@ -5,6 +5,7 @@
 // (format and folder) and e-mail (format, and for several documents whether
 // they go in one message). A button sets the engine's action and the
 // chosen fields and closes with OK; "Cancelar impresión" closes without.
+// The focus is always inside the open panel, and Enter runs its action.
 // Registered as ServiciosImpresos().MostrarMenu by RegistrarMenuImpresos().
 
 #include "uFormularioBase.h"
@@ -38,7 +39,8 @@ public:
     // was chosen. Tests put their own answer here.
     std::function<QString()> ElegirCarpeta;
 
-    // Opens one panel and closes the other three.
+    // Opens one panel, closes the other three and puts the focus on the
+    // open one's first control (a header click does the same).
     void AbrirPanel(QWidget *panel);
     QWidget *PanelAbierto() const;
     // The action button of the open panel, the one Enter runs.
@@ -60,6 +62,7 @@ protected:
 
 private:
     bool ComprobarMotor();
+    void EnfocarPanel(QWidget *panel);
     QWidget *CrearPanel(QWidget *padre, const char *nombre, const QString &titulo, QToolButton *&cabecera);
 };
 

@@ -8,6 +8,7 @@
 #include "QorGestorMensajes.h"
 #include "QorImpresoraCups.h"
 #include "QorMemTable.h"
+#include "QorTeclasDialogo.h"
 #include "QorTreeComboBox.h"
 #include "uMuestraFrame.h"
 
@@ -229,6 +230,7 @@ void TFGArticulosCategorias::InicializaForm()
     (new QVBoxLayout(grupo))->addWidget(trvArticulosCategorias);
     pnlBase->layout()->addWidget(grupo);
     connect(trvArticulosCategorias, &QTreeWidget::itemDoubleClicked, this, [this] { Visualizar(); });
+    UsarIntroPropio(trvArticulosCategorias, [this] { Visualizar(); });   // Enter on a node, as a double click
     trvArticulosCategorias->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(trvArticulosCategorias, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
         PopRegistros->popup(trvArticulosCategorias->viewport()->mapToGlobal(punto));
@@ -239,7 +241,7 @@ void TFGArticulosCategorias::InicializaForm()
     InsertarFilaTras(pnlBase, Control(QStringLiteral("codigo")), QStringLiteral("Categoria Padre"), cbRef_articulo_categoria);
 
     CargarArbol();
-    ValoresIniciales();
+    PonerValoresIniciales();
     ModoCambiado(EnEdicion());
 }
 
@@ -403,7 +405,7 @@ void TFGTPVCajas::InicializaForm()
                       CargarLista(QStringLiteral("ref_impresoras_tickets"), wvCBB_Impresoras_Tickets, kSinAsignar,
                                   kIdMantenerSeleccion);
                   });
-    ValoresIniciales();
+    PonerValoresIniciales();
 }
 
 void TFGTPVCajas::ValoresIniciales()
@@ -445,7 +447,7 @@ void TFGMesasLocales::InicializaForm()
     CargarLista(QStringLiteral("ref_local"), wvCBB_Locales, kSeleccione, -1);
     AnadirGestion(Control(QStringLiteral("ref_local")), QStringLiteral("Gestión de Locales"), QStringLiteral("FGLocales"),
                   [this] { CargarLista(QStringLiteral("ref_local"), wvCBB_Locales, kSeleccione, kIdMantenerSeleccion); });
-    ValoresIniciales();
+    PonerValoresIniciales();
 }
 
 bool TFGMesasLocales::ComprobarDatos(bool /*insertar*/)
@@ -464,7 +466,7 @@ void TFGImpresorasTickets::InicializaForm()
 {
     TFGCatalogo::InicializaForm();
     CargarImpresoras(QStringLiteral("-SELECCIONAR-"));
-    ValoresIniciales();
+    PonerValoresIniciales();
 }
 
 bool TFGImpresorasTickets::ComprobarDatos(bool insertar)
@@ -498,7 +500,7 @@ void TFGImpresorasComandas::InicializaForm()
                   });
     AnadirGestion(cbRef_Categoria, QStringLiteral("Gestión de Categorias"), QStringLiteral("FGArticulosCategorias"),
                   [this] { CargarCategorias(IdOculto(QStringLiteral("ref_categoria"))); });
-    ValoresIniciales();
+    PonerValoresIniciales();
 }
 
 void TFGImpresorasComandas::CargarCategorias(int idActual)

@@ -7,7 +7,10 @@
 #include "QorFiltroTeclas.h"
 #include "QorGestorMensajes.h"
 #include "QorMemTable.h"
+#include "QorTeclasDialogo.h"
+#include "QorTreeComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -90,6 +93,17 @@ public:
 private:
     QSet<int> casillas_;
 };
+
+// A part of another control (a list's own edit, a grid's cell editor, a tree
+// list's box), which that control's value already stands for.
+bool DentroDeOtroControl(const QWidget *control, const QWidget *panel)
+{
+    for (const QWidget *w = control->parentWidget(); w && w != panel; w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QComboBox *>(w) ||
+            qobject_cast<const TQorTreeComboBox *>(w))
+            return true;
+    return false;
+}
 
 QString TextoDeControl(QWidget *control)
 {
@@ -281,6 +295,11 @@ void TFGCatalogo::CrearControles()
     connect(tbAplicarCambios, &QPushButton::clicked, this, &TFGCatalogo::AplicarCambios);
     connect(tbCancelar, &QPushButton::clicked, this, &TFGCatalogo::Cancelar);
     connect(dbgRegistros, &QTableView::doubleClicked, this, [this] { Visualizar(); });
+    // Enter in the boxes is the mode's button: "Insertar registro" for the
+    // new record typed, "Aplicar Cambios" for the row being changed. On the
+    // grid it shows the row, as a double click does.
+    Teclas->AsignarAceptar([this]() -> QAbstractButton * { return edicion_ ? tbAplicarCambios : tbInsertarRegistro; });
+    UsarIntroPropio(dbgRegistros, [this] { Visualizar(); });
 
     if (definicion_.Menu) {
         PopRegistros = new QMenu(this);
@@ -466,8 +485,39 @@ void TFGCatalogo::CambiarModo(bool edicion)
     tbCancelar->setEnabled(edicion);
     tbAplicarCambios->setVisible(edicion);
     if (!edicion)
-        ValoresIniciales();
+        PonerValoresIniciales();
     ModoCambiado(edicion);
+}
+
+void TFGCatalogo::PonerValoresIniciales()
+{
+    ValoresIniciales();
+    valoresIniciales_ = ValoresNuevoRegistro();
+}
+
+QMap<QString, QString> TFGCatalogo::ValoresNuevoRegistro() const
+{
+    QMap<QString, QString> valores;
+    for (QWidget *w : pnlBase->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || DentroDeOtroControl(w, pnlBase))
+            continue;
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            valores.insert(w->objectName(), combo->currentText());
+        else if (auto *arbol = qobject_cast<TQorTreeComboBox *>(w))
+            valores.insert(w->objectName(), arbol->GetTexto());
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            valores.insert(w->objectName(), edit->text());
+        else if (auto *casilla = qobject_cast<QCheckBox *>(w))
+            valores.insert(w->objectName(), casilla->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    for (auto oculto = ocultos_.cbegin(); oculto != ocultos_.cend(); ++oculto)
+        valores.insert(QStringLiteral("oculto:") + oculto.key(), oculto.value().toString());
+    return valores;
+}
+
+bool TFGCatalogo::RegistroNuevoTecleado() const
+{
+    return FormInicializado && !edicion_ && ValoresNuevoRegistro() != valoresIniciales_;
 }
 
 void TFGCatalogo::Visualizar()
@@ -544,6 +594,10 @@ void TFGCatalogo::Eliminar()
 
 void TFGCatalogo::reject()
 {
-    if (!edicion_)
-        TFormularioBase::reject();
+    if (edicion_)
+        return;
+    // A new record typed and not inserted is not dropped without a word.
+    if (RegistroNuevoTecleado() && !GMensajes->ShowMensajeDLG(kPreguntaCancelar))
+        return;
+    TFormularioBase::reject();
 }

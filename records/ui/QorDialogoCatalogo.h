@@ -8,10 +8,12 @@
 // by objectName (each control is named after the column it holds), and every
 // accepted insert, change or delete is stored at once.
 //
-// Browse mode: the controls enter a new row ("Insertar registro"); the grid
-// and the exit button are enabled. Edit mode (after "Visualizar" or a double
-// click on the grid): the controls hold the shown row, "Aplicar Cambios"
-// stores it and "Cancelar" goes back; the grid and the exit button are off.
+// Browse mode: the controls enter a new row ("Insertar registro", or Enter
+// in them); the grid and the exit button are enabled, and leaving with a new
+// row typed and not inserted asks first. Edit mode (after "Visualizar", a
+// double click or Enter on the grid): the controls hold the shown row,
+// "Aplicar Cambios" (or Enter) stores it and "Cancelar" goes back; the grid
+// and the exit button are off.
 // Failed checks and refused saves go to the notification strip and keep the
 // mode and the entered values.
 //
@@ -29,6 +31,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -151,7 +154,8 @@ public:
 
 protected:
     void InicializaForm() override;
-    // Escape does not leave a row half-edited: only browse mode closes.
+    // Escape does not leave a row half-edited: only browse mode closes, and
+    // with a new record typed only after "¿Desea cancelar los cambios realizados?".
     void reject() override;
 
     // The checks of an insert (true) or an apply (false); the first that
@@ -163,6 +167,10 @@ protected:
     virtual void DespuesDeMostrar();
     // The controls' browse-mode values (each field's Inicio).
     virtual void ValoresIniciales();
+    // Puts them in the controls and keeps them as the blank new record that
+    // leaving compares with (a kind that fills its lists later calls this
+    // again, not ValoresIniciales).
+    void PonerValoresIniciales();
     // The mode has just changed.
     virtual void ModoCambiado(bool /*edicion*/) {}
     // The description given to the manager for its duplicate check.
@@ -191,12 +199,16 @@ private:
     void AjustarColumnas();
     void Guardar(bool insertar);
     void SeguirFilaActual();
+    // Every named box's text, list's choice and switch's tick, and the hidden values.
+    QMap<QString, QString> ValoresNuevoRegistro() const;
+    bool RegistroNuevoTecleado() const;
 
     TQorDefinicionCatalogo definicion_;
     QHash<QString, QVariant> ocultos_;   // the hidden fields' values, by name
     std::unique_ptr<IQorEnlaceControles> enlace_;
     std::unique_ptr<TQorGRegistrosBasicos> gRegistros_;
     QIdentityProxyModel *modelo_ = nullptr;
+    QMap<QString, QString> valoresIniciales_;
     bool edicion_ = false;
     bool siguiendoFila_ = false;
 };

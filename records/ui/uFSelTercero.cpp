@@ -99,6 +99,10 @@ void TFSelTercero::InicializaForm()
     Control->ConfigurarGrid(dbgRegistros, dsRegistros);
     AntesDeConsultar();
     lista_->EjecutaConsulta(-1);
+    // What the user types at once filters by name: the focus would otherwise
+    // start on "Seleccionar", the letters would go nowhere and Enter would
+    // take the first row.
+    nombre->setFocus();
     FormInicializado = true;
 }
 

@@ -9,6 +9,7 @@
 #include "PantallasRegistros.h"
 #include "PantallasSalida.h"
 #include "PruebaBaseDatos.h"
+#include "QorDialogoCatalogo.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "uFormularioBase.h"
@@ -222,8 +223,9 @@ TEST_P(BotonesDeLosDialogos, EscapeHaceLoQueHaceSalir)
 }
 
 // Enter from any box of a dialog presses the dialog's accept action and no
-// other button: never "Quitar filtros", "Insertar registro", "Realizar Copia
-// de Seguridad" or whatever push button Qt would take for its default.
+// other button: never "Quitar filtros", "Realizar Copia de Seguridad" or
+// whatever push button Qt would take for its default. A catalogue's new
+// record boxes are inserted by it: there "Insertar registro" is the action.
 TEST_P(BotonesDeLosDialogos, IntroDesdeUnaCajaSoloPulsaLaAccionDeAceptar)
 {
     // Where the accept action is another button than "Aceptar": the dialog's
@@ -234,8 +236,10 @@ TEST_P(BotonesDeLosDialogos, IntroDesdeUnaCajaSoloPulsaLaAccionDeAceptar)
     QStringList ajenos;
     int cajas = 0;
     for (const QString &nombre : Formularios()) {
-        const QString aceptar = otraAccion.value(nombre, QStringLiteral("tbAceptar"));
         AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
+            const QString aceptar = qobject_cast<TFGCatalogo *>(&dialogo)
+                                        ? QStringLiteral("tbInsertarRegistro")
+                                        : otraAccion.value(nombre, QStringLiteral("tbAceptar"));
             QStringList pulsados;
             for (QAbstractButton *boton : dialogo.findChildren<QAbstractButton *>())
                 QObject::connect(boton, &QAbstractButton::clicked, &dialogo,

@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableView>
 
 #include <memory>
@@ -286,6 +287,51 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
     // Typing a line code narrows the rows loaded, without a query.
     picker.tbsPresupuestos->codigo_linea->setText(QStringLiteral("a"));
     EXPECT_EQ(Visibles(lista), (QStringList{"A"}));
+}
+
+// Enter in a filter box of any tab adds the row the filter leaves current,
+// as Enter on that row does: an article filter still waiting for its pause
+// is applied first; a filter that leaves no row adds nothing.
+TEST_P(PruebaInsertarLineas, IntroEnUnFiltroAnyadeLaFilaQueDejaElFiltro)
+{
+    Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"impbruto", "20,00"}, {"impuesto", "21,00"}});
+    Insertar("articulos", {{"codigo", "PAN"}, {"descripcion", "Pantalón"}, {"impbruto", "30,00"}, {"impuesto", "21,00"}});
+    DocumentoOrigen("presupuestos", "P1", {"A", "B"});
+    DocumentoOrigen("albaranes", "A1", {"X", "Y"});
+    using Filtro = QLineEdit *(*)(TFInsertarLineas &);
+    struct Caso {
+        const char *nombre;
+        QWidget *(*pestanya)(TFInsertarLineas &);
+        Filtro filtro;
+        const char *texto;
+        const char *anyadida;   // the code of the line added; null: none
+    };
+    const Caso casos[] = {
+        {"código de artículo", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
+         [](TFInsertarLineas &p) { return p.tbsArticulos->codigo_articulos; }, "pa", "PAN"},
+        {"descripción de artículo", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
+         [](TFInsertarLineas &p) { return p.tbsArticulos->descripcion_articulos; }, "cami", "CAM"},
+        {"artículo sin filas", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
+         [](TFInsertarLineas &p) { return p.tbsArticulos->codigo_articulos; }, "zz", nullptr},
+        {"código de línea de presupuesto", [](TFInsertarLineas &p) -> QWidget * { return p.tbsPresupuestos; },
+         [](TFInsertarLineas &p) { return p.tbsPresupuestos->codigo_linea; }, "b", "B"},
+        {"descripción de línea de albarán", [](TFInsertarLineas &p) -> QWidget * { return p.tbsAlbaranes; },
+         [](TFInsertarLineas &p) { return p.tbsAlbaranes->descripcion_linea; }, "desc y", "Y"},
+        {"presupuesto sin filas", [](TFInsertarLineas &p) -> QWidget * { return p.tbsPresupuestos; },
+         [](TFInsertarLineas &p) { return p.tbsPresupuestos->cliente_nombre; }, "nadie", nullptr},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto doc = Documento(TMD::wvMDFacturaVenta);
+        TFInsertarLineas picker(nullptr, doc.get(), &Parametros);
+        picker.pgcInsertarLineas->setCurrentWidget(caso.pestanya(picker));
+        picker.CambiarPestanya();
+        QLineEdit *filtro = caso.filtro(picker);
+        QTest::keyClicks(filtro, QString::fromUtf8(caso.texto));
+        QTest::keyClick(filtro, Qt::Key_Return);
+        EXPECT_EQ(Lineas(*doc, {"codigo"}), caso.anyadida ? QStringList{QString::fromUtf8(caso.anyadida)} : QStringList());
+        EXPECT_TRUE(picker.UltimaNotificacion.isEmpty()) << picker.UltimaNotificacion.toStdString();
+    }
 }
 
 TEST_P(PruebaInsertarLineas, FacturaGuardadaVeLasLineasConvertidasEnEllaYNoLasDeOtras)

@@ -309,6 +309,54 @@ TEST_P(ImpresionFacturas, MenuIntroEjecutaElPanelAbiertoYEscapeCancela)
     EXPECT_EQ(motor.TAccion, TQorAccionImpreso::wvAI_MostrarMenu);
 }
 
+// As the user finds the menu: the focus is inside the open panel, from the
+// start and after a panel's header is clicked with the mouse (which takes no
+// focus), so Enter runs that panel's action, never the "Previsualizar"
+// header's (which only opened its own panel again).
+TEST_P(ImpresionFacturas, MenuElFocoEstaEnElPanelAbiertoEIntroEjecutaSuAccion)
+{
+    using Cabecera = QToolButton *TFMenuImpresos::*;
+    using Panel = QWidget *TFMenuImpresos::*;
+    struct Caso {
+        const char *nombre;
+        QList<Cabecera> clics;   // headers clicked, in order
+        Panel panel;
+        TQorAccionImpreso accion;
+    };
+    const Caso casos[] = {
+        {"nada más abrir", {}, &TFMenuImpresos::pnlPrevisualizar, TQorAccionImpreso::wvAI_Previsualizar},
+        {"Imprimir", {&TFMenuImpresos::tbImprimir}, &TFMenuImpresos::pnlImprimir, TQorAccionImpreso::wvAI_Imprimir},
+        {"Guardar", {&TFMenuImpresos::tbGuardar}, &TFMenuImpresos::pnlGuardar, TQorAccionImpreso::wvAI_Guardar},
+        {"Correo electrónico", {&TFMenuImpresos::tbCorreo}, &TFMenuImpresos::pnlCorreo, TQorAccionImpreso::wvAI_EMail},
+        {"Guardar y de vuelta Previsualizar", {&TFMenuImpresos::tbGuardar, &TFMenuImpresos::tbPrevisualizar},
+         &TFMenuImpresos::pnlPrevisualizar, TQorAccionImpreso::wvAI_Previsualizar},
+    };
+    TQorImpresos motor(nullptr, &Parametros);
+    motor.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
+    motor.AddIdRegistro(1);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        motor.TAccion = TQorAccionImpreso::wvAI_MostrarMenu;
+        std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
+        menu->GestorImpresos = &motor;
+        menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
+        menu->show();
+        menu->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+        for (Cabecera cabecera : caso.clics)
+            QTest::mouseClick(menu.get()->*cabecera, Qt::LeftButton);
+        QWidget *panel = menu.get()->*caso.panel;
+        EXPECT_EQ(menu->PanelAbierto(), panel);
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr);
+        EXPECT_TRUE(panel->isAncestorOf(foco)) << foco->objectName().toStdString();
+        QTest::keyClick(foco, Qt::Key_Return);
+        EXPECT_EQ(menu->result(), int(QDialog::Accepted));
+        EXPECT_EQ(motor.TAccion, caso.accion);
+    }
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(ImpresionFacturas, MenuUnSoloCorreoSegunTipoYNumeroDeDocumentos)
 {
     const struct {
@@ -753,6 +801,73 @@ TEST_P(ImpresionFacturas, EnLaComposicionIntroEnParaAnyadeElDestinatarioYEscapeP
     EXPECT_FALSE(abiertaTrasSi);
     EXPECT_EQ(Mensajes.join('\n').count(QStringLiteral("¿Desea cancelar el envio?")), 2);
     EXPECT_EQ(Contar(QStringLiteral("emails")), 0);
+}
+
+// The e-mail of a printed invoice, typed with real keys: Enter in "Asunto"
+// goes on to the body and Enter sends from nowhere (the mail left at once
+// with an empty body); "Enviar" and Ctrl+Enter send it to the customer.
+TEST_P(ImpresionFacturas, EnLaComposicionIntroEnAsuntoVaAlCuerpoYSoloEnviarOControlIntroEnvian)
+{
+    Cuenta();
+    const int id = FacturaDe(QStringLiteral("S1"), Cliente(QStringLiteral("Ana López"), QStringLiteral("ana@x.es")), 10);
+    TFrHFacturas *lista = Abrir();
+    ASSERT_TRUE(lista);
+    EnMenu = [](TFMenuImpresos &menu) { ElegirCorreo(menu, false); };
+    enum class Donde { Asunto, Cuerpo, Cuenta, Boton };
+    struct Caso {
+        const char *nombre;
+        Donde donde;
+        Qt::KeyboardModifiers modificadores;
+        bool envia;
+    };
+    const Caso casos[] = {
+        {"intro en el asunto", Donde::Asunto, Qt::NoModifier, false},
+        {"intro en la cuenta", Donde::Cuenta, Qt::NoModifier, false},
+        {"control+intro en el cuerpo", Donde::Cuerpo, Qt::ControlModifier, true},
+        {"control+intro en el asunto", Donde::Asunto, Qt::ControlModifier, true},
+        {"el botón Enviar", Donde::Boton, Qt::NoModifier, true},
+    };
+    int enviados = 0;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString asunto = QStringLiteral("Su factura ") + Marca();
+        QWidget *enFocoTrasAsunto = nullptr, *cuerpo = nullptr;
+        bool abierta = false;
+        EnComposicion = [&](TFImpresosEmail &c) {
+            c.show();
+            c.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            cuerpo = c.advREEmail;
+            c.asunto->setFocus();
+            QTest::keyClicks(c.asunto, asunto);
+            QTest::keyClick(c.asunto, Qt::Key_Return);
+            enFocoTrasAsunto = QApplication::focusWidget();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Adjunta va la factura."));
+            if (caso.donde == Donde::Asunto)
+                c.asunto->setFocus();
+            else if (caso.donde == Donde::Cuenta)
+                c.ref_cuenta_correo->setFocus();
+            if (caso.donde == Donde::Boton)
+                QTest::mouseClick(c.tbAceptar, Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, caso.modificadores);
+            Procesar();
+            abierta = c.isVisible();
+            if (abierta)
+                c.done(0);
+        };
+        Situar(lista, id);
+        lista->ImprimirFacturasClick();
+        EXPECT_EQ(enFocoTrasAsunto, cuerpo);
+        EXPECT_EQ(abierta, !caso.envia);
+        enviados += caso.envia ? 1 : 0;
+        EXPECT_EQ(Contar(QStringLiteral("emails")), enviados);
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM emails WHERE asunto = :a AND eliminado = 0"),
+                                  {{QStringLiteral("a"), asunto}}));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), caso.envia ? 1 : 0);
+    }
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(ImpresionFacturas, ComposicionPorDocumentoEscribeElCuerpoOLoDice)

@@ -297,6 +297,38 @@ TEST_P(PantallasEnvioCorreo, UnCorreoLibreConParaCcCcoYAdjuntoLlegaComoSeCompuso
               BytesDePrueba(4));
 }
 
+// The free e-mail page keys as the composer dialogs: Enter in "Asunto" goes
+// on to the body and queues nothing; Ctrl+Enter queues the e-mail as "Enviar".
+TEST_P(PantallasEnvioCorreo, EnElCorreoLibreIntroEnAsuntoVaAlCuerpoYControlIntroEnvia)
+{
+    Cuenta(QStringLiteral("Ventas"), QStringLiteral("ventas@a.es"));
+    pestanyas.resize(1000, 700);
+    pestanyas.show();
+    pestanyas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pestanyas));
+    ASSERT_TRUE(MuestraFrame(&parametros, QStringLiteral("FEnvioEmails")));
+    TFEnvioEMails *frame = Visible<TFEnvioEMails>();
+    ASSERT_NE(frame, nullptr);
+    frame->edDireccionCorreo->setFocus();
+    QTest::keyClicks(frame->edDireccionCorreo, QStringLiteral("cliente@destino.es"));
+    QTest::keyClick(frame->edDireccionCorreo, Qt::Key_Return);
+    const QString asunto = QStringLiteral("Pedido ") + Marca();
+    frame->asunto->setFocus();
+    QTest::keyClicks(frame->asunto, asunto);
+    QTest::keyClick(frame->asunto, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), frame->advREEmail);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) AS n FROM emails")), 0);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Le enviamos el pedido."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    Procesar();
+    EXPECT_EQ(Visible<TFEnvioEMails>(), nullptr) << Notificacion(frame).toStdString();
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM emails WHERE asunto = :a AND eliminado = 0"),
+                              {{QStringLiteral("a"), asunto}}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
 {
     const int cuenta = Cuenta(QStringLiteral("Ventas"), QStringLiteral("ventas@a.es"));
@@ -470,6 +502,90 @@ TEST_P(PantallasEnvioCorreo, EscapeEnLaIncidenciaPreguntaYConNoSigueConLoTeclead
     QTest::keyClick(dialogo->focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(dialogo->isVisible());
     EXPECT_EQ(dialogo->result(), int(QDialog::Rejected));
+}
+
+// Enter in "Asunto" goes on to the body, as mail programs do, and Enter
+// sends from nowhere; "Enviar Incidencia" and Ctrl+Enter (from the subject
+// or the body) send. Each request typed with real keys on the dialog shown.
+TEST_P(PantallasEnvioCorreo, EnLaIncidenciaIntroNoEnviaYSoloElBotonOControlIntroEnvian)
+{
+    Cuenta(QStringLiteral("Soporte propio"), QStringLiteral("tienda@a.es"), true);
+    {
+        QSettings ini(parametros.RutaConfigIni(), QSettings::IniFormat);
+        ini.setValue(kSeccionConfigIni + QLatin1Char('/') + kClaveEmailSoporte, QStringLiteral("soporte@corvena.es"));
+    }
+    TQorGestorCorreosElectronicos remitente(nullptr, &parametros);
+    remitente.PausaEntreCorreosMs = 0;
+    parametros.GestorCorreosElectronicos = &remitente;
+    enum class Donde { Asunto, Cuerpo, Cuenta, Boton };
+    struct Caso {
+        const char *nombre;
+        Donde donde;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        bool envia;
+    };
+    const Caso casos[] = {
+        {"intro en el asunto", Donde::Asunto, Qt::Key_Return, Qt::NoModifier, false},
+        {"intro del teclado numérico en el asunto", Donde::Asunto, Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"intro en el cuerpo", Donde::Cuerpo, Qt::Key_Return, Qt::NoModifier, false},
+        {"intro en la cuenta", Donde::Cuenta, Qt::Key_Return, Qt::NoModifier, false},
+        {"control+intro en el asunto", Donde::Asunto, Qt::Key_Return, Qt::ControlModifier, true},
+        {"control+intro del teclado numérico en el cuerpo", Donde::Cuerpo, Qt::Key_Enter,
+         Qt::ControlModifier | Qt::KeypadModifier, true},
+        {"el botón", Donde::Boton, Qt::Key_unknown, Qt::NoModifier, true},
+    };
+    QStringList enviados;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto dialogo = TFormularioBase::CrearFormulario<TFEnvioIncidencias>(&parametros);
+        dialogo->show();
+        dialogo->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo.get()));
+        const QString asunto = QStringLiteral("No imprime ") + Marca();
+        dialogo->asunto->setFocus();
+        QTest::keyClicks(dialogo->asunto, asunto);
+        QTest::keyClick(dialogo->asunto, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), dialogo->advREEmail);   // on to the body
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("La impresora no responde."));
+        switch (caso.donde) {
+        case Donde::Asunto: dialogo->asunto->setFocus(); break;
+        case Donde::Cuerpo: break;
+        case Donde::Cuenta: dialogo->ref_cuenta_correo->setFocus(); break;
+        case Donde::Boton: break;
+        }
+        if (caso.donde == Donde::Boton)
+            QTest::mouseClick(dialogo->tbAceptar, Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget(), caso.tecla, caso.modificadores);
+        Procesar();
+        EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) AS n FROM emails WHERE asunto = '%1'").arg(asunto)), caso.envia ? 1 : 0);
+        EXPECT_EQ(dialogo->isVisible(), !caso.envia);
+        EXPECT_EQ(dialogo->asunto->text(), asunto);
+        EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(QLatin1Char('|')).toStdString();
+        if (caso.envia) {
+            EXPECT_EQ(dialogo->result(), int(QDialog::Accepted));
+            enviados << asunto;
+        }
+    }
+    if (!MotivoSinServidorSMTP().isEmpty()) {
+        EXIGIR_SERVIDOR_SMTP();
+        return;
+    }
+    ASSERT_TRUE(remitente.EsperarInactivo(120000));
+    for (const QString &asunto : std::as_const(enviados)) {
+        const QList<QJsonObject> recibidos = CorreosRecibidos(asunto);
+        ASSERT_EQ(recibidos.size(), 1) << asunto.toStdString();
+        const QByteArray cuerpo = QByteArray::fromBase64(recibidos.first()
+                                                             .value(QStringLiteral("partes"))
+                                                             .toArray()
+                                                             .first()
+                                                             .toObject()
+                                                             .value(QStringLiteral("base64"))
+                                                             .toString()
+                                                             .toLatin1());
+        EXPECT_TRUE(cuerpo.contains("La impresora no responde.")) << cuerpo.toStdString();
+    }
 }
 
 TEST_P(PantallasEnvioCorreo, ElAcercaDeMuestraNombreYVersionYSusTextos)

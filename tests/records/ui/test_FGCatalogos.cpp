@@ -306,6 +306,74 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
     }
 }
 
+// From the keyboard, in every dialog of the pattern: Enter in the new-record
+// boxes inserts the record; Enter on the grid shows the row and Enter then
+// applies the change; leaving with a new record typed and not inserted asks
+// first ("No" keeps the typing, "Sí" leaves without storing it), and with
+// nothing typed it leaves without a word.
+TEST_P(Catalogos, IntroInsertaYAplicaYEscapePreguntaPorElRegistroTecleado)
+{
+    const auto teclear = [](TFGCatalogo &d, const QString &nombre, const QString &texto) {
+        auto *edit = qobject_cast<QLineEdit *>(d.Control(nombre));
+        ASSERT_NE(edit, nullptr) << nombre.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, texto);
+    };
+    const auto pulsar = [](TFGCatalogo &d, Qt::Key tecla) {
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, tecla);
+    };
+    for (const Caso &caso : CasosDelPatron()) {
+        SCOPED_TRACE(caso.nombre);
+        const QString tabla = QString::fromLatin1(caso.tabla);
+        const QString nombre = QString::fromLatin1(caso.nombre);
+        mensajes_.clear();
+        bool cerrado = false;
+        Abrir(nombre, [&](TFGCatalogo &d) {
+            pulsar(d, Qt::Key_Escape);
+            cerrado = !d.isVisible();
+        });
+        EXPECT_TRUE(cerrado);
+        EXPECT_EQ(mensajes_, QStringList());
+
+        bool cerradoTrasNo = true, cerradoTrasSi = false;
+        Abrir(nombre, [&](TFGCatalogo &d) {
+            for (auto it = caso.otros.cbegin(); it != caso.otros.cend(); ++it)
+                teclear(d, it.key(), it.value());
+            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+            pulsar(d, Qt::Key_Return);
+            const int uno = IdDe(tabla, QStringLiteral("Uno"));
+            EXPECT_GT(uno, 0);
+            EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QString());   // back to the start values
+
+            ASSERT_TRUE(IrA(d, QStringLiteral("Uno")));
+            d.dbgRegistros->setFocus();
+            pulsar(d, Qt::Key_Return);
+            EXPECT_TRUE(d.EnEdicion());
+            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno bis"));
+            pulsar(d, Qt::Key_Return);
+            EXPECT_FALSE(d.EnEdicion());
+            EXPECT_EQ(IdDe(tabla, QStringLiteral("Uno bis")), uno);
+
+            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Dos"));
+            mensajes_.clear();
+            respuestas_ = {false};
+            pulsar(d, Qt::Key_Escape);
+            EXPECT_EQ(mensajes_, QStringList{TFGCatalogo::kPreguntaCancelar});
+            cerradoTrasNo = !d.isVisible();
+            EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Dos"));
+            respuestas_ = {true};
+            pulsar(d, Qt::Key_Escape);
+            cerradoTrasSi = !d.isVisible();
+        });
+        EXPECT_FALSE(cerradoTrasNo);
+        EXPECT_TRUE(cerradoTrasSi);
+        EXPECT_EQ(IdDe(tabla, QStringLiteral("Dos")), 0);
+        EXPECT_EQ(Filas(tabla), 1);
+        EXPECT_TRUE(errores_.isEmpty()) << errores_.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_P(Catalogos, RejillaConSusColumnas)
 {
     Insertar(QStringLiteral("series"), {{QStringLiteral("descripcion"), QStringLiteral("A")}, {QStringLiteral("predeterminada"), 1}});

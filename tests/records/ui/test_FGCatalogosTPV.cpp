@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -54,6 +55,7 @@ protected:
             auto *caja = qobject_cast<QMessageBox *>(&d);
             ASSERT_NE(caja, nullptr);
             if (caja->standardButtons() & QMessageBox::Yes) {
+                preguntas_ << caja->text();
                 d.done(QMessageBox::Yes);
             } else {
                 errores_ << caja->text();
@@ -158,6 +160,7 @@ protected:
 
     TQorParametros parametros_;
     QStringList errores_;
+    QStringList preguntas_;   // every question, answered "Sí"
 };
 
 TEST_P(CatalogosTPV, MesasDeLocales)
@@ -395,6 +398,83 @@ TEST_P(CatalogosTPV, ArbolDeCategorias)
         EXPECT_EQ(Valor("SELECT count(*) FROM categorias").toInt(), 1);
         EXPECT_EQ(d.trvArticulosCategorias->topLevelItem(0)->childCount(), 0);
     });
+    EXPECT_TRUE(errores_.isEmpty()) << errores_.join('|').toStdString();
+}
+
+// From the keyboard in the point-of-sale dialogs, whose lists are filled
+// after the common set-up: opened and left at once asks nothing; a new
+// record begun (only a customer picked for a till) asks before it is
+// dropped; Enter stores the table and the category typed, Enter on a
+// category's node shows it and Enter applies the change.
+TEST_P(CatalogosTPV, IntroGuardaLoTecleadoYEscapePreguntaAntesDeDejarlo)
+{
+    const int empresa = Fila("empresas", {{"nombre", "MI TIENDA"}});
+    Fila("usuarios_empresas", {{"ref_usuario", 7}, {"ref_empresa", empresa}});
+    parametros_.idEmpresa = empresa;
+    const int terraza = Fila("locales", {{"descripcion", "TERRAZA"}});
+    const int cliente = Fila("clientes", {{"nombre", "CLIENTE CONTADO"}});
+    const auto pulsar = [](QWidget &d, Qt::Key tecla) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, tecla); };
+    const auto teclear = [](TFGCatalogo &d, const QString &nombre, const QString &texto) {
+        auto *edit = qobject_cast<QLineEdit *>(d.Control(nombre));
+        ASSERT_NE(edit, nullptr) << nombre.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, texto);
+    };
+
+    for (const char *nombre : {"FGTPVCajas", "FGMesasLocales", "FGImpresorasTickets", "FGImpresorasComandas",
+                               "FGArticulosCategorias"}) {
+        SCOPED_TRACE(nombre);
+        preguntas_.clear();
+        bool cerrado = false;
+        Abrir<TFGCatalogo>(QString::fromLatin1(nombre), [&](TFGCatalogo &d) {
+            pulsar(d, Qt::Key_Escape);
+            cerrado = !d.isVisible();
+        });
+        EXPECT_TRUE(cerrado);
+        EXPECT_EQ(preguntas_, QStringList());
+    }
+
+    preguntas_.clear();
+    bool cerrado = false;
+    Abrir<TFGTPVCajas>("FGTPVCajas", [&](TFGTPVCajas &d) {
+        QTimer::singleShot(0, [&] {
+            auto *selector = qobject_cast<TFSelCliente *>(QApplication::activeModalWidget());
+            ASSERT_NE(selector, nullptr);
+            emit selector->RegistroDevuelto(cliente, QStringLiteral("CLIENTE CONTADO"));
+            selector->done(0);
+        });
+        d.tbBuscarClientes->click();
+        pulsar(d, Qt::Key_Escape);
+        cerrado = !d.isVisible();
+    });
+    EXPECT_EQ(preguntas_, QStringList{TFGCatalogo::kPreguntaCancelar});
+    EXPECT_TRUE(cerrado);
+    EXPECT_EQ(Valor("SELECT count(*) FROM tpv_cajas").toInt(), 0);
+
+    Abrir<TFGMesasLocales>("FGMesasLocales", [&](TFGMesasLocales &d) {
+        Elegir(d, "ref_local", terraza);
+        teclear(d, "descripcion", "MESA 7");
+        pulsar(d, Qt::Key_Return);
+        EXPECT_EQ(d.Texto("descripcion"), QString());
+    });
+    EXPECT_EQ(Valor("SELECT ref_local FROM locales_mesas WHERE descripcion = :d", {{"d", "MESA 7"}}).toInt(), terraza);
+
+    Abrir<TFGArticulosCategorias>("FGArticulosCategorias", [&](TFGArticulosCategorias &d) {
+        teclear(d, "descripcion", "Bebidas");
+        pulsar(d, Qt::Key_Return);
+        ASSERT_EQ(d.trvArticulosCategorias->topLevelItemCount(), 1);
+        d.trvArticulosCategorias->setCurrentItem(d.trvArticulosCategorias->topLevelItem(0));
+        d.trvArticulosCategorias->setFocus();
+        pulsar(d, Qt::Key_Return);
+        ASSERT_TRUE(d.EnEdicion());
+        EXPECT_EQ(d.Texto("descripcion"), QStringLiteral("Bebidas"));
+        teclear(d, "descripcion", "Vinos");
+        pulsar(d, Qt::Key_Return);
+        EXPECT_FALSE(d.EnEdicion());
+    });
+    EXPECT_EQ(Valor("SELECT descripcion FROM categorias").toString(), QStringLiteral("Vinos"));
+    EXPECT_EQ(Valor("SELECT count(*) FROM categorias").toInt(), 1);
     EXPECT_TRUE(errores_.isEmpty()) << errores_.join('|').toStdString();
 }
 

@@ -14,11 +14,13 @@
 #include "uFSelProveedor.h"
 #include "uMuestraFrame.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -216,6 +218,36 @@ TEST_P(SelectorTercero, IntroSeleccionaLaFilaActualTrasAplicarElFiltroPendiente)
             EXPECT_EQ(Devuelto.IdRegistro, ids.value(QString::fromUtf8(caso.elegido)));
             EXPECT_EQ(Devuelto.Descripcion, QString::fromUtf8(caso.elegido));
         }
+    });
+}
+
+// Opened by the launcher as the document pages open it, the picker has the
+// focus in "Nombre": a name typed at once filters, and Enter takes the row
+// it leaves, not the first one listed.
+TEST_P(SelectorTercero, SeAbreEnNombreYLoTecleadoAlMomentoEligeEseRegistro)
+{
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        Insertar(tipo, QStringLiteral("Abadía Ebro"));
+        const int ana = Insertar(tipo, QStringLiteral("Ana García"));
+        Devuelto = {99, QStringLiteral("anterior")};
+        QString enFoco, primeraFila;
+        QTimer::singleShot(0, [&] {
+            auto *selector = qobject_cast<TFSelTercero *>(QApplication::activeModalWidget());
+            ASSERT_NE(selector, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(selector));
+            QWidget *foco = QApplication::focusWidget();
+            enFoco = foco ? foco->objectName() : QString();
+            primeraFila = Nombres(tipo, *selector).value(0);
+            QTest::keyClicks(foco ? foco : selector, QStringLiteral("Ana"));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : selector, Qt::Key_Return);
+            if (selector->isVisible())
+                selector->done(0);
+        });
+        EXPECT_TRUE(MuestraForm(&Parametros, QString::fromLatin1(tipo.Formulario), {}, AnotarDevuelto()));
+        EXPECT_EQ(primeraFila, QStringLiteral("Abadía Ebro"));
+        EXPECT_EQ(enFoco, QStringLiteral("nombre"));
+        EXPECT_EQ(Devuelto.IdRegistro, ana);
+        EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Ana García"));
     });
 }
 
