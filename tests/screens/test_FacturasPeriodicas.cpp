@@ -4,6 +4,7 @@
 // its next date moved on by its periodicity.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorHFacturacionAutomatica.h"
@@ -21,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>

@@ -4,6 +4,7 @@
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGImpuestos.h"
 #include "QorMemTable.h"
@@ -13,7 +14,6 @@
 #include "uMuestraFrame.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
