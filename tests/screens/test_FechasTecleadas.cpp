@@ -177,6 +177,25 @@ TEST_P(FechaTecleadaFactura, CtrlA) { ProbarEntrada(TEntradaFecha::CtrlA); }
 TEST_P(FechaTecleadaFactura, Tab) { ProbarEntrada(TEntradaFecha::Tab); }
 TEST_P(FechaTecleadaFactura, ShiftTab) { ProbarEntrada(TEntradaFecha::ShiftTab); }
 
+// Printing goes with the header as shown, so a text that is no date stops it
+// there, as it stops the save: nothing is printed with the box's old date.
+TEST_P(FechaTecleadaFactura, ImprimirConUnaFechaQueNoEsFechaSeRehusa)
+{
+    cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
+    QPointer<TFGFacturas> pagina = FacturaNueva();
+    ASSERT_TRUE(pagina);
+    TQorCajaFecha *fecha = pagina->PestanyaCabecera->fecha;
+    pagina->GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2026, 12, 14));
+    EntrarEnLaFecha(fecha, TEntradaFecha::ClicDia);
+    TeclearEnElFoco(QStringLiteral("31/02/2026"));
+    QTest::mouseClick(pagina->tbImprimir, Qt::LeftButton);
+    Procesar();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+    EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2026, 12, 14));
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(FechaTecleadaFactura);
 
 class FechaTecleadaListaFacturas : public PruebaFacturas {
