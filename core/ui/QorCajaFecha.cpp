@@ -5,7 +5,6 @@
 #include "uFormularioBase.h"
 #include "uFrmBase.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
