@@ -177,6 +177,36 @@ TEST_P(FechaTecleadaFactura, CtrlA) { ProbarEntrada(TEntradaFecha::CtrlA); }
 TEST_P(FechaTecleadaFactura, Tab) { ProbarEntrada(TEntradaFecha::Tab); }
 TEST_P(FechaTecleadaFactura, ShiftTab) { ProbarEntrada(TEntradaFecha::ShiftTab); }
 
+// Saved from the keyboard, the focus still in the box: the save reads what
+// is typed (the date, or the refusal), as leaving the box would.
+TEST_P(FechaTecleadaFactura, ConCtrlSLaFechaTecleadaSeLeeAlGuardar)
+{
+    cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
+    for (const char *texto : {"31/02/2026", "10/10/2026"}) {
+        SCOPED_TRACE(texto);
+        QPointer<TFGFacturas> pagina = FacturaNueva();
+        ASSERT_TRUE(pagina);
+        TQorCajaFecha *fecha = pagina->PestanyaCabecera->fecha;
+        EntrarEnLaFecha(fecha, TEntradaFecha::ClicDia);
+        TeclearEnElFoco(QString::fromLatin1(texto));
+        QTest::keyClick(Foco(), Qt::Key_S, Qt::ControlModifier);
+        // The button's shortcut presses it and clicks it a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pagina || !pagina->tbAceptar->isDown(); }));
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (QByteArray(texto) == "31/02/2026") {
+            ASSERT_TRUE(pagina);
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+            EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
+            CerrarPaginas();
+            continue;
+        }
+        ASSERT_FALSE(pagina);
+        EXPECT_EQ(FechaGuardada(Devuelto.IdRegistro), QDate(2026, 10, 10));
+    }
+    EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), 1);
+}
+
 // Printing goes with the header as shown, so a text that is no date stops it
 // there, as it stops the save: nothing is printed with the box's old date.
 TEST_P(FechaTecleadaFactura, ImprimirConUnaFechaQueNoEsFechaSeRehusa)
