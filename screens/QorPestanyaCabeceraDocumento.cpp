@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,7 +42,7 @@ TQorPestanyaCabeceraDocumento::TQorPestanyaCabeceraDocumento(QWidget *padre) : Q
     CrearMenus();
     connect(tbBuscarClientes, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::BuscarParte);
     connect(ref_empresa, &QComboBox::currentIndexChanged, this, &TQorPestanyaCabeceraDocumento::EmpresaCambiada);
-    connect(fecha, &QDateEdit::dateChanged, this, &TQorPestanyaCabeceraDocumento::FechaCambiada);
+    connect(fecha, &TQorCajaFecha::dateChanged, this, &TQorPestanyaCabeceraDocumento::FechaCambiada);
     connect(tbInsertarMesa, &QToolButton::clicked, this, &TQorPestanyaCabeceraDocumento::SeleccionarMesas);
 }
 

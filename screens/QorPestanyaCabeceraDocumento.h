@@ -14,12 +14,13 @@
 // What needs more than this tab (a dialog, another page, the lines' tax
 // rates) it asks of the page through its signals.
 
+#include "QorCajaFecha.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -41,7 +42,7 @@ public:
     explicit TQorPestanyaCabeceraDocumento(QWidget *padre);
 
     TQorComboBox *ref_empresa = nullptr, *ref_serie = nullptr, *tipo_descuento = nullptr;
-    QDateEdit *fecha = nullptr;
+    TQorCajaFecha *fecha = nullptr;
     QLineEdit *codigo = nullptr, *ref_cliente = nullptr, *cliente_nombre = nullptr, *comensales = nullptr,
               *porcentaje_retencion = nullptr, *EdImporte_Retencion = nullptr, *porcentaje_descuento = nullptr,
               *importe_descuento = nullptr;

@@ -11,7 +11,6 @@
 #include "QorTeclasDialogo.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -162,7 +161,7 @@ void TFGExportaciones::InicializaForm()
         tipo_fecha->AddRegistro(QStringLiteral("Otra fecha"), 1, false);
         tipo_fecha->PosicionaEnRegistro(1);
     }
-    fecha_registro_destino->setDateTime(Parametros->GetFechaHoraServer());
+    fecha_registro_destino->setDate(Parametros->GetFechaHoraServer().date());
     tipo_fechaChange();
 
     GestorExportaciones = std::make_unique<TQorGestorExportaciones>(nullptr, Parametros);
@@ -185,7 +184,7 @@ void TFGExportaciones::tbExportarClick()
 {
     if (!DatosRegistrosAExportar || !GestorExportaciones)
         return;
-    if (!MuestraSuFecha(fecha_registro_destino)) {
+    if (!fecha_registro_destino->LeerTexto()) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha_registro_destino->isEnabled())
             fecha_registro_destino->setFocus();

@@ -11,7 +11,7 @@
 #include <memory>
 
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -34,7 +34,7 @@ public:
     TQorComboBox *cbDestinoExportacion = nullptr, *tipo_fecha = nullptr;
     QCheckBox *cbLineaInformacionOrigen = nullptr, *cbAgruparPorCliente = nullptr,
               *cbUnaLineaPorRegistroDeOrigen = nullptr;
-    QDateEdit *fecha_registro_destino = nullptr;
+    TQorCajaFecha *fecha_registro_destino = nullptr;
     QPushButton *tbExportar = nullptr, *tbCancelarProcesoExportacion = nullptr;
     QLabel *lbProcesoExportacion = nullptr;
     QProgressBar *spbProgresoExportacion = nullptr;

@@ -14,7 +14,6 @@
 #include "uMuestraFrame.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -143,7 +142,7 @@ void TFGRecibos::InicializaForm()
     }
     edImporte->setText(GRegistro->Datos().SImporte_Neto.SValor);
     edImportePendiente->setText(GRegistro->Datos().SImporte_Pendiente_Cobrar.SValor);
-    fecha->setDateTime(Parametros->GetFechaHoraServer());
+    fecha->setDate(Parametros->GetFechaHoraServer().date());
     Importe_recibo->setText(GRegistro->Datos().SImporte_Pendiente_Cobrar.SValor);
     if (const auto *provision = qobject_cast<TQorDatosProvision *>(t.Objeto2)) {
         fecha->setDate(provision->Fecha);
@@ -188,7 +187,7 @@ void TFGRecibos::tbAceptarClick()
 {
     if (!GRegistro)
         return;
-    if (!MuestraSuFecha(fecha)) {
+    if (!fecha->LeerTexto()) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha->isEnabled())
             fecha->setFocus();
@@ -309,7 +308,7 @@ void TFGCobros::InicializaForm()
         cbAccionPago->PosicionaEnRegistro(-1);
     }
     cbAccionPagoChange();
-    fecha->setDateTime(Parametros->GetFechaHoraServer());
+    fecha->setDate(Parametros->GetFechaHoraServer().date());
     if (!HRegistros) {
         tbAceptar->setEnabled(false);
         pnlBase->setEnabled(false);
@@ -325,7 +324,7 @@ void TFGCobros::tbAceptarClick()
 {
     if (!HRegistros)
         return;
-    if (!MuestraSuFecha(fecha)) {
+    if (!fecha->LeerTexto()) {
         MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
         if (fecha->isEnabled())
             fecha->setFocus();

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-class QDateEdit;
+class TQorCajaFecha;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,7 +39,7 @@ public:
     QLabel *lbPagador = nullptr;
     QLineEdit *Importe_recibo = nullptr, *Numero_Documento = nullptr;
     QPlainTextEdit *Concepto = nullptr;
-    QDateEdit *fecha = nullptr;
+    TQorCajaFecha *fecha = nullptr;
     TQorComboBox *ref_forma_pago = nullptr;
 
     void Importe_reciboExit();
@@ -71,7 +71,7 @@ public:
     TQorComboBox *cbAccionPago = nullptr;
     QWidget *pnlDetallesPago = nullptr;
     QPlainTextEdit *Concepto = nullptr;
-    QDateEdit *fecha = nullptr;
+    TQorCajaFecha *fecha = nullptr;
     TQorComboBox *ref_forma_pago = nullptr;
     QLineEdit *Numero_Documento = nullptr;
     // One line per document of the last run: its code and what happened.

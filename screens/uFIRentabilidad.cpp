@@ -18,7 +18,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateEdit>
 #include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
@@ -453,8 +452,8 @@ TFIRentabilidad::TFIRentabilidad(TQorParametros *parametro) : TFrFrmBase(paramet
     };
     connect(ref_empresa, qOverload<int>(&QComboBox::currentIndexChanged), this, recargar);
     connect(agrupar_por, qOverload<int>(&QComboBox::currentIndexChanged), this, recargar);
-    connect(desdefecha, &QDateEdit::dateChanged, this, recargar);
-    connect(hastafecha, &QDateEdit::dateChanged, this, recargar);
+    connect(desdefecha, &TQorCajaFecha::dateChanged, this, recargar);
+    connect(hastafecha, &TQorCajaFecha::dateChanged, this, recargar);
 }
 
 TFIRentabilidad::~TFIRentabilidad() = default;

@@ -15,7 +15,7 @@
 #include <memory>
 
 class QChartView;
-class QDateEdit;
+class TQorCajaFecha;
 class QLabel;
 class TQorCargaComboBox;
 class TQorComboBox;
@@ -36,7 +36,7 @@ public:
     TQorCargaComboBox *CargaComboBox = nullptr;
     QLabel *lbTitulo = nullptr, *lbNota = nullptr;
     TQorComboBox *ref_empresa = nullptr, *agrupar_por = nullptr;
-    QDateEdit *desdefecha = nullptr, *hastafecha = nullptr;
+    TQorCajaFecha *desdefecha = nullptr, *hastafecha = nullptr;
     QChartView *chEvolucionRentabilidad = nullptr, *chRentabilidadTotal = nullptr, *chGastosPorTipo = nullptr;
 
     // The three charts again with the filters as they are.

@@ -1,5 +1,6 @@
 #include "uFrHFacturacionAutomatica.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -10,7 +10,7 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -39,7 +39,7 @@ public:
     QLineEdit *codigo = nullptr, *cliente_nombre = nullptr, *exportado = nullptr, *exportado_2 = nullptr;
     QCheckBox *cbMostrarAlbaranes = nullptr, *cbMostrarPresupuestos = nullptr, *cbMostrarFacturasPeriodicas = nullptr,
               *fecha = nullptr;
-    QDateEdit *hastafecha = nullptr;
+    TQorCajaFecha *hastafecha = nullptr;
     QWidget *pnlTotales = nullptr;
 
     // "Facturar": the ticked rows to the conversion dialog.

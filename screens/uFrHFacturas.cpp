@@ -1,5 +1,6 @@
 #include "uFrHFacturas.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -18,7 +18,7 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -85,7 +85,7 @@ public:
     QLineEdit *cobrado = nullptr, *cobrado_2 = nullptr;   // hidden: the state filter's two values
     QGroupBox *gbFecha = nullptr;
     QCheckBox *fecha = nullptr;
-    QDateEdit *desdefecha = nullptr, *hastafecha = nullptr;
+    TQorCajaFecha *desdefecha = nullptr, *hastafecha = nullptr;
     QToolButton *tbQuitarFiltros = nullptr, *tbImprimir = nullptr, *tbInsertarRegistro = nullptr;
     QWidget *pnlImpresion = nullptr;
     QToolButton *tbImprimeFactura = nullptr, *tbImprimeListado = nullptr;

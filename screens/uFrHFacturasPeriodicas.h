@@ -18,7 +18,7 @@ public:
     QGroupBox *gbVencimiento = nullptr;
     QCheckBox *cbVencimiento = nullptr;
     QLineEdit *vencimiento = nullptr;   // hidden: "1" while the due-date limit is on
-    QDateEdit *hastafecha_vencimiento = nullptr;
+    TQorCajaFecha *hastafecha_vencimiento = nullptr;
     QAction *acExportar = nullptr;
 
     virtual void ExportarClick();

@@ -1,5 +1,6 @@
 #include "uFrICajasDiarias.h"
 
+#include "QorCajaFecha.h"
 #include "QorCargaComboBox.h"
 #include "QorComboBox.h"
 #include "QorFrameListadoWidgets.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

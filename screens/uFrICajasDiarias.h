@@ -8,7 +8,7 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -30,7 +30,7 @@ public:
 
     TQorComboBox *ref_empresa = nullptr;
     QCheckBox *fecha = nullptr;
-    QDateEdit *fechadesde = nullptr, *fechahasta = nullptr;
+    TQorCajaFecha *fechadesde = nullptr, *fechahasta = nullptr;
     QPushButton *btnImprimirListado = nullptr, *btnActualizar = nullptr;
     QLineEdit *edTotalBaseVentas = nullptr, *edTotalIVAVentas = nullptr, *edTotalNetoVentas = nullptr,
               *edTotalBeneficiosVentas = nullptr, *edTotalBaseGastos = nullptr, *edTotalIVAGastos = nullptr,

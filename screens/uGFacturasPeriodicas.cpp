@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,7 +44,7 @@ TQorDescripcionDocumento DescripcionFacturaPeriodica()
 
 // A titled box with a check box and its date (hidden until ticked).
 QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titulo, QCheckBox *&casilla,
-                         const char *nombreCasilla, QDateEdit *&fecha, const char *nombreFecha)
+                         const char *nombreCasilla, TQorCajaFecha *&fecha, const char *nombreFecha)
 {
     auto *grupo = ControlNombrado<QGroupBox>(padre, nombre);
     grupo->setTitle(titulo);
@@ -114,8 +113,8 @@ QList<QWidget *> TFGFacturasPeriodicas::CrearControlesPropios(QWidget *padre, QG
     connect(periodicidad, &QComboBox::currentIndexChanged, this, &TFGFacturasPeriodicas::periodicidadChange);
     connect(finalizado, &QCheckBox::clicked, this, &TFGFacturasPeriodicas::finalizadoClick);
     connect(vencimiento, &QCheckBox::clicked, this, &TFGFacturasPeriodicas::vencimientoClick);
-    for (QDateEdit *f : {fecha_autorizacion, fecha_fin, fecha_vencimiento})
-        connect(f, &QDateEdit::dateChanged, this, &TFGFacturasPeriodicas::OtraFechaCambiada);
+    for (TQorCajaFecha *f : {fecha_autorizacion, fecha_fin, fecha_vencimiento})
+        connect(f, &TQorCajaFecha::dateChanged, this, &TFGFacturasPeriodicas::OtraFechaCambiada);
     return {fecha_autorizacion, periodicidad, dia_remesa, finalizado, fecha_fin, vencimiento, fecha_vencimiento};
 }
 
@@ -201,9 +200,9 @@ bool TFGFacturasPeriodicas::ComprobarDatosPropios()
         FallaComprobacion(QStringLiteral("Debe seleccionar una periodicidad"), periodicidad);
         return false;
     }
-    // The next invoice's date and the end's.
-    for (QDateEdit *f : {PestanyaCabecera->fecha, fecha_fin}) {
-        if (!MuestraSuFecha(f)) {
+    // Every date the document stores, each as shown.
+    for (TQorCajaFecha *f : {PestanyaCabecera->fecha, fecha_fin, fecha_autorizacion, fecha_vencimiento}) {
+        if (!f->LeerTexto()) {
             FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }

@@ -11,7 +11,7 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +23,7 @@ class TFGFacturasPeriodicas : public TFGMaestroDetalle {
 public:
     explicit TFGFacturasPeriodicas(TQorParametros *parametro);
 
-    QDateEdit *fecha_autorizacion = nullptr, *fecha_fin = nullptr, *fecha_vencimiento = nullptr;
+    TQorCajaFecha *fecha_autorizacion = nullptr, *fecha_fin = nullptr, *fecha_vencimiento = nullptr;
     TQorComboBox *periodicidad = nullptr;
     QLabel *lbDia_Remesa = nullptr;
     QLineEdit *dia_remesa = nullptr;

@@ -1,13 +1,11 @@
 #include "uGGastosPeriodicos.h"
 
-#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorTipoGastoDocumento.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -71,17 +69,6 @@ void TFGGastosPeriodicos::InicializaFrame()
         PestanyaCabecera->ref_empresa->setEnabled(false);   // a saved one keeps its company
         TipoGasto->Cargar(CargaComboBox, GMaestroDetalle->Datos().IRef_Tipo_Registro.IValor);
     }
-}
-
-bool TFGGastosPeriodicos::ComprobarDatosPropios()
-{
-    if (!TFGFacturasPeriodicas::ComprobarDatosPropios())
-        return false;
-    if (!MuestraSuFecha(fecha_autorizacion)) {
-        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
-        return false;
-    }
-    return true;
 }
 
 void TFGGastosPeriodicos::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento)

@@ -24,6 +24,5 @@ protected:
     QList<QWidget *> CrearControlesPropios(QWidget *padre, QGridLayout *rejilla, int fila) override;
     void CargarCombosPropios() override;
     void PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento) override;
-    bool ComprobarDatosPropios() override;
     void InicializaFrame() override;
 };

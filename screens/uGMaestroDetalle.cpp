@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -390,7 +389,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(descripcion_.TextoSinCliente, cabecera.cliente_nombre);
         return;
     }
-    if (!MuestraSuFecha(cabecera.fecha)) {
+    if (!cabecera.fecha->LeerTexto()) {
         FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
         return;
     }
@@ -425,6 +424,11 @@ void TFGMaestroDetalle::tbAceptarClick()
 bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
 {
     const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
+    // Nothing goes on (saved, printed, paid) with a date other than the one shown.
+    if (!cabecera.fecha->LeerTexto()) {
+        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
+        return false;
+    }
     // The number of diners is a whole number or the save stops.
     bool esNumero = false;
     const int numeroComensales = cabecera.comensales->text().trimmed().toInt(&esNumero);

@@ -9,7 +9,6 @@
 #include "QorPiezasPaginaDocumento.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +35,7 @@ TQorDescripcionDocumento DescripcionPresupuesto()
     return d;
 }
 
-QDateEdit *Fecha(QWidget *padre, const char *nombre)
+TQorCajaFecha *Fecha(QWidget *padre, const char *nombre)
 {
     auto *fecha = ControlNombrado<TQorCajaFecha>(padre, nombre);
     fecha->hide();
@@ -117,8 +116,8 @@ void TFGPresupuestos::finalizadoClick()
 
 bool TFGPresupuestos::ComprobarDatosPropios()
 {
-    for (QDateEdit *f : {fecha_autorizacion, fecha_fin}) {
-        if (!MuestraSuFecha(f)) {
+    for (TQorCajaFecha *f : {fecha_autorizacion, fecha_fin}) {
+        if (!f->LeerTexto()) {
             FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
             return false;
         }

@@ -8,7 +8,7 @@
 #include "uGMaestroDetalle.h"
 
 class QCheckBox;
-class QDateEdit;
+class TQorCajaFecha;
 class QLineEdit;
 class TQorComboBox;
 
@@ -19,7 +19,7 @@ public:
 
     QLineEdit *calc_descripcion_exportado = nullptr;
     TQorComboBox *autorizado = nullptr;
-    QDateEdit *fecha_autorizacion = nullptr, *fecha_fin = nullptr;
+    TQorCajaFecha *fecha_autorizacion = nullptr, *fecha_fin = nullptr;
     QCheckBox *finalizado = nullptr;
 
     // A decision on a quote still pending is dated today; the date shows

@@ -99,6 +99,10 @@ QDateTime TQorValor::ComoFechaHora(const QVariant &valor)
     const auto h = soloHora.match(texto);
     if (h.hasMatch())
         return QDateTime(QDate(1899, 12, 30), QTime(h.captured(1).toInt(), h.captured(2).toInt(), h.captured(3).toInt()));
+    // The short form the program writes, "dd/mm/yyyy" (or "dd/mm" of this
+    // year); a number or any text without "/" is no stored date.
+    if (!texto.contains(QLatin1Char('/')))
+        return {};
     const QDate corta = TextoAFecha(texto);
     return corta.isValid() ? QDateTime(corta, QTime(0, 0)) : QDateTime();
 }

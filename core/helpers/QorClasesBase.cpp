@@ -358,23 +358,32 @@ QDate IncrementarFecha(int cantidad, int tipo, int dia, const QDate &fecha)
     return IncrementarFecha(cantidad, tipo, dia, QDateTime(fecha, QTime(0, 0))).date();
 }
 
-QDate TextoAFecha(const QString &texto)
+QDate TextoAFecha(const QString &texto, const QDate &referencia)
 {
-    static const QRegularExpression patron(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})(?:/(\\d{1,4}))?\\s*$"));
+    // d[/m[/aa|/aaa|/aaaa]], the same separator throughout.
+    static const QRegularExpression patron(
+        QStringLiteral("^\\s*(\\d{1,2})(?:([/.-])(\\d{1,2})(?:\\2(\\d{2,4}))?)?\\s*$"));
     const auto m = patron.match(texto);
     if (!m.hasMatch())
         return {};
-    const int actual = QDate::currentDate().year();
-    int anyo = m.captured(3).isEmpty() ? actual : m.captured(3).toInt();
-    if (!m.captured(3).isEmpty() && m.captured(3).size() <= 2) {
+    const int dia = m.captured(1).toInt();
+    const bool conMes = !m.captured(3).isEmpty();
+    const bool conAnyo = !m.captured(4).isEmpty();
+    if (!conAnyo && !referencia.isValid())
+        return {};
+    const int mes = conMes ? m.captured(3).toInt() : referencia.month();
+    int anyo = conAnyo ? m.captured(4).toInt() : referencia.year();
+    if (conAnyo && m.captured(4).size() == 2) {
         // Two-digit years fall within fifty years either side of today.
-        const int desde = actual - 50;
+        const int desde = QDate::currentDate().year() - 50;
         anyo += desde / 100 * 100;
         if (anyo < desde)
             anyo += 100;
     }
-    return QDate(anyo, m.captured(2).toInt(), m.captured(1).toInt());
+    return QDate(anyo, mes, dia);
 }
+
+QDate TextoAFecha(const QString &texto) { return TextoAFecha(texto, QDate::currentDate()); }
 
 bool EsFechaValida(const QString &texto) { return TextoAFecha(texto).isValid(); }
 

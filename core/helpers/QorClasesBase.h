@@ -63,7 +63,15 @@ QString FechaHoraATexto(int tipo, bool conSegundos, const QDateTime &valor);
 QDateTime IncrementarFecha(int cantidad, int tipo, int dia, const QDateTime &fecha);
 QDate IncrementarFecha(int cantidad, int tipo, int dia, const QDate &fecha);
 bool EsFechaValida(const QString &texto);
-// Reads "dd/mm/yyyy" under the fixed formats; an invalid QDate when it does not convert.
+// The one way the program reads a date a person writes (the date box, the
+// controls bound to a date, the filters): "d/m/aaaa"; "d/m/aa", whose year
+// falls within fifty years either side of today; "d/m" and a day alone "d",
+// whose missing month and year are those of `referencia`. "-" or "." may
+// stand for "/" (the same one throughout); blanks around are ignored. A
+// three-digit year is taken as written. An invalid QDate when the text is no
+// date: an impossible one ("31/02/2026") is never moved to another day.
+QDate TextoAFecha(const QString &texto, const QDate &referencia);
+// The same, completing a day or a day and a month from today.
 QDate TextoAFecha(const QString &texto);
 // Writes a date as "dd/mm/yyyy".
 QString FechaCortaATexto(const QDate &fecha);

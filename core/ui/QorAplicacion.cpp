@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorGuardaPegado.h"
+#include "QorRuedaConFoco.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -52,6 +53,7 @@ TQorAplicacion::TQorAplicacion(int &argc, char **argv) : QApplication(argc, argv
 {
     CargarTraduccionesQt(*this);
     installEventFilter(new TQorGuardaPegado(this));
+    installEventFilter(new TQorRuedaConFoco(this));
 }
 
 bool TQorAplicacion::notify(QObject *receptor, QEvent *evento)

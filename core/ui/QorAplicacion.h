@@ -3,7 +3,9 @@
 // colour) speak Spanish, and an exception that escapes an event handler or a
 // slot is shown to the user instead of ending the program with the unsaved
 // work in it. A paste of an empty clipboard into a multi-line box does
-// nothing, where Qt 6.4 would end the program (QorGuardaPegado.h).
+// nothing, where Qt 6.4 would end the program (QorGuardaPegado.h). The wheel
+// changes a combo, number or date box only while it has the focus
+// (QorRuedaConFoco.h).
 
 #include <QApplication>
 #include <QString>

@@ -6,7 +6,6 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,8 +149,8 @@ bool TQorBarraFiltros::ActualizarPeriodos()
 {
     bool movido = false;
     for (PeriodoSeguido &p : periodos_) {
-        QDateEdit *desde = p.Grupo.Desde;
-        QDateEdit *hasta = p.Grupo.Hasta;
+        TQorCajaFecha *desde = p.Grupo.Desde;
+        TQorCajaFecha *hasta = p.Grupo.Hasta;
         const bool intactas = hasta->date() == p.Puesto.second && (!desde || desde->date() == p.Puesto.first);
         if (!intactas)
             continue;
@@ -206,8 +205,8 @@ void TQorBarraFiltros::Vigilar(QWidget *control, TQorEfectoFiltro efecto, TQorAl
         connect(c, &QComboBox::currentIndexChanged, this, avisar);
     else if (auto *k = qobject_cast<QCheckBox *>(control))
         connect(k, &QCheckBox::toggled, this, avisar);
-    else if (auto *d = qobject_cast<QDateEdit *>(control))
-        connect(d, &QDateEdit::dateChanged, this, avisar);
+    else if (auto *d = qobject_cast<TQorCajaFecha *>(control))
+        connect(d, &TQorCajaFecha::dateChanged, this, avisar);
     if (!reglas_.contains(control))
         orden_ << control;
     reglas_[control].AlQuitar = alQuitar;
@@ -246,7 +245,7 @@ void TQorBarraFiltros::QuitarFiltros()
                 q->setCurrentIndex(0);
         } else if (auto *k = qobject_cast<QCheckBox *>(control.data())) {
             k->setChecked(defecto && regla.Defecto.toBool());
-        } else if (auto *d = qobject_cast<QDateEdit *>(control.data())) {
+        } else if (auto *d = qobject_cast<TQorCajaFecha *>(control.data())) {
             if (defecto)
                 d->setDate(regla.Defecto.toDate());
         }

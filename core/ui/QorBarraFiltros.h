@@ -12,6 +12,8 @@
 // timer listens); QuitarFiltros puts the controls back without emitting it.
 
 #include <QDate>
+#include "QorCajaFecha.h"
+
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -22,7 +24,6 @@
 
 class QBoxLayout;
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,8 +59,8 @@ struct TQorComboEstado {
 struct TQorGrupoFecha {
     QGroupBox *Grupo = nullptr;
     QCheckBox *Casilla = nullptr;
-    QDateEdit *Desde = nullptr;
-    QDateEdit *Hasta = nullptr;
+    TQorCajaFecha *Desde = nullptr;
+    TQorCajaFecha *Hasta = nullptr;
 };
 
 class TQorBarraFiltros : public QWidget {

@@ -1,230 +1,87 @@
 #include "QorCajaFecha.h"
 
 #include "QorClasesBase.h"
+#include "QorTiraNotificacion.h"
 #include "uFormularioBase.h"
 #include "uFrmBase.h"
 
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QSignalBlocker>
+#include <QScreen>
+#include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
-const QString kFormato = QStringLiteral("dd/MM/yyyy");
-constexpr int kLargoFecha = 10; // dd/MM/yyyy
+// What a key adds to the text, when it is a character typed alone (Shift
+// and the keypad allowed); a null QChar otherwise.
+QChar CaracterTecleado(const QKeyEvent &tecla)
+{
+    const bool soloTexto = (tecla.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    return soloTexto && tecla.text().size() == 1 ? tecla.text().at(0) : QChar();
+}
 
-bool EsSeparador(QChar c) { return c == u'/' || c == u'-' || c == u'.'; }
+bool EsFlechaVertical(const QKeyEvent &tecla)
+{
+    return (tecla.key() == Qt::Key_Up || tecla.key() == Qt::Key_Down) &&
+           (tecla.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
-// Pressed alone before a combination (Shift for the "/" of many keyboards,
-// Ctrl for Ctrl+S): they do nothing to what is typed.
-bool EsSoloModificador(int tecla)
+bool AbreCalendario(const QKeyEvent &tecla)
+{
+    return (tecla.key() == Qt::Key_F4 && tecla.modifiers() == Qt::NoModifier) ||
+           (tecla.key() == Qt::Key_Down && (tecla.modifiers() & Qt::AltModifier));
+}
+
+// The keys after which the text is edited where the cursor is.
+bool EsTeclaDeEdicion(int tecla)
 {
     switch (tecla) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock: return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
     default: return false;
     }
 }
 
-} // namespace
-
-TQorCajaFecha::TQorCajaFecha(QWidget *padre) : QDateEdit(padre)
+// Leaving for a moment (the calendar, another window) is not leaving the box.
+bool SoloUnMomento(Qt::FocusReason razon)
 {
-    setDisplayFormat(kFormato);
-    setCalendarPopup(true);
+    return razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason;
 }
 
-bool TQorCajaFecha::Escribiendo() const { return escribiendo_ && lineEdit()->text() == escrito_; }
+// The part of dd/mm/aaaa at a position of the text.
+enum class Parte { Dia, Mes, Anyo };
 
-bool TQorCajaFecha::TodoSeleccionado() const
+Parte ParteEn(int posicion)
 {
-    const QLineEdit *edicion = lineEdit();
-    return edicion->hasSelectedText() && edicion->selectedText() == edicion->text();
+    if (posicion <= 2)
+        return Parte::Dia;
+    return posicion <= 5 ? Parte::Mes : Parte::Anyo;
 }
 
-void TQorCajaFecha::keyPressEvent(QKeyEvent *evento)
+QDate Avanzar(const QDate &fecha, Parte parte, int pasos)
 {
-    const QString tecla = evento->text();
-    const bool soloTexto = (evento->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
-    const QChar caracter = soloTexto && tecla.size() == 1 ? tecla.at(0) : QChar();
-    const bool digito = caracter >= u'0' && caracter <= u'9';
-    const bool alPrincipio = TodoSeleccionado() || PrimeraSeccionSeleccionada();
-    if (!Escribiendo() || (digito && TodoSeleccionado())) {
-        escribiendo_ = false;
-        if (!digito || isReadOnly() || !alPrincipio) {
-            QDateEdit::keyPressEvent(evento);
-            return;
-        }
-        // A digit over the whole text, or over the day as Tab leaves it: a
-        // whole date begins.
-        escribiendo_ = true;
-        escrito_.clear();
+    switch (parte) {
+    case Parte::Dia: return fecha.addDays(pasos);
+    case Parte::Mes: return fecha.addMonths(pasos);
+    case Parte::Anyo: return fecha.addYears(pasos);
     }
-    if (EsSoloModificador(evento->key())) {
-        evento->ignore();
-        return;
-    }
-    evento->accept();
-    if (digito) {
-        AnyadirDigito(caracter);
-        return;
-    }
-    if (EsSeparador(caracter)) {
-        AnyadirSeparador();
-        return;
-    }
-    switch (evento->key()) {
-    case Qt::Key_Backspace:
-        if (soloTexto) {
-            escrito_.chop(1);
-            MostrarEscrito();
-            return;
-        }
-        break;
-    case Qt::Key_Escape: DevolverFecha(); return;
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-        // A day (and month) alone is taken with the rest of the box's date,
-        // and Enter goes on as in any box; anything else unfinished is
-        // refused here, so the dialog does not act on a date it cannot have.
-        if (TomarCompletado()) {
-            evento->ignore();
-            return;
-        }
-        Avisar(AvisoParaCorregir());
-        return;
-    default: break;
-    }
-    if (caracter.isPrint())
-        return; // a letter has no place in a date
-    // Any other key (the arrows, Ctrl+A...) leaves the typing: the box's date
-    // comes back and the key does what it always does.
-    DevolverFecha();
-    QDateEdit::keyPressEvent(evento);
+    return fecha;
 }
 
-void TQorCajaFecha::AnyadirDigito(QChar digito)
+// The notices go to the strip of the page or dialog the box is on.
+void MostrarEnPantalla(QWidget *control, const QString &texto)
 {
-    if (escrito_.size() >= kLargoFecha)
-        return;
-    if (escrito_.size() == 2 || escrito_.size() == 5)
-        escrito_ += u'/';
-    escrito_ += digito;
-    MostrarEscrito();
-}
-
-void TQorCajaFecha::AnyadirSeparador()
-{
-    // After the day or the month only ("1/" is "01/"); the one put in by
-    // itself after two digits is not doubled.
-    const int largo = escrito_.size();
-    if (largo == 1 || largo == 4)
-        escrito_.insert(largo - 1, u'0');
-    if (largo == 1 || largo == 2 || largo == 4 || largo == 5)
-        escrito_ += u'/';
-    MostrarEscrito();
-}
-
-void TQorCajaFecha::MostrarEscrito()
-{
-    if (escrito_.size() == kLargoFecha) {
-        const QDate fecha = QDate::fromString(escrito_, kFormato);
-        if (fecha.isValid() && fecha >= minimumDate() && fecha <= maximumDate()) {
-            escribiendo_ = false;
-            escrito_.clear();
-            setDate(fecha);
-            lineEdit()->end(false);
-            return;
-        }
-    }
-    MostrarTextoEscrito();
-    if (escrito_.size() == kLargoFecha)
-        Avisar(AvisoParaCorregir());
-}
-
-void TQorCajaFecha::MostrarTextoEscrito()
-{
-    // Qt's sections never hear of it: they would read it as they please.
-    const QSignalBlocker bloqueo(lineEdit());
-    lineEdit()->setText(escrito_);
-}
-
-bool TQorCajaFecha::PrimeraSeccionSeleccionada() const
-{
-    // As the box is entered with Tab: its date shown, the day selected.
-    const QLineEdit *edicion = lineEdit();
-    return edicion->text() == date().toString(kFormato) && edicion->selectionStart() == 0 &&
-           edicion->selectedText() == edicion->text().left(2);
-}
-
-QString TQorCajaFecha::Completado() const
-{
-    // "5", "15", "15/", "15/3", "15/03/": what the sections of Qt's box took
-    // alone, the day (and month) typed over the box's own date.
-    static const QRegularExpression kDiaYMes(QStringLiteral("^(\\d{1,2})(?:/(\\d{1,2})?)?/?$"));
-    const QRegularExpressionMatch partes = kDiaYMes.match(escrito_);
-    if (!partes.hasMatch())
-        return {};
-    const QString mes = partes.captured(2).isEmpty() ? date().toString(QStringLiteral("MM"))
-                                                      : partes.captured(2).rightJustified(2, u'0');
-    return partes.captured(1).rightJustified(2, u'0') + u'/' + mes + u'/' + date().toString(QStringLiteral("yyyy"));
-}
-
-bool TQorCajaFecha::TomarCompletado()
-{
-    if (!Escribiendo())
-        return false;
-    const QString completo = Completado();
-    if (completo.isEmpty())
-        return false;
-    const QString escrito = escrito_;
-    escrito_ = completo;
-    MostrarEscrito();
-    if (!Escribiendo())
-        return true;
-    // Not a date ("31" over February): left as it was typed, for correction.
-    escrito_ = escrito;
-    MostrarTextoEscrito();
-    return false;
-}
-
-QString TQorCajaFecha::DevolverFecha()
-{
-    const bool escribiendo = Escribiendo();
-    const QString escrito = escrito_;
-    escribiendo_ = false;
-    escrito_.clear();
-    if (!escribiendo)
-        return {};
-    setDate(date()); // shows the box's date again, without a change
-    if (escrito.isEmpty())
-        return {};
-    return TextoRechazado(escrito) + QStringLiteral(": la fecha sigue siendo %1").arg(date().toString(kFormato));
-}
-
-QString TQorCajaFecha::TextoRechazado(const QString &escrito) const
-{
-    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa)").arg(escrito);
-}
-
-QString TQorCajaFecha::AvisoParaCorregir() const
-{
-    return TextoRechazado(escrito_) + QStringLiteral(": corríjala o pulse Esc para dejar %1").arg(date().toString(kFormato));
-}
-
-void TQorCajaFecha::Avisar(const QString &texto)
-{
-    // In the strip of the page or dialog the box is on.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
         if (auto *frame = qobject_cast<TFrFrmBase *>(w)) {
             frame->MostrarNotificacion(texto);
             return;
@@ -234,66 +91,308 @@ void TQorCajaFecha::Avisar(const QString &texto)
             return;
         }
     }
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), texto, this);
+    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control);
 }
 
-void TQorCajaFecha::focusInEvent(QFocusEvent *evento)
+// Closes the strip when it still shows that notice; another one stays.
+void RetirarDePantalla(QWidget *control, const QString &texto)
 {
-    // Qt puts the box's date back on coming in: what is typed stays for
-    // correction.
-    const bool escribiendo = Escribiendo();
-    QDateEdit::focusInEvent(evento);
-    if (escribiendo)
-        MostrarTextoEscrito();
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *frame = qobject_cast<TFrFrmBase *>(w)) {
+            if (frame->lbErrores && frame->lbErrores->text() == texto)
+                frame->OcultarNotificacion();
+            return;
+        }
+        if (auto *formulario = qobject_cast<TFormularioBase *>(w)) {
+            if (formulario->lbErrores && formulario->lbErrores->text() == texto)
+                formulario->OcultarNotificacion();
+            return;
+        }
+    }
+    if (QToolTip::text() == texto)
+        QToolTip::hideText();
 }
 
-void TQorCajaFecha::focusOutEvent(QFocusEvent *evento)
+} // namespace
+
+TQorCajaFecha::TQorCajaFecha(QWidget *padre)
+    : QWidget(padre), edicion_(new QLineEdit(this)), botonCalendario_(new QToolButton(this))
 {
-    const bool soloUnMomento =
-        evento->reason() == Qt::PopupFocusReason || evento->reason() == Qt::ActiveWindowFocusReason;
-    if (!Escribiendo() || !soloUnMomento) {
-        // Leaving the box: a day (and month) alone is taken with the rest of
-        // the box's date; any other date not taken is refused, calmly.
-        TomarCompletado();
-        const QString rechazo = DevolverFecha();
-        QDateEdit::focusOutEvent(evento);
-        if (!rechazo.isEmpty())
-            Avisar(rechazo);
+    auto *capa = new QHBoxLayout(this);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->setSpacing(0);
+    capa->addWidget(edicion_, 1);
+    capa->addWidget(botonCalendario_);
+    edicion_->setMinimumWidth(edicion_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    edicion_->installEventFilter(this);
+    setFocusProxy(edicion_);
+    // A click on the button brings the focus in as a click on the text does;
+    // the wheel never does (QorRuedaConFoco.h).
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(edicion_, &QLineEdit::textEdited, this, [this] {
+        reemplazar_ = false;
+        RetirarAviso();
+    });
+
+    botonCalendario_->setArrowType(Qt::DownArrow);
+    botonCalendario_->setFocusPolicy(Qt::NoFocus);
+    botonCalendario_->setToolTip(QStringLiteral("Calendario"));
+    connect(botonCalendario_, &QToolButton::clicked, this, &TQorCajaFecha::AbrirCalendario);
+
+    MostrarFecha();
+}
+
+void TQorCajaFecha::setDate(const QDate &fecha)
+{
+    if (!fecha.isValid())
+        return;
+    const bool cambia = fecha != fecha_;
+    fecha_ = fecha;
+    MostrarFecha();
+    if (cambia)
+        emit dateChanged(fecha_);
+}
+
+QString TQorCajaFecha::text() const { return edicion_->text(); }
+
+bool TQorCajaFecha::isReadOnly() const { return edicion_->isReadOnly(); }
+
+void TQorCajaFecha::setReadOnly(bool soloLectura)
+{
+    edicion_->setReadOnly(soloLectura);
+    botonCalendario_->setEnabled(!soloLectura);
+}
+
+bool TQorCajaFecha::MuestraSuFecha() const { return edicion_->text() == FechaCortaATexto(fecha_); }
+
+QDate TQorCajaFecha::FechaDelTexto() const
+{
+    const QDate fecha = TextoAFecha(edicion_->text(), fecha_);
+    if (!fecha.isValid() || fecha.year() < kPrimerAnyo || fecha.year() > kUltimoAnyo)
+        return {};
+    return fecha;
+}
+
+bool TQorCajaFecha::LeerTexto()
+{
+    if (MuestraSuFecha())
+        return true;
+    const QDate fecha = FechaDelTexto();
+    if (!fecha.isValid()) {
+        // The save or accept that asks says so itself: a notice of the box
+        // still waiting would only cover its words.
+        avisoPendiente_.clear();
+        return false;
+    }
+    setDate(fecha);
+    return true;
+}
+
+QString TQorCajaFecha::AvisoTextoNoFecha() const
+{
+    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2")
+        .arg(edicion_->text(), FechaCortaATexto(fecha_));
+}
+
+bool TQorCajaFecha::LeerOAvisar()
+{
+    if (LeerTexto())
+        return true;
+    Avisar(AvisoTextoNoFecha());
+    return false;
+}
+
+void TQorCajaFecha::MostrarFecha()
+{
+    edicion_->setText(FechaCortaATexto(fecha_));
+    reemplazar_ = true;
+    RetirarAviso();
+}
+
+bool TQorCajaFecha::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto != edicion_)
+        return QWidget::eventFilter(objeto, evento);
+    switch (evento->type()) {
+    case QEvent::KeyPress: return Tecla(static_cast<QKeyEvent *>(evento));
+    case QEvent::ShortcutOverride:
+        // Esc over a text being typed is the box's, not a window shortcut's.
+        if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape && !MuestraSuFecha()) {
+            evento->accept();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        // Coming in, or back after leaving: a digit starts a new date while
+        // the box shows its own; a text left to correct is edited as it is.
+        if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason()))
+            reemplazar_ = MuestraSuFecha();
+        break;
+    case QEvent::FocusOut:
+        if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason()))
+            LeerOAvisar();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click into the box, wherever it lands, as coming in.
+        reemplazar_ = MuestraSuFecha();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+bool TQorCajaFecha::Tecla(QKeyEvent *tecla)
+{
+    if (AbreCalendario(*tecla)) {
+        AbrirCalendario();
+        return true;
+    }
+    if (EsFlechaVertical(*tecla)) {
+        Paso(tecla->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    switch (tecla->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A date read goes on as Enter does in any box (a dialog accepts);
+        // a text that is no date stops here, with its notice.
+        return !LeerOAvisar();
+    case Qt::Key_Escape:
+        if (MuestraSuFecha())
+            return false; // the dialog's exit
+        MostrarFecha();
+        return true;
+    default: break;
+    }
+    if (EsTeclaDeEdicion(tecla->key())) {
+        reemplazar_ = false;
+        return false;
+    }
+    const QChar caracter = CaracterTecleado(*tecla);
+    if (reemplazar_ && caracter.isDigit() && caracter.unicode() < 128 && !isReadOnly()) {
+        // A new date over the whole text, wherever the cursor or the selection was.
+        edicion_->selectAll();
+        reemplazar_ = false;
+    }
+    return false;
+}
+
+void TQorCajaFecha::Paso(int pasos)
+{
+    if (isReadOnly() || pasos == 0)
+        return;
+    const bool suFecha = MuestraSuFecha();
+    if (!LeerOAvisar())
+        return;
+    const bool seleccion = edicion_->hasSelectedText();
+    const int inicio = seleccion ? edicion_->selectionStart() : edicion_->cursorPosition();
+    const int largo = edicion_->selectedText().size();
+    // A date just read from what was typed steps by days.
+    const Parte parte = suFecha ? ParteEn(inicio) : Parte::Dia;
+    const QDate nueva = Avanzar(fecha_, parte, pasos);
+    if (nueva.year() < kPrimerAnyo || nueva.year() > kUltimoAnyo)
+        return;
+    setDate(nueva);
+    // The cursor stays in the same part, for the next step.
+    if (!suFecha)
+        edicion_->setCursorPosition(0);
+    else if (seleccion)
+        edicion_->setSelection(inicio, largo);
+    else
+        edicion_->setCursorPosition(inicio);
+}
+
+void TQorCajaFecha::wheelEvent(QWheelEvent *evento)
+{
+    // Over a box without the focus the wheel belongs to the page.
+    if (!edicion_->hasFocus() || isReadOnly() || !isEnabled()) {
+        evento->ignore();
         return;
     }
-    // The calendar or another window for a while: what is typed stays.
-    QDateEdit::focusOutEvent(evento);
-    MostrarTextoEscrito();
+    evento->accept();
+    ruedaAcumulada_ += evento->angleDelta().y();
+    const int pasos = ruedaAcumulada_ / QWheelEvent::DefaultDeltasPerStep;
+    ruedaAcumulada_ %= QWheelEvent::DefaultDeltasPerStep;
+    Paso(pasos);
 }
 
-bool TQorCajaFecha::focusNextPrevChild(bool siguiente)
+void TQorCajaFecha::AbrirCalendario()
 {
-    // Tab goes from section to section in Qt's box; while a whole date is
-    // being typed it leaves the box.
-    if (Escribiendo())
-        return QWidget::focusNextPrevChild(siguiente);
-    return QDateEdit::focusNextPrevChild(siguiente);
-}
-
-QValidator::State TQorCajaFecha::validate(QString &texto, int &posicion) const
-{
-    if (escribiendo_ && texto == escrito_)
-        return QValidator::Intermediate;
-    return QDateEdit::validate(texto, posicion);
-}
-
-void TQorCajaFecha::fixup(QString &texto) const
-{
-    // The line edit fixes its text up when the window loses the focus.
-    if (escribiendo_ && texto == escrito_)
+    if (isReadOnly() || !isEnabled())
         return;
-    QDateEdit::fixup(texto);
+    edicion_->setFocus(Qt::MouseFocusReason);
+    // It opens on the date the text reads as; over a text that is no date,
+    // on the box's date, the text staying until another date is chosen.
+    LeerTexto();
+    calendarWidget()->setSelectedDate(fecha_);
+    emergente_->adjustSize();
+    QPoint donde = mapToGlobal(QPoint(0, height()));
+    if (const QScreen *pantalla = screen()) {
+        const QRect area = pantalla->availableGeometry();
+        if (donde.y() + emergente_->height() > area.bottom())
+            donde.setY(mapToGlobal(QPoint(0, 0)).y() - emergente_->height());
+        donde.setX(qBound(area.left(), donde.x(), qMax(area.left(), area.right() - emergente_->width())));
+    }
+    emergente_->move(donde);
+    emergente_->show();
+    calendario_->setFocus(Qt::PopupFocusReason);
 }
 
-bool MuestraSuFecha(const QDateTimeEdit *caja)
+QCalendarWidget *TQorCajaFecha::calendarWidget()
 {
-    // As the box writes its date, or as Qt leaves a section half typed
-    // ("3/12/2026" while the day is being typed) when it reads the same.
-    const QString texto = caja->text();
-    return texto == caja->locale().toString(caja->date(), caja->displayFormat()) || TextoAFecha(texto) == caja->date();
+    if (!calendario_) {
+        emergente_ = new QFrame(this, Qt::Popup);
+        emergente_->setFrameShape(QFrame::Box);
+        calendario_ = new QCalendarWidget(emergente_);
+        auto *capa = new QVBoxLayout(emergente_);
+        capa->setContentsMargins(1, 1, 1, 1);
+        capa->addWidget(calendario_);
+        connect(calendario_, &QCalendarWidget::clicked, this, &TQorCajaFecha::ElegirEnCalendario);
+        connect(calendario_, &QCalendarWidget::activated, this, &TQorCajaFecha::ElegirEnCalendario);
+    }
+    return calendario_;
+}
+
+void TQorCajaFecha::ElegirEnCalendario(QDate fecha)
+{
+    emergente_->hide();
+    edicion_->setFocus(Qt::PopupFocusReason);
+    setDate(fecha);
+}
+
+void TQorCajaFecha::Avisar(const QString &texto)
+{
+    avisoPendiente_ = texto;
+    const QString mostrado = edicion_->text();
+    // Once the key or focus change in hand is over: the strip takes its time.
+    QMetaObject::invokeMethod(
+        this,
+        [this, texto, mostrado] {
+            // Corrected meanwhile, or said by a save: nothing to add.
+            if (avisoPendiente_ != texto || edicion_->text() != mostrado)
+                return;
+            avisoPendiente_.clear();
+            aviso_ = texto;
+            MostrarEnPantalla(this, texto);
+        },
+        Qt::QueuedConnection);
+}
+
+void TQorCajaFecha::RetirarAviso()
+{
+    avisoPendiente_.clear();
+    if (aviso_.isEmpty())
+        return;
+    const QString texto = aviso_;
+    aviso_.clear();
+    QMetaObject::invokeMethod(
+        this,
+        [this, texto] {
+            // Unless the same notice was raised again meanwhile.
+            if (aviso_ != texto)
+                RetirarDePantalla(this, texto);
+        },
+        Qt::QueuedConnection);
 }

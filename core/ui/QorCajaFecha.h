@@ -1,71 +1,99 @@
 #pragma once
-// The program's date box: every date box of the screens is one. It shows
-// dd/MM/yyyy and opens its calendar from the arrow.
+// The program's date box: every date box of the screens is one. A text box
+// that shows its date as dd/mm/aaaa, with a button that opens a calendar.
 //
-// Qt's own input works section by section: with the whole text selected
-// (Ctrl+A, a triple click) the digits of the day are refused and the "/"
-// jumps to the month, so "13/12/2026" typed over 14/12/2026 left 14/12/2026
-// and "31/02/2026" gave 14/02/2026, without a word. Here a digit typed over
-// the whole text (or over the day, as Tab leaves the box: "13/" would jump
-// from the month to the year there) starts a whole date instead. The keys
-// are gathered as the box shows them (the "/" goes in after the day and the
-// month by itself, a one-digit day or month gets its 0 when "/" is typed)
-// and the date is taken once dd/MM/yyyy is complete and exists, never
-// before. An impossible date ("31/02/2026") or an unfinished one stays shown
-// for correction with a calm notice: Backspace mends it, Esc gives the box's
-// date back, Enter refuses it. A day, or a day and a month, typed alone is
-// completed from the box's date on Enter or on leaving (what Qt's sections
-// did), unless that is no date ("31" over February stays for correction).
-// Leaving the box refuses anything else with a notice and shows the box's
-// date again. Until it is taken, the box's date is the one it had; the saves
-// check `MuestraSuFecha` so that they never store a date other than the one
-// shown. The arrow keys, the calendar and typing into one section keep Qt's
-// behaviour.
+// There is one way in: the text. What is typed is read as a whole date, with
+// the grammar the whole program shares (TextoAFecha: d/m/aaaa, d/m/aa, d/m
+// and a day alone, completed from the box's date), when Enter is pressed,
+// when the box is left and when a save or an accept asks (LeerTexto); until
+// then the box's date is the one it had.
+// - While the box shows its own date, the first digit typed starts a new
+//   date over the whole text, as typing into a spreadsheet cell replaces it,
+//   however the user got in (Tab, Shift+Tab, a click anywhere, a double
+//   click, Ctrl+A): a click in the day and "10" is the 10th of the box's
+//   month. After that first key, or after Backspace, Delete, Home, End or the
+//   side arrows, the text is edited as plain text; a paste replaces the
+//   selection.
+// - A text that is no date (impossible, unfinished, holding a letter, or out
+//   of the years a database keeps) is never made into another date: it stays
+//   shown as typed with a calm notice in the screen's strip, every save or
+//   accept refuses while it is shown, and Esc gives the box's date back. The
+//   notice goes as soon as the text is corrected or the date changes.
+// - The arrows up and down, the wheel and the calendar step (or choose) from
+//   the date the text reads as; the arrows step the part of the date the
+//   cursor is in (the day after Tab). The wheel changes the box only while it
+//   has the focus; elsewhere it scrolls the page (QorRuedaConFoco.h).
 
-#include <QDateEdit>
+#include <QDate>
+#include <QWidget>
 
-class TQorCajaFecha : public QDateEdit {
+class QCalendarWidget;
+class QFrame;
+class QLineEdit;
+class QToolButton;
+
+class TQorCajaFecha : public QWidget {
     Q_OBJECT
 public:
+    // The years a database's date column keeps.
+    static constexpr int kPrimerAnyo = 1000;
+    static constexpr int kUltimoAnyo = 9999;
+
     explicit TQorCajaFecha(QWidget *padre = nullptr);
 
+    QDate date() const { return fecha_; }
+    // Shows the date, over anything typed; an invalid date changes nothing.
+    void setDate(const QDate &fecha);
+    // What the box shows: its date, or what is being typed.
+    QString text() const;
+    bool isReadOnly() const;
+    void setReadOnly(bool soloLectura);
+
+    // Reads the text shown as a date now, as Enter and leaving the box do: a
+    // date is taken (the box's date becomes it) and the answer is true;
+    // anything else stays shown, nothing is taken, and the answer is false,
+    // every time it is asked. The saves and accepts ask it before date().
+    bool LeerTexto();
+    // True while the text shown is the box's date: nothing typed since.
+    bool MuestraSuFecha() const;
+    // The notice for the text shown when it is no date.
+    QString AvisoTextoNoFecha() const;
+
+    QLineEdit *lineEdit() const { return edicion_; }
+    // Made on first use: most boxes never open theirs.
+    QCalendarWidget *calendarWidget();
+
+signals:
+    void dateChanged(QDate fecha);
+
 protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-    void focusInEvent(QFocusEvent *evento) override;
-    void focusOutEvent(QFocusEvent *evento) override;
-    bool focusNextPrevChild(bool siguiente) override;
-    // What is being typed whole is never read nor fixed up by Qt's sections
-    // (which would make "31/02/2026" into 28/02/2026).
-    QValidator::State validate(QString &texto, int &posicion) const override;
-    void fixup(QString &texto) const override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void wheelEvent(QWheelEvent *evento) override;
 
 private:
-    // True while a date typed whole is shown and not taken (unfinished or
-    // impossible).
-    bool Escribiendo() const;
-    bool TodoSeleccionado() const;
-    bool PrimeraSeccionSeleccionada() const;
-    // What is typed as a whole date when it is a day, or a day and a month,
-    // alone: the rest from the box's date; empty otherwise.
-    QString Completado() const;
-    // Takes that completed date when it exists; false leaves the typing as it was.
-    bool TomarCompletado();
-    void AnyadirDigito(QChar digito);
-    void AnyadirSeparador();
-    // Shows what is typed, and takes it when it is a whole date that exists.
-    void MostrarEscrito();
-    void MostrarTextoEscrito();
-    // Ends the typing and shows the box's date again; returns the notice of
-    // what was refused, if anything was typed.
-    QString DevolverFecha();
+    // The date the text reads as; invalid when it is no date the box holds.
+    QDate FechaDelTexto() const;
+    // LeerTexto, with the notice when the text is no date.
+    bool LeerOAvisar();
+    void MostrarFecha();
+    bool Tecla(QKeyEvent *tecla);
+    // Steps the date the text reads as: the part the cursor is in when the
+    // box shows its date, else the day.
+    void Paso(int pasos);
+    void AbrirCalendario();
+    void ElegirEnCalendario(QDate fecha);
     void Avisar(const QString &texto);
-    QString TextoRechazado(const QString &escrito) const;
-    QString AvisoParaCorregir() const;
+    // Takes back the notice this box raised, if the strip still shows it.
+    void RetirarAviso();
 
-    bool escribiendo_ = false;
-    QString escrito_;
+    QDate fecha_{2000, 1, 1};
+    QLineEdit *edicion_;
+    QToolButton *botonCalendario_;
+    QFrame *emergente_ = nullptr;
+    QCalendarWidget *calendario_ = nullptr;
+    // The next digit replaces the whole text (the box shows its own date).
+    bool reemplazar_ = true;
+    QString avisoPendiente_; // the notice raised, to be shown once the event in hand is over
+    QString aviso_;          // the notice shown and not yet taken back
+    int ruedaAcumulada_ = 0;
 };
-
-// True when the text a date box shows reads as the date it holds: nothing
-// half typed, impossible or left by the box's own section editing.
-bool MuestraSuFecha(const QDateTimeEdit *caja);

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,7 +28,7 @@ Clase ClaseDe(QWidget *control)
         return Clase::Etiqueta;
     if (qobject_cast<QCheckBox *>(control))
         return Clase::Check;
-    if (qobject_cast<QDateTimeEdit *>(control))
+    if (qobject_cast<TQorCajaFecha *>(control))
         return Clase::Fecha;
     return Clase::Ninguna;
 }
@@ -128,7 +127,7 @@ void Mostrar(QWidget *control, Clase clase, TQorTipoCampo tipo, const QVariant &
     }
     case Clase::Fecha:
         if (tipo == TQorTipoCampo::wvDate)
-            static_cast<QDateTimeEdit *>(control)->setDate(FechaAMostrar(valor));
+            static_cast<TQorCajaFecha *>(control)->setDate(FechaAMostrar(valor));
         break;
     case Clase::Ninguna: break;
     }
@@ -179,9 +178,10 @@ void Leer(QWidget *control, Clase clase, TQorTipoCampo tipo, QVariant &valor, TQ
     }
     case Clase::Fecha:
         if (tipo == TQorTipoCampo::wvDate) {
-            const auto *caja = static_cast<QDateTimeEdit *>(control);
-            // A date typed and not taken is not stored as the box's old one.
-            if (!MuestraSuFecha(caja))
+            auto *caja = static_cast<TQorCajaFecha *>(control);
+            // What the box shows is read now; a text that is no date is
+            // never stored as the box's old date.
+            if (!caja->LeerTexto())
                 RechazarFecha(caja->text(), nombre);
             valor = caja->date();
         }

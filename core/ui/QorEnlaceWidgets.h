@@ -7,10 +7,11 @@
 // (in the order of the widget tree) wins.
 //
 // Kinds served: edit boxes (QLineEdit), memos (QPlainTextEdit, QTextEdit),
-// labels (QLabel), check boxes (QCheckBox), date pickers (QDateTimeEdit and
-// QDateEdit) and combo boxes whose items carry ids (IQorComboEnlazable).
-// A date picker showing a text that is not its date (typed and not taken,
-// QorCajaFecha.h) is refused like a wrong date in an edit box.
+// labels (QLabel), check boxes (QCheckBox), date boxes (TQorCajaFecha) and
+// combo boxes whose items carry ids (IQorComboEnlazable). A date box's text
+// is read when its value is read (QorCajaFecha.h): one that is no date is
+// refused like a wrong date in an edit box, every time. Edit boxes read
+// dates with the same grammar (TextoAFecha).
 // Date-time values are never exchanged with controls. A control bound to a
 // password (a name holding "password": password, calc_password...) is an
 // edit box in password echo mode; no other kind is given its value.

@@ -1,12 +1,12 @@
 #include "QorFrameListadoWidgets.h"
 
 #include "QorBaseHistoricos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorMemTable.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,7 +53,7 @@ QVector<TQorControlFiltro> TQorFrameListadoWidgets::ControlesConNombre(const QSt
             c.Texto = q->GetTexto();
             c.FiltrarPorRegistro = q->FiltrarPorRegistro();
             c.IdRegistro = q->GetId(q->currentText());
-        } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+        } else if (auto *d = qobject_cast<TQorCajaFecha *>(w)) {
             c.TipoControl = C::Fecha;
             c.Fecha = d->date();
         } else {

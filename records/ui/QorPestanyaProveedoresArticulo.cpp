@@ -10,7 +10,6 @@
 #include "QorMemTable.h"
 #include "QorPreciosArticulo.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +115,12 @@ void TQorPestanyaProveedoresArticulo::InsertarClick(bool modificar)
         Avisar(QStringLiteral("Debe indicar un proveedor"));
         Mostrar();
         nombre->setFocus();
+        return;
+    }
+    // The purchase date stored is the one shown, or none.
+    if (!fecha_compra->LeerTexto()) {
+        Avisar(QStringLiteral("La fecha introducida no es válida"));
+        fecha_compra->setFocus();
         return;
     }
     if (!articulo_->InsertaActualizaProveedor(ref_proveedor->GetId(), codigo_proveedor->text(), impbase_proveedor->text(),

@@ -6,7 +6,7 @@
 
 #include "QorEditorLineasArticulo.h"
 
-class QDateEdit;
+class TQorCajaFecha;
 class TQorComboBox;
 
 class TQorPestanyaProveedoresArticulo : public TQorEditorLineasArticulo {
@@ -18,7 +18,7 @@ public:
               *impuesto_proveedor = nullptr, *impiva_proveedor = nullptr, *impneto_proveedor = nullptr,
               *codigo_compra = nullptr;
     TQorComboBox *ref_proveedor = nullptr, *ref_impuesto_proveedor = nullptr;
-    QDateEdit *fecha_compra = nullptr;
+    TQorCajaFecha *fecha_compra = nullptr;
     QPushButton *btnInsertarProveedor = nullptr, *btnModificarProveedor = nullptr, *btnEliminarProveedor = nullptr,
                 *btnCancelarProveedor = nullptr;
     QTableView *dbgProveedores = nullptr;

@@ -2,6 +2,7 @@
 
 #include "QorArticuloTienda.h"
 #include "QorCabecera.h"
+#include "QorCajaFecha.h"
 #include "QorCargaArbol.h"
 #include "QorCargaComboBox.h"
 #include "QorClasesBase.h"

@@ -13,7 +13,6 @@
 #include "QorModeloMemTable.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +42,7 @@ const Columna kColumnas[] = {
     {"descripcion", "Descripción", false}, {"cantidad", "Cantidad", false}, {"predeterminado", "Predet.", true},
 };
 
-QDateEdit *Fecha(QWidget *padre, const char *nombre, const QDate &fecha)
+TQorCajaFecha *Fecha(QWidget *padre, const char *nombre, const QDate &fecha)
 {
     auto *f = ControlNombrado<TQorCajaFecha>(padre, nombre);
     f->setDate(fecha);
@@ -247,6 +246,8 @@ void TFGImpuestos::Insertar()
         MostrarNotificacion(QStringLiteral("Debe de seleccionar un tipo de impuesto"));
         return;
     }
+    if (!FechasLeidas())
+        return;
     if (!GImpuestos->InsertarTipoImpuesto(tipo, FormatearTextoNumero(cantidad->text(), 2), hastafecha->date(),
                                           desdefecha->date())) {
         MostrarErrores();
@@ -266,6 +267,8 @@ void TFGImpuestos::AplicarCambios()
         cantidad->setFocus();
         return;
     }
+    if (!FechasLeidas())
+        return;
     if (!GImpuestos->ModificaTipoImpuesto(FormatearTextoNumero(cantidad->text(), 2), hastafecha->date(),
                                           desdefecha->date())) {
         MostrarErrores();
@@ -274,6 +277,18 @@ void TFGImpuestos::AplicarCambios()
     CambiarModo(false);
     Guardar();
     SeguirFilaActual();
+}
+
+bool TFGImpuestos::FechasLeidas()
+{
+    for (TQorCajaFecha *f : {desdefecha, hastafecha}) {
+        if (!f->LeerTexto()) {
+            MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+            f->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFGImpuestos::Cancelar()

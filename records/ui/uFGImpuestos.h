@@ -13,7 +13,7 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
+class TQorCajaFecha;
 class QIdentityProxyModel;
 class QLineEdit;
 class QMenu;
@@ -34,7 +34,7 @@ public:
     TQorGImpuestos *GImpuestos = nullptr;
     TQorComboBox *ref_tipoimpueto = nullptr;
     QLineEdit *cantidad = nullptr;
-    QDateEdit *desdefecha = nullptr, *hastafecha = nullptr;
+    TQorCajaFecha *desdefecha = nullptr, *hastafecha = nullptr;
     QTableView *dbgRegistros = nullptr;
     QPushButton *tbInsertarRegistro = nullptr, *tbAplicarCambios = nullptr, *tbCancelar = nullptr;
     QMenu *PopRegistros = nullptr;
@@ -62,6 +62,8 @@ private:
     // Stores the tax after an accepted change; a failure goes to the error dialog.
     void Guardar();
     void MostrarErrores();
+    // Both dates read as shown, or the notice and false.
+    bool FechasLeidas();
 
     std::unique_ptr<TQorGImpuestos> gImpuestos_;
     QIdentityProxyModel *modelo_ = nullptr;

@@ -30,6 +30,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -78,6 +80,22 @@ protected:
     {
         QWidget *foco = ventana->focusWidget();
         QTest::keyClick(foco ? foco : ventana, tecla, modificadores);
+    }
+
+    // Notches of the mouse wheel (up > 0) over the middle of a control, as
+    // the window system delivers them: to the window, which hands the event
+    // to the widget under the pointer and on to its parents while it is
+    // ignored (the wheel of a control without the focus scrolls the page).
+    static void Rueda(QWidget *control, int muescas)
+    {
+        QWidget *ventana = control->window();
+        const QPoint local = control->mapTo(ventana, control->rect().center());
+        QWheelEvent rueda(QPointF(local), QPointF(ventana->mapToGlobal(local)), QPoint(),
+                          QPoint(0, muescas * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // As the window system sends it (sendEvent would take it for the program's own).
+        QSpontaneKeyEvent::setSpontaneous(&rueda);
+        qApp->notify(ventana->windowHandle(), &rueda);
     }
 
     // A few rounds: a posted event may post the next one.

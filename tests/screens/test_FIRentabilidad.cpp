@@ -6,6 +6,7 @@
 // shows something, and the Spanish calendar and decimal comma on a C machine.
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorParametros.h"
@@ -21,7 +22,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QDateEdit>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QImage>

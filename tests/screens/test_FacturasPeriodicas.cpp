@@ -3,7 +3,9 @@
 // query, and a due recurring invoice turned into an invoice from the list,
 // its next date moved on by its periodicity.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorHFacturacionAutomatica.h"
@@ -21,9 +23,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -146,6 +148,52 @@ TEST_P(FacturasPeriodicas, ElGuardadoPideEmpresaClienteYPeriodicidad)
     pagina->tbAceptar->click();   // no periodicity in the table: the combo is empty
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar una periodicidad"));
     EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_periodicas")), QStringLiteral("0"));
+}
+
+// Every date the recurring invoice stores is read as shown when it is saved:
+// a text that is no date in "Fecha alta" or the due date refuses every save;
+// the dates typed are the ones stored.
+TEST_P(FacturasPeriodicas, CadaFechaSeLeeAlGuardarYLaQueNoEsFechaLoRehusa)
+{
+    Periodicidades();
+    const auto teclear = [](TQorCajaFecha *caja, const char *texto) {
+        EntrarEnLaFecha(caja, TEntradaFecha::CtrlA);
+        ASSERT_EQ(QApplication::focusWidget(), caja->lineEdit()) << caja->objectName().toStdString();
+        TeclearEnElFoco(QString::fromLatin1(texto));
+    };
+    for (const char *nombre : {"fecha_autorizacion", "fecha_vencimiento"}) {
+        SCOPED_TRACE(nombre);
+        QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
+        ASSERT_TRUE(pagina);
+        pagina->periodicidad->PosicionaEnRegistro(1);
+        ElegirCliente(pagina);
+        LineaTecleada(pagina);
+        EnPantalla();
+        pagina->vencimiento->click();
+        teclear(pagina->fecha_autorizacion, "1/2/26");
+        teclear(pagina->fecha_vencimiento, "31/12/26");
+        auto *caja = pagina->findChild<TQorCajaFecha *>(QLatin1String(nombre));
+        teclear(caja, "31/02/2026");
+        for (int vez = 1; vez <= 2; ++vez) {
+            QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+            Procesar();
+            ASSERT_TRUE(pagina);
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida")) << vez;
+            EXPECT_EQ(caja->text(), QStringLiteral("31/02/2026"));
+            EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_periodicas")), QStringLiteral("0"));
+        }
+        teclear(caja, caja == pagina->fecha_autorizacion ? "1/2/26" : "31/12/26");
+        QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha_autorizacion, fecha_vencimiento FROM facturas_periodicas")));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_autorizacion")).AsDate(), QDate(2026, 2, 1));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_vencimiento")).AsDate(), QDate(2026, 12, 31));
+        Ejecutar("DELETE FROM facturas_periodicas_lineas");
+        Ejecutar("DELETE FROM facturas_periodicas");
+    }
 }
 
 TEST_P(FacturasPeriodicas, ElDiaDeFacturacionSoloParaMesesYSeGuardaCeroOculto)

@@ -1,9 +1,12 @@
-// A whole date typed with the keys over a selected date box, as a user does
-// it (Ctrl+A, the date, Ctrl+S or Tab): on a sales invoice's "Fecha" the
-// invoice is saved with the date typed, and an impossible or unfinished one
-// is refused, never saved as another date; on the invoice list's date range
-// the date typed is the one the list asks for.
+// A date typed or pasted into a date box, however the user got into it (a
+// click in the day, the month or the year, a double or triple click, Ctrl+A,
+// Tab, Shift+Tab): on a sales invoice's "Fecha" it is read as a whole date
+// when "Aceptar" saves, stored as it reads and shown so when the invoice is
+// opened again; a text that is no date stays shown as typed and every save
+// refuses it, never storing another date. On the invoice list's "Desde" the
+// date read is the one the list asks for.
 
+#include "EntradaFechaDePrueba.h"
 #include "FacturasDePrueba.h"
 #include "FilasDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
@@ -14,29 +17,44 @@
 #include "uMuestraFrame.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
 
-QString Texto(const QDate &fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
-
-// Ctrl+A on the box with the focus and the keys, one by one, where the focus
-// is; "/" with Shift, as on a Spanish keyboard.
-void TeclearSobreLaSeleccion(QDateEdit *caja, const QString &teclas)
+QString AvisoNoFecha(const QString &escrito, const QString &fecha)
 {
-    caja->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), caja);
-    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : teclas) {
-        if (c == u'/')
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Slash, Qt::ShiftModifier);
-        else
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-    }
+    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
+}
+
+// What is typed (or pasted) and what comes of it once read.
+struct CasoTexto {
+    const char *nombre;
+    const char *texto;
+    bool pegado;
+    QDate leida;           // invalid: no date, refused
+    const char *mostrada;  // shown once read ("" for what was typed)
+};
+
+const CasoTexto kTextos[] = {
+    {"FechaEntera", "13/11/2025", false, QDate(2025, 11, 13), "13/11/2025"},
+    {"AnyoDeDosCifras", "1/2/26", false, QDate(2026, 2, 1), "01/02/2026"},
+    {"DiaSolo", "10", false, QDate(2026, 12, 10), "10/12/2026"},
+    {"TreintaYUnoDeFebrero", "31/02/2026", false, {}, ""},
+    {"LetraOPorCero", "1O/11/2025", false, {}, ""},
+    {"PegadaImposible", "31/02/2026", true, {}, ""},
+    {"PegadaEntera", "13/11/2025", true, QDate(2025, 11, 13), "13/11/2025"},
+};
+
+// What a text gives after an entry: typed, the first digit starts a new date
+// wherever the user got in; pasted, it replaces the selection, so only over
+// the whole text is it the date pasted (into a part it makes no date).
+QDate LeidaTras(const CasoTexto &texto, TEntradaFecha entrada)
+{
+    return texto.pegado && !SeleccionaTodo(entrada) ? QDate() : texto.leida;
 }
 
 class FechaTecleadaFactura : public PruebaPantallasDocumentos {
@@ -56,71 +74,156 @@ protected:
             return {};
         return q.FieldByName(QStringLiteral("fecha")).AsDate();
     }
-};
 
-struct CasoFactura {
-    const char *teclas;
-    QDate guardada; // not valid: the save is refused
-};
-
-TEST_P(FechaTecleadaFactura, LaFacturaSeGuardaConLaFechaTecleadaOSeRehusaSinCambiarla)
-{
-    const CasoFactura casos[] = {
-        {"13/12/2026", QDate(2026, 12, 13)},
-        {"01/01/2025", QDate(2025, 1, 1)},
-        {"31/02/2026", {}},
-        {"13/12/20", {}},
-    };
-    const int cliente = InsertarCliente(QStringLiteral("Casa Pepe"));
-    for (const CasoFactura &caso : casos) {
-        const QString teclas = QString::fromLatin1(caso.teclas);
-        SCOPED_TRACE(caso.teclas);
+    // A new invoice ready to save but for its date, 14/12/2026, on screen.
+    QPointer<TFGFacturas> FacturaNueva()
+    {
         QPointer<TFGFacturas> pagina = Abrir();
-        ASSERT_TRUE(pagina);
-        TDialogosDePrueba::Estado().ClienteElegido = cliente;
+        if (!pagina)
+            return pagina;
+        TDialogosDePrueba::Estado().ClienteElegido = cliente_;
         TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
         pagina->PestanyaCabecera->tbBuscarClientes->click();
         Procesar();
-        ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "10,50", "10"));
+        EXPECT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "10,50", "10"));
         EnPantalla();
-        QDateEdit *fecha = pagina->PestanyaCabecera->fecha;
-        fecha->setDate(kFechaDeLaCaja);
-        const int facturas = ContarFilas(QStringLiteral("facturas"));
+        pagina->PestanyaCabecera->fecha->setDate(kFechaDeLaCaja);
+        return pagina;
+    }
 
-        TeclearSobreLaSeleccion(fecha, teclas);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    void PulsarAceptar(QPointer<TFGFacturas> &pagina)
+    {
+        QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Every text after one entry, each on a new invoice.
+    void ProbarEntrada(TEntradaFecha entrada)
+    {
+        cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
+        for (const CasoTexto &caso : kTextos) {
+            SCOPED_TRACE(caso.nombre);
+            QPointer<TFGFacturas> pagina = FacturaNueva();
+            ASSERT_TRUE(pagina);
+            TQorCajaFecha *fecha = pagina->PestanyaCabecera->fecha;
+            const int facturas = ContarFilas(QStringLiteral("facturas"));
+
+            EntrarEnLaFecha(fecha, entrada);
+            ASSERT_EQ(Foco(), fecha->lineEdit());
+            if (caso.pegado)
+                PegarEnElFoco(QString::fromLatin1(caso.texto));
+            else
+                TeclearEnElFoco(QString::fromLatin1(caso.texto));
+            const QString tecleado = fecha->text();
+            PulsarAceptar(pagina);
+
+            const QDate leida = LeidaTras(caso, entrada);
+            if (leida.isValid()) {
+                // Stored as read, and shown so when opened again.
+                ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
+                EXPECT_EQ(FechaGuardada(Devuelto.IdRegistro), leida);
+                QPointer<TFGFacturas> otra = Abrir(Devuelto.IdRegistro);
+                ASSERT_TRUE(otra);
+                EXPECT_EQ(otra->PestanyaCabecera->fecha->text(), QString::fromLatin1(caso.mostrada));
+                CerrarPaginas();
+                continue;
+            }
+            // Refused, shown as typed, nothing stored; and again on the next click.
+            ASSERT_TRUE(pagina);
+            if (caso.pegado)
+                EXPECT_TRUE(tecleado.contains(QString::fromLatin1(caso.texto))) << tecleado.toStdString();
+            else
+                EXPECT_EQ(tecleado, QString::fromLatin1(caso.texto));
+            for (int vez = 1; vez <= 2; ++vez) {
+                SCOPED_TRACE(vez);
+                EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+                EXPECT_EQ(fecha->text(), tecleado);
+                EXPECT_EQ(fecha->date(), kFechaDeLaCaja);
+                EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), facturas);
+                EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, kFechaDeLaCaja);
+                EXPECT_EQ(Foco(), fecha->lineEdit());
+                if (vez == 1)
+                    PulsarAceptar(pagina);
+            }
+            // Leaving the box says why, and keeps the text for correction;
+            // back in, Esc gives the box's date back and the notice goes.
+            QTest::keyClick(Foco(), Qt::Key_Tab);
+            Procesar();
+            EXPECT_NE(Foco(), fecha->lineEdit());
+            EXPECT_EQ(Notificacion(pagina), AvisoNoFecha(tecleado, QStringLiteral("14/12/2026")));
+            EXPECT_EQ(fecha->text(), tecleado);
+            QTest::keyClick(Foco(), Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(Foco(), fecha->lineEdit());
+            QTest::keyClick(Foco(), Qt::Key_Escape);
+            Procesar();
+            EXPECT_EQ(fecha->text(), QStringLiteral("14/12/2026"));
+            EXPECT_EQ(Notificacion(pagina), QString());
+            CerrarPaginas();
+        }
+    }
+
+    int cliente_ = 0;
+};
+
+TEST_P(FechaTecleadaFactura, ClicEnElDia) { ProbarEntrada(TEntradaFecha::ClicDia); }
+TEST_P(FechaTecleadaFactura, ClicEnElMes) { ProbarEntrada(TEntradaFecha::ClicMes); }
+TEST_P(FechaTecleadaFactura, ClicEnElAnyo) { ProbarEntrada(TEntradaFecha::ClicAnyo); }
+TEST_P(FechaTecleadaFactura, DobleClicEnElDia) { ProbarEntrada(TEntradaFecha::DobleClicDia); }
+TEST_P(FechaTecleadaFactura, DobleClicEnElMes) { ProbarEntrada(TEntradaFecha::DobleClicMes); }
+TEST_P(FechaTecleadaFactura, DobleClicEnElAnyo) { ProbarEntrada(TEntradaFecha::DobleClicAnyo); }
+TEST_P(FechaTecleadaFactura, TripleClic) { ProbarEntrada(TEntradaFecha::TripleClic); }
+TEST_P(FechaTecleadaFactura, CtrlA) { ProbarEntrada(TEntradaFecha::CtrlA); }
+TEST_P(FechaTecleadaFactura, Tab) { ProbarEntrada(TEntradaFecha::Tab); }
+TEST_P(FechaTecleadaFactura, ShiftTab) { ProbarEntrada(TEntradaFecha::ShiftTab); }
+
+// Saved from the keyboard, the focus still in the box: the save reads what
+// is typed (the date, or the refusal), as leaving the box would.
+TEST_P(FechaTecleadaFactura, ConCtrlSLaFechaTecleadaSeLeeAlGuardar)
+{
+    cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
+    for (const char *texto : {"31/02/2026", "10/10/2026"}) {
+        SCOPED_TRACE(texto);
+        QPointer<TFGFacturas> pagina = FacturaNueva();
+        ASSERT_TRUE(pagina);
+        TQorCajaFecha *fecha = pagina->PestanyaCabecera->fecha;
+        EntrarEnLaFecha(fecha, TEntradaFecha::ClicDia);
+        TeclearEnElFoco(QString::fromLatin1(texto));
+        QTest::keyClick(Foco(), Qt::Key_S, Qt::ControlModifier);
         // The button's shortcut presses it and clicks it a moment later.
-        ASSERT_TRUE(pagina->tbAceptar->isDown());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !pagina || !pagina->tbAceptar->isDown(); }));
         Procesar();
-
-        if (caso.guardada.isValid()) {
-            ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
-            EXPECT_EQ(FechaGuardada(Devuelto.IdRegistro), caso.guardada);
-            // Opened again, it shows what was typed.
-            QPointer<TFGFacturas> otra = Abrir(Devuelto.IdRegistro);
-            ASSERT_TRUE(otra);
-            EXPECT_EQ(otra->PestanyaCabecera->fecha->text(), teclas);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (QByteArray(texto) == "31/02/2026") {
+            ASSERT_TRUE(pagina);
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+            EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
             CerrarPaginas();
             continue;
         }
-        // Refused, and left for correction: nothing saved, no other date taken.
-        ASSERT_TRUE(pagina);
-        EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
-        EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), facturas);
-        EXPECT_EQ(QApplication::focusWidget(), fecha);
-        EXPECT_EQ(fecha->text(), teclas);
-        EXPECT_EQ(fecha->date(), kFechaDeLaCaja);
-        EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, kFechaDeLaCaja);
-        // Leaving the box refuses it with a word, and the box's date comes back.
-        QTest::keyClick(fecha, Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), fecha);
-        EXPECT_EQ(Notificacion(pagina),
-                  QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): la fecha sigue siendo 14/12/2026").arg(teclas));
-        EXPECT_EQ(fecha->text(), QStringLiteral("14/12/2026"));
-        EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, kFechaDeLaCaja);
-        CerrarPaginas();
+        ASSERT_FALSE(pagina);
+        EXPECT_EQ(FechaGuardada(Devuelto.IdRegistro), QDate(2026, 10, 10));
     }
+    EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), 1);
+}
+
+// Printing goes with the header as shown, so a text that is no date stops it
+// there, as it stops the save: nothing is printed with the box's old date.
+TEST_P(FechaTecleadaFactura, ImprimirConUnaFechaQueNoEsFechaSeRehusa)
+{
+    cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
+    QPointer<TFGFacturas> pagina = FacturaNueva();
+    ASSERT_TRUE(pagina);
+    TQorCajaFecha *fecha = pagina->PestanyaCabecera->fecha;
+    pagina->GMaestroDetalle->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2026, 12, 14));
+    EntrarEnLaFecha(fecha, TEntradaFecha::ClicDia);
+    TeclearEnElFoco(QStringLiteral("31/02/2026"));
+    QTest::mouseClick(pagina->tbImprimir, Qt::LeftButton);
+    Procesar();
+    EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+    EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2026, 12, 14));
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(FechaTecleadaFactura);
@@ -133,54 +236,56 @@ protected:
     }
 };
 
-struct CasoFiltro {
-    const char *caja;   // desdefecha or hastafecha
-    int diasAtras;      // the date typed; -1: an impossible one
-    QStringList codigos; // the invoices listed afterwards
-};
-
-TEST_P(FechaTecleadaListaFacturas, ElRangoDeFechasTomaLaFechaTecleada)
+// The list's "Desde", read on Enter: the rows from the date read; a text
+// that is no date leaves the rows of the box's date, with the notice.
+TEST_P(FechaTecleadaListaFacturas, DesdeTomaLaFechaLeida)
 {
-    Factura(QStringLiteral("F1"), QStringLiteral("Ana"), 10, 3);
-    Factura(QStringLiteral("F2"), QStringLiteral("Bruno"), 10, 10);
-    Factura(QStringLiteral("F3"), QStringLiteral("Carmen"), 10, 30);
-    const CasoFiltro casos[] = {
-        {"hastafecha", 5, {"F2", "F3"}},
-        {"desdefecha", 15, {"F1", "F2"}},
-        {"hastafecha", -1, {"F1", "F2", "F3"}},
+    const QDate desde(2026, 6, 1);
+    const QList<std::pair<QString, QDate>> facturas{{"F1", {2026, 6, 20}}, {"F2", {2026, 6, 12}},
+                                                    {"F3", {2026, 6, 5}},  {"F4", {2026, 5, 20}}};
+    for (const auto &[codigo, fecha] : facturas)
+        Factura(codigo, QStringLiteral("Ana"), 10, fecha.daysTo(QDate::currentDate()));
+    const struct {
+        const char *texto;
+        QStringList codigos;
+        bool fecha; // false: refused
+    } textos[] = {
+        {"10/06/2026", {"F1", "F2"}, true},
+        {"10/6/26", {"F1", "F2"}, true},
+        {"10", {"F1", "F2"}, true}, // the day of the box's month
+        {"31/02/2026", {"F1", "F2", "F3"}, false},
     };
     Pestanyas.resize(1280, 760);
     Pestanyas.show();
     Pestanyas.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
-    for (const CasoFiltro &caso : casos) {
-        SCOPED_TRACE(std::string(caso.caja) + " " + std::to_string(caso.diasAtras));
-        ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
-        QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
-        ASSERT_TRUE(lista);
-        QTRY_COMPARE(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
-        auto *caja = lista->findChild<QDateEdit *>(QString::fromLatin1(caso.caja));
-        ASSERT_NE(caja, nullptr);
-        const QDate antes = caja->date();
-        const QDate tecleada = QDate::currentDate().addDays(-caso.diasAtras);
-        const QString teclas =
-            caso.diasAtras < 0 ? QStringLiteral("31/02/%1").arg(QDate::currentDate().year()) : Texto(tecleada);
+    for (TEntradaFecha entrada : {TEntradaFecha::ClicDia, TEntradaFecha::DobleClicMes, TEntradaFecha::Tab}) {
+        for (const auto &caso : textos) {
+            SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.texto);
+            ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
+            QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
+            ASSERT_TRUE(lista);
+            lista->desdefecha->setDate(desde);
+            QTRY_COMPARE(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
 
-        TeclearSobreLaSeleccion(caja, teclas);
-        EXPECT_EQ(caja->text(), teclas);
-        EXPECT_EQ(caja->date(), caso.diasAtras < 0 ? antes : tecleada);
-        QTRY_VERIFY(!lista->tmrConsulta.isActive());
-        Procesar();
-        EXPECT_EQ(Codigos(lista), caso.codigos);
-        if (caso.diasAtras < 0) {
-            QTest::keyClick(caja, Qt::Key_Tab);
-            EXPECT_EQ(Notificacion(lista),
-                      QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): la fecha sigue siendo %2").arg(teclas, Texto(antes)));
-            EXPECT_EQ(caja->text(), Texto(antes));
+            EntrarEnLaFecha(lista->desdefecha, entrada);
+            TeclearEnElFoco(QString::fromLatin1(caso.texto));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(!lista->tmrConsulta.isActive());
+            Procesar();
+            EXPECT_EQ(Codigos(lista), caso.codigos);
+            if (caso.fecha) {
+                EXPECT_EQ(lista->desdefecha->text(), QStringLiteral("10/06/2026"));
+                EXPECT_EQ(Notificacion(lista), QString());
+            } else {
+                EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(caso.texto));
+                EXPECT_EQ(lista->desdefecha->date(), desde);
+                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), QStringLiteral("01/06/2026")));
+            }
+            lista->CerrarFrame();
+            Procesar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        lista->CerrarFrame();
-        Procesar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

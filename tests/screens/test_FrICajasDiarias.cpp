@@ -6,6 +6,7 @@
 #include "ColaTicketDePrueba.h"
 
 #include "PantallasDocumentos.h"
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>

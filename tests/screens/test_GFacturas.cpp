@@ -4,6 +4,7 @@
 // of a refund instalment and the refusals without a customer.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorCobrosDocumento.h"
 #include "QorComboBox.h"
 #include "QorGImpuestos.h"
@@ -21,7 +22,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QGroupBox>

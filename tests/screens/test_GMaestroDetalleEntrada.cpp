@@ -5,6 +5,7 @@
 // messages, never as faults.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>

@@ -8,6 +8,7 @@
 
 #include "PantallasDocumentosDePrueba.h"
 #include "PantallasRegistros.h"
+#include "QorCajaFecha.h"
 #include "QorClasesBase.h"
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
@@ -33,7 +34,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

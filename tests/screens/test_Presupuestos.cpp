@@ -3,6 +3,7 @@
 // the conversion dialog, and its print types.
 
 #include "PantallasDocumentosDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
 #include "QorGMaestroDetalle.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 // defaults and messages, and a conversion run from each.
 
 #include "PantallasConversionDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorDatosExportacion.h"
 #include "QorGestorExportaciones.h"
@@ -16,7 +17,6 @@
 #include "uMuestraFrame.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,9 @@
 // The receipt dialog and the mark-as-paid dialog: texts, defaults, the
 // actions and their refusals.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasConversionDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorDatosProvision.h"
 #include "QorDialogoMensaje.h"
@@ -10,7 +12,6 @@
 #include "QorMemTable.h"
 #include "uFGRecibos.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,6 +149,55 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     otro->tbSalirClick();
     EXPECT_EQ(otro->result(), 0);
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
+}
+
+// The receipt's date as a user corrects it (a click in the day, a double
+// click on the month, Shift+Tab from the payment method): "Aceptar" stores the receipt on the date the
+// text reads as; a text that is no date is refused by every click, and no
+// receipt is made on the date the box had.
+TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
+{
+    const struct {
+        const char *texto;
+        QDate leida; // invalid: refused
+    } textos[] = {
+        {"20/06/2024", {2024, 6, 20}},
+        {"1/7/24", {2024, 7, 1}},
+        {"20", {2026, 12, 20}}, // the day of the box's month: it opens on today's date
+        {"31/06/2024", {}},
+        {"2O/06/2024", {}},
+    };
+    for (TEntradaFecha entrada : {TEntradaFecha::ClicDia, TEntradaFecha::DobleClicMes, TEntradaFecha::ShiftTab}) {
+        for (const auto &caso : textos) {
+            SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.texto);
+            auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+            auto d = Recibos(doc.get());
+            d->fecha->setDate(QDate(2026, 12, 14));
+            d->show();
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            EntrarEnLaFecha(d->fecha, entrada);
+            ASSERT_EQ(QApplication::focusWidget(), d->fecha->lineEdit());
+            TeclearEnElFoco(QString::fromLatin1(caso.texto));
+            QTest::mouseClick(d->tbAceptar, Qt::LeftButton);
+            Procesar();
+            if (caso.leida.isValid()) {
+                EXPECT_EQ(d->result(), int(QDialog::Accepted)) << Notificacion(d.get()).toStdString();
+                ASSERT_EQ(doc->Datos().Recibos->RecordCount(), 1);
+                EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("fecha")).AsDate(), caso.leida);
+                continue;
+            }
+            for (int vez = 1; vez <= 2; ++vez) {
+                SCOPED_TRACE(vez);
+                EXPECT_EQ(d->result(), 0);
+                EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha introducida no es válida"));
+                EXPECT_EQ(d->fecha->text(), QString::fromLatin1(caso.texto));
+                EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 0);
+                QTest::mouseClick(d->tbAceptar, Qt::LeftButton);
+                Procesar();
+            }
+        }
+    }
 }
 
 // The user's keys: an amount and Enter accepts the receipt with it; Escape

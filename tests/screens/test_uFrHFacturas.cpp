@@ -2,6 +2,7 @@
 // and of several; payments through "Gestión de pagos"; printing and tickets;
 // the sort of the collection column; "Quitar filtros"; the page from the menu.
 #include "FacturasDePrueba.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorImpresos.h"
 #include "QorMemTable.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>

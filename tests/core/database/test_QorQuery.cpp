@@ -19,6 +19,35 @@
 
 namespace {
 
+// ---- values read as dates (no database) -------------------------------------
+
+// A value read as a date is a stored date (ISO, or the short "dd/mm/yyyy"
+// the program writes); a number, or a text a person might have typed into
+// another column, is no date.
+TEST(ValorComoFecha, SoloLoQueSeGuardaComoFecha)
+{
+    const int anyo = QDate::currentDate().year();
+    const struct {
+        QVariant valor;
+        QDate fecha; // invalid: no date
+    } casos[] = {
+        {QStringLiteral("2026-12-14"), {2026, 12, 14}},
+        {QStringLiteral("2026-12-14 09:30:00"), {2026, 12, 14}},
+        {QStringLiteral("14/12/2026"), {2026, 12, 14}},
+        {QStringLiteral("14/12"), {anyo, 12, 14}},
+        {QStringLiteral("15"), {}},
+        {QStringLiteral("1.5"), {}},
+        {QStringLiteral("13-12-2026"), {}},
+        {15, {}},
+        {1.5, {}},
+        {QStringLiteral("31/02/2026"), {}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.valor.toString().toStdString());
+        EXPECT_EQ(TQorValor(caso.valor).AsDate(), caso.fecha);
+    }
+}
+
 // ---- statement texts (no database) ------------------------------------------
 
 TEST(TextosGenerados, InsertConYSinConexion)

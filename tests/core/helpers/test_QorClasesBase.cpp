@@ -140,6 +140,73 @@ TEST(Fechas, AnyoDeDosCifrasEnLaVentanaDeCincuentaAnyos)
     EXPECT_EQ(TextoAFecha(QStringLiteral("29/02/00")), QDate(2000, 2, 29));
 }
 
+// The one grammar the date box, the bindings and the filters read with:
+// whole dates, two-digit years, and a day (and month) completed from the
+// reference; anything else, impossible days included, is no date.
+struct CasoLectura {
+    const char *texto;
+    QDate referencia;
+    QDate leida; // invalid: no date
+};
+
+const QDate kReferencia(2026, 12, 14);
+
+const CasoLectura kLecturas[] = {
+    {"13/11/2025", kReferencia, {2025, 11, 13}},
+    {"1/2/2026", kReferencia, {2026, 2, 1}},
+    {"01/02/26", kReferencia, {2026, 2, 1}},
+    {"1/2/26", kReferencia, {2026, 2, 1}},
+    {"10", kReferencia, {2026, 12, 10}},
+    {"31", kReferencia, {2026, 12, 31}},
+    {"10/3", kReferencia, {2026, 3, 10}},
+    {" 10/3/2026 ", kReferencia, {2026, 3, 10}},
+    {"13-11-2025", kReferencia, {2025, 11, 13}},
+    {"13.11.2025", kReferencia, {2025, 11, 13}},
+    {"31/12/9999", kReferencia, {9999, 12, 31}},
+    {"29/02/2024", kReferencia, {2024, 2, 29}},
+    {"10/3/2026", QDate(), {2026, 3, 10}},
+    // No date.
+    {"31/02/2026", kReferencia, {}},
+    {"29/02/2026", kReferencia, {}},
+    {"31/02", kReferencia, {}},
+    {"31", QDate(2026, 2, 14), {}},
+    {"0/1/2026", kReferencia, {}},
+    {"1/13/2026", kReferencia, {}},
+    {"1O/11/2025", kReferencia, {}},
+    {"13/11/", kReferencia, {}},
+    {"13/11/2", kReferencia, {}},
+    {"13/11-2025", kReferencia, {}},
+    {"13112025", kReferencia, {}},
+    {"2025-11-13", kReferencia, {}},
+    {"123/1/2026", kReferencia, {}},
+    {"", kReferencia, {}},
+    {"10", QDate(), {}},
+};
+
+void PrintTo(const CasoLectura &c, std::ostream *salida)
+{
+    *salida << '"' << c.texto << "\" sobre " << c.referencia.toString(Qt::ISODate).toStdString();
+}
+
+class LecturaDeFecha : public ::testing::TestWithParam<CasoLectura> {};
+
+TEST_P(LecturaDeFecha, UnaGramaticaParaTodoElPrograma)
+{
+    const CasoLectura &c = GetParam();
+    EXPECT_EQ(TextoAFecha(QString::fromLatin1(c.texto), c.referencia), c.leida);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, LecturaDeFecha, ::testing::ValuesIn(kLecturas));
+
+// Without a reference, a day (and month) is completed from today.
+TEST(Fechas, SinReferenciaSeCompletaConHoy)
+{
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(TextoAFecha(QStringLiteral("1")), QDate(hoy.year(), hoy.month(), 1));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("1/3")), QDate(hoy.year(), 3, 1));
+    EXPECT_EQ(TextoAFecha(QStringLiteral("1/3/2020")), QDate(2020, 3, 1));
+}
+
 TEST(Fechas, IncrementarFecha)
 {
     const QDateTime base(QDate(2017, 3, 5), QTime(10, 30));

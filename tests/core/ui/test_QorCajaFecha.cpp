@@ -1,17 +1,24 @@
-// The program's date box under real keys: a whole date typed over the whole
-// text is taken as typed; an impossible or unfinished one is never taken nor
-// made into another date (it stays for correction; Esc or leaving the box
-// gives the box's date back, with a notice when it is refused); the arrows
-// and the calendar keep working.
+// The program's date box under real keys, in a dialog as the program makes
+// them: what is typed is plain text, read as a whole date on Enter or on
+// leaving the box; a text that is no date stays shown as typed with a
+// notice in the dialog's strip, is never made into another date and is
+// refused every time it is read, until it is corrected or Esc gives the
+// box's date back; the arrows, the wheel and the calendar step from the date
+// the text reads as.
 #include "QorCajaFecha.h"
+
+#include "PantallasDePrueba.h"
+#include "QorClasesBase.h"
+#include "PruebaBaseDatos.h" // readable QString in failures
+#include "uFormularioBase.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolTip>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include "PruebaBaseDatos.h" // readable QString in failures
 
 #include <gtest/gtest.h>
 
@@ -19,28 +26,59 @@ namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
 
-QString Texto(const QDate &fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
+QString AvisoNoFecha(const QString &escrito, const QString &fecha = QStringLiteral("14/12/2026"))
+{
+    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
+}
 
-class CajaDeFecha {
+class DialogoConFecha : public TFormularioBase {
 public:
-    CajaDeFecha()
+    DialogoConFecha() : TFormularioBase(nullptr)
     {
-        auto *capa = new QVBoxLayout(&ventana);
-        caja = new TQorCajaFecha(&ventana);
-        siguiente = new QLineEdit(&ventana);
-        capa->addWidget(caja);
-        capa->addWidget(siguiente);
-        caja->setDate(kFechaDeLaCaja);
-        QObject::connect(caja, &QDateEdit::dateChanged, caja, [this](QDate fecha) { cambios << fecha; });
-        ventana.show();
-        ventana.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&ventana));
-        caja->setFocus(Qt::TabFocusReason);
+        auto *capa = new QVBoxLayout(pnlBase);
+        anterior = new QLineEdit(pnlBase);
+        caja = new TQorCajaFecha(pnlBase);
+        siguiente = new QLineEdit(pnlBase);
+        for (QWidget *w : std::initializer_list<QWidget *>{anterior, caja, siguiente})
+            capa->addWidget(w);
+        connect(tbAceptar, &QToolButton::clicked, this, [this] { ++aceptados; });
     }
 
+    QLineEdit *anterior;
+    TQorCajaFecha *caja;
+    QLineEdit *siguiente;
+    int aceptados = 0;
+
+protected:
+    void InicializaForm() override {}
+};
+
+class CajaDeFecha : protected PantallasDePrueba {
+public:
+    using PantallasDePrueba::Procesar;
+    using PantallasDePrueba::Rueda;
+
+    CajaDeFecha()
+    {
+        dialogo.caja->setDate(kFechaDeLaCaja);
+        QObject::connect(dialogo.caja, &TQorCajaFecha::dateChanged, dialogo.caja, [this](QDate fecha) { cambios << fecha; });
+        dialogo.show();
+        dialogo.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        // Coming in as a user does: Tab from the box before.
+        dialogo.anterior->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(dialogo.anterior, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), caja()->lineEdit());
+    }
+
+    TQorCajaFecha *caja() const { return dialogo.caja; }
+    QString Aviso() { return Notificacion(&dialogo); }
+
     // The keys as a user presses them where the focus is: '\b' Backspace,
-    // '\x1b' Esc, '\n' Enter, '\t' Tab, '^' and 'v' the arrows, 'A' Ctrl+A,
-    // '/' with Shift.
+    // '\x7f' Delete, 'H' Home, 'E' End, '<' and '>' the side arrows, '^' and
+    // 'v' up and down, '\x1b' Esc, '\n' Enter, '\t' Tab, 'A' Ctrl+A, 'V'
+    // Ctrl+V, '/' with Shift as on a Spanish keyboard. The notices, raised
+    // once each key is over, are let through at the end.
     static void Teclear(const QString &teclas)
     {
         for (const QChar c : teclas) {
@@ -48,195 +86,295 @@ public:
             ASSERT_NE(foco, nullptr);
             switch (c.unicode()) {
             case '\b': QTest::keyClick(foco, Qt::Key_Backspace); break;
+            case '\x7f': QTest::keyClick(foco, Qt::Key_Delete); break;
+            case 'H': QTest::keyClick(foco, Qt::Key_Home); break;
+            case 'E': QTest::keyClick(foco, Qt::Key_End); break;
+            case '<': QTest::keyClick(foco, Qt::Key_Left); break;
+            case '>': QTest::keyClick(foco, Qt::Key_Right); break;
+            case '^': QTest::keyClick(foco, Qt::Key_Up); break;
+            case 'v': QTest::keyClick(foco, Qt::Key_Down); break;
             case '\x1b': QTest::keyClick(foco, Qt::Key_Escape); break;
             case '\n': QTest::keyClick(foco, Qt::Key_Return); break;
             case '\t': QTest::keyClick(foco, Qt::Key_Tab); break;
-            case '^': QTest::keyClick(foco, Qt::Key_Up); break;
-            case 'v': QTest::keyClick(foco, Qt::Key_Down); break;
             case 'A': QTest::keyClick(foco, Qt::Key_A, Qt::ControlModifier); break;
-            // Shift+7 on a Spanish keyboard: Shift is pressed alone first.
+            case 'V': QTest::keyClick(foco, Qt::Key_V, Qt::ControlModifier); break;
             case '/': QTest::keyClick(foco, Qt::Key_Slash, Qt::ShiftModifier); break;
             default: QTest::keyClicks(foco, QString(c)); break;
             }
         }
+        Procesar();
     }
 
-    QWidget ventana;
-    TQorCajaFecha *caja;
-    QLineEdit *siguiente;
+    DialogoConFecha dialogo;
     QList<QDate> cambios;
 };
 
-struct CasoEscrito {
+struct CasoTecleado {
     const char *nombre;
-    const char *teclas; // after Ctrl+A
-    QDate tomada;       // the box's date afterwards
+    const char *teclas; // right after coming in with Tab (the whole text selected)
+    QDate fecha;        // the box's date afterwards
     const char *mostrado;
-    QDate tomadaAntes = {}; // by the same keys, before they typed over again
+    bool aviso = false;     // the notice of a text that is no date, about what is shown
+    QDate tomadaAntes = {}; // by the same keys, before they typed over it
 };
 
-const CasoEscrito kCasosEscritos[] = {
-    {"Completa", "13/12/2026", QDate(2026, 12, 13), "13/12/2026"},
-    {"OtroMesYAnyo", "01/01/2025", QDate(2025, 1, 1), "01/01/2025"},
-    {"SinBarras", "13122026", QDate(2026, 12, 13), "13/12/2026"},
-    {"DiaYMesDeUnaCifra", "1/2/2026", QDate(2026, 2, 1), "01/02/2026"},
-    {"VeintinueveDeFebreroBisiesto", "29/02/2024", QDate(2024, 2, 29), "29/02/2024"},
-    {"CorregidaConRetroceso", "31/02/2026\b\b\b\b\b\b3/2026", QDate(2026, 3, 31), "31/03/2026"},
-    {"EscritaDosVeces", "13/12/2026A01/01/2020", QDate(2020, 1, 1), "01/01/2020", QDate(2026, 12, 13)},
-    {"TreintaYUnoDeFebrero", "31/02/2026", kFechaDeLaCaja, "31/02/2026"},
-    {"VeintinueveDeFebreroNoBisiesto", "29/02/2026", kFechaDeLaCaja, "29/02/2026"},
-    {"MesTrece", "01/13/2026", kFechaDeLaCaja, "01/13/2026"},
-    {"AMedias", "13/12/20", kFechaDeLaCaja, "13/12/20"},
-    {"EnterAMedias", "13/12/20\n", kFechaDeLaCaja, "13/12/20"},
-    {"EscDevuelveLaDeLaCaja", "31/02/2026\x1b", kFechaDeLaCaja, "14/12/2026"},
+const CasoTecleado kCasosTecleados[] = {
+    {"FechaEntera", "13/11/2025\n", QDate(2025, 11, 13), "13/11/2025"},
+    {"AnyoDeDosCifras", "1/2/26\n", QDate(2026, 2, 1), "01/02/2026"},
+    {"DiaSolo", "10\n", QDate(2026, 12, 10), "10/12/2026"},
+    {"DiaYMes", "10/3\n", QDate(2026, 3, 10), "10/03/2026"},
+    {"ConGuiones", "13-11-2025\n", QDate(2025, 11, 13), "13/11/2025"},
+    {"UltimoDiaQueSeGuarda", "31/12/9999\n", QDate(9999, 12, 31), "31/12/9999"},
+    {"VeintinueveDeFebreroBisiesto", "29/02/2024\n", QDate(2024, 2, 29), "29/02/2024"},
+    {"TreintaYUnoDeFebrero", "31/02/2026\n", kFechaDeLaCaja, "31/02/2026", true},
+    {"DiaSoloQueElMesNoTiene", "31/02\n", kFechaDeLaCaja, "31/02", true},
+    {"UnaLetraPorUnCero", "1O/11/2025\n", kFechaDeLaCaja, "1O/11/2025", true},
+    {"SinAcabar", "13/11/\n", kFechaDeLaCaja, "13/11/", true},
+    {"AnyoQueNingunaBaseGuarda", "1/2/202\n", kFechaDeLaCaja, "1/2/202", true},
+    {"Vacia", "\b\n", kFechaDeLaCaja, "", true},
+    // Delete at the end of what is typed deletes nothing of it.
+    {"SuprimirAlFinal", "13/11/20\x7f\n", QDate(2020, 11, 13), "13/11/2020"},
+    {"CorregidaConRetroceso", "31/02/2026\b\b\b\b\b\b3/2026\n", QDate(2026, 3, 31), "31/03/2026"},
+    {"EscDevuelveLaDeLaCaja", "31/02/2026\n\x1b", kFechaDeLaCaja, "14/12/2026"},
+    // After Home, End or a side arrow the text is edited where the cursor is.
+    {"InicioYUnaCifra", "H5\n", kFechaDeLaCaja, "514/12/2026", true},
+    {"FinRetrocesoYUnaCifra", "E\b7\n", QDate(2027, 12, 14), "14/12/2027"},
+    {"FlechaIzquierdaYUnaCifra", "<1\n", kFechaDeLaCaja, "14/12/20216", true},
+    // Ctrl+A and a new date, twice: each is read on Enter.
+    {"EscritaDosVeces", "13/12/2026\nA01/01/2020\n", QDate(2020, 1, 1), "01/01/2020", false, QDate(2026, 12, 13)},
+    // Leaving the box reads it as Enter does.
+    {"TabTomaLaFecha", "13/11/2025\t", QDate(2025, 11, 13), "13/11/2025"},
+    {"TabDejaLoQueNoEsFecha", "31/02/2026\t", kFechaDeLaCaja, "31/02/2026", true},
 };
 
-void PrintTo(const CasoEscrito &caso, std::ostream *salida) { *salida << caso.nombre; }
+void PrintTo(const CasoTecleado &caso, std::ostream *salida) { *salida << caso.nombre; }
 
-class FechaEscritaSobreLaSeleccion : public ::testing::TestWithParam<CasoEscrito> {};
+class FechaTecleada : public ::testing::TestWithParam<CasoTecleado> {};
 
-TEST_P(FechaEscritaSobreLaSeleccion, SeTomaComoSeEscribeONoSeToma)
+TEST_P(FechaTecleada, SeLeeEnteraComoSeEscribeONoSeToma)
 {
-    const CasoEscrito &caso = GetParam();
+    const CasoTecleado &caso = GetParam();
     CajaDeFecha prueba;
-    prueba.Teclear(QStringLiteral("A") + QString::fromLatin1(caso.teclas));
-    EXPECT_EQ(prueba.caja->date(), caso.tomada);
-    EXPECT_EQ(prueba.caja->text(), QString::fromLatin1(caso.mostrado));
-    // Taken at once and once only; never through another date on the way.
-    QList<QDate> esperados;
-    if (caso.tomadaAntes.isValid())
-        esperados << caso.tomadaAntes;
-    if (caso.tomada != kFechaDeLaCaja)
-        esperados << caso.tomada;
-    EXPECT_EQ(prueba.cambios, esperados);
-    // What the saves ask: the text shown is the box's date, or is not.
-    EXPECT_EQ(MuestraSuFecha(prueba.caja), QString::fromLatin1(caso.mostrado) == Texto(caso.tomada));
-    EXPECT_EQ(QApplication::focusWidget(), prueba.caja);
-}
-
-INSTANTIATE_TEST_SUITE_P(Casos, FechaEscritaSobreLaSeleccion, ::testing::ValuesIn(kCasosEscritos),
-                         [](const ::testing::TestParamInfo<CasoEscrito> &info) { return std::string(info.param.nombre); });
-
-// Entered with Tab the box selects the day; a whole date typed from there is
-// taken as typed too (Qt's sections took "13/" to the year: 13/11/2025 gave
-// 13/12/2026), and a day or a day and month alone keeps the rest of the
-// box's date, as before, unless that is no date.
-struct CasoTrasTab {
-    const char *nombre;
-    const char *teclas; // right after entering the box with Tab
-    QDate tomada;
-    const char *mostrado;
-};
-
-const CasoTrasTab kCasosTrasTab[] = {
-    {"Completa", "13/11/2025", QDate(2025, 11, 13), "13/11/2025"},
-    {"SinBarras", "13112025", QDate(2025, 11, 13), "13/11/2025"},
-    {"SoloElDiaYTab", "15\t", QDate(2026, 12, 15), "15/12/2026"},
-    {"SoloElDiaDeUnaCifraEIntro", "5\n", QDate(2026, 12, 5), "05/12/2026"},
-    {"DiaYMesYTab", "15/3\t", QDate(2026, 3, 15), "15/03/2026"},
-    {"TreintaYUnoDeFebrero", "31/02/2026", kFechaDeLaCaja, "31/02/2026"},
-    {"TreintaYUnoDeFebreroSinAnyoYTab", "31/02\t", kFechaDeLaCaja, "14/12/2026"},
-    {"FlechaArriba", "^", QDate(2026, 12, 15), "15/12/2026"},
-};
-
-void PrintTo(const CasoTrasTab &caso, std::ostream *salida) { *salida << caso.nombre; }
-
-class FechaEscritaTrasTab : public ::testing::TestWithParam<CasoTrasTab> {};
-
-TEST_P(FechaEscritaTrasTab, SeTomaComoSeEscribeONoSeToma)
-{
-    const CasoTrasTab &caso = GetParam();
-    CajaDeFecha prueba;
-    ASSERT_EQ(prueba.caja->findChild<QLineEdit *>()->selectedText(), QStringLiteral("14"));
     prueba.Teclear(QString::fromLatin1(caso.teclas));
-    EXPECT_EQ(prueba.caja->date(), caso.tomada);
-    EXPECT_EQ(prueba.caja->text(), QString::fromLatin1(caso.mostrado));
-    EXPECT_EQ(prueba.cambios, caso.tomada == kFechaDeLaCaja ? QList<QDate>{} : QList<QDate>{caso.tomada});
+    EXPECT_EQ(prueba.caja()->date(), caso.fecha);
+    EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
+    EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+    // Taken once, when read; never another date on the way.
+    QList<QDate> tomadas;
+    if (caso.tomadaAntes.isValid())
+        tomadas << caso.tomadaAntes;
+    if (caso.fecha != kFechaDeLaCaja)
+        tomadas << caso.fecha;
+    EXPECT_EQ(prueba.cambios, tomadas);
+    // The saves ask the same: a text that is no date is refused, each time.
+    EXPECT_EQ(prueba.caja()->LeerTexto(), !caso.aviso);
+    EXPECT_EQ(prueba.caja()->LeerTexto(), !caso.aviso);
+    EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
+    EXPECT_EQ(prueba.caja()->date(), caso.fecha);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FechaEscritaTrasTab, ::testing::ValuesIn(kCasosTrasTab),
-                         [](const ::testing::TestParamInfo<CasoTrasTab> &info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Casos, FechaTecleada, ::testing::ValuesIn(kCasosTecleados),
+                         [](const ::testing::TestParamInfo<CasoTecleado> &info) { return std::string(info.param.nombre); });
 
-// Leaving the box with a date not taken refuses it calmly: the box shows its
-// own date again and says so.
-TEST(CajaDeFechaAlSalir, UnaFechaNoTomadaSeRehusaConUnAvisoYVuelveLaDeLaCaja)
+// Enter and Esc in a dialog: a date read lets Enter accept; a text that is
+// no date keeps Enter and Esc in the box, and only the next Esc leaves.
+TEST(CajaDeFechaEnUnDialogo, IntroYEscSeQuedanEnLaCajaMientrasNoMuestraUnaFecha)
 {
-    for (const char *escrito : {"31/02/2026", "13/12/20"}) {
-        SCOPED_TRACE(escrito);
+    CajaDeFecha prueba;
+    prueba.Teclear(QStringLiteral("31/02/2026\n"));
+    EXPECT_EQ(prueba.dialogo.aceptados, 0);
+    EXPECT_TRUE(prueba.dialogo.isVisible());
+    prueba.Teclear(QStringLiteral("\x1b"));
+    EXPECT_TRUE(prueba.dialogo.isVisible());
+    EXPECT_EQ(prueba.caja()->text(), QStringLiteral("14/12/2026"));
+    prueba.Teclear(QStringLiteral("A1/2/26\n"));
+    EXPECT_EQ(prueba.dialogo.aceptados, 1);
+    EXPECT_EQ(prueba.caja()->date(), QDate(2026, 2, 1));
+    prueba.Teclear(QStringLiteral("\x1b"));
+    EXPECT_FALSE(prueba.dialogo.isVisible());
+}
+
+// A notice that no longer applies goes: when the text is corrected, when
+// Esc or an arrow gives another date, when the program sets one.
+TEST(CajaDeFechaAviso, SeRetiraCuandoYaNoDiceLaVerdad)
+{
+    const struct {
+        const char *nombre;
+        const char *tras; // after "31/02/2026" and Enter
+    } casos[] = {{"corregida", "\b"}, {"Esc", "\x1b"}, {"nueva fecha", "A13/11/2025\n"}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
         CajaDeFecha prueba;
-        prueba.Teclear(QStringLiteral("A") + QString::fromLatin1(escrito) + QStringLiteral("\t"));
-        EXPECT_EQ(QApplication::focusWidget(), prueba.siguiente);
-        EXPECT_EQ(prueba.caja->date(), kFechaDeLaCaja);
-        EXPECT_EQ(prueba.caja->text(), QStringLiteral("14/12/2026"));
-        EXPECT_TRUE(prueba.cambios.isEmpty());
-        EXPECT_EQ(QToolTip::text(),
-                  QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): la fecha sigue siendo 14/12/2026")
-                      .arg(QString::fromLatin1(escrito)));
-        QToolTip::hideText();
+        prueba.Teclear(QStringLiteral("31/02/2026\n"));
+        ASSERT_EQ(prueba.Aviso(), AvisoNoFecha(QStringLiteral("31/02/2026")));
+        prueba.Teclear(QString::fromLatin1(caso.tras));
+        EXPECT_EQ(prueba.Aviso(), QString());
+    }
+    {
+        SCOPED_TRACE("puesta por el programa");
+        CajaDeFecha prueba;
+        prueba.Teclear(QStringLiteral("31/02/2026\n"));
+        prueba.caja()->setDate(QDate(2026, 1, 5));
+        CajaDeFecha::Procesar();
+        EXPECT_EQ(prueba.caja()->text(), QStringLiteral("05/01/2026"));
+        EXPECT_EQ(prueba.Aviso(), QString());
+    }
+    {
+        SCOPED_TRACE("otro aviso de la pantalla se queda");
+        CajaDeFecha prueba;
+        prueba.Teclear(QStringLiteral("31/02/2026\n"));
+        prueba.dialogo.MostrarNotificacion(QStringLiteral("Debe de indicar una cantidad"));
+        prueba.Teclear(QStringLiteral("\x1b"));
+        EXPECT_EQ(prueba.Aviso(), QStringLiteral("Debe de indicar una cantidad"));
     }
 }
 
-// Another window for a while (a message, the user elsewhere): what is typed
-// stays as it was, and nothing is taken from it on the way.
-TEST(CajaDeFechaAlSalir, OtraVentanaUnRatoNoCambiaLoEscritoNiLaFecha)
+// Up and down step the date the text reads as: what is typed is read first
+// (and the notice stays when it is no date); over the box's own date, the
+// part the cursor is in.
+TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
+{
+    const struct {
+        const char *teclas;
+        QDate fecha;
+        const char *mostrado;
+        bool aviso;
+    } casos[] = {
+        {"^", QDate(2026, 12, 15), "15/12/2026", false},        // after Tab: the day
+        {"vv", QDate(2026, 12, 12), "12/12/2026", false},
+        {"A13/1^", QDate(2026, 1, 14), "14/01/2026", false},    // "13/1" read, then a day
+        {"A31/02/2026^", kFechaDeLaCaja, "31/02/2026", true},   // nothing to step from
+        {"E^", QDate(2027, 12, 14), "14/12/2027", false},       // the cursor in the year
+        {"H>>>>^^", QDate(2027, 2, 14), "14/02/2027", false},   // in the month, twice
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        CajaDeFecha prueba;
+        prueba.Teclear(QString::fromLatin1(caso.teclas));
+        EXPECT_EQ(prueba.caja()->date(), caso.fecha);
+        EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
+        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+    }
+}
+
+// A paste replaces the selection as text, and is read like what is typed.
+TEST(CajaDeFechaPegado, ReemplazaLaSeleccionYSeLeeAlSalir)
+{
+    const struct {
+        const char *antes; // keys before Ctrl+V
+        const char *pegado;
+        QDate fecha;
+        const char *mostrado;
+    } casos[] = {
+        {"A", "13/11/2025", QDate(2025, 11, 13), "13/11/2025"},
+        {"A", "31/02/2026", kFechaDeLaCaja, "31/02/2026"},
+        {"E", "5", kFechaDeLaCaja, "14/12/20265"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.pegado);
+        CajaDeFecha prueba;
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(caso.pegado));
+        prueba.Teclear(QString::fromLatin1(caso.antes) + QStringLiteral("V\t"));
+        EXPECT_EQ(prueba.caja()->date(), caso.fecha);
+        EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
+        EXPECT_EQ(QApplication::focusWidget(), prueba.dialogo.siguiente);
+    }
+}
+
+// Another window for a while, or the calendar, is not leaving the box: what
+// is typed stays as it was, unread.
+TEST(CajaDeFechaAlSalir, OtraVentanaUnRatoNoLeeLoEscrito)
 {
     CajaDeFecha prueba;
-    prueba.Teclear(QStringLiteral("A31/02/2026"));
+    prueba.Teclear(QStringLiteral("13/11"));
     QWidget otra;
     otra.show();
     otra.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
     otra.hide();
-    prueba.ventana.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&prueba.ventana));
-    prueba.caja->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(prueba.caja->text(), QStringLiteral("31/02/2026"));
-    EXPECT_EQ(prueba.caja->date(), kFechaDeLaCaja);
+    prueba.dialogo.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prueba.dialogo));
+    CajaDeFecha::Procesar();
+    EXPECT_EQ(prueba.caja()->text(), QStringLiteral("13/11"));
+    EXPECT_EQ(prueba.caja()->date(), kFechaDeLaCaja);
     EXPECT_TRUE(prueba.cambios.isEmpty());
-    EXPECT_FALSE(MuestraSuFecha(prueba.caja));
+    EXPECT_EQ(QApplication::focusWidget(), prueba.caja()->lineEdit());
+    // Still the typing it was: a digit goes on from the cursor.
+    prueba.Teclear(QStringLiteral("/2025\n"));
+    EXPECT_EQ(prueba.caja()->date(), QDate(2025, 11, 13));
 }
 
-// The arrows and the calendar do what they always did, also from the middle
-// of a date being typed.
-TEST(CajaDeFechaFlechasYCalendario, SiguenFuncionandoTambienAMedioEscribir)
+// The calendar opens on the date the text reads as (on the box's own over a
+// text that is no date, which stays until a day is chosen), by its button
+// or by Alt+Down.
+TEST(CajaDeFechaCalendario, EligeDesdeLaFechaQueSeLee)
 {
-    {
-        SCOPED_TRACE("una flecha a medio escribir: la fecha de la caja, un día más");
+    const struct {
+        const char *teclas;
+        bool conTeclado;
+        QDate abierto; // the day the calendar shows
+    } casos[] = {
+        {"A31/02/2026", false, kFechaDeLaCaja},
+        {"A13/11/2025", false, QDate(2025, 11, 13)},
+        {"A10", true, QDate(2026, 12, 10)},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.teclas);
         CajaDeFecha prueba;
-        prueba.Teclear(QStringLiteral("A13/1^"));
-        EXPECT_EQ(prueba.caja->date(), QDate(2026, 12, 15));
-        EXPECT_EQ(prueba.caja->text(), QStringLiteral("15/12/2026"));
-        EXPECT_EQ(prueba.cambios, QList<QDate>{QDate(2026, 12, 15)});
-    }
-    {
-        SCOPED_TRACE("las flechas tras una fecha tomada");
-        CajaDeFecha prueba;
-        prueba.Teclear(QStringLiteral("A13/12/2026v"));
-        EXPECT_NE(prueba.caja->date(), QDate(2026, 12, 13));
-        EXPECT_TRUE(MuestraSuFecha(prueba.caja));
-        prueba.Teclear(QStringLiteral("^"));
-        EXPECT_EQ(prueba.caja->date(), QDate(2026, 12, 13));
-        EXPECT_EQ(prueba.caja->text(), QStringLiteral("13/12/2026"));
-    }
-    {
-        SCOPED_TRACE("el calendario sobre una fecha imposible: se elige otra");
-        CajaDeFecha prueba;
-        prueba.Teclear(QStringLiteral("A31/02/2026"));
-        QTest::mouseClick(prueba.caja, Qt::LeftButton, {},
-                          QPoint(prueba.caja->width() - 6, prueba.caja->height() / 2));
-        QCalendarWidget *calendario = prueba.caja->calendarWidget();
+        prueba.Teclear(QString::fromLatin1(caso.teclas));
+        const QString tecleado = prueba.caja()->text();
+        if (caso.conTeclado) {
+            QTest::keyClick(prueba.caja()->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        } else {
+            auto *boton = prueba.caja()->findChild<QToolButton *>();
+            ASSERT_NE(boton, nullptr);
+            QTest::mouseClick(boton, Qt::LeftButton);
+        }
+        QCalendarWidget *calendario = prueba.caja()->calendarWidget();
         ASSERT_TRUE(calendario->isVisible());
-        EXPECT_EQ(calendario->selectedDate(), kFechaDeLaCaja);
-        EXPECT_EQ(prueba.caja->text(), QStringLiteral("31/02/2026")); // still there while it is open
+        EXPECT_EQ(calendario->selectedDate(), caso.abierto);
+        if (caso.abierto == kFechaDeLaCaja)
+            EXPECT_EQ(prueba.caja()->text(), tecleado); // still there while it is open
         QWidget *dias = QApplication::focusWidget();
         ASSERT_NE(dias, nullptr);
         QTest::keyClick(dias, Qt::Key_Right);
         QTest::keyClick(dias, Qt::Key_Return);
+        CajaDeFecha::Procesar();
         EXPECT_FALSE(calendario->isVisible());
-        EXPECT_EQ(prueba.caja->date(), QDate(2026, 12, 15));
-        EXPECT_EQ(prueba.caja->text(), QStringLiteral("15/12/2026"));
-        EXPECT_EQ(prueba.cambios, QList<QDate>{QDate(2026, 12, 15)});
+        EXPECT_EQ(prueba.caja()->date(), caso.abierto.addDays(1));
+        EXPECT_EQ(prueba.caja()->text(), FechaCortaATexto(caso.abierto.addDays(1)));
+        EXPECT_EQ(prueba.cambios.last(), caso.abierto.addDays(1));
+        EXPECT_EQ(prueba.Aviso(), QString());
+        // The focus goes back to the box (once the window is active again).
+        EXPECT_EQ(prueba.dialogo.focusWidget(), prueba.caja()->lineEdit());
     }
+}
+
+// The wheel steps the date only while the box has the focus; over a box
+// without it the wheel is the page's and nothing changes.
+TEST(CajaDeFechaRueda, SoloConElFocoCambiaLaFecha)
+{
+    CajaDeFecha prueba;
+    CajaDeFecha::Rueda(prueba.caja(), 2);
+    EXPECT_EQ(prueba.caja()->date(), QDate(2026, 12, 16));
+    prueba.dialogo.siguiente->setFocus(Qt::TabFocusReason);
+    CajaDeFecha::Rueda(prueba.caja(), 1);
+    CajaDeFecha::Rueda(prueba.caja()->lineEdit(), -3);
+    EXPECT_EQ(prueba.caja()->date(), QDate(2026, 12, 16));
+    EXPECT_EQ(QApplication::focusWidget(), prueba.dialogo.siguiente);
+}
+
+// A read-only box (a locked document) takes no step and opens no calendar.
+TEST(CajaDeFechaSoloLectura, NiFlechasNiRuedaNiCalendario)
+{
+    CajaDeFecha prueba;
+    prueba.caja()->setReadOnly(true);
+    prueba.Teclear(QStringLiteral("^13/11/2025\n"));
+    CajaDeFecha::Rueda(prueba.caja(), 1);
+    QTest::keyClick(prueba.caja()->lineEdit(), Qt::Key_F4);
+    EXPECT_EQ(prueba.caja()->date(), kFechaDeLaCaja);
+    EXPECT_EQ(prueba.caja()->text(), QStringLiteral("14/12/2026"));
+    EXPECT_FALSE(prueba.caja()->calendarWidget()->isVisible());
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,7 +87,7 @@ TEST_P(ControlesEnlazados, UnFormularioCargaElRegistroYLoDevuelveAlGuardar)
 {
     auto *nombre = Control<QLineEdit>(&formulario, QStringLiteral("nombre"));
     auto *notas = Control<QPlainTextEdit>(&formulario, QStringLiteral("notas"));
-    auto *fecha = Control<QDateEdit>(&formulario, QStringLiteral("fecha"));
+    auto *fecha = Control<TQorCajaFecha>(&formulario, QStringLiteral("fecha"));
     auto *activo = Control<QCheckBox>(&formulario, QStringLiteral("activo"));
     auto *importe = Control<QLineEdit>(&formulario, QStringLiteral("importe"));
     auto *observacion = Control<QLabel>(&formulario, QStringLiteral("observacion"));
@@ -145,7 +144,7 @@ TEST_P(ControlesEnlazados, UnFormularioCargaElRegistroYLoDevuelveAlGuardar)
 TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
 {
     auto *fecha = Control<QLineEdit>(&formulario, QStringLiteral("fecha"));
-    auto *selector = Control<QDateEdit>(&formulario, QStringLiteral("fecha"));
+    auto *selector = Control<TQorCajaFecha>(&formulario, QStringLiteral("fecha"));
     selector->setDate(QDate(2020, 1, 1)); // what an earlier record left there
     TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("INSERT INTO prueba_registros (nombre) VALUES ('sin fecha')"));
     TQorQuery q(Conexion());
@@ -169,9 +168,9 @@ TEST_P(ControlesEnlazados, UnaFechaVaciaSeMuestraYSeVuelveAGuardar)
     EXPECT_EQ(fecha->text(), QStringLiteral("30/12/1899"));
 }
 
-// A date typed into the program's date box and not taken (impossible or
-// unfinished) is not stored as the date the box had: the save is refused and
-// names what was typed.
+// A date typed into the program's date box that is no date (impossible or
+// unfinished) is not stored as the date the box had: every save is refused
+// and names what was typed; a date typed is read as the save reads the box.
 TEST_P(ControlesEnlazados, UnaFechaEscritaYNoTomadaNoSeGuardaComoLaQueTeniaLaCaja)
 {
     auto *fecha = Control<TQorCajaFecha>(&formulario, QStringLiteral("fecha"));
@@ -179,19 +178,32 @@ TEST_P(ControlesEnlazados, UnaFechaEscritaYNoTomadaNoSeGuardaComoLaQueTeniaLaCaj
     formulario.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&formulario));
     fecha->setFocus(Qt::TabFocusReason);
-    for (const QString &escrito : {QStringLiteral("31/02/2026"), QStringLiteral("13/12/20")}) {
+    for (const QString &escrito : {QStringLiteral("31/02/2026"), QStringLiteral("13/12/")}) {
         SCOPED_TRACE(escrito.toStdString());
         TQorGPrueba r(&Parametros, &enlace);
         r.SNombre.SValor = QStringLiteral("Ana");
         r.DFecha.DValor = QDate(2026, 12, 14);
         r.CargarDatosEnFormulario();
         ASSERT_EQ(fecha->text(), QStringLiteral("14/12/2026"));
-        QTest::keyClick(fecha, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(fecha, escrito);
-        EXPECT_FALSE(r.GuardarRegistro());
-        EXPECT_EQ(r.Errores.value(0), QStringLiteral("'%1' no es una fecha válida (fecha)").arg(escrito));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), escrito);
+        for (int vez = 1; vez <= 2; ++vez) {
+            EXPECT_FALSE(r.GuardarRegistro()) << vez;
+            EXPECT_EQ(r.Errores.value(0), QStringLiteral("'%1' no es una fecha válida (fecha)").arg(escrito));
+            EXPECT_EQ(fecha->text(), escrito);
+        }
         EXPECT_EQ(Contar(QStringLiteral("prueba_registros")), 0);
     }
+    // "1/2/26", as the rest of the program reads it, is what the save stores.
+    TQorGPrueba r(&Parametros, &enlace);
+    r.SNombre.SValor = QStringLiteral("Ana");
+    r.DFecha.DValor = QDate(2026, 12, 14);
+    r.CargarDatosEnFormulario();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1/2/26"));
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.DFecha.DValor, QDate(2026, 2, 1));
+    EXPECT_EQ(fecha->text(), QStringLiteral("01/02/2026"));
 }
 
 TEST_P(ControlesEnlazados, UnaEtiquetaNoMuestraUnCampoDecimalYUnEnteroIlegibleLanza)
@@ -221,7 +233,7 @@ TEST_P(ControlesEnlazados, FilasDeUnaTablaEnMemoriaYControles)
     auto *codigo = Control<QLineEdit>(&formulario, QStringLiteral("codigo"));
     auto *cantidad = Control<QLabel>(&formulario, QStringLiteral("cantidad"));
     auto *marcado = Control<QCheckBox>(&formulario, QStringLiteral("marcado"));
-    auto *fecha = Control<QDateEdit>(&formulario, QStringLiteral("fecha"));
+    auto *fecha = Control<TQorCajaFecha>(&formulario, QStringLiteral("fecha"));
     auto *notas = Control<QPlainTextEdit>(&formulario, QStringLiteral("notas"));
     auto *cabecera = new ComboDePrueba(QStringLiteral("ref_cabecera"), &formulario);
     cabecera->AddRegistro(QStringLiteral("Primera"), 1, true);

@@ -3,13 +3,13 @@
 // shown by name without regard to case, the navigator panel and a combo box
 // filled from a list's rows.
 #include "QorBaseHistoricos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorFiltrosConsultaBase.h"
 #include "QorFrameListadoWidgets.h"
 #include "QorMemTable.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +39,7 @@ protected:
         serie = Control<TQorComboBox>(&frame, "ref_serie");
         serie->AddRegistro(QStringLiteral("--TODAS--"), -1, false);
         serie->AddRegistro(QStringLiteral("A"), 7, true);
-        fecha = Control<QDateEdit>(&frame, "fecha");
+        fecha = Control<TQorCajaFecha>(&frame, "fecha");
         total = Control<QLabel>(panel, "EdTotalRegistros");
         soloLectura = Control<QLineEdit>(&frame, "codigo");
         soloLectura->setReadOnly(true);
@@ -64,7 +64,7 @@ protected:
     QLineEdit *nombre, *soloLectura;
     QCheckBox *cobrado;
     TQorComboBox *serie;
-    QDateEdit *fecha;
+    TQorCajaFecha *fecha;
     QLabel *total;
     TQorCampoFiltros fNombre, fCobrado, fSerie, fFecha, fCodigo;
     TFiltrosConsultaBase filtros;

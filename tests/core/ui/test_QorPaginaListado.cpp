@@ -5,6 +5,7 @@
 // row refreshed alone when the edit page closes, with what the timer owed
 // done then (the timer waits while that page covers the list).
 #include "QorBaseHistoricos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -15,7 +16,6 @@
 #include "uMuestraFrame.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>

@@ -5,6 +5,7 @@
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGApache.h"
 #include "QorGImpuestos.h"
@@ -15,7 +16,6 @@
 #include "uMuestraFrame.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>

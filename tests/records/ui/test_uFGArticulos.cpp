@@ -3,6 +3,7 @@
 // and opened again; its refusals; the price rule; the clipboard's lines; a
 // stock row changed in place; the tabs' row editors locking the page while a
 // row changes; and the article published to a stand-in shop.
+#include "EntradaFechaDePrueba.h"
 #include "PantallasArticulosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGArticulo.h"
@@ -309,6 +310,40 @@ TEST_P(PaginaArticulo, CadaEditorDeLineasBloqueaLaPaginaMientrasCambiaUnaFilaYCa
     EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
     EXPECT_EQ(p->GArticulo->Stock->RecordCount(), 1);
     EXPECT_EQ(p->GArticulo->Tarifas->RecordCount(), 1);
+}
+
+// The supplier row's "Fecha Compra" as a user corrects it, a click in the
+// day and a whole date: the row keeps the date typed; a text that is no date
+// refuses "Insertar Proveedor" every time and adds no row.
+TEST_P(PaginaArticulo, LaFechaDeCompraTecleadaEsLaDeLaFila)
+{
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    Pestanyas.resize(1280, 800);
+    Pestanyas.show();
+    Pestanyas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+    TQorPestanyaProveedoresArticulo *proveedores = p->PestanyaProveedores;
+    p->avdpcBase->setCurrentWidget(proveedores);
+    const auto insertar = [&](const char *fecha) {
+        proveedores->nombre->setText(QStringLiteral("Taller Ruiz"));
+        proveedores->fecha_compra->setDate(QDate(2026, 12, 14));
+        EntrarEnLaFecha(proveedores->fecha_compra, TEntradaFecha::ClicDia);
+        TeclearEnElFoco(QString::fromLatin1(fecha));
+        QTest::mouseClick(proveedores->btnInsertarProveedor, Qt::LeftButton);
+        Procesar();
+    };
+    insertar("10/10/2026");
+    ASSERT_EQ(p->GArticulo->Proveedores->RecordCount(), 1) << Notificacion(p).toStdString();
+    EXPECT_EQ(p->GArticulo->Proveedores->FieldByName(QStringLiteral("fecha_compra")).AsDate(), QDate(2026, 10, 10));
+    insertar("31/02/2026");
+    for (int vez = 1; vez <= 2; ++vez) {
+        EXPECT_EQ(Notificacion(p), QStringLiteral("La fecha introducida no es válida")) << vez;
+        EXPECT_EQ(proveedores->fecha_compra->text(), QStringLiteral("31/02/2026"));
+        EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
+        QTest::mouseClick(proveedores->btnInsertarProveedor, Qt::LeftButton);
+        Procesar();
+    }
 }
 
 TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)

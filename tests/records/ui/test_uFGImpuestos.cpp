@@ -4,6 +4,7 @@
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
+#include "QorCajaFecha.h"
 #include "QorComboBox.h"
 #include "QorGImpuestos.h"
 #include "QorMemTable.h"
@@ -13,10 +14,10 @@
 #include "uMuestraFrame.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -190,6 +191,42 @@ TEST_P(DialogoImpuestos, VisualizarCambiarCancelarYLasMarcasDelMenu)
     EXPECT_EQ(Tipos(), (QStringList{QStringLiteral("2|10,00|2020-01-01|2030-12-31|0|1"),
                                     QStringLiteral("2|12,00|2031-01-01|2031-12-31|0|1"),
                                     QStringLiteral("3|21,50|2021-01-01|2030-12-31|0|0")}));
+}
+
+// The dates as typed: what the boxes read is stored; a text that is no date
+// refuses "Insertar" and "Aplicar cambios", every time, and no other date is
+// stored in its place.
+TEST_P(DialogoImpuestos, LasFechasTecleadasSeLeenAlInsertarYAlAplicar)
+{
+    const QString rechazo = QStringLiteral("La fecha introducida no es válida");
+    Abrir([&](TFGImpuestos &d) {
+        const auto teclear = [](TQorCajaFecha *caja, const QString &texto) {
+            caja->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(caja->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(caja->lineEdit(), texto);
+        };
+        const auto pulsar = [](QPushButton *boton) { QTest::mouseClick(boton, Qt::LeftButton); };
+        Entrar(d, 2, QStringLiteral("5"), QDate(2020, 1, 1), QDate(2020, 12, 31));
+        teclear(d.desdefecha, QStringLiteral("1/1/24"));
+        teclear(d.hastafecha, QStringLiteral("31/02/2024"));
+        for (int vez = 1; vez <= 2; ++vez)
+            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbInsertarRegistro); }), rechazo) << vez;
+        EXPECT_EQ(d.hastafecha->text(), QStringLiteral("31/02/2024"));
+        EXPECT_TRUE(d.GImpuestos->Tipo_Impuestos->IsEmpty());
+        teclear(d.hastafecha, QStringLiteral("31/12/24"));
+        EXPECT_EQ(Accion(d, [&] { pulsar(d.tbInsertarRegistro); }), QString());
+
+        ASSERT_TRUE(IrA(d, 2));
+        d.acVisualizar->trigger();
+        teclear(d.desdefecha, QStringLiteral("1O/01/2024"));
+        for (int vez = 1; vez <= 2; ++vez)
+            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbAplicarCambios); }), rechazo) << vez;
+        EXPECT_TRUE(d.EnEdicion());
+        teclear(d.desdefecha, QStringLiteral("2/1/24"));
+        EXPECT_EQ(Accion(d, [&] { pulsar(d.tbAplicarCambios); }), QString());
+        EXPECT_FALSE(d.EnEdicion());
+    });
+    EXPECT_EQ(Tipos(), QStringList{QStringLiteral("2|5,00|2024-01-02|2024-12-31|0|0")});
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DialogoImpuestos);

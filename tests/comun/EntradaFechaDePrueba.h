@@ -1,0 +1,126 @@
+#pragma once
+// The ways a user gets into a date box, with real mouse and keys, and the
+// typing or pasting that follows, for the tests of the screens' dates.
+
+#include "QorCajaFecha.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <ostream>
+
+enum class TEntradaFecha {
+    ClicDia,
+    ClicMes,
+    ClicAnyo,
+    DobleClicDia,
+    DobleClicMes,
+    DobleClicAnyo,
+    TripleClic,
+    CtrlA,       // a click in the year, then Ctrl+A
+    Tab,         // from the control before
+    ShiftTab,    // from the control after
+};
+
+inline const char *NombreEntrada(TEntradaFecha entrada)
+{
+    switch (entrada) {
+    case TEntradaFecha::ClicDia: return "ClicDia";
+    case TEntradaFecha::ClicMes: return "ClicMes";
+    case TEntradaFecha::ClicAnyo: return "ClicAnyo";
+    case TEntradaFecha::DobleClicDia: return "DobleClicDia";
+    case TEntradaFecha::DobleClicMes: return "DobleClicMes";
+    case TEntradaFecha::DobleClicAnyo: return "DobleClicAnyo";
+    case TEntradaFecha::TripleClic: return "TripleClic";
+    case TEntradaFecha::CtrlA: return "CtrlA";
+    case TEntradaFecha::Tab: return "Tab";
+    case TEntradaFecha::ShiftTab: return "ShiftTab";
+    }
+    return "?";
+}
+
+inline const TEntradaFecha kTodasLasEntradas[] = {
+    TEntradaFecha::ClicDia,       TEntradaFecha::ClicMes,    TEntradaFecha::ClicAnyo, TEntradaFecha::DobleClicDia,
+    TEntradaFecha::DobleClicMes,  TEntradaFecha::DobleClicAnyo, TEntradaFecha::TripleClic, TEntradaFecha::CtrlA,
+    TEntradaFecha::Tab,           TEntradaFecha::ShiftTab,
+};
+
+// Selects the whole text once in: the paste that follows replaces all of it.
+inline bool SeleccionaTodo(TEntradaFecha entrada)
+{
+    return entrada == TEntradaFecha::TripleClic || entrada == TEntradaFecha::CtrlA || entrada == TEntradaFecha::Tab ||
+           entrada == TEntradaFecha::ShiftTab;
+}
+
+// A point of the box's text where a click puts the cursor at `posicion`.
+inline QPoint PuntoEnPosicion(QLineEdit *edicion, int posicion)
+{
+    const int y = edicion->height() / 2;
+    for (int x = 0; x < edicion->width(); ++x)
+        if (edicion->cursorPositionAt(QPoint(x, y)) == posicion)
+            return QPoint(x, y);
+    return QPoint(edicion->width() / 2, y);
+}
+
+// Gets into the box as a user does; the focus ends in it.
+inline void EntrarEnLaFecha(TQorCajaFecha *caja, TEntradaFecha entrada)
+{
+    QLineEdit *edicion = caja->lineEdit();
+    const auto parte = [&](TEntradaFecha e) {
+        if (e == TEntradaFecha::ClicDia || e == TEntradaFecha::DobleClicDia)
+            return PuntoEnPosicion(edicion, 1);
+        if (e == TEntradaFecha::ClicMes || e == TEntradaFecha::DobleClicMes)
+            return PuntoEnPosicion(edicion, 4);
+        return PuntoEnPosicion(edicion, 8);
+    };
+    switch (entrada) {
+    case TEntradaFecha::ClicDia:
+    case TEntradaFecha::ClicMes:
+    case TEntradaFecha::ClicAnyo: QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(entrada)); break;
+    case TEntradaFecha::DobleClicDia:
+    case TEntradaFecha::DobleClicMes:
+    case TEntradaFecha::DobleClicAnyo: QTest::mouseDClick(edicion, Qt::LeftButton, {}, parte(entrada)); break;
+    case TEntradaFecha::TripleClic:
+        QTest::mouseDClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));
+        QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));
+        break;
+    case TEntradaFecha::CtrlA:
+        QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicAnyo));
+        QTest::keyClick(edicion, Qt::Key_A, Qt::ControlModifier);
+        break;
+    case TEntradaFecha::Tab:
+    case TEntradaFecha::ShiftTab: {
+        // The neighbour is found as the keys go: from the box one way, and back.
+        const bool conTab = entrada == TEntradaFecha::Tab;
+        caja->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edicion, conTab ? Qt::Key_Backtab : Qt::Key_Tab, conTab ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *vecino = QApplication::focusWidget();
+        if (vecino && vecino != edicion)
+            QTest::keyClick(vecino, conTab ? Qt::Key_Tab : Qt::Key_Backtab, conTab ? Qt::NoModifier : Qt::ShiftModifier);
+        break;
+    }
+    }
+}
+
+// The text typed key by key where the focus is ("/" with Shift, as on a
+// Spanish keyboard), or pasted with Ctrl+V.
+inline void TeclearEnElFoco(const QString &texto)
+{
+    for (const QChar c : texto) {
+        QWidget *foco = QApplication::focusWidget();
+        if (c == u'/')
+            QTest::keyClick(foco, Qt::Key_Slash, Qt::ShiftModifier);
+        else
+            QTest::keyClicks(foco, QString(c));
+    }
+}
+
+inline void PegarEnElFoco(const QString &texto)
+{
+    QGuiApplication::clipboard()->setText(texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+inline void PrintTo(TEntradaFecha entrada, std::ostream *salida) { *salida << NombreEntrada(entrada); }
