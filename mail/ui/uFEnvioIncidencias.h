@@ -33,7 +33,7 @@ public:
     QAction *acGestionCuentasCorreo = nullptr;
 
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     void GestionCuentasCorreoClick();
 
 protected:

@@ -58,7 +58,7 @@ public:
     void InsertarTextoParametrizadoClick();
     void GestionCuentasCorreoClick();
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
 
 protected:
     void InicializaForm() override;

@@ -155,9 +155,7 @@ TFAltaMasivaArticulos::TFAltaMasivaArticulos(TQorParametros *parametro) : TFormu
     resize(1100, 520);
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFAltaMasivaArticulos::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
     tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    connect(tbSalir, &QToolButton::clicked, this, &TFAltaMasivaArticulos::tbSalirClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     dbgAltaArticulos = new QTableView(pnlBase);
@@ -202,7 +200,7 @@ void TFAltaMasivaArticulos::InicializaForm()
     if (!GAltaArticulos) {
         GMensajes->ShowError(objeto ? QStringLiteral("El objeto praspasado no pertenece a la clase TQorGestorAltaArticulos")
                                     : QStringLiteral("No se ha traspasado ningún objeto GestorAltaArticulos"));
-        QTimer::singleShot(0, this, &QDialog::reject);
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
         return;
     }
     dsArticulos = new TQorModeloAltaArticulos(GAltaArticulos->Articulos, this);
@@ -263,7 +261,7 @@ void TFAltaMasivaArticulos::tbAceptarClick()
 void TFAltaMasivaArticulos::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el alta de los nuevos artículos?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 TQorResultadoAltaArticulos AltaArticulosDeFacturaGastos(TQorParametros *parametro, TQorGMaestroDetalle &documento)

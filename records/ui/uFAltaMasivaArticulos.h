@@ -34,7 +34,7 @@ public:
             *acTallas = nullptr, *acColores = nullptr, *acAlmacenes = nullptr;
 
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     // A catalogue dialog by name; when it was shown, the pick lists again.
     void GestionCatalogo(const QString &nombre);
 

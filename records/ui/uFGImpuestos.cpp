@@ -307,9 +307,3 @@ void TFGImpuestos::MarcarActivo()
     else
         MostrarErrores();
 }
-
-void TFGImpuestos::reject()
-{
-    if (!edicion_)
-        TFormularioBase::reject();
-}

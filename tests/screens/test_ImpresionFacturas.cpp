@@ -278,6 +278,7 @@ TEST_P(ImpresionFacturas, MenuIntroEjecutaElPanelAbiertoYEscapeCancela)
         menu->GestorImpresos = &motor;
         menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
         menu->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu.get()));   // its keys act once it is on the screen
         return menu;
     };
     {
@@ -719,6 +720,7 @@ TEST_P(ImpresionFacturas, EnLaComposicionIntroEnParaAnyadeElDestinatarioYEscapeP
     bool abiertaTrasNo = false, abiertaTrasSi = true;
     EnComposicion = [&](TFImpresosEmail &c) {
         c.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
         QSignalSpy cargar(c.btnCargarPlantilla, &QPushButton::clicked);
         c.asunto->setFocus();
         QTest::keyClicks(c.asunto, QStringLiteral("Su factura"));

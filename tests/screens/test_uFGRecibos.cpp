@@ -157,7 +157,7 @@ TEST_P(DialogosRecibos, UnImporteEIntroAceptaYEscapePreguntaAntesDeSalir)
     auto doc = Documento(TMD::wvMDFacturaVenta, 2);
     {
         auto d = Recibos(doc.get());
-        d->show();
+        ASSERT_TRUE(MostrarEnPantalla(d.get()));
         d->Importe_recibo->setFocus();
         d->Importe_recibo->selectAll();
         QTest::keyClicks(d->Importe_recibo, QStringLiteral("7,5"));
@@ -326,11 +326,12 @@ TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
         dialogo.done(QMessageBox::Ok);
     });
     auto d = Cobros();
-    d->show();
+    ASSERT_TRUE(MostrarEnPantalla(d.get()));
     d->cbAccionPago->PosicionaEnRegistro(0);
     QStringList focos;
     const auto contestar = [&](QList<Qt::Key> teclas) {
         QTimer::singleShot(0, pregunta.get(), [&, teclas] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta.get()));
             focos << (pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString());
             for (Qt::Key tecla : teclas)
                 PulsarTecla(pregunta.get(), tecla);

@@ -50,6 +50,7 @@ protected:
             return respuesta;
         };
         dialogo->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));   // its keys act once it is on the screen
     }
     void TearDown() override
     {
@@ -231,6 +232,7 @@ TEST_F(DialogoConexiones, ModificarNoDevuelveLaContrasenaYUnaCajaVaciaLaConserva
     TQorQuery(&config).EjecutarConsulta("UPDATE conexiones SET driver = 'sqlite' WHERE id = 'Almacen'");
     dialogo->hide();
     dialogo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
 
     ElegirFila(1);
     dialogo->findChild<QAction *>("actModificar")->trigger();

@@ -459,6 +459,7 @@ TEST_P(PantallasEnvioCorreo, EscapeEnLaIncidenciaPreguntaYConNoSigueConLoTeclead
 {
     auto dialogo = TFormularioBase::CrearFormulario<TFEnvioIncidencias>(&parametros);
     dialogo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
     dialogo->asunto->setFocus();
     QTest::keyClicks(dialogo->asunto, QStringLiteral("No imprime"));
     respuesta = QMessageBox::No;

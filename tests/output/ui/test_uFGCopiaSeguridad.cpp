@@ -65,6 +65,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<TFGCopiaSeguridad *>(modal)) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialogo));   // keys act once it is on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 if (dialogo->isVisible())
