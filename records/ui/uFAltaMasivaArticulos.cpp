@@ -10,6 +10,7 @@
 #include "QorMemTable.h"
 #include "QorModeloMemTable.h"
 #include "QorParametros.h"
+#include "QorTeclasDialogo.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -161,6 +162,10 @@ TFAltaMasivaArticulos::TFAltaMasivaArticulos(TQorParametros *parametro) : TFormu
     dbgAltaArticulos = new QTableView(pnlBase);
     dbgAltaArticulos->setObjectName(QStringLiteral("dbgAltaArticulos"));
     dbgAltaArticulos->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Enter belongs to the grid, as in a document's lines: in a cell it
+    // commits the value, on the grid it does nothing more. The articles are
+    // created by "Aceptar" only, never by an Enter typed after a value.
+    UsarIntroPropio(dbgAltaArticulos, [] {});
     capa->addWidget(dbgAltaArticulos, 1);
 
     pmArticulos = new QMenu(this);

@@ -213,6 +213,23 @@ TEST_F(TeclasDialogo, EscapeEsUnClicEnSalirYNadaConSalirDeshabilitado)
     EXPECT_EQ(dialogo.result(), int(QDialog::Rejected));
 }
 
+// A push button made once the dialog is on the screen (a page opened in
+// the main window) is no default button either: clicked or focused it
+// takes no default frame, which would say that Enter presses it.
+TEST_F(TeclasDialogo, UnPulsadorHechoConElDialogoEnPantallaTampocoEsElPredeterminado)
+{
+    auto *pagina = new QWidget(&dialogo);
+    auto *insertar = new QPushButton(QStringLiteral("Insertar registro"), pagina);
+    dialogo.layout()->addWidget(pagina);
+    pagina->show();
+    QTest::mouseClick(insertar, Qt::LeftButton);
+    EXPECT_FALSE(insertar->autoDefault());
+    EXPECT_FALSE(insertar->isDefault());
+    dialogo.texto->setFocus();
+    Pulsar(&dialogo, Qt::Key_Return);
+    EXPECT_EQ(dialogo.Pulsados, QStringList{"tbAceptar"});
+}
+
 // ---------------------------------------------------------- questions ---
 
 class PreguntasConTeclas : public ::testing::Test {
