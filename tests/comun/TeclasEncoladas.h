@@ -8,7 +8,12 @@
 #include <QGuiApplication>
 #include <QString>
 #include <QStyleHints>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
 
 namespace TeclasEncoladas {
 
@@ -48,6 +53,24 @@ inline void PulsarRepetidas(Qt::Key tecla, int repeticiones)
         Encolar(QEvent::KeyRelease, tecla, true);
         Encolar(QEvent::KeyPress, tecla, true);
     }
+}
+
+// Once the window `buscar` finds is on the screen (shown and exposed), runs
+// `accion` on it, from whatever event loop runs then (a dialog's modal loop
+// too). The watch ends with that one run.
+inline void CuandoEsteEnPantalla(std::function<QWidget *()> buscar, std::function<void(QWidget &)> accion)
+{
+    auto *vigia = new QTimer(QCoreApplication::instance());
+    vigia->setInterval(2);
+    QObject::connect(vigia, &QTimer::timeout, vigia, [vigia, buscar, accion] {
+        QWidget *ventana = buscar();
+        if (!ventana || !ventana->isVisible() || !ventana->windowHandle() || !ventana->windowHandle()->isExposed())
+            return;
+        vigia->stop();
+        vigia->deleteLater();
+        accion(*ventana);
+    });
+    vigia->start();
 }
 
 // The keyboard input interval (the time a dialog is on the screen before a
