@@ -32,17 +32,17 @@ void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
 void TQorTiraNotificacion::Ocultar()
 {
     timer_.stop();
-    if (height() != kAlturaAbierta || (paso_.isActive() && alturaFinal_ == 0))
-        return;
+    if (isHidden() || (paso_.isActive() && alturaFinal_ == 0))
+        return;   // closed, or closing
     alturaFinal_ = 0;
     paso_.start();
 }
 
 void TQorTiraNotificacion::Avanzar()
 {
-    const int altura = height() + (alturaFinal_ > height() ? 1 : -1);
-    resize(width(), altura);
-    if (altura != alturaFinal_)
+    if (height() != alturaFinal_)
+        resize(width(), height() + (alturaFinal_ > height() ? 1 : -1));
+    if (height() != alturaFinal_)
         return;
     paso_.stop();
     if (alturaFinal_ == kAlturaAbierta) {

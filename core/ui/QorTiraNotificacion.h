@@ -19,7 +19,7 @@ public:
     // A blank text does nothing unless mostrarVacio is set (dialogs show it
     // anyway). The strip starts sliding open from closed.
     void Mostrar(const QString &texto, bool mostrarVacio);
-    // Slides the strip closed; only a fully open strip closes.
+    // Slides the strip closed, from open or while it still opens.
     void Ocultar();
 
     QTimer *TimerOcultaNotificacion() { return &timer_; }

@@ -168,7 +168,7 @@ TEST_P(DialogosRecibos, UnImporteEIntroAceptaYEscapePreguntaAntesDeSalir)
         EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("7,50"));
     }
     auto d = Recibos(doc.get());
-    d->show();
+    ASSERT_TRUE(MostrarEnPantalla(d.get()));
     d->Concepto->setFocus();
     QTest::keyClicks(d->Concepto, QStringLiteral("Entrega"));
     Respuesta = QMessageBox::No;

@@ -419,17 +419,17 @@ TEST(BaseFrame, TiraDeNotificacion)
     EXPECT_TRUE(tira.TimerOcultaNotificacion()->isActive());
     EXPECT_EQ(tira.TimerOcultaNotificacion()->interval(), 3000);
 
-    tira.resize(tira.width(), 20); // partly open: closing does nothing
-    tira.Ocultar();
-    EXPECT_FALSE(tira.Animando());
-    EXPECT_FALSE(tira.isHidden());
-    tira.Mostrar(QStringLiteral("Otra"), false);
-    ASSERT_TRUE(esperarQuieta());
-    tira.Ocultar();
+    tira.Ocultar();   // slides closed, then it is empty
     EXPECT_TRUE(tira.Animando());
     ASSERT_TRUE(esperarQuieta());
     EXPECT_TRUE(tira.isHidden());
     EXPECT_TRUE(tira.text().isEmpty());
+    // Closed while it still opens (a notice taken back at once): it goes too.
+    tira.Mostrar(QStringLiteral("Otra"), false);
+    tira.Ocultar();
+    ASSERT_TRUE(esperarQuieta());
+    EXPECT_TRUE(tira.isHidden());
+    EXPECT_FALSE(tira.TimerOcultaNotificacion()->isActive());
 }
 
 // A notice raised while a key is handled returns at once: the user's next
