@@ -285,16 +285,14 @@ int TQorGestorAltaArticulos::ActualizarReferenciasDataSet(TQorMemTable *tabla)
     TQorControlesDesactivados candidatos(&t, TQorControlesDesactivados::ConservarFila);
     TQorControlesDesactivados lineas(tabla, TQorControlesDesactivados::ConservarFila);
     for (t.First(); !t.Eof(); t.Next()) {
-        const int articulo = Entero(t, "ref_articulo");
-        const bool marcado = Entero(t, "seleccionado") == 1;
-        const bool rechazado = BAceptado && !marcado && articulo <= 0;
-        if (articulo <= 0 && !rechazado)
-            continue;   // not created (failed, or the user cancelled): the line stays without article
         if (!tabla->Locate(QStringLiteral("id"), Entero(t, "ref_linea")))
             continue;
+        // Accepted or not, the line was offered once: it names its new
+        // article, or 0 (declined, failed or cancelled) and is not offered again.
+        const int articulo = Entero(t, "ref_articulo");
         tabla->Edit();
         Poner(*tabla, "ref_articulo", articulo > 0 ? articulo : 0);
-        if (articulo > 0) {
+        if (Entero(t, "seleccionado") == 1) {
             for (const char *c : {"ref_almacen", "ref_talla", "ref_color"})
                 Poner(*tabla, c, Entero(t, c));
             Poner(*tabla, "movimiento_stock_dec", TextoANumero(Texto(t, "cantidad")));

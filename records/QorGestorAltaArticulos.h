@@ -17,11 +17,12 @@
 // chosen) starts at 0,00 with a minimum of 0,00; it never holds the
 // quantity as well.
 //
-// A candidate whose article could not be saved is reported in SErrores and
-// its line is left as it was (still without article); one created keeps its
-// id, so a second GenerarNuevosArticulos never creates it twice. Until a
-// GenerarNuevosArticulos succeeds (the user cancelled) the write-back only
-// links the articles already created and leaves every other line alone.
+// A candidate whose article could not be saved is reported in SErrores;
+// one created keeps its id, so a second GenerarNuevosArticulos never
+// creates it twice. The write-back runs whether the user accepted or left
+// the dialog: every candidate's line names its new article or 0 (unticked,
+// failed or cancelled: never offered again), and a ticked one also takes
+// the candidate's warehouse, size, colour and quantity (movimiento_stock_dec).
 // A candidate starts with the code typed on its line (the supplier's) and,
 // with stock control, the line's warehouse or else the only warehouse there
 // is; the user may change both in the grid.
@@ -61,8 +62,8 @@ public:
     // Creates the article of every ticked candidate not created yet. True
     // when nothing failed (SErrores and SAvisos empty).
     bool GenerarNuevosArticulos();
-    // Writes the results into the line table (see above). The number of
-    // lines changed.
+    // Writes the results into the line table (see above), accepted or not.
+    // The number of lines changed.
     int ActualizarReferenciasDataSet(TQorMemTable *tabla);
     // The ids of the articles created.
     QVector<int> ArticulosCreados() const;

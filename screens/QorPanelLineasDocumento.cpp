@@ -148,12 +148,11 @@ bool TQorPanelLineasDocumento::PermiteModificarLinea(bool dentroDeLaVista)
     return false;
 }
 
-// The page's strip runs the event loop while it slides open. A notice raised
-// while the view commits an editor's value (a refused amount, the answer to a
-// typed code) or opens an editor (a line the document keeps) is told once that
-// event is over: told at once, a click or a key the strip lets through would
-// close the editor and a later round free it, and the view would go on with
-// the freed editor (its commit, or the close Enter has posted).
+// A notice raised while the view commits an editor's value (a refused
+// amount, the answer to a typed code) or opens an editor (a line the
+// document keeps) is told once that event is over, from the event loop:
+// whatever the page does on a notice happens outside the view's own work
+// on its editor.
 void TQorPanelLineasDocumento::Avisar(const QString &texto)
 {
     if (texto.isEmpty() || !Notificar)

@@ -14,12 +14,10 @@ QLineEdit *EditDialogoDocumento(QWidget *padre, const char *nombre, bool soloLec
 // The control, then the label that shows the currency symbol.
 QWidget *ConSimboloMoneda(QWidget *padre, QWidget *control);
 
-// "Salir" reads "Cancelar" and goes only to the dialog's own tbSalirClick,
-// which decides whether to ask before closing.
+// "Salir" reads "Cancelar"; it runs the dialog's own tbSalirClick, which
+// decides whether to ask before closing.
 template <class Dialogo>
 void SalirComoCancelar(Dialogo *dialogo)
 {
     dialogo->tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    QObject::disconnect(dialogo->tbSalir, &QToolButton::clicked, dialogo, nullptr);
-    QObject::connect(dialogo->tbSalir, &QToolButton::clicked, dialogo, &Dialogo::tbSalirClick);
 }

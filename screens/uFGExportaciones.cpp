@@ -273,13 +273,5 @@ void TFGExportaciones::tbSalirClick()
         GestorExportaciones->Cancelar();
         GestorExportaciones->Esperar();
     }
-    QDialog::reject();
-}
-
-void TFGExportaciones::reject()
-{
-    // Escape or the window's close button: never while the job runs.
-    if (GestorExportaciones && GestorExportaciones->BProcesando)
-        return;
-    QDialog::reject();
+    done(QDialog::Rejected);
 }

@@ -44,10 +44,9 @@ public:
     void tbExportarClick();
     void tbCancelarProcesoExportacionClick();
     void tipo_fechaChange();
-    void tbSalirClick();
+    void tbSalirClick() override;
 
 public slots:
-    void reject() override;
 
     // What the user is told when the job ends: how many documents were made
     // and their codes (those left without a number counted as such), and

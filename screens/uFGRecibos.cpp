@@ -219,7 +219,7 @@ void TFGRecibos::tbAceptarClick()
 void TFGRecibos::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar los cambios realizados?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 void TFGRecibos::MenuItem4Click() { GestionFormasDePago(this, Parametros, CargaComboBox.get(), ref_forma_pago); }
@@ -410,6 +410,6 @@ void TFGCobros::tbAceptarClick()
     accept();
 }
 
-void TFGCobros::tbSalirClick() { reject(); }
+void TFGCobros::tbSalirClick() { done(QDialog::Rejected); }
 
 void TFGCobros::MenuItem4Click() { GestionFormasDePago(this, Parametros, CargaComboBox.get(), ref_forma_pago); }

@@ -44,7 +44,7 @@ public:
 
     void Importe_reciboExit();
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     void MenuItem4Click();
 
 protected:
@@ -79,7 +79,7 @@ public:
 
     void cbAccionPagoChange();
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     void MenuItem4Click();
 
 protected:

@@ -103,7 +103,7 @@ void TFSelMesas::CrearControles()
     silMesasAsignadas->addAction(EliminarMesa);
 
     connect(silMesasDisponibles, &QListWidget::itemDoubleClicked, this, &TFSelMesas::AsignarMesa);
-    // Enter assigns the current table too.
+    // Enter assigns the highlighted table too (and leaves no other highlighted).
     auto *asignar = new QAction(silMesasDisponibles);
     asignar->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     asignar->setShortcutContext(Qt::WidgetShortcut);
@@ -229,6 +229,10 @@ void TFSelMesas::AsignarMesa(QListWidgetItem *tile)
     if (!RegistroMD->InsertarMesa(mesa.ref_mesa))
         return;
     MostrarMesasAsignadas();
+    // No other table takes the highlight: the next Enter assigns only the
+    // table the user moves to and sees highlighted.
+    silMesasDisponibles->setCurrentItem(nullptr);
+    silMesasDisponibles->clearSelection();
     delete tile;
     ActualizarLocalHabilitado();
 }

@@ -161,6 +161,12 @@ void TFConfConexBD::CrearControles()
     new TQorTeclasDialogo(this, qorbGuardar, qorbSalir);
 }
 
+void TFConfConexBD::reject()
+{
+    if (qorbSalir->isEnabled())
+        QDialog::reject();
+}
+
 void TFConfConexBD::showEvent(QShowEvent *evento)
 {
     QDialog::showEvent(evento);

@@ -49,6 +49,10 @@ public:
     bool Modificando() const { return filaEditada_ >= 0; }
     TQorConnection &ConexionPrueba() { return conexionPrueba_; }
 
+    // "Salir", Escape and the window's close: the dialog goes only while
+    // "Salir" may be used (not while a profile is being changed).
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *evento) override;
 

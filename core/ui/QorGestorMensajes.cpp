@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -26,10 +27,11 @@ TQorDialogoMensaje *DialogoPropio(QObject *objeto)
     return nullptr;
 }
 
+// `abierta` holds the box while it is up.
 int MostrarCajaSimple(QMessageBox::Icon icono, const QString &titulo, const QString &texto,
                       QMessageBox::StandardButtons botones,
                       std::initializer_list<std::pair<QMessageBox::StandardButton, QString>> nombres,
-                      QMessageBox::StandardButton porDefecto)
+                      QMessageBox::StandardButton porDefecto, QPointer<QDialog> *abierta = nullptr)
 {
     QMessageBox caja(icono, titulo, texto, botones, QApplication::activeWindow());
     caja.setTextFormat(Qt::PlainText);
@@ -37,6 +39,8 @@ int MostrarCajaSimple(QMessageBox::Icon icono, const QString &titulo, const QStr
         caja.button(boton)->setText(nombre);
     caja.setDefaultButton(porDefecto);
     caja.setEscapeButton(porDefecto);
+    if (abierta)
+        *abierta = &caja;
     return EjecutarDialogoModal(caja);
 }
 
@@ -84,15 +88,23 @@ void TQorGestorMensajes::ShowMensaje(const QString &textoMensaje)
 
 bool TQorGestorMensajes::ShowMensajeDLG(const QString &textoMensaje)
 {
+    const auto alCerrar = qScopeGuard([this] { preguntaAbierta_ = nullptr; });
     if (MensajeDLG) {
         MensajeDLG->SetTextoHTML(TextoHTML(textoMensaje));
+        preguntaAbierta_ = MensajeDLG.data();
         return MensajeDLG->Execute() == QMessageBox::Ok;
     }
     return MostrarCajaSimple(QMessageBox::Question, QStringLiteral("Confirmación"), textoMensaje,
                              QMessageBox::Yes | QMessageBox::No,
                              {{QMessageBox::Yes, QStringLiteral("Sí")}, {QMessageBox::No, QStringLiteral("No")}},
-                             QMessageBox::No)
+                             QMessageBox::No, &preguntaAbierta_)
            == QMessageBox::Yes;
+}
+
+void TQorGestorMensajes::RetirarPregunta()
+{
+    if (preguntaAbierta_ && preguntaAbierta_->isVisible())
+        preguntaAbierta_->done(0);
 }
 
 void TQorGestorMensajes::ShowError(const QString &textoMensaje)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class TQorDialogoMensaje;
 class TQorParametros;
 
@@ -37,6 +38,9 @@ public:
     void ShowMensaje(const QString &textoMensaje);
     // True for yes.
     bool ShowMensajeDLG(const QString &textoMensaje);
+    // The question ShowMensajeDLG has open goes away unanswered (ShowMensajeDLG
+    // returns no): what it asked about has been settled meanwhile.
+    void RetirarPregunta();
     void ShowError(const QString &textoMensaje);
 
     // The support service's proxy with the application's header; null while
@@ -50,6 +54,7 @@ public:
     static const QString &TextoServicioNoConfigurado();
 
 private:
+    QPointer<QDialog> preguntaAbierta_;   // while ShowMensajeDLG runs
     void EnviarIncidencia(const QString &mensaje);
     QString NombreAplicacion() const;
     QDateTime FechaHoraServidor() const;

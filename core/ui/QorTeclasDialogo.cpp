@@ -1,10 +1,17 @@
 #include "QorTeclasDialogo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleHints>
+#include <QWindow>
+
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -45,11 +52,124 @@ private:
     std::function<void()> accion_;
 };
 
+// One clock for every dialog: when each came up, in ms.
+const QElapsedTimer &Reloj()
+{
+    static const QElapsedTimer reloj = [] {
+        QElapsedTimer r;
+        r.start();
+        return r;
+    }();
+    return reloj;
+}
+
+// Installed on the application, it sees every key of its dialog before
+// the shortcuts and the focused control do (a filter on the dialog sees
+// only what its controls left), and the showing and exposing of the
+// dialog's window. The window system hands input over in the order it
+// came, so a key still queued when the dialog came up is delivered before
+// the dialog's window is exposed.
+class VigiaTeclas : public QObject {
+public:
+    VigiaTeclas(QWidget *dialogo, TQorTeclasDialogo *teclas) : QObject(teclas), dialogo_(dialogo), teclas_(teclas)
+    {
+        // Already up when the rule came: seen long ago.
+        if (dialogo->isVisible() && dialogo->windowHandle() && dialogo->windowHandle()->isExposed())
+            expuestoEn_ = std::numeric_limits<qint64>::min() / 2;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (objeto == dialogo_) {
+                // Each showing is seen anew.
+                expuestoEn_.reset();
+                descartadas_.clear();
+            }
+            return false;
+        case QEvent::Expose:
+            if (!expuestoEn_ && dialogo_->isVisible() && objeto == dialogo_->windowHandle() &&
+                dialogo_->windowHandle()->isExposed())
+                expuestoEn_ = Reloj().elapsed();
+            return false;
+        case QEvent::Polish:
+            // A push button made after the dialog was shown (a page of the
+            // main window) is no default one either.
+            if (teclas_->QuitarPredeterminados)
+                if (auto *boton = qobject_cast<QPushButton *>(objeto); boton && boton->window() == dialogo_)
+                    boton->setAutoDefault(false);
+            return false;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return DeEsteDialogo(objeto) && Descartar(*static_cast<QKeyEvent *>(evento));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool DeEsteDialogo(QObject *objeto) const
+    {
+        if (objeto->isWidgetType())
+            return static_cast<QWidget *>(objeto)->window() == dialogo_;
+        return objeto->isWindowType() && objeto == dialogo_->windowHandle();
+    }
+
+    // Enter, Escape and Space on a button answer, accept, leave or press;
+    // the other keys type or move.
+    bool Actua(const QKeyEvent &tecla) const
+    {
+        switch (tecla.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        case Qt::Key_Space:
+            return qobject_cast<QAbstractButton *>(dialogo_->focusWidget()) != nullptr;
+        default:
+            return false;
+        }
+    }
+
+    bool Visto() const
+    {
+        return expuestoEn_ && Reloj().elapsed() - *expuestoEn_ >= TQorTeclasDialogo::TiempoMinimoEnPantalla();
+    }
+
+    // True: the key goes nowhere. The override of a shortcut is taken as
+    // well, so that no shortcut (an action's Return) runs in its place.
+    bool Descartar(QKeyEvent &tecla)
+    {
+        if (tecla.type() == QEvent::KeyRelease) {
+            if (tecla.isAutoRepeat() && Actua(tecla))
+                return true;
+            return descartadas_.remove(tecla.key());
+        }
+        if (!Actua(tecla) || (!tecla.isAutoRepeat() && Visto()))
+            return false;
+        if (tecla.type() == QEvent::KeyPress)
+            descartadas_.insert(tecla.key());
+        tecla.accept();
+        return true;
+    }
+
+    QWidget *dialogo_;
+    const TQorTeclasDialogo *teclas_;
+    std::optional<qint64> expuestoEn_;   // by Reloj(); none while not on the screen
+    QSet<int> descartadas_;              // keys whose press went nowhere: their release goes too
+};
+
 } // namespace
 
 TQorTeclasDialogo::TQorTeclasDialogo(QWidget *dialogo, QAbstractButton *aceptar, QAbstractButton *salir)
     : QObject(dialogo), dialogo_(dialogo)
 {
+    new VigiaTeclas(dialogo, this);
     dialogo->installEventFilter(this);
     if (aceptar)
         AsignarAceptar(aceptar);
@@ -70,6 +190,8 @@ bool TQorTeclasDialogo::EsIntro(const QKeyEvent &tecla)
     return (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) && otros == Qt::NoModifier;
 }
 
+int TQorTeclasDialogo::TiempoMinimoEnPantalla() { return QGuiApplication::styleHints()->keyboardInputInterval(); }
+
 bool TQorTeclasDialogo::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto != dialogo_)
@@ -89,7 +211,7 @@ bool TQorTeclasDialogo::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     }
     if (tecla->key() == Qt::Key_Escape && tecla->modifiers() == Qt::NoModifier) {
-        Escape();
+        Salir();
         return true;
     }
     return false;
@@ -108,7 +230,14 @@ void TQorTeclasDialogo::Intro()
         Pulsar(aceptar_());
 }
 
-void TQorTeclasDialogo::Escape() { Pulsar(salir_); }
+bool TQorTeclasDialogo::Salir()
+{
+    QAbstractButton *boton = salir_;
+    if (!boton || !boton->isVisible() || !boton->isEnabled())
+        return false;
+    boton->click();
+    return true;
+}
 
 void TQorTeclasDialogo::Pulsar(QAbstractButton *boton)
 {

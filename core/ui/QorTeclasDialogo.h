@@ -15,6 +15,16 @@
 // A control with a meaning of its own for Enter keeps it and stops it
 // there: a multi-line box, a grid cell being edited (the grid commits it),
 // a control given one with UsarIntroPropio.
+//
+// A key that acts (Enter, Escape, Space on a button) counts only on a
+// dialog the user has seen: one pressed before the dialog was on the screen
+// (still queued when it came up), within the keyboard input interval after
+// it came up (the same gesture as the key that opened it: nobody reads a
+// question that fast) or auto-repeated by a held key goes nowhere, not to
+// the focused control either, and its release with it. An Enter meant for
+// the dialog underneath never answers the question it opened. Typing and
+// moving keys are kept: what is typed right after F4 goes into the picker's
+// filter.
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +48,11 @@ public:
     void AsignarAceptar(QAbstractButton *boton);
     void AsignarAceptar(Boton boton) { aceptar_ = std::move(boton); }
     void AsignarSalir(QAbstractButton *boton);
+    QAbstractButton *BotonSalir() const { return salir_; }
+
+    // The dialog's exit, as Escape runs it: a click on the exit button while
+    // it is shown and enabled. False when there was none to click.
+    bool Salir();
 
     // False keeps the push buttons' autoDefault as they were set: the
     // questions', where Qt's default follows the focus and marks the
@@ -47,12 +62,15 @@ public:
     // True for Return, or Enter on the keypad, with no other modifier.
     static bool EsIntro(const QKeyEvent &tecla);
 
+    // The time a dialog has been on the screen before a key acts on it, in
+    // ms: the platform's keyboard input interval (QStyleHints).
+    static int TiempoMinimoEnPantalla();
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void Intro();
-    void Escape();
     static void Pulsar(QAbstractButton *boton);
 
     QWidget *dialogo_;

@@ -1,8 +1,5 @@
 #include "QorTiraNotificacion.h"
 
-#include <QApplication>
-#include <QPointer>
-
 TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
 {
     setObjectName(QStringLiteral("lbErrores"));
@@ -14,31 +11,9 @@ TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
     hide();
     timer_.setSingleShot(true);
     timer_.setInterval(kMilisegundosVisible);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        timer_.stop();
-        Ocultar();
-    });
-}
-
-// False when the strip was destroyed meanwhile: the caller must stop at once.
-bool TQorTiraNotificacion::FijarAltura(int altura)
-{
-    repaint();
-    resize(width(), altura);
-    repaint();
-    // Other events of the screen may run while the strip moves.
-    QPointer<TQorTiraNotificacion> viva(this);
-    struct Paso {
-        QPointer<TQorTiraNotificacion> &tira;
-        explicit Paso(QPointer<TQorTiraNotificacion> &t) : tira(t) { ++tira->animando_; }
-        ~Paso()
-        {
-            if (tira)
-                --tira->animando_;
-        }
-    } paso(viva);
-    QApplication::processEvents();
-    return !viva.isNull();
+    connect(&timer_, &QTimer::timeout, this, &TQorTiraNotificacion::Ocultar);
+    paso_.setInterval(kMilisegundosPorPaso);
+    connect(&paso_, &QTimer::timeout, this, &TQorTiraNotificacion::Avanzar);
 }
 
 void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
@@ -50,24 +25,32 @@ void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
     setText(texto);
     show();
     raise();
-    repaint();
-    for (int altura = 1; altura <= kAlturaAbierta; ++altura)
-        if (!FijarAltura(altura))
-            return;
-    timer_.start();
+    alturaFinal_ = kAlturaAbierta;
+    paso_.start();
 }
 
 void TQorTiraNotificacion::Ocultar()
 {
     timer_.stop();
-    if (height() != kAlturaAbierta)
+    if (isHidden() || (paso_.isActive() && alturaFinal_ == 0))
+        return;   // closed, or closing
+    alturaFinal_ = 0;
+    paso_.start();
+}
+
+void TQorTiraNotificacion::Avanzar()
+{
+    if (height() != alturaFinal_)
+        resize(width(), height() + (alturaFinal_ > height() ? 1 : -1));
+    if (height() != alturaFinal_)
         return;
-    for (int altura = kAlturaAbierta - 1; altura >= 0; --altura)
-        if (!FijarAltura(altura))
-            return;
+    paso_.stop();
+    if (alturaFinal_ == kAlturaAbierta) {
+        timer_.start();
+        return;
+    }
     hide();
     clear();
-    repaint();
 }
 
 void TQorTiraNotificacion::mousePressEvent(QMouseEvent *evento)

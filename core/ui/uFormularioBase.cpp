@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,7 +33,10 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
     capa->addWidget(pnlBase, 1);
     lbErrores = new TQorTiraNotificacion(this);
     lbErrores->setGeometry(10, 44, 464, 3);
-    connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
+    connect(tbSalir, &QToolButton::clicked, this, [this] {
+        const QScopedValueRollback<bool> enSalida(saliendo_, true);
+        tbSalirClick();
+    });
     Teclas = new TQorTeclasDialogo(this, tbAceptar, tbSalir);
 
     tmrConsulta.setSingleShot(true);
@@ -46,6 +50,18 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
 }
 
 TFormularioBase::~TFormularioBase() = default;
+
+void TFormularioBase::reject()
+{
+    if (saliendo_) {
+        done(QDialog::Rejected);
+        return;
+    }
+    const QScopedValueRollback<bool> enSalida(saliendo_, true);
+    Teclas->Salir();
+}
+
+void TFormularioBase::tbSalirClick() { done(QDialog::Rejected); }
 
 QTimer *TFormularioBase::TimerOcultaNotificacion() { return lbErrores->TimerOcultaNotificacion(); }
 

@@ -4,6 +4,15 @@
 // CrearFormulario<T>, shows it modally and frees it. What the dialog opens
 // with arrives in Apertura; the record it saves or chooses goes back to its
 // caller through RegistroDevuelto.
+//
+// One exit: the exit button ("Salir", or the one named with
+// Teclas->AsignarSalir), Escape and the window's close (its title-bar
+// button, Alt+F4, close()) all run the dialog's tbSalirClick, question
+// included. Qt sends the last two to reject(), which clicks the exit button;
+// while that button is hidden or greyed out the dialog stays (QDialog's
+// closeEvent refuses the close when reject() left the dialog up). A dialog
+// with an exit of its own overrides tbSalirClick and, once it decides to
+// leave, closes with done(QDialog::Rejected).
 
 #include "QorApertura.h"
 #include "QorParametros.h"
@@ -65,6 +74,11 @@ public:
     // whose accept action is another button names it here.
     TQorTeclasDialogo *Teclas = nullptr;
 
+    // Escape and the window's close: the dialog's exit, as a click on its
+    // exit button (nothing while it cannot be clicked). A reject() made by
+    // the exit itself ends the dialog.
+    void reject() override;
+
 signals:
     // The record saved here, or the one a picker chose (0: the user asked
     // for a new one), for the screen that opened the dialog.
@@ -72,8 +86,11 @@ signals:
 
 protected:
     virtual void InicializaForm() = 0;
+    // The dialog's exit; by default it closes the dialog unanswered.
+    virtual void tbSalirClick();
 
 private:
+    bool saliendo_ = false;   // the exit is running
     std::unique_ptr<TQorEnlaceWidgets> enlace_;
     std::unique_ptr<TQorFrameListadoWidgets> frameListado_;
 };

@@ -213,12 +213,7 @@ QSize TFrFrmBase::TamanyoScBase(const QSize &nuevo)
 bool TFrFrmBase::event(QEvent *evento)
 {
     if (evento->type() == WM_LIBERAR_FRAME) {
-        // The strip's loop lets this message through while it moves: the
-        // frame must outlive that loop, so the release waits for it.
-        if (lbErrores->Animando())
-            QCoreApplication::postEvent(this, new QEvent(WM_LIBERAR_FRAME));
-        else
-            Liberar();
+        Liberar();
         return true;
     }
     return QScrollArea::event(evento);

@@ -258,7 +258,13 @@ void TFEnvioEMails::DestinoMailingDobleClick(int fila)
     GMailing->TablaDestinos->SetRecNo(fila + 1);
     TQorApertura cliente;
     cliente.IdRegistro = GMailing->TablaDestinos->FieldByName(QStringLiteral("id")).AsInteger();
-    ActualizaRegistroDestino = MuestraFrame(Parametro, QStringLiteral("FGClientes"), this, cliente);
+    // A customer saved there goes on to the page that opened this one (the
+    // customer list shows it again when it comes back).
+    ActualizaRegistroDestino = MuestraFrame(Parametro, QStringLiteral("FGClientes"), this, cliente,
+                                            [this](int id, const QString &descripcion) {
+                                                if (id > 0)
+                                                    emit RegistroDevuelto(id, descripcion);
+                                            });
 }
 
 void TFEnvioEMails::tbEnviarCorreoClick()

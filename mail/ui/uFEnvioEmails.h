@@ -2,7 +2,9 @@
 // "Enviar Correo" ("FEnvioEmails"): the page on which a user writes a free
 // e-mail, or the common message of a mass mailing, and queues it. Opened
 // from the menu for one e-mail, or by the customer list with its mailing job
-// (TQorGestorMailing) in TQorApertura::Objeto2; the job stays the list's.
+// (TQorGestorMailing) in TQorApertura::Objeto2; the job stays the list's. A
+// customer saved from the mailing grid's page is handed back to the page
+// that opened this one (RegistroDevuelto).
 // The e-mail record takes the account and subject from the controls named
 // after its columns; the body is the editor's document.
 

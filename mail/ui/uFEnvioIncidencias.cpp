@@ -32,8 +32,6 @@ TFEnvioIncidencias::TFEnvioIncidencias(TQorParametros *parametro) : TFormularioB
     tbAceptar->setFixedWidth(tbAceptar->fontMetrics().horizontalAdvance(tbAceptar->text()) + 20);
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFEnvioIncidencias::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFEnvioIncidencias::tbSalirClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     auto *datos = new QGridLayout;
@@ -126,7 +124,7 @@ void TFEnvioIncidencias::tbAceptarClick()
 void TFEnvioIncidencias::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el envío de la incidencia?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 void TFEnvioIncidencias::GestionCuentasCorreoClick()

@@ -34,7 +34,7 @@ public:
     QAction *acGestionCuentasCorreo = nullptr;
 
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     void GestionCuentasCorreoClick();
 
 protected:

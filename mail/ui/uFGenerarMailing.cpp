@@ -22,10 +22,9 @@ void TFGenerarMailing::Iniciar()
     }
     connect(gestor_, &TQorGestorMailing::MaximoProgreso, BarraProgreso, &QProgressBar::setMaximum);
     connect(gestor_, &TQorGestorMailing::PosicionProgreso, BarraProgreso, &QProgressBar::setValue);
-    connect(gestor_, &TQorGestorMailing::Terminado, this,
-            [this] { QTimer::singleShot(kEsperaFinalMs, this, &QDialog::accept); });
+    connect(gestor_, &TQorGestorMailing::Terminado, this, [this] { TrabajoTerminado(kEsperaFinalMs); });
     if (!gestor_->InicializaHiloGenerarMailing())
-        QTimer::singleShot(kEsperaSinInicioMs, this, &QDialog::reject);
+        QTimer::singleShot(kEsperaSinInicioMs, this, &TFGenerarMailing::CerrarSinTerminar);
 }
 
 QObject *TFGenerarMailing::TrabajoSeguido() const { return gestor_.data(); }

@@ -5,6 +5,7 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,15 +46,34 @@ bool TFProgresoTrabajo::ConfirmarCancelacion()
 
 void TFProgresoTrabajo::CancelarProcesoClick()
 {
-    if (TrabajoSeguido()) {
+    if (cancelando_)
+        return;
+    const QScopedValueRollback<bool> enCurso(cancelando_, true);
+    if (TrabajoSeguido() && !terminado_) {
         if (!ConfirmarCancelacion())
             return;
-        // The job may have ended while the question was open.
-        if (QObject *trabajo = TrabajoSeguido()) {
+        // The job may have ended (or gone) while the question was open:
+        // then there is nothing to cancel.
+        if (QObject *trabajo = TrabajoSeguido(); trabajo && !terminado_) {
             disconnect(trabajo, nullptr, this, nullptr);
             disconnect(trabajo, nullptr, BarraProgreso, nullptr);
             CancelarTrabajo();
         }
     }
-    reject();
+    if (terminado_)
+        accept();
+    else
+        done(QDialog::Rejected);
+}
+
+void TFProgresoTrabajo::reject() { CancelarProcesoClick(); }
+
+void TFProgresoTrabajo::TrabajoTerminado(int esperaMs)
+{
+    terminado_ = true;
+    GMensajes->RetirarPregunta();
+    if (esperaMs > 0)
+        QTimer::singleShot(esperaMs, this, &QDialog::accept);
+    else
+        accept();
 }

@@ -39,8 +39,6 @@ TFImpresosEmail::TFImpresosEmail(TQorParametros *parametro, TQorImpresos *gestor
     tbAceptar->setText(QStringLiteral("Enviar"));
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFImpresosEmail::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFImpresosEmail::tbSalirClick);
     resize(760, 640);
     CrearControles();
     TeclasComposicionCorreo(this, tbAceptar);
@@ -242,7 +240,7 @@ void TFImpresosEmail::tbAceptarClick()
 void TFImpresosEmail::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el envio?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 void RegistrarComposicionImpresosEmail()

@@ -59,7 +59,7 @@ public:
     void InsertarTextoParametrizadoClick();
     void GestionCuentasCorreoClick();
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
 
 protected:
     void InicializaForm() override;

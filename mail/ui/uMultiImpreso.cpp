@@ -25,9 +25,9 @@ void TFMultiImpreso::Iniciar()
         return;
     connect(trabajo_, &TQorMultiImpreso::MaximoProgreso, BarraProgreso, &QProgressBar::setMaximum);
     connect(trabajo_, &TQorMultiImpreso::PosicionProgreso, BarraProgreso, &QProgressBar::setValue);
-    connect(trabajo_, &TQorMultiImpreso::Terminado, this, &QDialog::accept);
+    connect(trabajo_, &TQorMultiImpreso::Terminado, this, [this] { TrabajoTerminado(); });
     if (!trabajo_->InicializaHiloMultiImpreso())
-        QTimer::singleShot(kEsperaSinInicioMs, this, &QDialog::reject);
+        QTimer::singleShot(kEsperaSinInicioMs, this, &TFMultiImpreso::CerrarSinTerminar);
 }
 
 QObject *TFMultiImpreso::TrabajoSeguido() const { return trabajo_.data(); }

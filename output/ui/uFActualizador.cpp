@@ -9,7 +9,6 @@
 #include "QorTeclasDialogo.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -37,8 +36,6 @@ TFActualizador::TFActualizador(TQorParametros *parametro) : TFormularioBase(para
     setObjectName(QStringLiteral("FActualizador"));
     AdvSmoothLabel4->setText(QStringLiteral("ACTUALIZACIONES"));
     tbAceptar->hide();
-    disconnect(tbSalir, nullptr, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFActualizador::tbSalirClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     tbActualizador = new QStackedWidget(pnlBase); // pages without headers: only the form turns them
@@ -207,18 +204,4 @@ void TFActualizador::tbSalirClick()
         }
     }
     done(QDialog::Rejected);
-}
-
-void TFActualizador::closeEvent(QCloseEvent *evento)
-{
-    if (trabajo_)
-        evento->ignore(); // the job stops at its next check, then the dialog closes
-    else
-        TFormularioBase::closeEvent(evento);
-}
-
-void TFActualizador::reject()
-{
-    if (!trabajo_)
-        TFormularioBase::reject();
 }

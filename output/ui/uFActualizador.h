@@ -42,12 +42,10 @@ public:
     void tbDescargarActualizacionClick();
     void ComenzarProcesoDeActualizacion();
     void tbCancelarProcesoActualizacionClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
 
 protected:
     void InicializaForm() override;
-    void closeEvent(QCloseEvent *evento) override;
-    void reject() override;
 
 private:
     void CambiarPagina(int pagina);

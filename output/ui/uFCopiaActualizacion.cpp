@@ -4,7 +4,6 @@
 #include "QorParametros.h"
 #include "QorProgresoActualizacion.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -79,18 +78,4 @@ void TFCopiaActualizacion::InicializaForm()
     }, Qt::QueuedConnection);
     trabajo_->start();
     FormInicializado = true;
-}
-
-void TFCopiaActualizacion::closeEvent(QCloseEvent *evento)
-{
-    if (trabajo_ && trabajo_->isRunning())
-        evento->ignore(); // the copy always runs to its end
-    else
-        TFormularioBase::closeEvent(evento);
-}
-
-void TFCopiaActualizacion::reject()
-{
-    if (!(trabajo_ && trabajo_->isRunning()))
-        TFormularioBase::reject();
 }

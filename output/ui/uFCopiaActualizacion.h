@@ -25,8 +25,6 @@ public:
 
 protected:
     void InicializaForm() override;
-    void closeEvent(QCloseEvent *evento) override;
-    void reject() override;
 
 private:
     TQorActualizadorApp *actualizador_ = nullptr;

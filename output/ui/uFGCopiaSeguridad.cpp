@@ -28,8 +28,6 @@ TFGCopiaSeguridad::TFGCopiaSeguridad(TQorParametros *parametro) : TFormularioBas
 {
     setObjectName(QStringLiteral("FGCopiaSeguridad"));
     AdvSmoothLabel4->setText(QStringLiteral("Copias de Seguridad"));
-    disconnect(tbSalir, nullptr, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFGCopiaSeguridad::tbSalirClick);
     connect(tbAceptar, &QToolButton::clicked, this, &TFGCopiaSeguridad::tbAceptarClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
@@ -186,7 +184,7 @@ void TFGCopiaSeguridad::tbAceptarClick()
 void TFGCopiaSeguridad::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar los cambios realizados?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 void TFGCopiaSeguridad::AccederAlBackUp()

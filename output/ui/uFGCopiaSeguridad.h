@@ -32,7 +32,7 @@ public:
 
     void tbCopiaDeSeguridadClick();
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     void AccederAlBackUp();
 
 protected:

@@ -21,6 +21,6 @@ T *ObjetoTraspasado(TFormularioBase *dialogo)
                                                QLatin1String(objeto->metaObject()->className()) +
                                                QStringLiteral(" no es valido")
                                          : inicio + QStringLiteral(" no se ha recibido ningún objeto"));
-    QTimer::singleShot(0, dialogo, &QDialog::reject);
+    QTimer::singleShot(0, dialogo, [dialogo] { dialogo->done(QDialog::Rejected); });
     return nullptr;
 }

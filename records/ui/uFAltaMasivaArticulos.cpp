@@ -10,6 +10,7 @@
 #include "QorMemTable.h"
 #include "QorModeloMemTable.h"
 #include "QorParametros.h"
+#include "QorTeclasDialogo.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -155,14 +156,16 @@ TFAltaMasivaArticulos::TFAltaMasivaArticulos(TQorParametros *parametro) : TFormu
     resize(1100, 520);
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFAltaMasivaArticulos::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
     tbSalir->setToolTip(QStringLiteral("Cancelar"));
-    connect(tbSalir, &QToolButton::clicked, this, &TFAltaMasivaArticulos::tbSalirClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     dbgAltaArticulos = new QTableView(pnlBase);
     dbgAltaArticulos->setObjectName(QStringLiteral("dbgAltaArticulos"));
     dbgAltaArticulos->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Enter belongs to the grid, as in a document's lines: in a cell it
+    // commits the value, on the grid it does nothing more. The articles are
+    // created by "Aceptar" only, never by an Enter typed after a value.
+    UsarIntroPropio(dbgAltaArticulos, [] {});
     capa->addWidget(dbgAltaArticulos, 1);
 
     pmArticulos = new QMenu(this);
@@ -202,7 +205,7 @@ void TFAltaMasivaArticulos::InicializaForm()
     if (!GAltaArticulos) {
         GMensajes->ShowError(objeto ? QStringLiteral("El objeto praspasado no pertenece a la clase TQorGestorAltaArticulos")
                                     : QStringLiteral("No se ha traspasado ningún objeto GestorAltaArticulos"));
-        QTimer::singleShot(0, this, &QDialog::reject);
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
         return;
     }
     dsArticulos = new TQorModeloAltaArticulos(GAltaArticulos->Articulos, this);
@@ -263,7 +266,7 @@ void TFAltaMasivaArticulos::tbAceptarClick()
 void TFAltaMasivaArticulos::tbSalirClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar el alta de los nuevos artículos?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 TQorResultadoAltaArticulos AltaArticulosDeFacturaGastos(TQorParametros *parametro, TQorGMaestroDetalle &documento)

@@ -4,7 +4,8 @@
 // TQorGestorAltaArticulos (records) handed over in TQorApertura::Objeto;
 // the caller keeps the job. The user ticks them and completes code,
 // category, state, prices, quantity, size, colour and warehouse; "Aceptar"
-// creates the articles, "Salir" asks and leaves without creating any.
+// creates the articles (Enter belongs to the grid: it commits a cell),
+// "Salir" (or the window's close) asks and leaves without creating any.
 //
 // The expense invoice's page calls AltaArticulosDeFacturaGastos right after
 // a successful save; it does the whole step (below).
@@ -34,7 +35,7 @@ public:
             *acTallas = nullptr, *acColores = nullptr, *acAlmacenes = nullptr;
 
     void tbAceptarClick();
-    void tbSalirClick();
+    void tbSalirClick() override;
     // A catalogue dialog by name; when it was shown, the pick lists again.
     void GestionCatalogo(const QString &nombre);
 

@@ -322,9 +322,3 @@ void TFGImpuestos::MarcarActivo()
     else
         MostrarErrores();
 }
-
-void TFGImpuestos::reject()
-{
-    if (!edicion_)
-        TFormularioBase::reject();
-}

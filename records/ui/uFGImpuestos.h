@@ -52,7 +52,6 @@ public:
 
 protected:
     void InicializaForm() override;
-    void reject() override;
 
 private:
     void CrearControles();

@@ -75,7 +75,6 @@ TFGPreciosTarifas::TFGPreciosTarifas(TQorParametros *parametro) : TFormularioBas
     connect(tbEditarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::EditarPreciosClick);
     connect(tbGuardarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::GuardarPreciosClick);
     connect(tbCancelarPreciosTarifa, &QToolButton::clicked, this, &TFGPreciosTarifas::CancelarPreciosClick);
-    connect(tbSalir, &QToolButton::clicked, this, &QDialog::reject);
     // Enter saves the prices being edited ("Guardar cambios" is shown only
     // then); Escape leaves only while "Salir" is enabled, never in edit mode.
     Teclas->AsignarAceptar(tbGuardarPreciosTarifa);

@@ -33,9 +33,7 @@ TFImpresosEtiquetas::TFImpresosEtiquetas(TQorParametros *parametro) : TFormulari
     tbAceptar->setText(QStringLiteral("Imprimir etiquetas"));
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFImpresosEtiquetas::ImprimirClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
     tbSalir->setText(QStringLiteral("Cancelar"));
-    connect(tbSalir, &QToolButton::clicked, this, &TFImpresosEtiquetas::CancelarClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     dbgRegistros = new QTableView(pnlBase);
@@ -158,7 +156,7 @@ void TFImpresosEtiquetas::ImprimirClick()
 void TFImpresosEtiquetas::CancelarClick()
 {
     if (GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea cancelar la impresión de etiquetas?")))
-        reject();
+        done(QDialog::Rejected);
 }
 
 void TFImpresosEtiquetas::GestionFormatosClick()

@@ -36,6 +36,7 @@ public:
 
     void ImprimirClick();
     void CancelarClick();
+    void tbSalirClick() override { CancelarClick(); }
     void GestionFormatosClick();
 
 protected:

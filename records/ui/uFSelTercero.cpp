@@ -50,8 +50,6 @@ void TFSelTercero::CrearControles(const QString &titulo, const QString &tituloTo
     tbAceptar->setToolTip(tbAceptar->text());
     tbAceptar->show();
     connect(tbAceptar, &QToolButton::clicked, this, &TFSelTercero::tbAceptarClick);
-    disconnect(tbSalir, &QToolButton::clicked, this, nullptr);
-    connect(tbSalir, &QToolButton::clicked, this, &TFSelTercero::tbSalirClick);
 
     auto *capa = new QVBoxLayout(pnlBase);
     capa->setContentsMargins(10, 6, 10, 6);
@@ -124,7 +122,7 @@ void TFSelTercero::tbAceptarClick()
 void TFSelTercero::tbSalirClick()
 {
     emit RegistroDevuelto(-1, QString());
-    reject();
+    done(QDialog::Rejected);
 }
 
 void TFSelTercero::InsertarRegistroClick()

@@ -34,7 +34,7 @@ public:
     QLineEdit *edTotalRegistros = nullptr;   // the rows the filters let through
 
     void tbAceptarClick();   // "Seleccionar" and a double click on a row
-    void tbSalirClick();
+    void tbSalirClick() override;
     void InsertarRegistroClick();
     void QuitarFiltrosClick();
     void tmrConsultaTimer();

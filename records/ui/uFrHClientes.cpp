@@ -5,6 +5,7 @@
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
 #include "QorHClientes.h"
+#include "QorMemTable.h"
 #include "QorServicioMailing.h"
 #include "uMuestraFrame.h"
 
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+
+#include <utility>
 
 namespace {
 
@@ -90,6 +93,28 @@ void TFrHClientes::InicializaFrame()
     FrameInicializado = true;
 }
 
+void TFrHClientes::OnActivateFrame()
+{
+    TQorPaginaListado::OnActivateFrame();
+    // Back from the mailing: the customers saved from it show as saved,
+    // still marked for the mailing if they were; the other rows stay as
+    // they were.
+    const QList<int> guardados = std::exchange(clientesGuardados_, {});
+    if (!GHistorico)
+        return;
+    TQorMemTable *filas = GHistorico->Registros;
+    const QString marca = QStringLiteral("seleccionado");
+    for (const int id : guardados) {
+        const bool marcado = filas->Locate(QStringLiteral("id"), id) && filas->FieldByName(marca).AsInteger() == 1;
+        MostrarRegistroGuardado(id);
+        if (marcado && filas->Locate(QStringLiteral("id"), id) && filas->FieldByName(marca).AsInteger() != 1) {
+            filas->Edit();
+            filas->FieldByName(marca).SetAsInteger(1);
+            filas->Post();
+        }
+    }
+}
+
 void TFrHClientes::DestruyeFrame()
 {
     GMailing.reset();
@@ -116,7 +141,11 @@ void TFrHClientes::MailingClick()
                                                   QStringLiteral("nombre"), QStringLiteral("email"))) {
         TQorApertura apertura;
         apertura.Objeto2 = GMailing.get();   // the job stays with this page
-        MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this, apertura);
+        clientesGuardados_.clear();
+        MuestraFrame(Parametro, QStringLiteral("FEnvioEmails"), this, apertura, [this](int id, const QString &) {
+            if (!clientesGuardados_.contains(id))
+                clientesGuardados_ << id;
+        });
         return;
     }
     MostrarNotificacion(GMailing->SAvisos().join(QLatin1Char('\n')));

@@ -2,8 +2,9 @@
 // "Histórico de clientes": the customer list page ("FHClientes"). Filters by
 // N.I.F., name, address and e-mail as the user types (500 ms after the last
 // key, over the rows loaded) and by validation state (a new query); marks
-// rows for mailing; prints the list; opens the customer page to insert or
-// change one; deletes the current customer.
+// rows for mailing (a customer saved from the mailing's page is shown again
+// when the list comes back); prints the list; opens the customer page to
+// insert or change one; deletes the current customer.
 
 #include "QorPaginaListado.h"
 
@@ -46,5 +47,9 @@ public:
 
 protected:
     void InicializaFrame() override;
+    void OnActivateFrame() override;
     void DestruyeFrame() override;
+
+private:
+    QList<int> clientesGuardados_;   // by the customer page opened from the mailing
 };

@@ -31,7 +31,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -106,16 +108,34 @@ protected:
     }
 
     // Runs `accion` on the modal dialog of class T that the next step opens,
-    // once it is shown (from inside its modal loop).
+    // once it is on the screen (from inside its modal loop): a key pressed
+    // before acts on nothing.
     template <class T> static void AlAbrirse(std::function<void(T &)> accion)
     {
         QTimer::singleShot(0, qApp, [accion] {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
+                    EXPECT_TRUE(EsperarEnPantalla(d));
                     accion(*d);
                     return;
                 }
         });
+    }
+
+    // Waits until the shown window is on the screen (exposed), where keys
+    // act; false when it never came up or was closed meanwhile.
+    static bool EsperarEnPantalla(QWidget *ventana)
+    {
+        const auto expuesta = [ventana] { return ventana->windowHandle() && ventana->windowHandle()->isExposed(); };
+        QTest::qWaitFor([&] { return !ventana->isVisible() || expuesta(); });
+        return ventana->isVisible() && expuesta();
+    }
+
+    // Shows a dialog (not modally) and waits until it is on the screen.
+    static bool MostrarEnPantalla(QWidget *dialogo)
+    {
+        dialogo->show();
+        return EsperarEnPantalla(dialogo);
     }
 
     // The frame of that class shown in the page control, if any.

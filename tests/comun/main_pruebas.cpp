@@ -10,6 +10,7 @@
 
 #if CORVENA_APLICACION_PRUEBAS == 2
 #include <QApplication>
+#include <QStyleHints>
 using AplicacionPruebas = QApplication;
 #elif CORVENA_APLICACION_PRUEBAS == 1
 #include <QGuiApplication>
@@ -24,5 +25,10 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     AsignarFormatoRegional();
     AplicacionPruebas aplicacion(argc, argv);
+#if CORVENA_APLICACION_PRUEBAS == 2
+    // The tests drive the dialogs at machine speed: a key acts on a dialog
+    // as soon as it is on the screen. The tests of that pause set it back.
+    QGuiApplication::styleHints()->setKeyboardInputInterval(0);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -249,25 +249,39 @@ TEST_P(AltaArticulos, DesmarcadosFallidosYCanceladosNoSeDanPorCreados)
     EXPECT_DOUBLE_EQ(StockTotal(alta->ArticulosCreados().at(1)), 2);
 }
 
-TEST_P(AltaArticulos, UnFalloQueSeCancelaDejaLaLineaSinArticuloYNoEscribeNadaMas)
+// Left without accepting (here after a failure) the lines are written back
+// all the same: the article made is linked, every other candidate's line
+// gets 0 and is not offered again, and a ticked one carries its quantity as
+// its stock movement. Cancelled before anything was created, too.
+TEST_P(AltaArticulos, DejadoSinAceptarCadaLineaQuedaConSuArticuloOCeroYNoSeVuelveAOfrecer)
 {
-    auto factura = FacturaGasto({{"Bueno", "4", "1,00", -1, 1}, {"Malo", "2", "1,00", -1, 1}, {"Otro", "1", "1,00", -1, 1}});
+    auto factura = FacturaGasto({{"Bueno", "4", "1,00", -1, 1}, {"Malo", "2", "1,00", -1, 1}, {"Otro", "3", "1,00", -1, 1}});
+    TQorMemTable &lineas = *factura->Datos().Lineas;
+    const auto movimiento = [&lineas](const char *descripcion) {
+        return lineas.Locate(QStringLiteral("descripcion"), QString::fromLatin1(descripcion))
+                   ? lineas.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat()
+                   : -1;
+    };
+    const double otroAntes = movimiento("Otro");
     auto alta = Cargar(*factura);
     Teclear(*alta, QStringLiteral("Otro"), "seleccionado", QStringLiteral("0"));
     Teclear(*alta, QStringLiteral("Malo"), "codigo", QString(101, QLatin1Char('M')));
     EXPECT_FALSE(alta->GenerarNuevosArticulos());
-    // The user leaves: the article made is linked, the rest stays as it was.
-    EXPECT_EQ(alta->ActualizarReferenciasDataSet(factura->Datos().Lineas), 1);
+    EXPECT_EQ(alta->ActualizarReferenciasDataSet(&lineas), 3);
+    EXPECT_DOUBLE_EQ(movimiento("Bueno"), 4);
+    EXPECT_DOUBLE_EQ(movimiento("Malo"), 2);
+    EXPECT_DOUBLE_EQ(movimiento("Otro"), otroAntes);   // unticked: only its article is written
     ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join(QLatin1Char('\n')).toStdString();
     const int bueno = alta->ArticulosCreados().value(0);
     EXPECT_EQ(LineasGuardadas(factura->IId.IValor),
-              (QStringList{QStringLiteral("Bueno=%1").arg(bueno), QStringLiteral("Malo=-1"), QStringLiteral("Otro=-1")}));
+              (QStringList{QStringLiteral("Bueno=%1").arg(bueno), QStringLiteral("Malo=0"), QStringLiteral("Otro=0")}));
+    EXPECT_FALSE(TQorGestorAltaArticulos(nullptr, &Parametros).CargarListaArticulosDesdeDataSet(&lineas));
 
-    // Cancelled before anything was created: nothing is written at all.
-    auto segunda = FacturaGasto({{"Nada", "1", "1,00", -1, 1}});
+    auto segunda = FacturaGasto({{"Nada", "5", "1,00", -1, 1}});
     auto cancelada = Cargar(*segunda);
-    EXPECT_EQ(cancelada->ActualizarReferenciasDataSet(segunda->Datos().Lineas), 0);
-    EXPECT_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).AsInteger(), -1);
+    EXPECT_EQ(cancelada->ActualizarReferenciasDataSet(segunda->Datos().Lineas), 1);
+    EXPECT_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).AsInteger(), 0);
+    EXPECT_DOUBLE_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 5);
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 2);
 }
 

@@ -12,6 +12,7 @@
 #include "QorDialogoCatalogo.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorTeclasDialogo.h"
 #include "uFormularioBase.h"
 #include "uMuestraFrame.h"
 
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScrollBar>
@@ -126,14 +128,15 @@ protected:
     }
 
     // Opens the dialog registered under `nombre` as the program does and,
-    // once it is up, runs `accion` on it; closes it if still open. False
-    // when it never came up (it refused to open without its objects).
+    // once it is on the screen, runs `accion` on it; closes it if still
+    // open. False when it never came up (it refused to open without its
+    // objects, or closed itself at once).
     bool AbrirYActuar(const QString &nombre, const std::function<void(TFormularioBase &)> &accion)
     {
         bool visto = false;
         QTimer::singleShot(0, [&] {
             auto *dialogo = qobject_cast<TFormularioBase *>(QApplication::activeModalWidget());
-            if (!dialogo)
+            if (!dialogo || !EsperarEnPantalla(dialogo))
                 return;
             visto = true;
             accion(*dialogo);
@@ -175,48 +178,67 @@ TEST_P(BotonesDeLosDialogos, CadaBotonVisibleDeCadaDialogoHaceAlgo)
     EXPECT_GE(abiertos.size(), 25) << abiertos.join(QLatin1Char(' ')).toStdString();
 }
 
-// What a key did in a dialog: whether it closed and what it asked.
+// What leaving did to a dialog: whether it closed and what it asked.
 struct Efecto {
     bool cerrado = false;
     QStringList preguntas;
     bool operator==(const Efecto &o) const { return cerrado == o.cerrado && preguntas == o.preguntas; }
 };
 
-// Escape is the dialog's own exit: exactly what a click on "Salir" does
-// (its question included, answered "No" here), and nothing while "Salir"
-// is hidden or greyed out.
-TEST_P(BotonesDeLosDialogos, EscapeHaceLoQueHaceSalir)
+// How the user asks a dialog to leave.
+enum class Salida { Boton, Escape, CierreDeVentana };
+
+// Escape and the window's close (close(): the title bar's button and Alt+F4
+// reach the dialog so) are the dialog's own exit: exactly what a click on
+// its exit button does, its question included, answered "No" and "Sí";
+// and nothing while that button is hidden or greyed out.
+TEST_P(BotonesDeLosDialogos, EscapeYElCierreDeLaVentanaHacenLoQueHaceSalir)
 {
     QStringList distintos;
     int comparados = 0;
     for (const QString &nombre : Formularios()) {
-        bool salirUtilizable = false;
-        const auto probar = [&](bool conEscape) {
-            Efecto efecto;
-            const bool visto = AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
-                salirUtilizable = dialogo.tbSalir->isVisible() && dialogo.tbSalir->isEnabled();
-                Mensajes.clear();
-                if (conEscape)
-                    PulsarTecla(&dialogo, Qt::Key_Escape);
-                else if (salirUtilizable)
-                    dialogo.tbSalir->click();
-                Procesar();
-                efecto.cerrado = !dialogo.isVisible();
-                efecto.preguntas = Mensajes;
-            });
-            return visto ? std::optional<Efecto>(efecto) : std::nullopt;
-        };
-        const std::optional<Efecto> escape = probar(true);
-        const std::optional<Efecto> salir = probar(false);
-        if (!escape || !salir)
-            continue;
-        ++comparados;
-        if (!salirUtilizable && escape->cerrado)
-            distintos << nombre + QStringLiteral(": Escape cierra sin un Salir utilizable");
-        else if (salirUtilizable && !(*escape == *salir))
-            distintos << QStringLiteral("%1: Escape %2 [%3], Salir %4 [%5]")
-                             .arg(nombre, escape->cerrado ? "cierra" : "no cierra", escape->preguntas.join('|'),
-                                  salir->cerrado ? "cierra" : "no cierra", salir->preguntas.join('|'));
+        for (const int respuesta : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
+            ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
+            Respuesta = respuesta;
+            bool salirUtilizable = false;
+            const auto probar = [&](Salida salida) -> std::optional<Efecto> {
+                Efecto efecto;
+                const bool visto = AbrirYActuar(nombre, [&](TFormularioBase &dialogo) {
+                    QAbstractButton *boton = dialogo.Teclas->BotonSalir();
+                    salirUtilizable = boton && boton->isVisible() && boton->isEnabled();
+                    Mensajes.clear();
+                    if (salida == Salida::Escape)
+                        PulsarTecla(&dialogo, Qt::Key_Escape);
+                    else if (salida == Salida::CierreDeVentana)
+                        dialogo.close();
+                    else if (salirUtilizable)
+                        boton->click();
+                    Procesar();
+                    efecto.cerrado = !dialogo.isVisible();
+                    efecto.preguntas = Mensajes;
+                });
+                return visto ? std::optional<Efecto>(efecto) : std::nullopt;
+            };
+            const std::optional<Efecto> boton = probar(Salida::Boton);
+            const std::optional<Efecto> escape = probar(Salida::Escape);
+            const std::optional<Efecto> cierre = probar(Salida::CierreDeVentana);
+            if (!boton || !escape || !cierre)
+                continue;
+            comparados += respuesta == QMessageBox::Yes;
+            const auto describir = [](const Efecto &e) {
+                return QStringLiteral("%1 [%2]").arg(e.cerrado ? "cierra" : "no cierra", e.preguntas.join('|'));
+            };
+            for (const auto &[como, efecto] : {std::pair{QStringLiteral("Escape"), *escape},
+                                                std::pair{QStringLiteral("Cerrar la ventana"), *cierre}}) {
+                if (!salirUtilizable && efecto.cerrado)
+                    distintos << QStringLiteral("%1: %2 cierra sin una salida utilizable").arg(nombre, como);
+                else if (salirUtilizable && !(efecto == *boton))
+                    distintos << QStringLiteral("%1 (respuesta %2): %3 %4, Salir %5")
+                                     .arg(nombre)
+                                     .arg(respuesta == QMessageBox::Yes ? "Sí" : "No")
+                                     .arg(como, describir(efecto), describir(*boton));
+            }
+        }
     }
     EXPECT_TRUE(distintos.isEmpty()) << distintos.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(comparados, 25);

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -170,6 +171,42 @@ TEST_P(SelectorMesas, LaMesaQueOcupaElPropioDocumentoSeVeLibre)
     QListWidgetItem *mesa2 = Tile(selector->silMesasDisponibles, QStringLiteral("Mesa 2"));
     ASSERT_NE(mesa2, nullptr);
     EXPECT_TRUE(mesa2->toolTip().isEmpty());
+}
+
+// Enter assigns the table the user sees highlighted and highlights no other:
+// a second Enter assigns nothing until the user moves to another table,
+// and a held Enter (its auto-repeated presses) takes no table at all.
+TEST_P(SelectorMesas, IntroAsignaLaMesaResaltadaYNoResaltaOtra)
+{
+    Ejecutar("INSERT INTO locales_mesas (id, descripcion, ref_local) VALUES (5, 'Mesa 5', 1), (6, 'Mesa 6', 1)");
+    TQorGMaestroDetalle factura(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+    auto selector = Abrir(&factura);
+    ASSERT_TRUE(MostrarEnPantalla(selector.get()));
+    selector->ref_local->PosicionaEnRegistro(1);
+    QListWidget *disponibles = selector->silMesasDisponibles;
+    const auto clic = [disponibles](const QString &mesa) {
+        QListWidgetItem *tile = Tile(disponibles, mesa);
+        ASSERT_NE(tile, nullptr);
+        QTest::mouseClick(disponibles->viewport(), Qt::LeftButton, {}, disponibles->visualItemRect(tile).center());
+    };
+    const auto intro = [disponibles](bool repetida) {
+        QTest::simulateEvent(disponibles, true, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repetida);
+        QTest::simulateEvent(disponibles, false, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repetida);
+    };
+    clic(QStringLiteral("Mesa 1"));
+    intro(false);
+    intro(false);
+    EXPECT_EQ(Tiles(selector->silMesasAsignadas), QStringList{"Mesa 1"});
+    EXPECT_EQ(disponibles->currentItem(), nullptr);
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();   // "Mesa 2" (occupied) never asked
+
+    clic(QStringLiteral("Mesa 5"));
+    for (int i = 0; i < 3; ++i)
+        intro(true);   // the Enter held since before: none of its repeats acts
+    EXPECT_EQ(Tiles(selector->silMesasAsignadas), QStringList{"Mesa 1"});
+    intro(false);
+    EXPECT_EQ(Tiles(selector->silMesasAsignadas), (QStringList{"Mesa 1", "Mesa 5"}));
+    EXPECT_EQ(factura.Datos().Mesas->RecordCount(), 2);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
+#include "QorTiraNotificacion.h"
 #include "uGFacturas.h"
 
 #include <QApplication>
@@ -177,6 +178,7 @@ TEST_P(CodigoTecleadoEnLinea, UnaCantidadYaTecleadaSeQuedaYUnCodigoDesconocidoSu
     EXPECT_TRUE(Notificacion(pagina).startsWith(QStringLiteral("No existe ningún artículo con el código 'CAF99'")));
     // Taking it as it is (the same text again) asks nothing more.
     pagina->OcultarNotificacion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pagina->lbErrores->Animando(); }));   // the strip slides closed
     ASSERT_TRUE(m->setData(celda("codigo"), QStringLiteral("CAF99"), Qt::EditRole));
     Procesar();
     EXPECT_TRUE(Notificacion(pagina).isEmpty());

@@ -11,6 +11,7 @@
 #include "PantallasCorreo.h"
 #include "PantallasSalida.h"
 #include "QorComboBox.h"
+#include "QorDialogoMensaje.h"
 #include "QorCorreosElectronicos.h"
 #include "QorGEMail.h"
 #include "QorImpresoDocumento.h"
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include <atomic>
@@ -278,6 +280,7 @@ TEST_P(ImpresionFacturas, MenuIntroEjecutaElPanelAbiertoYEscapeCancela)
         menu->GestorImpresos = &motor;
         menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
         menu->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu.get()));   // its keys act once it is on the screen
         return menu;
     };
     {
@@ -683,6 +686,73 @@ TEST_P(ImpresionFacturas, CancelarTrasElPrimeroDeCincoParaYBorraLosFicheros)
     EXPECT_EQ(Contar(QStringLiteral("emails")), 0);
 }
 
+// The job ends while "¿Desea cancelar el proceso?" is open: the question
+// goes away by itself and nothing is cancelled; the single e-mail is
+// composed with every document and nothing is said.
+TEST_P(ImpresionFacturas, SiElTrabajoTerminaConLaPreguntaDeCancelarAbiertaEstaSeVaYNadaSeCancela)
+{
+    Cuenta();
+    const int cliente = Cliente(QStringLiteral("Uno"), QStringLiteral("uno@x.es"));
+    const int v1 = FacturaDe(QStringLiteral("V1"), cliente, 10), v2 = FacturaDe(QStringLiteral("V2"), cliente, 10);
+    TFrHFacturas *lista = Abrir();
+    ASSERT_TRUE(lista);
+    for (int id : {v1, v2})
+        Marcar(lista, id);
+    // The program's own question, in its own modal loop.
+    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
+    Parametros.MensajesDLG = pregunta.get();
+    std::atomic<bool> preguntando{false};
+    bool seguiaAbierta = false;
+    TFMultiImpreso *formulario = nullptr;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        if (&d == pregunta.get()) {
+            preguntando = true;
+            // Still up long after the end: the user answers "Sí".
+            QTimer::singleShot(3000, pregunta.get(), [&] {
+                seguiaAbierta = pregunta->isVisible();
+                if (seguiaAbierta)
+                    pregunta->Botones().first()->click();
+            });
+            d.exec();
+        } else if (auto *menu = qobject_cast<TFMenuImpresos *>(&d)) {
+            ElegirCorreo(*menu, true);
+        } else if (auto *c = qobject_cast<TFImpresosEmail *>(&d)) {
+            ++Composiciones;
+            c->edDireccionCorreo->setText(QStringLiteral("uno@x.es"));
+            c->asunto->setText(QStringLiteral("Sus facturas"));
+            c->tbAceptar->click();
+        } else if (auto *progreso = qobject_cast<TFMultiImpreso *>(&d)) {
+            formulario = progreso;
+            progreso->exec();
+        } else {
+            Mensajes << TextoDe(d);
+            d.done(QMessageBox::Ok);
+        }
+    });
+    // "Cancelar proceso" pressed while the first document is made; the job
+    // goes on to its end while the question is open.
+    std::atomic<int> preparados{0};
+    ServiciosImpresos().PrepararDocumento = [&](TQorImpresos &m, int id) {
+        if (++preparados == 1) {
+            QPushButton *cancelar = formulario->btnCancelarProceso;
+            QMetaObject::invokeMethod(cancelar, [cancelar] { cancelar->click(); }, Qt::QueuedConnection);
+            QDeadlineTimer limite(20000);
+            while (!preguntando && !limite.hasExpired())
+                QThread::msleep(5);
+        }
+        return PrepararImpresoDocumento(m, id);
+    };
+    lista->tbImprimeFactura->click();
+    EXPECT_TRUE(preguntando);
+    EXPECT_FALSE(seguiaAbierta);
+    EXPECT_EQ(preparados, 2);
+    EXPECT_EQ(Composiciones, 1);
+    EXPECT_EQ(Contar(QStringLiteral("emails WHERE eliminado = 0")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("emails_adjuntos")), 2);
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+    Parametros.MensajesDLG = nullptr;
+}
+
 TEST_P(ImpresionFacturas, SinElFicheroDelCuerpoElTrabajoNoEmpiezaYLoDice)
 {
     Cuenta();
@@ -767,6 +837,7 @@ TEST_P(ImpresionFacturas, EnLaComposicionIntroEnParaAnyadeElDestinatarioYEscapeP
     bool abiertaTrasNo = false, abiertaTrasSi = true;
     EnComposicion = [&](TFImpresosEmail &c) {
         c.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
         QSignalSpy cargar(c.btnCargarPlantilla, &QPushButton::clicked);
         c.asunto->setFocus();
         QTest::keyClicks(c.asunto, QStringLiteral("Su factura"));

@@ -10,6 +10,7 @@
 #include "QorFrameListado.h"
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "TeclasEncoladas.h"
 #include "uFGRecibos.h"
 
 #include <QLabel>
@@ -207,7 +208,7 @@ TEST_P(DialogosRecibos, UnImporteEIntroAceptaYEscapePreguntaAntesDeSalir)
     auto doc = Documento(TMD::wvMDFacturaVenta, 2);
     {
         auto d = Recibos(doc.get());
-        d->show();
+        ASSERT_TRUE(MostrarEnPantalla(d.get()));
         d->Importe_recibo->setFocus();
         d->Importe_recibo->selectAll();
         QTest::keyClicks(d->Importe_recibo, QStringLiteral("7,5"));
@@ -217,7 +218,7 @@ TEST_P(DialogosRecibos, UnImporteEIntroAceptaYEscapePreguntaAntesDeSalir)
         EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("7,50"));
     }
     auto d = Recibos(doc.get());
-    d->show();
+    ASSERT_TRUE(MostrarEnPantalla(d.get()));
     d->Concepto->setFocus();
     QTest::keyClicks(d->Concepto, QStringLiteral("Entrega"));
     Respuesta = QMessageBox::No;
@@ -376,11 +377,12 @@ TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
         dialogo.done(QMessageBox::Ok);
     });
     auto d = Cobros();
-    d->show();
+    ASSERT_TRUE(MostrarEnPantalla(d.get()));
     d->cbAccionPago->PosicionaEnRegistro(0);
     QStringList focos;
     const auto contestar = [&](QList<Qt::Key> teclas) {
         QTimer::singleShot(0, pregunta.get(), [&, teclas] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta.get()));
             focos << (pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString());
             for (Qt::Key tecla : teclas)
                 PulsarTecla(pregunta.get(), tecla);
@@ -400,6 +402,65 @@ TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
     EXPECT_EQ(focos, (QStringList{QStringLiteral("Sí"), QStringLiteral("Sí")}));
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     EXPECT_TRUE(Recibos().isEmpty());
+    Parametros.MensajesDLG = nullptr;
+}
+
+// "DESMARCAR COMO PAGADAS" and Enter, Enter as fast as a cashier types,
+// through the keyboard's queue: the first accepts and asks; the second,
+// queued with the first or pressed just as the question came up, answers
+// nothing. The program's question stays open on "Sí" and the stored
+// receipts are kept until the user, having seen it, answers "No".
+TEST_P(DialogoCobros, UnIntroDeMasNoContestaLaPreguntaDeDesmarcarYLosCobrosSeQuedan)
+{
+    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
+    Parametros.MensajesDLG = pregunta.get();
+    AsignarRespondedorDialogos([&](QDialog &dialogo) {
+        if (&dialogo == pregunta.get()) {
+            dialogo.exec();
+            return;
+        }
+        Mensajes << TextoDe(dialogo);
+        dialogo.done(QMessageBox::Ok);
+    });
+    enum class Segundo { ALaVez, AlAparecer };
+    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
+        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+        auto d = Cobros();
+        ASSERT_TRUE(MostrarEnPantalla(d.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        d->cbAccionPago->PosicionaEnRegistro(0);
+        d->cbAccionPago->setFocus();
+        // "Gestión de pagos" has long been seen; the question will not have been.
+        TeclasEncoladas::Intervalo intervalo(1000);
+        QTest::qWait(1100);
+        bool abierta = false, contestada = false;
+        QString foco;
+        QStringList recibosConLaPregunta;
+        TeclasEncoladas::CuandoEsteEnPantalla([&] { return pregunta.get(); }, [&](QWidget &) {
+            if (segundo == Segundo::AlAparecer)
+                TeclasEncoladas::Pulsar(Qt::Key_Return);
+            QTimer::singleShot(150, pregunta.get(), [&] {
+                abierta = pregunta->isVisible();
+                foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+                recibosConLaPregunta = Recibos();
+                TeclasEncoladas::Intervalo::Asignar(0);
+                TeclasEncoladas::Pulsar(Qt::Key_Tab);
+                TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
+                contestada = true;
+            });
+        });
+        TeclasEncoladas::Pulsar(Qt::Key_Return);
+        if (segundo == Segundo::ALaVez)
+            TeclasEncoladas::Pulsar(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return contestada && !pregunta->isVisible(); }, 5000));
+        Procesar();
+        EXPECT_TRUE(abierta);
+        EXPECT_EQ(foco, QStringLiteral("Sí"));
+        EXPECT_EQ(recibosConLaPregunta, QStringList({"1 24,20"}));
+        EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->result(), 0);
+    }
     Parametros.MensajesDLG = nullptr;
 }
 

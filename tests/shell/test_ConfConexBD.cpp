@@ -50,6 +50,7 @@ protected:
             return respuesta;
         };
         dialogo->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));   // its keys act once it is on the screen
     }
     void TearDown() override
     {
@@ -231,6 +232,7 @@ TEST_F(DialogoConexiones, ModificarNoDevuelveLaContrasenaYUnaCajaVaciaLaConserva
     TQorQuery(&config).EjecutarConsulta("UPDATE conexiones SET driver = 'sqlite' WHERE id = 'Almacen'");
     dialogo->hide();
     dialogo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
 
     ElegirFila(1);
     dialogo->findChild<QAction *>("actModificar")->trigger();
@@ -273,8 +275,8 @@ TEST_F(DialogoConexiones, ModificarNoDevuelveLaContrasenaYUnaCajaVaciaLaConserva
 }
 
 // From the keyboard: Enter in a box stores the profile as "Insertar" or
-// "Modificar" does; Escape is "Salir", and nothing while a profile is being
-// changed ("Salir" greyed out).
+// "Modificar" does; Escape is "Salir", and neither it nor the window's close
+// does anything while a profile is being changed ("Salir" greyed out).
 TEST_F(DialogoConexiones, IntroGuardaElPerfilYEscapeNoSaleMientrasSeModifica)
 {
     Rellenar(kOficina);
@@ -289,6 +291,8 @@ TEST_F(DialogoConexiones, IntroGuardaElPerfilYEscapeNoSaleMientrasSeModifica)
     Caja("edUsuario")->setFocus();
     Caja("edUsuario")->setText(QStringLiteral("encargado"));
     QTest::keyClick(dialogo->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(dialogo->isVisible());
+    dialogo->close();   // the window's close (Alt+F4) neither
     EXPECT_TRUE(dialogo->isVisible());
     EXPECT_TRUE(dialogo->Modificando());
     EXPECT_EQ(Caja("edUsuario")->text(), QStringLiteral("encargado"));

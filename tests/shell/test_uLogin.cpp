@@ -173,7 +173,9 @@ TEST_P(Inicio, LoginCorrectoEIncorrecto)
     EXPECT_EQ(login.edPassword->text(), QStringLiteral("mala")); // the boxes keep their text
     EXPECT_EQ(ventanas, 0);
 
-    // Enter in the password box logs in.
+    // Enter in the password box logs in (on the screen, where keys act).
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
     login.edPassword->setText(QStringLiteral("clave"));
     QTest::keyClick(login.edPassword, Qt::Key_Return);
     EXPECT_EQ(ventanas, 1);

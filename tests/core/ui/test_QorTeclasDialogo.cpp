@@ -1,11 +1,14 @@
 // Enter and Escape in a dialog, with real key presses on the focused control:
-// which button each key presses from each kind of control, and the
-// questions of the message service (focus on the default answer at every
-// showing, Enter on the focused answer, Escape on "No").
+// which button each key presses from each kind of control, the questions
+// of the message service (focus on the default answer at every showing,
+// Enter on the focused answer, Escape on "No"), and the keys that act only
+// on a dialog the user has seen (not before it is on the screen, not in
+// the moment it comes up, never auto-repeated).
 #include "QorButton.h"
 #include "QorDialogoMensaje.h"
 #include "QorGestorMensajes.h"
 #include "QorTeclasDialogo.h"
+#include "TeclasEncoladas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,10 +23,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -206,6 +213,23 @@ TEST_F(TeclasDialogo, EscapeEsUnClicEnSalirYNadaConSalirDeshabilitado)
     EXPECT_EQ(dialogo.result(), int(QDialog::Rejected));
 }
 
+// A push button made once the dialog is on the screen (a page opened in
+// the main window) is no default button either: clicked or focused it
+// takes no default frame, which would say that Enter presses it.
+TEST_F(TeclasDialogo, UnPulsadorHechoConElDialogoEnPantallaTampocoEsElPredeterminado)
+{
+    auto *pagina = new QWidget(&dialogo);
+    auto *insertar = new QPushButton(QStringLiteral("Insertar registro"), pagina);
+    dialogo.layout()->addWidget(pagina);
+    pagina->show();
+    QTest::mouseClick(insertar, Qt::LeftButton);
+    EXPECT_FALSE(insertar->autoDefault());
+    EXPECT_FALSE(insertar->isDefault());
+    dialogo.texto->setFocus();
+    Pulsar(&dialogo, Qt::Key_Return);
+    EXPECT_EQ(dialogo.Pulsados, QStringList{"tbAceptar"});
+}
+
 // ---------------------------------------------------------- questions ---
 
 class PreguntasConTeclas : public ::testing::Test {
@@ -220,6 +244,7 @@ protected:
     bool Preguntar(std::function<void(TQorDialogoMensaje &)> teclas)
     {
         QTimer::singleShot(0, pregunta.get(), [this, teclas] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta.get()));
             foco = pregunta->focusWidget() ? qobject_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
             teclas(*pregunta);
             // Keys that answer nothing leave the question up: close it.
@@ -270,8 +295,171 @@ TEST(MensajesConTeclas, EscapeEnUnErrorOUnAvisoEsAceptarNuncaEnviarIncidencia)
 {
     for (auto crear : {&TQorDialogoMensaje::CrearErrorBase, &TQorDialogoMensaje::CrearMensajeBase}) {
         std::unique_ptr<TQorDialogoMensaje> dialogo(crear(nullptr));
-        QTimer::singleShot(0, dialogo.get(), [&] { Pulsar(dialogo.get(), Qt::Key_Escape); });
+        QTimer::singleShot(0, dialogo.get(), [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
+            Pulsar(dialogo.get(), Qt::Key_Escape);
+        });
         EXPECT_EQ(dialogo->Execute(), int(QMessageBox::Ok));
+    }
+}
+
+
+// ------------------------------------------- keys on a dialog the user saw ---
+
+struct CasoTeclaQueActua {
+    const char *nombre;
+    std::function<void(DialogoDePrueba &)> preparar;   // puts the focus somewhere
+    Qt::Key tecla;
+    QStringList pulsados;                               // what the key presses on a dialog seen
+};
+
+const CasoTeclaQueActua kTeclasQueActuan[] = {
+    {"intro en una caja", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::Key_Return, {"tbAceptar"}},
+    {"intro del teclado numérico", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::Key_Enter, {"tbAceptar"}},
+    {"intro en una caja con intro propio", [](DialogoDePrueba &d) { d.propio->setFocus(); }, Qt::Key_Return,
+     {"propio"}},
+    {"intro en un pulsador", [](DialogoDePrueba &d) { d.quitarFiltros->setFocus(); }, Qt::Key_Return,
+     {"btnQuitarFiltros"}},
+    {"espacio en un pulsador", [](DialogoDePrueba &d) { d.quitarFiltros->setFocus(); }, Qt::Key_Space,
+     {"btnQuitarFiltros"}},
+    {"escape", [](DialogoDePrueba &d) { d.texto->setFocus(); }, Qt::Key_Escape, {"tbSalir"}},
+};
+
+// A key that acts, pressed while the dialog is not yet on the screen (its
+// window is exposed by the event loop, after the keys already queued), goes
+// nowhere: not to the dialog's buttons, not to the focused control. Once the
+// dialog is on the screen the same key acts.
+TEST(TeclasVistas, UnaTeclaQueActuaAntesDeQueElDialogoEsteEnPantallaNoLlegaANada)
+{
+    for (const CasoTeclaQueActua &caso : kTeclasQueActuan) {
+        SCOPED_TRACE(caso.nombre);
+        DialogoDePrueba d;
+        d.show();
+        ASSERT_FALSE(d.windowHandle()->isExposed());
+        caso.preparar(d);
+        Pulsar(&d, caso.tecla);
+        EXPECT_TRUE(d.Pulsados.isEmpty()) << d.Pulsados.join(' ').toStdString();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        Pulsar(&d, caso.tecla);
+        EXPECT_EQ(d.Pulsados, caso.pulsados);
+    }
+}
+
+// What is typed before the dialog is on the screen is kept (a name typed
+// right after the key that opens a picker goes into its filter); the Enter
+// typed with it does not act.
+TEST(TeclasVistas, LoTecleadoAntesDeQueElDialogoEsteEnPantallaSeConserva)
+{
+    DialogoDePrueba d;
+    d.show();
+    d.texto->setFocus();
+    QTest::keyClicks(d.texto, QStringLiteral("Ana"));
+    QTest::keyClick(d.texto, Qt::Key_Return);
+    EXPECT_EQ(d.texto->text(), QStringLiteral("Ana"));
+    EXPECT_TRUE(d.Pulsados.isEmpty());
+}
+
+// A held key's auto-repeated presses never act, on a dialog long on the
+// screen too; a held letter keeps typing.
+TEST_F(TeclasDialogo, UnaTeclaQueActuaRepetidaAlMantenerlaNoActua)
+{
+    for (const CasoTeclaQueActua &caso : kTeclasQueActuan) {
+        SCOPED_TRACE(caso.nombre);
+        DialogoDePrueba d;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        caso.preparar(d);
+        const QString texto = TeclasEncoladas::Texto(caso.tecla);
+        QTest::simulateEvent(d.focusWidget(), true, caso.tecla, Qt::NoModifier, texto, true);
+        QTest::simulateEvent(d.focusWidget(), false, caso.tecla, Qt::NoModifier, texto, true);
+        EXPECT_TRUE(d.Pulsados.isEmpty()) << d.Pulsados.join(' ').toStdString();
+        EXPECT_TRUE(d.isVisible());
+    }
+    dialogo.texto->setFocus();
+    QTest::keyClick(dialogo.texto, Qt::Key_A);
+    QTest::simulateEvent(dialogo.texto, true, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+    EXPECT_EQ(dialogo.texto->text(), QStringLiteral("aa"));
+}
+
+// In the moment a dialog comes up (the keyboard input interval, the time
+// within which two presses are one gesture) a key that acts is still the
+// user's previous typing: it acts once that time has passed.
+TEST(TeclasVistas, UnaTeclaQueActuaNadaMasAparecerElDialogoNoActua)
+{
+    DialogoDePrueba d;
+    TeclasEncoladas::Intervalo intervalo(60000);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.texto->setFocus();
+    Pulsar(&d, Qt::Key_Return);
+    EXPECT_TRUE(d.Pulsados.isEmpty());
+    TeclasEncoladas::Intervalo::Asignar(20);
+    QTest::qWait(40);
+    Pulsar(&d, Qt::Key_Return);
+    EXPECT_EQ(d.Pulsados, QStringList{"tbAceptar"});
+}
+
+// Enter, Enter as a cashier types them, through the keyboard's queue: the
+// first accepts and its question opens; the second, queued with the first
+// or pressed just as the question came up, answers nothing: the question
+// stays open with the focus on "Sí", and only a key pressed once it has
+// been on the screen answers it.
+TEST_F(PreguntasConTeclas, UnIntroDeMasNoContestaLaPreguntaQueAbreElPrimero)
+{
+    enum class Segundo { ALaVez, AlAparecer };
+    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
+        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+        DialogoDePrueba d;
+        int preguntas = 0;
+        std::optional<bool> respuesta;
+        QObject::connect(d.aceptar, &QToolButton::clicked, &d, [&] {
+            ++preguntas;
+            respuesta = mensajes.ShowMensajeDLG(QStringLiteral("Se eliminarán todos los cobros ¿Desea continuar?"));
+        });
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.texto->setFocus();
+        // The dialog underneath has long been seen; the question will not have been.
+        TeclasEncoladas::Intervalo intervalo(1000);
+        QTest::qWait(1100);
+
+        // While the question is up: the typed-ahead Enter, then a while, then the user's answer.
+        bool abiertaTrasElSegundo = false;
+        QString foco;
+        QTimer vigilante;
+        vigilante.setInterval(5);
+        enum { Esperando, SegundoEnviado, Contestado } paso = Esperando;
+        QElapsedTimer desde;
+        QObject::connect(&vigilante, &QTimer::timeout, &d, [&] {
+            if (!pregunta->isVisible() || !pregunta->windowHandle() || !pregunta->windowHandle()->isExposed())
+                return;
+            if (paso == Esperando) {
+                if (segundo == Segundo::AlAparecer)
+                    TeclasEncoladas::Pulsar(Qt::Key_Return);
+                paso = SegundoEnviado;
+                desde.start();
+            } else if (paso == SegundoEnviado && desde.elapsed() > 100) {
+                abiertaTrasElSegundo = pregunta->isVisible();
+                foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+                TeclasEncoladas::Intervalo::Asignar(0);
+                TeclasEncoladas::Pulsar(Qt::Key_Tab);
+                TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
+                paso = Contestado;
+            }
+        });
+        vigilante.start();
+        TeclasEncoladas::Pulsar(Qt::Key_Return);
+        if (segundo == Segundo::ALaVez)
+            TeclasEncoladas::Pulsar(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return respuesta.has_value(); }, 5000));
+        vigilante.stop();
+        EXPECT_TRUE(abiertaTrasElSegundo);
+        EXPECT_EQ(foco, QStringLiteral("Sí"));
+        EXPECT_EQ(preguntas, 1);
+        EXPECT_EQ(respuesta, std::optional<bool>(false));
+        if (pregunta->isVisible())
+            pregunta->done(0);
     }
 }
 

@@ -8,14 +8,19 @@
 #include "QorQuery.h"
 #include "QorPaginas.h"
 #include "QorTiraNotificacion.h"
+#include "TeclasEncoladas.h"
 #include "uMuestraFrame.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "QorDialogoMensaje.h"
@@ -363,7 +368,8 @@ TEST(BaseFrame, NoSeLiberaMientrasLaTiraSeMueve)
     bool enAnimacion = false;
     bool liberadoEnAnimacion = false;
     QObject::connect(frame, &QObject::destroyed, [&] { liberadoEnAnimacion = enAnimacion; });
-    // A save handler closes the frame and the strip's loop runs the release.
+    // A save handler closes the frame and raises a notice: the release runs
+    // from the event loop afterwards, never inside the notice.
     QTimer::singleShot(0, frame, [&] { frame->CerrarFrame(); });
     enAnimacion = true;
     frame->MostrarNotificacion(QStringLiteral("Guardado"));
@@ -398,23 +404,68 @@ TEST(BaseFrame, TiraDeNotificacion)
 {
     QWidget padre;
     TQorTiraNotificacion tira(&padre);
+    const auto esperarQuieta = [&tira] { return QTest::qWaitFor([&tira] { return !tira.Animando(); }); };
     tira.Mostrar(QStringLiteral("   "), false);
     EXPECT_TRUE(tira.isHidden());
     tira.Mostrar(QString(), true); // dialogs show a blank text too
     EXPECT_FALSE(tira.isHidden());
     tira.Mostrar(QStringLiteral("Guardado"), false);
-    EXPECT_EQ(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
     EXPECT_EQ(tira.text(), QStringLiteral("Guardado"));
+    // It slides open a pixel a step, then stays for 3 s.
+    EXPECT_TRUE(tira.Animando());
+    EXPECT_LT(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
+    ASSERT_TRUE(esperarQuieta());
+    EXPECT_EQ(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
     EXPECT_TRUE(tira.TimerOcultaNotificacion()->isActive());
     EXPECT_EQ(tira.TimerOcultaNotificacion()->interval(), 3000);
 
-    tira.resize(tira.width(), 20); // partly open: closing does nothing
-    tira.Ocultar();
-    EXPECT_FALSE(tira.isHidden());
-    tira.Mostrar(QStringLiteral("Otra"), false);
-    tira.Ocultar();
+    tira.Ocultar();   // slides closed, then it is empty
+    EXPECT_TRUE(tira.Animando());
+    ASSERT_TRUE(esperarQuieta());
     EXPECT_TRUE(tira.isHidden());
     EXPECT_TRUE(tira.text().isEmpty());
+    // Closed while it still opens (a notice taken back at once): it goes too.
+    tira.Mostrar(QStringLiteral("Otra"), false);
+    tira.Ocultar();
+    ASSERT_TRUE(esperarQuieta());
+    EXPECT_TRUE(tira.isHidden());
+    EXPECT_FALSE(tira.TimerOcultaNotificacion()->isActive());
+}
+
+// A notice raised while a key is handled returns at once: the user's next
+// key, already in the keyboard's queue, is handled after it, never inside
+// the handler that raised the notice.
+TEST(BaseFrame, UnAvisoDadoAlAtenderUnaTeclaVuelveAntesDeQueLlegueLaSiguiente)
+{
+    QWidget ventana;
+    auto *caja = new QLineEdit(&ventana);
+    TQorTiraNotificacion tira(&ventana);
+    QStringList orden;
+    struct Atender : QObject {
+        std::function<void(int)> alPulsar;
+        bool eventFilter(QObject *, QEvent *evento) override
+        {
+            if (evento->type() == QEvent::KeyPress)
+                alPulsar(static_cast<QKeyEvent *>(evento)->key());
+            return false;
+        }
+    } atender;
+    atender.alPulsar = [&](int tecla) {
+        orden << QKeySequence(tecla).toString();
+        if (tecla == Qt::Key_A) {
+            tira.Mostrar(QStringLiteral("Importe no válido"), false);
+            orden << QStringLiteral("aviso dado");
+        }
+    };
+    caja->installEventFilter(&atender);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    caja->setFocus();
+    TeclasEncoladas::Pulsar(Qt::Key_A);
+    TeclasEncoladas::Pulsar(Qt::Key_B);
+    QTest::qWaitFor([&] { return orden.size() >= 3; });
+    EXPECT_EQ(orden, (QStringList{"A", "aviso dado", "B"}));
+    EXPECT_EQ(tira.text(), QStringLiteral("Importe no válido"));
 }
 
 TEST(BaseFrame, SimboloMonedaSoloEnEtiquetasMarcadas)

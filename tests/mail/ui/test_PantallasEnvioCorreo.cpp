@@ -360,15 +360,15 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
     EXPECT_EQ(mensajes, (QStringList{QStringLiteral("Generando correos electrónicos"), TQorGestorMailing::kNingunDestinoValido}));
     EXPECT_EQ(Visible<TFEnvioEMails>(), frame);
 
-    // A double click opens the customer; back on the page its destination is read again.
+    // A double click opens the customer, mended and saved there; back on the
+    // page its destination is read again.
     frame->DestinoMailingDobleClick(0);
     Procesar();
     TFGClientes *ficha = Visible<TFGClientes>();
     ASSERT_NE(ficha, nullptr);
     EXPECT_EQ(ficha->Apertura.IdRegistro, malo);
-    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE clientes SET email = 'carmen@correo.es' WHERE id = :id"),
-                                           {{QStringLiteral("id"), malo}});
-    ficha->CerrarFrame();
+    ficha->email->setText(QStringLiteral("carmen@correo.es"));
+    ficha->tbAceptar->click();
     Procesar();
     ASSERT_EQ(Visible<TFEnvioEMails>(), frame);
     EXPECT_EQ(frame->GMailing->NumeroDestinosValidos(), 1);
@@ -378,6 +378,11 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
     frame->tbSalir->click();
     Procesar();
     ASSERT_EQ(Visible<TFrHClientes>(), lista);
+    // Back on the list, the customer shows as saved, still marked.
+    ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), malo));
+    EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("email")).AsString(),
+              QStringLiteral("carmen@correo.es"));
+    EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("seleccionado")).AsInteger(), 1);
 
     // All three: two e-mails, merged, and the page closes.
     lista->MarcarTodosClick();
@@ -400,8 +405,8 @@ TEST_P(PantallasEnvioCorreo, ElMailingDeLaListaDeClientesPasaPorLaPaginaDeEnvio)
         asuntos << q.FieldByName(QStringLiteral("asunto")).AsString();
         EXPECT_EQ(q.FieldByName(QStringLiteral("ref_cuenta_correo")).AsInteger(), cuenta);
     }
-    // The list's rows were read before Carmen was mended: her old address is refused again.
-    EXPECT_EQ(asuntos, (QStringList{"Ofertas para Ana", "Ofertas para Blas"}));
+    // The list read Carmen again when it came back: her mended address is taken.
+    EXPECT_EQ(asuntos, (QStringList{"Ofertas para Ana", "Ofertas para Blas", "Ofertas para Carmen"}));
 
     // Cancelled from the progress form: the worker has stopped once the page goes on.
     lista->MailingClick();
@@ -491,6 +496,7 @@ TEST_P(PantallasEnvioCorreo, EscapeEnLaIncidenciaPreguntaYConNoSigueConLoTeclead
 {
     auto dialogo = TFormularioBase::CrearFormulario<TFEnvioIncidencias>(&parametros);
     dialogo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialogo.get()));
     dialogo->asunto->setFocus();
     QTest::keyClicks(dialogo->asunto, QStringLiteral("No imprime"));
     respuesta = QMessageBox::No;

@@ -4,12 +4,14 @@
 #include "PantallasSalida.h"
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
+#include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorEscritorio.h"
 #include "QorEsquema.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorTiraNotificacion.h"
+#include "TeclasEncoladas.h"
 #include "uFGCopiaSeguridad.h"
 #include "uMuestraFrame.h"
 
@@ -65,6 +67,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<TFGCopiaSeguridad *>(modal)) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialogo));   // keys act once it is on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 if (dialogo->isVisible())
@@ -167,6 +170,63 @@ TEST_P(CopiaSeguridad, IntroEnLaRutaGuardaLaCarpetaSinHacerCopia)
     EXPECT_FALSE(QDir(otra + QStringLiteral("BBDD")).exists());
     // Opened again in the same session: the folder just stored.
     Abrir([&](TFGCopiaSeguridad &d) { EXPECT_EQ(d.ruta->text(), otra); });
+}
+
+// A folder that does not exist and Enter, Enter as fast as they are typed
+// (queued with the first, or pressed just as the question came up): the
+// second answers nothing. "La ruta indicada no existe ¿Desea continuar?"
+// stays open on "Sí"; answered "No", nothing is stored.
+TEST_P(CopiaSeguridad, UnIntroDeMasNoContestaLaPreguntaDeLaRutaQueNoExiste)
+{
+    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
+    parametros_.MensajesDLG = pregunta.get();
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        if (&d == pregunta.get()) {
+            d.exec();
+            return;
+        }
+        mensajes_ << d.windowTitle();
+        d.done(QMessageBox::Ok);
+    });
+    const QString antes = parametros_.Rutas.BackUps;
+    const QString nueva = Carpeta() + QStringLiteral("/no_existe/");
+    enum class Segundo { ALaVez, AlAparecer };
+    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
+        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+        Abrir([&](TFGCopiaSeguridad &d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            d.ruta->setFocus();
+            d.ruta->setText(nueva);
+            // The dialog has long been seen; the question will not have been.
+            TeclasEncoladas::Intervalo intervalo(1000);
+            QTest::qWait(1100);
+            bool abierta = false, contestada = false;
+            QString texto;
+            TeclasEncoladas::CuandoEsteEnPantalla([&] { return pregunta.get(); }, [&](QWidget &) {
+                if (segundo == Segundo::AlAparecer)
+                    TeclasEncoladas::Pulsar(Qt::Key_Return);
+                QTimer::singleShot(150, pregunta.get(), [&] {
+                    abierta = pregunta->isVisible();
+                    texto = pregunta->TextoHTML();
+                    TeclasEncoladas::Intervalo::Asignar(0);
+                    TeclasEncoladas::Pulsar(Qt::Key_Tab);
+                    TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
+                    contestada = true;
+                });
+            });
+            TeclasEncoladas::Pulsar(Qt::Key_Return);
+            if (segundo == Segundo::ALaVez)
+                TeclasEncoladas::Pulsar(Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return contestada && !pregunta->isVisible(); }, 5000));
+            EXPECT_TRUE(abierta);
+            EXPECT_TRUE(texto.contains(QStringLiteral("La ruta indicada no existe ¿Desea continuar?"))) << texto.toStdString();
+            EXPECT_TRUE(d.isVisible());
+        });
+        EXPECT_EQ(parametros_.Rutas.BackUps, antes);
+        EXPECT_EQ(ContarFilas(QStringLiteral("backups_programados")), 0);
+        EXPECT_FALSE(QDir(nueva).exists());
+    }
+    parametros_.MensajesDLG = nullptr;
 }
 
 // "Acceder al BackUp" opens the copy's folder with the desktop, or says

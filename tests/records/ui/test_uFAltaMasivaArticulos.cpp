@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -195,6 +196,34 @@ TEST_P(DialogoAltaArticulos, SalirPreguntaYAceptarCreaLosArticulosYCierra)
     EXPECT_EQ(Articulo(QStringLiteral("Harina"), QStringLiteral("codigo")), QStringLiteral("H-1"));
 }
 
+// A value typed in a cell and Enter, Enter: the first commits the cell, the
+// second is the grid's as well; no article is made until "Aceptar".
+TEST_P(DialogoAltaArticulos, IntroEnLaRejillaConfirmaLaCeldaYNuncaCreaLosArticulos)
+{
+    auto factura = FacturaGasto({{"Harina", "5", "12,10", -1, 1}});
+    auto alta = Trabajo(*factura);
+    auto dialogo = Abrir(alta.get());
+    ASSERT_TRUE(MostrarEnPantalla(dialogo.get()));
+    QTableView *grid = dialogo->dbgAltaArticulos;
+    const QModelIndex neto = Celda(*dialogo, 0, "importe_neto");
+    grid->setFocus();
+    grid->setCurrentIndex(neto);
+    grid->edit(neto);
+    QTest::keyClicks(dialogo->focusWidget(), QStringLiteral("121"));
+    PulsarTecla(dialogo.get(), Qt::Key_Return);
+    Procesar();
+    PulsarTecla(dialogo.get(), Qt::Key_Return);
+    Procesar();
+    EXPECT_EQ(Texto(*dialogo, 0, "importe_base"), QStringLiteral("100,00"));
+    EXPECT_TRUE(dialogo->isVisible());
+    EXPECT_EQ(dialogo->result(), 0);
+    EXPECT_FALSE(alta->BAceptado);
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 1);
+    dialogo->tbAceptar->click();
+    EXPECT_EQ(dialogo->result(), int(QDialog::Accepted));
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 2);
+}
+
 TEST_P(DialogoAltaArticulos, TrasGuardarLaFacturaSoloSeOfreceConElInterruptorYUnProveedorDeArticulos)
 {
     auto deServicios = FacturaGasto({{"Asesoría", "1", "100,00", -1, -1}}, 21);
@@ -221,15 +250,6 @@ TEST_P(DialogoAltaArticulos, TrasGuardarLaFacturaLosArticulosCreadosEntranEnStoc
     auto factura = FacturaGasto({{"Harina", "5", "12,10", -1, 1}, {"Sal", "2", "0,50", -1, 1}});
     const int id = factura->IId.IValor;
 
-    // Cancelled: nothing is created and the lines stay without article.
-    AlAbrirse([](TFAltaMasivaArticulos &d) { d.tbSalirClick(); });
-    TQorResultadoAltaArticulos r = AltaArticulosDeFacturaGastos(&Parametros, *factura);
-    EXPECT_TRUE(abierto);
-    EXPECT_TRUE(r.Correcto) << r.Error.toStdString();
-    EXPECT_TRUE(r.ArticulosCreados.isEmpty());
-    EXPECT_EQ(LineasGuardadas(id), (QStringList{"Harina=-1", "Sal=-1"}));
-    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 1);
-
     // Accepted with "Sal" unticked.
     AlAbrirse([](TFAltaMasivaArticulos &d) {
         TQorMemTable &t = *d.GAltaArticulos->Articulos;
@@ -243,7 +263,7 @@ TEST_P(DialogoAltaArticulos, TrasGuardarLaFacturaLosArticulosCreadosEntranEnStoc
         t.Post();
         d.tbAceptarClick();
     });
-    r = AltaArticulosDeFacturaGastos(&Parametros, *factura);
+    const TQorResultadoAltaArticulos r = AltaArticulosDeFacturaGastos(&Parametros, *factura);
     EXPECT_TRUE(abierto);
     ASSERT_TRUE(r.Correcto) << r.Error.toStdString();
     ASSERT_EQ(r.ArticulosCreados.size(), 1);
@@ -251,6 +271,60 @@ TEST_P(DialogoAltaArticulos, TrasGuardarLaFacturaLosArticulosCreadosEntranEnStoc
     EXPECT_EQ(LineasGuardadas(id), (QStringList{QStringLiteral("Harina=%1").arg(harina), QStringLiteral("Sal=0")}));
     EXPECT_DOUBLE_EQ(StockTotal(harina), 5);
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos_stock WHERE ref_articulo = %1").arg(harina)), 1);
+}
+
+// Left without accepting, with "Salir" or with the window's close (both ask
+// first; "Sí"), the step goes on as after an accept: every candidate's line
+// is written back with article 0 (the ticked one with its quantity as its
+// stock movement) and the invoice is saved again; its next save offers
+// nothing.
+TEST_P(DialogoAltaArticulos, DejadoSinAceptarLaFacturaSeGuardaConSusLineasYNoSeVuelveAOfrecer)
+{
+    Interruptor("alta_articulos_en_facturas_gastos");
+    const std::pair<const char *, std::function<void(TFAltaMasivaArticulos &)>> salidas[] = {
+        {"Salir", [](TFAltaMasivaArticulos &d) { d.tbSalir->click(); }},
+        {"cerrar la ventana", [](TFAltaMasivaArticulos &d) { d.close(); }}};
+    for (const auto &[como, salir] : salidas) {
+        SCOPED_TRACE(como);
+        auto factura = FacturaGasto({{"Harina", "5", "12,10", -1, 1}, {"Sal", "2", "0,50", -1, 1}});
+        const int id = factura->IId.IValor;
+        const auto movimiento = [&](const char *descripcion) {
+            TQorQuery q(Conexion());
+            q.EjecutaOpen(QStringLiteral("SELECT movimiento_stock_dec FROM facturas_gastos_lineas WHERE ref_cabecera = :c "
+                                         "AND descripcion = :d"),
+                          {{QStringLiteral("c"), id}, {QStringLiteral("d"), QString::fromLatin1(descripcion)}});
+            return q.Eof() ? -1.0 : q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat();
+        };
+        const double salAntes = movimiento("Sal");
+        Mensajes.clear();
+        bool cerrado = false;
+        AlAbrirse([&](TFAltaMasivaArticulos &d) {
+            TQorMemTable &t = *d.GAltaArticulos->Articulos;
+            ASSERT_TRUE(t.Locate(QStringLiteral("descripcion"), QStringLiteral("Sal")));
+            t.Edit();
+            t.FieldByName(QStringLiteral("seleccionado")).SetAsInteger(0);
+            t.Post();
+            salir(d);
+            cerrado = !d.isVisible();
+        });
+        const TQorResultadoAltaArticulos r = AltaArticulosDeFacturaGastos(&Parametros, *factura);
+        EXPECT_TRUE(abierto);
+        EXPECT_TRUE(cerrado);
+        EXPECT_TRUE(r.Correcto) << r.Error.toStdString();
+        EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar el alta de los nuevos artículos?")});
+        EXPECT_TRUE(r.ArticulosCreados.isEmpty());
+        EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 1);
+        EXPECT_EQ(LineasGuardadas(id), (QStringList{"Harina=0", "Sal=0"}));
+        EXPECT_DOUBLE_EQ(movimiento("Harina"), 5);
+        EXPECT_DOUBLE_EQ(movimiento("Sal"), salAntes);
+
+        // The invoice's next save offers nothing.
+        ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join(QLatin1Char('\n')).toStdString();
+        AlAbrirse([](TFAltaMasivaArticulos &) {});
+        EXPECT_TRUE(AltaArticulosDeFacturaGastos(&Parametros, *factura).Correcto);
+        Procesar();
+        EXPECT_FALSE(abierto);
+    }
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DialogoAltaArticulos);

@@ -195,7 +195,7 @@ TEST_P(SelectorTercero, IntroSeleccionaLaFilaActualTrasAplicarElFiltroPendiente)
         for (const CasoIntroSelector &caso : kCasosIntroSelector) {
             SCOPED_TRACE(caso.nombre);
             auto selector = Abrir(tipo);
-            selector->show();
+            ASSERT_TRUE(MostrarEnPantalla(selector.get()));
             QTableView *grid = selector->dbgRegistros;
             if (caso.filtro.isEmpty()) {
                 grid->setFocus();

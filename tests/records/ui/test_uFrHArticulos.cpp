@@ -203,7 +203,7 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
         // Printing without a format is refused in the dialog's strip.
         d.ImprimirClick();
         error = Notificacion(&d);
-        d.reject();
+        d.done(QDialog::Rejected);
     });
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(etiquetas, (QStringList{"A-1 12,10", "C-3 6,05"}));
@@ -243,7 +243,7 @@ TEST_P(ListaArticulos, TrasImprimirLasEtiquetasSeAvisaDeLosCodigosSinCodigoDeBar
         d.ImprimirClick();
         cerrado = !d.isVisible();
         if (!cerrado)
-            d.reject();
+            d.done(QDialog::Rejected);
     });
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(pasos, QStringList{QStringLiteral("vista previa con 0 mensajes")});
@@ -274,7 +274,7 @@ TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
         EXPECT_FALSE(d.dsTablaArticulos->flags(d.dsTablaArticulos->index(0, 0)) & Qt::ItemIsEditable);
         d.GuardarPreciosClick();
         EXPECT_FALSE(d.ModoEdicion);
-        d.reject();
+        d.done(QDialog::Rejected);
     });
     p->GestionPreciosClick();
     EXPECT_EQ(avisos, QStringList{QStringLiteral("Debe de seleccionar una tarifa")});
@@ -302,7 +302,7 @@ TEST_P(ListaArticulos, EscapeEnLasEtiquetasPreguntaYConNoSigueConLoTecleado)
         PulsarTecla(&d, Qt::Key_Escape);
         sigueAbierto = d.isVisible();
         tecleado = d.edEtiquetasVacias->text();
-        d.reject();
+        d.done(QDialog::Rejected);
     });
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("¿Desea cancelar la impresión de etiquetas?")});
@@ -310,9 +310,10 @@ TEST_P(ListaArticulos, EscapeEnLasEtiquetasPreguntaYConNoSigueConLoTecleado)
     EXPECT_EQ(tecleado, QStringLiteral("3"));
 }
 
-// While prices are edited "Salir" is greyed out and Escape never closes the
-// dialog; Enter in a cell takes the price typed, and Enter then saves them
-// as "Guardar cambios" does.
+// While prices are edited "Salir" is greyed out and neither Escape nor the
+// window's close (Alt+F4, the title bar's button) closes the dialog; Enter
+// in a cell takes the price typed, and Enter then saves them as "Guardar
+// cambios" does.
 TEST_P(ListaArticulos, EnLosPreciosEditadosEscapeNoCierraEIntroGuarda)
 {
     const int mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
@@ -320,7 +321,7 @@ TEST_P(ListaArticulos, EnLosPreciosEditadosEscapeNoCierraEIntroGuarda)
     QPointer<TFrHArticulos> p = Abrir();
     ASSERT_TRUE(p);
     Marcar(p, QStringLiteral("A-1"));
-    bool abiertoTrasEscape = false, editandoTrasIntroEnCelda = false, editandoAlFinal = true;
+    bool abiertoTrasEscape = false, abiertoTrasCerrar = false, editandoTrasIntroEnCelda = false, editandoAlFinal = true;
     QString precio;
     AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
         d.ref_tarifa->PosicionaEnRegistro(mayorista);
@@ -340,14 +341,17 @@ TEST_P(ListaArticulos, EnLosPreciosEditadosEscapeNoCierraEIntroGuarda)
         precio = d.dsTablaArticulos->data(celda).toString();
         PulsarTecla(&d, Qt::Key_Escape);
         abiertoTrasEscape = d.isVisible();
+        d.close();
+        abiertoTrasCerrar = d.isVisible();
         PulsarTecla(&d, Qt::Key_Return);
         editandoAlFinal = d.ModoEdicion;
-        d.reject();
+        d.done(QDialog::Rejected);
     });
     p->GestionPreciosClick();
     EXPECT_TRUE(editandoTrasIntroEnCelda);
     EXPECT_EQ(precio, QStringLiteral("121,00"));
     EXPECT_TRUE(abiertoTrasEscape);
+    EXPECT_TRUE(abiertoTrasCerrar);
     EXPECT_FALSE(editandoAlFinal);
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("SELECT impneto_tarifa FROM articulos_tarifas WHERE ref_articulo = %1 AND ref_tarifa = %2")
