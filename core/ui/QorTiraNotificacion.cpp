@@ -32,7 +32,7 @@ void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
 void TQorTiraNotificacion::Ocultar()
 {
     timer_.stop();
-    if (isHidden() || (paso_.isActive() && alturaFinal_ == 0))
+    if (isHidden() || Cerrandose())
         return;   // closed, or closing
     alturaFinal_ = 0;
     paso_.start();

@@ -22,9 +22,13 @@ public:
     // Slides the strip closed, from open or while it still opens.
     void Ocultar();
 
+    // The notice it tells: none once it is closed or sliding closed.
+    QString Aviso() const { return Cerrandose() || isHidden() ? QString() : text(); }
+
     QTimer *TimerOcultaNotificacion() { return &timer_; }
     // True while the strip slides open or closed.
     bool Animando() const { return paso_.isActive(); }
+    bool Cerrandose() const { return paso_.isActive() && alturaFinal_ == 0; }
 
 protected:
     void mousePressEvent(QMouseEvent *evento) override;

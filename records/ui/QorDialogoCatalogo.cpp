@@ -592,12 +592,12 @@ void TFGCatalogo::Eliminar()
     SeguirFilaActual();
 }
 
-void TFGCatalogo::reject()
+void TFGCatalogo::tbSalirClick()
 {
     if (edicion_)
         return;
     // A new record typed and not inserted is not dropped without a word.
     if (RegistroNuevoTecleado() && !GMensajes->ShowMensajeDLG(kPreguntaCancelar))
         return;
-    TFormularioBase::reject();
+    TFormularioBase::tbSalirClick();
 }

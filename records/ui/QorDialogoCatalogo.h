@@ -154,9 +154,10 @@ public:
 
 protected:
     void InicializaForm() override;
-    // Escape does not leave a row half-edited: only browse mode closes, and
-    // with a new record typed only after "¿Desea cancelar los cambios realizados?".
-    void reject() override;
+    // The exit (the button, Escape, the window's close) never leaves a row
+    // half-edited: "Salir" is greyed out in edit mode, and a new record typed
+    // and not inserted goes only after "¿Desea cancelar los cambios realizados?".
+    void tbSalirClick() override;
 
     // The checks of an insert (true) or an apply (false); the first that
     // fails shows its message and gives false. By default: Obligatorios.

@@ -122,6 +122,7 @@ protected:
         });
     }
 
+public:
     // Waits until the shown window is on the screen (exposed), where keys
     // act; false when it never came up or was closed meanwhile.
     static bool EsperarEnPantalla(QWidget *ventana)
@@ -137,6 +138,8 @@ protected:
         dialogo->show();
         return EsperarEnPantalla(dialogo);
     }
+
+protected:
 
     // The frame of that class shown in the page control, if any.
     template <class T> static T *FrameVisibleEn(QTabWidget &pestanyas)
@@ -195,7 +198,7 @@ protected:
     static QString Notificacion(QWidget *pantalla)
     {
         auto *tira = pantalla->findChild<TQorTiraNotificacion *>(QStringLiteral("lbErrores"));
-        return tira ? tira->text() : QString();
+        return tira ? tira->Aviso() : QString();
     }
 
     // The record the screen opened by the test handed back (RegistroDevuelto):

@@ -2,6 +2,7 @@
 // both databases: insert, change, duplicate descriptions, deletions refused
 // and done, and each dialog's own checks.
 #include "FGCatalogos.h"
+#include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
 #include "QorCifrado.h"
@@ -90,6 +91,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<TFGCatalogo *>(modal)) {
+                EXPECT_TRUE(PantallasDePrueba::EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 dialogo->done(0);

@@ -2,6 +2,7 @@
 // open them, on both databases: titles, grid columns, the order of their
 // checks with their messages, what they store, and the category tree.
 #include "FGCatalogosTPV.h"
+#include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
 #include "QorComboBox.h"
@@ -76,6 +77,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<D *>(modal)) {
+                EXPECT_TRUE(PantallasDePrueba::EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 dialogo->done(0);
