@@ -88,6 +88,7 @@ protected:
             if (objeto == dialogo_) {
                 // Each showing is seen anew.
                 expuestoEn_.reset();
+                tecleado_ = false;
                 descartadas_.clear();
             }
             return false;
@@ -136,9 +137,30 @@ private:
         }
     }
 
+    // Shift, Ctrl and the like, pressed alone before a combination.
+    static bool EsModificador(const QKeyEvent &tecla)
+    {
+        switch (tecla.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock: return true;
+        default: return false;
+        }
+    }
+
+    // Past the interval, or once the user has typed into the dialog on the
+    // screen ("Ana" in the picker's filter): the Enter that follows is meant
+    // for it.
     bool Visto() const
     {
-        return expuestoEn_ && Reloj().elapsed() - *expuestoEn_ >= TQorTeclasDialogo::TiempoMinimoEnPantalla();
+        return expuestoEn_ &&
+               (tecleado_ || Reloj().elapsed() - *expuestoEn_ >= TQorTeclasDialogo::TiempoMinimoEnPantalla());
     }
 
     // True: the key goes nowhere. The override of a shortcut is taken as
@@ -150,7 +172,12 @@ private:
                 return true;
             return descartadas_.remove(tecla.key());
         }
-        if (!Actua(tecla) || (!tecla.isAutoRepeat() && Visto()))
+        if (!Actua(tecla)) {
+            if (tecla.type() == QEvent::KeyPress && expuestoEn_ && !tecla.isAutoRepeat() && !EsModificador(tecla))
+                tecleado_ = true;
+            return false;
+        }
+        if (!tecla.isAutoRepeat() && Visto())
             return false;
         if (tecla.type() == QEvent::KeyPress)
             descartadas_.insert(tecla.key());
@@ -161,6 +188,7 @@ private:
     QWidget *dialogo_;
     const TQorTeclasDialogo *teclas_;
     std::optional<qint64> expuestoEn_;   // by Reloj(); none while not on the screen
+    bool tecleado_ = false;              // a key typed into it since it came up
     QSet<int> descartadas_;              // keys whose press went nowhere: their release goes too
 };
 

@@ -24,7 +24,8 @@
 // the focused control either, and its release with it. An Enter meant for
 // the dialog underneath never answers the question it opened. Typing and
 // moving keys are kept: what is typed right after F4 goes into the picker's
-// filter.
+// filter, and once something is typed into the dialog on the screen the
+// interval is over ("Ana" and Enter picks the row "Ana" leaves).
 
 #include <QObject>
 #include <QPointer>

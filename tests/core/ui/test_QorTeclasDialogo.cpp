@@ -400,6 +400,25 @@ TEST(TeclasVistas, UnaTeclaQueActuaNadaMasAparecerElDialogoNoActua)
     EXPECT_EQ(d.Pulsados, QStringList{"tbAceptar"});
 }
 
+// Typing into the dialog on the screen ("Ana" in a picker's filter) shows
+// the user is at it: the Enter that follows acts at once. Shift pressed
+// alone types nothing and changes nothing.
+TEST(TeclasVistas, LoTecleadoEnElDialogoEnPantallaDejaActuarAlIntroQueLoSigue)
+{
+    DialogoDePrueba d;
+    TeclasEncoladas::Intervalo intervalo(60000);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.texto->setFocus();
+    QTest::keyClick(d.texto, Qt::Key_Shift);
+    Pulsar(&d, Qt::Key_Return);
+    EXPECT_TRUE(d.Pulsados.isEmpty());
+    QTest::keyClicks(d.texto, QStringLiteral("Ana"));
+    Pulsar(&d, Qt::Key_Return);
+    EXPECT_EQ(d.Pulsados, QStringList{"tbAceptar"});
+    EXPECT_EQ(d.texto->text(), QStringLiteral("Ana"));
+}
+
 // Enter, Enter as a cashier types them, through the keyboard's queue: the
 // first accepts and its question opens; the second, queued with the first
 // or pressed just as the question came up, answers nothing: the question
