@@ -6,8 +6,10 @@
 // headers (Qt6::GuiPrivate).
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QString>
 #include <QStyleHints>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -58,7 +60,7 @@ inline void PulsarRepetidas(Qt::Key tecla, int repeticiones)
 // Once the window `buscar` finds is on the screen (shown and exposed), runs
 // `accion` on it, from whatever event loop runs then (a dialog's modal loop
 // too). The watch ends with that one run.
-inline void CuandoEsteEnPantalla(std::function<QWidget *()> buscar, std::function<void(QWidget &)> accion)
+inline QTimer *CuandoEsteEnPantalla(std::function<QWidget *()> buscar, std::function<void(QWidget &)> accion)
 {
     auto *vigia = new QTimer(QCoreApplication::instance());
     vigia->setInterval(2);
@@ -71,6 +73,7 @@ inline void CuandoEsteEnPantalla(std::function<QWidget *()> buscar, std::functio
         accion(*ventana);
     });
     vigia->start();
+    return vigia;
 }
 
 // The keyboard input interval (the time a dialog is on the screen before a
@@ -81,5 +84,44 @@ public:
     ~Intervalo() { Asignar(0); }
     static void Asignar(int milisegundos) { QGuiApplication::styleHints()->setKeyboardInputInterval(milisegundos); }
 };
+
+// How the second of two Returns typed as a cashier types comes: queued with
+// the first, or pressed just as the question the first opens comes up.
+enum class SegundoIntro { ALaVez, AlAparecer };
+
+// Enter, Enter through the keyboard's queue on a dialog long seen (the
+// focus where the test left it): the first is meant for it and opens
+// `pregunta`; the second is typed ahead. A while after the question came up
+// `mirar` notes what it shows, and the user, having seen it, answers "No"
+// (Tab, Enter). False when the question was not answered and closed in 5 s.
+inline bool IntroDobleAnteUnaPregunta(QWidget *pregunta, SegundoIntro segundo, const std::function<void()> &mirar)
+{
+    // The dialog underneath has long been seen; the question will not have been.
+    Intervalo intervalo(1000);
+    QTest::qWait(1100);
+    bool contestada = false;
+    QPointer<QTimer> vigia = CuandoEsteEnPantalla([pregunta] { return pregunta; }, [&](QWidget &) {
+        if (segundo == SegundoIntro::AlAparecer)
+            Pulsar(Qt::Key_Return);
+        QTimer::singleShot(150, pregunta, [&] {
+            mirar();
+            Intervalo::Asignar(0);
+            Pulsar(Qt::Key_Tab);
+            Pulsar(Qt::Key_Return);   // "No", seen and chosen
+            contestada = true;
+        });
+    });
+    Pulsar(Qt::Key_Return);
+    if (segundo == SegundoIntro::ALaVez)
+        Pulsar(Qt::Key_Return);
+    const bool cerrada = QTest::qWaitFor([&] { return contestada && !pregunta->isVisible(); }, 5000);
+    delete vigia;   // a question that never came up leaves no watch behind
+    return cerrada;
+}
+
+inline const char *Nombre(SegundoIntro segundo)
+{
+    return segundo == SegundoIntro::ALaVez ? "a la vez" : "al aparecer la pregunta";
+}
 
 } // namespace TeclasEncoladas

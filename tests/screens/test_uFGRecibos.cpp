@@ -422,37 +422,21 @@ TEST_P(DialogoCobros, UnIntroDeMasNoContestaLaPreguntaDeDesmarcarYLosCobrosSeQue
         Mensajes << TextoDe(dialogo);
         dialogo.done(QMessageBox::Ok);
     });
-    enum class Segundo { ALaVez, AlAparecer };
-    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
-        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+    for (const auto segundo : {TeclasEncoladas::SegundoIntro::ALaVez, TeclasEncoladas::SegundoIntro::AlAparecer}) {
+        SCOPED_TRACE(TeclasEncoladas::Nombre(segundo));
         auto d = Cobros();
         ASSERT_TRUE(MostrarEnPantalla(d.get()));
         ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
         d->cbAccionPago->PosicionaEnRegistro(0);
         d->cbAccionPago->setFocus();
-        // "Gestión de pagos" has long been seen; the question will not have been.
-        TeclasEncoladas::Intervalo intervalo(1000);
-        QTest::qWait(1100);
-        bool abierta = false, contestada = false;
+        bool abierta = false;
         QString foco;
         QStringList recibosConLaPregunta;
-        TeclasEncoladas::CuandoEsteEnPantalla([&] { return pregunta.get(); }, [&](QWidget &) {
-            if (segundo == Segundo::AlAparecer)
-                TeclasEncoladas::Pulsar(Qt::Key_Return);
-            QTimer::singleShot(150, pregunta.get(), [&] {
-                abierta = pregunta->isVisible();
-                foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
-                recibosConLaPregunta = Recibos();
-                TeclasEncoladas::Intervalo::Asignar(0);
-                TeclasEncoladas::Pulsar(Qt::Key_Tab);
-                TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
-                contestada = true;
-            });
-        });
-        TeclasEncoladas::Pulsar(Qt::Key_Return);
-        if (segundo == Segundo::ALaVez)
-            TeclasEncoladas::Pulsar(Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return contestada && !pregunta->isVisible(); }, 5000));
+        ASSERT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta.get(), segundo, [&] {
+            abierta = pregunta->isVisible();
+            foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+            recibosConLaPregunta = Recibos();
+        }));
         Procesar();
         EXPECT_TRUE(abierta);
         EXPECT_EQ(foco, QStringLiteral("Sí"));

@@ -26,7 +26,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -426,9 +425,8 @@ TEST(TeclasVistas, LoTecleadoEnElDialogoEnPantallaDejaActuarAlIntroQueLoSigue)
 // been on the screen answers it.
 TEST_F(PreguntasConTeclas, UnIntroDeMasNoContestaLaPreguntaQueAbreElPrimero)
 {
-    enum class Segundo { ALaVez, AlAparecer };
-    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
-        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+    for (const auto segundo : {TeclasEncoladas::SegundoIntro::ALaVez, TeclasEncoladas::SegundoIntro::AlAparecer}) {
+        SCOPED_TRACE(TeclasEncoladas::Nombre(segundo));
         DialogoDePrueba d;
         int preguntas = 0;
         std::optional<bool> respuesta;
@@ -439,40 +437,12 @@ TEST_F(PreguntasConTeclas, UnIntroDeMasNoContestaLaPreguntaQueAbreElPrimero)
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         d.texto->setFocus();
-        // The dialog underneath has long been seen; the question will not have been.
-        TeclasEncoladas::Intervalo intervalo(1000);
-        QTest::qWait(1100);
-
-        // While the question is up: the typed-ahead Enter, then a while, then the user's answer.
         bool abiertaTrasElSegundo = false;
         QString foco;
-        QTimer vigilante;
-        vigilante.setInterval(5);
-        enum { Esperando, SegundoEnviado, Contestado } paso = Esperando;
-        QElapsedTimer desde;
-        QObject::connect(&vigilante, &QTimer::timeout, &d, [&] {
-            if (!pregunta->isVisible() || !pregunta->windowHandle() || !pregunta->windowHandle()->isExposed())
-                return;
-            if (paso == Esperando) {
-                if (segundo == Segundo::AlAparecer)
-                    TeclasEncoladas::Pulsar(Qt::Key_Return);
-                paso = SegundoEnviado;
-                desde.start();
-            } else if (paso == SegundoEnviado && desde.elapsed() > 100) {
-                abiertaTrasElSegundo = pregunta->isVisible();
-                foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
-                TeclasEncoladas::Intervalo::Asignar(0);
-                TeclasEncoladas::Pulsar(Qt::Key_Tab);
-                TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
-                paso = Contestado;
-            }
-        });
-        vigilante.start();
-        TeclasEncoladas::Pulsar(Qt::Key_Return);
-        if (segundo == Segundo::ALaVez)
-            TeclasEncoladas::Pulsar(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return respuesta.has_value(); }, 5000));
-        vigilante.stop();
+        EXPECT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta.get(), segundo, [&] {
+            abiertaTrasElSegundo = pregunta->isVisible();
+            foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+        }));
         EXPECT_TRUE(abiertaTrasElSegundo);
         EXPECT_EQ(foco, QStringLiteral("Sí"));
         EXPECT_EQ(preguntas, 1);

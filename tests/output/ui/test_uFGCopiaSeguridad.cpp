@@ -190,34 +190,18 @@ TEST_P(CopiaSeguridad, UnIntroDeMasNoContestaLaPreguntaDeLaRutaQueNoExiste)
     });
     const QString antes = parametros_.Rutas.BackUps;
     const QString nueva = Carpeta() + QStringLiteral("/no_existe/");
-    enum class Segundo { ALaVez, AlAparecer };
-    for (const Segundo segundo : {Segundo::ALaVez, Segundo::AlAparecer}) {
-        SCOPED_TRACE(segundo == Segundo::ALaVez ? "a la vez" : "al aparecer la pregunta");
+    for (const auto segundo : {TeclasEncoladas::SegundoIntro::ALaVez, TeclasEncoladas::SegundoIntro::AlAparecer}) {
+        SCOPED_TRACE(TeclasEncoladas::Nombre(segundo));
         Abrir([&](TFGCopiaSeguridad &d) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
             d.ruta->setFocus();
             d.ruta->setText(nueva);
-            // The dialog has long been seen; the question will not have been.
-            TeclasEncoladas::Intervalo intervalo(1000);
-            QTest::qWait(1100);
-            bool abierta = false, contestada = false;
+            bool abierta = false;
             QString texto;
-            TeclasEncoladas::CuandoEsteEnPantalla([&] { return pregunta.get(); }, [&](QWidget &) {
-                if (segundo == Segundo::AlAparecer)
-                    TeclasEncoladas::Pulsar(Qt::Key_Return);
-                QTimer::singleShot(150, pregunta.get(), [&] {
-                    abierta = pregunta->isVisible();
-                    texto = pregunta->TextoHTML();
-                    TeclasEncoladas::Intervalo::Asignar(0);
-                    TeclasEncoladas::Pulsar(Qt::Key_Tab);
-                    TeclasEncoladas::Pulsar(Qt::Key_Return);   // "No", seen and chosen
-                    contestada = true;
-                });
-            });
-            TeclasEncoladas::Pulsar(Qt::Key_Return);
-            if (segundo == Segundo::ALaVez)
-                TeclasEncoladas::Pulsar(Qt::Key_Return);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return contestada && !pregunta->isVisible(); }, 5000));
+            ASSERT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta.get(), segundo, [&] {
+                abierta = pregunta->isVisible();
+                texto = pregunta->TextoHTML();
+            }));
             EXPECT_TRUE(abierta);
             EXPECT_TRUE(texto.contains(QStringLiteral("La ruta indicada no existe ¿Desea continuar?"))) << texto.toStdString();
             EXPECT_TRUE(d.isVisible());
