@@ -9,6 +9,7 @@
 #include "PantallasDePrueba.h"
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
+#include "QorClasesBase.h"
 #include "QorDatosProvision.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -146,6 +147,36 @@ protected:
         q.Campos.AddString(QStringLiteral("nombre_fiscal"), nombre + QStringLiteral(" S.L."));
         q.Campos.AddString(QStringLiteral("nif"), QStringLiteral("B50000001"));
         return q.EjecutaInsert(QStringLiteral("clientes"));
+    }
+
+    // An article with its stock in one warehouse, as the article page leaves it.
+    int InsertarArticuloConStock(const QString &codigo, const QString &descripcion, const QString &precio,
+                                 const QString &iva, int almacen, const QString &nombreAlmacen, double stock)
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("codigo"), codigo);
+        q.Campos.AddString(QStringLiteral("descripcion"), descripcion);
+        q.Campos.AddString(QStringLiteral("impbruto"), precio);
+        q.Campos.AddString(QStringLiteral("impuesto"), iva);
+        const int id = q.EjecutaInsert(QStringLiteral("articulos"));
+        TQorQuery s(Conexion());
+        s.Campos.AddInteger(QStringLiteral("ref_articulo"), id);
+        s.Campos.AddInteger(QStringLiteral("ref_almacen"), almacen);
+        s.Campos.AddString(QStringLiteral("almacen_descripcion"), nombreAlmacen);
+        s.Campos.AddString(QStringLiteral("stock"), FormatearNumero(2, stock));
+        s.Campos.AddFloat(QStringLiteral("stock_dec"), stock);
+        s.EjecutaInsert(QStringLiteral("articulos_stock"));
+        return id;
+    }
+
+    // The page of that name opened by the launcher (a new record, or the
+    // id's), with what it hands back kept in Devuelto.
+    template <class T> T *Abrir(const char *nombre, int id = -1)
+    {
+        TQorApertura apertura;
+        apertura.IdRegistro = id;
+        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, apertura, AnotarDevuelto()));
+        return FrameVisible<T>();
     }
 
     // "SELECT " + sql; the value's column is called v.

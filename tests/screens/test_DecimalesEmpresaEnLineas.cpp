@@ -39,27 +39,8 @@ protected:
         Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (4, 'Central')");
         Ejecutar("INSERT INTO proveedores (id, nombre, tipo_proveedor) VALUES (20, 'Harinera del Sur', 0)");
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelProveedor"));
-        TQorQuery q(Conexion());
-        q.Campos.AddString(QStringLiteral("codigo"), QStringLiteral("HAR25"));
-        q.Campos.AddString(QStringLiteral("descripcion"), QStringLiteral("Harina de trigo"));
-        q.Campos.AddString(QStringLiteral("impbruto"), QStringLiteral("14,20"));
-        q.Campos.AddString(QStringLiteral("impuesto"), QStringLiteral("21,00"));
-        Harina = q.EjecutaInsert(QStringLiteral("articulos"));
-        TQorQuery s(Conexion());
-        s.Campos.AddInteger(QStringLiteral("ref_articulo"), Harina);
-        s.Campos.AddInteger(QStringLiteral("ref_almacen"), kAlmacen);
-        s.Campos.AddString(QStringLiteral("almacen_descripcion"), QStringLiteral("Central"));
-        s.Campos.AddString(QStringLiteral("stock"), QStringLiteral("2,00"));
-        s.Campos.AddFloat(QStringLiteral("stock_dec"), 2);
-        s.EjecutaInsert(QStringLiteral("articulos_stock"));
-    }
-
-    template <class T> T *Abrir(const char *nombre, int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<T>();
+        Harina = InsertarArticuloConStock(QStringLiteral("HAR25"), QStringLiteral("Harina de trigo"), QStringLiteral("14,20"),
+                                          QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 2);
     }
 
     void ElegirTercero(TFGMaestroDetalle *pagina, int id, const QString &nombre)

@@ -125,31 +125,10 @@ protected:
         Ejecutar("INSERT INTO tipo_gastos (id, descripcion) VALUES (1, 'Alquiler'), (2, 'Mercancía')");
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Ejecutar("INSERT INTO periodicidades (id, descripcion, cantidad, tipo) VALUES (1, 'Mensual', 1, 2)");
-        TQorQuery q(Conexion());
-        for (const ArticuloDePrueba &a : kArticulos) {
-            q.Campos.Vaciar();
-            q.Campos.AddString(QStringLiteral("codigo"), QString::fromUtf8(a.codigo));
-            q.Campos.AddString(QStringLiteral("descripcion"), QString::fromUtf8(a.descripcion));
-            q.Campos.AddString(QStringLiteral("impbruto"), QString::fromUtf8(a.precio));
-            q.Campos.AddString(QStringLiteral("impuesto"), QStringLiteral("10,00"));
-            const int id = q.EjecutaInsert(QStringLiteral("articulos"));
-            Articulos << id;
-            TQorQuery s(Conexion());
-            s.Campos.AddInteger(QStringLiteral("ref_articulo"), id);
-            s.Campos.AddInteger(QStringLiteral("ref_almacen"), kAlmacen);
-            s.Campos.AddString(QStringLiteral("almacen_descripcion"), QStringLiteral("Central"));
-            s.Campos.AddString(QStringLiteral("stock"), QStringLiteral("2,00"));
-            s.Campos.AddFloat(QStringLiteral("stock_dec"), 2);
-            s.EjecutaInsert(QStringLiteral("articulos_stock"));
-        }
-    }
-
-    template <class T> T *Abrir(const char *nombre, int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<T>();
+        for (const ArticuloDePrueba &a : kArticulos)
+            Articulos << InsertarArticuloConStock(QString::fromUtf8(a.codigo), QString::fromUtf8(a.descripcion),
+                                                  QString::fromUtf8(a.precio), QStringLiteral("10,00"), kAlmacen,
+                                                  QStringLiteral("Central"), 2);
     }
 
     void ElegirProveedor(TFGMaestroDetalle *pagina)
