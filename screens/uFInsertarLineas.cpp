@@ -79,6 +79,8 @@ void TFInsertarLineas::EnfocarPrimerFiltro()
                         : activa == tbsAlbaranes  ? tbsAlbaranes->PrimerFiltro()
                                                   : tbsArticulos->PrimerFiltro();
     filtro->setFocus();
+    // The last filter stays shown, selected: what is typed now is a new one.
+    filtro->selectAll();
 }
 
 void TFInsertarLineas::AjustarColumnas()

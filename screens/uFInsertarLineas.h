@@ -49,8 +49,8 @@ public:
     // --- operations --------------------------------------------------------
     // Runs the search of the active tab.
     void CambiarPestanya();
-    // The focus in the active tab's first filter, so that what the user
-    // types filters at once (the page has just shown the picker).
+    // The focus in the active tab's first filter, its text selected, so that
+    // what the user types filters at once (the page has just shown the picker).
     void EnfocarPrimerFiltro();
     void BuscarArticulos();
     void BuscarLineasPresupuestos();

@@ -150,4 +150,27 @@ TEST_P(SelectoresAlTeclado, F3ElFiltroTecleadoEIntroAnyadenElArticuloQueDeja)
     }
 }
 
+// The picker shown again on the same page keeps its last filter, selected:
+// what the user types then is a new filter, not more of the old one.
+TEST_P(SelectoresAlTeclado, F3OtraVezLoTecleadoEsUnFiltroNuevo)
+{
+    QPointer<TFGFacturas> pagina = AbrirEnPantalla();
+    ASSERT_TRUE(pagina);
+    Pulsar(pagina, Qt::Key_F3);
+    Teclear(pagina, QStringLiteral("TAZ"));
+    Pulsar(pagina, Qt::Key_Return);
+    Procesar();
+    Pulsar(pagina, Qt::Key_F3);
+    Pulsar(pagina, Qt::Key_F3);
+    auto *picker = pagina->findChild<TFInsertarLineas *>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(Foco(), picker->tbsArticulos->codigo_articulos);
+    Teclear(pagina, QStringLiteral("AZU"));
+    EXPECT_EQ(picker->tbsArticulos->codigo_articulos->text(), QStringLiteral("AZU"));
+    Pulsar(pagina, Qt::Key_Return);
+    Procesar();
+    EXPECT_EQ(Codigos(pagina), (QStringList{QStringLiteral("TAZ06"), QStringLiteral("AZU50")}));
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(SelectoresAlTeclado);
