@@ -8,6 +8,8 @@
 #include "Vendalia.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -339,13 +341,20 @@ TEST_P(ArticulosTPV, UnaImagenConNombreHostilOQueNoEsImagenSeRechaza)
         {QStringLiteral("texto.jpg"), QString::fromLatin1(CodificarBase64(QByteArray("no soy una imagen"))), noImagen},
         {QStringLiteral("nada.jpg"), QStringLiteral("@@@ no es base64 @@@"), noImagen},
     };
+    // Where "../../config.db" would land; the machine may have a file there
+    // of its own, which must stay as it was.
+    const QString fuera = Carpeta() + QStringLiteral("/../config.db");
+    const QFileInfo antes(fuera);
+    const QDateTime modificadoAntes = antes.exists() ? antes.lastModified() : QDateTime();
     for (const Caso &caso : casos) {
         const auto r = PonerImagen(id, caso.Nombre, caso.Contenido);
         EXPECT_FALSE(r.Procesado) << caso.Nombre.toStdString();
         EXPECT_EQ(r.Mensaje, caso.Mensaje) << caso.Nombre.toStdString();
     }
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos_imagenes")), 0);
-    EXPECT_FALSE(QFileInfo::exists(Carpeta() + QStringLiteral("/../config.db")));
+    const QFileInfo despues(fuera);
+    EXPECT_EQ(despues.exists(), antes.exists());
+    EXPECT_EQ(despues.exists() ? despues.lastModified() : QDateTime(), modificadoAntes);
     // Refused before any database work: no article, no name.
     EXPECT_FALSE(PonerImagen(0, QStringLiteral("a.jpg"), JpegBase64(8, 8)).Procesado);
     const auto sinNombre = Llamar<TQorResultado>(QStringLiteral("SetPortadaImagenArticulo"), ParteSoap("GidArticulo", id),
