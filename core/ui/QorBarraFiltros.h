@@ -11,9 +11,9 @@
 // Every change of a watched control emits FiltroCambiado (the list page's
 // timer listens); QuitarFiltros puts the controls back without emitting it.
 
-#include <QDate>
 #include "QorCajaFecha.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPair>
 #include <QPointer>

@@ -78,38 +78,37 @@ QDate Avanzar(const QDate &fecha, Parte parte, int pasos)
     return fecha;
 }
 
-// The notices go to the strip of the page or dialog the box is on.
-void MostrarEnPantalla(QWidget *control, const QString &texto)
+// The notices go to the strip of the page or dialog the box is on: runs
+// `accion` on it; false when the box is on neither.
+template <class Accion> bool EnSuPantalla(QWidget *control, Accion accion)
 {
     for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
         if (auto *frame = qobject_cast<TFrFrmBase *>(w)) {
-            frame->MostrarNotificacion(texto);
-            return;
+            accion(*frame);
+            return true;
         }
         if (auto *formulario = qobject_cast<TFormularioBase *>(w)) {
-            formulario->MostrarNotificacion(texto);
-            return;
+            accion(*formulario);
+            return true;
         }
     }
-    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control);
+    return false;
+}
+
+void MostrarEnPantalla(QWidget *control, const QString &texto)
+{
+    if (!EnSuPantalla(control, [&](auto &pantalla) { pantalla.MostrarNotificacion(texto); }))
+        QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control);
 }
 
 // Closes the strip when it still shows that notice; another one stays.
 void RetirarDePantalla(QWidget *control, const QString &texto)
 {
-    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (auto *frame = qobject_cast<TFrFrmBase *>(w)) {
-            if (frame->lbErrores && frame->lbErrores->text() == texto)
-                frame->OcultarNotificacion();
-            return;
-        }
-        if (auto *formulario = qobject_cast<TFormularioBase *>(w)) {
-            if (formulario->lbErrores && formulario->lbErrores->text() == texto)
-                formulario->OcultarNotificacion();
-            return;
-        }
-    }
-    if (QToolTip::text() == texto)
+    const bool enPantalla = EnSuPantalla(control, [&](auto &pantalla) {
+        if (pantalla.lbErrores && pantalla.lbErrores->text() == texto)
+            pantalla.OcultarNotificacion();
+    });
+    if (!enPantalla && QToolTip::text() == texto)
         QToolTip::hideText();
 }
 
