@@ -5,7 +5,6 @@
 #include "QorFrameListadoWidgets.h"
 #include "QorGestorMensajes.h"
 #include "QorHClientes.h"
-#include "QorMemTable.h"
 #include "QorServicioMailing.h"
 #include "uMuestraFrame.h"
 
@@ -96,23 +95,9 @@ void TFrHClientes::InicializaFrame()
 void TFrHClientes::OnActivateFrame()
 {
     TQorPaginaListado::OnActivateFrame();
-    // Back from the mailing: the customers saved from it show as saved,
-    // still marked for the mailing if they were; the other rows stay as
-    // they were.
-    const QList<int> guardados = std::exchange(clientesGuardados_, {});
-    if (!GHistorico)
-        return;
-    TQorMemTable *filas = GHistorico->Registros;
-    const QString marca = QStringLiteral("seleccionado");
-    for (const int id : guardados) {
-        const bool marcado = filas->Locate(QStringLiteral("id"), id) && filas->FieldByName(marca).AsInteger() == 1;
+    // Back from the mailing: the customers saved from it show as saved.
+    for (const int id : std::exchange(clientesGuardados_, {}))
         MostrarRegistroGuardado(id);
-        if (marcado && filas->Locate(QStringLiteral("id"), id) && filas->FieldByName(marca).AsInteger() != 1) {
-            filas->Edit();
-            filas->FieldByName(marca).SetAsInteger(1);
-            filas->Post();
-        }
-    }
 }
 
 void TFrHClientes::DestruyeFrame()

@@ -2,9 +2,9 @@
 // "Histórico de clientes": the customer list page ("FHClientes"). Filters by
 // N.I.F., name, address and e-mail as the user types (500 ms after the last
 // key, over the rows loaded) and by validation state (a new query); marks
-// rows for mailing (a customer saved from the mailing's page is shown again
-// when the list comes back); prints the list; opens the customer page to
-// insert or change one; deletes the current customer.
+// rows for mailing (a customer saved from the mailing's page is shown again,
+// still marked, when the list comes back); prints the list; opens the
+// customer page to insert or change one; deletes the current customer.
 
 #include "QorPaginaListado.h"
 

@@ -359,6 +359,33 @@ TEST_P(ListaClientesPantalla, ModificarAbreLaFichaYAlVolverSeConsultaDeNuevo)
     EXPECT_EQ(Nombres(lista), (QStringList{"Alba", "Ana María", "Bruno"}));
 }
 
+// The marks of "Sel." are the list's: a marked customer changed and saved
+// from the list is read again still marked (renamed, which reads the list
+// again); an unmarked one saved stays unmarked.
+TEST_P(ListaClientesPantalla, ElClienteMarcadoGuardadoSigueMarcado)
+{
+    const int ana = InsertarCliente(QStringLiteral("Ana"));
+    const int bruno = InsertarCliente(QStringLiteral("Bruno"));
+    QPointer<TFrHClientes> lista = Abrir();
+    ASSERT_TRUE(lista);
+    const int marca = ColumnaDe(lista, "seleccionado");
+    QAbstractItemModel *modelo = lista->dbgRegistros->model();
+    lista->dbgRegistrosCellClick(0, marca);   // Ana
+    for (const auto &[id, nombre] : {std::pair{ana, "Ana María"}, std::pair{bruno, "Bruno"}}) {
+        SCOPED_TRACE(nombre);
+        ASSERT_TRUE(lista->GHistorico->Registros->Locate(QStringLiteral("id"), id));
+        lista->ModificarClick();
+        QPointer<TFGClientes> ficha = FrameVisible<TFGClientes>();
+        ASSERT_TRUE(ficha);
+        ficha->nombre->setText(QString::fromUtf8(nombre));
+        ficha->tbAceptar->click();
+        Procesar();
+        EXPECT_EQ(Nombres(lista), (QStringList{"Ana María", "Bruno"}));
+        EXPECT_EQ(modelo->data(modelo->index(0, marca), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_EQ(modelo->data(modelo->index(1, marca), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    }
+}
+
 // After a save the saved customer's row is read again alone while it keeps
 // its place (another station's change to another row waits for the next
 // query); one that no longer passes the SQL filters leaves. A new customer,
