@@ -185,7 +185,7 @@ void TFGExportaciones::tbExportarClick()
     if (!DatosRegistrosAExportar || !GestorExportaciones)
         return;
     if (!fecha_registro_destino->LeerTexto()) {
-        MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
         if (fecha_registro_destino->isEnabled())
             fecha_registro_destino->setFocus();
         return;

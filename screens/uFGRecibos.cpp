@@ -188,7 +188,7 @@ void TFGRecibos::tbAceptarClick()
     if (!GRegistro)
         return;
     if (!fecha->LeerTexto()) {
-        MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
         if (fecha->isEnabled())
             fecha->setFocus();
         return;
@@ -325,7 +325,7 @@ void TFGCobros::tbAceptarClick()
     if (!HRegistros)
         return;
     if (!fecha->LeerTexto()) {
-        MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
         if (fecha->isEnabled())
             fecha->setFocus();
         return;

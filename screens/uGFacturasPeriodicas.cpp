@@ -203,7 +203,7 @@ bool TFGFacturasPeriodicas::ComprobarDatosPropios()
     // Every date the document stores, each as shown.
     for (TQorCajaFecha *f : {PestanyaCabecera->fecha, fecha_fin, fecha_autorizacion, fecha_vencimiento}) {
         if (!f->LeerTexto()) {
-            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
+            FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, PestanyaCabecera->fecha);
             return false;
         }
     }

@@ -21,8 +21,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAction>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -390,7 +390,7 @@ void TFGMaestroDetalle::tbAceptarClick()
         return;
     }
     if (!cabecera.fecha->LeerTexto()) {
-        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
+        FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, cabecera.fecha);
         return;
     }
     if (!ComprobarDatosPropios())
@@ -426,7 +426,7 @@ bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
     const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
     // Nothing goes on (saved, printed, paid) with a date other than the one shown.
     if (!cabecera.fecha->LeerTexto()) {
-        FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), cabecera.fecha);
+        FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, cabecera.fecha);
         return false;
     }
     // The number of diners is a whole number or the save stops.

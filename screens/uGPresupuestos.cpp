@@ -118,7 +118,7 @@ bool TFGPresupuestos::ComprobarDatosPropios()
 {
     for (TQorCajaFecha *f : {fecha_autorizacion, fecha_fin}) {
         if (!f->LeerTexto()) {
-            FallaComprobacion(QStringLiteral("La fecha introducida no es válida"), PestanyaCabecera->fecha);
+            FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, PestanyaCabecera->fecha);
             return false;
         }
     }

@@ -25,6 +25,7 @@
 //   has the focus; elsewhere it scrolls the page (QorRuedaConFoco.h).
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -35,6 +36,9 @@ class QToolButton;
 class TQorCajaFecha : public QWidget {
     Q_OBJECT
 public:
+    // What a save or an accept says when it refuses a box's text.
+    static inline const QString kTextoFechaNoValida = QStringLiteral("La fecha introducida no es válida");
+
     // The years a database's date column keeps.
     static constexpr int kPrimerAnyo = 1000;
     static constexpr int kUltimoAnyo = 9999;

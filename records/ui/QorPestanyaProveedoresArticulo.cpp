@@ -119,7 +119,7 @@ void TQorPestanyaProveedoresArticulo::InsertarClick(bool modificar)
     }
     // The purchase date stored is the one shown, or none.
     if (!fecha_compra->LeerTexto()) {
-        Avisar(QStringLiteral("La fecha introducida no es válida"));
+        Avisar(TQorCajaFecha::kTextoFechaNoValida);
         fecha_compra->setFocus();
         return;
     }

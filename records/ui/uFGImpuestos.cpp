@@ -283,7 +283,7 @@ bool TFGImpuestos::FechasLeidas()
 {
     for (TQorCajaFecha *f : {desdefecha, hastafecha}) {
         if (!f->LeerTexto()) {
-            MostrarNotificacion(QStringLiteral("La fecha introducida no es válida"));
+            MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
             f->setFocus();
             return false;
         }
