@@ -1,11 +1,10 @@
 #pragma once
 // The modal picker of a party (a customer, a supplier): opens with the focus
 // in "Nombre"; filters by name, town and N.I.F. as the user types (300 ms
-// after the last key), a grid, "Quitar
-// filtros", "Insertar registro" and the row count. Hands back
-// (RegistroDevuelto) the chosen id and name; 0 and no name when the user
-// asks for a new one; -1 when the user leaves. A kind gives its list and may add
-// filters of its own to the row of buttons.
+// after the last key), a grid, "Quitar filtros", "Insertar registro" and the
+// row count. Hands back (RegistroDevuelto) the chosen id and name; 0 and no
+// name when the user asks for a new one; -1 when the user leaves. A kind
+// gives its list and may add filters of its own to the row of buttons.
 
 #include "uFormularioBase.h"
 
