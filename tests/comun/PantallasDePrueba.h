@@ -128,8 +128,8 @@ public:
     static bool EsperarEnPantalla(QWidget *ventana)
     {
         const auto expuesta = [ventana] { return ventana->windowHandle() && ventana->windowHandle()->isExposed(); };
-        QTest::qWaitFor([&] { return !ventana->isVisible() || expuesta(); });
-        return ventana->isVisible() && expuesta();
+        return QTest::qWaitFor([&] { return !ventana->isVisible() || expuesta(); }) && ventana->isVisible() &&
+               expuesta();
     }
 
     // Shows a dialog (not modally) and waits until it is on the screen.
@@ -139,8 +139,16 @@ public:
         return EsperarEnPantalla(dialogo);
     }
 
-protected:
+    // Shows a window and makes it the active one, where the keyboard's keys
+    // and the focus go; false when it never became active.
+    static bool MostrarActiva(QWidget *ventana)
+    {
+        ventana->show();
+        ventana->activateWindow();
+        return QTest::qWaitForWindowActive(ventana);
+    }
 
+protected:
     // The frame of that class shown in the page control, if any.
     template <class T> static T *FrameVisibleEn(QTabWidget &pestanyas)
     {

@@ -343,9 +343,7 @@ TEST_P(ImpresionFacturas, MenuElFocoEstaEnElPanelAbiertoEIntroEjecutaSuAccion)
         std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
         menu->GestorImpresos = &motor;
         menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
-        menu->show();
-        menu->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+        ASSERT_TRUE(MostrarActiva(menu.get()));
         for (Cabecera cabecera : caso.clics)
             QTest::mouseClick(menu.get()->*cabecera, Qt::LeftButton);
         QWidget *panel = menu.get()->*caso.panel;
@@ -905,9 +903,7 @@ TEST_P(ImpresionFacturas, EnLaComposicionIntroEnAsuntoVaAlCuerpoYSoloEnviarOCont
         QWidget *enFocoTrasAsunto = nullptr, *cuerpo = nullptr;
         bool abierta = false;
         EnComposicion = [&](TFImpresosEmail &c) {
-            c.show();
-            c.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            ASSERT_TRUE(MostrarActiva(&c));
             cuerpo = c.advREEmail;
             c.asunto->setFocus();
             QTest::keyClicks(c.asunto, asunto);

@@ -174,9 +174,7 @@ TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
             auto doc = Documento(TMD::wvMDFacturaVenta, 2);
             auto d = Recibos(doc.get());
             d->fecha->setDate(QDate(2026, 12, 14));
-            d->show();
-            d->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            ASSERT_TRUE(MostrarActiva(d.get()));
             EntrarEnLaFecha(d->fecha, entrada);
             ASSERT_EQ(QApplication::focusWidget(), d->fecha->lineEdit());
             TeclearEnElFoco(QString::fromLatin1(caso.texto));

@@ -62,9 +62,7 @@ public:
     {
         dialogo.caja->setDate(kFechaDeLaCaja);
         QObject::connect(dialogo.caja, &TQorCajaFecha::dateChanged, dialogo.caja, [this](QDate fecha) { cambios << fecha; });
-        dialogo.show();
-        dialogo.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        EXPECT_TRUE(MostrarActiva(&dialogo));
         // Coming in as a user does: Tab from the box before.
         dialogo.anterior->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(dialogo.anterior, Qt::Key_Tab);
@@ -288,9 +286,7 @@ TEST(CajaDeFechaAlSalir, OtraVentanaUnRatoNoLeeLoEscrito)
     CajaDeFecha prueba;
     prueba.Teclear(QStringLiteral("13/11"));
     QWidget otra;
-    otra.show();
-    otra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&otra));
     otra.hide();
     prueba.dialogo.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&prueba.dialogo));
@@ -333,8 +329,9 @@ TEST(CajaDeFechaCalendario, EligeDesdeLaFechaQueSeLee)
         QCalendarWidget *calendario = prueba.caja()->calendarWidget();
         ASSERT_TRUE(calendario->isVisible());
         EXPECT_EQ(calendario->selectedDate(), caso.abierto);
-        if (caso.abierto == kFechaDeLaCaja)
+        if (caso.abierto == kFechaDeLaCaja) {
             EXPECT_EQ(prueba.caja()->text(), tecleado); // still there while it is open
+        }
         QWidget *dias = QApplication::focusWidget();
         ASSERT_NE(dias, nullptr);
         QTest::keyClick(dias, Qt::Key_Right);
