@@ -15,6 +15,7 @@
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorParametros.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorQuery.h"
 #include "uFormularioBase.h"
 #include "uGMaestroDetalle.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 // What the stand-in dialogs saw and answer.
 struct TDialogosDePrueba {
@@ -179,6 +181,16 @@ protected:
         return FrameVisible<T>();
     }
 
+    // The page's customer (or supplier) picked with the header's search
+    // button, the stand-in picker answering that one.
+    void ElegirTercero(TFGMaestroDetalle *pagina, int id, const QString &nombre)
+    {
+        TDialogosDePrueba::Estado().ClienteElegido = id;
+        TDialogosDePrueba::Estado().NombreCliente = nombre;
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
+        Procesar();
+    }
+
     // "SELECT " + sql; the value's column is called v.
     QString Valor(const QString &sql, const QVariantMap &valores = {})
     {
@@ -210,13 +222,12 @@ protected:
                modelo->setData(CeldaLinea(pagina, 0, "porcentaje_impuesto"), QString::fromLatin1(iva), Qt::EditRole);
     }
 
-    // The page on screen with the keyboard's focus, as a user has it.
-    void EnPantalla()
+    // The page on screen with the keyboard's focus, as a user has it (a
+    // window smaller than the page makes it scroll).
+    void EnPantalla(QSize tamanyo = QSize(1280, 760))
     {
-        Pestanyas.resize(1280, 760);
-        Pestanyas.show();
-        Pestanyas.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+        Pestanyas.resize(tamanyo);
+        ASSERT_TRUE(MostrarActiva(&Pestanyas));
     }
 
     static QWidget *Foco() { return QApplication::focusWidget(); }

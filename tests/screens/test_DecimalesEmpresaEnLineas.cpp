@@ -43,14 +43,6 @@ protected:
                                           QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 2);
     }
 
-    void ElegirTercero(TFGMaestroDetalle *pagina, int id, const QString &nombre)
-    {
-        TDialogosDePrueba::Estado().ClienteElegido = id;
-        TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
-    }
-
     static QString Columna(TFGMaestroDetalle *p)
     {
         return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());

@@ -59,13 +59,7 @@ QDate LeidaTras(const CasoTexto &texto, TEntradaFecha entrada)
 
 class FechaTecleadaFactura : public PruebaPantallasDocumentos {
 protected:
-    TFGFacturas *Abrir(int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
+    TFGFacturas *Abrir(int id = -1) { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas", id); }
 
     QDate FechaGuardada(int id)
     {
@@ -81,10 +75,7 @@ protected:
         QPointer<TFGFacturas> pagina = Abrir();
         if (!pagina)
             return pagina;
-        TDialogosDePrueba::Estado().ClienteElegido = cliente_;
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, cliente_, QStringLiteral("Casa Pepe"));
         EXPECT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "10,50", "10"));
         EnPantalla();
         pagina->PestanyaCabecera->fecha->setDate(kFechaDeLaCaja);

@@ -101,10 +101,7 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
 {
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    TDialogosDePrueba::Estado().ClienteElegido = Cliente;
-    TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Bar Centro");
-    pagina->PestanyaCabecera->tbBuscarClientes->click();
-    Procesar();
+    ElegirTercero(pagina, Cliente, QStringLiteral("Bar Centro"));
     ASSERT_EQ(pagina->GMaestroDetalle->Datos().IRef_Tarifa.IValor, 1);
     EnPantalla();
 

@@ -4,7 +4,6 @@
 // the screen, accept no receipt and open no other dialog.
 
 #include "PantallasDocumentosDePrueba.h"
-#include "QorPestanyaCabeceraDocumento.h"
 #include "QorPestanyaCobrosDocumento.h"
 #include "QorTeclasDialogo.h"
 #include "TeclasEncoladas.h"
@@ -43,13 +42,9 @@ protected:
 
 TEST_P(ReciboConIntroMantenido, LasRepeticionesDelIntroNoAceptanElReciboNiAbrenOtro)
 {
-    ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
-    TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>();
+    TFGMaestroDetalle *pagina = Abrir<TFGMaestroDetalle>("FGFacturas");
     ASSERT_TRUE(pagina);
-    TDialogosDePrueba::Estado().ClienteElegido = cliente_;
-    TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Hostal Ebro");
-    pagina->PestanyaCabecera->tbBuscarClientes->click();
-    Procesar();
+    ElegirTercero(pagina, cliente_, QStringLiteral("Hostal Ebro"));
     ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "17,75", "21"));
     pagina->pgcCabeceraMaestroDetalle->setCurrentWidget(pagina->PestanyaCobros);
     ASSERT_NO_FATAL_FAILURE(EnPantalla());
