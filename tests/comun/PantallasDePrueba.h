@@ -148,6 +148,14 @@ public:
         return QTest::qWaitForWindowActive(ventana);
     }
 
+    // The text of the button that has the dialog's focus; empty when the
+    // focus is on no button.
+    static QString BotonConFoco(QWidget *dialogo)
+    {
+        auto *boton = qobject_cast<QAbstractButton *>(dialogo->focusWidget());
+        return boton ? boton->text() : QString();
+    }
+
 protected:
     // The frame of that class shown in the page control, if any.
     template <class T> static T *FrameVisibleEn(QTabWidget &pestanyas)
