@@ -25,11 +25,6 @@ namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
 
-QString AvisoNoFecha(const QString &escrito, const QString &fecha)
-{
-    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
-}
-
 // What is typed (or pasted) and what comes of it once read.
 struct CasoTexto {
     const char *nombre;
@@ -142,7 +137,7 @@ protected:
             QTest::keyClick(Foco(), Qt::Key_Tab);
             Procesar();
             EXPECT_NE(Foco(), fecha->lineEdit());
-            EXPECT_EQ(Notificacion(pagina), AvisoNoFecha(tecleado, QStringLiteral("14/12/2026")));
+            EXPECT_EQ(Notificacion(pagina), AvisoNoFecha(tecleado, kFechaDeLaCaja));
             EXPECT_EQ(fecha->text(), tecleado);
             QTest::keyClick(Foco(), Qt::Key_Backtab, Qt::ShiftModifier);
             ASSERT_EQ(Foco(), fecha->lineEdit());
@@ -271,7 +266,7 @@ TEST_P(FechaTecleadaListaFacturas, DesdeTomaLaFechaLeida)
             } else {
                 EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(caso.texto));
                 EXPECT_EQ(lista->desdefecha->date(), desde);
-                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), QStringLiteral("01/06/2026")));
+                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), desde));
             }
             lista->CerrarFrame();
             Procesar();

@@ -7,6 +7,7 @@
 // the text reads as.
 #include "QorCajaFecha.h"
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "QorClasesBase.h"
 #include "PruebaBaseDatos.h" // readable QString in failures
@@ -25,11 +26,6 @@
 namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
-
-QString AvisoNoFecha(const QString &escrito, const QString &fecha = QStringLiteral("14/12/2026"))
-{
-    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
-}
 
 class DialogoConFecha : public TFormularioBase {
 public:
@@ -156,7 +152,7 @@ TEST_P(FechaTecleada, SeLeeEnteraComoSeEscribeONoSeToma)
     prueba.Teclear(QString::fromLatin1(caso.teclas));
     EXPECT_EQ(prueba.caja()->date(), caso.fecha);
     EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
-    EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+    EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), kFechaDeLaCaja) : QString());
     // Taken once, when read; never another date on the way.
     QList<QDate> tomadas;
     if (caso.tomadaAntes.isValid())
@@ -204,7 +200,7 @@ TEST(CajaDeFechaAviso, SeRetiraCuandoYaNoDiceLaVerdad)
         SCOPED_TRACE(caso.nombre);
         CajaDeFecha prueba;
         prueba.Teclear(QStringLiteral("31/02/2026\n"));
-        ASSERT_EQ(prueba.Aviso(), AvisoNoFecha(QStringLiteral("31/02/2026")));
+        ASSERT_EQ(prueba.Aviso(), AvisoNoFecha(QStringLiteral("31/02/2026"), kFechaDeLaCaja));
         prueba.Teclear(QString::fromLatin1(caso.tras));
         EXPECT_EQ(prueba.Aviso(), QString());
     }
@@ -251,7 +247,7 @@ TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
         prueba.Teclear(QString::fromLatin1(caso.teclas));
         EXPECT_EQ(prueba.caja()->date(), caso.fecha);
         EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
-        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), kFechaDeLaCaja) : QString());
     }
 }
 
