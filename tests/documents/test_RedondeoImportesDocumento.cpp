@@ -86,19 +86,11 @@ protected:
             for (const char *parte : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
                 tablas << QLatin1String(documento) + QLatin1String(parte);
         CrearEsquema(tablas);
-        TQorQuery q(Conexion());
-        for (const auto &[slot, cantidad] : {std::pair{3, "21,00"}, std::pair{2, "10,00"}}) {
-            q.Campos.Vaciar();
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), slot);
-            q.Campos.AddString(QStringLiteral("cantidad"), QLatin1String(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
-            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), slot == 3 ? 1 : 0);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(2, "10,00");
+        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
         contexto_.Conexion = Conexion();
         contexto_.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
         contexto_.idUsuario = 3;
