@@ -74,7 +74,7 @@ TEST_P(ReciboConIntroMantenido, LasRepeticionesDelIntroNoAceptanElReciboNiAbrenO
     cierre.start(20);
     TeclasEncoladas::Encolar(QEvent::KeyPress, Qt::Key_Return);   // the key goes down on "Insertar Recibo"
     EXPECT_TRUE(QTest::qWaitFor([&] { return comprobado && !QApplication::activeModalWidget(); }, 5000));
-    QTest::qWait(100);
+    QTest::qWait(100);   // time for a repeat still queued to open a second dialog, which must not come
     cierre.stop();
     qApp->removeEventFilter(&vigia);
     EXPECT_TRUE(abiertoTrasRepetir);
