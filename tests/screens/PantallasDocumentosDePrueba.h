@@ -171,6 +171,14 @@ protected:
         return id;
     }
 
+    // The stock of an article in a warehouse, as stored (stock_dec).
+    double StockEn(int articulo, int almacen)
+    {
+        return TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND "
+                                                 "ref_almacen = :b"),
+                                  {{QStringLiteral("a"), articulo}, {QStringLiteral("b"), almacen}}));
+    }
+
     // The page of that name opened by the launcher (a new record, or the
     // id's), with what it hands back kept in Devuelto.
     template <class T> T *Abrir(const char *nombre, int id = -1)

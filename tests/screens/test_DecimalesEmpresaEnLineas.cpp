@@ -187,9 +187,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     EXPECT_EQ(Valor(QStringLiteral("importe_bruto AS v FROM facturas_gastos WHERE id = :id"), cabecera),
               QStringLiteral("22,43"));
     // 2 in stock and 2,125 come in
-    EXPECT_EQ(TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = 4"),
-                                 {{QStringLiteral("a"), Harina}})),
-              4.125);
+    EXPECT_EQ(StockEn(Harina, kAlmacen), 4.125);
 
     // Reopened, it shows what was kept; its quantity typed again moves
     // only the difference from what it had moved.
@@ -206,9 +204,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     Procesar();
     ASSERT_FALSE(otra) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(TextoANumero(linea("movimiento_stock_dec")), 3);
-    EXPECT_EQ(TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = 4"),
-                                 {{QStringLiteral("a"), Harina}})),
-              5);
+    EXPECT_EQ(StockEn(Harina, kAlmacen), 5);
 }
 
 } // namespace
