@@ -217,6 +217,12 @@ protected:
             fila, pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QString::fromLatin1(columna)));
     }
 
+    // The column of the lines grid's current cell.
+    static QString ColumnaActual(TFGMaestroDetalle *pagina)
+    {
+        return pagina->PanelLineas->Columna(pagina->PanelLineas->dbgLineas->currentIndex().column());
+    }
+
     // The first line of a page without lines, inserted and typed cell by cell
     // as a user enters it; false when the grid refused a value.
     static bool TeclearPrimeraLinea(TFGMaestroDetalle *pagina, const QString &descripcion, const char *cantidad,

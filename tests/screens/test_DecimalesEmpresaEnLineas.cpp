@@ -5,6 +5,7 @@
 // again once reopened; on an invoice and on an expense invoice, whose
 // quantity also moves stock.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "QorClasesBase.h"
 #include "QorGMaestroDetalle.h"
@@ -43,11 +44,6 @@ protected:
                                           QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 2);
     }
 
-    static QString Columna(TFGMaestroDetalle *p)
-    {
-        return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());
-    }
-
     static QString Mostrado(TFGMaestroDetalle *p, int fila, const char *columna)
     {
         return CeldaLinea(p, fila, columna).data().toString();
@@ -57,8 +53,7 @@ protected:
     // its editor), then Tab to the next cell.
     static void TeclearCelda(const QString &texto)
     {
-        for (const QChar c : texto)
-            QTest::keyClicks(Foco(), QString(c));
+        TeclearEnElFoco(texto);
         QTest::keyClick(Foco(), Qt::Key_Tab);
         Procesar();
     }
@@ -70,7 +65,7 @@ protected:
         p->PanelLineas->dbgLineas->setFocus();
         QTest::keyClick(Foco(), Qt::Key_Insert);
         Procesar();
-        EXPECT_EQ(Columna(p), QStringLiteral("codigo"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("codigo"));
         const int fila = p->PanelLineas->dbgLineas->currentIndex().row();
         if (codigo.isEmpty()) {
             QTest::keyClick(Foco(), Qt::Key_Tab);
@@ -80,9 +75,9 @@ protected:
             QTest::keyClick(Foco(), Qt::Key_Tab);
             Procesar();
         }
-        EXPECT_EQ(Columna(p), QStringLiteral("cantidad"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("cantidad"));
         TeclearCelda(cantidad);
-        EXPECT_EQ(Columna(p), QStringLiteral("importe_unidad"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("importe_unidad"));
         TeclearCelda(precio);
         return fila;
     }
