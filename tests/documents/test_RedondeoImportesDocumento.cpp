@@ -4,6 +4,7 @@
 // line's, and the texts and their numbers are saved and read back so. Every
 // expectation is worked out in whole cents.
 
+#include "ImportesDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
 #include "QorGMaestroDetalle.h"
@@ -21,17 +22,7 @@ using TMD = TQorTipoMaestroDetalle;
 // An amount text from a count of cents: "1.234,56", "-0,05".
 QString TextoDeCentimos(qint64 centimos)
 {
-    const bool negativo = centimos < 0;
-    const qint64 modulo = negativo ? -centimos : centimos;
-    const QString entero = QString::number(modulo / 100);
-    QString texto;
-    for (int i = 0; i < entero.size(); ++i) {
-        if (i > 0 && (entero.size() - i) % 3 == 0)
-            texto += QLatin1Char('.');
-        texto += entero.at(i);
-    }
-    texto += QLatin1Char(',') + QString::number(modulo % 100).rightJustified(2, QLatin1Char('0'));
-    return (negativo ? QStringLiteral("-") : QString()) + texto;
+    return TextoDeUnidades(centimos < 0, centimos < 0 ? -centimos : centimos, 2);
 }
 
 // The IVA of a base at a whole rate, in cents, half away from zero.
