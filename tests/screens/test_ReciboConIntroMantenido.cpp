@@ -42,7 +42,8 @@ protected:
 
 TEST_P(ReciboConIntroMantenido, LasRepeticionesDelIntroNoAceptanElReciboNiAbrenOtro)
 {
-    TFGMaestroDetalle *pagina = Abrir<TFGMaestroDetalle>("FGFacturas");
+    ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
+    TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>();
     ASSERT_TRUE(pagina);
     ElegirTercero(pagina, cliente_, QStringLiteral("Hostal Ebro"));
     ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "17,75", "21"));
