@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QLineEdit>
 #include <QTest>
 
@@ -121,6 +122,14 @@ inline void PegarEnElFoco(const QString &texto)
 {
     QGuiApplication::clipboard()->setText(texto);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+}
+
+// The notice of a date box left with a text that is no date: what was
+// written, and the box's date that Esc gives back.
+inline QString AvisoNoFecha(const QString &escrito, const QDate &fecha)
+{
+    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2")
+        .arg(escrito, fecha.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 inline void PrintTo(TEntradaFecha entrada, std::ostream *salida) { *salida << NombreEntrada(entrada); }

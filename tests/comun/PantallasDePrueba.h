@@ -128,8 +128,8 @@ public:
     static bool EsperarEnPantalla(QWidget *ventana)
     {
         const auto expuesta = [ventana] { return ventana->windowHandle() && ventana->windowHandle()->isExposed(); };
-        QTest::qWaitFor([&] { return !ventana->isVisible() || expuesta(); });
-        return ventana->isVisible() && expuesta();
+        return QTest::qWaitFor([&] { return !ventana->isVisible() || expuesta(); }) && ventana->isVisible() &&
+               expuesta();
     }
 
     // Shows a dialog (not modally) and waits until it is on the screen.
@@ -139,8 +139,24 @@ public:
         return EsperarEnPantalla(dialogo);
     }
 
-protected:
+    // Shows a window and makes it the active one, where the keyboard's keys
+    // and the focus go; false when it never became active.
+    static bool MostrarActiva(QWidget *ventana)
+    {
+        ventana->show();
+        ventana->activateWindow();
+        return QTest::qWaitForWindowActive(ventana);
+    }
 
+    // The text of the button that has the dialog's focus; empty when the
+    // focus is on no button.
+    static QString BotonConFoco(QWidget *dialogo)
+    {
+        auto *boton = qobject_cast<QAbstractButton *>(dialogo->focusWidget());
+        return boton ? boton->text() : QString();
+    }
+
+protected:
     // The frame of that class shown in the page control, if any.
     template <class T> static T *FrameVisibleEn(QTabWidget &pestanyas)
     {

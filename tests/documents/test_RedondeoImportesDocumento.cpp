@@ -4,6 +4,7 @@
 // line's, and the texts and their numbers are saved and read back so. Every
 // expectation is worked out in whole cents.
 
+#include "ImportesDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
 #include "QorGMaestroDetalle.h"
@@ -21,17 +22,7 @@ using TMD = TQorTipoMaestroDetalle;
 // An amount text from a count of cents: "1.234,56", "-0,05".
 QString TextoDeCentimos(qint64 centimos)
 {
-    const bool negativo = centimos < 0;
-    const qint64 modulo = negativo ? -centimos : centimos;
-    const QString entero = QString::number(modulo / 100);
-    QString texto;
-    for (int i = 0; i < entero.size(); ++i) {
-        if (i > 0 && (entero.size() - i) % 3 == 0)
-            texto += QLatin1Char('.');
-        texto += entero.at(i);
-    }
-    texto += QLatin1Char(',') + QString::number(modulo % 100).rightJustified(2, QLatin1Char('0'));
-    return (negativo ? QStringLiteral("-") : QString()) + texto;
+    return TextoDeUnidades(centimos < 0, centimos < 0 ? -centimos : centimos, 2);
 }
 
 // The IVA of a base at a whole rate, in cents, half away from zero.
@@ -86,19 +77,11 @@ protected:
             for (const char *parte : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
                 tablas << QLatin1String(documento) + QLatin1String(parte);
         CrearEsquema(tablas);
-        TQorQuery q(Conexion());
-        for (const auto &[slot, cantidad] : {std::pair{3, "21,00"}, std::pair{2, "10,00"}}) {
-            q.Campos.Vaciar();
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), slot);
-            q.Campos.AddString(QStringLiteral("cantidad"), QLatin1String(cantidad));
-            q.Campos.AddDate(QStringLiteral("desdefecha"), QDate(2000, 1, 1));
-            q.Campos.AddDate(QStringLiteral("hastafecha"), QDate(2040, 12, 31));
-            q.Campos.AddInteger(QStringLiteral("predeterminado"), slot == 3 ? 1 : 0);
-            q.EjecutaInsert(QStringLiteral("tipo_impuestos"));
-        }
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(2, "10,00");
+        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
         contexto_.Conexion = Conexion();
         contexto_.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
         contexto_.idUsuario = 3;

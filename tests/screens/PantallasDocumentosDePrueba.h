@@ -15,6 +15,7 @@
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorParametros.h"
+#include "QorPestanyaCabeceraDocumento.h"
 #include "QorQuery.h"
 #include "uFormularioBase.h"
 #include "uGMaestroDetalle.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 // What the stand-in dialogs saw and answer.
 struct TDialogosDePrueba {
@@ -169,6 +171,14 @@ protected:
         return id;
     }
 
+    // The stock of an article in a warehouse, as stored (stock_dec).
+    double StockEn(int articulo, int almacen)
+    {
+        return TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND "
+                                                 "ref_almacen = :b"),
+                                  {{QStringLiteral("a"), articulo}, {QStringLiteral("b"), almacen}}));
+    }
+
     // The page of that name opened by the launcher (a new record, or the
     // id's), with what it hands back kept in Devuelto.
     template <class T> T *Abrir(const char *nombre, int id = -1)
@@ -177,6 +187,16 @@ protected:
         apertura.IdRegistro = id;
         EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, apertura, AnotarDevuelto()));
         return FrameVisible<T>();
+    }
+
+    // The page's customer (or supplier) picked with the header's search
+    // button, the stand-in picker answering that one.
+    void ElegirTercero(TFGMaestroDetalle *pagina, int id, const QString &nombre)
+    {
+        TDialogosDePrueba::Estado().ClienteElegido = id;
+        TDialogosDePrueba::Estado().NombreCliente = nombre;
+        pagina->PestanyaCabecera->tbBuscarClientes->click();
+        Procesar();
     }
 
     // "SELECT " + sql; the value's column is called v.
@@ -197,6 +217,12 @@ protected:
             fila, pagina->GMaestroDetalle->Datos().Lineas->IndiceColumna(QString::fromLatin1(columna)));
     }
 
+    // The column of the lines grid's current cell.
+    static QString ColumnaActual(TFGMaestroDetalle *pagina)
+    {
+        return pagina->PanelLineas->Columna(pagina->PanelLineas->dbgLineas->currentIndex().column());
+    }
+
     // The first line of a page without lines, inserted and typed cell by cell
     // as a user enters it; false when the grid refused a value.
     static bool TeclearPrimeraLinea(TFGMaestroDetalle *pagina, const QString &descripcion, const char *cantidad,
@@ -210,13 +236,12 @@ protected:
                modelo->setData(CeldaLinea(pagina, 0, "porcentaje_impuesto"), QString::fromLatin1(iva), Qt::EditRole);
     }
 
-    // The page on screen with the keyboard's focus, as a user has it.
-    void EnPantalla()
+    // The page on screen with the keyboard's focus, as a user has it (a
+    // window smaller than the page makes it scroll).
+    void EnPantalla(QSize tamanyo = QSize(1280, 760))
     {
-        Pestanyas.resize(1280, 760);
-        Pestanyas.show();
-        Pestanyas.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+        Pestanyas.resize(tamanyo);
+        ASSERT_TRUE(MostrarActiva(&Pestanyas));
     }
 
     static QWidget *Foco() { return QApplication::focusWidget(); }

@@ -85,13 +85,7 @@ protected:
         return puesto;
     }
 
-    TFGFacturas *Abrir(int id)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
+    TFGFacturas *Abrir(int id) { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas", id); }
 
     int FilasDeBloqueo(int id)
     {

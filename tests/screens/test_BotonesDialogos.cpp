@@ -196,9 +196,9 @@ TEST_P(BotonesDeLosDialogos, EscapeYElCierreDeLaVentanaHacenLoQueHaceSalir)
 {
     QStringList distintos;
     int comparados = 0;
+    ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
     for (const QString &nombre : Formularios()) {
         for (const int respuesta : {int(QMessageBox::No), int(QMessageBox::Yes)}) {
-            ResponderDialogos([](const QString &texto) { return texto.contains(QStringLiteral("¿")); });
             Respuesta = respuesta;
             bool salirUtilizable = false;
             const auto probar = [&](Salida salida) -> std::optional<Efecto> {

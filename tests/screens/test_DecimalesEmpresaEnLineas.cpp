@@ -5,6 +5,7 @@
 // again once reopened; on an invoice and on an expense invoice, whose
 // quantity also moves stock.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "QorClasesBase.h"
 #include "QorGMaestroDetalle.h"
@@ -43,19 +44,6 @@ protected:
                                           QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 2);
     }
 
-    void ElegirTercero(TFGMaestroDetalle *pagina, int id, const QString &nombre)
-    {
-        TDialogosDePrueba::Estado().ClienteElegido = id;
-        TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
-    }
-
-    static QString Columna(TFGMaestroDetalle *p)
-    {
-        return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());
-    }
-
     static QString Mostrado(TFGMaestroDetalle *p, int fila, const char *columna)
     {
         return CeldaLinea(p, fila, columna).data().toString();
@@ -65,8 +53,7 @@ protected:
     // its editor), then Tab to the next cell.
     static void TeclearCelda(const QString &texto)
     {
-        for (const QChar c : texto)
-            QTest::keyClicks(Foco(), QString(c));
+        TeclearEnElFoco(texto);
         QTest::keyClick(Foco(), Qt::Key_Tab);
         Procesar();
     }
@@ -78,7 +65,7 @@ protected:
         p->PanelLineas->dbgLineas->setFocus();
         QTest::keyClick(Foco(), Qt::Key_Insert);
         Procesar();
-        EXPECT_EQ(Columna(p), QStringLiteral("codigo"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("codigo"));
         const int fila = p->PanelLineas->dbgLineas->currentIndex().row();
         if (codigo.isEmpty()) {
             QTest::keyClick(Foco(), Qt::Key_Tab);
@@ -88,9 +75,9 @@ protected:
             QTest::keyClick(Foco(), Qt::Key_Tab);
             Procesar();
         }
-        EXPECT_EQ(Columna(p), QStringLiteral("cantidad"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("cantidad"));
         TeclearCelda(cantidad);
-        EXPECT_EQ(Columna(p), QStringLiteral("importe_unidad"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("importe_unidad"));
         TeclearCelda(precio);
         return fila;
     }
@@ -195,9 +182,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     EXPECT_EQ(Valor(QStringLiteral("importe_bruto AS v FROM facturas_gastos WHERE id = :id"), cabecera),
               QStringLiteral("22,43"));
     // 2 in stock and 2,125 come in
-    EXPECT_EQ(TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = 4"),
-                                 {{QStringLiteral("a"), Harina}})),
-              4.125);
+    EXPECT_EQ(StockEn(Harina, kAlmacen), 4.125);
 
     // Reopened, it shows what was kept; its quantity typed again moves
     // only the difference from what it had moved.
@@ -214,9 +199,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     Procesar();
     ASSERT_FALSE(otra) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(TextoANumero(linea("movimiento_stock_dec")), 3);
-    EXPECT_EQ(TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = 4"),
-                                 {{QStringLiteral("a"), Harina}})),
-              5);
+    EXPECT_EQ(StockEn(Harina, kAlmacen), 5);
 }
 
 } // namespace

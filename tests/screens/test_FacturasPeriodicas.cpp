@@ -60,11 +60,7 @@ protected:
                  "(2, 'Semanal', 7, 1)");
     }
 
-    TFGFacturasPeriodicas *AbrirPagina()
-    {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturasPeriodicas"), nullptr, {}, AnotarDevuelto()));
-        return FrameVisible<TFGFacturasPeriodicas>();
-    }
+    TFGFacturasPeriodicas *AbrirPagina() { return Abrir<TFGFacturasPeriodicas>("FGFacturasPeriodicas"); }
 
     TFrHFacturasPeriodicas *AbrirLista()
     {
@@ -74,10 +70,7 @@ protected:
 
     void ElegirCliente(TFGFacturasPeriodicas *pagina)
     {
-        TDialogosDePrueba::Estado().ClienteElegido = Cliente;
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Ana Pérez");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, Cliente, QStringLiteral("Ana Pérez"));
     }
 
     static void LineaTecleada(TFGFacturasPeriodicas *pagina)

@@ -25,11 +25,6 @@ namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
 
-QString AvisoNoFecha(const QString &escrito, const QString &fecha)
-{
-    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
-}
-
 // What is typed (or pasted) and what comes of it once read.
 struct CasoTexto {
     const char *nombre;
@@ -59,13 +54,7 @@ QDate LeidaTras(const CasoTexto &texto, TEntradaFecha entrada)
 
 class FechaTecleadaFactura : public PruebaPantallasDocumentos {
 protected:
-    TFGFacturas *Abrir(int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
+    TFGFacturas *Abrir(int id = -1) { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas", id); }
 
     QDate FechaGuardada(int id)
     {
@@ -81,10 +70,7 @@ protected:
         QPointer<TFGFacturas> pagina = Abrir();
         if (!pagina)
             return pagina;
-        TDialogosDePrueba::Estado().ClienteElegido = cliente_;
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, cliente_, QStringLiteral("Casa Pepe"));
         EXPECT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "10,50", "10"));
         EnPantalla();
         pagina->PestanyaCabecera->fecha->setDate(kFechaDeLaCaja);
@@ -151,7 +137,7 @@ protected:
             QTest::keyClick(Foco(), Qt::Key_Tab);
             Procesar();
             EXPECT_NE(Foco(), fecha->lineEdit());
-            EXPECT_EQ(Notificacion(pagina), AvisoNoFecha(tecleado, QStringLiteral("14/12/2026")));
+            EXPECT_EQ(Notificacion(pagina), AvisoNoFecha(tecleado, kFechaDeLaCaja));
             EXPECT_EQ(fecha->text(), tecleado);
             QTest::keyClick(Foco(), Qt::Key_Backtab, Qt::ShiftModifier);
             ASSERT_EQ(Foco(), fecha->lineEdit());
@@ -280,7 +266,7 @@ TEST_P(FechaTecleadaListaFacturas, DesdeTomaLaFechaLeida)
             } else {
                 EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(caso.texto));
                 EXPECT_EQ(lista->desdefecha->date(), desde);
-                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), QStringLiteral("01/06/2026")));
+                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), desde));
             }
             lista->CerrarFrame();
             Procesar();

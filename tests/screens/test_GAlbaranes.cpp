@@ -47,21 +47,7 @@ protected:
         PruebaPantallasDocumentos::TearDown();
     }
 
-    TFGAlbaranes *Abrir(int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGAlbaranes"), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<TFGAlbaranes>();
-    }
-
-    void ElegirCliente(TFGAlbaranes *pagina, int id, const QString &nombre)
-    {
-        TDialogosDePrueba::Estado().ClienteElegido = id;
-        TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
-    }
+    TFGAlbaranes *Abrir(int id = -1) { return PruebaPantallasDocumentos::Abrir<TFGAlbaranes>("FGAlbaranes", id); }
 
     // A line typed into the grid: 2 x 10,00 at 10 %.
     static QModelIndex LineaTecleada(TFGAlbaranes *pagina)
@@ -135,7 +121,7 @@ TEST_P(PaginaAlbaran, QuitarElDescuentoLoDejaACeroYElAlbaranSeGuardaTerminado)
     const int cliente = InsertarCliente(QStringLiteral("Mesón Aragonés"));
     QPointer<TFGAlbaranes> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    ElegirCliente(pagina, cliente, QStringLiteral("Mesón Aragonés"));
+    ElegirTercero(pagina, cliente, QStringLiteral("Mesón Aragonés"));
     LineaTecleada(pagina);
     EXPECT_EQ(pagina->PanelLineas->EdImporte_Neto->text(), QStringLiteral("22,00"));
 
@@ -178,7 +164,7 @@ TEST_P(PaginaAlbaran, UnaProvisionSeCobraSegunSuSignoYSeProponeLoQueQueda)
 {
     QPointer<TFGAlbaranes> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    ElegirCliente(pagina, InsertarCliente(QStringLiteral("Taberna del Puerto")), QStringLiteral("Taberna del Puerto"));
+    ElegirTercero(pagina, InsertarCliente(QStringLiteral("Taberna del Puerto")), QStringLiteral("Taberna del Puerto"));
     struct Caso {
         double Importe, Cobrado;
         QString Propuesta;   // "" when the instalment counts as collected

@@ -70,21 +70,7 @@ protected:
         PruebaPantallasDocumentos::TearDown();
     }
 
-    TFGFacturas *Abrir(int id = -1)
-    {
-        TQorApertura apertura;
-        apertura.IdRegistro = id;
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, apertura, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
-
-    void ElegirCliente(TFGFacturas *pagina, int id, const QString &nombre)
-    {
-        TDialogosDePrueba::Estado().ClienteElegido = id;
-        TDialogosDePrueba::Estado().NombreCliente = nombre;
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
-    }
+    TFGFacturas *Abrir(int id = -1) { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas", id); }
 
     static void Teclear(QLineEdit *edit, const QString &texto)
     {
@@ -113,7 +99,7 @@ TEST_P(PaginaFactura, UnaFacturaHechaEnPantallaSeGuardaComoLaCalculaElDocumentoY
     Pestanyas.show();
     Procesar();
 
-    ElegirCliente(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
+    ElegirTercero(pagina, cliente, QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->PestanyaCabecera->cliente_nombre->text(), QStringLiteral("Cafetería La Plaza"));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().SCliente_NIF.SValor, QStringLiteral("B50000001"));
 
@@ -229,7 +215,7 @@ TEST_P(PaginaFactura, LaCabeceraLlegaAlDocumentoSinPasarPorTextosYElIdGuardadoSa
     const int cliente = InsertarCliente(QStringLiteral("Bodegas Moncayo"));
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    ElegirCliente(pagina, cliente, QStringLiteral("Bodegas Moncayo"));
+    ElegirTercero(pagina, cliente, QStringLiteral("Bodegas Moncayo"));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().IRef_Cliente.IValor, cliente);
     pagina->PestanyaCabecera->ref_cliente->setText(QStringLiteral("999999"));   // never read back
     pagina->PestanyaCabecera->descripcion_cabecera->setPlainText(QStringLiteral("Pedido de vendimia"));
@@ -315,7 +301,7 @@ TEST_P(PaginaFactura, LasComprobacionesAlGuardarVanEnSuOrdenYNoCierranLaPagina)
         {[] {}, QStringLiteral("Debe seleccionar una Empresa"), pagina->PestanyaCabecera->ref_empresa},
         {[&] { pagina->PestanyaCabecera->ref_empresa->PosicionaEnRegistro(2); },
          QStringLiteral("Debe seleccionar un Cliente"), pagina->PestanyaCabecera->cliente_nombre},
-        {[&] { ElegirCliente(pagina, cliente, QStringLiteral("Bar Central")); },
+        {[&] { ElegirTercero(pagina, cliente, QStringLiteral("Bar Central")); },
          QStringLiteral("Debe indicar un número de factura"), pagina->PestanyaCabecera->codigo},
     };
     for (const Paso &paso : pasos) {
@@ -351,7 +337,7 @@ TEST_P(PaginaFactura, SinClienteNoSeGestionanCobrosYUnaDevolucionProponeLoQueQue
     EXPECT_EQ(Notificacion(pagina), QStringLiteral("Debe seleccionar una provisión a cobrar"));
     EXPECT_EQ(TDialogosDePrueba::Estado().VecesRecibos, 0);
 
-    ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
+    ElegirTercero(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
     pagina->pgcCabeceraMaestroDetalle->setCurrentIndex(1);
     EXPECT_EQ(pagina->pgcCabeceraMaestroDetalle->currentIndex(), 1);
 
@@ -395,7 +381,7 @@ TEST_P(PaginaFactura, EliminarReciboQuitaElCobroDelDocumentoYNoLlegaAGuardarse)
 {
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    ElegirCliente(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
+    ElegirTercero(pagina, InsertarCliente(QStringLiteral("Hostal Ebro")), QStringLiteral("Hostal Ebro"));
     ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "1", "100", "21"));
 
     TQorGMaestroDetalle *doc = pagina->GMaestroDetalle;
@@ -590,7 +576,7 @@ TEST_P(PaginaFactura, ElClienteGuardadoEnSuFichaPasaALaFacturaYSalirSinGuardarNo
 
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    ElegirCliente(pagina, plaza, QStringLiteral("La Plaza"));
+    ElegirTercero(pagina, plaza, QStringLiteral("La Plaza"));
 
     // Meanwhile a customer is saved on a page opened from the menu.
     QPointer<FichaClienteDePrueba> otra =

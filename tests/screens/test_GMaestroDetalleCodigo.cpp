@@ -55,16 +55,7 @@ protected:
         return q.EjecutaInsert(QStringLiteral("articulos"));
     }
 
-    TFGFacturas *Abrir()
-    {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, {}, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
-
-    static QString Columna(TFGFacturas *p)
-    {
-        return p->PanelLineas->Columna(p->PanelLineas->dbgLineas->currentIndex().column());
-    }
+    TFGFacturas *Abrir() { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas"); }
 
     // The line of that row: code, description, quantity, price, rate, base.
     static QStringList Linea(TFGFacturas *p, int fila)
@@ -85,7 +76,7 @@ protected:
         p->PanelLineas->dbgLineas->setFocus();
         QTest::keyClick(Foco(), Qt::Key_Insert);
         Procesar();
-        EXPECT_EQ(Columna(p), QStringLiteral("codigo"));
+        EXPECT_EQ(ColumnaActual(p), QStringLiteral("codigo"));
         const int fila = p->PanelLineas->dbgLineas->currentIndex().row();
         for (const QChar c : codigo)   // the first key opens the editor, which takes the rest
             QTest::keyClicks(Foco(), QString(c));
@@ -101,17 +92,14 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
 {
     QPointer<TFGFacturas> pagina = Abrir();
     ASSERT_TRUE(pagina);
-    TDialogosDePrueba::Estado().ClienteElegido = Cliente;
-    TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Bar Centro");
-    pagina->PestanyaCabecera->tbBuscarClientes->click();
-    Procesar();
+    ElegirTercero(pagina, Cliente, QStringLiteral("Bar Centro"));
     ASSERT_EQ(pagina->GMaestroDetalle->Datos().IRef_Tarifa.IValor, 1);
     EnPantalla();
 
     // Tab: the code in other letters, then the line's next cell.
     const int cafe = TeclearCodigo(pagina, QStringLiteral("caf01"), Qt::Key_Tab);
     EXPECT_EQ(Linea(pagina, cafe), (QStringList{"CAF01", "Café", "1,00", "1,50", "10,00", "1,50"}));
-    EXPECT_EQ(Columna(pagina), QStringLiteral("descripcion"));
+    EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("descripcion"));
     // Enter: the cell is taken and stays current.
     const int agua = TeclearCodigo(pagina, QStringLiteral("AGUA"), Qt::Key_Return);
     EXPECT_EQ(Linea(pagina, agua), (QStringList{"AGUA", "Agua", "1,00", "0,80", "21,00", "0,80"}));
@@ -127,7 +115,7 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
                                                    "continúe con la línea sin artículo"));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pagina->PanelLineas->dbgLineas->currentIndex().row(), desconocido);
-    EXPECT_EQ(Columna(pagina), QStringLiteral("codigo"));
+    EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("codigo"));
     auto *editor = qobject_cast<QLineEdit *>(Foco());   // the cell's editor, open
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->parentWidget(), pagina->PanelLineas->dbgLineas->viewport());

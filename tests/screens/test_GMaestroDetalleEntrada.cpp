@@ -36,18 +36,11 @@ void GuardarAviso(QtMsgType, const QMessageLogContext &, const QString &texto) {
 
 class EntradaDocumento : public PruebaPantallasDocumentos {
 protected:
-    TFGFacturas *Abrir()
-    {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, {}, AnotarDevuelto()));
-        return FrameVisible<TFGFacturas>();
-    }
+    TFGFacturas *Abrir() { return PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas"); }
 
     void ElegirCliente(TFGFacturas *pagina)
     {
-        TDialogosDePrueba::Estado().ClienteElegido = InsertarCliente(QStringLiteral("Casa Pepe"));
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, InsertarCliente(QStringLiteral("Casa Pepe")), QStringLiteral("Casa Pepe"));
     }
 
     static QModelIndex Celda(TFGFacturas *pagina, int fila, const char *columna)

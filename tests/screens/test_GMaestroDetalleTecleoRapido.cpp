@@ -56,8 +56,7 @@ protected:
     TFGMaestroDetalle *Abrir(const char *nombre)
     {
         CerrarPaginas();
-        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(nombre), nullptr, {}, AnotarDevuelto()));
-        return FrameVisible<TFGMaestroDetalle>();
+        return PruebaPantallasDocumentos::Abrir<TFGMaestroDetalle>(nombre);
     }
 
     static QTableView *Rejilla(TFGMaestroDetalle *pagina) { return pagina->PanelLineas->dbgLineas; }

@@ -133,10 +133,7 @@ protected:
 
     void ElegirProveedor(TFGMaestroDetalle *pagina)
     {
-        TDialogosDePrueba::Estado().ClienteElegido = kProveedor;
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Harinera del Sur");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, kProveedor, QStringLiteral("Harinera del Sur"));
     }
 
     // The three articles through the line picker, each with its quantity typed.

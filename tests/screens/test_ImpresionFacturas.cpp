@@ -172,6 +172,17 @@ protected:
         ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), id));
     }
 
+    // The print menu of `motor`, which asks for it, not yet shown; its folder
+    // picker answers /tmp/destino.
+    std::unique_ptr<TFMenuImpresos> Menu(TQorImpresos &motor)
+    {
+        motor.TAccion = TQorAccionImpreso::wvAI_MostrarMenu;
+        std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
+        menu->GestorImpresos = &motor;
+        menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
+        return menu;
+    }
+
     // The menu's e-mail panel, in one message or not.
     static void ElegirCorreo(TFMenuImpresos &menu, bool unoSolo)
     {
@@ -275,10 +286,7 @@ TEST_P(ImpresionFacturas, MenuIntroEjecutaElPanelAbiertoYEscapeCancela)
     motor.TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
     motor.AddIdRegistro(1);
     const auto abrir = [&] {
-        motor.TAccion = TQorAccionImpreso::wvAI_MostrarMenu;
-        std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
-        menu->GestorImpresos = &motor;
-        menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
+        std::unique_ptr<TFMenuImpresos> menu = Menu(motor);
         menu->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(menu.get()));   // its keys act once it is on the screen
         return menu;
@@ -339,13 +347,8 @@ TEST_P(ImpresionFacturas, MenuElFocoEstaEnElPanelAbiertoEIntroEjecutaSuAccion)
     motor.AddIdRegistro(1);
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        motor.TAccion = TQorAccionImpreso::wvAI_MostrarMenu;
-        std::unique_ptr<TFMenuImpresos> menu = TFormularioBase::CrearFormulario<TFMenuImpresos>(&Parametros);
-        menu->GestorImpresos = &motor;
-        menu->ElegirCarpeta = [] { return QStringLiteral("/tmp/destino"); };
-        menu->show();
-        menu->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(menu.get()));
+        std::unique_ptr<TFMenuImpresos> menu = Menu(motor);
+        ASSERT_TRUE(MostrarActiva(menu.get()));
         for (Cabecera cabecera : caso.clics)
             QTest::mouseClick(menu.get()->*cabecera, Qt::LeftButton);
         QWidget *panel = menu.get()->*caso.panel;
@@ -905,9 +908,7 @@ TEST_P(ImpresionFacturas, EnLaComposicionIntroEnAsuntoVaAlCuerpoYSoloEnviarOCont
         QWidget *enFocoTrasAsunto = nullptr, *cuerpo = nullptr;
         bool abierta = false;
         EnComposicion = [&](TFImpresosEmail &c) {
-            c.show();
-            c.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+            ASSERT_TRUE(MostrarActiva(&c));
             cuerpo = c.advREEmail;
             c.asunto->setFocus();
             QTest::keyClicks(c.asunto, asunto);

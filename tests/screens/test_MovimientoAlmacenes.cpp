@@ -380,19 +380,15 @@ TEST_P(MovimientoAlmacenes, LaCantidadLlevaLosDecimalesDeLaEmpresa)
     Procesar();
     ASSERT_EQ(Movimientos(), 1) << NotificacionDe(pagina).toStdString() << Mensajes.join('|').toStdString();
     EXPECT_EQ(Valor(QStringLiteral("cantidad AS v FROM movimientos_almacenes_lineas")), QStringLiteral("3,125"));
-    const auto stock = [this](int almacen) {
-        return TextoANumero(Valor(QStringLiteral("stock_dec AS v FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = :b"),
-                                  {{QStringLiteral("a"), Articulo}, {QStringLiteral("b"), almacen}}));
-    };
-    EXPECT_EQ(stock(Central), 6.875);
-    EXPECT_EQ(stock(Tienda), 3.125);
+    EXPECT_EQ(StockEn(Articulo, Central), 6.875);
+    EXPECT_EQ(StockEn(Articulo, Tienda), 3.125);
 
     // Deleted, it gives back exactly what it moved.
     lista->EliminarClick();
     Procesar();
     EXPECT_EQ(Movimientos(), 0);
-    EXPECT_EQ(stock(Central), 10);
-    EXPECT_EQ(stock(Tienda), 0);
+    EXPECT_EQ(StockEn(Articulo, Central), 10);
+    EXPECT_EQ(StockEn(Articulo, Tienda), 0);
 }
 
 // "Imprimir" prints the movement with its own template: warehouses, lines.

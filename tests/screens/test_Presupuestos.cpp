@@ -123,14 +123,6 @@ protected:
         return q.EjecutaInsert(QStringLiteral("presupuestos"));
     }
 
-    void ElegirCliente(TFGPresupuestos *pagina)
-    {
-        TDialogosDePrueba::Estado().ClienteElegido = Cliente;
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Ana Pérez");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
-    }
-
     // A line typed into the grid: 1 x 10,00 at 21 %; returns its "Exp." cell.
     static QModelIndex LineaTecleada(TFGPresupuestos *pagina, const QString &descripcion)
     {
@@ -212,7 +204,7 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     EXPECT_TRUE(pagina->fecha_autorizacion->isHidden());
     EXPECT_TRUE(pagina->fecha_fin->isHidden());
 
-    ElegirCliente(pagina);
+    ElegirTercero(pagina, Cliente, QStringLiteral("Ana Pérez"));
     for (const char *d : {"Uno", "Dos", "Tres"})
         LineaTecleada(pagina, QString::fromLatin1(d));
     MarcarExp(pagina, QStringLiteral("Uno"), 1);

@@ -4,7 +4,6 @@
 // the screen, accept no receipt and open no other dialog.
 
 #include "PantallasDocumentosDePrueba.h"
-#include "QorPestanyaCabeceraDocumento.h"
 #include "QorPestanyaCobrosDocumento.h"
 #include "QorTeclasDialogo.h"
 #include "TeclasEncoladas.h"
@@ -46,10 +45,7 @@ TEST_P(ReciboConIntroMantenido, LasRepeticionesDelIntroNoAceptanElReciboNiAbrenO
     ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas")));
     TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>();
     ASSERT_TRUE(pagina);
-    TDialogosDePrueba::Estado().ClienteElegido = cliente_;
-    TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Hostal Ebro");
-    pagina->PestanyaCabecera->tbBuscarClientes->click();
-    Procesar();
+    ElegirTercero(pagina, cliente_, QStringLiteral("Hostal Ebro"));
     ASSERT_TRUE(TeclearPrimeraLinea(pagina, QStringLiteral("Menú del día"), "2", "17,75", "21"));
     pagina->pgcCabeceraMaestroDetalle->setCurrentWidget(pagina->PestanyaCobros);
     ASSERT_NO_FATAL_FAILURE(EnPantalla());
@@ -79,7 +75,7 @@ TEST_P(ReciboConIntroMantenido, LasRepeticionesDelIntroNoAceptanElReciboNiAbrenO
     cierre.start(20);
     TeclasEncoladas::Encolar(QEvent::KeyPress, Qt::Key_Return);   // the key goes down on "Insertar Recibo"
     EXPECT_TRUE(QTest::qWaitFor([&] { return comprobado && !QApplication::activeModalWidget(); }, 5000));
-    QTest::qWait(100);
+    QTest::qWait(100);   // time for a repeat still queued to open a second dialog, which must not come
     cierre.stop();
     qApp->removeEventFilter(&vigia);
     EXPECT_TRUE(abiertoTrasRepetir);

@@ -58,8 +58,7 @@ protected:
     // A new document on its page with its party and one line of 50,00 + 21 %.
     TFGMaestroDetalle *Nuevo(const Documento &doc)
     {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QString::fromLatin1(doc.pagina), nullptr, {}, AnotarDevuelto()));
-        TFGMaestroDetalle *pagina = FrameVisible<TFGMaestroDetalle>();
+        TFGMaestroDetalle *pagina = Abrir<TFGMaestroDetalle>(doc.pagina);
         if (!pagina)
             return nullptr;
         if (!doc.gasto)

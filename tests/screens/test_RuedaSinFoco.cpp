@@ -35,20 +35,13 @@ protected:
 
     QPointer<TFGFacturas> Pagina()
     {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, TQorApertura{}));
-        QPointer<TFGFacturas> pagina = FrameVisible<TFGFacturas>();
+        QPointer<TFGFacturas> pagina = Abrir<TFGFacturas>("FGFacturas");
         if (!pagina)
             return pagina;
         // With a customer: the payments tab opens.
-        TDialogosDePrueba::Estado().ClienteElegido = InsertarCliente(QStringLiteral("Casa Pepe"));
-        TDialogosDePrueba::Estado().NombreCliente = QStringLiteral("Casa Pepe");
-        pagina->PestanyaCabecera->tbBuscarClientes->click();
-        Procesar();
+        ElegirTercero(pagina, InsertarCliente(QStringLiteral("Casa Pepe")), QStringLiteral("Casa Pepe"));
         // A window smaller than the page: the page scrolls.
-        Pestanyas.resize(760, 420);
-        Pestanyas.show();
-        Pestanyas.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+        EnPantalla(QSize(760, 420));
         return pagina;
     }
 

@@ -44,8 +44,7 @@ protected:
 
     TFGFacturas *AbrirEnPantalla()
     {
-        EXPECT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FGFacturas"), nullptr, {}, AnotarDevuelto()));
-        TFGFacturas *pagina = FrameVisible<TFGFacturas>();
+        TFGFacturas *pagina = Abrir<TFGFacturas>("FGFacturas");
         EnPantalla();
         return pagina;
     }

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -153,9 +152,9 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
 }
 
 // The receipt's date as a user corrects it (a click in the day, a double
-// click on the month, Shift+Tab from the payment method): "Aceptar" stores the receipt on the date the
-// text reads as; a text that is no date is refused by every click, and no
-// receipt is made on the date the box had.
+// click on the month, Shift+Tab from the payment method): "Aceptar" stores
+// the receipt on the date the text reads as; a text that is no date is
+// refused by every click, and no receipt is made on the date the box had.
 TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
 {
     const struct {
@@ -174,9 +173,7 @@ TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
             auto doc = Documento(TMD::wvMDFacturaVenta, 2);
             auto d = Recibos(doc.get());
             d->fecha->setDate(QDate(2026, 12, 14));
-            d->show();
-            d->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            ASSERT_TRUE(MostrarActiva(d.get()));
             EntrarEnLaFecha(d->fecha, entrada);
             ASSERT_EQ(QApplication::focusWidget(), d->fecha->lineEdit());
             TeclearEnElFoco(QString::fromLatin1(caso.texto));
@@ -270,7 +267,26 @@ protected:
     void TearDown() override
     {
         lista_.reset();
+        Parametros.MensajesDLG = nullptr;
+        pregunta_.reset();
         DialogosRecibos::TearDown();
+    }
+    // From here on the questions come in the program's own question dialog,
+    // run in its own modal loop as in the program (the test answers it with
+    // keys); any other message is only noted.
+    TQorDialogoMensaje *UsarPreguntaPropia()
+    {
+        pregunta_.reset(TQorDialogoMensaje::CrearMensajeDLGBase());
+        Parametros.MensajesDLG = pregunta_.get();
+        AsignarRespondedorDialogos([this](QDialog &dialogo) {
+            if (&dialogo == pregunta_.get()) {
+                dialogo.exec();
+                return;
+            }
+            Mensajes << TextoDe(dialogo);
+            dialogo.done(QMessageBox::Ok);
+        });
+        return pregunta_.get();
     }
     std::unique_ptr<TFGCobros> Cobros()
     {
@@ -294,6 +310,7 @@ protected:
     QList<int> ids_;
     TQorValoresFrameListado frame_;
     std::unique_ptr<TQorHistoricoMaestroDetalle> lista_;
+    std::unique_ptr<TQorDialogoMensaje> pregunta_;
 };
 
 TEST_P(DialogoCobros, TotalesYAcciones)
@@ -364,28 +381,17 @@ TEST_P(DialogoCobros, DesmarcarPreguntaYQuitaTodosLosCobros)
 // next question opens on "Sí" again.
 TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
 {
-    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
-    Parametros.MensajesDLG = pregunta.get();
-    // The question runs its own modal loop, as in the program; any other
-    // message is only noted.
-    AsignarRespondedorDialogos([&](QDialog &dialogo) {
-        if (&dialogo == pregunta.get()) {
-            dialogo.exec();
-            return;
-        }
-        Mensajes << TextoDe(dialogo);
-        dialogo.done(QMessageBox::Ok);
-    });
+    TQorDialogoMensaje *pregunta = UsarPreguntaPropia();
     auto d = Cobros();
     ASSERT_TRUE(MostrarEnPantalla(d.get()));
     d->cbAccionPago->PosicionaEnRegistro(0);
     QStringList focos;
     const auto contestar = [&](QList<Qt::Key> teclas) {
-        QTimer::singleShot(0, pregunta.get(), [&, teclas] {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta.get()));
-            focos << (pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString());
+        QTimer::singleShot(0, pregunta, [&, teclas] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta));
+            focos << BotonConFoco(pregunta);
             for (Qt::Key tecla : teclas)
-                PulsarTecla(pregunta.get(), tecla);
+                PulsarTecla(pregunta, tecla);
             if (pregunta->isVisible())   // a key that answered nothing
                 pregunta->done(0);
         });
@@ -402,7 +408,6 @@ TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
     EXPECT_EQ(focos, (QStringList{QStringLiteral("Sí"), QStringLiteral("Sí")}));
     EXPECT_EQ(d->result(), int(QDialog::Accepted));
     EXPECT_TRUE(Recibos().isEmpty());
-    Parametros.MensajesDLG = nullptr;
 }
 
 // "DESMARCAR COMO PAGADAS" and Enter, Enter as fast as a cashier types,
@@ -412,16 +417,7 @@ TEST_P(DialogoCobros, DesmarcarConTabulacionANoEIntroNoBorraNada)
 // receipts are kept until the user, having seen it, answers "No".
 TEST_P(DialogoCobros, UnIntroDeMasNoContestaLaPreguntaDeDesmarcarYLosCobrosSeQuedan)
 {
-    std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
-    Parametros.MensajesDLG = pregunta.get();
-    AsignarRespondedorDialogos([&](QDialog &dialogo) {
-        if (&dialogo == pregunta.get()) {
-            dialogo.exec();
-            return;
-        }
-        Mensajes << TextoDe(dialogo);
-        dialogo.done(QMessageBox::Ok);
-    });
+    TQorDialogoMensaje *pregunta = UsarPreguntaPropia();
     for (const auto segundo : {TeclasEncoladas::SegundoIntro::ALaVez, TeclasEncoladas::SegundoIntro::AlAparecer}) {
         SCOPED_TRACE(TeclasEncoladas::Nombre(segundo));
         auto d = Cobros();
@@ -432,9 +428,9 @@ TEST_P(DialogoCobros, UnIntroDeMasNoContestaLaPreguntaDeDesmarcarYLosCobrosSeQue
         bool abierta = false;
         QString foco;
         QStringList recibosConLaPregunta;
-        ASSERT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta.get(), segundo, [&] {
+        ASSERT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta, segundo, [&] {
             abierta = pregunta->isVisible();
-            foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+            foco = BotonConFoco(pregunta);
             recibosConLaPregunta = Recibos();
         }));
         Procesar();
@@ -445,7 +441,6 @@ TEST_P(DialogoCobros, UnIntroDeMasNoContestaLaPreguntaDeDesmarcarYLosCobrosSeQue
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(d->result(), 0);
     }
-    Parametros.MensajesDLG = nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // columns hold up to 999.999.999.999,99): every expectation is worked out
 // in integers from the decimal digits, never with doubles.
 
+#include "ImportesDePrueba.h"
 #include "QorClasesBase.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +16,6 @@
 #include <vector>
 
 namespace {
-
-qint64 PotenciaDeDiez(int n)
-{
-    qint64 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
-}
-
-// An amount text with thousands dots and a decimal comma, written from a
-// count of units of 10^-decimales.
-QString TextoDeUnidades(bool negativo, qint64 unidades, int decimales)
-{
-    const qint64 escala = PotenciaDeDiez(decimales);
-    const QString entero = QString::number(unidades / escala);
-    QString agrupado;
-    for (int i = 0; i < entero.size(); ++i) {
-        if (i > 0 && (entero.size() - i) % 3 == 0)
-            agrupado += QLatin1Char('.');
-        agrupado += entero.at(i);
-    }
-    if (decimales > 0)
-        agrupado += QLatin1Char(',') + QString::number(unidades % escala).rightJustified(decimales, QLatin1Char('0'));
-    return (negativo && unidades != 0 ? QStringLiteral("-") : QString()) + agrupado;
-}
 
 // The double nearest to a count of units of 10^-decimales.
 double NumeroDeUnidades(bool negativo, qint64 unidades, int decimales)
@@ -122,9 +98,7 @@ TEST(RedondeoEnTodaMagnitud, MitadLejosDeCeroComparadoConEnteros)
         const double redondeado = RedondearNumero(c.decimales, false, valor);
         EXPECT_EQ(redondeado, esperado) << qPrintable(c.texto) << " a " << c.decimales << " decimales";
         EXPECT_FALSE(redondeado == 0 && std::signbit(redondeado)) << qPrintable(c.texto);
-        // n = 0 and 1 show one decimal only when it is not zero
-        const int escritos = c.decimales == 0 ? 0 : c.decimales;
-        EXPECT_EQ(FormatearNumero(c.decimales, valor), TextoDeUnidades(c.negativo, c.unidades, escritos))
+        EXPECT_EQ(FormatearNumero(c.decimales, valor), TextoDeUnidades(c.negativo, c.unidades, c.decimales))
             << qPrintable(c.texto);
     }
 }

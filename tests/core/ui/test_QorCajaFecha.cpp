@@ -7,6 +7,7 @@
 // the text reads as.
 #include "QorCajaFecha.h"
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "QorClasesBase.h"
 #include "PruebaBaseDatos.h" // readable QString in failures
@@ -25,11 +26,6 @@
 namespace {
 
 const QDate kFechaDeLaCaja(2026, 12, 14);
-
-QString AvisoNoFecha(const QString &escrito, const QString &fecha = QStringLiteral("14/12/2026"))
-{
-    return QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa): corríjala o pulse Esc para dejar %2").arg(escrito, fecha);
-}
 
 class DialogoConFecha : public TFormularioBase {
 public:
@@ -62,9 +58,7 @@ public:
     {
         dialogo.caja->setDate(kFechaDeLaCaja);
         QObject::connect(dialogo.caja, &TQorCajaFecha::dateChanged, dialogo.caja, [this](QDate fecha) { cambios << fecha; });
-        dialogo.show();
-        dialogo.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        EXPECT_TRUE(MostrarActiva(&dialogo));
         // Coming in as a user does: Tab from the box before.
         dialogo.anterior->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(dialogo.anterior, Qt::Key_Tab);
@@ -158,7 +152,7 @@ TEST_P(FechaTecleada, SeLeeEnteraComoSeEscribeONoSeToma)
     prueba.Teclear(QString::fromLatin1(caso.teclas));
     EXPECT_EQ(prueba.caja()->date(), caso.fecha);
     EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
-    EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+    EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), kFechaDeLaCaja) : QString());
     // Taken once, when read; never another date on the way.
     QList<QDate> tomadas;
     if (caso.tomadaAntes.isValid())
@@ -206,7 +200,7 @@ TEST(CajaDeFechaAviso, SeRetiraCuandoYaNoDiceLaVerdad)
         SCOPED_TRACE(caso.nombre);
         CajaDeFecha prueba;
         prueba.Teclear(QStringLiteral("31/02/2026\n"));
-        ASSERT_EQ(prueba.Aviso(), AvisoNoFecha(QStringLiteral("31/02/2026")));
+        ASSERT_EQ(prueba.Aviso(), AvisoNoFecha(QStringLiteral("31/02/2026"), kFechaDeLaCaja));
         prueba.Teclear(QString::fromLatin1(caso.tras));
         EXPECT_EQ(prueba.Aviso(), QString());
     }
@@ -253,7 +247,7 @@ TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
         prueba.Teclear(QString::fromLatin1(caso.teclas));
         EXPECT_EQ(prueba.caja()->date(), caso.fecha);
         EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
-        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado)) : QString());
+        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), kFechaDeLaCaja) : QString());
     }
 }
 
@@ -288,9 +282,7 @@ TEST(CajaDeFechaAlSalir, OtraVentanaUnRatoNoLeeLoEscrito)
     CajaDeFecha prueba;
     prueba.Teclear(QStringLiteral("13/11"));
     QWidget otra;
-    otra.show();
-    otra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&otra));
+    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&otra));
     otra.hide();
     prueba.dialogo.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&prueba.dialogo));
@@ -333,8 +325,9 @@ TEST(CajaDeFechaCalendario, EligeDesdeLaFechaQueSeLee)
         QCalendarWidget *calendario = prueba.caja()->calendarWidget();
         ASSERT_TRUE(calendario->isVisible());
         EXPECT_EQ(calendario->selectedDate(), caso.abierto);
-        if (caso.abierto == kFechaDeLaCaja)
+        if (caso.abierto == kFechaDeLaCaja) {
             EXPECT_EQ(prueba.caja()->text(), tecleado); // still there while it is open
+        }
         QWidget *dias = QApplication::focusWidget();
         ASSERT_NE(dias, nullptr);
         QTest::keyClick(dias, Qt::Key_Right);

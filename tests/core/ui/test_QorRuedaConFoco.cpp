@@ -47,9 +47,7 @@ public:
         pagina.setWidget(contenido);
         pagina.setWidgetResizable(true);
         pagina.resize(300, 300);
-        pagina.show();
-        pagina.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&pagina));
+        EXPECT_TRUE(MostrarActiva(&pagina));
     }
 
     TQorRuedaConFoco regla;

@@ -4,6 +4,7 @@
 // Enter on the focused answer, Escape on "No"), and the keys that act only
 // on a dialog the user has seen (not before it is on the screen, not in
 // the moment it comes up, never auto-repeated).
+#include "PantallasDePrueba.h"
 #include "QorButton.h"
 #include "QorDialogoMensaje.h"
 #include "QorGestorMensajes.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
-
 
 #include <functional>
 #include <memory>
@@ -244,7 +244,7 @@ protected:
     {
         QTimer::singleShot(0, pregunta.get(), [this, teclas] {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(pregunta.get()));
-            foco = pregunta->focusWidget() ? qobject_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+            foco = PantallasDePrueba::BotonConFoco(pregunta.get());
             teclas(*pregunta);
             // Keys that answer nothing leave the question up: close it.
             if (pregunta->isVisible()) {
@@ -301,7 +301,6 @@ TEST(MensajesConTeclas, EscapeEnUnErrorOUnAvisoEsAceptarNuncaEnviarIncidencia)
         EXPECT_EQ(dialogo->Execute(), int(QMessageBox::Ok));
     }
 }
-
 
 // ------------------------------------------- keys on a dialog the user saw ---
 
@@ -441,7 +440,7 @@ TEST_F(PreguntasConTeclas, UnIntroDeMasNoContestaLaPreguntaQueAbreElPrimero)
         QString foco;
         EXPECT_TRUE(TeclasEncoladas::IntroDobleAnteUnaPregunta(pregunta.get(), segundo, [&] {
             abiertaTrasElSegundo = pregunta->isVisible();
-            foco = pregunta->focusWidget() ? static_cast<QPushButton *>(pregunta->focusWidget())->text() : QString();
+            foco = PantallasDePrueba::BotonConFoco(pregunta.get());
         }));
         EXPECT_TRUE(abiertaTrasElSegundo);
         EXPECT_EQ(foco, QStringLiteral("Sí"));

@@ -463,7 +463,7 @@ TEST(BaseFrame, UnAvisoDadoAlAtenderUnaTeclaVuelveAntesDeQueLlegueLaSiguiente)
     caja->setFocus();
     TeclasEncoladas::Pulsar(Qt::Key_A);
     TeclasEncoladas::Pulsar(Qt::Key_B);
-    QTest::qWaitFor([&] { return orden.size() >= 3; });
+    static_cast<void>(QTest::qWaitFor([&] { return orden.size() >= 3; }));   // the order is checked next
     EXPECT_EQ(orden, (QStringList{"A", "aviso dado", "B"}));
     EXPECT_EQ(tira.text(), QStringLiteral("Importe no válido"));
 }

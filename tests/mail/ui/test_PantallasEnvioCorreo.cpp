@@ -4,6 +4,7 @@
 // (cancel included), the support request and the about box.
 #include "../CorreoDePrueba.h"
 #include "PantallasCorreo.h"
+#include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "QorComboBox.h"
 #include "QorCorreoSoporte.h"
@@ -303,9 +304,7 @@ TEST_P(PantallasEnvioCorreo, EnElCorreoLibreIntroEnAsuntoVaAlCuerpoYControlIntro
 {
     Cuenta(QStringLiteral("Ventas"), QStringLiteral("ventas@a.es"));
     pestanyas.resize(1000, 700);
-    pestanyas.show();
-    pestanyas.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pestanyas));
+    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&pestanyas));
     ASSERT_TRUE(MuestraFrame(&parametros, QStringLiteral("FEnvioEmails")));
     TFEnvioEMails *frame = Visible<TFEnvioEMails>();
     ASSERT_NE(frame, nullptr);
@@ -545,9 +544,7 @@ TEST_P(PantallasEnvioCorreo, EnLaIncidenciaIntroNoEnviaYSoloElBotonOControlIntro
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nombre);
         auto dialogo = TFormularioBase::CrearFormulario<TFEnvioIncidencias>(&parametros);
-        dialogo->show();
-        dialogo->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo.get()));
+        ASSERT_TRUE(PantallasDePrueba::MostrarActiva(dialogo.get()));
         const QString asunto = QStringLiteral("No imprime ") + Marca();
         dialogo->asunto->setFocus();
         QTest::keyClicks(dialogo->asunto, asunto);

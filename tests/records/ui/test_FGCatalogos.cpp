@@ -1,6 +1,7 @@
 // The catalogue settings dialogs, opened by name as the menus open them, on
 // both databases: insert, change, duplicate descriptions, deletions refused
 // and done, and each dialog's own checks.
+#include "CatalogosDePrueba.h"
 #include "FGCatalogos.h"
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
@@ -43,7 +44,7 @@ const QStringList kTablas = {"series",         "articulos_estados", "almacenes",
 
 const QString kRepetida = QStringLiteral("Ya existe un registro con la descripción indicada");
 
-class Catalogos : public PruebaBaseDatos {
+class Catalogos : public PruebaBaseDatos, protected PantallasDePrueba {
 protected:
     void SetUp() override
     {
@@ -91,7 +92,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<TFGCatalogo *>(modal)) {
-                EXPECT_TRUE(PantallasDePrueba::EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
+                EXPECT_TRUE(EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 dialogo->done(0);
@@ -315,16 +316,6 @@ TEST_P(Catalogos, ElPatronEnCadaDialogo)
 // nothing typed it leaves without a word.
 TEST_P(Catalogos, IntroInsertaYAplicaYEscapePreguntaPorElRegistroTecleado)
 {
-    const auto teclear = [](TFGCatalogo &d, const QString &nombre, const QString &texto) {
-        auto *edit = qobject_cast<QLineEdit *>(d.Control(nombre));
-        ASSERT_NE(edit, nullptr) << nombre.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, texto);
-    };
-    const auto pulsar = [](TFGCatalogo &d, Qt::Key tecla) {
-        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, tecla);
-    };
     for (const Caso &caso : CasosDelPatron()) {
         SCOPED_TRACE(caso.nombre);
         const QString tabla = QString::fromLatin1(caso.tabla);
@@ -332,7 +323,7 @@ TEST_P(Catalogos, IntroInsertaYAplicaYEscapePreguntaPorElRegistroTecleado)
         mensajes_.clear();
         bool cerrado = false;
         Abrir(nombre, [&](TFGCatalogo &d) {
-            pulsar(d, Qt::Key_Escape);
+            PulsarTecla(&d, Qt::Key_Escape);
             cerrado = !d.isVisible();
         });
         EXPECT_TRUE(cerrado);
@@ -341,31 +332,31 @@ TEST_P(Catalogos, IntroInsertaYAplicaYEscapePreguntaPorElRegistroTecleado)
         bool cerradoTrasNo = true, cerradoTrasSi = false;
         Abrir(nombre, [&](TFGCatalogo &d) {
             for (auto it = caso.otros.cbegin(); it != caso.otros.cend(); ++it)
-                teclear(d, it.key(), it.value());
-            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
-            pulsar(d, Qt::Key_Return);
+                Teclear(d, it.key(), it.value());
+            Teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno"));
+            PulsarTecla(&d, Qt::Key_Return);
             const int uno = IdDe(tabla, QStringLiteral("Uno"));
             EXPECT_GT(uno, 0);
             EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QString());   // back to the start values
 
             ASSERT_TRUE(IrA(d, QStringLiteral("Uno")));
             d.dbgRegistros->setFocus();
-            pulsar(d, Qt::Key_Return);
+            PulsarTecla(&d, Qt::Key_Return);
             EXPECT_TRUE(d.EnEdicion());
-            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno bis"));
-            pulsar(d, Qt::Key_Return);
+            Teclear(d, QStringLiteral("descripcion"), QStringLiteral("Uno bis"));
+            PulsarTecla(&d, Qt::Key_Return);
             EXPECT_FALSE(d.EnEdicion());
             EXPECT_EQ(IdDe(tabla, QStringLiteral("Uno bis")), uno);
 
-            teclear(d, QStringLiteral("descripcion"), QStringLiteral("Dos"));
+            Teclear(d, QStringLiteral("descripcion"), QStringLiteral("Dos"));
             mensajes_.clear();
             respuestas_ = {false};
-            pulsar(d, Qt::Key_Escape);
+            PulsarTecla(&d, Qt::Key_Escape);
             EXPECT_EQ(mensajes_, QStringList{TFGCatalogo::kPreguntaCancelar});
             cerradoTrasNo = !d.isVisible();
             EXPECT_EQ(d.Texto(QStringLiteral("descripcion")), QStringLiteral("Dos"));
             respuestas_ = {true};
-            pulsar(d, Qt::Key_Escape);
+            PulsarTecla(&d, Qt::Key_Escape);
             cerradoTrasSi = !d.isVisible();
         });
         EXPECT_FALSE(cerradoTrasNo);

@@ -1,6 +1,7 @@
 // The point-of-sale catalogue dialogs, opened by name as the other screens
 // open them, on both databases: titles, grid columns, the order of their
 // checks with their messages, what they store, and the category tree.
+#include "CatalogosDePrueba.h"
 #include "FGCatalogosTPV.h"
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -39,7 +39,7 @@ const QStringList kTablas = {"categorias",  "tpv_cajas", "locales",   "locales_m
                              "almacenes",  "clientes",  "articulos", "articulos_stock", "usuarios_permisos",
                              "logs",       "parametros", "tipo_pagos", "tarifas"};
 
-class CatalogosTPV : public PruebaBaseDatos {
+class CatalogosTPV : public PruebaBaseDatos, protected PantallasDePrueba {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
         QTimer::singleShot(0, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialogo = qobject_cast<D *>(modal)) {
-                EXPECT_TRUE(PantallasDePrueba::EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
+                EXPECT_TRUE(EsperarEnPantalla(dialogo));   // keys act on a dialog on the screen
                 guion(*dialogo);
                 ejecutado = true;
                 dialogo->done(0);
@@ -158,6 +158,15 @@ protected:
                 q.Campos.AddString(it.key(), it.value().toString());
         }
         return q.EjecutaInsert(tabla);
+    }
+
+    // The company "MI TIENDA", the user's and the context's; its id.
+    int EmpresaDelUsuario()
+    {
+        const int empresa = Fila("empresas", {{"nombre", "MI TIENDA"}});
+        Fila("usuarios_empresas", {{"ref_usuario", 7}, {"ref_empresa", empresa}});
+        parametros_.idEmpresa = empresa;
+        return empresa;
     }
 
     TQorParametros parametros_;
@@ -269,9 +278,7 @@ TEST_P(CatalogosTPV, ImpresorasDeComandas)
 
 TEST_P(CatalogosTPV, CajasTPV)
 {
-    const int empresa = Fila("empresas", {{"nombre", "MI TIENDA"}});
-    Fila("usuarios_empresas", {{"ref_usuario", 7}, {"ref_empresa", empresa}});
-    parametros_.idEmpresa = empresa;
+    const int empresa = EmpresaDelUsuario();
     const int local = Fila("locales", {{"descripcion", "TIENDA"}});
     const int cliente = Fila("clientes", {{"nombre", "CLIENTE CONTADO"}});
     Abrir<TFGTPVCajas>("FGTPVCajas", [&](TFGTPVCajas &d) {
@@ -410,19 +417,9 @@ TEST_P(CatalogosTPV, ArbolDeCategorias)
 // category's node shows it and Enter applies the change.
 TEST_P(CatalogosTPV, IntroGuardaLoTecleadoYEscapePreguntaAntesDeDejarlo)
 {
-    const int empresa = Fila("empresas", {{"nombre", "MI TIENDA"}});
-    Fila("usuarios_empresas", {{"ref_usuario", 7}, {"ref_empresa", empresa}});
-    parametros_.idEmpresa = empresa;
+    EmpresaDelUsuario();
     const int terraza = Fila("locales", {{"descripcion", "TERRAZA"}});
     const int cliente = Fila("clientes", {{"nombre", "CLIENTE CONTADO"}});
-    const auto pulsar = [](QWidget &d, Qt::Key tecla) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, tecla); };
-    const auto teclear = [](TFGCatalogo &d, const QString &nombre, const QString &texto) {
-        auto *edit = qobject_cast<QLineEdit *>(d.Control(nombre));
-        ASSERT_NE(edit, nullptr) << nombre.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, texto);
-    };
 
     for (const char *nombre : {"FGTPVCajas", "FGMesasLocales", "FGImpresorasTickets", "FGImpresorasComandas",
                                "FGArticulosCategorias"}) {
@@ -430,7 +427,7 @@ TEST_P(CatalogosTPV, IntroGuardaLoTecleadoYEscapePreguntaAntesDeDejarlo)
         preguntas_.clear();
         bool cerrado = false;
         Abrir<TFGCatalogo>(QString::fromLatin1(nombre), [&](TFGCatalogo &d) {
-            pulsar(d, Qt::Key_Escape);
+            PulsarTecla(&d, Qt::Key_Escape);
             cerrado = !d.isVisible();
         });
         EXPECT_TRUE(cerrado);
@@ -447,7 +444,7 @@ TEST_P(CatalogosTPV, IntroGuardaLoTecleadoYEscapePreguntaAntesDeDejarlo)
             selector->done(0);
         });
         d.tbBuscarClientes->click();
-        pulsar(d, Qt::Key_Escape);
+        PulsarTecla(&d, Qt::Key_Escape);
         cerrado = !d.isVisible();
     });
     EXPECT_EQ(preguntas_, QStringList{TFGCatalogo::kPreguntaCancelar});
@@ -456,23 +453,23 @@ TEST_P(CatalogosTPV, IntroGuardaLoTecleadoYEscapePreguntaAntesDeDejarlo)
 
     Abrir<TFGMesasLocales>("FGMesasLocales", [&](TFGMesasLocales &d) {
         Elegir(d, "ref_local", terraza);
-        teclear(d, "descripcion", "MESA 7");
-        pulsar(d, Qt::Key_Return);
+        Teclear(d, "descripcion", "MESA 7");
+        PulsarTecla(&d, Qt::Key_Return);
         EXPECT_EQ(d.Texto("descripcion"), QString());
     });
     EXPECT_EQ(Valor("SELECT ref_local FROM locales_mesas WHERE descripcion = :d", {{"d", "MESA 7"}}).toInt(), terraza);
 
     Abrir<TFGArticulosCategorias>("FGArticulosCategorias", [&](TFGArticulosCategorias &d) {
-        teclear(d, "descripcion", "Bebidas");
-        pulsar(d, Qt::Key_Return);
+        Teclear(d, "descripcion", "Bebidas");
+        PulsarTecla(&d, Qt::Key_Return);
         ASSERT_EQ(d.trvArticulosCategorias->topLevelItemCount(), 1);
         d.trvArticulosCategorias->setCurrentItem(d.trvArticulosCategorias->topLevelItem(0));
         d.trvArticulosCategorias->setFocus();
-        pulsar(d, Qt::Key_Return);
+        PulsarTecla(&d, Qt::Key_Return);
         ASSERT_TRUE(d.EnEdicion());
         EXPECT_EQ(d.Texto("descripcion"), QStringLiteral("Bebidas"));
-        teclear(d, "descripcion", "Vinos");
-        pulsar(d, Qt::Key_Return);
+        Teclear(d, "descripcion", "Vinos");
+        PulsarTecla(&d, Qt::Key_Return);
         EXPECT_FALSE(d.EnEdicion());
     });
     EXPECT_EQ(Valor("SELECT descripcion FROM categorias").toString(), QStringLiteral("Vinos"));

@@ -320,9 +320,7 @@ TEST_P(PaginaArticulo, LaFechaDeCompraTecleadaEsLaDeLaFila)
     QPointer<TFGArticulos> p = Abrir();
     ASSERT_TRUE(p);
     Pestanyas.resize(1280, 800);
-    Pestanyas.show();
-    Pestanyas.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+    ASSERT_TRUE(MostrarActiva(&Pestanyas));
     TQorPestanyaProveedoresArticulo *proveedores = p->PestanyaProveedores;
     p->avdpcBase->setCurrentWidget(proveedores);
     const auto insertar = [&](const char *fecha) {
