@@ -96,6 +96,7 @@ void TFGExportaciones::CrearControles()
     tipo_fecha = new TQorComboBox(grupoFecha);
     tipo_fecha->setObjectName(QStringLiteral("tipo_fecha"));
     fecha_registro_destino = ControlNombrado<TQorCajaFecha>(grupoFecha, "fecha_registro_destino");
+    fecha_registro_destino->setAccessibleName(QStringLiteral("Fecha"));
     capaFecha->addWidget(tipo_fecha);
     capaFecha->addWidget(fecha_registro_destino);
     datos->addRow(grupoFecha);
@@ -184,12 +185,8 @@ void TFGExportaciones::tbExportarClick()
 {
     if (!DatosRegistrosAExportar || !GestorExportaciones)
         return;
-    if (!fecha_registro_destino->LeerTexto()) {
-        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
-        if (fecha_registro_destino->isEnabled())
-            fecha_registro_destino->setFocus();
+    if (!fecha_registro_destino->LeerAlGuardar())
         return;
-    }
     const int codigo = cbDestinoExportacion->currentIndex() >= 0 ? cbDestinoExportacion->GetId() : -1;
     const TQorTipoMaestroDetalle destino = TipoMaestroDetalleDeCodigoGuardado(codigo);
     if (codigo <= 0 || destino == TQorTipoMaestroDetalle::wvMDUnkn) {

@@ -185,14 +185,8 @@ void TFGRecibos::Importe_reciboExit() { Importe_recibo->setText(FormatearTextoNu
 
 void TFGRecibos::tbAceptarClick()
 {
-    if (!GRegistro)
+    if (!GRegistro || !fecha->LeerAlGuardar())
         return;
-    if (!fecha->LeerTexto()) {
-        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
-        if (fecha->isEnabled())
-            fecha->setFocus();
-        return;
-    }
     TQorDatosRecibo r;
     r.IdRecibo = -1;
     r.Fecha = QDateTime(fecha->date(), QTime(0, 0));
@@ -322,14 +316,8 @@ void TFGCobros::cbAccionPagoChange() { pnlDetallesPago->setVisible(cbAccionPago-
 
 void TFGCobros::tbAceptarClick()
 {
-    if (!HRegistros)
+    if (!HRegistros || !fecha->LeerAlGuardar())
         return;
-    if (!fecha->LeerTexto()) {
-        MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
-        if (fecha->isEnabled())
-            fecha->setFocus();
-        return;
-    }
     const int accion = cbAccionPago->currentIndex() >= 0 ? cbAccionPago->GetId() : -1;
     if (accion == -1) {
         MostrarNotificacion(QStringLiteral("Debe de seleccionar una accion a realizar"));

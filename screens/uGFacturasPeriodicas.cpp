@@ -52,6 +52,7 @@ QGroupBox *GrupoConFecha(QWidget *padre, const char *nombre, const QString &titu
     capa->setContentsMargins(6, 2, 6, 2);
     casilla = ControlNombrado<QCheckBox>(grupo, nombreCasilla);
     fecha = ControlNombrado<TQorCajaFecha>(grupo, nombreFecha);
+    fecha->setAccessibleName(titulo.trimmed());   // the group's title names it
     fecha->hide();
     capa->addWidget(casilla);
     capa->addWidget(fecha);
@@ -200,13 +201,11 @@ bool TFGFacturasPeriodicas::ComprobarDatosPropios()
         FallaComprobacion(QStringLiteral("Debe seleccionar una periodicidad"), periodicidad);
         return false;
     }
-    // Every date the document stores, each as shown.
-    for (TQorCajaFecha *f : {PestanyaCabecera->fecha, fecha_fin, fecha_autorizacion, fecha_vencimiento}) {
-        if (!f->LeerTexto()) {
-            FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, PestanyaCabecera->fecha);
-            return false;
-        }
-    }
+    // Every date the document stores, each as shown (the header's is read already).
+    const TQorDatosMaestroDetalle &d = GMaestroDetalle->Datos();
+    if (!FechaSegunInterruptor(finalizado->isChecked(), fecha_fin, d.DFecha_Fin) || !fecha_autorizacion->LeerAlGuardar() ||
+        !FechaSegunInterruptor(vencimiento->isChecked(), fecha_vencimiento, d.DFecha_Vencimiento))
+        return false;
     // A hidden or blank billing day is stored as "0".
     if (dia_remesa->isHidden() || dia_remesa->text().trimmed().isEmpty())
         dia_remesa->setText(QStringLiteral("0"));

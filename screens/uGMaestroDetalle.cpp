@@ -193,6 +193,14 @@ void TFGMaestroDetalle::ConectarPartes()
 
     connect(PanelLineas, &TQorPanelLineasDocumento::EliminarLineaPedida, this, &TFGMaestroDetalle::EliminarLineaClick);
     connect(pgcCabeceraMaestroDetalle, &QTabWidget::currentChanged, this, &TFGMaestroDetalle::CambioPestanyaCabecera);
+    // The button that switches between the header and the picker offers the
+    // other one, however the page came forward (a date box refused by a save
+    // brings the header back itself).
+    connect(pgcMaestroDetalle, &QTabWidget::currentChanged, this, [this] {
+        const bool cabecera = pgcMaestroDetalle->currentWidget() == tbsCabeceraMaestroDetalle;
+        tbBuscar->setVisible(cabecera);
+        tbDatosMaestroDetalle->setVisible(!cabecera);
+    });
 }
 
 // ----------------------------------------------------------------- set-up --
@@ -389,10 +397,8 @@ void TFGMaestroDetalle::tbAceptarClick()
         FallaComprobacion(descripcion_.TextoSinCliente, cabecera.cliente_nombre);
         return;
     }
-    if (!cabecera.fecha->LeerTexto()) {
-        FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, cabecera.fecha);
+    if (!cabecera.fecha->LeerAlGuardar())
         return;
-    }
     if (!ComprobarDatosPropios())
         return;
     if (GMaestroDetalle->IId.IValor <= 0)
@@ -421,14 +427,22 @@ void TFGMaestroDetalle::tbAceptarClick()
     CerrarFrame();
 }
 
+bool TFGMaestroDetalle::FechaSegunInterruptor(bool encendido, TQorCajaFecha *caja, const TQorCampo &campo)
+{
+    if (encendido)
+        return caja->LeerAlGuardar();
+    // Put back quietly: a change of date would rebuild what follows the dates.
+    const QSignalBlocker bloqueo(caja);
+    caja->setDate(campo.DValorDefault);
+    return true;
+}
+
 bool TFGMaestroDetalle::PasarCabeceraAlDocumento()
 {
     const TQorPestanyaCabeceraDocumento &cabecera = *PestanyaCabecera;
     // Nothing goes on (saved, printed, paid) with a date other than the one shown.
-    if (!cabecera.fecha->LeerTexto()) {
-        FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, cabecera.fecha);
+    if (!cabecera.fecha->LeerAlGuardar())
         return false;
-    }
     // The number of diners is a whole number or the save stops.
     bool esNumero = false;
     const int numeroComensales = cabecera.comensales->text().trimmed().toInt(&esNumero);

@@ -23,7 +23,9 @@ class QLabel;
 class QTabWidget;
 class QToolButton;
 class IQorSelectorLineas;
+class TQorCajaFecha;
 class TQorCargaComboBox;
+struct TQorCampo;
 class TQorDatosProvision;
 class TQorGMaestroDetalle;
 class TQorPanelLineasDocumento;
@@ -123,6 +125,10 @@ protected:
 
     // Shows a check's failure: notification, header tab forward, focus.
     void FallaComprobacion(const QString &texto, QWidget *control);
+    // A date shown only while its switch is on ("Finalizado", "Vencimiento"...):
+    // on, it is read as any date of a save (LeerAlGuardar); off, it is not
+    // looked at, and what it stores is the field's default.
+    static bool FechaSegunInterruptor(bool encendido, TQorCajaFecha *caja, const TQorCampo &campo);
     void ImprimirTicketRecibosClick();
     void Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion);
 

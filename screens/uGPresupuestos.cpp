@@ -35,9 +35,12 @@ TQorDescripcionDocumento DescripcionPresupuesto()
     return d;
 }
 
-TQorCajaFecha *Fecha(QWidget *padre, const char *nombre)
+// A date beside its switch, hidden until the switch shows it; named after the
+// switch, the words the user reads beside it.
+TQorCajaFecha *Fecha(QWidget *padre, const char *nombre, const QString &interruptor)
 {
     auto *fecha = ControlNombrado<TQorCajaFecha>(padre, nombre);
+    fecha->setAccessibleName(interruptor);
     fecha->hide();
     return fecha;
 }
@@ -60,10 +63,10 @@ QList<QWidget *> TFGPresupuestos::CrearControlesPropios(QWidget *padre, QGridLay
     auto *capa = new QHBoxLayout(estado);
     capa->setContentsMargins(0, 0, 0, 0);
     autorizado = ControlNombrado<TQorComboBox>(estado, "autorizado");
-    fecha_autorizacion = Fecha(estado, "fecha_autorizacion");
+    fecha_autorizacion = Fecha(estado, "fecha_autorizacion", QStringLiteral("Autorizado"));
     finalizado = ControlNombrado<QCheckBox>(estado, "finalizado");
     finalizado->setText(QStringLiteral("Finalizado"));
-    fecha_fin = Fecha(estado, "fecha_fin");
+    fecha_fin = Fecha(estado, "fecha_fin", QStringLiteral("Finalizado"));
     capa->addWidget(EtiquetaDocumento(estado, QStringLiteral("Autorizado"), autorizado));
     capa->addWidget(autorizado);
     capa->addWidget(fecha_autorizacion);
@@ -116,13 +119,9 @@ void TFGPresupuestos::finalizadoClick()
 
 bool TFGPresupuestos::ComprobarDatosPropios()
 {
-    for (TQorCajaFecha *f : {fecha_autorizacion, fecha_fin}) {
-        if (!f->LeerTexto()) {
-            FallaComprobacion(TQorCajaFecha::kTextoFechaNoValida, PestanyaCabecera->fecha);
-            return false;
-        }
-    }
-    return true;
+    const TQorDatosMaestroDetalle &d = GMaestroDetalle->Datos();
+    return FechaSegunInterruptor(autorizado->GetId() != 0, fecha_autorizacion, d.DFecha_Autorizacion) &&
+           FechaSegunInterruptor(finalizado->isChecked(), fecha_fin, d.DFecha_Fin);
 }
 
 void TFGPresupuestos::PasarControlesPropiosAlDocumento(TQorGMaestroDetalle &documento)

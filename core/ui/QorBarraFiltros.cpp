@@ -109,9 +109,14 @@ TQorGrupoFecha TQorBarraFiltros::GrupoFecha(bool conDesde)
     g.Casilla->setChecked(true);
     capa->addWidget(g.Casilla);
     const auto picker = [&](const char *nombre, const QString &titulo) {
-        if (conDesde)
-            capa->addWidget(new QLabel(titulo, g.Grupo));
         auto *d = ControlNombrado<TQorCajaFecha>(g.Grupo, nombre);
+        if (conDesde) {
+            auto *etiqueta = new QLabel(titulo, g.Grupo);
+            etiqueta->setBuddy(d);
+            capa->addWidget(etiqueta);
+        } else {
+            d->setAccessibleName(QStringLiteral("Fecha"));   // alone in the group, named by it
+        }
         capa->addWidget(d);
         Vigilar(d, TQorEfectoFiltro::Consulta, TQorAlQuitarFiltros::Conservar);
         return d;

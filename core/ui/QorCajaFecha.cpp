@@ -9,8 +9,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -58,14 +60,31 @@ bool SoloUnMomento(Qt::FocusReason razon)
     return razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason;
 }
 
-// The part of dd/mm/aaaa at a position of the text.
 enum class Parte { Dia, Mes, Anyo };
 
-Parte ParteEn(int posicion)
+// The part of a date's text at a position (of the character there, or of a
+// cursor): the separators before it tell, in the box's own dd/mm/aaaa and in
+// what is typed ("10/3", "1/2/26") alike.
+Parte ParteEn(const QString &texto, int posicion)
 {
-    if (posicion <= 2)
-        return Parte::Dia;
-    return posicion <= 5 ? Parte::Mes : Parte::Anyo;
+    int separadores = 0;
+    for (int i = 0; i < qMin(posicion, int(texto.size())); ++i)
+        if (!texto.at(i).isDigit())
+            ++separadores;
+    return static_cast<Parte>(qMin(separadores, 2));
+}
+
+// Where a part begins and ends in the box's own text (dd/mm/aaaa).
+QPair<int, int> Tramo(const QString &texto, Parte parte)
+{
+    const int primera = texto.indexOf(QLatin1Char('/'));
+    const int segunda = texto.indexOf(QLatin1Char('/'), primera + 1);
+    switch (parte) {
+    case Parte::Dia: return {0, primera};
+    case Parte::Mes: return {primera + 1, segunda};
+    case Parte::Anyo: break;
+    }
+    return {segunda + 1, int(texto.size())};
 }
 
 QDate Avanzar(const QDate &fecha, Parte parte, int pasos)
@@ -99,6 +118,28 @@ void MostrarEnPantalla(QWidget *control, const QString &texto)
 {
     if (!EnSuPantalla(control, [&](auto &pantalla) { pantalla.MostrarNotificacion(texto); }))
         QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control);
+}
+
+// A control on a tab page behind another comes forward, with the pages that hold it.
+void TraerAlFrente(QWidget *control)
+{
+    for (QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *pila = w->parentWidget();
+        auto *pestanyas = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
+        if (pestanyas && pestanyas->indexOf(w) >= 0)
+            pestanyas->setCurrentWidget(w);
+    }
+}
+
+// A label's text as the user reads it: no mnemonic marks, no closing colon.
+QString TextoLeido(QString texto)
+{
+    texto.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    texto.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    texto = texto.trimmed();
+    if (texto.endsWith(QLatin1Char(':')))
+        texto.chop(1);
+    return texto.trimmed();
 }
 
 // Closes the strip when it still shows that notice; another one stays.
@@ -194,6 +235,34 @@ QString TQorCajaFecha::AvisoTextoNoFecha() const
         .arg(edicion_->text(), FechaCortaATexto(fecha_));
 }
 
+bool TQorCajaFecha::LeerAlGuardar()
+{
+    if (LeerTexto())
+        return true;
+    const QString nombre = Nombre();
+    const QString texto =
+        nombre.isEmpty() ? kTextoFechaNoValida : QStringLiteral("%1 (%2)").arg(kTextoFechaNoValida, nombre);
+    TraerAlFrente(this);
+    if (isEnabled())
+        edicion_->setFocus(Qt::OtherFocusReason);
+    // Said now, as the save's other refusals are; it goes once the text is corrected.
+    avisoPendiente_.clear();
+    aviso_ = texto;
+    MostrarEnPantalla(this, texto);
+    return false;
+}
+
+QString TQorCajaFecha::Nombre() const
+{
+    if (!accessibleName().isEmpty())
+        return accessibleName();
+    const auto etiquetas = window()->findChildren<QLabel *>();
+    for (const QLabel *etiqueta : etiquetas)
+        if (etiqueta->buddy() == this || etiqueta->buddy() == edicion_)
+            return TextoLeido(etiqueta->text());
+    return {};
+}
+
 bool TQorCajaFecha::LeerOAvisar()
 {
     if (LeerTexto())
@@ -206,6 +275,8 @@ void TQorCajaFecha::MostrarFecha()
 {
     edicion_->setText(FechaCortaATexto(fecha_));
     reemplazar_ = true;
+    parteElegida_ = false;
+    inicioTecleo_ = -1;
     RetirarAviso();
 }
 
@@ -225,8 +296,11 @@ bool TQorCajaFecha::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::FocusIn:
         // Coming in, or back after leaving: a digit starts a new date while
         // the box shows its own; a text left to correct is edited as it is.
-        if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason()))
+        if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason())) {
             reemplazar_ = MuestraSuFecha();
+            parteElegida_ = false;
+            inicioTecleo_ = -1;
+        }
         break;
     case QEvent::FocusOut:
         if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason()))
@@ -234,8 +308,10 @@ bool TQorCajaFecha::eventFilter(QObject *objeto, QEvent *evento)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // A click into the box, wherever it lands, as coming in.
+        // A click into the box as coming in, the part clicked picked.
         reemplazar_ = MuestraSuFecha();
+        parteElegida_ = true;
+        inicioTecleo_ = -1;
         break;
     default: break;
     }
@@ -267,15 +343,58 @@ bool TQorCajaFecha::Tecla(QKeyEvent *tecla)
     }
     if (EsTeclaDeEdicion(tecla->key())) {
         reemplazar_ = false;
+        inicioTecleo_ = -1;
+        return false;
+    }
+    if (isReadOnly())
+        return false;
+    if (tecla->matches(QKeySequence::Paste)) {
+        // A paste over the box's own date is a new date, as typing one is.
+        if (reemplazar_)
+            edicion_->selectAll();
+        reemplazar_ = false;
+        inicioTecleo_ = -1;
         return false;
     }
     const QChar caracter = CaracterTecleado(*tecla);
-    if (reemplazar_ && caracter.isDigit() && caracter.unicode() < 128 && !isReadOnly()) {
-        // A new date over the whole text, wherever the cursor or the selection was.
-        edicion_->selectAll();
-        reemplazar_ = false;
+    const bool cifra = caracter.isDigit() && caracter.unicode() < 128;
+    if (reemplazar_ && cifra) {
+        EmpezarTecleo();
+    } else if (inicioTecleo_ >= 0 && !cifra && caracter.isPrint()) {
+        // A separator after the digits typed over a part: they begin a whole date.
+        const QString tecleado = edicion_->text().mid(inicioTecleo_, edicion_->cursorPosition() - inicioTecleo_);
+        inicioTecleo_ = -1;
+        edicion_->setText(tecleado);
+    } else if (tecla->modifiers() & Qt::ControlModifier) {
+        inicioTecleo_ = -1;   // undo, cut...: what follows is plain text
     }
     return false;
+}
+
+void TQorCajaFecha::EmpezarTecleo()
+{
+    reemplazar_ = false;
+    const QString texto = edicion_->text();
+    // The parts the selection touches (all of them when it is the whole
+    // text), else the part the user put the cursor in, else the whole text.
+    Parte primera = Parte::Dia;
+    Parte ultima = Parte::Anyo;
+    if (edicion_->hasSelectedText()) {
+        int desde = edicion_->selectionStart();
+        int hasta = edicion_->selectionEnd() - 1;
+        while (desde < hasta && !texto.at(desde).isDigit())
+            ++desde;
+        while (hasta > desde && !texto.at(hasta).isDigit())
+            --hasta;
+        primera = ParteEn(texto, desde);
+        ultima = ParteEn(texto, hasta);
+    } else if (parteElegida_) {
+        primera = ultima = ParteEn(texto, edicion_->cursorPosition());
+    }
+    const int inicio = Tramo(texto, primera).first;
+    inicioTecleo_ = inicio;
+    // The digit typed replaces the selection, and the next go on after it.
+    edicion_->setSelection(inicio, Tramo(texto, ultima).second - inicio);
 }
 
 void TQorCajaFecha::Paso(int pasos)
@@ -283,24 +402,26 @@ void TQorCajaFecha::Paso(int pasos)
     if (isReadOnly() || pasos == 0)
         return;
     const bool suFecha = MuestraSuFecha();
-    if (!LeerOAvisar())
-        return;
     const bool seleccion = edicion_->hasSelectedText();
     const int inicio = seleccion ? edicion_->selectionStart() : edicion_->cursorPosition();
     const int largo = edicion_->selectedText().size();
-    // A date just read from what was typed steps by days.
-    const Parte parte = suFecha ? ParteEn(inicio) : Parte::Dia;
+    // The part the cursor is in, in what is typed as well: it is read first.
+    const Parte parte = ParteEn(edicion_->text(), inicio);
+    if (!LeerOAvisar())
+        return;
     const QDate nueva = Avanzar(fecha_, parte, pasos);
     if (nueva.year() < kPrimerAnyo || nueva.year() > kUltimoAnyo)
         return;
     setDate(nueva);
-    // The cursor stays in the same part, for the next step.
+    // The cursor stays in the same part, for the next step or the digits
+    // typed over it.
     if (!suFecha)
-        edicion_->setCursorPosition(0);
+        edicion_->setCursorPosition(Tramo(edicion_->text(), parte).second);
     else if (seleccion)
         edicion_->setSelection(inicio, largo);
     else
         edicion_->setCursorPosition(inicio);
+    parteElegida_ = true;
 }
 
 void TQorCajaFecha::wheelEvent(QWheelEvent *evento)

@@ -5,24 +5,37 @@
 // There is one way in: the text. What is typed is read as a whole date, with
 // the grammar the whole program shares (TextoAFecha: d/m/aaaa, d/m/aa, d/m
 // and a day alone, completed from the box's date), when Enter is pressed,
-// when the box is left and when a save or an accept asks (LeerTexto); until
-// then the box's date is the one it had.
-// - While the box shows its own date, the first digit typed starts a new
-//   date over the whole text, as typing into a spreadsheet cell replaces it,
-//   however the user got in (Tab, Shift+Tab, a click anywhere, a double
-//   click, Ctrl+A): a click in the day and "10" is the 10th of the box's
-//   month. After that first key, or after Backspace, Delete, Home, End or the
-//   side arrows, the text is edited as plain text; a paste replaces the
-//   selection.
+// when the box is left and when a save or an accept asks (LeerTexto,
+// LeerAlGuardar); until then the box's date is the one it had.
+// - While the box shows its own date, digits typed replace the part of the
+//   date the user picked, in place, as a date picker does: the part (or
+//   parts) selected by a double click or a drag, or the part a single click
+//   left the cursor in; the whole text when all of it is selected (Tab,
+//   Shift+Tab, Ctrl+A, a triple click) or when the user picked nothing (the
+//   focus given by the program, after Enter). Double click on "2026" of
+//   14/12/2026 and "24" shows 14/12/24, read as 14/12/2024; a click in the
+//   month and "1" shows 14/1/2026 until it is read. Digits over the whole
+//   text are a day of the box's month.
+// - A character other than a digit typed after those digits (a separator)
+//   makes what was typed the start of a whole date over the whole text: a
+//   click in the year and "1/3/26" is the 1st of March 2026.
+// - A paste while the box shows its own date replaces the whole text. After
+//   Backspace, Delete, Home, End or the side arrows the text is edited as
+//   plain text, and a paste replaces the selection.
 // - A text that is no date (impossible, unfinished, holding a letter, or out
 //   of the years a database keeps) is never made into another date: it stays
 //   shown as typed with a calm notice in the screen's strip, every save or
 //   accept refuses while it is shown, and Esc gives the box's date back. The
 //   notice goes as soon as the text is corrected or the date changes.
 // - The arrows up and down, the wheel and the calendar step (or choose) from
-//   the date the text reads as; the arrows step the part of the date the
-//   cursor is in (the day after Tab). The wheel changes the box only while it
-//   has the focus; elsewhere it scrolls the page (QorRuedaConFoco.h).
+//   the date the text reads as; the arrows and the wheel step the part of the
+//   date the cursor is in (the day after Tab), in what is typed as well
+//   (read first). The wheel changes the box only while it has the focus;
+//   elsewhere it scrolls the page (QorRuedaConFoco.h).
+// - A save or an accept reads each box it stores with LeerAlGuardar: a box
+//   whose text is no date stops it, says so naming the box (its accessible
+//   name, else the text of its label) and takes the focus, its tab brought
+//   forward.
 
 #include <QDate>
 #include <QString>
@@ -58,6 +71,13 @@ public:
     // anything else stays shown, nothing is taken, and the answer is false,
     // every time it is asked. The saves and accepts ask it before date().
     bool LeerTexto();
+    // LeerTexto for a save or an accept: when the text is no date the save
+    // stops here, with the notice naming the box in its screen's strip, the
+    // box's tab brought forward and the focus in the box.
+    bool LeerAlGuardar();
+    // The box's name as the user sees it: its accessible name, else the text
+    // of the label that points to it; empty when it has neither.
+    QString Nombre() const;
     // True while the text shown is the box's date: nothing typed since.
     bool MuestraSuFecha() const;
     // The notice for the text shown when it is no date.
@@ -81,8 +101,9 @@ private:
     bool LeerOAvisar();
     void MostrarFecha();
     bool Tecla(QKeyEvent *tecla);
-    // Steps the date the text reads as: the part the cursor is in when the
-    // box shows its date, else the day.
+    // The first digit typed over the box's own date: selects what it replaces.
+    void EmpezarTecleo();
+    // Steps the date the text reads as, in the part the cursor is in.
     void Paso(int pasos);
     void AbrirCalendario();
     void ElegirEnCalendario(QDate fecha);
@@ -95,8 +116,14 @@ private:
     QToolButton *botonCalendario_;
     QFrame *emergente_ = nullptr;
     QCalendarWidget *calendario_ = nullptr;
-    // The next digit replaces the whole text (the box shows its own date).
+    // The box shows its own date and nothing was typed since: the next digit
+    // replaces what the user picked (EmpezarTecleo).
     bool reemplazar_ = true;
+    // The cursor was put in a part by the user (a click, a step), not left
+    // where the program put it.
+    bool parteElegida_ = false;
+    // Where the digits typed over a part begin; -1 when none are.
+    int inicioTecleo_ = -1;
     QString avisoPendiente_; // the notice raised, to be shown once the event in hand is over
     QString aviso_;          // the notice shown and not yet taken back
     int ruedaAcumulada_ = 0;

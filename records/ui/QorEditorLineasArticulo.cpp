@@ -38,7 +38,9 @@ void TQorEditorLineasArticulo::AnyadirFilaEditor(QVBoxLayout *capa, std::initial
 {
     auto *fila = new QHBoxLayout;
     for (const TQorCampoEditor &campo : campos) {
-        fila->addWidget(EtiquetaNombrada(this, campo.nombreEtiqueta, QString::fromUtf8(campo.titulo)));
+        QLabel *etiqueta = EtiquetaNombrada(this, campo.nombreEtiqueta, QString::fromUtf8(campo.titulo));
+        etiqueta->setBuddy(campo.control);   // the control's name in what is said of it
+        fila->addWidget(etiqueta);
         fila->addWidget(campo.control);
     }
     capa->addLayout(fila);

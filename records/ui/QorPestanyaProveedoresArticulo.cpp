@@ -118,11 +118,8 @@ void TQorPestanyaProveedoresArticulo::InsertarClick(bool modificar)
         return;
     }
     // The purchase date stored is the one shown, or none.
-    if (!fecha_compra->LeerTexto()) {
-        Avisar(TQorCajaFecha::kTextoFechaNoValida);
-        fecha_compra->setFocus();
+    if (!fecha_compra->LeerAlGuardar())
         return;
-    }
     if (!articulo_->InsertaActualizaProveedor(ref_proveedor->GetId(), codigo_proveedor->text(), impbase_proveedor->text(),
                                               impuesto_proveedor->text(), impiva_proveedor->text(),
                                               impneto_proveedor->text(), codigo_compra->text(), nombre->text(),

@@ -281,14 +281,7 @@ void TFGImpuestos::AplicarCambios()
 
 bool TFGImpuestos::FechasLeidas()
 {
-    for (TQorCajaFecha *f : {desdefecha, hastafecha}) {
-        if (!f->LeerTexto()) {
-            MostrarNotificacion(TQorCajaFecha::kTextoFechaNoValida);
-            f->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return desdefecha->LeerAlGuardar() && hastafecha->LeerAlGuardar();
 }
 
 void TFGImpuestos::Cancelar()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <ostream>
 
 enum class TEntradaFecha {
@@ -19,6 +20,7 @@ enum class TEntradaFecha {
     DobleClicDia,
     DobleClicMes,
     DobleClicAnyo,
+    ArrastreMes, // the mouse dragged over the month
     TripleClic,
     CtrlA,       // a click in the year, then Ctrl+A
     Tab,         // from the control before
@@ -34,6 +36,7 @@ inline const char *NombreEntrada(TEntradaFecha entrada)
     case TEntradaFecha::DobleClicDia: return "DobleClicDia";
     case TEntradaFecha::DobleClicMes: return "DobleClicMes";
     case TEntradaFecha::DobleClicAnyo: return "DobleClicAnyo";
+    case TEntradaFecha::ArrastreMes: return "ArrastreMes";
     case TEntradaFecha::TripleClic: return "TripleClic";
     case TEntradaFecha::CtrlA: return "CtrlA";
     case TEntradaFecha::Tab: return "Tab";
@@ -43,17 +46,80 @@ inline const char *NombreEntrada(TEntradaFecha entrada)
 }
 
 inline const TEntradaFecha kTodasLasEntradas[] = {
-    TEntradaFecha::ClicDia,       TEntradaFecha::ClicMes,    TEntradaFecha::ClicAnyo, TEntradaFecha::DobleClicDia,
-    TEntradaFecha::DobleClicMes,  TEntradaFecha::DobleClicAnyo, TEntradaFecha::TripleClic, TEntradaFecha::CtrlA,
-    TEntradaFecha::Tab,           TEntradaFecha::ShiftTab,
+    TEntradaFecha::ClicDia,      TEntradaFecha::ClicMes,       TEntradaFecha::ClicAnyo,    TEntradaFecha::DobleClicDia,
+    TEntradaFecha::DobleClicMes, TEntradaFecha::DobleClicAnyo, TEntradaFecha::ArrastreMes, TEntradaFecha::TripleClic,
+    TEntradaFecha::CtrlA,        TEntradaFecha::Tab,           TEntradaFecha::ShiftTab,
 };
 
-// Selects the whole text once in: the paste that follows replaces all of it.
-inline bool SeleccionaTodo(TEntradaFecha entrada)
+// The part of the date an entry picks, which digits typed next replace.
+enum class TParteFecha { Dia, Mes, Anyo, Todo };
+
+inline TParteFecha ParteQueElige(TEntradaFecha entrada)
 {
-    return entrada == TEntradaFecha::TripleClic || entrada == TEntradaFecha::CtrlA || entrada == TEntradaFecha::Tab ||
-           entrada == TEntradaFecha::ShiftTab;
+    switch (entrada) {
+    case TEntradaFecha::ClicDia:
+    case TEntradaFecha::DobleClicDia: return TParteFecha::Dia;
+    case TEntradaFecha::ClicMes:
+    case TEntradaFecha::DobleClicMes:
+    case TEntradaFecha::ArrastreMes: return TParteFecha::Mes;
+    case TEntradaFecha::ClicAnyo:
+    case TEntradaFecha::DobleClicAnyo: return TParteFecha::Anyo;
+    default: return TParteFecha::Todo;
+    }
 }
+
+// The box's date in the tables below.
+inline const QDate kFechaDeLaCajaDePrueba(2026, 12, 14);
+
+// A text typed or pasted after an entry into a box showing 14/12/2026, and
+// the date read of it for each part the entry picked (invalid: refused).
+struct TTextoFecha {
+    const char *nombre;
+    const char *texto;
+    bool pegado;
+    QDate enDia, enMes, enAnyo, enTodo;
+
+    QDate Leida(TParteFecha parte) const
+    {
+        switch (parte) {
+        case TParteFecha::Dia: return enDia;
+        case TParteFecha::Mes: return enMes;
+        case TParteFecha::Anyo: return enAnyo;
+        case TParteFecha::Todo: break;
+        }
+        return enTodo;
+    }
+    // What the box shows before it is read: digits alone in place of the
+    // part picked; anything else (a separator, a paste) as the whole text.
+    QString Mostrado(TParteFecha parte) const
+    {
+        const QString t = QString::fromLatin1(texto);
+        const bool soloCifras = !pegado && !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+        if (!soloCifras)
+            return t;
+        switch (parte) {
+        case TParteFecha::Dia: return t + QStringLiteral("/12/2026");
+        case TParteFecha::Mes: return QStringLiteral("14/%1/2026").arg(t);
+        case TParteFecha::Anyo: return QStringLiteral("14/12/") + t;
+        case TParteFecha::Todo: break;
+        }
+        return t;
+    }
+};
+
+// A part's digits, whole dates (with the two-digit year), a date that cannot
+// be, typed and pasted.
+inline const TTextoFecha kTextosFecha[] = {
+    {"Once", "11", false, {2026, 12, 11}, {2026, 11, 14}, {2011, 12, 14}, {2026, 12, 11}},
+    {"Veinticuatro", "24", false, {2026, 12, 24}, {}, {2024, 12, 14}, {2026, 12, 24}},
+    {"AnyoEntero", "2025", false, {}, {}, {2025, 12, 14}, {}},
+    {"FechaEntera", "13/11/2025", false, {2025, 11, 13}, {2025, 11, 13}, {2025, 11, 13}, {2025, 11, 13}},
+    {"AnyoDeDosCifras", "1/3/26", false, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}},
+    {"TreintaYUnoDeFebrero", "31/02/2026", false, {}, {}, {}, {}},
+    {"LetraOPorCero", "1O/11/2025", false, {}, {}, {}, {}},
+    {"PegadaEntera", "1/3/26", true, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}},
+    {"PegadaImposible", "31/02/2026", true, {}, {}, {}, {}},
+};
 
 // A point of the box's text where a click puts the cursor at `posicion`.
 inline QPoint PuntoEnPosicion(QLineEdit *edicion, int posicion)
@@ -83,6 +149,13 @@ inline void EntrarEnLaFecha(TQorCajaFecha *caja, TEntradaFecha entrada)
     case TEntradaFecha::DobleClicDia:
     case TEntradaFecha::DobleClicMes:
     case TEntradaFecha::DobleClicAnyo: QTest::mouseDClick(edicion, Qt::LeftButton, {}, parte(entrada)); break;
+    case TEntradaFecha::ArrastreMes:
+        // Pressed before the month, dragged to its end.
+        QTest::mousePress(edicion, Qt::LeftButton, {}, PuntoEnPosicion(edicion, 3));
+        QTest::mouseMove(edicion, PuntoEnPosicion(edicion, 4));
+        QTest::mouseMove(edicion, PuntoEnPosicion(edicion, 5));
+        QTest::mouseRelease(edicion, Qt::LeftButton, {}, PuntoEnPosicion(edicion, 5));
+        break;
     case TEntradaFecha::TripleClic:
         QTest::mouseDClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));
         QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));

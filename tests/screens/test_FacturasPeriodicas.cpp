@@ -73,6 +73,14 @@ protected:
         ElegirTercero(pagina, Cliente, QStringLiteral("Ana Pérez"));
     }
 
+    // A whole date typed over the box's text (Ctrl+A), as a user does.
+    static void TeclearFecha(TQorCajaFecha *caja, const char *texto)
+    {
+        EntrarEnLaFecha(caja, TEntradaFecha::CtrlA);
+        ASSERT_EQ(QApplication::focusWidget(), caja->lineEdit()) << caja->objectName().toStdString();
+        TeclearEnElFoco(QString::fromLatin1(texto));
+    }
+
     static void LineaTecleada(TFGFacturasPeriodicas *pagina)
     {
         pagina->PanelLineas->InsertarLinea->trigger();
@@ -144,46 +152,95 @@ TEST_P(FacturasPeriodicas, ElGuardadoPideEmpresaClienteYPeriodicidad)
 }
 
 // Every date the recurring invoice stores is read as shown when it is saved:
-// a text that is no date in "Fecha alta" or the due date refuses every save;
-// the dates typed are the ones stored.
+// a text that is no date in "Fecha alta", "Finalizada" or "Vencimiento"
+// refuses every save, naming that box and taking the focus to it; the dates
+// typed are the ones stored.
 TEST_P(FacturasPeriodicas, CadaFechaSeLeeAlGuardarYLaQueNoEsFechaLoRehusa)
 {
     Periodicidades();
-    const auto teclear = [](TQorCajaFecha *caja, const char *texto) {
-        EntrarEnLaFecha(caja, TEntradaFecha::CtrlA);
-        ASSERT_EQ(QApplication::focusWidget(), caja->lineEdit()) << caja->objectName().toStdString();
-        TeclearEnElFoco(QString::fromLatin1(texto));
-    };
-    for (const char *nombre : {"fecha_autorizacion", "fecha_vencimiento"}) {
-        SCOPED_TRACE(nombre);
+    const struct {
+        const char *nombre;
+        const char *etiqueta;
+        const char *valida;
+    } cajas[] = {{"fecha_autorizacion", "Fecha alta", "1/2/26"},
+                 {"fecha_fin", "Finalizada", "30/6/27"},
+                 {"fecha_vencimiento", "Vencimiento", "31/12/26"}};
+    for (const auto &c : cajas) {
+        SCOPED_TRACE(c.nombre);
         QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
         ASSERT_TRUE(pagina);
         pagina->periodicidad->PosicionaEnRegistro(1);
         ElegirCliente(pagina);
         LineaTecleada(pagina);
         EnPantalla();
+        pagina->finalizado->click();
         pagina->vencimiento->click();
-        teclear(pagina->fecha_autorizacion, "1/2/26");
-        teclear(pagina->fecha_vencimiento, "31/12/26");
-        auto *caja = pagina->findChild<TQorCajaFecha *>(QLatin1String(nombre));
-        teclear(caja, "31/02/2026");
+        for (const auto &otra : cajas)
+            TeclearFecha(pagina->findChild<TQorCajaFecha *>(QLatin1String(otra.nombre)), otra.valida);
+        auto *caja = pagina->findChild<TQorCajaFecha *>(QLatin1String(c.nombre));
+        TeclearFecha(caja, "31/02/2026");
+        pagina->PestanyaCabecera->descripcion_cabecera->setFocus();
         for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
             QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
             Procesar();
             ASSERT_TRUE(pagina);
-            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida")) << vez;
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida (%1)").arg(c.etiqueta));
+            EXPECT_EQ(QApplication::focusWidget(), caja->lineEdit());
             EXPECT_EQ(caja->text(), QStringLiteral("31/02/2026"));
             EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_periodicas")), QStringLiteral("0"));
         }
-        teclear(caja, caja == pagina->fecha_autorizacion ? "1/2/26" : "31/12/26");
+        TeclearFecha(caja, c.valida);
         QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
         Procesar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
         TQorQuery q(Conexion());
-        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha_autorizacion, fecha_vencimiento FROM facturas_periodicas")));
+        ASSERT_TRUE(q.EjecutaOpen(
+            QStringLiteral("SELECT fecha_autorizacion, fecha_fin, fecha_vencimiento FROM facturas_periodicas")));
         EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_autorizacion")).AsDate(), QDate(2026, 2, 1));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_fin")).AsDate(), QDate(2027, 6, 30));
         EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_vencimiento")).AsDate(), QDate(2026, 12, 31));
+        Ejecutar("DELETE FROM facturas_periodicas_lineas");
+        Ejecutar("DELETE FROM facturas_periodicas");
+    }
+}
+
+// A date whose box is off ("Finalizada", "Vencimiento" unticked, hidden) is
+// not read: a text left in it that is no date stops nothing, and what it
+// stores is the document's default, today; never ticked, the same.
+TEST_P(FacturasPeriodicas, UnaFechaConSuCasillaQuitadaNoSeLeeYGuardaLaDeHoy)
+{
+    Periodicidades();
+    for (const bool marcadasYQuitadas : {true, false}) {
+        SCOPED_TRACE(marcadasYQuitadas);
+        QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
+        ASSERT_TRUE(pagina);
+        pagina->periodicidad->PosicionaEnRegistro(1);
+        ElegirCliente(pagina);
+        LineaTecleada(pagina);
+        EnPantalla();
+        if (marcadasYQuitadas) {
+            for (QCheckBox *casilla : {pagina->finalizado, pagina->vencimiento})
+                casilla->click();
+            for (TQorCajaFecha *caja : {pagina->fecha_fin, pagina->fecha_vencimiento})
+                TeclearFecha(caja, "31/02/2026");
+            for (QCheckBox *casilla : {pagina->finalizado, pagina->vencimiento})
+                casilla->click();
+        }
+        EXPECT_TRUE(pagina->fecha_fin->isHidden());
+        EXPECT_TRUE(pagina->fecha_vencimiento->isHidden());
+        QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral(
+            "SELECT finalizado, fecha_fin, vencimiento, fecha_vencimiento FROM facturas_periodicas")));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("finalizado")).AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("vencimiento")).AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_fin")).AsDate(), QDate::currentDate());
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha_vencimiento")).AsDate(), QDate::currentDate());
         Ejecutar("DELETE FROM facturas_periodicas_lineas");
         Ejecutar("DELETE FROM facturas_periodicas");
     }

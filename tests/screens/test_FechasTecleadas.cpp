@@ -1,10 +1,12 @@
 // A date typed or pasted into a date box, however the user got into it (a
-// click in the day, the month or the year, a double or triple click, Ctrl+A,
-// Tab, Shift+Tab): on a sales invoice's "Fecha" it is read as a whole date
-// when "Aceptar" saves, stored as it reads and shown so when the invoice is
-// opened again; a text that is no date stays shown as typed and every save
-// refuses it, never storing another date. On the invoice list's "Desde" the
-// date read is the one the list asks for.
+// click in the day, the month or the year, a double click on one of them, a
+// drag over the month, a triple click, Ctrl+A, Tab, Shift+Tab): on a sales
+// invoice's "Fecha", digits alone replace the part picked (the whole date when
+// all of it was selected), a date with separators or a paste is the whole
+// date; "Aceptar" stores it as read and it is shown so when the invoice is
+// opened again. A text that is no date stays shown as typed and every save
+// refuses it, naming the box, never storing another date. On the invoice
+// list's "Desde" the date read is the one the list asks for.
 
 #include "EntradaFechaDePrueba.h"
 #include "FacturasDePrueba.h"
@@ -23,34 +25,8 @@
 
 namespace {
 
-const QDate kFechaDeLaCaja(2026, 12, 14);
-
-// What is typed (or pasted) and what comes of it once read.
-struct CasoTexto {
-    const char *nombre;
-    const char *texto;
-    bool pegado;
-    QDate leida;           // invalid: no date, refused
-    const char *mostrada;  // shown once read ("" for what was typed)
-};
-
-const CasoTexto kTextos[] = {
-    {"FechaEntera", "13/11/2025", false, QDate(2025, 11, 13), "13/11/2025"},
-    {"AnyoDeDosCifras", "1/2/26", false, QDate(2026, 2, 1), "01/02/2026"},
-    {"DiaSolo", "10", false, QDate(2026, 12, 10), "10/12/2026"},
-    {"TreintaYUnoDeFebrero", "31/02/2026", false, {}, ""},
-    {"LetraOPorCero", "1O/11/2025", false, {}, ""},
-    {"PegadaImposible", "31/02/2026", true, {}, ""},
-    {"PegadaEntera", "13/11/2025", true, QDate(2025, 11, 13), "13/11/2025"},
-};
-
-// What a text gives after an entry: typed, the first digit starts a new date
-// wherever the user got in; pasted, it replaces the selection, so only over
-// the whole text is it the date pasted (into a part it makes no date).
-QDate LeidaTras(const CasoTexto &texto, TEntradaFecha entrada)
-{
-    return texto.pegado && !SeleccionaTodo(entrada) ? QDate() : texto.leida;
-}
+const QDate kFechaDeLaCaja = kFechaDeLaCajaDePrueba;
+const QString kRechazoFecha = QStringLiteral("La fecha introducida no es válida (Fecha)");
 
 class FechaTecleadaFactura : public PruebaPantallasDocumentos {
 protected:
@@ -88,7 +64,8 @@ protected:
     void ProbarEntrada(TEntradaFecha entrada)
     {
         cliente_ = InsertarCliente(QStringLiteral("Casa Pepe"));
-        for (const CasoTexto &caso : kTextos) {
+        const TParteFecha parte = ParteQueElige(entrada);
+        for (const TTextoFecha &caso : kTextosFecha) {
             SCOPED_TRACE(caso.nombre);
             QPointer<TFGFacturas> pagina = FacturaNueva();
             ASSERT_TRUE(pagina);
@@ -102,28 +79,25 @@ protected:
             else
                 TeclearEnElFoco(QString::fromLatin1(caso.texto));
             const QString tecleado = fecha->text();
+            EXPECT_EQ(tecleado, caso.Mostrado(parte));
             PulsarAceptar(pagina);
 
-            const QDate leida = LeidaTras(caso, entrada);
+            const QDate leida = caso.Leida(parte);
             if (leida.isValid()) {
                 // Stored as read, and shown so when opened again.
                 ASSERT_FALSE(pagina) << Notificacion(pagina).toStdString();
                 EXPECT_EQ(FechaGuardada(Devuelto.IdRegistro), leida);
                 QPointer<TFGFacturas> otra = Abrir(Devuelto.IdRegistro);
                 ASSERT_TRUE(otra);
-                EXPECT_EQ(otra->PestanyaCabecera->fecha->text(), QString::fromLatin1(caso.mostrada));
+                EXPECT_EQ(otra->PestanyaCabecera->fecha->text(), leida.toString(QStringLiteral("dd/MM/yyyy")));
                 CerrarPaginas();
                 continue;
             }
             // Refused, shown as typed, nothing stored; and again on the next click.
             ASSERT_TRUE(pagina);
-            if (caso.pegado)
-                EXPECT_TRUE(tecleado.contains(QString::fromLatin1(caso.texto))) << tecleado.toStdString();
-            else
-                EXPECT_EQ(tecleado, QString::fromLatin1(caso.texto));
             for (int vez = 1; vez <= 2; ++vez) {
                 SCOPED_TRACE(vez);
-                EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+                EXPECT_EQ(Notificacion(pagina), kRechazoFecha);
                 EXPECT_EQ(fecha->text(), tecleado);
                 EXPECT_EQ(fecha->date(), kFechaDeLaCaja);
                 EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), facturas);
@@ -158,6 +132,7 @@ TEST_P(FechaTecleadaFactura, ClicEnElAnyo) { ProbarEntrada(TEntradaFecha::ClicAn
 TEST_P(FechaTecleadaFactura, DobleClicEnElDia) { ProbarEntrada(TEntradaFecha::DobleClicDia); }
 TEST_P(FechaTecleadaFactura, DobleClicEnElMes) { ProbarEntrada(TEntradaFecha::DobleClicMes); }
 TEST_P(FechaTecleadaFactura, DobleClicEnElAnyo) { ProbarEntrada(TEntradaFecha::DobleClicAnyo); }
+TEST_P(FechaTecleadaFactura, ArrastreSobreElMes) { ProbarEntrada(TEntradaFecha::ArrastreMes); }
 TEST_P(FechaTecleadaFactura, TripleClic) { ProbarEntrada(TEntradaFecha::TripleClic); }
 TEST_P(FechaTecleadaFactura, CtrlA) { ProbarEntrada(TEntradaFecha::CtrlA); }
 TEST_P(FechaTecleadaFactura, Tab) { ProbarEntrada(TEntradaFecha::Tab); }
@@ -182,7 +157,7 @@ TEST_P(FechaTecleadaFactura, ConCtrlSLaFechaTecleadaSeLeeAlGuardar)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (QByteArray(texto) == "31/02/2026") {
             ASSERT_TRUE(pagina);
-            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+            EXPECT_EQ(Notificacion(pagina), kRechazoFecha);
             EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
             CerrarPaginas();
             continue;
@@ -206,7 +181,7 @@ TEST_P(FechaTecleadaFactura, ImprimirConUnaFechaQueNoEsFechaSeRehusa)
     TeclearEnElFoco(QStringLiteral("31/02/2026"));
     QTest::mouseClick(pagina->tbImprimir, Qt::LeftButton);
     Procesar();
-    EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida"));
+    EXPECT_EQ(Notificacion(pagina), kRechazoFecha);
     EXPECT_EQ(fecha->text(), QStringLiteral("31/02/2026"));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2026, 12, 14));
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
@@ -234,45 +209,58 @@ TEST_P(FechaTecleadaListaFacturas, DesdeTomaLaFechaLeida)
     const struct {
         const char *texto;
         QStringList codigos;
-        bool fecha; // false: refused
+        const char *mostrada; // once read; null: refused
     } textos[] = {
-        {"10/06/2026", {"F1", "F2"}, true},
-        {"10/6/26", {"F1", "F2"}, true},
-        {"10", {"F1", "F2"}, true}, // the day of the box's month
-        {"31/02/2026", {"F1", "F2", "F3"}, false},
+        {"10/06/2026", {"F1", "F2"}, "10/06/2026"},
+        {"10/6/26", {"F1", "F2"}, "10/06/2026"},
+        {"31/02/2026", {"F1", "F2", "F3"}, nullptr},
+    };
+    // Digits alone: the part picked (the day when all of it was selected).
+    const struct {
+        TEntradaFecha entrada;
+        const char *texto;
+        QStringList codigos;
+        const char *mostrada;
+    } cifras[] = {
+        {TEntradaFecha::ClicDia, "10", {"F1", "F2"}, "10/06/2026"},
+        {TEntradaFecha::DobleClicMes, "5", {"F1", "F2", "F3", "F4"}, "01/05/2026"},
+        {TEntradaFecha::Tab, "10", {"F1", "F2"}, "10/06/2026"},
     };
     Pestanyas.resize(1280, 760);
     Pestanyas.show();
     Pestanyas.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
-    for (TEntradaFecha entrada : {TEntradaFecha::ClicDia, TEntradaFecha::DobleClicMes, TEntradaFecha::Tab}) {
-        for (const auto &caso : textos) {
-            SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.texto);
-            ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
-            QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
-            ASSERT_TRUE(lista);
-            lista->desdefecha->setDate(desde);
-            QTRY_COMPARE(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
+    const auto probar = [&](TEntradaFecha entrada, const char *texto, const QStringList &codigos, const char *mostrada) {
+        SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + texto);
+        ASSERT_TRUE(MuestraFrame(&Parametros, QStringLiteral("FHFacturas")));
+        QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
+        ASSERT_TRUE(lista);
+        lista->desdefecha->setDate(desde);
+        QTRY_COMPARE(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
 
-            EntrarEnLaFecha(lista->desdefecha, entrada);
-            TeclearEnElFoco(QString::fromLatin1(caso.texto));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTRY_VERIFY(!lista->tmrConsulta.isActive());
-            Procesar();
-            EXPECT_EQ(Codigos(lista), caso.codigos);
-            if (caso.fecha) {
-                EXPECT_EQ(lista->desdefecha->text(), QStringLiteral("10/06/2026"));
-                EXPECT_EQ(Notificacion(lista), QString());
-            } else {
-                EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(caso.texto));
-                EXPECT_EQ(lista->desdefecha->date(), desde);
-                EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(caso.texto), desde));
-            }
-            lista->CerrarFrame();
-            Procesar();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EntrarEnLaFecha(lista->desdefecha, entrada);
+        TeclearEnElFoco(QString::fromLatin1(texto));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!lista->tmrConsulta.isActive());
+        Procesar();
+        EXPECT_EQ(Codigos(lista), codigos);
+        if (mostrada) {
+            EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(mostrada));
+            EXPECT_EQ(Notificacion(lista), QString());
+        } else {
+            EXPECT_EQ(lista->desdefecha->text(), QString::fromLatin1(texto));
+            EXPECT_EQ(lista->desdefecha->date(), desde);
+            EXPECT_EQ(Notificacion(lista), AvisoNoFecha(QString::fromLatin1(texto), desde));
         }
-    }
+        lista->CerrarFrame();
+        Procesar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (TEntradaFecha entrada : {TEntradaFecha::ClicDia, TEntradaFecha::DobleClicMes, TEntradaFecha::Tab})
+        for (const auto &caso : textos)
+            probar(entrada, caso.texto, caso.codigos, caso.mostrada);
+    for (const auto &caso : cifras)
+        probar(caso.entrada, caso.texto, caso.codigos, caso.mostrada);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(FechaTecleadaListaFacturas);

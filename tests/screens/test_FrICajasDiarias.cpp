@@ -4,6 +4,7 @@
 // the "DIARIO DE CAJA" ticket of the current day through a private CUPS queue.
 #include "CajasDiariasDePrueba.h"
 #include "ColaTicketDePrueba.h"
+#include "EntradaFechaDePrueba.h"
 
 #include "PantallasDocumentos.h"
 #include "QorCajaFecha.h"
@@ -272,6 +273,51 @@ TEST_P(InformeCajasDiarias, ElListadoImprimeLasCatorceColumnasYElPie)
     const QRegularExpressionMatch tam = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(datos);
     ASSERT_TRUE(tam.hasMatch()) << datos.toStdString();
     EXPECT_GT(tam.captured(1).toDouble(), tam.captured(2).toDouble());
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
+}
+
+// "Imprimir listado" prints the period the pickers show: a date typed and
+// not read yet is read first, with its rows; one that is no date stops the
+// print, naming "Hasta" and taking the focus to it.
+TEST_P(InformeCajasDiarias, ImprimirLeeAntesLasFechasDelFiltro)
+{
+    DocumentosDeDosDias();
+    QPointer<TFrICajasDiarias> p = Abrir();
+    ASSERT_TRUE(p);
+    int menus = 0;
+    QStringList impresas;
+    ServiciosImpresos().MostrarMenu = [&](TQorImpresos &) {
+        ++menus;
+        impresas = Fechas(p);
+        return false;
+    };
+    Pestanyas.resize(1280, 760);
+    Pestanyas.show();
+    Pestanyas.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Pestanyas));
+    RangoDe2024(p);
+    ASSERT_EQ(Fechas(p), (QStringList{"04/06/2024", "03/06/2024"}));
+
+    // From the menu the focus stays in the box: the print reads it.
+    EntrarEnLaFecha(p->fechahasta, TEntradaFecha::CtrlA);
+    TeclearEnElFoco(QStringLiteral("3/6/24"));
+    p->acImprimir->trigger();
+    Procesar();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(impresas, QStringList{"03/06/2024"});
+    EXPECT_EQ(p->fechahasta->date(), QDate(2024, 6, 3));
+
+    EntrarEnLaFecha(p->fechahasta, TEntradaFecha::CtrlA);
+    TeclearEnElFoco(QStringLiteral("31/02/2024"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QTest::mouseClick(p->btnImprimirListado, Qt::LeftButton);
+        Procesar();
+        EXPECT_EQ(menus, 1);
+        EXPECT_EQ(p->lbErrores->text(), QStringLiteral("La fecha introducida no es válida (Hasta)"));
+        EXPECT_EQ(QApplication::focusWidget(), p->fechahasta->lineEdit());
+        EXPECT_EQ(p->fechahasta->text(), QStringLiteral("31/02/2024"));
+    }
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 

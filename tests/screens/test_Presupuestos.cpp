@@ -2,6 +2,7 @@
 // through the pages a user works with; the list's filters, its hand-over to
 // the conversion dialog, and its print types.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "QorCajaFecha.h"
 #include "QorComboBox.h"
@@ -262,6 +263,45 @@ TEST_P(Presupuestos, SeHaceSeAutorizaYSeConvierteEnAlbaranYFactura)
     EXPECT_EQ(Valor(QStringLiteral("descripcion AS v FROM facturas_lineas WHERE codigo <> '###' OR codigo IS NULL")),
               QStringLiteral("Tres"));
     EXPECT_EQ(Valor(QStringLiteral("exportado AS v FROM presupuestos")), QStringLiteral("2"));
+}
+
+// The closing date is read only while "Finalizado" is ticked: a text that is
+// no date then refuses the save, naming "Finalizado" and taking the focus to
+// it; unticked (hidden), it is not read and the quote stores today.
+TEST_P(Presupuestos, LaFechaDeFinalizadoSeNombraAlRehusarYQuitadaNoSeLee)
+{
+    TFrHPresupuestos *lista = AbrirLista();
+    ASSERT_NE(lista, nullptr);
+    lista->tbInsertarRegistro->click();
+    QPointer<TFGPresupuestos> pagina = FrameVisible<TFGPresupuestos>();
+    ASSERT_TRUE(pagina);
+    ElegirTercero(pagina, Cliente, QStringLiteral("Ana Pérez"));
+    LineaTecleada(pagina, QStringLiteral("Uno"));
+    EnPantalla();
+    pagina->finalizado->click();
+    ASSERT_FALSE(pagina->fecha_fin->isHidden());
+    EntrarEnLaFecha(pagina->fecha_fin, TEntradaFecha::CtrlA);
+    TeclearEnElFoco(QStringLiteral("31/02/2026"));
+    pagina->PestanyaCabecera->descripcion_cabecera->setFocus();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+        Procesar();
+        ASSERT_TRUE(pagina);
+        EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida (Finalizado)"));
+        EXPECT_EQ(QApplication::focusWidget(), pagina->fecha_fin->lineEdit());
+        EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos")), QStringLiteral("0"));
+    }
+    pagina->finalizado->click();
+    EXPECT_TRUE(pagina->fecha_fin->isHidden());
+    QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+    Procesar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos")), QStringLiteral("1"))
+        << Notificacion(pagina).toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("finalizado AS v FROM presupuestos")), QStringLiteral("0"));
+    EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos WHERE fecha_fin = :h"), {{"h", QDate::currentDate()}}),
+              QStringLiteral("1"));
 }
 
 TEST_P(Presupuestos, ListaTitulosYFiltros)

@@ -151,45 +151,44 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
 }
 
-// The receipt's date as a user corrects it (a click in the day, a double
-// click on the month, Shift+Tab from the payment method): "Aceptar" stores
-// the receipt on the date the text reads as; a text that is no date is
-// refused by every click, and no receipt is made on the date the box had.
+// The receipt's date as a user corrects it, every way in and every kind of
+// text: digits alone replace the part picked (the whole date when all of it
+// was selected), a date with separators or a paste is the whole date;
+// "Aceptar" stores the receipt on the date read; a text that is no date is
+// refused by every click, naming "Fecha", and no receipt is made on the date
+// the box had.
 TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
 {
-    const struct {
-        const char *texto;
-        QDate leida; // invalid: refused
-    } textos[] = {
-        {"20/06/2024", {2024, 6, 20}},
-        {"1/7/24", {2024, 7, 1}},
-        {"20", {2026, 12, 20}}, // the day of the box's month: it opens on today's date
-        {"31/06/2024", {}},
-        {"2O/06/2024", {}},
-    };
-    for (TEntradaFecha entrada : {TEntradaFecha::ClicDia, TEntradaFecha::DobleClicMes, TEntradaFecha::ShiftTab}) {
-        for (const auto &caso : textos) {
-            SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.texto);
+    for (TEntradaFecha entrada : kTodasLasEntradas) {
+        const TParteFecha parte = ParteQueElige(entrada);
+        for (const TTextoFecha &caso : kTextosFecha) {
+            SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.nombre);
             auto doc = Documento(TMD::wvMDFacturaVenta, 2);
             auto d = Recibos(doc.get());
-            d->fecha->setDate(QDate(2026, 12, 14));
+            d->fecha->setDate(kFechaDeLaCajaDePrueba);
             ASSERT_TRUE(MostrarActiva(d.get()));
             EntrarEnLaFecha(d->fecha, entrada);
             ASSERT_EQ(QApplication::focusWidget(), d->fecha->lineEdit());
-            TeclearEnElFoco(QString::fromLatin1(caso.texto));
+            if (caso.pegado)
+                PegarEnElFoco(QString::fromLatin1(caso.texto));
+            else
+                TeclearEnElFoco(QString::fromLatin1(caso.texto));
+            EXPECT_EQ(d->fecha->text(), caso.Mostrado(parte));
             QTest::mouseClick(d->tbAceptar, Qt::LeftButton);
             Procesar();
-            if (caso.leida.isValid()) {
+            const QDate leida = caso.Leida(parte);
+            if (leida.isValid()) {
                 EXPECT_EQ(d->result(), int(QDialog::Accepted)) << Notificacion(d.get()).toStdString();
                 ASSERT_EQ(doc->Datos().Recibos->RecordCount(), 1);
-                EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("fecha")).AsDate(), caso.leida);
+                EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("fecha")).AsDate(), leida);
                 continue;
             }
             for (int vez = 1; vez <= 2; ++vez) {
                 SCOPED_TRACE(vez);
                 EXPECT_EQ(d->result(), 0);
-                EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha introducida no es válida"));
-                EXPECT_EQ(d->fecha->text(), QString::fromLatin1(caso.texto));
+                EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha introducida no es válida (Fecha)"));
+                EXPECT_EQ(d->fecha->text(), caso.Mostrado(parte));
+                EXPECT_EQ(QApplication::focusWidget(), d->fecha->lineEdit());
                 EXPECT_EQ(doc->Datos().Recibos->RecordCount(), 0);
                 QTest::mouseClick(d->tbAceptar, Qt::LeftButton);
                 Procesar();

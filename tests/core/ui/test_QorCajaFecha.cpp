@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QFormLayout>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -66,7 +68,7 @@ public:
     }
 
     TQorCajaFecha *caja() const { return dialogo.caja; }
-    QString Aviso() { return Notificacion(&dialogo); }
+    QString Aviso() { return prueba.Aviso(); }
 
     // The keys as a user presses them where the focus is: '\b' Backspace,
     // '\x7f' Delete, 'H' Home, 'E' End, '<' and '>' the side arrows, '^' and
@@ -223,9 +225,8 @@ TEST(CajaDeFechaAviso, SeRetiraCuandoYaNoDiceLaVerdad)
     }
 }
 
-// Up and down step the date the text reads as: what is typed is read first
-// (and the notice stays when it is no date); over the box's own date, the
-// part the cursor is in.
+// Up and down step the date the text reads as, in the part the cursor is
+// in: what is typed is read first (and the notice stays when it is no date).
 TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
 {
     const struct {
@@ -236,7 +237,9 @@ TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
     } casos[] = {
         {"^", QDate(2026, 12, 15), "15/12/2026", false},        // after Tab: the day
         {"vv", QDate(2026, 12, 12), "12/12/2026", false},
-        {"A13/1^", QDate(2026, 1, 14), "14/01/2026", false},    // "13/1" read, then a day
+        {"A13/1^", QDate(2026, 2, 13), "13/02/2026", false},    // "13/1" read, then its month
+        {"A13^", QDate(2026, 12, 14), "14/12/2026", false},     // a day read, then the day
+        {"A1/2/26^^", QDate(2028, 2, 1), "01/02/2028", false},  // then its year, twice
         {"A31/02/2026^", kFechaDeLaCaja, "31/02/2026", true},   // nothing to step from
         {"E^", QDate(2027, 12, 14), "14/12/2027", false},       // the cursor in the year
         {"H>>>>^^", QDate(2027, 2, 14), "14/02/2027", false},   // in the month, twice
@@ -249,6 +252,127 @@ TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
         EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
         EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), kFechaDeLaCaja) : QString());
     }
+}
+
+// Digits typed over the part of the box's own date the user picked replace
+// that part only, shown in place until read (Enter, leaving); a separator
+// after them makes what was typed a whole date; a paste is the whole text;
+// the arrows and the wheel step the part picked, also over what is typed.
+TEST(CajaDeFechaPartes, LasCifrasSobreUnaParteSoloCambianEsaParte)
+{
+    const QDate finDeMes(2026, 12, 31);
+    const struct {
+        TEntradaFecha entrada;
+        const char *teclas; // 'V' pastes "1/3/26", 'R' turns the wheel up
+        QDate fecha;
+        const char *mostrado;
+        bool aviso = false;
+        QDate antes = kFechaDeLaCaja;
+    } casos[] = {
+        {TEntradaFecha::DobleClicAnyo, "24\n", QDate(2024, 12, 14), "14/12/2024"},
+        {TEntradaFecha::DobleClicAnyo, "2025\n", QDate(2025, 12, 14), "14/12/2025"},
+        {TEntradaFecha::DobleClicMes, "11\n", QDate(2026, 11, 14), "14/11/2026"},
+        {TEntradaFecha::DobleClicDia, "3\n", QDate(2026, 12, 3), "03/12/2026"},
+        {TEntradaFecha::ClicMes, "11\n", QDate(2026, 11, 14), "14/11/2026"},
+        {TEntradaFecha::ClicAnyo, "9\t", QDate(2009, 12, 14), "14/12/2009"},
+        {TEntradaFecha::ArrastreMes, "3\t", QDate(2026, 3, 14), "14/03/2026"},
+        // Half typed: shown in place, and not a date until it is one.
+        {TEntradaFecha::ClicAnyo, "2", kFechaDeLaCaja, "14/12/2"},
+        {TEntradaFecha::ClicAnyo, "2\n", kFechaDeLaCaja, "14/12/2", true},
+        // The month typed leaves the 31st in a month of 30 days: no date.
+        {TEntradaFecha::ClicMes, "11\n", finDeMes, "31/11/2026", true, finDeMes},
+        {TEntradaFecha::DobleClicMes, "13\t", kFechaDeLaCaja, "14/13/2026", true},
+        // A separator after the digits: a whole date.
+        {TEntradaFecha::ClicAnyo, "1/3/26\n", QDate(2026, 3, 1), "01/03/2026"},
+        {TEntradaFecha::DobleClicMes, "10/3\n", QDate(2026, 3, 10), "10/03/2026"},
+        // Digits over the whole text are a day, as they were.
+        {TEntradaFecha::TripleClic, "11\n", QDate(2026, 12, 11), "11/12/2026"},
+        {TEntradaFecha::CtrlA, "11\n", QDate(2026, 12, 11), "11/12/2026"},
+        {TEntradaFecha::Tab, "11\n", QDate(2026, 12, 11), "11/12/2026"},
+        {TEntradaFecha::ShiftTab, "11\n", QDate(2026, 12, 11), "11/12/2026"},
+        // A paste over the box's own date is the whole text, wherever the click was.
+        {TEntradaFecha::ClicDia, "V", kFechaDeLaCaja, "1/3/26"},
+        {TEntradaFecha::DobleClicAnyo, "V\n", QDate(2026, 3, 1), "01/03/2026"},
+        // The arrows and the wheel: the part picked, read first when typed.
+        {TEntradaFecha::ClicMes, "^", QDate(2027, 1, 14), "14/01/2027"},
+        {TEntradaFecha::ClicAnyo, "vv", QDate(2024, 12, 14), "14/12/2024"},
+        {TEntradaFecha::ClicMes, "R", QDate(2027, 1, 14), "14/01/2027"},
+        {TEntradaFecha::DobleClicAnyo, "24^", QDate(2025, 12, 14), "14/12/2025"},
+        {TEntradaFecha::ClicMes, "3v", QDate(2026, 2, 14), "14/02/2026"},
+        {TEntradaFecha::ClicMes, "^11\n", QDate(2027, 11, 14), "14/11/2027"}, // the part stays picked
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(NombreEntrada(caso.entrada)) + " " + caso.teclas);
+        CajaDeFecha prueba;
+        prueba.caja()->setDate(caso.antes);
+        EntrarEnLaFecha(prueba.caja(), caso.entrada);
+        ASSERT_EQ(QApplication::focusWidget(), prueba.caja()->lineEdit());
+        QGuiApplication::clipboard()->setText(QStringLiteral("1/3/26"));
+        for (const QChar c : QString::fromLatin1(caso.teclas)) {
+            if (c == u'R')
+                CajaDeFecha::Rueda(prueba.caja(), 1);
+            else
+                prueba.Teclear(QString(c));
+        }
+        CajaDeFecha::Procesar();
+        EXPECT_EQ(prueba.caja()->date(), caso.fecha);
+        EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
+        EXPECT_EQ(prueba.Aviso(), caso.aviso ? AvisoNoFecha(QString::fromLatin1(caso.mostrado), caso.antes) : QString());
+    }
+}
+
+// A save or an accept reads a box with LeerAlGuardar: a date typed is taken
+// quietly; a text that is no date stops it, the notice names the box as the
+// user reads it (its accessible name, else its label), its tab page comes
+// forward and the focus goes into it; the notice goes once it is corrected.
+TEST(CajaDeFechaAlGuardar, LaQueNoEsFechaSeNombraYTomaElFoco)
+{
+    CajaDeFecha prueba;
+    auto *pestanyas = new QTabWidget(prueba.dialogo.pnlBase);
+    auto *primera = new QLineEdit;
+    auto *segunda = new QWidget;
+    auto *capa = new QFormLayout(segunda);
+    auto *vence = new TQorCajaFecha;
+    capa->addRow(QStringLiteral("&Vence:"), vence);
+    pestanyas->addTab(primera, QStringLiteral("Datos"));
+    pestanyas->addTab(segunda, QStringLiteral("Plazos"));
+    prueba.dialogo.pnlBase->layout()->addWidget(pestanyas);
+    pestanyas->show();
+    vence->setDate(kFechaDeLaCaja);
+    CajaDeFecha::Procesar();
+
+    const auto teclearEn = [&](const char *texto) {
+        pestanyas->setCurrentWidget(segunda);
+        vence->setFocus(Qt::TabFocusReason);
+        CajaDeFecha::Teclear(QString::fromLatin1(texto));
+        pestanyas->setCurrentWidget(primera);
+        primera->setFocus();
+        CajaDeFecha::Procesar();
+    };
+    teclearEn("31/02/2026");
+    EXPECT_FALSE(vence->LeerAlGuardar());
+    CajaDeFecha::Procesar();
+    EXPECT_EQ(pestanyas->currentWidget(), segunda);
+    EXPECT_EQ(QApplication::focusWidget(), vence->lineEdit());
+    EXPECT_EQ(prueba.Aviso(), QStringLiteral("La fecha introducida no es válida (Vence)"));
+    EXPECT_EQ(vence->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(vence->date(), kFechaDeLaCaja);
+    // Corrected, the notice goes.
+    CajaDeFecha::Teclear(QStringLiteral("\b"));
+    EXPECT_EQ(prueba.Aviso(), QString());
+
+    vence->setAccessibleName(QStringLiteral("Fecha de vencimiento"));
+    teclearEn("A31/02/2026");
+    EXPECT_FALSE(vence->LeerAlGuardar());
+    CajaDeFecha::Procesar();
+    EXPECT_EQ(prueba.Aviso(), QStringLiteral("La fecha introducida no es válida (Fecha de vencimiento)"));
+
+    teclearEn("A1/3/26");
+    EXPECT_TRUE(vence->LeerAlGuardar());
+    CajaDeFecha::Procesar();
+    EXPECT_EQ(vence->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(pestanyas->currentWidget(), primera);
+    EXPECT_EQ(QApplication::focusWidget(), primera);
 }
 
 // A paste replaces the selection as text, and is read like what is typed.

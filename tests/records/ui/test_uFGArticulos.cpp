@@ -336,7 +336,8 @@ TEST_P(PaginaArticulo, LaFechaDeCompraTecleadaEsLaDeLaFila)
     EXPECT_EQ(p->GArticulo->Proveedores->FieldByName(QStringLiteral("fecha_compra")).AsDate(), QDate(2026, 10, 10));
     insertar("31/02/2026");
     for (int vez = 1; vez <= 2; ++vez) {
-        EXPECT_EQ(Notificacion(p), QStringLiteral("La fecha introducida no es válida")) << vez;
+        EXPECT_EQ(Notificacion(p), QStringLiteral("La fecha introducida no es válida (Fecha Compra)")) << vez;
+        EXPECT_EQ(QApplication::focusWidget(), proveedores->fecha_compra->lineEdit());
         EXPECT_EQ(proveedores->fecha_compra->text(), QStringLiteral("31/02/2026"));
         EXPECT_EQ(p->GArticulo->Proveedores->RecordCount(), 1);
         QTest::mouseClick(proveedores->btnInsertarProveedor, Qt::LeftButton);

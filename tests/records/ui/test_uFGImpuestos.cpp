@@ -198,7 +198,7 @@ TEST_P(DialogoImpuestos, VisualizarCambiarCancelarYLasMarcasDelMenu)
 // stored in its place.
 TEST_P(DialogoImpuestos, LasFechasTecleadasSeLeenAlInsertarYAlAplicar)
 {
-    const QString rechazo = QStringLiteral("La fecha introducida no es válida");
+    const QString rechazo = QStringLiteral("La fecha introducida no es válida (%1)");
     Abrir([&](TFGImpuestos &d) {
         const auto teclear = [](TQorCajaFecha *caja, const QString &texto) {
             caja->setFocus(Qt::TabFocusReason);
@@ -210,7 +210,7 @@ TEST_P(DialogoImpuestos, LasFechasTecleadasSeLeenAlInsertarYAlAplicar)
         teclear(d.desdefecha, QStringLiteral("1/1/24"));
         teclear(d.hastafecha, QStringLiteral("31/02/2024"));
         for (int vez = 1; vez <= 2; ++vez)
-            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbInsertarRegistro); }), rechazo) << vez;
+            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbInsertarRegistro); }), rechazo.arg(QStringLiteral("Hasta"))) << vez;
         EXPECT_EQ(d.hastafecha->text(), QStringLiteral("31/02/2024"));
         EXPECT_TRUE(d.GImpuestos->Tipo_Impuestos->IsEmpty());
         teclear(d.hastafecha, QStringLiteral("31/12/24"));
@@ -220,7 +220,7 @@ TEST_P(DialogoImpuestos, LasFechasTecleadasSeLeenAlInsertarYAlAplicar)
         d.acVisualizar->trigger();
         teclear(d.desdefecha, QStringLiteral("1O/01/2024"));
         for (int vez = 1; vez <= 2; ++vez)
-            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbAplicarCambios); }), rechazo) << vez;
+            EXPECT_EQ(Accion(d, [&] { pulsar(d.tbAplicarCambios); }), rechazo.arg(QStringLiteral("Desde"))) << vez;
         EXPECT_TRUE(d.EnEdicion());
         teclear(d.desdefecha, QStringLiteral("2/1/24"));
         EXPECT_EQ(Accion(d, [&] { pulsar(d.tbAplicarCambios); }), QString());
