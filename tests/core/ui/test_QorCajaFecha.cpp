@@ -68,7 +68,7 @@ public:
     }
 
     TQorCajaFecha *caja() const { return dialogo.caja; }
-    QString Aviso() { return prueba.Aviso(); }
+    QString Aviso() { return Notificacion(&dialogo); }
 
     // The keys as a user presses them where the focus is: '\b' Backspace,
     // '\x7f' Delete, 'H' Home, 'E' End, '<' and '>' the side arrows, '^' and
@@ -274,7 +274,7 @@ TEST(CajaDeFechaPartes, LasCifrasSobreUnaParteSoloCambianEsaParte)
         {TEntradaFecha::DobleClicMes, "11\n", QDate(2026, 11, 14), "14/11/2026"},
         {TEntradaFecha::DobleClicDia, "3\n", QDate(2026, 12, 3), "03/12/2026"},
         {TEntradaFecha::ClicMes, "11\n", QDate(2026, 11, 14), "14/11/2026"},
-        {TEntradaFecha::ClicAnyo, "9\t", QDate(2009, 12, 14), "14/12/2009"},
+        {TEntradaFecha::ClicAnyo, "27\t", QDate(2027, 12, 14), "14/12/2027"},
         {TEntradaFecha::ArrastreMes, "3\t", QDate(2026, 3, 14), "14/03/2026"},
         // Half typed: shown in place, and not a date until it is one.
         {TEntradaFecha::ClicAnyo, "2", kFechaDeLaCaja, "14/12/2"},
