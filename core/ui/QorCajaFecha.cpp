@@ -306,6 +306,12 @@ bool TQorCajaFecha::eventFilter(QObject *objeto, QEvent *evento)
         if (!SoloUnMomento(static_cast<QFocusEvent *>(evento)->reason()))
             LeerOAvisar();
         break;
+    case QEvent::ContextMenu:
+        // Its menu acts on the box's own date as a whole: its "Paste" is a
+        // new date, as Ctrl+V's.
+        if (reemplazar_ && !isReadOnly())
+            edicion_->selectAll();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // A click into the box as coming in, the part clicked picked.

@@ -19,9 +19,10 @@
 // - A character other than a digit typed after those digits (a separator)
 //   makes what was typed the start of a whole date over the whole text: a
 //   click in the year and "1/3/26" is the 1st of March 2026.
-// - A paste while the box shows its own date replaces the whole text. After
-//   Backspace, Delete, Home, End or the side arrows the text is edited as
-//   plain text, and a paste replaces the selection.
+// - A paste while the box shows its own date (Ctrl+V, Shift+Insert, the
+//   menu's "Paste") replaces the whole text. After Backspace, Delete, Home,
+//   End or the side arrows the text is edited as plain text, and a paste
+//   replaces the selection.
 // - A text that is no date (impossible, unfinished, holding a letter, or out
 //   of the years a database keeps) is never made into another date: it stays
 //   shown as typed with a calm notice in the screen's strip, every save or

@@ -16,6 +16,7 @@
 #include "QorImpresoTicket.h"
 #include "QorImpresos.h"
 #include "QorServiciosImpresos.h"
+#include "QorTiraNotificacion.h"
 #include "uFrICajasDiarias.h"
 #include "uMuestraFrame.h"
 

@@ -151,8 +151,8 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
 }
 
-// The receipt's date as a user corrects it, every way in and every kind of
-// text: digits alone replace the part picked (the whole date when all of it
+// The receipt's date as a user corrects it, every way in (but Tab) and every
+// kind of text: digits alone replace the part picked (the whole date when all of it
 // was selected), a date with separators or a paste is the whole date;
 // "Aceptar" stores the receipt on the date read; a text that is no date is
 // refused by every click, naming "Fecha", and no receipt is made on the date
@@ -160,10 +160,15 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
 TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
 {
     for (TEntradaFecha entrada : kTodasLasEntradas) {
+        // The box before the date is "Concepto", where Tab is typed as text.
+        if (entrada == TEntradaFecha::Tab)
+            continue;
         const TParteFecha parte = ParteQueElige(entrada);
         for (const TTextoFecha &caso : kTextosFecha) {
             SCOPED_TRACE(std::string(NombreEntrada(entrada)) + " " + caso.nombre);
             auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+            // A receipt is never dated before its document: one of long ago takes them all.
+            doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate(2001, 1, 1));
             auto d = Recibos(doc.get());
             d->fecha->setDate(kFechaDeLaCajaDePrueba);
             ASSERT_TRUE(MostrarActiva(d.get()));

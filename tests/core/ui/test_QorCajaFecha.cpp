@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -397,6 +398,27 @@ TEST(CajaDeFechaPegado, ReemplazaLaSeleccionYSeLeeAlSalir)
         EXPECT_EQ(prueba.caja()->text(), QString::fromLatin1(caso.mostrado));
         EXPECT_EQ(QApplication::focusWidget(), prueba.dialogo.siguiente);
     }
+}
+
+// The text's menu pastes as Ctrl+V does: over the box's own date, the whole
+// text (selected as the menu opens), wherever the click was.
+TEST(CajaDeFechaPegado, ElPegarDelMenuReemplazaElTextoEntero)
+{
+    CajaDeFecha prueba;
+    QLineEdit *edicion = prueba.caja()->lineEdit();
+    EntrarEnLaFecha(prueba.caja(), TEntradaFecha::ClicMes);
+    QGuiApplication::clipboard()->setText(QStringLiteral("1/3/26"));
+    const QPoint donde = PuntoEnPosicion(edicion, 4);
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, donde, edicion->mapToGlobal(donde));
+    QApplication::sendEvent(edicion, &clic);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(edicion->selectedText(), QStringLiteral("14/12/2026"));
+    menu->close();
+    edicion->paste(); // what the menu's "Paste" does
+    EXPECT_EQ(prueba.caja()->text(), QStringLiteral("1/3/26"));
+    prueba.Teclear(QStringLiteral("\n"));
+    EXPECT_EQ(prueba.caja()->date(), QDate(2026, 3, 1));
 }
 
 // Another window for a while, or the calendar, is not leaving the box: what
