@@ -212,7 +212,7 @@ TEST_P(FacturasPeriodicas, CadaFechaSeLeeAlGuardarYLaQueNoEsFechaLoRehusa)
 TEST_P(FacturasPeriodicas, UnaFechaConSuCasillaQuitadaNoSeLeeYGuardaLaDeHoy)
 {
     Periodicidades();
-    for (const bool marcadasYQuitadas : {true, false}) {
+    for (const bool marcadasYQuitadas : {false, true}) {
         SCOPED_TRACE(marcadasYQuitadas);
         QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
         ASSERT_TRUE(pagina);
