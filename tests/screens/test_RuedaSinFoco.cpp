@@ -111,11 +111,12 @@ TEST_P(RuedaEnLaFactura, ConElFocoLaFechaAvanzaYRetrocede)
     Rueda(fecha, -3);
     EXPECT_EQ(fecha->date(), QDate(2026, 12, 12));
     EXPECT_EQ(pagina->GMaestroDetalle->Datos().DFecha.DValor, QDate(2026, 12, 12));
-    // What is typed is read before the step.
+    // What is typed is read before the step, which goes in the part the
+    // cursor is in: the year, at the end of "1/2/26".
     TeclearEnElFoco(QStringLiteral("1/2/26"));
     Rueda(fecha, 1);
-    EXPECT_EQ(fecha->date(), QDate(2026, 2, 2));
-    EXPECT_EQ(fecha->text(), QStringLiteral("02/02/2026"));
+    EXPECT_EQ(fecha->date(), QDate(2027, 2, 1));
+    EXPECT_EQ(fecha->text(), QStringLiteral("01/02/2027"));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(RuedaEnLaFactura);
