@@ -5,6 +5,7 @@
 #include "QorMemTable.h"
 #include "QorModeloDetalleDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
+#include "QorTiraTotales.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -91,20 +92,16 @@ TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(pad
     dbgLineas->setTabKeyNavigation(true);
     capa->addWidget(dbgLineas, 1);
 
-    auto *totales = new QWidget(this);
-    auto *capaTotales = new QHBoxLayout(totales);
-    capaTotales->setContentsMargins(0, 0, 0, 0);
-    capaTotales->addStretch(1);
+    // The totals flow onto a second row rather than squeeze a box (each is as
+    // wide as its amount) when the page is narrow.
+    auto *totales = new TQorTiraTotales(this);
     EdImporte_Bruto = TotalDocumento(totales, "EdImporte_Bruto");
     EdImporte_Iva = TotalDocumento(totales, "EdImporte_Iva");
     EdImporte_Neto = TotalDocumento(totales, "EdImporte_Neto");
     EdImporte_Cobrado = TotalDocumento(totales, "EdImporte_Cobrado");
     lbTotalIVA = ControlNombrado<QLabel>(totales, "lbTotalIVA");
     const auto total = [&](QLabel *etiqueta, QLineEdit *edit) {
-        capaTotales->addSpacing(12);
-        capaTotales->addWidget(etiqueta);
-        capaTotales->addWidget(edit);
-        capaTotales->addWidget(EtiquetaMonedaDocumento(totales));
+        totales->AnyadirUnidad({etiqueta, edit, EtiquetaMonedaDocumento(totales)});
     };
     total(EtiquetaDocumento(totales, QStringLiteral("Total Base")), EdImporte_Bruto);
     total(lbTotalIVA, EdImporte_Iva);
