@@ -25,12 +25,12 @@ N R2(const N &valor) { return valor.Redondeado(2); }
 QString Fmt2(const N &valor) { return valor.Texto(2); }
 N Num(const QString &texto) { return N::DeTexto(texto); }
 N Num(const TQorCampo &campo) { return N::DeTexto(campo.SValor); }
-N Importe(const TQorCampoMem &campo) { return N::DeDouble(campo.AsFloat()); }
 
 QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
 int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
 double Real(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsFloat(); }
-N Exacto(TQorMemTable &t, const char *columna) { return Importe(t.FieldByName(QLatin1String(columna))); }
+// A stored amount (a `_dec` twin) to the cent.
+N Importe(TQorMemTable &t, const char *columna) { return N::DeImporte(t.FieldByName(QLatin1String(columna)).AsFloat()); }
 bool Vacio(TQorMemTable &t, const char *columna)
 {
     const TQorCampoMem campo = t.FieldByName(QLatin1String(columna));
@@ -108,14 +108,15 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
         {"importe_iva", R2(iva)}, {"importe_neto", neto},           {"importe_coste", coste},
         {"importe_beneficio", beneficio},
     };
-    QVariantMap valores;
+    QVariantMap valores;   // twin column -> text
     for (const auto &[columna, valor] : importes)
         valores.insert(QLatin1String(columna) + QLatin1String("_dec"), Fmt2(valor));
     if (const QString rechazo = ImporteDeLineaQueNoCabe(D.STablaLineas, valores); !rechazo.isEmpty())
         throw EQorExcepcion(rechazo);
     for (const auto &[columna, valor] : importes) {
-        Poner(linea, columna, Fmt2(valor));
-        linea.FieldByName(QLatin1String(columna) + QLatin1String("_dec")).SetValue(valor.Importe());
+        const QString gemelo = QLatin1String(columna) + QLatin1String("_dec");
+        Poner(linea, columna, valores.value(gemelo));
+        linea.FieldByName(gemelo).SetValue(valor.Importe());
     }
     Poner(linea, "movimiento_stock_dec", movimiento);
     Poner(linea, "calc_descalmacen", QString());
@@ -459,7 +460,7 @@ TQorCalculoMaestroDetalle::Sumas TQorCalculoMaestroDetalle::SumarLineas()
     RecorrerVisibles(*D.Lineas, [&] {
         if (Texto(*D.Lineas, "calc_accion") == QLatin1String("E"))
             return;
-        const N b = R2(Exacto(*D.Lineas, "importe_base_dec"));
+        const N b = Importe(*D.Lineas, "importe_base_dec");
         const int k = Entero(*D.Lineas, "ref_tipoporcen");
         const bool facturar = Entero(*D.Lineas, "facturar") == 1;
         const bool convertida = facturar && Entero(*D.Lineas, "destino") > 0;
@@ -473,10 +474,10 @@ TQorCalculoMaestroDetalle::Sumas TQorCalculoMaestroDetalle::SumarLineas()
                 s.porcentajeLineas[k] = Texto(*D.Lineas, "porcentaje_impuesto");
         }
         s.baseTotal += b;
-        s.coste += R2(Exacto(*D.Lineas, "importe_coste_dec"));
+        s.coste += Importe(*D.Lineas, "importe_coste_dec");
         if (convertida)
             s.convertidoTotal += b;
-        s.beneficio += R2(Exacto(*D.Lineas, "importe_beneficio_dec"));
+        s.beneficio += Importe(*D.Lineas, "importe_beneficio_dec");
     });
     return s;
 }

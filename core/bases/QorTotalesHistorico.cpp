@@ -190,7 +190,7 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
             ++cuenta;
             suma += v;
             if (EsSumaDeImportes(t))
-                sumaExacta += TQorNumeroExacto::DeDouble(v).Redondeado(2);
+                sumaExacta += TQorNumeroExacto::DeImporte(v);
             maximo = std::max(maximo, v);
             minimo = std::min(minimo, v);
         }

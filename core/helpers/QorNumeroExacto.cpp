@@ -110,6 +110,16 @@ TQorNumeroExacto TQorNumeroExacto::DeDouble(double valor)
 
 TQorNumeroExacto TQorNumeroExacto::DeCentimos(std::int64_t centimos) { return Fraccion(centimos, 100); }
 
+TQorNumeroExacto TQorNumeroExacto::DeImporte(double valor)
+{
+    // Below 2^46 cents a double rounded to the cent is within a tenth of a
+    // cent of its whole number of cents.
+    constexpr double kLimite = 70368744177664.0 / 100;
+    if (!std::isfinite(valor) || std::fabs(valor) >= kLimite)
+        return DeDouble(valor).Redondeado(2);
+    return DeCentimos(std::llround(RedondearNumero(2, false, valor) * 100));
+}
+
 TQorNumeroExacto TQorNumeroExacto::operator+(const TQorNumeroExacto &otro) const
 {
     const Entero m = Mcd(den_, otro.den_);

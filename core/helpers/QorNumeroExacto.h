@@ -25,6 +25,8 @@ public:
     static TQorNumeroExacto DeDouble(double valor);
     // A whole number of hundredths (cents).
     static TQorNumeroExacto DeCentimos(std::int64_t centimos);
+    // A stored amount to the cent: DeDouble(valor).Redondeado(2), quicker.
+    static TQorNumeroExacto DeImporte(double valor);
 
     TQorNumeroExacto operator+(const TQorNumeroExacto &otro) const;
     TQorNumeroExacto operator-(const TQorNumeroExacto &otro) const;

@@ -41,6 +41,9 @@ TEST(QorNumeroExacto, LeeDoublesPorSusQuinceCifrasYDevuelveElDoubleDelTexto)
     EXPECT_EQ(importe.Texto(2), QStringLiteral("9.999.999.999.999,99"));
     EXPECT_EQ(importe.Importe(), 9999999999999.99);
     EXPECT_EQ(N::DeDouble(65576.385).Redondeado(2).Texto(2), QStringLiteral("65.576,39"));
+    // The quick reading of a stored amount is the same, at every size.
+    for (double v : {65576.385, 1.005, -0.015, 123456789.125, 703687441776.63, 9999999999999.99, -999999999999.99})
+        EXPECT_EQ(N::DeImporte(v), N::DeDouble(v).Redondeado(2)) << v;
     // Thirds add up exactly: 3 × (10 / 3) is 10.
     EXPECT_EQ(N::DeTexto(QStringLiteral("10")) / 3 * 3, N(10));
     EXPECT_EQ(N::DeTexto(QStringLiteral("no")), N());
