@@ -132,13 +132,11 @@ bool CopiarFilas(TQorImpresos &motor, TQorDatosImpreso &d)
 
 // A footer or header cell's text: an amount carries the currency symbol
 // once, whether or not the list put it in its suffix already.
-// An amount keeps its symbol on its line (a no-break space): the two are
-// measured and printed as one word.
 QString TextoCelda(const TQorDatosCampoImpreso &c, const QString &moneda)
 {
     if (c.TTipo_Dato != TQorTipoCampo::wvFloat || moneda.isEmpty() || c.STexto.trimmed().endsWith(moneda))
         return c.STexto;
-    return c.STexto + QChar(0x00A0) + moneda;
+    return c.STexto + QLatin1Char(' ') + moneda;
 }
 
 } // namespace
@@ -276,10 +274,11 @@ bool PrepararImpresoListado(TQorImpresos &motor)
             dato->Izquierda *= ensanche;
             dato->Ancho *= ensanche;
             dato->Texto = TextoCelda(c, moneda);
-            // A total is never cut: one wider than its cell prints smaller.
+            // A total is never cut: one wider than its cell (with its symbol,
+            // on one line) prints smaller.
             dato->TamanyoFuente = d.ITamanyo_Letra_Totales;
             const double necesario =
-                AnchoPalabraMasLarga(dato->Texto, dato->Fuente, dato->TamanyoFuente, dato->Negrita) + kHolguraMm;
+                AnchoEnUnaLinea(dato->Texto, dato->Fuente, dato->TamanyoFuente, dato->Negrita) + kHolguraMm;
             if (necesario > dato->Ancho)
                 dato->TamanyoFuente *= dato->Ancho / necesario;
         }

@@ -713,7 +713,8 @@ TEST_P(LineasDePartes, ElDescuentoYLaRetencionLlevanElSignoDeSuImporteUnaVez)
 }
 
 // The largest amounts a document holds (13 whole digits) print whole in
-// every template: the line's price and amount, the rate's band and the totals.
+// every template (smaller where their box is narrow, never cut with "…"):
+// the line's price and amount, the rate's band and the totals.
 TEST_P(LineasDePartes, LasCifrasMayoresSeImprimenEnteras)
 {
     const int empresa = EmpresaDe(kPartes[0]);
@@ -742,11 +743,10 @@ TEST_P(LineasDePartes, LasCifrasMayoresSeImprimenEnteras)
         for (TQorCampo D::*campo : {&D::SImporte_Neto, &D::SImporte_Neto3, &D::SImporte_Pendiente_Cobrar})
             doc->AsignarValor(campo, neto);
         const QString texto = TextoImpreso(p, *doc);
-        ASSERT_TRUE(texto.contains(base)) << texto.toStdString();
-        if (p.conCliente) {
-            EXPECT_TRUE(texto.contains(iva)) << texto.toStdString();
-            EXPECT_TRUE(texto.contains(neto)) << texto.toStdString();
-        }
+        ASSERT_TRUE(texto.contains(QStringLiteral("Flota"))) << texto.toStdString();
+        if (p.conCliente)   // a stock movement prints no amounts
+            for (const QString &cifra : {base, iva, neto})
+                EXPECT_TRUE(texto.contains(cifra)) << cifra.toStdString() << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains(QChar(0x2026))) << texto.toStdString();
     }
 }
