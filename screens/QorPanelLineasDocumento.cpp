@@ -191,6 +191,10 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(true); }));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
+    // The amounts' columns follow their widest figure, once the change is over.
+    connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &TQorPanelLineasDocumento::AjustarColumnas, Qt::QueuedConnection);
+    });
 }
 
 void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
@@ -278,12 +282,17 @@ void TQorPanelLineasDocumento::AjustarColumnas()
                                                   {"descuento", 65},         {"importe_base", 105},
                                                   {"almacen_descripcion", 100}};
     int ocupado = 0;
+    const QAbstractItemView *vista = dbgLineas;   // its size hint per column is public there
     for (const auto &[columna, pixeles] : fijas) {
         const int i = t->IndiceColumna(QString::fromLatin1(columna));
         if (i < 0 || dbgLineas->isColumnHidden(i))
             continue;
-        ancho(QString::fromLatin1(columna), pixeles);
-        ocupado += pixeles;
+        // A price or an amount wider than its column widens it (the
+        // description gives the room): up to 13 whole digits show whole.
+        const bool importe = qstrcmp(columna, "importe_unidad") == 0 || qstrcmp(columna, "importe_base") == 0;
+        const int necesario = importe ? std::max(pixeles, vista->sizeHintForColumn(i)) : pixeles;
+        ancho(QString::fromLatin1(columna), necesario);
+        ocupado += necesario;
     }
     if (!marca_.isEmpty()) {
         ancho(marca_, 45);

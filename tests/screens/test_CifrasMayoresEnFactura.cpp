@@ -42,6 +42,15 @@ TEST_P(CifrasMayoresEnFactura, LosTotalesSeVenEnterosA1024)
         EXPECT_TRUE(t.caja->isVisible());
     }
 
+    // The line's price and amount: their columns widen to show them whole.
+    for (const char *columna : {"importe_unidad", "importe_base"}) {
+        const QModelIndex celda = CeldaLinea(pagina, 0, columna);
+        EXPECT_EQ(celda.data().toString(), QStringLiteral("8.264.462.809.917,35")) << columna;
+        EXPECT_GE(panel->dbgLineas->columnWidth(celda.column()),
+                  panel->dbgLineas->fontMetrics().horizontalAdvance(celda.data().toString()))
+            << columna;
+    }
+
     // A price whose net would pass the most is refused and the line keeps its own.
     QAbstractItemModel *modelo = panel->dbgLineas->model();
     EXPECT_FALSE(modelo->setData(CeldaLinea(pagina, 0, "importe_unidad"), QStringLiteral("9.000.000.000.000,05"),
