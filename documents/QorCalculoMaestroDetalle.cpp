@@ -5,6 +5,9 @@
 #include "QorBaseRegistros.h"
 #include "QorClasesBase.h"
 #include "QorDatosMaestroDetalle.h"
+#include "QorExcepcion.h"
+#include "QorImportesEnColumnas.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
 #include "QorQuery.h"
@@ -14,14 +17,20 @@
 
 namespace {
 
-double R2(double valor) { return RedondearNumero(2, false, valor); }
-QString Fmt2(double valor) { return FormatearNumero(2, valor); }
-double Num(const QString &texto) { return TextoANumero(texto); }
-double Num(const TQorCampo &campo) { return TextoANumero(campo.SValor); }
+// Every amount is computed exactly and rounded to the cent only where the
+// steps round (see TQorNumeroExacto): a double has no digit left for the cent
+// of an unrounded figure of 12 or 13 whole digits.
+using N = TQorNumeroExacto;
+N R2(const N &valor) { return valor.Redondeado(2); }
+QString Fmt2(const N &valor) { return valor.Texto(2); }
+N Num(const QString &texto) { return N::DeTexto(texto); }
+N Num(const TQorCampo &campo) { return N::DeTexto(campo.SValor); }
 
 QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
 int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
 double Real(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsFloat(); }
+// A stored amount (a `_dec` twin) to the cent.
+N Importe(TQorMemTable &t, const char *columna) { return N::DeImporte(t.FieldByName(QLatin1String(columna)).AsFloat()); }
 bool Vacio(TQorMemTable &t, const char *columna)
 {
     const TQorCampoMem campo = t.FieldByName(QLatin1String(columna));
@@ -73,7 +82,7 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     RellenarVaciosLinea(linea);
 
     // Cost from the texts as typed, before they are re-formatted.
-    const double coste = R2(Num(Texto(linea, "coste")) * Num(Texto(linea, "cantidad")));
+    const N coste = R2(Num(Texto(linea, "coste")) * Num(Texto(linea, "cantidad")));
     Poner(linea, "cantidad_importada_dec", RedondearNumero(decCantidad, false, Real(linea, "cantidad_importada_dec")));
 
     Poner(linea, "importe_coste", FormatearTextoNumero(Texto(linea, "importe_coste"), 2));
@@ -85,27 +94,30 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     BuscarImpuestoLinea(linea);
     BuscarAlmacenLinea(linea);
 
-    const double bruto = R2(Num(Texto(linea, "importe_unidad")) * Num(Texto(linea, "cantidad")));
-    const double descuento = R2((Num(Texto(linea, "descuento")) / 100) * bruto);
-    const double base = bruto - descuento;
-    const double iva = (Num(Texto(linea, "porcentaje_impuesto")) / 100) * base;
-    const double beneficio = base - coste;
+    const N bruto = R2(Num(Texto(linea, "importe_unidad")) * Num(Texto(linea, "cantidad")));
+    const N descuento = R2(Num(Texto(linea, "descuento")) / 100 * bruto);
+    const N base = bruto - descuento;
+    const N iva = Num(Texto(linea, "porcentaje_impuesto")) / 100 * base;
+    const N neto = R2(base + iva);
+    const N beneficio = base - coste;
     const double movimiento = MovimientoStockLinea(linea);
 
-    Poner(linea, "importe_bruto_dec", bruto);
-    Poner(linea, "importe_descuento_dec", descuento);
-    Poner(linea, "importe_base_dec", base);
-    Poner(linea, "importe_iva_dec", iva);
-    Poner(linea, "importe_neto_dec", base + iva);
-    Poner(linea, "importe_coste_dec", coste);
-    Poner(linea, "importe_beneficio_dec", beneficio);
-    Poner(linea, "importe_coste", Fmt2(coste));
-    Poner(linea, "importe_bruto", Fmt2(bruto));
-    Poner(linea, "importe_descuento", Fmt2(descuento));
-    Poner(linea, "importe_base", Fmt2(base));
-    Poner(linea, "importe_iva", Fmt2(iva));
-    Poner(linea, "importe_neto", Fmt2(base + iva));
-    Poner(linea, "importe_beneficio", Fmt2(beneficio));
+    // A figure its column cannot hold refuses the line before it is taken.
+    const std::pair<const char *, N> importes[] = {
+        {"importe_bruto", bruto}, {"importe_descuento", descuento}, {"importe_base", base},
+        {"importe_iva", R2(iva)}, {"importe_neto", neto},           {"importe_coste", coste},
+        {"importe_beneficio", beneficio},
+    };
+    QVariantMap valores;   // twin column -> text
+    for (const auto &[columna, valor] : importes)
+        valores.insert(QLatin1String(columna) + QLatin1String("_dec"), Fmt2(valor));
+    if (const QString rechazo = ImporteDeLineaQueNoCabe(D.STablaLineas, valores); !rechazo.isEmpty())
+        throw EQorExcepcion(rechazo);
+    for (const auto &[columna, valor] : importes) {
+        const QString gemelo = QLatin1String(columna) + QLatin1String("_dec");
+        Poner(linea, columna, valores.value(gemelo));
+        linea.FieldByName(gemelo).SetValue(valor.Importe());
+    }
     Poner(linea, "movimiento_stock_dec", movimiento);
     Poner(linea, "calc_descalmacen", QString());
     Poner(linea, "calc_descalmacen_original", QString());
@@ -317,7 +329,7 @@ double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     // expense delivery note) it all moves here, once.
     const int origen = Entero(linea, "origen");
     const bool origenSinStock = origen > 0 && !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen));
-    const double cantidad = Num(Texto(linea, "cantidad")) - (origenSinStock ? 0.0 : Real(linea, "cantidad_importada_dec"));
+    const double cantidad = TextoANumero(Texto(linea, "cantidad")) - (origenSinStock ? 0.0 : Real(linea, "cantidad_importada_dec"));
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 
@@ -427,11 +439,12 @@ void TQorCalculoMaestroDetalle::AsignarImpuestosCabecera(const QVector<TipoImpue
 
 // ---- totals -------------------------------------------------------------------
 
-void TQorCalculoMaestroDetalle::Sumas::Reducir(double porcentaje)
+void TQorCalculoMaestroDetalle::Sumas::Reducir(const N &porcentaje)
 {
-    const auto reducir = [porcentaje](double &s) { s = s - (porcentaje / 100) * s; };
+    const N parte = porcentaje / 100;
+    const auto reducir = [&parte](N &s) { s = s - parte * s; };
     // The profit loses what the base loses: the cost is not discounted.
-    beneficio -= (porcentaje / 100) * baseTotal;
+    beneficio -= parte * baseTotal;
     reducir(baseTotal);
     for (int k = 0; k < 4; ++k) {
         reducir(base[k]);
@@ -447,7 +460,7 @@ TQorCalculoMaestroDetalle::Sumas TQorCalculoMaestroDetalle::SumarLineas()
     RecorrerVisibles(*D.Lineas, [&] {
         if (Texto(*D.Lineas, "calc_accion") == QLatin1String("E"))
             return;
-        const double b = R2(Real(*D.Lineas, "importe_base_dec"));
+        const N b = Importe(*D.Lineas, "importe_base_dec");
         const int k = Entero(*D.Lineas, "ref_tipoporcen");
         const bool facturar = Entero(*D.Lineas, "facturar") == 1;
         const bool convertida = facturar && Entero(*D.Lineas, "destino") > 0;
@@ -461,10 +474,10 @@ TQorCalculoMaestroDetalle::Sumas TQorCalculoMaestroDetalle::SumarLineas()
                 s.porcentajeLineas[k] = Texto(*D.Lineas, "porcentaje_impuesto");
         }
         s.baseTotal += b;
-        s.coste += R2(Real(*D.Lineas, "importe_coste_dec"));
+        s.coste += Importe(*D.Lineas, "importe_coste_dec");
         if (convertida)
             s.convertidoTotal += b;
-        s.beneficio += R2(Real(*D.Lineas, "importe_beneficio_dec"));
+        s.beneficio += Importe(*D.Lineas, "importe_beneficio_dec");
     });
     return s;
 }
@@ -481,7 +494,7 @@ void TQorCalculoMaestroDetalle::AsignarImpuestos(Sumas &s, const QVector<TipoImp
     for (int k = 1; k < 4; ++k) {
         // The rate of the slot's tax row. A row no longer valid on the date
         // still taxes the lines that use it, at the rate those lines carry.
-        double tasa = Num(s.porcentajeLineas[k]);
+        N tasa = Num(s.porcentajeLineas[k]);
         for (const TipoImpuesto &t : tipos) {
             if (t.id == D.RefImpuestoSlot(k).IValor) {
                 tasa = Num(t.cantidad);
@@ -505,19 +518,19 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
     const bool conDescuento = D.IDescuento.IValor == 1;
     const bool enPorcentaje = D.ITipo_Descuento.IValor == 0;
     const bool enImporte = D.ITipo_Descuento.IValor == 1;
-    double porcentaje = 0;
-    double importe = 0;
+    N porcentaje;
+    N importe;
 
     // Global discount before tax.
     if (!sobreNeto) {
         if (conDescuento) {
             if (enPorcentaje) {
                 porcentaje = Num(D.SPorcentaje_Descuento);
-                if (porcentaje != 0)
+                if (!porcentaje.EsCero())
                     importe = (porcentaje / 100) * s.baseTotal;
             } else if (enImporte) {
                 importe = Num(D.SImporte_Descuento);
-                if (s.baseTotal != 0)
+                if (!s.baseTotal.EsCero())
                     porcentaje = importe * 100 / s.baseTotal;
             }
             s.Reducir(porcentaje);
@@ -538,17 +551,17 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
             for (int k = 0; k < 4; ++k)
                 D.ImporteNetoSlot(k).SValor = Fmt2(Num(D.ImporteBrutoSlot(k)) + Num(D.ImporteIvaSlot(k)));
             D.SImporte_Neto.SValor = Fmt2(Num(D.SImporte_Bruto) + Num(D.SImporte_Iva));
-            const double neto = Num(D.SImporte_Neto);
+            const N neto = Num(D.SImporte_Neto);
             if (enPorcentaje) {
                 porcentaje = Num(D.SPorcentaje_Descuento);
-                if (porcentaje != 0)
+                if (!porcentaje.EsCero())
                     importe = neto * (porcentaje / 100);
             } else if (enImporte) {
                 importe = Num(D.SImporte_Descuento);
-                if (neto != 0)
+                if (!neto.EsCero())
                     porcentaje = importe * 100 / neto;
             }
-            if (porcentaje != 0) {
+            if (!porcentaje.EsCero()) {
                 s.Reducir(porcentaje);
                 AsignarBases(s);
                 AsignarImpuestos(s, tipos);
@@ -562,9 +575,9 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
 
     D.SImporte_Coste.SValor = Fmt2(s.coste);
     D.SImporte_Beneficio.SValor = Fmt2(s.beneficio);
-    const double bruto = Num(D.SImporte_Bruto);
+    const N bruto = Num(D.SImporte_Bruto);
     D.SPorcentaje_Beneficio.SValor =
-        (bruto != 0 && s.beneficio != 0) ? Fmt2(s.beneficio * 100 / bruto) : QStringLiteral("0,00");
+        (!bruto.EsCero() && !s.beneficio.EsCero()) ? Fmt2(s.beneficio * 100 / bruto) : QStringLiteral("0,00");
 
     Cobro.GenerarProvisiones();
     CalcularImporteCobrado(false);
@@ -573,12 +586,12 @@ void TQorCalculoMaestroDetalle::CalcularTotales()
 
 void TQorCalculoMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
 {
-    const double r = Num(D.SPorcentaje_Retencion);
-    std::array<double, 4> retenido{};
-    double retenidoTotal = 0;
-    double exportable = s.aConvertirTotal + s.ivaAConvertirTotal;
-    double exportado = s.convertidoTotal + s.ivaConvertidoTotal;
-    if (D.IRetencion.IValor == 1 && r != 0) {
+    const N r = Num(D.SPorcentaje_Retencion);
+    std::array<N, 4> retenido{};
+    N retenidoTotal;
+    N exportable = s.aConvertirTotal + s.ivaAConvertirTotal;
+    N exportado = s.convertidoTotal + s.ivaConvertidoTotal;
+    if (D.IRetencion.IValor == 1 && !r.EsCero()) {
         exportable = (s.aConvertirTotal - R2((r / 100) * s.aConvertirTotal)) + s.ivaAConvertirTotal;
         exportado = (s.convertidoTotal - R2((r / 100) * s.convertidoTotal)) + s.ivaConvertidoTotal;
         for (int k = 0; k < 4; ++k) {
@@ -593,11 +606,11 @@ void TQorCalculoMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
         D.ImporteNetoSlot(k).SValor = Fmt2(Num(D.ImporteBrutoSlot(k)) + Num(D.ImporteIvaSlot(k)) - retenido[k]);
     D.SImporte_Neto.SValor = Fmt2(Num(D.SImporte_Bruto) + Num(D.SImporte_Iva) - R2(retenidoTotal));
 
-    D.FImporte_Exportable_Dec.FValor = exportable;
+    D.FImporte_Exportable_Dec.FValor = exportable.Importe();
     D.SImporte_Exportable.SValor = Fmt2(exportable);
-    D.FImporte_Exportado_Dec.FValor = exportado;
+    D.FImporte_Exportado_Dec.FValor = exportado.Importe();
     D.SImporte_Exportado.SValor = Fmt2(exportado);
-    D.FImporte_Pendiente_Exportar_Dec.FValor = exportable - exportado;
+    D.FImporte_Pendiente_Exportar_Dec.FValor = (exportable - exportado).Importe();
     D.SImporte_Pendiente_Exportar.SValor = Fmt2(exportable - exportado);
 }
 
@@ -605,12 +618,12 @@ void TQorCalculoMaestroDetalle::AplicarRetencionYNetos(const Sumas &s)
 
 void TQorCalculoMaestroDetalle::CalcularImporteCobrado(bool actualizarFormulario)
 {
-    double cobrado = 0;
+    N cobrado;
     RecorrerVisibles(*D.Recibos, [&] { cobrado += Num(Texto(*D.Recibos, "importe")); });
     D.SImporte_Cobrado.SValor = Fmt2(cobrado);
-    D.FImporte_Cobrado_Dec.FValor = Num(D.SImporte_Cobrado);
+    D.FImporte_Cobrado_Dec.FValor = Num(D.SImporte_Cobrado).Importe();
     D.SImporte_Pendiente_Cobrar.SValor = Fmt2(Num(D.SImporte_Neto) - cobrado);
-    D.FImporte_Pendiente_Cobrar_Dec.FValor = Num(D.SImporte_Pendiente_Cobrar);
+    D.FImporte_Pendiente_Cobrar_Dec.FValor = Num(D.SImporte_Pendiente_Cobrar).Importe();
     Cobro.CalcularEstadoCobro();
     Cobro.RepartirCobradoEnProvisiones();
     if (actualizarFormulario)
@@ -643,7 +656,7 @@ void TQorCalculoMaestroDetalle::AsignarImportesDecimales()
         {&D.FImporte_Neto3_Dec, &D.SImporte_Neto3},
     };
     for (const auto &[numero, texto] : gemelos)
-        numero->FValor = Num(*texto);
+        numero->FValor = Num(*texto).Importe();
 }
 
 void TQorCalculoMaestroDetalle::AsignarTotales()

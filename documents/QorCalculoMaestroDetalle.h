@@ -6,10 +6,15 @@
 // go back to the document (IQorPasosCobro). The document owns one and hands
 // its calculation steps (LineasBeforePost, CalcularTotales, ...) to it.
 //
-// Every amount is a Double rounded with RedondearNumero and written with
-// FormatearNumero (two decimals, "." thousands, decimal comma). The order in
-// which the steps round is part of the result: a slot's tax is taken once on
-// the slot's rounded base, never summed line by line.
+// Every amount is computed exactly (TQorNumeroExacto), rounded half away from
+// zero to the cent where the steps round and written as FormatearNumero
+// writes (two decimals, "." thousands, decimal comma); its `_dec` twin is the
+// double of that text. The order in which the steps round is part of the
+// result: a slot's tax is taken once on the slot's rounded base, never summed
+// line by line. A line with a figure its column cannot hold is refused when
+// it is posted (ImporteDeLineaQueNoCabe), before it changes.
+
+#include "QorNumeroExacto.h"
 
 #include <QDate>
 #include <QHash>
@@ -101,12 +106,12 @@ private:
 
     // Sums of the totals step.
     struct Sumas {
-        std::array<double, 4> base{}, aConvertir{}, convertido{};
-        std::array<double, 4> ivaAConvertir{}, ivaConvertido{};
-        double baseTotal = 0, coste = 0, beneficio = 0, convertidoTotal = 0;
-        double aConvertirTotal = 0, ivaAConvertirTotal = 0, ivaConvertidoTotal = 0;
+        std::array<TQorNumeroExacto, 4> base{}, aConvertir{}, convertido{};
+        std::array<TQorNumeroExacto, 4> ivaAConvertir{}, ivaConvertido{};
+        TQorNumeroExacto baseTotal, coste, beneficio, convertidoTotal;
+        TQorNumeroExacto aConvertirTotal, ivaAConvertirTotal, ivaConvertidoTotal;
         std::array<QString, 4> porcentajeLineas;   // tax percentage of the first line of each slot
-        void Reducir(double porcentaje);
+        void Reducir(const TQorNumeroExacto &porcentaje);
     };
     Sumas SumarLineas();
     void AsignarBases(const Sumas &s);

@@ -8,6 +8,7 @@
 #include "QorClasesBase.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 
 namespace {
@@ -83,17 +84,20 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &)
                                                            QStringLiteral("dias_entre_recibos"));
     if (recibos <= 0)
         return;
-    const double cuota = R2(neto / recibos);
-    const double primera = R2(neto - cuota * (recibos - 1));
+    // Divided exactly: a net of 13 whole digits has no digit left in a double
+    // for the cent of its share.
+    const TQorNumeroExacto total = TQorNumeroExacto::DeTexto(D.SImporte_Neto.SValor);
+    const TQorNumeroExacto cuota = (total / recibos).Redondeado(2);
+    const TQorNumeroExacto primera = total - cuota * (recibos - 1);
     TQorControlesDesactivados sinVistas(&p);
     for (int i = 1; i <= recibos; ++i) {
-        const double importe = i == 1 ? primera : cuota;
+        const TQorNumeroExacto &importe = i == 1 ? primera : cuota;
         p.Append();
         p.FieldByName(QStringLiteral("id")).SetAsInteger(-1);
         p.FieldByName(QStringLiteral("ref_cabecera")).SetAsInteger(Registro.IId.IValor);
         p.FieldByName(QStringLiteral("fecha")).SetAsDate(D.DFecha.DValor.addDays(static_cast<qint64>(dias) * i));
-        p.FieldByName(QStringLiteral("importe")).SetAsString(Fmt2(importe));
-        p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
+        p.FieldByName(QStringLiteral("importe")).SetAsString(importe.Texto(2));
+        p.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe.Importe());
         p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(QStringLiteral("0,00"));
         p.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(0);
         p.FieldByName(kAccion).SetAsString(QStringLiteral("I"));

@@ -2,12 +2,14 @@
 
 #include "QorClasesBase.h"
 #include "QorFrameListado.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -28,7 +30,8 @@ void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo)
     c.TTipoCampo = tipo;
 }
 
-double R2(double valor) { return RedondearNumero(2, false, valor); }
+// A sum in whole cents as the chart's value in euros.
+double Euros(double centimos) { return RedondearNumero(2, false, centimos / 100); }
 
 const QString kIngresos = QStringLiteral("INGRESOS");
 const QString kGastos = QStringLiteral("GASTOS");
@@ -163,9 +166,15 @@ QString TQorGestorInformesGraficos::TextoImporte(double valor, const QString &si
     return simboloMoneda.isEmpty() ? importe : importe + QLatin1Char(' ') + simboloMoneda;
 }
 
-QString TQorGestorInformesGraficos::Importe(double valor) const
+QString TQorGestorInformesGraficos::TextoCentimos(double centimos, const QString &simboloMoneda)
 {
-    return TextoImporte(valor, ParamForm ? ParamForm->Simbolo_Moneda : QString());
+    const QString importe = TQorNumeroExacto::DeCentimos(std::llround(centimos)).Texto(2);
+    return simboloMoneda.isEmpty() ? importe : importe + QLatin1Char(' ') + simboloMoneda;
+}
+
+QString TQorGestorInformesGraficos::Importe(double centimos) const
+{
+    return TextoCentimos(centimos, ParamForm ? ParamForm->Simbolo_Moneda : QString());
 }
 
 void TQorGestorInformesGraficos::AbrirSumas(TQorQuery &q, const QString &tabla, const QString &agrupar)
@@ -175,8 +184,10 @@ void TQorGestorInformesGraficos::AbrirSumas(TQorQuery &q, const QString &tabla, 
     QString sql = QStringLiteral(" SELECT ");
     if (!agrupar.isEmpty())
         sql += agrupar + QStringLiteral(", ");
-    sql += QStringLiteral("sum(importe_bruto_dec) as importe_bruto_dec, sum(importe_iva_dec) as importe_iva_dec,"
-                          " sum(importe_neto_dec) as importe_neto_dec FROM ") +
+    // In whole cents, which both databases add exactly.
+    sql += QStringLiteral("sum(round(importe_bruto_dec * 100)) as importe_bruto_dec,"
+                          " sum(round(importe_iva_dec * 100)) as importe_iva_dec,"
+                          " sum(round(importe_neto_dec * 100)) as importe_neto_dec FROM ") +
            tabla + QStringLiteral(" WHERE 1 = 1 ") + Filtros->GeneraSQLFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
     QVariantMap valores = ValoresSQLExterna;
     valores.insert(Filtros->ValoresSQL());
@@ -201,6 +212,8 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
     QHash<int, int> indice;
     for (int i = 0; i < DatosGrafica.size(); ++i)
         indice.insert(DatosGrafica[i].id, i);
+    // Each period's sums in whole cents (base, IVA, net; sales then expenses).
+    QVector<std::array<double, 6>> centimos(DatosGrafica.size(), std::array<double, 6>{});
     for (const bool ventas : {true, false}) {
         AbrirSumas(*QueryTempBase, ventas ? QStringLiteral("facturas") : QStringLiteral("facturas_gastos"),
                    QStringLiteral("anyo, mes"));
@@ -211,25 +224,26 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
             const auto it = indice.constFind(id);
             if (it == indice.cend())
                 continue;   // no period of the range
-            TQorPeriodoGrafico &p = DatosGrafica[*it];
-            const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
-            const double iva = QueryTempBase->FieldByName(QStringLiteral("importe_iva_dec")).AsFloat();
-            const double neto = QueryTempBase->FieldByName(QStringLiteral("importe_neto_dec")).AsFloat();
-            (ventas ? p.importe_base_ventas : p.importe_base_gastos) += base;
-            (ventas ? p.importe_iva_ventas : p.importe_iva_gastos) += iva;
-            (ventas ? p.importe_neto_ventas : p.importe_neto_gastos) += neto;
+            const int lado = ventas ? 0 : 3;
+            int n = 0;
+            for (const char *columna : {"importe_bruto_dec", "importe_iva_dec", "importe_neto_dec"})
+                centimos[*it][lado + n++] += QueryTempBase->FieldByName(QLatin1String(columna)).AsFloat();
         }
         QueryTempBase->Close();
     }
     TQorSerieGrafico ingresos{kIngresos, kColorIngresos, {}}, gastos{kGastos, kColorGastos, {}},
         beneficios{kBeneficios, kColorBeneficios, {}};
     for (int i = 0; i < DatosGrafica.size(); ++i) {
-        const TQorPeriodoGrafico &p = DatosGrafica[i];
-        const double venta = R2(p.importe_base_ventas), gasto = R2(p.importe_base_gastos),
-                     beneficio = R2(p.importe_base_ventas - p.importe_base_gastos);
-        ingresos.Puntos.append({double(i), venta, p.descripcion, p.descripcion_corta, Importe(venta)});
-        gastos.Puntos.append({double(i), gasto, p.descripcion, p.descripcion_corta, Importe(gasto)});
-        beneficios.Puntos.append({double(i), beneficio, QString(), p.descripcion_corta, Importe(beneficio)});
+        TQorPeriodoGrafico &p = DatosGrafica[i];
+        const std::array<double, 6> &c = centimos[i];
+        double *importes[] = {&p.importe_base_ventas, &p.importe_iva_ventas, &p.importe_neto_ventas,
+                              &p.importe_base_gastos, &p.importe_iva_gastos, &p.importe_neto_gastos};
+        for (int k = 0; k < 6; ++k)
+            *importes[k] = Euros(c[k]);
+        const double venta = c[0], gasto = c[3], beneficio = venta - gasto;
+        ingresos.Puntos.append({double(i), Euros(venta), p.descripcion, p.descripcion_corta, Importe(venta)});
+        gastos.Puntos.append({double(i), Euros(gasto), p.descripcion, p.descripcion_corta, Importe(gasto)});
+        beneficios.Puntos.append({double(i), Euros(beneficio), QString(), p.descripcion_corta, Importe(beneficio)});
     }
     return {ingresos, gastos, beneficios};
 }
@@ -245,7 +259,7 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::TotalesRentabilidad()
     }
     const double ingresos = importes[0], gastos = importes[1], beneficios = ingresos - gastos;
     const auto serie = [this](const QString &titulo, quint32 color, double importe) {
-        return TQorSerieGrafico{titulo, color, {{0, R2(importe), Importe(importe), QString(), Importe(importe)}}};
+        return TQorSerieGrafico{titulo, color, {{0, Euros(importe), Importe(importe), QString(), Importe(importe)}}};
     };
     return {serie(kIngresos, kColorIngresos, ingresos), serie(kGastos, kColorGastos, gastos),
             serie(kBeneficios, kColorBeneficios, beneficios)};
@@ -277,10 +291,10 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
             continue;
         }
         serie.Puntos.append(
-            {double(tipo), R2(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
+            {double(tipo), Euros(base), descripcion + QStringLiteral(" - ") + Importe(base), QString(), Importe(base)});
     }
     if (sinTipo >= 0)
-        serie.Puntos.insert(sinTipo, {double(kSinTipoGasto), R2(baseSinTipo),
+        serie.Puntos.insert(sinTipo, {double(kSinTipoGasto), Euros(baseSinTipo),
                                       kSinTipoDeGasto + QStringLiteral(" - ") + Importe(baseSinTipo), QString(),
                                       Importe(baseSinTipo)});
     QueryTempBase->Close();

@@ -126,6 +126,8 @@ public:
     // An amount as the program writes money: two decimals, the thousands dot,
     // a space and the currency symbol ("2.400,00 €"; no symbol, no space).
     static QString TextoImporte(double valor, const QString &simboloMoneda);
+    // The same for a number of whole cents, written exactly.
+    static QString TextoCentimos(double centimos, const QString &simboloMoneda);
 
 private:
     int AgruparPor() const;
@@ -134,5 +136,6 @@ private:
     QVector<TQorSerieGrafico> Evolucion();
     QVector<TQorSerieGrafico> TotalesRentabilidad();
     QVector<TQorSerieGrafico> GastosPorTipo();
-    QString Importe(double valor) const;
+    // A sum in whole cents with the context's currency symbol.
+    QString Importe(double centimos) const;
 };

@@ -7,9 +7,11 @@
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorImportesEnColumnas.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -22,9 +24,19 @@ const QString kAccion = QStringLiteral("calc_accion");
 
 // The sums of one side (sales or expenses) of a cash day.
 struct LadoCaja {
-    double base = 0, iva = 0, iva1 = 0, iva2 = 0, iva3 = 0, neto = 0, beneficio = 0;
-    double cobro = 0, atrasado = 0, efectivo = 0, otros = 0;
+    TQorNumeroExacto base, iva, iva1, iva2, iva3, neto, beneficio;
+    TQorNumeroExacto cobro, atrasado, efectivo, otros;
 };
+
+// A column's sum in whole cents: each amount is made a whole number before
+// it is added, which both databases add exactly (a double sum of amounts of
+// 13 whole digits loses their cents).
+QString SumaEnCentimos(const QString &columna)
+{
+    return QStringLiteral("SUM(ROUND(%1 * 100))").arg(columna);
+}
+
+TQorNumeroExacto Centimos(double suma) { return TQorNumeroExacto::DeCentimos(std::llround(suma)); }
 
 // The sums of both sides of a day (sales: facturas; expenses:
 // facturas_gastos) in two statements, one row set per side told apart by
@@ -35,20 +47,21 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
     const auto ladoDeLaFila = [&]() -> LadoCaja & {
         return lados[q.FieldByName(QStringLiteral("lado")).AsInteger() == 1 ? 1 : 0];
     };
-    const QString sumas = QStringLiteral("SUM(importe_bruto_dec) importe_bruto_dec, SUM(importe_iva_dec) importe_iva_dec,"
-                                         " SUM(importe_iva1_dec) importe_iva1_dec, SUM(importe_iva2_dec) importe_iva2_dec,"
-                                         " SUM(importe_iva3_dec) importe_iva3_dec, SUM(importe_neto_dec) importe_neto_dec");
-    q.EjecutaOpen(QStringLiteral("SELECT 0 lado, %1, SUM(importe_beneficio_dec) importe_beneficio_dec FROM facturas"
+    QStringList sumas;
+    for (const char *columna : {"importe_bruto_dec", "importe_iva_dec", "importe_iva1_dec", "importe_iva2_dec",
+                                "importe_iva3_dec", "importe_neto_dec"})
+        sumas << SumaEnCentimos(QLatin1String(columna)) + QLatin1Char(' ') + QLatin1String(columna);
+    q.EjecutaOpen(QStringLiteral("SELECT 0 lado, %1, %2 importe_beneficio_dec FROM facturas"
                                  " WHERE ref_empresa = :empresa AND fecha = :fecha"
                                  " UNION ALL SELECT 1 lado, %1, 0 importe_beneficio_dec FROM facturas_gastos"
                                  " WHERE ref_empresa = :empresa AND fecha = :fecha")
-                      .arg(sumas),
+                      .arg(sumas.join(QStringLiteral(", ")), SumaEnCentimos(QStringLiteral("importe_beneficio_dec"))),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
         if (q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull())
             continue;   // no document that day
         LadoCaja &l = ladoDeLaFila();
-        const auto suma = [&q](const char *columna) { return R2(q.FieldByName(QLatin1String(columna)).AsFloat()); };
+        const auto suma = [&q](const char *columna) { return Centimos(q.FieldByName(QLatin1String(columna)).AsFloat()); };
         l.base = suma("importe_bruto_dec");
         l.iva = suma("importe_iva_dec");
         l.iva1 = suma("importe_iva1_dec");
@@ -59,29 +72,23 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
     }
     // Receipts dated that day, of documents of that day and of earlier ones.
     const auto recibos = [](int lado, const char *cabecera) {
-        return QStringLiteral("SELECT %1 lado, SUM(r.importe_dec) importe_dec, r.ref_tipo_pago ref_tipo_pago,"
+        return QStringLiteral("SELECT %1 lado, %3 importe_dec, r.ref_tipo_pago ref_tipo_pago,"
                               " MAX(tp.metalico) metalico, CASE WHEN c.fecha = :fecha THEN 1 ELSE 0 END del_dia"
                               "  FROM %2 c INNER JOIN %2_recibos r ON r.ref_cabecera = c.id"
                               "  LEFT JOIN tipo_pagos tp ON tp.id = r.ref_tipo_pago"
                               " WHERE c.ref_empresa = :empresa AND r.fecha = :fecha AND c.fecha IS NOT NULL"
                               " GROUP BY r.ref_tipo_pago, del_dia")
             .arg(lado)
-            .arg(QLatin1String(cabecera));
+            .arg(QLatin1String(cabecera), SumaEnCentimos(QStringLiteral("r.importe_dec")));
     };
     q.EjecutaOpen(recibos(0, "facturas") + QStringLiteral(" UNION ALL ") + recibos(1, "facturas_gastos") +
                       QStringLiteral(" ORDER BY lado, del_dia DESC, ref_tipo_pago"),
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
         LadoCaja &l = ladoDeLaFila();
-        const double importe = q.FieldByName(QStringLiteral("importe_dec")).AsFloat();
+        const TQorNumeroExacto importe = Centimos(q.FieldByName(QStringLiteral("importe_dec")).AsFloat());
         (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
         (q.FieldByName(QStringLiteral("del_dia")).AsInteger() == 1 ? l.cobro : l.atrasado) += importe;
-    }
-    for (LadoCaja &l : lados) {
-        l.cobro = R2(l.cobro);
-        l.atrasado = R2(l.atrasado);
-        l.efectivo = R2(l.efectivo);
-        l.otros = R2(l.otros);
     }
     return {lados[0], lados[1]};
 }
@@ -113,11 +120,11 @@ QString RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDat
     const auto [v, g] = SumarLados(q, clave);
 
     QVariantMap valores = clave;
-    const auto texto = [&valores](const char *columna, double valor) {
-        valores.insert(QLatin1String(columna), Fmt2(valor));
+    const auto texto = [&valores](const char *columna, const TQorNumeroExacto &valor) {
+        valores.insert(QLatin1String(columna), valor.Texto(2));
     };
-    const auto numero = [&valores](const char *columna, double valor) {
-        valores.insert(QLatin1String(columna), R2(valor));
+    const auto numero = [&valores](const char *columna, const TQorNumeroExacto &valor) {
+        valores.insert(QLatin1String(columna), valor.Importe());
     };
     texto("importe_base_ventas", v.base);
     texto("importe_iva_ventas", v.iva);

@@ -88,7 +88,7 @@ void TCamposConsultaCajasDiarias::DefinirTipoCampos()
     Columna(IRef_TPV, "ref_tpv", T::wvInteger);
     Columna(DFecha, "fecha", T::wvDate, 0, QStringLiteral("Fecha"), 1, 20, TQorAlineado::wvCentro);
     Columna(SImporte_Base_Ventas, "importe_base_ventas", T::wvString, 20, QStringLiteral("Base V."), 2, 16);
-    Columna(SImporte_Iva_Ventas, "importe_iva_ventas", T::wvString, 15, v, 3, 13);
+    Columna(SImporte_Iva_Ventas, "importe_iva_ventas", T::wvString, 20, v, 3, 13);
     Columna(SImporte_Iva1_Ventas, "importe_iva1_ventas", T::wvString, 20);
     Columna(SImporte_Iva2_Ventas, "importe_iva2_ventas", T::wvString, 20);
     Columna(SImporte_Iva3_Ventas, "importe_iva3_ventas", T::wvString, 20);

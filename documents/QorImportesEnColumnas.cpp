@@ -68,32 +68,55 @@ QString Limite(int digitos, int escala, bool negativo)
     return negativo ? QLatin1Char('-') + texto : texto;
 }
 
+const QString kNoGuardado = QStringLiteral("No se ha podido guardar");
+
 // Worded as the refusal of an overlong text (QorBaseRegistros.cpp).
 QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, int digitos, const QString &donde, const QString &verbo,
-                             double valor)
+                             double valor, const QString &texto, const QString &rechazo)
 {
     const bool negativo = valor < 0;
-    return QStringLiteral("No se ha podido guardar: el campo «%1»%2 admite como %3 %4 y %5 %6.")
+    return QStringLiteral("%7: el campo «%1»%2 admite como %3 %4 y %5 %6.")
         .arg(NombreImporte(columna.Nombre), donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
-             Limite(digitos, columna.Escala, negativo), verbo, FormatearNumero(columna.Escala, valor));
+             Limite(digitos, columna.Escala, negativo), verbo,
+             texto.isEmpty() ? FormatearNumero(columna.Escala, valor) : texto, rechazo);
 }
 
 // The first of the columns whose value (valorDe: false when the row has no
-// such column) does not fit: its sentence, or empty.
+// such column; its text when it is known exactly, which past 15 figures a
+// double cannot write) does not fit: its sentence, or empty.
 template <typename ValorDe>
 QString PrimeroQueNoCabe(const QVector<ColumnaImporte> &columnas, const QString &donde, const QString &verbo,
-                         ValorDe valorDe)
+                         ValorDe valorDe, const QString &rechazo = kNoGuardado)
 {
     for (const ColumnaImporte &importe : columnas) {
         const TQorColumnaEsquema &columna = *importe.columna;
         double valor = 0;
-        if (!valorDe(columna.Nombre, valor))
+        QString texto;
+        if (!valorDe(columna.Nombre, valor, texto))
             continue;
         const int digitos = importe.Digitos(valor);
         if (!CabeEnDecimal(valor, digitos + columna.Escala, columna.Escala))
-            return MensajeImporteNoCabe(columna, digitos, donde, verbo, valor);
+            return MensajeImporteNoCabe(columna, digitos, donde, verbo, valor, texto, rechazo);
     }
     return {};
+}
+
+// The value of a column among the values about to be written: a number, or
+// an amount text ("1.234,56") written exactly.
+auto ValorDelMapa(const QVariantMap &valores)
+{
+    return [&valores](const QString &columna, double &valor, QString &texto) {
+        const auto it = valores.constFind(columna);
+        if (it == valores.cend())
+            return false;
+        if (it.value().typeId() == QMetaType::QString) {
+            texto = it.value().toString();
+            valor = TextoANumero(texto);
+        } else {
+            valor = it.value().toDouble();
+        }
+        return true;
+    };
 }
 
 // The rows of a detail table the save writes ("I", "A"), numbered as the page
@@ -104,7 +127,7 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
         return;
     const QVector<ColumnaImporte> columnas = ColumnasImporte(DefinicionDelEsquema(tablaBD));
     TQorControlesDesactivados recorrido(filas, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
-    const auto valorDe = [filas](const QString &columna, double &valor) {
+    const auto valorDe = [filas](const QString &columna, double &valor, QString &) {
         if (!filas->HayCampo(columna))
             return false;
         valor = filas->FieldByName(columna).AsFloat();
@@ -142,7 +165,7 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
     for (const TQorCampo *campo : std::as_const(registro.ListaCampos))
         if (campo->BGuardar && campo->TTipoCampo == TQorTipoCampo::wvFloat && !EsCampoCalculado(campo->SCampo))
             cabecera.insert(campo->SCampo.toLower(), campo);
-    const auto valorDe = [&cabecera](const QString &columna, double &valor) {
+    const auto valorDe = [&cabecera](const QString &columna, double &valor, QString &) {
         const TQorCampo *campo = cabecera.value(columna.toLower());
         if (campo)
             valor = campo->FValor;
@@ -160,14 +183,27 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
     return rechazos.isEmpty();
 }
 
+QString ImporteDeLineaQueNoCabe(const QString &tablaLineas, const QVariantMap &valores)
+{
+    // Read once per table and thread: a line is checked every time it is posted.
+    thread_local QHash<QString, QVector<ColumnaImporte>> columnasPorTabla;
+    const QString tabla = tablaLineas.isEmpty() ? QStringLiteral("documento_lineas") : tablaLineas;
+    auto columnas = columnasPorTabla.constFind(tabla);
+    if (columnas == columnasPorTabla.cend())
+        columnas = columnasPorTabla.insert(tabla, ColumnasImporte(DefinicionDelEsquema(tabla)));
+    return PrimeroQueNoCabe(*columnas, QString(), QStringLiteral("valdría"), ValorDelMapa(valores),
+                            QStringLiteral("No se puede aceptar la línea"));
+}
+
 QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)
 {
     return PrimeroQueNoCabe(ColumnasImporte(DefinicionDelEsquema(QStringLiteral("cajas_diarias"))),
                             QStringLiteral(" de la caja del día ") + FechaCortaATexto(dia), QStringLiteral("sumaría"),
-                            [&valores](const QString &columna, double &valor) {
-                                const auto it = valores.constFind(columna);
-                                if (it != valores.cend())
-                                    valor = it.value().toDouble();
-                                return it != valores.cend();
+                            [&valores](const QString &columna, double &valor, QString &texto) {
+                                // The number is checked; its text twin, exact, is told.
+                                if (!ValorDelMapa(valores)(columna, valor, texto))
+                                    return false;
+                                texto = valores.value(NombreImporte(columna)).toString();
+                                return true;
                             });
 }

@@ -28,6 +28,11 @@ struct TQorEstadoGuardado;
 bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaestroDetalle &datos,
                                 TQorEstadoGuardado &estado);
 
+// The figures a line takes when it is posted (column → its amount text): the refusal
+// for the first its column cannot hold ("No se puede aceptar la línea: …"),
+// or empty when all fit. The line is refused then, before the save.
+QString ImporteDeLineaQueNoCabe(const QString &tablaLineas, const QVariantMap &valores);
+
 // The values about to be written into a day's cajas_diarias row (column →
 // value), sums known only once the row is held inside the save: the refusal
 // for the first number its column cannot hold, or empty when all fit.

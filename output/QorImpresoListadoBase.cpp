@@ -8,9 +8,13 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kColumnasPlantilla = 16;   // title and data boxes the step shows or hides
+constexpr double kHolguraMm = 1.2;       // a text box's inner gaps and a little more
+constexpr double kAnchoPieListado = 190; // the width the template's footer cells are drawn over
 
 void Mostrar(TQorObjetoInforme *objeto, bool visible)
 {
@@ -65,7 +69,6 @@ bool EsColumnaIntacta(const TQorDatosCampoImpreso &c)
 // a word.
 void MedirPalabras(TQorDatosImpreso &d, TQorInforme &informe, TQorMemTable *filas)
 {
-    constexpr double kHolguraMm = 1.2;   // the box's inner gaps and a little more
     for (TQorDatosCampoImpreso &c : d.Columnas) {
         const TQorTextoInforme *titulo = informe.BuscarTexto(c.SCampo_Titulo);
         const TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto);
@@ -257,15 +260,27 @@ bool PrepararImpresoListado(TQorImpresos &motor)
         Mostrar(informe.BuscarObjeto(QStringLiteral("DatoPie%1").arg(n)), false);
     }
     const QString moneda = motor.Parametro ? motor.Parametro->Simbolo_Moneda : QString();
+    // The footer's cells are drawn for a portrait page: a wider one spreads them.
+    const double ensanche = std::max(1.0, ancho / kAnchoPieListado);
     for (const TQorDatosCampoImpreso &c : d.Datos_Pie) {
         if (TQorTextoInforme *titulo = informe.BuscarTexto(c.SCampo_Titulo)) {
             titulo->Visible = true;
             titulo->Texto = c.STitulo;
+            titulo->Izquierda *= ensanche;
+            titulo->Ancho *= ensanche;
         }
         if (TQorTextoInforme *dato = informe.BuscarTexto(c.SCampo_Texto)) {
             dato->Visible = true;
-            dato->TamanyoFuente = d.ITamanyo_Letra_Totales;
+            dato->Izquierda *= ensanche;
+            dato->Ancho *= ensanche;
             dato->Texto = TextoCelda(c, moneda);
+            // A total is never cut: one wider than its cell (with its symbol,
+            // on one line) prints smaller.
+            dato->TamanyoFuente = d.ITamanyo_Letra_Totales;
+            const double necesario =
+                AnchoEnUnaLinea(dato->Texto, dato->Fuente, dato->TamanyoFuente, dato->Negrita) + kHolguraMm;
+            if (necesario > dato->Ancho)
+                dato->TamanyoFuente *= dato->Ancho / necesario;
         }
     }
     if (TQorBandaInforme *b = informe.BuscarBanda(QStringLiteral("BPieInforme")))

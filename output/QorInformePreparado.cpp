@@ -131,6 +131,12 @@ QString ConPuntosSuspensivos(QString linea, const QFontMetricsF &metricas, doubl
 
 } // namespace
 
+double AnchoEnUnaLinea(const QString &texto, const QString &fuente, double tamanyo, bool negrita)
+{
+    thread_local Medidor medidor;
+    return Medidor::Mm(medidor.Metricas(fuente, tamanyo, negrita, false).horizontalAdvance(texto));
+}
+
 double AnchoPalabraMasLarga(const QString &texto, const QString &fuente, double tamanyo, bool negrita)
 {
     thread_local Medidor medidor;

@@ -46,6 +46,8 @@ struct TQorInformePreparado {
 // The width in millimetres of the widest word of the text, in that font,
 // measured as the prepared pages measure it.
 double AnchoPalabraMasLarga(const QString &texto, const QString &fuente, double tamanyo, bool negrita);
+// The same for the whole text written on one line.
+double AnchoEnUnaLinea(const QString &texto, const QString &fuente, double tamanyo, bool negrita);
 
 bool PrepararInforme(const TQorInforme &informe, TQorInformePreparado &resultado, QString *error = nullptr);
 

@@ -67,6 +67,9 @@ QVariant TQorModeloDetalle::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole && index.isValid() && EsColumnaImporte(Tabla()->Columna(index.column()).Nombre))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    // A figure wider than its column shows cut with "…": the whole one on hover.
+    if (role == Qt::ToolTipRole && index.isValid() && EsColumnaImporte(Tabla()->Columna(index.column()).Nombre))
+        return TQorModeloMemTable::data(index, Qt::DisplayRole);
     if (role == Qt::EditRole)
         return TQorModeloMemTable::data(index, Qt::DisplayRole);
     return TQorModeloMemTable::data(index, role);

@@ -5,6 +5,7 @@
 #include "QorMemTable.h"
 #include "QorModeloDetalleDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
+#include "QorTiraTotales.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -91,20 +92,16 @@ TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(pad
     dbgLineas->setTabKeyNavigation(true);
     capa->addWidget(dbgLineas, 1);
 
-    auto *totales = new QWidget(this);
-    auto *capaTotales = new QHBoxLayout(totales);
-    capaTotales->setContentsMargins(0, 0, 0, 0);
-    capaTotales->addStretch(1);
+    // The totals flow onto a second row rather than squeeze a box (each is as
+    // wide as its amount) when the page is narrow.
+    auto *totales = new TQorTiraTotales(this);
     EdImporte_Bruto = TotalDocumento(totales, "EdImporte_Bruto");
     EdImporte_Iva = TotalDocumento(totales, "EdImporte_Iva");
     EdImporte_Neto = TotalDocumento(totales, "EdImporte_Neto");
     EdImporte_Cobrado = TotalDocumento(totales, "EdImporte_Cobrado");
     lbTotalIVA = ControlNombrado<QLabel>(totales, "lbTotalIVA");
     const auto total = [&](QLabel *etiqueta, QLineEdit *edit) {
-        capaTotales->addSpacing(12);
-        capaTotales->addWidget(etiqueta);
-        capaTotales->addWidget(edit);
-        capaTotales->addWidget(EtiquetaMonedaDocumento(totales));
+        totales->AnyadirUnidad({etiqueta, edit, EtiquetaMonedaDocumento(totales)});
     };
     total(EtiquetaDocumento(totales, QStringLiteral("Total Base")), EdImporte_Bruto);
     total(lbTotalIVA, EdImporte_Iva);
@@ -194,6 +191,10 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     dbgLineas->setItemDelegate(new TQorDelegadoLineas(this, [this] { return PermiteModificarLinea(true); }));
     dbgLineas->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
+    // The amounts' columns follow their widest figure, once the change is over.
+    connect(modelo_, &QAbstractItemModel::dataChanged, this, [this] {
+        QMetaObject::invokeMethod(this, &TQorPanelLineasDocumento::AjustarColumnas, Qt::QueuedConnection);
+    });
 }
 
 void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
@@ -281,12 +282,17 @@ void TQorPanelLineasDocumento::AjustarColumnas()
                                                   {"descuento", 65},         {"importe_base", 105},
                                                   {"almacen_descripcion", 100}};
     int ocupado = 0;
+    const QAbstractItemView *vista = dbgLineas;   // its size hint per column is public there
     for (const auto &[columna, pixeles] : fijas) {
         const int i = t->IndiceColumna(QString::fromLatin1(columna));
         if (i < 0 || dbgLineas->isColumnHidden(i))
             continue;
-        ancho(QString::fromLatin1(columna), pixeles);
-        ocupado += pixeles;
+        // A price or an amount wider than its column widens it (the
+        // description gives the room): up to 13 whole digits show whole.
+        const bool importe = qstrcmp(columna, "importe_unidad") == 0 || qstrcmp(columna, "importe_base") == 0;
+        const int necesario = importe ? std::max(pixeles, vista->sizeHintForColumn(i)) : pixeles;
+        ancho(QString::fromLatin1(columna), necesario);
+        ocupado += necesario;
     }
     if (!marca_.isEmpty()) {
         ancho(marca_, 45);

@@ -162,8 +162,11 @@ QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
     porcentaje_descuento = ControlNombrado<QLineEdit>(pnlDescuento, "porcentaje_descuento");
     importe_descuento = ControlNombrado<QLineEdit>(pnlDescuento, "importe_descuento");
     tipo_descuento->setMaximumWidth(170);
+    porcentaje_descuento->setMaximumWidth(110);
+    // Room for the largest amount a document holds, whole.
+    importe_descuento->setMinimumWidth(
+        importe_descuento->fontMetrics().horizontalAdvance(QStringLiteral("-9.999.999.999.999,99")) + 16);
     for (QLineEdit *e : {porcentaje_descuento, importe_descuento}) {
-        e->setMaximumWidth(110);
         e->setText(QStringLiteral("0,00"));
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
@@ -200,8 +203,6 @@ QWidget *TQorPestanyaCabeceraDocumento::CrearLateral(QWidget *padre)
     capaRetencion->addWidget(lbMonedaRetencion, 1, 3);
     capaRetencion->setColumnStretch(4, 1);
     porcentaje_retencion->setMaximumWidth(80);
-    EdImporte_Retencion->setMinimumWidth(0);
-    EdImporte_Retencion->setMaximumWidth(110);
     capaLateral->addWidget(gbRetencion);
 
     // Restaurant tables.

@@ -1,5 +1,6 @@
 #include "QorPiezasPaginaDocumento.h"
 
+#include "QorCajaTotal.h"
 #include "uFrmBase.h"
 
 #include <QHeaderView>
@@ -25,12 +26,12 @@ QLabel *EtiquetaMonedaDocumento(QWidget *padre)
 
 QLineEdit *TotalDocumento(QWidget *padre, const char *nombre)
 {
-    auto *edit = ControlNombrado<QLineEdit>(padre, nombre);
-    edit->setReadOnly(true);
+    // As wide as its amount, however large: a narrower box would scroll the
+    // leading digits out of sight.
+    auto *edit = new TQorCajaTotal(110, padre);
+    edit->setObjectName(QString::fromLatin1(nombre));
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setAlignment(Qt::AlignRight);
     edit->setText(QStringLiteral("0,00"));
-    edit->setMinimumWidth(110);
     return edit;
 }
 

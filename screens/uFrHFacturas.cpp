@@ -218,6 +218,9 @@ void TFrHFacturas::InicializaFrame()
     dbgRegistros->horizontalHeader()->setStretchLastSection(false);
     dbgRegistros->verticalHeader()->setDefaultSectionSize(dbgRegistros->fontMetrics().height() + 8);
     AjustarColumnas();
+    // The amounts' columns follow the figures listed.
+    connect(dsRegistros, &QAbstractItemModel::modelReset, this, &TFrHFacturas::AjustarColumnas);
+    connect(dsRegistros, &QAbstractItemModel::layoutChanged, this, &TFrHFacturas::AjustarColumnas);
 
     if (Documentos.Empresa)
         HFacturas->Filtros->AsignarComoFiltroInterno(true, QStringLiteral("ref_empresa"));
@@ -283,11 +286,14 @@ void TFrHFacturas::AjustarColumnas()
         const int c = t->IndiceColumna(QString::fromLatin1(f.columna));
         if (c < 0 || dbgRegistros->isColumnHidden(c))
             continue;
-        // An amount column is never narrower than its title ("Valor Movimiento").
+        // An amount column is never narrower than its title ("Valor Movimiento")
+        // nor than the widest figure it shows (up to 13 whole digits).
         int ancho = f.ancho;
         if (QByteArray(f.columna).startsWith("importe_"))
-            ancho = std::max(ancho, cabecera->fontMetrics().horizontalAdvance(
-                                        dsRegistros->headerData(c, Qt::Horizontal).toString()) + 24);
+            ancho = std::max({ancho,
+                              cabecera->fontMetrics().horizontalAdvance(
+                                  dsRegistros->headerData(c, Qt::Horizontal).toString()) + 24,
+                              static_cast<const QAbstractItemView *>(dbgRegistros)->sizeHintForColumn(c)});
         cabecera->setSectionResizeMode(c, QHeaderView::Interactive);
         cabecera->resizeSection(c, ancho);
         ocupado += ancho;

@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 
 #include <QSet>
 
@@ -29,6 +30,15 @@ bool TieneFormaNumerica(const TQorCampoTotal &t)
 QString FormatearTotal(const TQorCampoTotal &t, double valor)
 {
     return FormatearNumero(EsTotalEntero(t) ? 0 : 2, valor);
+}
+
+// A sum of amounts is added in whole cents (the query rounds each one to
+// its cents first): a double adds amounts of 13 whole digits with an error
+// of cents, and cannot write a sum of 14 or more with its cents at all.
+bool EsSumaDeImportes(const TQorCampoTotal &t)
+{
+    return t.TTipoCalculo == TQorTipoCalculo::wvSumatorio &&
+           (t.TTipoCampo == TQorTipoCampo::wvFloat || t.TTipoCampo == TQorTipoCampo::wvString);
 }
 
 QString PalabraAgregado(TQorTipoCalculo tipo)
@@ -114,7 +124,12 @@ void TQorTotalesHistorico::GenerarSQL()
         if (t.SAlias.trimmed().toUpper() == QLatin1String("ID"))
             columna.prepend(QStringLiteral("DISTINCT "));
         QString item;
-        if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
+        if (EsSumaDeImportes(t)) {
+            const QString numero = t.TTipoCampo == TQorTipoCampo::wvString
+                                       ? QStringLiteral("comofloat(") + columna + QLatin1Char(')')
+                                       : columna;
+            item = QStringLiteral(" SUM(ROUND(") + numero + QStringLiteral(" * 100)) as ") + t.SAlias;
+        } else if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
             item = QLatin1Char(' ') + agregado + QLatin1Char('(') + columna + QStringLiteral(") as ") + t.SAlias;
         else if (t.TTipoCampo == TQorTipoCampo::wvString)
             item = QLatin1Char(' ') + agregado + QStringLiteral("(comofloat(") + columna + QStringLiteral(")) as ") + t.SAlias;
@@ -159,6 +174,7 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
         const bool distintos = t.SAlias.trimmed().toUpper() == QLatin1String("ID");
         QSet<double> vistos;
         double suma = 0;
+        TQorNumeroExacto sumaExacta;
         double maximo = -std::numeric_limits<double>::infinity();
         double minimo = std::numeric_limits<double>::infinity();
         qint64 cuenta = 0;
@@ -173,6 +189,8 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
             }
             ++cuenta;
             suma += v;
+            if (EsSumaDeImportes(t))
+                sumaExacta += TQorNumeroExacto::DeImporte(v);
             maximo = std::max(maximo, v);
             minimo = std::min(minimo, v);
         }
@@ -187,7 +205,10 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
         }
         // Over the rows in memory integers are written in plain digits (the
         // aggregate query writes them with thousands dots).
-        t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
+        if (EsSumaDeImportes(t))
+            t.SValor = sumaExacta.Texto(2);
+        else
+            t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
     }
 }
 
@@ -202,6 +223,17 @@ void TQorTotalesHistorico::AcumularDesdeFilas(const QStringList &nombres, const 
                 columna = i;
         if (columna < 0)
             throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(t.SAlias));
+        if (EsSumaDeImportes(t)) {
+            TQorNumeroExacto total = TQorNumeroExacto::DeTexto(t.SValor);
+            for (const auto &fila : filas) {
+                bool ok = false;
+                const double centimos = fila.at(columna).isNull() ? 0 : fila.at(columna).toDouble(&ok);
+                if (ok)
+                    total += TQorNumeroExacto::DeCentimos(std::llround(centimos));
+            }
+            t.SValor = total.Texto(2);
+            continue;
+        }
         double total = TextoANumero(t.SValor);
         for (const auto &fila : filas) {
             // A database gives numbers, or texts with a decimal point (never display amounts).

@@ -1,12 +1,11 @@
 #include "QorTiraTotales.h"
 
+#include "QorCajaTotal.h"
 #include "uFrmBase.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <initializer_list>
@@ -16,36 +15,6 @@ namespace {
 constexpr int kEspacioEnUnidad = 4;   // title to box, box to symbol
 constexpr int kEspacioUnidades = 16;  // between two totals of a row
 constexpr int kEspacioFilas = 4;
-
-// A total's box: never narrower than the width its page asked for, nor than
-// its text, so a long amount is never cut or scrolled out of sight.
-class TQorCajaTotal : public QLineEdit {
-public:
-    TQorCajaTotal(int anchoMinimo, QWidget *padre) : QLineEdit(padre), anchoMinimo_(anchoMinimo)
-    {
-        connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
-    }
-
-    QSize sizeHint() const override { return {std::max(anchoMinimo_, AnchoParaTexto()), QLineEdit::sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-private:
-    // The width that shows the whole text: QLineEdit keeps 2 px on each side
-    // of the text and one for the cursor, inside its text margins and frame.
-    int AnchoParaTexto() const
-    {
-        ensurePolished();
-        const QFontMetrics fm(font());
-        const QMargins margenes = textMargins() + contentsMargins();
-        const int contenido = fm.horizontalAdvance(text()) + 1 + std::max(0, -fm.minRightBearing()) + 2 * 2 +
-                              margenes.left() + margenes.right();
-        QStyleOptionFrame opcion;
-        initStyleOption(&opcion);
-        return style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, QSize(contenido, fm.height()), this).width();
-    }
-
-    int anchoMinimo_;
-};
 
 } // namespace
 
@@ -225,8 +194,6 @@ QLineEdit *TQorTiraTotales::Total(const QString &nombre, const QString &titulo, 
     lb->setObjectName(QStringLiteral("lb") + (nombre.startsWith(QLatin1String("ed")) ? nombre.mid(2) : nombre));
     auto *edit = new TQorCajaTotal(ancho, this);
     edit->setObjectName(nombre);
-    edit->setReadOnly(true);
-    edit->setAlignment(Qt::AlignRight);
     QLabel *simbolo = nullptr;
     if (moneda) {
         simbolo = new QLabel(QStringLiteral("€"), this);
@@ -237,3 +204,5 @@ QLineEdit *TQorTiraTotales::Total(const QString &nombre, const QString &titulo, 
         *etiqueta = lb;
     return edit;
 }
+
+void TQorTiraTotales::AnyadirUnidad(std::initializer_list<QWidget *> widgets) { capa_->AnyadirUnidad(widgets); }

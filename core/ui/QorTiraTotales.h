@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QLabel;
 class QLineEdit;
 class TQorCapaTotales;
@@ -29,6 +31,9 @@ public:
     // is returned in etiqueta.
     QLineEdit *Total(const QString &nombre, const QString &titulo, int ancho = 110, bool moneda = false,
                      QLabel **etiqueta = nullptr);
+    // A total made by its page (title, a TQorCajaTotal, symbol; any may be
+    // null), laid out as one unit like those above.
+    void AnyadirUnidad(std::initializer_list<QWidget *> widgets);
 
 private:
     TQorCapaTotales *capa_ = nullptr;

@@ -1,11 +1,12 @@
 // Amounts and their columns: a decimal(15,2) column holds ±9.999.999.999.999,99,
 // its texto(20) twin a negative one a digit shorter. The largest amount that fits is stored with its text and its number equal;
-// the first one that does not is refused on both databases, calmly, before
-// anything of the save stays: a line, the header's total, a receipt and the
-// day's cash row that two documents of one day add up.
+// the first one that does not is refused on both databases, calmly: a line
+// when it is posted, and before anything of the save stays the header's
+// total, a receipt and the day's cash row that two documents of one day add up.
 
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
+#include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -58,7 +59,12 @@ protected:
             t.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(l.cantidad));
             t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromUtf8(l.precio));
             t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::fromLatin1(l.porcentaje));
-            t.Post();
+            try {
+                t.Post();
+            } catch (const EQorExcepcion &e) {
+                t.Cancel();   // as the lines grid does
+                rechazoLinea_ = e.Message();
+            }
         }
         if (recibo) {
             TQorDatosRecibo r;
@@ -91,6 +97,7 @@ protected:
     }
 
     std::unique_ptr<TQorParametros> contexto_;
+    QString rechazoLinea_;   // the last line refused when posted
 };
 
 struct Caso {
@@ -113,17 +120,17 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
         // A line: quantity × price (no tax, or its net is more than its base).
         {"línea que cabe", 3, {{"3", "3.333.333.333.333,33", "0"}}, nullptr, nullptr, kLinea, "9.999.999.999.999,99"},
         {"línea que no cabe", 4, {{"1000000000000", "10", "0"}}, nullptr, nullptr, nullptr,
-         "No se ha podido guardar: el campo «importe_bruto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
-         "y vale 10.000.000.000.000,00."},
+         "No se puede aceptar la línea: el campo «importe_bruto» admite como máximo 9.999.999.999.999,99 "
+         "y valdría 10.000.000.000.000,00."},
         // A negative amount: its text takes a sign, one digit less fits its text column.
         {"línea negativa que cabe", 8, {{"-1", "999.999.999.999,99", "0"}}, nullptr, nullptr, kLinea,
          "-999.999.999.999,99"},
         {"línea negativa que no cabe", 9, {{"-1", "1.000.000.000.000", "0"}}, nullptr, nullptr, nullptr,
-         "No se ha podido guardar: el campo «importe_bruto» de la línea 1 admite como mínimo -999.999.999.999,99 "
-         "y vale -1.000.000.000.000,00."},
+         "No se puede aceptar la línea: el campo «importe_bruto» admite como mínimo -999.999.999.999,99 "
+         "y valdría -1.000.000.000.000,00."},
         {"línea con impuesto que no cabe", 5, {{"999999999999", "10", "21"}}, nullptr, nullptr, nullptr,
-         "No se ha podido guardar: el campo «importe_neto» de la línea 1 admite como máximo 9.999.999.999.999,99 "
-         "y vale 12.099.999.999.987,90."},
+         "No se puede aceptar la línea: el campo «importe_neto» admite como máximo 9.999.999.999.999,99 "
+         "y valdría 12.099.999.999.987,90."},
         // The header: lines that fit each, their sum.
         {"cabecera que cabe", 6, {{"1", "5.000.000.000.000", "0"}, {"1", "4.999.999.999.999,99", "0"}}, nullptr, nullptr,
          kCabecera, "9.999.999.999.999,99"},
@@ -153,7 +160,15 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
             ASSERT_TRUE(otra->GuardarRegistro()) << otra->Errores.join(QLatin1Char('\n')).toStdString();
         }
         const QStringList antes = Huella();
+        rechazoLinea_.clear();
         auto doc = Factura(dia, c.lineas, c.recibo);
+        if (QString::fromUtf8(c.texto).startsWith(QStringLiteral("No se puede aceptar la línea"))) {
+            // Refused when posted: the document never had the line.
+            EXPECT_EQ(rechazoLinea_, QString::fromUtf8(c.texto));
+            EXPECT_TRUE(doc->Datos().Lineas->IsEmpty());
+            EXPECT_EQ(Huella(), antes);
+            continue;
+        }
         const bool guardado = doc->GuardarRegistro();
         const QString errores = doc->Errores.join(QLatin1Char('\n')).trimmed();
 

@@ -712,6 +712,45 @@ TEST_P(LineasDePartes, ElDescuentoYLaRetencionLlevanElSignoDeSuImporteUnaVez)
     }
 }
 
+// The largest amounts a document holds (13 whole digits) print whole in
+// every template (smaller where their box is narrow, never cut with "…"):
+// the line's price and amount, the rate's band and the totals.
+TEST_P(LineasDePartes, LasCifrasMayoresSeImprimenEnteras)
+{
+    const int empresa = EmpresaDe(kPartes[0]);
+    const QString base = QStringLiteral("8.264.462.809.917,35"), iva = QStringLiteral("1.735.537.190.082,64"),
+                  neto = QStringLiteral("9.999.999.999.999,99");
+    for (const PlantillaDocumento &p : kPlantillas) {
+        SCOPED_TRACE(p.plantilla);
+        auto doc = Documento(p, empresa, kPartes[0]);
+        // The figures as the document computes them (1 × base at 21 %).
+        doc->AsignarCalcularBeforePost(false);
+        doc->AsignarRecalcularTotales(false);
+        TQorMemTable &lineas = *doc->Datos().Lineas;
+        lineas.Append();
+        lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Flota"));
+        lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1,00"));
+        for (const char *columna : {"importe_unidad", "importe_bruto", "importe_base"})
+            lineas.FieldByName(QLatin1String(columna)).SetAsString(base);
+        lineas.FieldByName(QStringLiteral("importe_iva")).SetAsString(iva);
+        lineas.FieldByName(QStringLiteral("importe_neto")).SetAsString(neto);
+        lineas.Post();
+        using D = TQorDatosMaestroDetalle;
+        for (TQorCampo D::*campo : {&D::SImporte_Bruto, &D::SImporte_Bruto3})
+            doc->AsignarValor(campo, base);
+        for (TQorCampo D::*campo : {&D::SImporte_Iva, &D::SImporte_Iva3})
+            doc->AsignarValor(campo, iva);
+        for (TQorCampo D::*campo : {&D::SImporte_Neto, &D::SImporte_Neto3, &D::SImporte_Pendiente_Cobrar})
+            doc->AsignarValor(campo, neto);
+        const QString texto = TextoImpreso(p, *doc);
+        ASSERT_TRUE(texto.contains(QStringLiteral("Flota"))) << texto.toStdString();
+        if (p.conCliente)   // a stock movement prints no amounts
+            for (const QString &cifra : {base, iva, neto})
+                EXPECT_TRUE(texto.contains(cifra)) << cifra.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QChar(0x2026))) << texto.toStdString();
+    }
+}
+
 // The template as the release before shipped it: the labels and brackets
 // written around the fields, version 3.
 QString PlantillaAnterior(const QString &actual)

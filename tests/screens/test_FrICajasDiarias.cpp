@@ -113,8 +113,48 @@ protected:
         return titulos;
     }
 
+    // The list printed to a PDF from the page's print button (days of 2024),
+    // read back with pdftotext; the file in Pdf.
+    QString TextoDelListadoImpreso()
+    {
+        // The list template from the sources, into the context's list folder
+        // (a relative source path is the build folder's, two above this program).
+        QString fuente = QStringLiteral(__FILE__);
+        if (QFileInfo(fuente).isRelative())
+            fuente = QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + fuente;
+        const QString plantillas = QFileInfo(fuente).absolutePath() + QStringLiteral("/../../templates/");
+        Parametros.Rutas.Listados = Carpeta() + QStringLiteral("/listados/");
+        QDir().mkpath(Parametros.Rutas.Listados);
+        QFile::copy(plantillas + QStringLiteral("listado_base.xml"), Parametros.Rutas.Listados + QStringLiteral("listado_base.xml"));
+        const QString salida = Carpeta() + QStringLiteral("/salida");
+        QDir().mkpath(salida);
+        ServiciosImpresos().MostrarMenu = [&](TQorImpresos &m) {
+            m.TAccion = TQorAccionImpreso::wvAI_Guardar;
+            m.TFormatoFichero = TQorFormatoFicheroImpreso::wvFFI_PDF;
+            m.SRutaDestinoFicheros = salida;
+            return true;
+        };
+        QPointer<TFrICajasDiarias> p = Abrir();
+        if (!p)
+            return {};
+        // Printed at once: the footer's totals are still to come on screen, and
+        // the print computes them for the days it prints.
+        RangoDe2024(p);
+        p->btnImprimirListado->click();
+        const QStringList pdfs = QDir(salida).entryList({QStringLiteral("*.PDF")});
+        EXPECT_EQ(pdfs.size(), 1) << Mensajes.join(QLatin1Char('|')).toStdString();
+        if (pdfs.isEmpty())
+            return {};
+        Pdf = salida + QLatin1Char('/') + pdfs[0];
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+        EXPECT_TRUE(pdftotext.waitForFinished(30000));
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
+
     QTabWidget Pestanyas;
     QStringList Mensajes;
+    QString Pdf;
     ColaTicket cola;
 };
 
@@ -222,37 +262,7 @@ TEST_P(InformeCajasDiarias, NingunaColumnaSeCortaAunqueNoQuepan)
 TEST_P(InformeCajasDiarias, ElListadoImprimeLasCatorceColumnasYElPie)
 {
     DocumentosDeDosDias();
-    // The list template from the sources, into the context's list folder
-    // (a relative source path is the build folder's, two above this program).
-    QString fuente = QStringLiteral(__FILE__);
-    if (QFileInfo(fuente).isRelative())
-        fuente = QCoreApplication::applicationDirPath() + QStringLiteral("/../../") + fuente;
-    const QString plantillas = QFileInfo(fuente).absolutePath() + QStringLiteral("/../../templates/");
-    Parametros.Rutas.Listados = Carpeta() + QStringLiteral("/listados/");
-    QDir().mkpath(Parametros.Rutas.Listados);
-    ASSERT_TRUE(QFile::copy(plantillas + QStringLiteral("listado_base.xml"),
-                            Parametros.Rutas.Listados + QStringLiteral("listado_base.xml")));
-    const QString salida = Carpeta() + QStringLiteral("/salida");
-    QDir().mkpath(salida);
-    QString fichero;
-    ServiciosImpresos().MostrarMenu = [&](TQorImpresos &m) {
-        m.TAccion = TQorAccionImpreso::wvAI_Guardar;
-        m.TFormatoFichero = TQorFormatoFicheroImpreso::wvFFI_PDF;
-        m.SRutaDestinoFicheros = salida;
-        return true;
-    };
-    QPointer<TFrICajasDiarias> p = Abrir();
-    ASSERT_TRUE(p);
-    // Printed at once: the footer's totals are still to come on screen, and
-    // the print computes them for the days it prints.
-    RangoDe2024(p);
-    p->btnImprimirListado->click();
-    const QStringList pdfs = QDir(salida).entryList({QStringLiteral("*.PDF")});
-    ASSERT_EQ(pdfs.size(), 1) << Mensajes.join(QLatin1Char('|')).toStdString();
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), salida + QLatin1Char('/') + pdfs[0], QStringLiteral("-")});
-    ASSERT_TRUE(pdftotext.waitForFinished(30000));
-    const QString texto = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString texto = TextoDelListadoImpreso();
     for (const char *esperado :
          {"Informe diario de caja", "03/06/2024", "04/06/2024", "84,70", "36,30", "Total Neto V.", "Total IVA V.",
           "Total Base V.", "Total Neto G.", "Total IVA G.", "Total Base G.", "101,20", "16,20", "85,00", "30,00"})
@@ -268,7 +278,7 @@ TEST_P(InformeCajasDiarias, ElListadoImprimeLasCatorceColumnasYElPie)
     }
     // Landscape: a page wider than tall.
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {salida + QLatin1Char('/') + pdfs[0]});
+    info.start(QStringLiteral("pdfinfo"), {Pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
     const QString datos = QString::fromUtf8(info.readAllStandardOutput());
     const QRegularExpressionMatch tam = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(datos);
@@ -368,6 +378,68 @@ TEST_P(InformeCajasDiarias, ElTicketDelDiaActualA32Columnas)
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
+// The largest day a cash row holds, twice: its figures of 13 whole digits
+// (and the list's sums of 14) whole in the grid and the totals at 1 024 px,
+// and in the printed list.
+class CifrasMayoresCajasDiarias : public InformeCajasDiarias {
+protected:
+    void DosDiasDelMaximo()
+    {
+        // 8.264.462.809.917,35 + 21 % = 9.999.999.999.999,99, the most a column holds.
+        for (const QDate &dia : {kDia1, kDia2})
+            Documento(TQorTipoMaestroDetalle::wvMDFacturaVenta, 2, dia, "1", "8.264.462.809.917,35", "21,00", "0", 1,
+                      nullptr);
+    }
+    // The day's figures and the two days' sums.
+    static inline const QStringList kDelDia{"8.264.462.809.917,35", "1.735.537.190.082,64", "9.999.999.999.999,99"};
+    static inline const QStringList kSumas{"16.528.925.619.834,70", "3.471.074.380.165,28", "19.999.999.999.999,98"};
+};
+
+TEST_P(CifrasMayoresCajasDiarias, SeVenEnterasEnLaRejillaYLosTotalesA1024)
+{
+    DosDiasDelMaximo();
+    QPointer<TFrICajasDiarias> p = Abrir();
+    ASSERT_TRUE(p);
+    Pestanyas.resize(1024, 740);
+    Pestanyas.show();
+    RangoDe2024(p);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p->GHistorico->TotalesPendientes(); }, 10000));
+    Procesar();
+    QTableView *grid = p->dbgRegistros;
+    const QFontMetrics letra(grid->font());
+    const struct {
+        const char *columna;
+        QString valor;
+    } celdas[] = {{"importe_base_ventas", kDelDia[0]}, {"importe_iva_ventas", kDelDia[1]},
+                  {"importe_neto_ventas", kDelDia[2]}, {"importe_pendiente_cobro_ventas", kDelDia[2]}};
+    for (const auto &c : celdas) {
+        const int columna = p->GHistorico->Registros->IndiceColumna(QString::fromLatin1(c.columna));
+        ASSERT_GE(columna, 0) << c.columna;
+        const QString texto = grid->model()->index(0, columna).data().toString();
+        EXPECT_EQ(texto, c.valor) << c.columna;
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(columna), letra.horizontalAdvance(texto)) << c.columna;
+    }
+    const QLineEdit *totales[] = {p->edTotalBaseVentas, p->edTotalIVAVentas, p->edTotalNetoVentas};
+    for (int i = 0; i < 3; ++i) {
+        const QLineEdit *caja = totales[i];
+        SCOPED_TRACE(caja->objectName().toStdString());
+        EXPECT_EQ(caja->text(), kSumas[i]);
+        EXPECT_GE(caja->width(), caja->fontMetrics().horizontalAdvance(caja->text()));
+        const QRect enPagina(caja->mapTo(&Pestanyas, QPoint(0, 0)), caja->size());
+        EXPECT_TRUE(Pestanyas.rect().contains(enPagina)) << enPagina.x() << "+" << enPagina.width();
+    }
+}
+
+TEST_P(CifrasMayoresCajasDiarias, ElListadoLasImprimeEnteras)
+{
+    DosDiasDelMaximo();
+    const QString texto = TextoDelListadoImpreso();
+    for (const QString &cifra : kDelDia + kSumas)
+        EXPECT_TRUE(texto.contains(cifra)) << cifra.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("\u2026"))) << texto.toStdString();
+}
+
 } // namespace
 
 INSTANCIAR_CON_AMBOS_DRIVERS(InformeCajasDiarias);
+INSTANCIAR_CON_AMBOS_DRIVERS(CifrasMayoresCajasDiarias);
