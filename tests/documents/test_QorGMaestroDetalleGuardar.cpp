@@ -640,7 +640,7 @@ TEST_P(PruebaGuardarDocumentos, UnaLineaNuevaQueNadieRellenoNoSeGuarda)
     const auto nueva = [&t](const char *columna, const char *valor) {
         t.Append();
         if (columna)
-            t.FieldByName(QString::fromLatin1(columna)).SetAsString(QString::fromLatin1(valor));
+            t.FieldByName(QString::fromLatin1(columna)).SetAsString(QString::fromUtf8(valor));
         t.Post();
     };
     nueva(nullptr, nullptr);

@@ -228,6 +228,21 @@ TEST_P(CodigosEscaneados, OtroCodigoEnUnaLineaYLuegoElBuscadorNoDejanLineasEnBla
     EXPECT_EQ(Valor(QStringLiteral("count(*) AS v FROM facturas_lineas")), QStringLiteral("3"));
 }
 
+// Printed before it is saved, the invoice has no blank line either.
+TEST_P(CodigosEscaneados, AlImprimirLaLineaNuevaSinTocarNoEstaEnElDocumento)
+{
+    QPointer<TFGFacturas> pagina = Preparar(TEntrada::Rejilla);
+    ASSERT_TRUE(pagina);
+    Escanear({QStringLiteral("84100010"), QStringLiteral("84100020")});
+    TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
+    ASSERT_EQ(lineas->RecordCount(), 3);
+    pagina->tbImprimir->click();
+    Procesar();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(lineas->RecordCount(), 2);
+    EXPECT_EQ(LineasConArticulo(pagina), (QStringList{"84100010 1,00", "84100020 1,00"}));
+}
+
 } // namespace
 
 INSTANCIAR_CON_AMBOS_DRIVERS(CodigosEscaneados);
