@@ -5,7 +5,10 @@
 
 namespace {
 
-bool SinTexto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString().trimmed().isEmpty(); }
+bool SinTexto(TQorMemTable &t, const char *columna)
+{
+    return t.FieldByName(QLatin1String(columna)).AsString().trimmed().isEmpty();
+}
 
 bool SinReferencia(TQorMemTable &t, const char *columna)
 {
