@@ -38,6 +38,7 @@
 #include "QorDatosMaestroDetalle.h"
 #include "QorExcepcion.h"
 #include "QorImportesEnColumnas.h"
+#include "QorLineasEnBlanco.h"
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
 #include "QorQuery.h"
@@ -180,6 +181,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     try {
         Registro.TPSBaseRegistros::GuardarRegistro();
         TerminarLineaEnCurso();
+        QuitarLineasNuevasEnBlanco(*D.Lineas);   // a new line nobody filled in is never stored
         if (!ComprobarFechaEnAnyo()) {
             Registro.InsertarError(kFechaAnterior);
             return false;

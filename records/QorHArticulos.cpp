@@ -479,6 +479,16 @@ bool TQorHArticulos::BuscarPorCodigo(const QString &codigo, int almacen)
                                           {{QStringLiteral("id_linea"), id}}, almacen);
 }
 
+bool TQorHArticulos::BuscarPorReferencia(const QString &referencia, int almacen)
+{
+    bool esNumero = false;
+    const int numero = referencia.trimmed().toInt(&esNumero);
+    // -1 is "no reference", never one to find.
+    return esNumero && numero >= 0 &&
+           AbrirArticuloDeLinea(QStringLiteral(" AND articulos.referencia = :referencia_linea "),
+                                {{QStringLiteral("referencia_linea"), numero}}, almacen);
+}
+
 bool TQorHArticulos::AbrirArticuloDeLinea(const QString &condicion, const QVariantMap &valores, int almacen)
 {
     const QString joins = BListadoStock ? QStringLiteral("   LEFT JOIN articulos_stock       "

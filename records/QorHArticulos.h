@@ -95,6 +95,9 @@ public:
     // `almacen` first. True with its first row current; false when no
     // article has that code. A database failure is thrown.
     bool BuscarPorCodigo(const QString &codigo, int almacen = -1);
+    // The same by the article's reference (a whole number), where the
+    // reference stands for the code; no bar code.
+    bool BuscarPorReferencia(const QString &referencia, int almacen = -1);
     // The article number a bar code of the program carries, or -1.
     static int IdDeCodigoDeBarras(const QString &codigo);
 

@@ -2,6 +2,7 @@
 
 #include "QorFiltroTeclas.h"
 #include "QorGMaestroDetalle.h"
+#include "QorLineasEnBlanco.h"
 #include "QorMemTable.h"
 #include "QorModeloDetalleDocumento.h"
 #include "QorPiezasPaginaDocumento.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,15 +22,51 @@
 
 namespace {
 
+const char *const kCeldaCodigo = "celdaCodigo";
+
+bool EsIntro(const QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<const QKeyEvent *>(evento)->key();
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+
+} // namespace
+
 // Editors of the lines grid. A line the document does not let change opens
 // no editor and says why. The editor's value goes to the model only through
-// setModelData, which the view calls: the delegate never closes or commits
-// an editor itself.
-class TQorDelegadoLineas : public QStyledItemDelegate {
+// setModelData, which the view calls; the delegate commits and closes an
+// editor itself only for Enter in the code cell (eventFilter).
+class TQorPanelLineasDocumento::TQorDelegadoLineas : public QStyledItemDelegate {
 public:
     TQorDelegadoLineas(TQorPanelLineasDocumento *panel, std::function<bool()> permite)
         : QStyledItemDelegate(panel), panel_(panel), permite_(std::move(permite))
     {
+    }
+
+    // Enter in the code cell is taken at once, not after the event in hand
+    // as the view takes it: a scanner types the next code within a few
+    // milliseconds, and its first key must find the cursor already where
+    // the code goes (a new line at the end, never the line just filled).
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(objeto);
+        if (!editor || !editor->property(kCeldaCodigo).toBool() || !EsIntro(evento))
+            return QStyledItemDelegate::eventFilter(objeto, evento);
+        panel_->finCodigo_ = TFinCodigo::SinCambio;
+        emit commitData(editor);
+        const TFinCodigo fin = *panel_->finCodigo_;
+        panel_->finCodigo_.reset();
+        if (fin == TFinCodigo::Desconocido) {
+            // Open for correction, the code selected: the next one typed replaces it.
+            editor->selectAll();
+            return true;
+        }
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (fin == TFinCodigo::Relleno)
+            panel_->IrALineaNuevaAlFinal();
+        return true;
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -55,6 +93,8 @@ public:
             AsignarFiltroTeclas(edit, TQorFiltroTecla::Decimal);
             edit->setAlignment(Qt::AlignRight);
         }
+        if (editor && columna == QLatin1String("codigo"))
+            editor->setProperty(kCeldaCodigo, true);
         return editor;
     }
 
@@ -80,8 +120,6 @@ private:
     TQorPanelLineasDocumento *panel_;
     std::function<bool()> permite_;
 };
-
-} // namespace
 
 TQorPanelLineasDocumento::TQorPanelLineasDocumento(QWidget *padre) : QWidget(padre)
 {
@@ -202,9 +240,14 @@ void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
     if (!CompletarLinea)
         return;
     const QString aviso = CompletarLinea(codigo);
+    // Ended with Enter, the delegate goes on from here at once.
+    if (finCodigo_)
+        finCodigo_ = aviso.isEmpty() ? TFinCodigo::Relleno : TFinCodigo::Desconocido;
     if (aviso.isEmpty())
         return;
     Avisar(aviso);
+    if (finCodigo_)
+        return;
     // Back to the code cell once the view has finished moving on from it.
     const QPersistentModelIndex celda = dsLineas->index(fila, documento_->Datos().Lineas->IndiceColumna(QStringLiteral("codigo")));
     QTimer::singleShot(0, dbgLineas, [this, celda] {
@@ -214,6 +257,25 @@ void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
         dbgLineas->setCurrentIndex(celda);
         dbgLineas->edit(celda);
     });
+}
+
+void TQorPanelLineasDocumento::IrALineaNuevaAlFinal()
+{
+    TQorMemTable *lineas = documento_->Datos().Lineas;
+    if (UltimaLineaNuevaEnBlanco(*lineas)) {
+        lineas->Last();
+    } else {
+        // The document's answer to the new row ends here, before an editor opens.
+        const TQorControlesDesactivados bloque(lineas);
+        lineas->Append();
+        lineas->Post();
+    }
+    const QModelIndex celda = dsLineas->index(dsLineas->FilaActual(), lineas->IndiceColumna(QStringLiteral("codigo")));
+    if (!celda.isValid())
+        return;
+    dbgLineas->setCurrentIndex(celda);
+    dbgLineas->scrollTo(celda);
+    dbgLineas->setFocus();
 }
 
 void TQorPanelLineasDocumento::MarcaPulsada(const QModelIndex &indice)

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -52,7 +53,11 @@ public:
     // A code typed in the code column (Tab or Enter): fills the document's
     // current line with the article it names and answers empty, or answers
     // the text to show; then the code cell stays current and open, with the
-    // code as typed, for correction (Tab again takes it as it is).
+    // code as typed, for correction (Tab again takes it as it is). A line
+    // filled from a code ended with Enter sends the cursor to the code cell
+    // of a new line at the end, so that the next code (a scanner's, typed
+    // within milliseconds) never replaces the article just entered; that
+    // new line, left untouched, is never stored (QorLineasEnBlanco.h).
     std::function<QString(const QString &codigo)> CompletarLinea;
 
     // The grid over the document's lines; `impuesto` is the tax name of the
@@ -76,6 +81,14 @@ signals:
     void EliminarLineaPedida();
 
 private:
+    class TQorDelegadoLineas;
+    // How a code ended with Enter went: the line left as it was, filled
+    // with the article, or the code named none (told).
+    enum class TFinCodigo { SinCambio, Relleno, Desconocido };
+
+    // The code cell of the last line when it is a new blank one, else of a
+    // new line appended; current and focused.
+    void IrALineaNuevaAlFinal();
     // Whether the document lets a line change; its reason, when not, is
     // told at once or, asked from inside the view's editing, through Avisar.
     bool PermiteModificarLinea(bool dentroDeLaVista = false);
@@ -87,4 +100,5 @@ private:
     TQorGMaestroDetalle *documento_ = nullptr;
     TQorModeloDetalle *modelo_ = nullptr;
     QString marca_;
+    std::optional<TFinCodigo> finCodigo_;   // set while Enter commits the code cell
 };

@@ -31,6 +31,12 @@ namespace {
 
 const QString kArticulo = QStringLiteral("ref_articulo");
 
+// What the picker and the lines grid say of a code no article has.
+QString TextoCodigoDesconocido(const QString &codigo)
+{
+    return QStringLiteral("No existe ningún artículo con el código '%1'").arg(codigo.trimmed());
+}
+
 int EnteroONegativo(TQorMemTable *tabla, const QString &columna)
 {
     if (!tabla->HayCampo(columna) || tabla->FieldByName(columna).IsNull())
@@ -295,6 +301,17 @@ void TQorPestanyaArticulos::RellenarLinea(TQorMemTable &articulo, bool porRefere
     }
 }
 
+bool TQorPestanyaArticulos::BuscarCodigo(TQorHArticulos &buscador, const QString &codigo, int tarifa,
+                                         bool porReferencia) const
+{
+    buscador.BCalcularTotales = false;
+    buscador.ListadoConStock(ControlDeStock);
+    buscador.IRef_Tarifa = tarifa;
+    // The warehouse chosen in the picker, when one is.
+    const int almacen = ref_almacen && ControlDeStock && ref_almacen->GetId() > 0 ? ref_almacen->GetId() : -1;
+    return porReferencia ? buscador.BuscarPorReferencia(codigo, almacen) : buscador.BuscarPorCodigo(codigo, almacen);
+}
+
 QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
 {
     if (!MaestroDetalle || codigo.trimmed().isEmpty())
@@ -304,14 +321,8 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
         return QString();
     TQorHArticulos buscador(nullptr, Parametro, nullptr);
     const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
-    buscador.BCalcularTotales = false;
-    buscador.ListadoConStock(ControlDeStock);
-    buscador.IRef_Tarifa = MaestroDetalle->Datos().IRef_Tarifa.IValor;
-    // The warehouse chosen in the picker, when one is.
-    const int almacen = ref_almacen && ControlDeStock ? ref_almacen->GetId() : -1;
     try {
-        const bool encontrado = buscador.BuscarPorCodigo(codigo, almacen > 0 ? almacen : -1);
-        if (!encontrado) {
+        if (!BuscarCodigo(buscador, codigo, MaestroDetalle->Datos().IRef_Tarifa.IValor, false)) {
             // The line no longer names the article it had.
             if (lineas->FieldByName(kArticulo).AsInteger() > 0) {
                 if (lineas->State() == TQorEstadoMemTable::Navegacion)
@@ -319,9 +330,7 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
                 lineas->FieldByName(kArticulo).SetAsInteger(-1);
                 lineas->Post();
             }
-            return QStringLiteral("No existe ningún artículo con el código '%1': corríjalo o continúe con la línea "
-                                  "sin artículo")
-                .arg(codigo.trimmed());
+            return TextoCodigoDesconocido(codigo) + QStringLiteral(": corríjalo o continúe con la línea sin artículo");
         }
         if (lineas->State() == TQorEstadoMemTable::Navegacion)
             lineas->Edit();
@@ -339,16 +348,80 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
     if (!PuedeCopiarFila(MaestroDetalle, HArticulos ? HArticulos->Registros : nullptr,
                          [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
-    TQorMemTable *articulo = HArticulos->Registros;
+    return InsertarFila(*HArticulos->Registros, intercalar, PorReferencia());
+}
+
+bool TQorPestanyaArticulos::PorReferencia() const
+{
+    // The reference counts only while it shows, on this tab as the one shown.
+    return VersionQuorvel && referencia_articulos->parentWidget()->isVisibleTo(this) && !isHidden();
+}
+
+void TQorPestanyaArticulos::IntroEnFiltro(QLineEdit *filtro)
+{
+    if (filtro == descripcion_articulos)
+        InsertarArticulo(false);
+    else
+        InsertarPorCodigo(filtro->text());
+    // The next code typed (or scanned) replaces this one, unless the list
+    // has the focus now.
+    if (filtro->hasFocus())
+        filtro->selectAll();
+}
+
+bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
+{
+    if (!MaestroDetalle || !HArticulos)
+        return false;
+    if (const auto motivo = MotivoLineasNoModificables(MaestroDetalle)) {
+        emit Aviso(*motivo);
+        return false;
+    }
+    TQorMemTable *articulos = HArticulos->Registros;
+    const bool porReferencia = PorReferencia();
+    if (!codigo.trimmed().isEmpty()) {
+        // The article whose code is the text, not the first of those that contain it.
+        TQorHArticulos buscador(nullptr, Parametro, nullptr);
+        const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
+        try {
+            if (BuscarCodigo(buscador, codigo, HArticulos->IRef_Tarifa, porReferencia))
+                return InsertarFila(*buscador.Registros, false, porReferencia);
+        } catch (const std::exception &error) {
+            emit Aviso(MensajeDeExcepcion(error));
+            return false;
+        }
+        if (!TieneFilas(articulos)) {
+            emit Aviso(TextoCodigoDesconocido(codigo));
+            return false;
+        }
+    }
+    if (!TieneFilas(articulos))
+        return false;
+    if (articulos->RecordCount() == 1) {
+        articulos->First();
+        return InsertarFila(*articulos, false, porReferencia);
+    }
+    // Several rows and none has that code: the user picks the one meant from
+    // the list, where Enter adds the row shown current, the first one now.
+    articulos->First();
+    dbgArticulos->setFocus();
+    const QModelIndex primera = dbgArticulos->model()->index(0, dbgArticulos->horizontalHeader()->logicalIndex(0));
+    if (primera.isValid())
+        dbgArticulos->setCurrentIndex(primera);
+    return false;
+}
+
+bool TQorPestanyaArticulos::InsertarFila(TQorMemTable &articulo, bool intercalar, bool porReferencia)
+{
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {
         if (lineas->State() != TQorEstadoMemTable::Navegacion)
             lineas->Post();
-        const int idArticulo = articulo->FieldByName(QStringLiteral("id")).AsInteger();
-        const bool conAlmacen = ControlDeStock && articulo->HayCampo(QStringLiteral("ref_almacen")) &&
-                                !articulo->FieldByName(QStringLiteral("ref_almacen")).IsNull();
-        const int talla = conAlmacen && Tallas ? EnteroONegativo(articulo, QStringLiteral("ref_talla")) : -1;
-        const int color = conAlmacen && Colores ? EnteroONegativo(articulo, QStringLiteral("ref_color")) : -1;
+        const int idArticulo = articulo.FieldByName(QStringLiteral("id")).AsInteger();
+        const bool conAlmacen = ControlDeStock && articulo.HayCampo(QStringLiteral("ref_almacen")) &&
+                                !articulo.FieldByName(QStringLiteral("ref_almacen")).IsNull();
+        const int talla = conAlmacen && Tallas ? EnteroONegativo(&articulo, QStringLiteral("ref_talla")) : -1;
+        const int color = conAlmacen && Colores ? EnteroONegativo(&articulo, QStringLiteral("ref_color")) : -1;
 
         // A stock movement holds one line per article, size and colour: the
         // line that already has them (wherever it is) gets one more.
@@ -368,10 +441,7 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
         }
 
         PrepararNuevaLinea(lineas, intercalar);
-        // The reference counts only while it shows, on this tab as the one shown.
-        const bool porReferencia =
-            VersionQuorvel && referencia_articulos->parentWidget()->isVisibleTo(this) && !isHidden();
-        RellenarLinea(*articulo, porReferencia, false);
+        RellenarLinea(articulo, porReferencia, false);
         lineas->Post();
     } catch (const std::exception &error) {
         CancelarLineaEnCurso(lineas);

@@ -46,6 +46,17 @@ public:
     // The current article as a new line: after the last one, or (intercalar)
     // before the document's current line. False when nothing was added.
     bool InsertarArticulo(bool intercalar);
+    // Enter in one of the text filters, the filter already applied. In the
+    // description, the current article is added. In the code (or reference)
+    // box, the article whose code is exactly the text is added (by code,
+    // then by bar code: TQorHArticulos::BuscarPorCodigo, with the prices of
+    // the tariff chosen here), not the first of those whose code contains
+    // it; with none, the only row the filter leaves; with several, nothing
+    // is added and the list takes the focus on its first row, so that Enter
+    // adds the row the user sees; with no row at all the unknown code is
+    // told. The filter that keeps the focus has its text selected: the next
+    // code typed or scanned replaces it.
+    void IntroEnFiltro(QLineEdit *filtro);
     // A code typed on the document's current line: the article it names
     // (by code, then by bar code; TQorHArticulos::BuscarPorCodigo) fills the
     // line as a picked article does, with the price of the document's
@@ -62,7 +73,7 @@ public:
     // The filter the focus goes to when the picker is shown: the reference
     // box that is shown.
     QLineEdit *PrimerFiltro() const { return VersionQuorvel ? referencia_articulos : codigo_articulos; }
-    // The three text filters (Enter in them adds the current article).
+    // The three text filters (Enter in them: IntroEnFiltro).
     QList<QLineEdit *> FiltrosTexto() const { return {referencia_articulos, codigo_articulos, descripcion_articulos}; }
 
     TQorGMaestroDetalle *MaestroDetalle = nullptr;   // borrowed
@@ -100,6 +111,16 @@ private:
     // colour, code (or reference), description, quantity 1 (or the one
     // typed, with conservarCantidad), price, tax rate and, on sales, cost.
     void RellenarLinea(TQorMemTable &articulo, bool porReferencia, bool conservarCantidad);
+    // A row of a list of articles as a new line (in a stock movement, one
+    // more on the line that has it). False, told through Aviso, on failure.
+    bool InsertarFila(TQorMemTable &articulo, bool intercalar, bool porReferencia);
+    bool InsertarPorCodigo(const QString &codigo);
+    // The article a code (or reference) names loaded into buscador, with
+    // that tariff's prices and, with stock control, the stock row of the
+    // warehouse chosen here first.
+    bool BuscarCodigo(TQorHArticulos &buscador, const QString &codigo, int tarifa, bool porReferencia) const;
+    // Lines take the article's reference as their code.
+    bool PorReferencia() const;
 
     TQorCargaArbol *cargaArbol_ = nullptr;
     TQorCargaComboBox *cargaComboBox_ = nullptr;

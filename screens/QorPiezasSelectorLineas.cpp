@@ -2,6 +2,7 @@
 
 #include "QorComboBox.h"
 #include "QorGMaestroDetalle.h"
+#include "QorLineasEnBlanco.h"
 #include "QorMemTable.h"
 
 #include <QLabel>
@@ -64,10 +65,18 @@ void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar)
 {
     if (lineas->State() != TQorEstadoMemTable::Navegacion)
         lineas->Post();
-    if (intercalar && !lineas->IsEmpty())
+    if (intercalar && !lineas->IsEmpty()) {
         lineas->Insert();
-    else
-        lineas->Append();
+        return;
+    }
+    // The new line the lines grid leaves ready for the next code, still
+    // blank, gives way: the picked line takes its place, with no blank line
+    // before it.
+    if (UltimaLineaNuevaEnBlanco(*lineas)) {
+        lineas->Last();
+        lineas->Delete();
+    }
+    lineas->Append();
 }
 
 std::optional<QString> MotivoLineasNoModificables(TQorGMaestroDetalle *documento)

@@ -41,7 +41,8 @@ TQorComboBox *ComboFiltroSelector(QWidget *padre, QLayout *capa, const QString &
 // The code a kind of document is known by in the lines' origen/destino.
 int CodigoEnlaceDocumento(TQorTipoMaestroDetalle tipo);
 
-// Posts the line being edited, then opens a new one: after the last one, or
+// Posts the line being edited, then opens a new one: after the last one (in
+// place of a last line nobody filled in, QorLineasEnBlanco.h), or
 // (intercalar) before the current line.
 void PrepararNuevaLinea(TQorMemTable *lineas, bool intercalar);
 // Why the document's lines cannot change now (its errors, one a line);

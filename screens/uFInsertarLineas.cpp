@@ -52,16 +52,17 @@ void TFInsertarLineas::CrearControles()
     connect(tbsArticulos, &TQorPestanyaArticulos::ConsultaPedida, this, [this] { tmrLanzaConsultas.start(); });
     connect(tbsArticulos, &TQorPestanyaArticulos::AlmacenCambiado, this, [this] { CambiarPestanya(); });
     connect(tbsArticulos, &TQorPestanyaArticulos::Aviso, this, [this](const QString &texto) { Notificar(texto); });
-    // Enter in an article filter adds the row the filter leaves current, as
-    // Enter on that row does: a search still waiting for its pause runs first,
-    // so "Cab" and at once Enter adds what "Cab" leaves.
+    // Enter in an article filter decides on the rows the filter leaves
+    // (TQorPestanyaArticulos::IntroEnFiltro): a search still waiting for its
+    // pause runs first, so a code scanned and its Enter a few milliseconds
+    // later are taken as one.
     for (QLineEdit *filtro : tbsArticulos->FiltrosTexto())
-        UsarIntroPropio(filtro, [this] {
+        UsarIntroPropio(filtro, [this, filtro] {
             if (tmrLanzaConsultas.isActive()) {
                 tmrLanzaConsultas.stop();
                 CambiarPestanya();
             }
-            InsertarArticulo(false);
+            tbsArticulos->IntroEnFiltro(filtro);
         });
 
     tbsPresupuestos = new TQorPestanyaLineasOrigen(pgcInsertarLineas, true, MaestroDetalle, Parametro);

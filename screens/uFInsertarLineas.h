@@ -9,9 +9,9 @@
 //
 // The picker keeps what joins the tabs: which are shown, the search of the
 // tab that becomes active (and the short pause after an article filter is
-// typed, which Enter in that filter cuts short to add the article the filter
-// leaves current), and the refusals the tabs report, shown in the edit frame's
-// notification strip (FrameGestion). It is a plain widget created and freed
+// typed, which Enter in that filter cuts short before the articles tab
+// decides what it adds), and the refusals the tabs report, shown in the edit
+// frame's notification strip (FrameGestion). It is a plain widget created and freed
 // by the edit frame, which hands it the document and the context.
 
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
+#include "QorLineasEnBlanco.h"
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorPestanyaCabeceraDocumento.h"
@@ -23,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -95,7 +97,7 @@ void TFGMaestroDetalle::CrearBotones()
     connect(tbSalir, &QToolButton::clicked, this, &TFGMaestroDetalle::tbSalirClick);
 }
 
-// Outer tabs: the header (its inner tabs over the lines) and the picker.
+// Outer tabs, the header's (its inner tabs) and the picker's, over the lines.
 void TFGMaestroDetalle::CrearControles()
 {
     CrearBotones();
@@ -112,7 +114,7 @@ void TFGMaestroDetalle::CrearControles()
     pgcMaestroDetalle = ControlNombrado<QTabWidget>(pnCentral, "pgcMaestroDetalle");
     pgcMaestroDetalle->tabBar()->hide();   // the picker is entered through its button
     pgcMaestroDetalle->setDocumentMode(true);
-    capa->addWidget(pgcMaestroDetalle, 1);
+    capa->addWidget(pgcMaestroDetalle);
 
     tbsCabeceraMaestroDetalle = ControlNombrado<QWidget>(nullptr, "tbsCabeceraMaestroDetalle");
     tbsInsertarLineas = ControlNombrado<QWidget>(nullptr, "tbsInsertarLineas");
@@ -122,10 +124,27 @@ void TFGMaestroDetalle::CrearControles()
     capaPicker->setContentsMargins(0, 0, 0, 0);
 
     CrearPartes();
+    // The lines stay in sight under the header and under the picker alike:
+    // a line picked (or scanned) is seen as it comes.
+    capa->addWidget(PanelLineas, 1);
+    connect(pgcMaestroDetalle, &QTabWidget::currentChanged, this, &TFGMaestroDetalle::RepartirAltura);
+    RepartirAltura();
     ConectarPartes();
 }
 
-// The header's inner tabs (header data, payments) over the lines.
+// The header takes the height it needs and the lines the rest; the picker
+// shares it with the lines. The tab not shown does not count (a stack of
+// tabs is as tall as its tallest).
+void TFGMaestroDetalle::RepartirAltura()
+{
+    const bool picker = pgcMaestroDetalle->currentWidget() == tbsInsertarLineas;
+    tbsCabeceraMaestroDetalle->setSizePolicy(QSizePolicy::Preferred, picker ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+    tbsInsertarLineas->setSizePolicy(QSizePolicy::Preferred, picker ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    if (auto *capa = qobject_cast<QBoxLayout *>(pnCentral->layout()))
+        capa->setStretchFactor(pgcMaestroDetalle, picker ? 1 : 0);
+}
+
+// The header's inner tabs (header data, payments) and the lines.
 void TFGMaestroDetalle::CrearPartes()
 {
     auto *capaCabecera = new QVBoxLayout(tbsCabeceraMaestroDetalle);
@@ -136,8 +155,7 @@ void TFGMaestroDetalle::CrearPartes()
     pgcCabeceraMaestroDetalle->addTab(PestanyaCabecera, descripcion_.CaptionDatos);
     pgcCabeceraMaestroDetalle->addTab(PestanyaCobros, descripcion_.CaptionCobros);
     capaCabecera->addWidget(pgcCabeceraMaestroDetalle);
-    PanelLineas = new TQorPanelLineasDocumento(tbsCabeceraMaestroDetalle);
-    capaCabecera->addWidget(PanelLineas, 1);
+    PanelLineas = new TQorPanelLineasDocumento(pnCentral);
 
     const auto notificar = [this](const QString &texto) { MostrarNotificacion(texto); };
     PestanyaCabecera->Notificar = notificar;
@@ -644,6 +662,11 @@ void TFGMaestroDetalle::ActualizarImpuestosYEstado()
 
 void TFGMaestroDetalle::Imprimir(TQorTipoImpreso tipo, TQorAccionImpreso accion)
 {
+    // A cell still being typed in prints (leaving it hands it over); a new
+    // line nobody filled in is no part of the document.
+    if (const QWidget *foco = QApplication::focusWidget(); foco && PanelLineas->dbgLineas->isAncestorOf(foco))
+        PanelLineas->dbgLineas->setFocus();
+    QuitarLineasNuevasEnBlanco(*GMaestroDetalle->Datos().Lineas);
     if (!PasarCabeceraAlDocumento())
         return;
     TQorImpresos impresos(this, Parametro);

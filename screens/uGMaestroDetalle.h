@@ -146,6 +146,7 @@ private:
     void ConectarPartes();
     void AplicarNumeracionManual(bool manual);
     void CambioPestanyaCabecera(int indice);
+    void RepartirAltura();
 
     // --- what the parts ask of the page --------------------------------------
     void TomarEmpresa();

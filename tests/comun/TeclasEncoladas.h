@@ -15,7 +15,10 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace TeclasEncoladas {
 
@@ -46,6 +49,37 @@ inline void Pulsar(Qt::Key tecla)
     Encolar(QEvent::KeyPress, tecla);
     Encolar(QEvent::KeyRelease, tecla);
 }
+
+// Text as a bar-code scanner (or a cashier at full speed) types it: each
+// character ("\r" is Return) pressed and let go, `pausa` ms after the one
+// before, from a thread of its own, so the keys keep their pace whatever
+// the program is busy with. The object waits for its last key when it goes.
+class Escaner {
+public:
+    Escaner(const QString &texto, int pausa)
+        : hilo_([this, texto, pausa] {
+              for (const QChar c : texto) {
+                  const QString letra(c);
+                  const auto tecla = c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key(c.toUpper().unicode());
+                  for (const auto tipo : {QEvent::KeyPress, QEvent::KeyRelease})
+                      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                          nullptr, tipo, tecla, Qt::NoModifier, letra);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+              }
+              terminado_ = true;
+          })
+    {
+    }
+    ~Escaner() { hilo_.join(); }
+    Escaner(const Escaner &) = delete;
+    Escaner &operator=(const Escaner &) = delete;
+    // Every key is in the window system's queue.
+    bool Terminado() const { return terminado_; }
+
+private:
+    std::atomic<bool> terminado_{false};
+    std::thread hilo_;
+};
 
 // A key held down: `repeticiones` more presses come by auto-repeat (each
 // after a release, both marked as repeated, as X11 sends them).

@@ -630,6 +630,43 @@ TEST_P(PruebaGuardarDocumentos, GuardarDosVecesElMismoObjetoParteDeLoGuardado)
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
 }
 
+// A new line nobody filled in (the lines grid leaves one ready for the next
+// code) is never stored, wherever it is; a line with anything a user gave it
+// is, and so is a stored line emptied later: taking it off is the user's.
+TEST_P(PruebaGuardarDocumentos, UnaLineaNuevaQueNadieRellenoNoSeGuarda)
+{
+    auto doc = Nuevo();
+    TQorMemTable &t = *doc->Datos().Lineas;
+    const auto nueva = [&t](const char *columna, const char *valor) {
+        t.Append();
+        if (columna)
+            t.FieldByName(QString::fromLatin1(columna)).SetAsString(QString::fromUtf8(valor));
+        t.Post();
+    };
+    nueva(nullptr, nullptr);
+    Linea(*doc, QStringLiteral("A"), "1", "10");
+    nueva(nullptr, nullptr);
+    nueva("descripcion", "Envío en mano");
+    nueva("cantidad", "2");
+    nueva("importe_unidad", "3");
+    nueva(nullptr, nullptr);
+    ASSERT_EQ(t.RecordCount(), 7);
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    const QString guardadas = QStringLiteral("SELECT descripcion, cantidad FROM facturas_lineas ORDER BY numero_linea");
+    EXPECT_EQ(Columna(guardadas, "descripcion"), (QStringList{"Artículo A", "Envío en mano", "", ""}));
+    EXPECT_EQ(Columna(guardadas, "cantidad"), (QStringList{"1,00", "0,00", "2,00", "0,00"}));
+    EXPECT_EQ(t.RecordCount(), 4);
+
+    // Emptied once stored, it stays.
+    t.First();
+    t.Edit();
+    for (const char *columna : {"codigo", "descripcion", "cantidad", "importe_unidad"})
+        t.FieldByName(QString::fromLatin1(columna)).SetAsString(QString());
+    t.Post();
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 4);
+}
+
 // ---- tables, lines and what may change --------------------------------------------------------------------
 
 TEST_P(PruebaGuardarDocumentos, MesasLineasYPermisosDeCambio)

@@ -404,6 +404,21 @@ TEST_P(CodigoDeLinea, PorCodigoSinMirarMayusculasYDespuesPorCodigoDeBarras)
     }
 }
 
+// Where the reference stands for the code: the whole number given, never
+// the -1 of the articles without one.
+TEST_P(CodigoDeLinea, PorReferenciaElNumeroEntero)
+{
+    Articulo("CAF01", "Café", -1, 12);
+    const int agua = Articulo("AGUA", "Agua", -1, 2);
+    Articulo("TE", "Té");
+    TQorHArticulos buscador(nullptr, &Parametros, nullptr);
+    buscador.BCalcularTotales = false;
+    ASSERT_TRUE(buscador.BuscarPorReferencia(QStringLiteral(" 2 ")));
+    EXPECT_EQ(buscador.Registros->FieldByName(QStringLiteral("id")).AsInteger(), agua);
+    for (const char *nada : {"1", "-1", "2a", "' OR 1=1 --", ""})
+        EXPECT_FALSE(buscador.BuscarPorReferencia(QString::fromLatin1(nada))) << nada;
+}
+
 TEST_P(CodigoDeLinea, ConStockLaFilaDelAlmacenPedidoPrimero)
 {
     const int cafe = Articulo("CAF01", "Café");

@@ -291,7 +291,8 @@ TEST_P(PruebaInsertarLineas, CopiarLineasDePresupuestoConSuOrigenYOcultarLasToma
 
 // Enter in a filter box of any tab adds the row the filter leaves current,
 // as Enter on that row does: an article filter still waiting for its pause
-// is applied first; a filter that leaves no row adds nothing.
+// is applied first; a filter that leaves no row adds nothing, and a code
+// that no article has is told.
 TEST_P(PruebaInsertarLineas, IntroEnUnFiltroAnyadeLaFilaQueDejaElFiltro)
 {
     Insertar("articulos", {{"codigo", "CAM"}, {"descripcion", "Camisa"}, {"impbruto", "20,00"}, {"impuesto", "21,00"}});
@@ -305,6 +306,7 @@ TEST_P(PruebaInsertarLineas, IntroEnUnFiltroAnyadeLaFilaQueDejaElFiltro)
         Filtro filtro;
         const char *texto;
         const char *anyadida;   // the code of the line added; null: none
+        const char *aviso = "";
     };
     const Caso casos[] = {
         {"código de artículo", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
@@ -312,7 +314,8 @@ TEST_P(PruebaInsertarLineas, IntroEnUnFiltroAnyadeLaFilaQueDejaElFiltro)
         {"descripción de artículo", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
          [](TFInsertarLineas &p) { return p.tbsArticulos->descripcion_articulos; }, "cami", "CAM"},
         {"artículo sin filas", [](TFInsertarLineas &p) -> QWidget * { return p.tbsArticulos; },
-         [](TFInsertarLineas &p) { return p.tbsArticulos->codigo_articulos; }, "zz", nullptr},
+         [](TFInsertarLineas &p) { return p.tbsArticulos->codigo_articulos; }, "zz", nullptr,
+         "No existe ningún artículo con el código 'zz'"},
         {"código de línea de presupuesto", [](TFInsertarLineas &p) -> QWidget * { return p.tbsPresupuestos; },
          [](TFInsertarLineas &p) { return p.tbsPresupuestos->codigo_linea; }, "b", "B"},
         {"descripción de línea de albarán", [](TFInsertarLineas &p) -> QWidget * { return p.tbsAlbaranes; },
@@ -330,7 +333,7 @@ TEST_P(PruebaInsertarLineas, IntroEnUnFiltroAnyadeLaFilaQueDejaElFiltro)
         QTest::keyClicks(filtro, QString::fromUtf8(caso.texto));
         QTest::keyClick(filtro, Qt::Key_Return);
         EXPECT_EQ(Lineas(*doc, {"codigo"}), caso.anyadida ? QStringList{QString::fromUtf8(caso.anyadida)} : QStringList());
-        EXPECT_TRUE(picker.UltimaNotificacion.isEmpty()) << picker.UltimaNotificacion.toStdString();
+        EXPECT_EQ(picker.UltimaNotificacion, QString::fromUtf8(caso.aviso));
     }
 }
 

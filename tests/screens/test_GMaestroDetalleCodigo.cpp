@@ -1,8 +1,9 @@
 // A code typed in a line's code cell, as a cashier types it: Tab or Enter
 // fills the line with the article it names (by code, then by bar code) as
 // the line picker does, with the price of the customer's tariff, and the
-// document recomputes; an unknown code is told calmly and the code cell stays
-// open for correction. F4 searches customers only from the customer box.
+// document recomputes (Enter then goes on to a new line); an unknown code is
+// told calmly and the code cell stays open for correction. F4 searches
+// customers only from the customer box.
 
 #include "PantallasDocumentosDePrueba.h"
 #include "QorClasesBase.h"
@@ -100,9 +101,12 @@ TEST_P(CodigoTecleadoEnLinea, TresLineasPorCodigoYUnCodigoDesconocidoQueSeQuedaP
     const int cafe = TeclearCodigo(pagina, QStringLiteral("caf01"), Qt::Key_Tab);
     EXPECT_EQ(Linea(pagina, cafe), (QStringList{"CAF01", "Café", "1,00", "1,50", "10,00", "1,50"}));
     EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("descripcion"));
-    // Enter: the cell is taken and stays current.
+    // Enter: the line is filled and the cursor waits in the code cell of a
+    // new line at the end, for the next code.
     const int agua = TeclearCodigo(pagina, QStringLiteral("AGUA"), Qt::Key_Return);
     EXPECT_EQ(Linea(pagina, agua), (QStringList{"AGUA", "Agua", "1,00", "0,80", "21,00", "0,80"}));
+    EXPECT_EQ(pagina->PanelLineas->dbgLineas->currentIndex().row(), pagina->PanelLineas->dbgLineas->model()->rowCount() - 1);
+    EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("codigo"));
     // The program's bar code of the tea's number.
     const int te = TeclearCodigo(pagina, GenerarCodigoEAN(QString::number(Te), false), Qt::Key_Tab);
     EXPECT_EQ(Linea(pagina, te), (QStringList{"TE-07", "Té verde", "1,00", "2,00", "10,00", "2,00"}));
