@@ -6,6 +6,7 @@
 // headers (Qt6::GuiPrivate).
 
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QPointer>
 #include <QString>
 #include <QStyleHints>
@@ -15,7 +16,10 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace TeclasEncoladas {
 
@@ -46,6 +50,64 @@ inline void Pulsar(Qt::Key tecla)
     Encolar(QEvent::KeyPress, tecla);
     Encolar(QEvent::KeyRelease, tecla);
 }
+
+// A character typed: its key and its text ('\r' is Enter), as a Spanish
+// keyboard sends them (no Shift of its own for a capital).
+inline void PulsarCaracter(QChar caracter)
+{
+    Qt::Key tecla;
+    QString texto(caracter);
+    if (caracter == QLatin1Char('\r')) {
+        tecla = Qt::Key_Return;
+    } else {
+        // Qt's code of a Latin-1 key is its capital ('ó': Key_Oacute).
+        tecla = Qt::Key(caracter.toUpper().unicode());
+    }
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+}
+
+// A person typing on a thread of their own: each key goes into the window
+// system's queue at its moment, stamped with it, whatever the program's
+// thread is doing then (painting a dialog, running a modal loop), as a
+// keyboard's do. `texto` goes one key every `pausa` ms; then, `espera` ms
+// later, `despues` the same way.
+class Tecleo {
+public:
+    Tecleo(QString texto, int pausa, int espera = 0, QString despues = QString())
+    {
+        QInputDevice::primaryKeyboard();   // made here, not on the typing thread
+        hilo_ = std::thread([this, texto = std::move(texto), pausa, espera, despues = std::move(despues)] {
+            Teclear(texto, pausa);
+            if (!despues.isEmpty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+                Teclear(despues, pausa);
+            }
+            terminado_ = true;
+        });
+    }
+    ~Tecleo() { hilo_.join(); }
+    Tecleo(const Tecleo &) = delete;
+    Tecleo &operator=(const Tecleo &) = delete;
+
+    // Every key is in the queue.
+    bool Terminado() const { return terminado_; }
+
+private:
+    static void Teclear(const QString &texto, int pausa)
+    {
+        for (int i = 0; i < texto.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+            PulsarCaracter(texto.at(i));
+        }
+    }
+
+    std::atomic<bool> terminado_{false};
+    std::thread hilo_;
+};
 
 // A key held down: `repeticiones` more presses come by auto-repeat (each
 // after a release, both marked as repeated, as X11 sends them).
