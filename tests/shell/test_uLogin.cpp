@@ -368,6 +368,32 @@ bool AbiertoTrasTeclear(QLineEdit *caja, int teclas, const std::function<void()>
     return abierto;
 }
 
+// A station whose login is on the screen with the focus in the password,
+// its start-up question raised while the password is typed. The local
+// update copy "Sí" leads to is counted, never made.
+struct PuestoTecleandoLaContrasena : Puesto {
+    int Copias = 0;
+    PuestoTecleandoLaContrasena()
+    {
+        login.MostrarCopiaActualizacion = [this] {
+            ++Copias;
+            return int(QDialog::Rejected);
+        };
+    }
+    bool EnPantalla()
+    {
+        if (!PantallasDePrueba::MostrarActiva(&login))
+            return false;
+        login.edPassword->setFocus();
+        return true;
+    }
+    bool PreguntaAbiertaTrasTeclear(int teclas, const QString &despues = QString())
+    {
+        return AbiertoTrasTeclear(login.edPassword, teclas, [this] { login.ComprobarActualizaciones(); },
+                                  datos.MensajeDLGBase.get(), despues);
+    }
+};
+
 // The start-up update question (a password being typed) and the message of
 // a failed scheduled backup (a line's description being typed), raised
 // after each of the first keys: the rest of the sentence goes to them, and
@@ -381,17 +407,10 @@ TEST_P(Inicio, LoQueSeEstaTecleandoNoContestaLoQueElProgramaPreguntaPorSuCuenta)
     for (int teclas = 1; teclas <= 4; ++teclas) {
         SCOPED_TRACE(QStringLiteral("tras %1 teclas").arg(teclas).toStdString());
         {
-            Puesto puesto;
-            int copias = 0;
-            puesto.login.MostrarCopiaActualizacion = [&] {
-                ++copias;
-                return int(QDialog::Rejected);
-            };
-            ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&puesto.login));
-            puesto.login.edPassword->setFocus();
-            EXPECT_TRUE(AbiertoTrasTeclear(puesto.login.edPassword, teclas, [&] { puesto.login.ComprobarActualizaciones(); },
-                                           puesto.datos.MensajeDLGBase.get()));
-            EXPECT_EQ(copias, 0);
+            PuestoTecleandoLaContrasena puesto;
+            ASSERT_TRUE(puesto.EnPantalla());
+            EXPECT_TRUE(puesto.PreguntaAbiertaTrasTeclear(teclas));
+            EXPECT_EQ(puesto.Copias, 0);
         }
         {
             Puesto puesto;
@@ -413,17 +432,10 @@ TEST_P(Inicio, LaPreguntaDeActualizarLaContestaUnIntroPulsadoTrasDejarDeTeclear)
     AsignarRespondedorDialogos({});
     TeclasEncoladas::Intervalo intervalo(400);
     ActualizadorDePrueba::copiaLocal = true;
-    Puesto puesto;
-    int copias = 0;
-    puesto.login.MostrarCopiaActualizacion = [&] {
-        ++copias;
-        return int(QDialog::Rejected);
-    };
-    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&puesto.login));
-    puesto.login.edPassword->setFocus();
-    EXPECT_FALSE(AbiertoTrasTeclear(puesto.login.edPassword, 3, [&] { puesto.login.ComprobarActualizaciones(); },
-                                    puesto.datos.MensajeDLGBase.get(), QStringLiteral("\r")));
-    EXPECT_EQ(copias, 1);
+    PuestoTecleandoLaContrasena puesto;
+    ASSERT_TRUE(puesto.EnPantalla());
+    EXPECT_FALSE(puesto.PreguntaAbiertaTrasTeclear(3, QStringLiteral("\r")));
+    EXPECT_EQ(puesto.Copias, 1);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);

@@ -2,8 +2,10 @@
 // which button each key presses from each kind of control, the questions
 // of the message service (focus on the default answer at every showing,
 // Enter on the focused answer, Escape on "No"), and the keys that act only
-// on a dialog the user has seen (not before it is on the screen, not in
-// the moment it comes up, never auto-repeated).
+// on a dialog the user has seen (not before it is drawn, not in the moment
+// it comes up nor while the user types where nothing takes it, never
+// auto-repeated), each timed by its own stamp, with the pause shown as
+// greyed buttons.
 #include "PantallasDePrueba.h"
 #include "QorButton.h"
 #include "QorDialogoMensaje.h"
