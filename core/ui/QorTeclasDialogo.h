@@ -17,15 +17,24 @@
 // a control given one with UsarIntroPropio.
 //
 // A key that acts (Enter, Escape, Space on a button) counts only on a
-// dialog the user has seen: one pressed before the dialog was on the screen
-// (still queued when it came up), within the keyboard input interval after
-// it came up (the same gesture as the key that opened it: nobody reads a
-// question that fast) or auto-repeated by a held key goes nowhere, not to
-// the focused control either, and its release with it. An Enter meant for
-// the dialog underneath never answers the question it opened. Typing and
-// moving keys are kept: what is typed right after F4 goes into the picker's
-// filter, and once something is typed into the dialog on the screen the
-// interval is over ("Ana" and Enter picks the row "Ana" leaves).
+// dialog the user has seen: one pressed before the dialog was drawn (still
+// queued when it came up, or pressed while it was being painted), within the
+// keyboard input interval after it was drawn (the same gesture as the key
+// that opened it: nobody reads a question that fast) or auto-repeated by a
+// held key goes nowhere, not to the focused control either, and its release
+// with it. A key is timed by the moment the window system says it was
+// pressed (RelojTeclas), not by when it is handled. An Enter meant for the
+// dialog underneath never answers the question it opened. Typing and moving
+// keys are kept: what is typed right after F4 goes into the picker's
+// filter. Only typing taken by a control of the dialog that takes text ends
+// the interval ("Ana" typed into the picker's filter on the screen, and
+// Enter picks the row "Ana" leaves); typing that goes nowhere (letters on a
+// question the program raised while the user was typing elsewhere) keeps
+// the interval on and starts it again, so the Enter or Space of that
+// sentence never answers; an Enter pressed once the typing has stopped for
+// the interval does. While the interval lasts the dialog's buttons are drawn
+// greyed, so a key that goes nowhere is never a silent one; the focus, the
+// default button and the clicks stay as they were.
 
 #include <QObject>
 #include <QPointer>
@@ -63,8 +72,9 @@ public:
     // True for Return, or Enter on the keypad, with no other modifier.
     static bool EsIntro(const QKeyEvent &tecla);
 
-    // The time a dialog has been on the screen before a key acts on it, in
-    // ms: the platform's keyboard input interval (QStyleHints).
+    // The time a dialog has been on the screen, and the user has stopped
+    // typing where nothing takes it, before a key acts on it, in ms: the
+    // platform's keyboard input interval (QStyleHints).
     static int TiempoMinimoEnPantalla();
 
 protected:

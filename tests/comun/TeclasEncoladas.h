@@ -6,6 +6,7 @@
 // headers (Qt6::GuiPrivate).
 
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QPointer>
 #include <QString>
 #include <QStyleHints>
@@ -50,33 +51,60 @@ inline void Pulsar(Qt::Key tecla)
     Encolar(QEvent::KeyRelease, tecla);
 }
 
-// Text as a bar-code scanner (or a cashier at full speed) types it: each
-// character ("\r" is Return) pressed and let go, `pausa` ms after the one
-// before, from a thread of its own, so the keys keep their pace whatever
-// the program is busy with. The object waits for its last key when it goes.
-class Escaner {
-public:
-    Escaner(const QString &texto, int pausa)
-        : hilo_([this, texto, pausa] {
-              for (const QChar c : texto) {
-                  const QString letra(c);
-                  const auto tecla = c == QLatin1Char('\r') ? Qt::Key_Return : Qt::Key(c.toUpper().unicode());
-                  for (const auto tipo : {QEvent::KeyPress, QEvent::KeyRelease})
-                      QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                          nullptr, tipo, tecla, Qt::NoModifier, letra);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
-              }
-              terminado_ = true;
-          })
-    {
+// A character typed: its key and its text ('\r' is Enter), as a Spanish
+// keyboard sends them (no Shift of its own for a capital).
+inline void PulsarCaracter(QChar caracter)
+{
+    Qt::Key tecla;
+    QString texto(caracter);
+    if (caracter == QLatin1Char('\r')) {
+        tecla = Qt::Key_Return;
+    } else {
+        // Qt's code of a Latin-1 key is its capital ('ó': Key_Oacute).
+        tecla = Qt::Key(caracter.toUpper().unicode());
     }
-    ~Escaner() { hilo_.join(); }
-    Escaner(const Escaner &) = delete;
-    Escaner &operator=(const Escaner &) = delete;
-    // Every key is in the window system's queue.
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        nullptr, QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+}
+
+// A person typing on a thread of their own: each key goes into the window
+// system's queue at its moment, stamped with it, whatever the program's
+// thread is doing then (painting a dialog, running a modal loop), as a
+// keyboard's do. `texto` goes one key every `pausa` ms; then, `espera` ms
+// later, `despues` the same way.
+class Tecleo {
+public:
+    Tecleo(QString texto, int pausa, int espera = 0, QString despues = QString())
+    {
+        QInputDevice::primaryKeyboard();   // made here, not on the typing thread
+        hilo_ = std::thread([this, texto = std::move(texto), pausa, espera, despues = std::move(despues)] {
+            Teclear(texto, pausa);
+            if (!despues.isEmpty()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(espera));
+                Teclear(despues, pausa);
+            }
+            terminado_ = true;
+        });
+    }
+    ~Tecleo() { hilo_.join(); }
+    Tecleo(const Tecleo &) = delete;
+    Tecleo &operator=(const Tecleo &) = delete;
+
+    // Every key is in the queue.
     bool Terminado() const { return terminado_; }
 
 private:
+    static void Teclear(const QString &texto, int pausa)
+    {
+        for (int i = 0; i < texto.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+            PulsarCaracter(texto.at(i));
+        }
+    }
+
     std::atomic<bool> terminado_{false};
     std::thread hilo_;
 };

@@ -78,7 +78,7 @@ protected:
     // every key has been handled.
     static void Escanear(const QStringList &codigos)
     {
-        TeclasEncoladas::Escaner escaner(codigos.join(QLatin1Char('\r')) + QLatin1Char('\r'), kPausa);
+        TeclasEncoladas::Tecleo escaner(codigos.join(QLatin1Char('\r')) + QLatin1Char('\r'), kPausa);
         EXPECT_TRUE(QTest::qWaitFor([&] { return escaner.Terminado(); }, 10000));
         QTest::qWait(100);   // the last keys handled
     }

@@ -1,6 +1,7 @@
 // Program start and login: first activation, the login itself, and the
 // start-up check that only one station makes at a time.
 #include "InicioDePrueba.h"
+#include "PantallasDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorCifrado.h"
 #include "QorConfigConexiones.h"
@@ -11,11 +12,14 @@
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorTeclasDialogo.h"
+#include "TeclasEncoladas.h"
 #include "uBase.h"
 #include "uDMNuvo.h"
 #include "uLogin.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <QThread>
 #include <QRegularExpression>
@@ -24,6 +28,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -300,6 +308,134 @@ TEST_P(Inicio, CopiaLocalAceptadaReiniciaConLosMismosArgumentos)
     EXPECT_EQ(argumentos, (QStringList{QStringLiteral("1"), QStringLiteral("x y"), QStringLiteral("z")}));
     EXPECT_EQ(carpeta, datos.Parametros->Rutas.Local);
     EXPECT_FALSE(login.isVisible()); // the run ends
+}
+
+// ------------------------------ what the program raises while the user types ---
+
+// A line being written in a window that follows the key rule: its
+// description, and Enter adds the line.
+struct LineaEnEdicion : QDialog {
+    LineaEnEdicion()
+    {
+        auto *capa = new QVBoxLayout(this);
+        descripcion = new QLineEdit(this);
+        auto *anyadir = new QToolButton(this);
+        capa->addWidget(descripcion);
+        capa->addWidget(anyadir);
+        new TQorTeclasDialogo(this, anyadir);
+        connect(anyadir, &QToolButton::clicked, this, [this] { ++Anyadidas; });
+    }
+    QLineEdit *descripcion;
+    int Anyadidas = 0;
+};
+
+// "Ana López⏎" typed into `caja` (focused in the active window) at 30 ms a
+// key through the keyboard's queue and, 600 ms after, `despues`; once the
+// first `teclas` keys are in the box, `levantar` raises `dialogo` from a
+// timer, as the program does. Whether `dialogo` still waited for its
+// answer half a second after the last key (it is closed unanswered then).
+bool AbiertoTrasTeclear(QLineEdit *caja, int teclas, const std::function<void()> &levantar, QDialog *dialogo,
+                        const QString &despues = QString())
+{
+    bool levantado = false, abierto = false, mirado = false;
+    const QMetaObject::Connection alTeclear = QObject::connect(caja, &QLineEdit::textChanged, caja, [&](const QString &texto) {
+        if (texto.size() == teclas && !levantado) {
+            levantado = true;
+            QTimer::singleShot(0, caja, levantar);
+        }
+    });
+    std::optional<TeclasEncoladas::Tecleo> tecleo;
+    QElapsedTimer desdeLaUltima;
+    QTimer vigia;   // runs inside the dialog's modal loop too
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (!tecleo->Terminado())
+            return;
+        if (!desdeLaUltima.isValid())
+            desdeLaUltima.start();
+        if (desdeLaUltima.elapsed() < 500)
+            return;
+        vigia.stop();
+        abierto = dialogo->isVisible();
+        mirado = true;
+        if (abierto)
+            dialogo->done(0);
+    });
+    tecleo.emplace(QStringLiteral("Ana López\r"), 30, 600, despues);
+    vigia.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mirado && !dialogo->isVisible(); }, 10000));
+    QObject::disconnect(alTeclear);
+    EXPECT_TRUE(levantado);
+    return abierto;
+}
+
+// A station whose login is on the screen with the focus in the password,
+// its start-up question raised while the password is typed. The local
+// update copy "Sí" leads to is counted, never made.
+struct PuestoTecleandoLaContrasena : Puesto {
+    int Copias = 0;
+    PuestoTecleandoLaContrasena()
+    {
+        login.MostrarCopiaActualizacion = [this] {
+            ++Copias;
+            return int(QDialog::Rejected);
+        };
+    }
+    bool EnPantalla()
+    {
+        if (!PantallasDePrueba::MostrarActiva(&login))
+            return false;
+        login.edPassword->setFocus();
+        return true;
+    }
+    bool PreguntaAbiertaTrasTeclear(int teclas, const QString &despues = QString())
+    {
+        return AbiertoTrasTeclear(login.edPassword, teclas, [this] { login.ComprobarActualizaciones(); },
+                                  datos.MensajeDLGBase.get(), despues);
+    }
+};
+
+// The start-up update question (a password being typed) and the message of
+// a failed scheduled backup (a line's description being typed), raised
+// after each of the first keys: the rest of the sentence goes to them, and
+// neither its space nor its Enter answers them, with the keyboard's real
+// pause.
+TEST_P(Inicio, LoQueSeEstaTecleandoNoContestaLoQueElProgramaPreguntaPorSuCuenta)
+{
+    AsignarRespondedorDialogos({});   // the real dialogs, answered by keys only
+    TeclasEncoladas::Intervalo intervalo(400);
+    ActualizadorDePrueba::copiaLocal = true;
+    for (int teclas = 1; teclas <= 4; ++teclas) {
+        SCOPED_TRACE(QStringLiteral("tras %1 teclas").arg(teclas).toStdString());
+        {
+            PuestoTecleandoLaContrasena puesto;
+            ASSERT_TRUE(puesto.EnPantalla());
+            EXPECT_TRUE(puesto.PreguntaAbiertaTrasTeclear(teclas));
+            EXPECT_EQ(puesto.Copias, 0);
+        }
+        {
+            Puesto puesto;
+            LineaEnEdicion linea;
+            ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&linea));
+            linea.descripcion->setFocus();
+            EXPECT_TRUE(AbiertoTrasTeclear(linea.descripcion, teclas, [&] {
+                puesto.datos.AvisarCopiaProgramadaFallida(QStringLiteral("No existe la carpeta de las copias"));
+            }, puesto.datos.MensajeBase.get()));
+            EXPECT_EQ(linea.Anyadidas, 0);
+        }
+    }
+}
+
+// The same question is answered by an Enter pressed once the typing has
+// stopped: "Sí", and the local copy is offered.
+TEST_P(Inicio, LaPreguntaDeActualizarLaContestaUnIntroPulsadoTrasDejarDeTeclear)
+{
+    AsignarRespondedorDialogos({});
+    TeclasEncoladas::Intervalo intervalo(400);
+    ActualizadorDePrueba::copiaLocal = true;
+    PuestoTecleandoLaContrasena puesto;
+    ASSERT_TRUE(puesto.EnPantalla());
+    EXPECT_FALSE(puesto.PreguntaAbiertaTrasTeclear(3, QStringLiteral("\r")));
+    EXPECT_EQ(puesto.Copias, 1);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Inicio);

@@ -2,8 +2,10 @@
 // which button each key presses from each kind of control, the questions
 // of the message service (focus on the default answer at every showing,
 // Enter on the focused answer, Escape on "No"), and the keys that act only
-// on a dialog the user has seen (not before it is on the screen, not in
-// the moment it comes up, never auto-repeated).
+// on a dialog the user has seen (not before it is drawn, not in the moment
+// it comes up nor while the user types where nothing takes it, never
+// auto-repeated), each timed by its own stamp, with the pause shown as
+// greyed buttons.
 #include "PantallasDePrueba.h"
 #include "QorButton.h"
 #include "QorDialogoMensaje.h"
@@ -14,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -449,6 +454,174 @@ TEST_F(PreguntasConTeclas, UnIntroDeMasNoContestaLaPreguntaQueAbreElPrimero)
         if (pregunta->isVisible())
             pregunta->done(0);
     }
+}
+
+// ------------------------------------------- typing that goes nowhere ---
+
+struct CasoTecleo {
+    const char *nombre;
+    std::function<QWidget *(DialogoDePrueba &)> foco;   // where "abc" is typed
+    bool terminaLaPausa;                                 // within the pause, the Enter right after it acts
+    bool laVuelveAEmpezar;                               // past the pause, the Enter right after it does not
+};
+
+// Only a control that takes text takes what is typed: a box (read-only
+// ones not); not a button or a check box, where it goes nowhere. A list
+// takes letters to move to the row they begin: neither.
+const CasoTecleo kCasosTecleo[] = {
+    {"en una caja de texto", [](DialogoDePrueba &d) -> QWidget * { return d.texto; }, true, false},
+    {"en una caja de solo lectura",
+     [](DialogoDePrueba &d) -> QWidget * {
+         d.texto->setReadOnly(true);
+         return d.texto;
+     },
+     false, true},
+    {"en un pulsador", [](DialogoDePrueba &d) -> QWidget * { return d.quitarFiltros; }, false, true},
+    {"en una casilla", [](DialogoDePrueba &d) -> QWidget * { return d.casilla; }, false, true},
+    {"en una rejilla de solo lectura",
+     [](DialogoDePrueba &d) -> QWidget * {
+         d.rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+         return d.rejilla;
+     },
+     false, false},
+};
+
+TEST(TecleoEnElDialogo, SoloLoQueTomaUnControlQueAdmiteTextoTerminaLaPausa)
+{
+    TeclasEncoladas::Intervalo intervalo(60000);
+    for (const CasoTecleo &caso : kCasosTecleo) {
+        SCOPED_TRACE(caso.nombre);
+        DialogoDePrueba d;
+        ASSERT_TRUE(PantallasDePrueba::MostrarEnPantalla(&d));
+        QWidget *foco = caso.foco(d);
+        foco->setFocus();
+        QTest::keyClicks(foco, QStringLiteral("abc"));
+        Pulsar(&d, Qt::Key_Return);
+        EXPECT_EQ(!d.Pulsados.isEmpty(), caso.terminaLaPausa) << d.Pulsados.join(' ').toStdString();
+    }
+}
+
+// Once the dialog has been seen, letters typed where nothing takes them
+// (a sentence meant for another window) start the pause again: the Enter
+// that ends the sentence does not act; one pressed once the typing has
+// stopped for the pause does.
+TEST(TecleoEnElDialogo, LoTecleadoSinDestinoVuelveAEmpezarLaPausa)
+{
+    TeclasEncoladas::Intervalo intervalo(150);
+    for (const CasoTecleo &caso : kCasosTecleo) {
+        SCOPED_TRACE(caso.nombre);
+        DialogoDePrueba d;
+        ASSERT_TRUE(PantallasDePrueba::MostrarEnPantalla(&d));
+        QTest::qWait(200);
+        QWidget *foco = caso.foco(d);
+        foco->setFocus();
+        QTest::keyClicks(foco, QStringLiteral("abc"));
+        Pulsar(&d, Qt::Key_Return);
+        EXPECT_EQ(d.Pulsados.isEmpty(), caso.laVuelveAEmpezar) << d.Pulsados.join(' ').toStdString();
+        d.Pulsados.clear();
+        QTest::qWait(200);
+        Pulsar(&d, Qt::Key_Return);
+        EXPECT_FALSE(d.Pulsados.isEmpty());
+    }
+}
+
+// ---------------------------------------------------- the pause shown ---
+
+bool Atenuado(const QAbstractButton *boton) { return qobject_cast<QGraphicsOpacityEffect *>(boton->graphicsEffect()); }
+
+// While the pause lasts the question's answers are drawn greyed, so the
+// Enter it drops is never a silent one: the focus stays on "Sí", still the
+// default answer, and the buttons come back when the pause ends (the
+// pause from the dropped Enter), not before; then Enter answers.
+TEST_F(PreguntasConTeclas, MientrasDuraLaPausaLasRespuestasSeVenAtenuadasYVuelvenAlTerminar)
+{
+    TeclasEncoladas::Intervalo intervalo(500);
+    bool atenuadasAlAbrir = false, atenuadasTrasIntro = false, abiertaTrasIntro = false, sinCambiosAlVolver = false;
+    qint64 vueltaTras = -1;
+    EXPECT_TRUE(Preguntar([&](TQorDialogoMensaje &d) {
+        const QList<QPushButton *> &botones = d.Botones();
+        atenuadasAlAbrir = Atenuado(botones.at(0)) && Atenuado(botones.at(1));
+        Tecla(d, Qt::Key_Return);
+        QElapsedTimer desdeElIntro;
+        desdeElIntro.start();
+        abiertaTrasIntro = d.isVisible();
+        atenuadasTrasIntro = Atenuado(botones.at(0)) && Atenuado(botones.at(1)) && d.focusWidget() == botones.at(0) &&
+                             botones.at(0)->isDefault();
+        if (QTest::qWaitFor([&] { return !Atenuado(botones.at(0)) && !Atenuado(botones.at(1)); }, 5000))
+            vueltaTras = desdeElIntro.elapsed();
+        sinCambiosAlVolver = d.focusWidget() == botones.at(0) && botones.at(0)->isDefault() && botones.at(0)->isEnabled();
+        Tecla(d, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(atenuadasAlAbrir);
+    EXPECT_TRUE(abiertaTrasIntro);
+    EXPECT_TRUE(atenuadasTrasIntro);
+    EXPECT_GE(vueltaTras, 490);
+    EXPECT_LT(vueltaTras, 1500);
+    EXPECT_TRUE(sinCambiosAlVolver);
+    EXPECT_FALSE(sinRespuesta);
+}
+
+// -------------------------------------------- the moment of each key ---
+
+// A key waits in the queue while the program is busy: it is timed by the
+// moment it was pressed, not by when it is handled. An Enter pressed within
+// the pause and handled after it does not act.
+TEST(MomentoDeLaTecla, UnaTeclaQueEsperaEnLaColaCuentaDesdeQueSePulso)
+{
+    TeclasEncoladas::Intervalo intervalo(1000);
+    DialogoDePrueba d;
+    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&d));
+    d.texto->setFocus();
+    QTest::qWait(50);
+    TeclasEncoladas::Pulsar(Qt::Key_Return);
+    QThread::msleep(1200);   // the program busy: the key is handled well after the pause
+    QTest::qWait(20);
+    EXPECT_TRUE(d.Pulsados.isEmpty()) << d.Pulsados.join(' ').toStdString();
+    // That Enter started the pause again when it was pressed: it is over.
+    TeclasEncoladas::Pulsar(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d.Pulsados.isEmpty(); }, 2000));
+}
+
+// A control slow to paint the first time; a key is pressed while it paints.
+class PintadoLento : public QWidget {
+public:
+    explicit PintadoLento(QWidget *padre) : QWidget(padre) { setMinimumSize(40, 20); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (pintado_)
+            return;
+        pintado_ = true;
+        TeclasEncoladas::Pulsar(Qt::Key_Return);
+        QThread::msleep(200);
+    }
+
+private:
+    bool pintado_ = false;
+};
+
+// The dialog is on the screen once it has been painted, not when Qt is
+// told it may paint it: an Enter pressed while it is being painted was
+// pressed before the user could see it, and does not act.
+TEST(MomentoDeLaTecla, UnIntroPulsadoMientrasSePintaElDialogoNoActua)
+{
+    QDialog d;
+    auto *capa = new QVBoxLayout(&d);
+    capa->addWidget(new PintadoLento(&d));
+    auto *aceptar = new QToolButton(&d);
+    capa->addWidget(aceptar);   // painted after the slow one
+    auto *caja = new QLineEdit(&d);
+    capa->addWidget(caja);
+    new TQorTeclasDialogo(&d, aceptar);
+    int aceptado = 0;
+    QObject::connect(aceptar, &QToolButton::clicked, &d, [&] { ++aceptado; });
+    caja->setFocus();
+    ASSERT_TRUE(PantallasDePrueba::MostrarActiva(&d));
+    QTest::qWait(50);
+    EXPECT_EQ(aceptado, 0);
+    TeclasEncoladas::Pulsar(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return aceptado == 1; }, 2000));
 }
 
 } // namespace

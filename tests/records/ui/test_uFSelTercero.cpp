@@ -10,6 +10,7 @@
 #include "QorHClientes.h"
 #include "QorHProveedores.h"
 #include "QorMemTable.h"
+#include "TeclasEncoladas.h"
 #include "uFSelCliente.h"
 #include "uFSelProveedor.h"
 #include "uMuestraFrame.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -246,6 +248,29 @@ TEST_P(SelectorTercero, SeAbreEnNombreYLoTecleadoAlMomentoEligeEseRegistro)
         EXPECT_TRUE(MuestraForm(&Parametros, QString::fromLatin1(tipo.Formulario), {}, AnotarDevuelto()));
         EXPECT_EQ(primeraFila, QStringLiteral("Abadía Ebro"));
         EXPECT_EQ(enFoco, QStringLiteral("nombre"));
+        EXPECT_EQ(Devuelto.IdRegistro, ana);
+        EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Ana García"));
+    });
+}
+
+// The same with the keyboard's real pause, "Ana" and Enter coming through
+// its queue at 30 ms a key as soon as the picker is on the screen: the
+// letters go into "Nombre", which ends the pause, and Enter picks Ana.
+TEST_P(SelectorTercero, AnaEIntroTecleadosAlAparecerEligenAnaConLaPausaDelTeclado)
+{
+    TeclasEncoladas::Intervalo intervalo(400);
+    ParaCadaTipo([&](const TipoSelector &tipo) {
+        Insertar(tipo, QStringLiteral("Abadía Ebro"));
+        const int ana = Insertar(tipo, QStringLiteral("Ana García"));
+        Devuelto = {99, QStringLiteral("anterior")};
+        std::optional<TeclasEncoladas::Tecleo> tecleo;
+        TeclasEncoladas::CuandoEsteEnPantalla(
+            [] { return qobject_cast<TFSelTercero *>(QApplication::activeModalWidget()); }, [&](QWidget &selector) {
+                tecleo.emplace(QStringLiteral("Ana\r"), 30);
+                // A picker the keys left open is closed unanswered.
+                QTimer::singleShot(3000, &selector, [s = &selector] { static_cast<QDialog *>(s)->done(0); });
+            });
+        MuestraForm(&Parametros, QString::fromLatin1(tipo.Formulario), {}, AnotarDevuelto());
         EXPECT_EQ(Devuelto.IdRegistro, ana);
         EXPECT_EQ(Devuelto.Descripcion, QStringLiteral("Ana García"));
     });
