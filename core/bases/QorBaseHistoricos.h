@@ -2,13 +2,12 @@
 // TQorBaseHistoricos: the base of every browse list. It owns the list's
 // queries, the memory table that holds the rows (Registros), the sort state,
 // the paging clause, the totals timer and the link to the frame whose
-// controls give the filter values, and coordinates two parts with a job of
-// their own: the totals (TQorTotalesHistorico) and the column table of the
-// printed listing (TQorColumnasImpresoListado), and the user's marks
+// controls give the filter values, and coordinates three parts with a job of
+// their own: the totals (TQorTotalesHistorico), the column table of the
+// printed listing (TQorColumnasImpresoListado) and the user's marks
 // (TQorMarcasListado); its own names for their data and operations lead to
-// them. A list derives from it, adds a filter set
-// (TFiltrosConsultaBase) and a column set (TCamposConsultaBase) and overrides
-// EjecutaConsulta.
+// them. A list derives from it, adds a filter set (TFiltrosConsultaBase) and
+// a column set (TCamposConsultaBase) and overrides EjecutaConsulta.
 //
 // How a list is built (see TQorHEmpresa for the plainest one): give its
 // settings in one call, Configurar({.STabla = ..., .SOrdenCampos = ...,

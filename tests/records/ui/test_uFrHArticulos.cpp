@@ -228,8 +228,8 @@ TEST_P(ListaArticulos, LasMarcasSobrevivenALaGestionDePreciosYLasEtiquetasLasVen
         QString precioA;   // the article's own price typed for A-1; "" : the dialog closes unsaved
         QStringList etiquetas;
     } casos[] = {
-        {"guardado", QStringLiteral("15"), {"A-1 15,00", "B-2 12,10", "D-4 12,10"}},
-        {"sin guardar", QString(), {"A-1 15,00", "B-2 12,10", "D-4 12,10"}},
+        {"guardado", QStringLiteral("24,20"), {"A-1 24,20", "B-2 12,10", "D-4 12,10"}},
+        {"sin guardar", QString(), {"A-1 24,20", "B-2 12,10", "D-4 12,10"}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
