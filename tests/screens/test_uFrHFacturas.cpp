@@ -446,7 +446,7 @@ TEST_P(ListaFacturas, GestionDePagos)
 // in the minute of the list's last query is read again, as the database has
 // it, when another one is saved; past the merge's limit the whole query runs;
 // a filter hides a marked row and lets it back. The action on the marked
-// rows then takes them, and spends them.
+// rows takes those shown, and spends them; refused, it spends nothing.
 TEST_P(ListaFacturas, LasMarcasSobrevivenALosRefrescosDeLaLista)
 {
     RegistrarFormulario<PagosDePrueba>(QStringLiteral("FGCobros"));
@@ -501,6 +501,17 @@ TEST_P(ListaFacturas, LasMarcasSobrevivenALosRefrescosDeLaLista)
         caso.hacer();
         EXPECT_EQ(Marcadas(lista), (QStringList{"A", "B"}));
     }
+
+    // The action takes the marked rows the user sees: with none shown it is
+    // refused, and spends nothing.
+    lista->codigo->setText(QStringLiteral("N"));
+    lista->tmrConsultaTimer();
+    lista->GestionPagosClick();
+    EXPECT_EQ(Notificacion(lista), QStringLiteral("No ha seleccionado ningún registro"));
+    EXPECT_EQ(gPagos.Aperturas, 0);
+    lista->codigo->clear();
+    lista->tmrConsultaTimer();
+    EXPECT_EQ(Marcadas(lista), (QStringList{"A", "B"}));
 
     lista->GestionPagosClick();
     EXPECT_EQ(gPagos.Codigos, (QStringList{"A", "B"}));
