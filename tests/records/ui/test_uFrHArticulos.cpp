@@ -52,6 +52,16 @@ protected:
         c.sort();
         return c;
     }
+    // "code price" of each label the dialog was handed.
+    static QStringList Etiquetas(const TFImpresosEtiquetas &d)
+    {
+        QStringList etiquetas;
+        TQorMemTable *t = d.GEtiquetas->TablaArticulos;
+        for (t->First(); !t->Eof(); t->Next())
+            etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
+                             t->FieldByName(QStringLiteral("importe")).AsString();
+        return etiquetas;
+    }
     static void Marcar(TFrHArticulos *p, const QString &codigo)
     {
         TQorMemTable *t = p->HArticulos->Registros;
@@ -196,10 +206,7 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
     QStringList etiquetas;
     QString error;
     AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
-        TQorMemTable *t = d.GEtiquetas->TablaArticulos;
-        for (t->First(); !t->Eof(); t->Next())
-            etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
-                             t->FieldByName(QStringLiteral("importe")).AsString();
+        etiquetas = Etiquetas(d);
         // Printing without a format is refused in the dialog's strip.
         d.ImprimirClick();
         error = Notificacion(&d);
@@ -255,10 +262,7 @@ TEST_P(ListaArticulos, LasMarcasSobrevivenALaGestionDePreciosYLasEtiquetasLasVen
         p->tmrConsultaTimer();
         QStringList etiquetas;
         AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
-            TQorMemTable *t = d.GEtiquetas->TablaArticulos;
-            for (t->First(); !t->Eof(); t->Next())
-                etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
-                                 t->FieldByName(QStringLiteral("importe")).AsString();
+            etiquetas = Etiquetas(d);
             d.done(QDialog::Rejected);
         });
         p->ImprimirEtiquetasClick();
