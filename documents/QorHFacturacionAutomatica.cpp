@@ -164,6 +164,9 @@ TQorHistoricoFacturacionAutomatica::TQorHistoricoFacturacionAutomatica(QObject *
 {
     Configurar({.SOrdenCampos = QStringLiteral("fecha"), .BOrdenAscendente = false, .BCalcularTotales = false,
                 .CargarDatosCalculados = true});
+    // Quotes, delivery notes and recurring invoices share the list: an id
+    // alone does not tell a row.
+    MarcasLista.ColumnasClave = QStringLiteral("tipo_registro; id");
     Campos = new TCamposConsultaFacturacionAutomatica(this);
     Filtros = new TFiltrosConsultaFacturacionAutomatica(this);
     PrepararTabla(TM::wvMDAlbaranVenta);

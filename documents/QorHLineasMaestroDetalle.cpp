@@ -268,6 +268,8 @@ TQorHistoricoLineasMaestroDetalle::TQorHistoricoLineasMaestroDetalle(QObject *ow
                 .BRegistrosDesdeConsulta = true,
                 .SSufijoTablaSumatorio = QStringLiteral("_sum"),
                 .AlVencerTimerTotales = [this] { CalcularTotalesMaestroDetalle(); }});
+    // A row is a line: `id` is its document's, repeated on each of its lines.
+    MarcasLista.ColumnasClave = QStringLiteral("id_linea");
 
     Campos = new TCamposConsultaLineasMaestroDetalle(this);
     Campos->STablaBase = STabla;

@@ -265,23 +265,24 @@ void TQorHistoricoMaestroDetalle::CargarConsulta(const QString &sql, const QVari
     QElapsedTimer reloj;
     reloj.start();
     InicioConsulta = QDateTime::currentDateTime();
-    TQorControlesDesactivados apagados(Registros);
-    Registros->SetFiltered(false);
     periodicidadesLeidas_ = false;
     PrepararCalculo();
-    // Sorted while empty, so that the rows are ordered once, as they load.
-    Registros->EmptyDataSet();
-    TiempoCargarTablaEnMemoria = reloj.elapsed();   // freeing the rows held
-    OrdernarRegistros(SOrdenCampos, BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
-    InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
-    const int partes = PartesDeCarga();
-    if (partes <= 1) {
-        // The rows go straight from the database into the table.
-        Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
-    } else {
-        CargarEnPartes(*Registros, *Conexion, sql, valores, STabla, partes,
-                       [this](TQorMemTable &fila) { CalcularCamposFila(fila); });
-    }
+    CambiarFilas([&] {
+        // Sorted while empty, so that the rows are ordered once, as they load.
+        Registros->EmptyDataSet();
+        TiempoCargarTablaEnMemoria = reloj.elapsed();   // freeing the rows held
+        OrdernarRegistros(SOrdenCampos,
+                          BOrdenAscendente ? TQorOrdenRegistros::wvAscendente : TQorOrdenRegistros::wvDescendente);
+        InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+        const int partes = PartesDeCarga();
+        if (partes <= 1) {
+            // The rows go straight from the database into the table.
+            Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, true);
+        } else {
+            CargarEnPartes(*Registros, *Conexion, sql, valores, STabla, partes,
+                           [this](TQorMemTable &fila) { CalcularCamposFila(fila); });
+        }
+    });
     TiempoEjecutarConsulta = reloj.elapsed() - TiempoCargarTablaEnMemoria;
 }
 
@@ -399,6 +400,7 @@ void TQorHistoricoMaestroDetalle::MarcarComoSeleccionada(const QString &campoSel
 QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDate &fechaEnvio)
 {
     QStringList mensajes;
+    bool enviadas = false;
     {
         TQorControlesDesactivados apagados(Registros);
         QVector<int> ids;
@@ -425,8 +427,13 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
                 mensajes << Conexion->MensajeConfirmacionFallida(
                     QStringLiteral("No se han podido confirmar los cambios en la base de datos: "
                                    "las facturas no se han marcado"));
+            else
+                enviadas = true;
         }
     }
+    // Marked as sent, the selection is spent; what failed keeps it for another try.
+    if (enviadas)
+        OlvidarMarcas();
     if (Filtros->IEnviado.BActivo && Registros->Active())
         Registros->First();
     EjecutaConsulta(-1);

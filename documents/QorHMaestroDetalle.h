@@ -330,7 +330,8 @@ public:
     QString ComprobarDesbloqueo(QString *usuario = nullptr);
     QString ForzarDesbloqueo();
     QString EliminarRegistro() override { return EliminarRegistro(true); }
-    // Writes the sent state and date of the selected visible rows.
+    // Writes the sent state and date of the selected visible rows; once
+    // stored, no row stays marked.
     QString MarcarComoEnviadas(bool enviada, const QDate &fechaEnvio);
     QString VisualizarJustificante();
 

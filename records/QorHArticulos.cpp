@@ -183,6 +183,7 @@ TQorHArticulos::TQorHArticulos(QObject *owner, TQorParametros *paramForm, TQorFr
                 .BRegistrosDesdeConsulta = true,
                 .SSufijoTablaSumatorio = QStringLiteral("_sum"),
                 .AlVencerTimerTotales = [this] { CalcularTotalesArticulos(); }});
+    MarcasLista.Columna = QStringLiteral("seleccionar");
     BListadoStock = false;
     IRef_Tarifa = -1;
     if (ParamForm) {

@@ -190,8 +190,11 @@ void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
         MostrarNotificacion(QStringLiteral("No existen registros a facturar"));
         return;
     }
-    const auto alTerminar = qScopeGuard([this] {
-        // The ticks made in memory go; converted documents leave the view.
+    bool hecha = false;
+    const auto alTerminar = qScopeGuard([this, &hecha] {
+        // Sent to the conversion, the ticks are spent; converted documents leave the view.
+        if (hecha)
+            Control->Ejecutar([this] { HFacturacionAutomatica->OlvidarMarcas(); });
         Control->Consultar();
     });
     std::unique_ptr<TQorDatosRegistrosAExportar> seleccion;
@@ -207,5 +210,6 @@ void TFrHFacturacionAutomatica::tbInsertarRegistroClick()
     }
     TQorApertura apertura;
     apertura.Objeto = seleccion.get();
+    hecha = true;
     MuestraForm(Parametro, QStringLiteral("FGExportaciones"), apertura);
 }

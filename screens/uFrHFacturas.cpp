@@ -394,6 +394,8 @@ void TFrHFacturas::EliminarClick()
                 }
             }
             AplicarFiltroSeleccion(false);
+            // The marked rows were asked about: the selection is spent.
+            HFacturas->OlvidarMarcas();
             HFacturas->EjecutaConsulta(-1);
             // What was not deleted, and why: the documents' refusals (a collected
             // invoice, another station's lock), told as a message, not a fault.
@@ -430,12 +432,14 @@ void TFrHFacturas::GestionPagosClick()
     }
     dbgRegistros->setUpdatesEnabled(false);
     QString error;
+    bool hecha = false;
     try {
         AplicarFiltroSeleccion(true);
         if (!HFacturas->Registros->IsEmpty()) {
             TQorApertura cobros;
             cobros.Objeto = HFacturas;
             cobros.TipoMaestroDetalle = HFacturas->TipoMaestroDetalle();
+            hecha = true;
             MuestraForm(Parametro, QStringLiteral("FGCobros"), cobros);
         } else {
             MostrarNotificacion(QStringLiteral("No ha seleccionado ningún registro"));
@@ -443,15 +447,19 @@ void TFrHFacturas::GestionPagosClick()
     } catch (const std::exception &e) {
         error = MensajeDeExcepcion(e);
     }
-    VolverALaListaCompleta(error);
+    VolverALaListaCompleta(error, hecha);
 }
 
 // The end of an action on the marked rows: the whole list again, read anew,
 // and one message with what went wrong in the action and in the reading.
-void TFrHFacturas::VolverALaListaCompleta(QString error)
+// An action that took the marked rows spends them; one refused (nothing
+// marked, nothing to convert) leaves them as they were.
+void TFrHFacturas::VolverALaListaCompleta(QString error, bool hecha)
 {
     try {
         AplicarFiltroSeleccion(false);
+        if (hecha)
+            HFacturas->OlvidarMarcas();
         HFacturas->EjecutaConsulta(-1);
     } catch (const std::exception &e) {
         error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + MensajeDeExcepcion(e);
@@ -551,6 +559,7 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
     TQorMemTable *tabla = HFacturas->Registros;
     dbgRegistros->setUpdatesEnabled(false);
     QString error;
+    bool hecha = false;
     try {
         AplicarFiltroSeleccion(true);
         if (tabla->IsEmpty()) {
@@ -602,6 +611,7 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                 seleccion->NumeroRegistros = cuenta;
                 TQorApertura apertura;
                 apertura.Objeto = seleccion.get();
+                hecha = true;
                 MuestraForm(Parametro, QStringLiteral("FGExportaciones"), apertura);
                 tabla->Locate(QStringLiteral("id"), idActual);
             }
@@ -609,5 +619,5 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
     } catch (const std::exception &e) {
         error = MensajeDeExcepcion(e);
     }
-    VolverALaListaCompleta(error);
+    VolverALaListaCompleta(error, hecha);
 }

@@ -140,7 +140,7 @@ protected:
 private:
     void CrearControles();
     void AjustarColumnas();
-    void VolverALaListaCompleta(QString error);
+    void VolverALaListaCompleta(QString error, bool hecha);
     // Prints the marked documents (or the current one) as the type says.
     void ImprimirDocumentos(TQorTipoImpreso tipo, TQorAccionImpreso accion);
     void MostrarResultadoImpreso(TQorImpresos &impresos);

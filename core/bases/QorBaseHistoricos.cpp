@@ -288,7 +288,16 @@ bool TQorBaseHistoricos::FusionarRegistros(TQorQuery &cambios, const QSet<int> &
         return false;
     TQorControlesDesactivados apagados(Registros);
     const QString filtro = Registros->Filter();
-    Registros->SetFiltered(false);
+    CambiarFilas([&] { FusionarFilas(cambios, fuera, hayCambios); });
+    cambios.Close();
+    Registros->SetFilter(filtro);
+    Registros->SetFiltered(true);
+    SituarEnId(idActual);
+    return true;
+}
+
+void TQorBaseHistoricos::FusionarFilas(TQorQuery &cambios, const QSet<int> &fuera, bool hayCambios)
+{
     if (!fuera.isEmpty()) {
         const int columnaId = Registros->IndiceColumna(QStringLiteral("id"));
         QVector<TQorBookmark> marcas;
@@ -322,12 +331,18 @@ bool TQorBaseHistoricos::FusionarRegistros(TQorQuery &cambios, const QSet<int> &
             Registros->Post();
         }
     }
-    cambios.Close();
-    Registros->SetFilter(filtro);
-    Registros->SetFiltered(true);
-    SituarEnId(idActual);
-    return true;
 }
+
+void TQorBaseHistoricos::CambiarFilas(const std::function<void()> &cambio)
+{
+    TQorControlesDesactivados apagados(Registros);
+    Registros->SetFiltered(false);
+    MarcasLista.Leer(*Registros);
+    cambio();
+    MarcasLista.Poner(*Registros);
+}
+
+void TQorBaseHistoricos::OlvidarMarcas() { MarcasLista.Olvidar(*Registros); }
 
 void TQorBaseHistoricos::AbrirRegistros(const QString &sql, const QVariantMap &valores)
 {
@@ -339,15 +354,16 @@ void TQorBaseHistoricos::AbrirRegistros(const QString &sql, const QVariantMap &v
     InicioConsulta = QDateTime::currentDateTime();
     {
         TQorControlesDesactivados desactivados(Registros);
-        Registros->SetFiltered(false);
         if (!Registros->Active())
             Registros->Open();
         // The rows go from the database straight into Registros, read
         // forward: the result is never held a second time.
         TiempoEjecutarConsulta = -1;
-        Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, false, [&] {
-            TiempoEjecutarConsulta = reloj.elapsed();
-            InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+        CambiarFilas([&] {
+            Registros->CargarDesdeLectura(*QueryRegistros, sql, valores, false, [&] {
+                TiempoEjecutarConsulta = reloj.elapsed();
+                InicioCargaTablaEnMemoria = QDateTime::currentDateTime();
+            });
         });
         if (TiempoEjecutarConsulta < 0) {
             TiempoEjecutarConsulta = reloj.elapsed();

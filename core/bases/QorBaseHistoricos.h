@@ -2,12 +2,12 @@
 // TQorBaseHistoricos: the base of every browse list. It owns the list's
 // queries, the memory table that holds the rows (Registros), the sort state,
 // the paging clause, the totals timer and the link to the frame whose
-// controls give the filter values, and coordinates two parts with a job of
-// their own: the totals (TQorTotalesHistorico) and the column table of the
-// printed listing (TQorColumnasImpresoListado); its own names for their data
-// and operations lead to them. A list derives from it, adds a filter set
-// (TFiltrosConsultaBase) and a column set (TCamposConsultaBase) and overrides
-// EjecutaConsulta.
+// controls give the filter values, and coordinates three parts with a job of
+// their own: the totals (TQorTotalesHistorico), the column table of the
+// printed listing (TQorColumnasImpresoListado) and the user's marks
+// (TQorMarcasListado); its own names for their data and operations lead to
+// them. A list derives from it, adds a filter set (TFiltrosConsultaBase) and
+// a column set (TCamposConsultaBase) and overrides EjecutaConsulta.
 //
 // How a list is built (see TQorHEmpresa for the plainest one): give its
 // settings in one call, Configurar({.STabla = ..., .SOrdenCampos = ...,
@@ -25,6 +25,7 @@
 #include "QorCamposFiltros.h"
 #include "QorColumnasImpresoListado.h"
 #include "QorFiltrosConsultaBase.h"
+#include "QorMarcasListado.h"
 #include "QorTotalesHistorico.h"
 
 #include <QDateTime>
@@ -80,6 +81,10 @@ public:
     TQorTotalesHistorico TotalesLista;
     // The column table of the printed listing (KMemImpresoListados).
     TQorColumnasImpresoListado ColumnasImpreso;
+    // The user's marks of the rows ("Sel."), kept by the row's key through
+    // every change of the rows from the database (its column and key columns
+    // are set here by a list that names them otherwise).
+    TQorMarcasListado MarcasLista;
 
     // --- settings: what a list sets once, in its constructor ---------------
     // All of them in one call, Configurar({...}), or one by one.
@@ -170,6 +175,9 @@ public:
     // seleccionado := 1 (or 0) on every row shown, in memory; the same row
     // stays current. A list without marks does nothing.
     virtual void MarcarTodosLosRegistros(bool) {}
+    // The end of an action on the marked rows (delete, payments, conversion):
+    // no row stays marked, and the reload that follows marks none.
+    void OlvidarMarcas();
     // Stops the totals timer and releases the list's own connection; the
     // list goes with its owner.
     virtual void Liberar();
@@ -197,8 +205,9 @@ public:
     void AsignarTextoAComponente(const QString &nombreComponente, const QString &texto);
 
     // Runs the list query and loads its rows into Registros keeping the
-    // current row (computed columns come from Registros->OnCalcFields); then
-    // the internal filters and the totals timer (300 ms).
+    // current row and the user's marks (computed columns come from
+    // Registros->OnCalcFields); then the internal filters and the totals
+    // timer (300 ms).
     void AbrirRegistros(const QString &sql, const QVariantMap &valores);
     // Applies the in-memory filter text keeping the current row.
     void AplicarFiltroEnMemoria(const QString &filtro);
@@ -258,12 +267,21 @@ protected:
     virtual void CompletarTotales();
     int IdActual() const;
     void SituarEnId(int id);
+    // Every change of Registros from the database runs inside: `cambio` sees
+    // the rows unfiltered (the caller filters them again afterwards), and
+    // the user's marks are read from the rows before it and put back on the
+    // rows after it, by each row's key.
+    void CambiarFilas(const std::function<void()> &cambio);
     // Merges rows read again into Registros: each row of cambios replaces
     // the row of its id, or is added; the ids of fuera leave. The in-memory
-    // filter stays and the row of idActual is current again. False when
-    // nothing changed. The ids read again are kept in IdsReleidos.
+    // filter stays and the row of idActual is current again; the marks stay
+    // as the user left them. False when nothing changed. The ids read again
+    // are kept in IdsReleidos.
     bool FusionarRegistros(TQorQuery &cambios, const QSet<int> &fuera, int idActual);
     QSet<int> IdsReleidos;
+
+private:
+    void FusionarFilas(TQorQuery &cambios, const QSet<int> &fuera, bool hayCambios);
 };
 
 // "No query while I set the list up": BBloquearConsulta is on while it lives

@@ -200,9 +200,6 @@ void TQorControlListado::MostrarRegistroGuardado(int id)
     temporizador_.stop();
     if (!lista_)
         return;
-    // The user's mark is the list's, not the database's: the row read again
-    // keeps it (a customer marked for a mailing and changed meanwhile).
-    const bool marcado = Marcado(id);
     Ejecutar([&] {
         if (AntesDeRefrescar)
             AntesDeRefrescar();
@@ -213,28 +210,5 @@ void TQorControlListado::MostrarRegistroGuardado(int id)
         else if (filtrar)
             lista_->EjecutaFiltros(true);
         lista_->ActualizarRegistro(id);
-        if (marcado)
-            Marcar(id);
     });
-}
-
-void TQorControlListado::Marcar(int id)
-{
-    TQorMemTable *tabla = lista_->Registros;
-    if (!tabla->Locate(QStringLiteral("id"), id) || tabla->FieldByName(Descripcion.ColumnaMarca).AsInteger() == 1)
-        return;
-    tabla->Edit();
-    tabla->FieldByName(Descripcion.ColumnaMarca).SetAsInteger(1);
-    tabla->Post();
-    if (grid_)
-        grid_->viewport()->update();
-}
-
-bool TQorControlListado::Marcado(int id) const
-{
-    if (ListaVacia() || Descripcion.ColumnaMarca.isEmpty())
-        return false;
-    TQorMemTable *tabla = lista_->Registros;
-    return tabla->HayCampo(Descripcion.ColumnaMarca) && tabla->Locate(QStringLiteral("id"), id) &&
-           tabla->FieldByName(Descripcion.ColumnaMarca).AsInteger() == 1;
 }

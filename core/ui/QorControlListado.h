@@ -99,14 +99,10 @@ public:
     // What the timer still owed is done first: the query when one was asked
     // for (or a new day moved the dates), else the in-memory filters as the
     // controls say; then the list's one-row refresh (ActualizarRegistro).
-    // The row's mark stays as the user left it.
+    // The marks stay as the user left them (the list keeps them).
     void MostrarRegistroGuardado(int id);
 
 private:
-    // The row of that id is shown and marked (it becomes the current row).
-    bool Marcado(int id) const;
-    // Marks the row of that id, when it is shown.
-    void Marcar(int id);
     // The bar's followed date ranges move with the day before a query.
     void ActualizarPeriodos();
     QTimer &temporizador_;

@@ -391,6 +391,7 @@ void TFrHArticulos::GestionPreciosClick()
     TQorApertura apertura;
     apertura.Objeto = &trabajo;
     MuestraForm(Parametro, QStringLiteral("FGPreciosTarifas"), apertura);
+    // The prices shown may have changed; the marks stay for the labels.
     Control->PedirConsulta();
 }
 

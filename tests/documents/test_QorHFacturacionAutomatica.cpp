@@ -189,6 +189,44 @@ TEST_P(PruebaFacturacionAutomatica, LosTextosFiltranEnMemoriaSinTocarLaConsulta)
     }
 }
 
+// A quote and a delivery note may have the same id: a tick is kept through
+// the queries by kind and id, so it stays on the document ticked, also when a
+// query left it out for a while; once sent to the conversion, none stays.
+TEST_P(PruebaFacturacionAutomatica, LaMarcaSigueAlDocumentoMarcadoPorTipoEId)
+{
+    const int albaran = Documento(QStringLiteral("albaranes"), QStringLiteral("A1"), QDate(2024, 6, 1));
+    const int presupuesto = Documento(QStringLiteral("presupuestos"), QStringLiteral("P1"), QDate(2024, 6, 2));
+    ASSERT_EQ(albaran, presupuesto);
+    auto lista = Lista();
+    lista->EjecutaConsulta(-1);
+    ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("codigo"), QStringLiteral("P1")));
+    lista->Registros->Edit();
+    lista->Registros->FieldByName(QStringLiteral("seleccionado")).SetAsInteger(1);
+    lista->Registros->Post();
+    const auto marcadas = [&] {
+        QStringList codigos;
+        TQorMemTable &r = *lista->Registros;
+        for (r.First(); !r.Eof(); r.Next())
+            if (r.FieldByName(QStringLiteral("seleccionado")).AsInteger() == 1)
+                codigos << r.FieldByName(QStringLiteral("codigo")).AsString();
+        return codigos;
+    };
+
+    lista->EjecutaConsulta(-1);
+    EXPECT_EQ(marcadas(), QStringList{"P1"});
+    lista->MostrarPresupuestos = false;
+    lista->EjecutaConsulta(-1);
+    EXPECT_EQ(marcadas(), QStringList());
+    lista->MostrarPresupuestos = true;
+    lista->EjecutaConsulta(-1);
+    EXPECT_EQ(marcadas(), QStringList{"P1"});
+
+    lista->OlvidarMarcas();
+    EXPECT_EQ(marcadas(), QStringList());
+    lista->EjecutaConsulta(-1);
+    EXPECT_EQ(marcadas(), QStringList());
+}
+
 TEST_P(PruebaFacturacionAutomatica, TresMarcadasDanTresFacturasDeSusImportesPendientes)
 {
     Documento(QStringLiteral("albaranes"), QStringLiteral("A1"), QDate(2024, 6, 1), 0, 0, "Ana", 2, 1);

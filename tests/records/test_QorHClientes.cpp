@@ -213,7 +213,7 @@ TEST_P(ListaClientes, MarcarTodosMarcaSoloLoQueElFiltroMuestraYSoloEnMemoria)
     marcas.clear();
     for (lista.Registros->First(); !lista.Registros->Eof(); lista.Registros->Next())
         marcas << lista.Registros->FieldByName(QStringLiteral("seleccionado")).AsString();
-    EXPECT_EQ(marcas, (QStringList{"0", "0", "0"}));   // a new query reads the table's marks again
+    EXPECT_EQ(marcas, (QStringList{"1", "1", "0"}));   // a new query keeps the user's marks, not the table's
 }
 
 TEST_P(ListaClientes, MarcarTodosRecorreCadaFilaAunqueLaListaEsteOrdenadaPorLaMarca)

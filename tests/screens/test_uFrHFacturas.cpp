@@ -103,6 +103,8 @@ struct ImpresoPedido {
 };
 ImpresoPedido gImpreso;
 
+const QString kSeleccionado = QStringLiteral("seleccionado");
+
 class ListaFacturas : public PruebaFacturas {
 protected:
     void SetUp() override
@@ -149,6 +151,26 @@ protected:
     }
 
     static void Situar(TFrHFacturas *lista, int id) { ASSERT_TRUE(lista->HFacturas->Registros->Locate(QStringLiteral("id"), id)); }
+
+    // The codes of the rows shown marked, in the list's order.
+    static QStringList Marcadas(TFrHFacturas *lista)
+    {
+        QStringList codigos;
+        TQorMemTable *t = lista->HFacturas->Registros;
+        for (int f = 0; f < t->RecordCount(); ++f)
+            if (t->ValorEnFila(f, t->IndiceColumna(kSeleccionado)).toInt() == 1)
+                codigos << t->ValorEnFila(f, t->IndiceColumna(QStringLiteral("codigo"))).toString();
+        return codigos;
+    }
+
+    void CambiarFactura(int id, const QString &cliente, const QDateTime &guardada = QDateTime())
+    {
+        TQorQuery(Conexion()).EjecutarConsulta(
+            QStringLiteral("UPDATE facturas SET cliente_nombre = :n") +
+                (guardada.isValid() ? QStringLiteral(", fecha_actualizacion = :f") : QString()) +
+                QStringLiteral(" WHERE id = :id"),
+            {{QStringLiteral("n"), cliente}, {QStringLiteral("f"), guardada}, {QStringLiteral("id"), id}});
+    }
 
     static QStringList Textos(const TQorComboBox *combo)
     {
@@ -417,6 +439,84 @@ TEST_P(ListaFacturas, GestionDePagos)
         EXPECT_EQ(t->FieldByName(QStringLiteral("calc_fechacobro")).AsString() == QStringLiteral("PENDIENTE"),
                   t->FieldByName(QStringLiteral("codigo")).AsString() == QStringLiteral("B"));
     }
+}
+
+// The marks are the user's selection for the actions on marked rows: every
+// refresh the user did not ask for keeps them by id. A marked invoice saved
+// in the minute of the list's last query is read again, as the database has
+// it, when another one is saved; past the merge's limit the whole query runs;
+// a filter hides a marked row and lets it back. The action on the marked
+// rows takes those shown, and spends them; refused, it spends nothing.
+TEST_P(ListaFacturas, LasMarcasSobrevivenALosRefrescosDeLaLista)
+{
+    RegistrarFormulario<PagosDePrueba>(QStringLiteral("FGCobros"));
+    const int a = Factura(QStringLiteral("A"), QStringLiteral("Ana"), 10, 1);
+    const int b = Factura(QStringLiteral("B"), QStringLiteral("Bruno"), 10, 20);
+    const int c = Factura(QStringLiteral("C"), QStringLiteral("Carla"), 10, 3);
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE facturas SET fecha_actualizacion = :f"),
+                                           {{QStringLiteral("f"), Parametros.GetFechaHoraServer().addSecs(-3600)}});
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    Marcar(lista, a);
+    Marcar(lista, b);
+    CambiarFactura(a, QStringLiteral("Ana María"), lista->HFacturas->FechaHoraUltimaConsulta);
+
+    const struct {
+        const char *refresco;
+        std::function<void()> hacer;
+    } casos[] = {
+        {"otra factura guardada", [&] {
+             CambiarFactura(c, QStringLiteral("Carla Ruiz"));
+             lista->MostrarRegistroGuardado(c);
+             EXPECT_EQ(lista->HFacturas->Registros->FieldByName(QStringLiteral("cliente_nombre")).AsString(),
+                       QStringLiteral("Carla Ruiz"));
+         }},
+        {"más cambios de los que se fusionan", [&] {
+             for (int i = 0; i < 31; ++i)
+                 Factura(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Nuevo"), 10, 5);
+             lista->MostrarRegistroGuardado(c);
+             EXPECT_EQ(Codigos(lista).size(), 34);
+         }},
+        {"un filtro de fechas que la oculta y la devuelve", [&] {
+             lista->desdefecha->setDate(QDate::currentDate().addDays(-10));
+             lista->tmrConsultaTimer();
+             EXPECT_FALSE(Codigos(lista).contains(QStringLiteral("B")));
+             lista->desdefecha->setDate(QDate::currentDate().addDays(-60));
+             lista->tmrConsultaTimer();
+         }},
+        {"un filtro de texto", [&] {
+             lista->codigo->setText(QStringLiteral("N"));
+             lista->tmrConsultaTimer();
+             EXPECT_EQ(Marcadas(lista), QStringList());
+             lista->codigo->clear();
+             lista->tmrConsultaTimer();
+         }},
+        {"Actualizar", [&] {
+             lista->acActualizar->trigger();
+             lista->tmrConsultaTimer();
+         }},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.refresco);
+        caso.hacer();
+        EXPECT_EQ(Marcadas(lista), (QStringList{"A", "B"}));
+    }
+
+    // The action takes the marked rows the user sees: with none shown it is
+    // refused, and spends nothing.
+    lista->codigo->setText(QStringLiteral("N"));
+    lista->tmrConsultaTimer();
+    lista->GestionPagosClick();
+    EXPECT_EQ(Notificacion(lista), QStringLiteral("No ha seleccionado ningún registro"));
+    EXPECT_EQ(gPagos.Aperturas, 0);
+    lista->codigo->clear();
+    lista->tmrConsultaTimer();
+    EXPECT_EQ(Marcadas(lista), (QStringList{"A", "B"}));
+
+    lista->GestionPagosClick();
+    EXPECT_EQ(gPagos.Codigos, (QStringList{"A", "B"}));
+    EXPECT_EQ(Marcadas(lista), QStringList());
+    EXPECT_EQ(Codigos(lista).size(), 34);
 }
 
 TEST_P(ListaFacturas, ImpresionYTickets)

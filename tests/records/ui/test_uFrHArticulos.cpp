@@ -52,6 +52,16 @@ protected:
         c.sort();
         return c;
     }
+    // "code price" of each label the dialog was handed.
+    static QStringList Etiquetas(const TFImpresosEtiquetas &d)
+    {
+        QStringList etiquetas;
+        TQorMemTable *t = d.GEtiquetas->TablaArticulos;
+        for (t->First(); !t->Eof(); t->Next())
+            etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
+                             t->FieldByName(QStringLiteral("importe")).AsString();
+        return etiquetas;
+    }
     static void Marcar(TFrHArticulos *p, const QString &codigo)
     {
         TQorMemTable *t = p->HArticulos->Registros;
@@ -196,10 +206,7 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
     QStringList etiquetas;
     QString error;
     AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
-        TQorMemTable *t = d.GEtiquetas->TablaArticulos;
-        for (t->First(); !t->Eof(); t->Next())
-            etiquetas << t->FieldByName(QStringLiteral("codigo")).AsString() + QLatin1Char(' ') +
-                             t->FieldByName(QStringLiteral("importe")).AsString();
+        etiquetas = Etiquetas(d);
         // Printing without a format is refused in the dialog's strip.
         d.ImprimirClick();
         error = Notificacion(&d);
@@ -208,6 +215,60 @@ TEST_P(ListaArticulos, LasEtiquetasSonLasDeLasFilasMarcadas)
     p->ImprimirEtiquetasClick();
     EXPECT_EQ(etiquetas, (QStringList{"A-1 12,10", "C-3 6,05"}));
     EXPECT_EQ(error, QStringLiteral("Debe seleccionar un formato de etiqueta"));
+}
+
+// A shop marks its articles, corrects a price in "Gestión de precios" and
+// prints their labels: the list read again when the dialog closes (saved or
+// not) keeps the marks, and the labels are those of the marked articles,
+// with the price as it now is.
+TEST_P(ListaArticulos, LasMarcasSobrevivenALaGestionDePreciosYLasEtiquetasLasVen)
+{
+    for (const auto &[codigo, descripcion] : {std::pair{"A-1", "Alicate"}, std::pair{"B-2", "Broca"},
+                                              std::pair{"C-3", "Cincel"}, std::pair{"D-4", "Destornillador"}})
+        Articulo(QString::fromLatin1(codigo), QString::fromLatin1(descripcion));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    for (const char *codigo : {"A-1", "B-2", "D-4"})
+        Marcar(p, QString::fromLatin1(codigo));
+    const struct {
+        const char *caso;
+        QString precioA;   // the article's own price typed for A-1; "" : the dialog closes unsaved
+        QStringList etiquetas;
+    } casos[] = {
+        {"guardado", QStringLiteral("24,20"), {"A-1 24,20", "B-2 12,10", "D-4 12,10"}},
+        {"sin guardar", QString(), {"A-1 24,20", "B-2 12,10", "D-4 12,10"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QStringList enElDialogo;
+        AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
+            TQorMemTable *t = d.GPrecios->TablaArticulos;
+            for (t->First(); !t->Eof(); t->Next())
+                enElDialogo << t->FieldByName(QStringLiteral("codigo")).AsString();
+            if (!c.precioA.isEmpty()) {
+                d.ref_tarifa->PosicionaEnRegistro(-1);   // "SIN ASIGNAR": the articles' own prices
+                d.EditarPreciosClick();
+                ASSERT_TRUE(t->Locate(QStringLiteral("codigo"), QStringLiteral("A-1")));
+                const int columna = t->IndiceColumna(QStringLiteral("importe_neto_tarifa"));
+                EXPECT_TRUE(d.dsTablaArticulos->setData(d.dsTablaArticulos->index(t->RecNo() - 1, columna), c.precioA));
+                d.GuardarPreciosClick();
+            }
+            d.done(QDialog::Rejected);
+        });
+        p->GestionPreciosClick();
+        EXPECT_EQ(enElDialogo, (QStringList{"A-1", "B-2", "D-4"}));
+        // The list is read again, as asked when the dialog closed.
+        EXPECT_TRUE(p->EjecutaConsulta);
+        p->tmrConsultaTimer();
+        QStringList etiquetas;
+        AlAbrirse<TFImpresosEtiquetas>([&](TFImpresosEtiquetas &d) {
+            etiquetas = Etiquetas(d);
+            d.done(QDialog::Rejected);
+        });
+        p->ImprimirEtiquetasClick();
+        EXPECT_EQ(etiquetas, c.etiquetas);
+        EXPECT_EQ(Notificacion(p), QString());
+    }
 }
 
 // A marked article whose code draws no bar code: once the sheet is out, the
