@@ -530,7 +530,8 @@ void TFrHFacturas::ImprimirTicketRecibosClick()
 void TFrHFacturas::ImprimirListadoClick()
 {
     pnlImpresion->hide();
-    if (ListaVacia())
+    // The period printed is the one shown.
+    if (!FiltrosAlDia() || ListaVacia())
         return;
     // The footer carries the final totals of the invoices printed (they may still be on their way).
     TListaCamposTotales pie;

@@ -168,15 +168,9 @@ void TFrICajasDiarias::AjustarColumnas()
 
 void TFrICajasDiarias::ImprimirListadoClick()
 {
-    if (!GHistorico)
+    // The period printed is the one shown.
+    if (!GHistorico || !FiltrosAlDia())
         return;
-    // The period printed is the one shown: a date typed and not yet read is
-    // read (and its rows brought) first, and one that is no date stops here.
-    for (TQorCajaFecha *f : {fechadesde, fechahasta})
-        if (f->isEnabled() && !f->LeerAlGuardar())
-            return;
-    if (tmrConsulta.isActive())
-        tmrConsultaTimer();
     // The footer carries the final totals of the days printed.
     TListaCamposTotales pie;
     if (!Control->Ejecutar([&] { pie = GHistorico->TotalesFinales(); }))

@@ -57,10 +57,21 @@ TQorPaginaListado::TQorPaginaListado(TQorParametros *parametro, const TQorDescri
 
 TQorPaginaListado::~TQorPaginaListado() = default;
 
+bool TQorPaginaListado::FiltrosAlDia()
+{
+    if (BarraFiltros)
+        for (TQorCajaFecha *caja : BarraFiltros->findChildren<TQorCajaFecha *>())
+            if (caja->isEnabled() && !caja->LeerAlGuardar())
+                return false;
+    if (tmrConsulta.isActive())
+        tmrConsultaTimer();
+    return true;
+}
+
 void TQorPaginaListado::ImprimirListadoConMotor(const TLista &columnas)
 {
     TQorBaseHistoricos *lista = Control->Lista();
-    if (!lista)
+    if (!lista || !FiltrosAlDia())
         return;
     std::unique_ptr<IQorImpresoListado> impreso = CrearImpresoListado(Parametro);
     if (!impreso) {

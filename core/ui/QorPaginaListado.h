@@ -60,6 +60,12 @@ protected:
     // "Imprimir listado" through the list print service: the title, the
     // columns given, the list's totals, header cells and rows; its failures shown.
     void ImprimirListadoConMotor(const TLista &columnas);
+    // Before an action that uses the filters (a printed list carries their
+    // period): each date box of the filter bar reads what it shows, a text
+    // that is no date stopping the action with its named notice, and a query
+    // still waiting for its timer runs now, so the rows are those the
+    // filters say. False when the action must stop.
+    bool FiltrosAlDia();
     // "Eliminar" of a record list: asks, deletes through eliminar (its
     // refusal text, empty when deleted), then runs the query again.
     void EliminarConPregunta(const std::function<QString()> &eliminar);

@@ -1,6 +1,7 @@
 // The invoice list page: titles, columns and filters; marks, deletion of one
 // and of several; payments through "Gestión de pagos"; printing and tickets;
 // the sort of the collection column; "Quitar filtros"; the page from the menu.
+#include "EntradaFechaDePrueba.h"
 #include "FacturasDePrueba.h"
 #include "QorCajaFecha.h"
 #include "QorComboBox.h"
@@ -608,6 +609,44 @@ TEST_P(ListaFacturas, ElListadoImpresoAlAbrirLlevaLosTotalesDeLasFilas)
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
     // The page shows the same figures.
     EXPECT_EQ(lista->edTotalImporteNeto->text(), QStringLiteral("363,00"));
+}
+
+// "Imprimir listado" prints what the filters say: a "Hasta" typed and not
+// read yet is read first, with its rows; one that is no date stops the print,
+// naming the box and taking the focus to it.
+TEST_P(ListaFacturas, ImprimirListadoLeeAntesLasFechasDelFiltro)
+{
+    Factura(QStringLiteral("F-RECIENTE"), QStringLiteral("Ana"), 100, 2);
+    Factura(QStringLiteral("F-ANTIGUA"), QStringLiteral("Bruno"), 100, 20);
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(MostrarActiva(&Pestanyas));
+    QStringList impresas;
+    int menus = 0;
+    ServiciosImpresos().MostrarMenu = [&](TQorImpresos &) {
+        ++menus;
+        impresas = Codigos(lista);
+        return false;
+    };
+    ASSERT_EQ(Codigos(lista), (QStringList{"F-RECIENTE", "F-ANTIGUA"}));
+
+    const QDate hasta = QDate::currentDate().addDays(-10);
+    EntrarEnLaFecha(lista->hastafecha, TEntradaFecha::CtrlA);
+    TeclearEnElFoco(hasta.toString(QStringLiteral("d/M/yyyy")));
+    lista->tbImprimeListado->click();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(impresas, QStringList{"F-ANTIGUA"});
+    EXPECT_EQ(lista->hastafecha->date(), hasta);
+
+    EntrarEnLaFecha(lista->hastafecha, TEntradaFecha::CtrlA);
+    TeclearEnElFoco(QStringLiteral("31/02/2026"));
+    lista->tbImprimeListado->click();
+    Procesar();
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(lista->lbErrores->text(), QStringLiteral("La fecha introducida no es válida (Hasta)"));
+    EXPECT_EQ(QApplication::focusWidget(), lista->hastafecha->lineEdit());
+    EXPECT_EQ(lista->hastafecha->text(), QStringLiteral("31/02/2026"));
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();
 }
 
 // The page with rows, for people to look at (build/tests/screens/FHFacturas.png).
