@@ -53,7 +53,7 @@ void TQorGestorPreciosTarifas::Recalcular(TQorMemTable &t)
         base = TextoANumero(Texto(t, kNeto)) / (porcentaje / 100 + 1);
     const double iva = porcentaje / 100 * base;
     const QString textoBase = FormatearNumero(2, base);
-    const QString textoNeto = FormatearNumero(2, RedondearNumero(2, true, base) + RedondearNumero(2, true, iva));
+    const QString textoNeto = FormatearNumero(2, RedondearNumero(2, false, base) + RedondearNumero(2, false, iva));
     t.FieldByName(kBase).SetAsString(textoBase);
     t.FieldByName(kIva).SetAsString(FormatearNumero(2, iva));
     t.FieldByName(kNeto).SetAsString(textoNeto);

@@ -118,9 +118,17 @@ TEST_P(PreciosTarifas, ElNetoTecleadoDaLaBaseYElImpuestoYLaBaseTecleadaGana)
     EXPECT_EQ(Valor("importe_iva_tarifa"), QStringLiteral("2,10"));
     EXPECT_EQ(Valor("importe_neto_tarifa"), QStringLiteral("12,10"));
 
-    // The net is the rounded base plus the rounded tax: 0,125 + 0,02625.
+    // The net is the rounded base plus the rounded tax, each rounded half
+    // away from zero: 0,125 + 0,02625 is 0,13 + 0,03.
     Teclear("importe_base_tarifa", QStringLiteral("0,125"));
-    EXPECT_EQ(Valor("importe_neto_tarifa"), FormatearNumero(2, RedondearNumero(2, true, 0.125) + RedondearNumero(2, true, 0.02625)));
+    EXPECT_EQ(Valor("importe_neto_tarifa"), QStringLiteral("0,16"));
+
+    // A net typed gives itself back when base and tax round to it: 15 is
+    // 12,3967 + 2,6033, that is 12,40 + 2,60 (not a tax rounded up to 2,61).
+    Teclear("importe_neto_tarifa", QStringLiteral("15"));
+    EXPECT_EQ(Valor("importe_base_tarifa"), QStringLiteral("12,40"));
+    EXPECT_EQ(Valor("importe_iva_tarifa"), QStringLiteral("2,60"));
+    EXPECT_EQ(Valor("importe_neto_tarifa"), QStringLiteral("15,00"));
 }
 
 TEST_P(PreciosTarifas, UnaTarifaMuestraSusPreciosYLosPropiosDondeNoTiene)
