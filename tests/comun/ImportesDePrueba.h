@@ -29,3 +29,18 @@ inline QString TextoDeUnidades(bool negativo, qint64 unidades, int decimales)
         agrupado += QLatin1Char(',') + QString::number(unidades % escala).rightJustified(decimales, QLatin1Char('0'));
     return (negativo && unidades != 0 ? QStringLiteral("-") : QString()) + agrupado;
 }
+
+// An amount text from a count of cents: "1.234,56", "-0,05".
+inline QString TextoDeCentimos(qint64 centimos)
+{
+    return TextoDeUnidades(centimos < 0, centimos < 0 ? -centimos : centimos, 2);
+}
+
+// The IVA of a base at a whole rate, in cents, half away from zero.
+inline qint64 IvaEnCentimos(qint64 baseCentimos, int tipo)
+{
+    const qint64 diezmilesimas = baseCentimos * tipo;   // base in cents × rate in % = ten-thousandths
+    const qint64 modulo = diezmilesimas < 0 ? -diezmilesimas : diezmilesimas;
+    const qint64 redondeado = (modulo + 50) / 100;
+    return diezmilesimas < 0 ? -redondeado : redondeado;
+}

@@ -6,7 +6,7 @@
 // with the most the column holds, and leaves the document as it was.
 
 #include "ImportesDePrueba.h"
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
@@ -18,17 +18,6 @@
 
 namespace {
 
-// An amount text from a count of cents: "1.234,56", "-0,05".
-QString Centimos(qint64 centimos) { return TextoDeUnidades(centimos < 0, centimos < 0 ? -centimos : centimos, 2); }
-
-// The IVA in cents of a base in cents at a whole rate, half away from zero.
-qint64 Iva(qint64 base, int tipo)
-{
-    const qint64 diezmilesimas = (base < 0 ? -base : base) * tipo;
-    const qint64 redondeado = (diezmilesimas + 50) / 100;
-    return base < 0 ? -redondeado : redondeado;
-}
-
 constexpr qint64 kMaximo = 999999999999999LL;   // 9.999.999.999.999,99
 constexpr qint64 kMinimo = -99999999999999LL;   // -999.999.999.999,99
 
@@ -39,7 +28,7 @@ struct Caso {
     qint64 Base() const { return QByteArray(cantidad).toLongLong() * precio; }
     bool Cabe() const
     {
-        const qint64 neto = Base() + Iva(Base(), tipo);
+        const qint64 neto = Base() + IvaEnCentimos(Base(), tipo);
         return Base() <= kMaximo && neto <= kMaximo && Base() >= kMinimo && neto >= kMinimo;
     }
 };
@@ -64,36 +53,8 @@ const std::vector<Caso> kCasos{
     {"3", 400000000000000LL, 4},    // 12.000.000.000.000,00 from a fitting price: refused
 };
 
-class CifrasGrandesDocumento : public PruebaBaseDatos {
+class CifrasGrandesDocumento : public PruebaImportesDocumento {
 protected:
-    void SetUp() override
-    {
-        PruebaBaseDatos::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QStringList tablas{"empresas", "series",   "parametros",   "bloqueos", "logs",          "tipo_impuestos",
-                           "clientes", "almacenes", "usuarios",    "tipo_pagos", "cajas_diarias", "articulos",
-                           "articulos_stock"};
-        // The cash day sums the expenses too.
-        for (const char *documento : {"facturas", "facturas_gastos"})
-            for (const char *parte : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
-                tablas << QLatin1String(documento) + QLatin1String(parte);
-        CrearEsquema(tablas);
-        InsertarTipoImpuesto(3, "21,00", true);
-        InsertarTipoImpuesto(2, "10,00");
-        InsertarTipoImpuesto(1, "4,00");
-        TQorQuery q(Conexion());
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
-        q.EjecutarConsulta(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
-        contexto_.Conexion = Conexion();
-        contexto_.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        contexto_.idUsuario = 3;
-        contexto_.idEmpresa = 2;
-        contexto_.Impuesto = QStringLiteral("IVA");
-        contexto_.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
-    }
-
     // Posts a line as the lines grid does: a refused one is cancelled and
     // its refusal returned.
     static QString Anyadir(TQorMemTable &lineas, const char *cantidad, const QString &precio, int tipo)
@@ -127,7 +88,6 @@ protected:
         return fila;
     }
 
-    TQorParametros contexto_;
 };
 
 TEST_P(CifrasGrandesDocumento, CadaCifraEsExactaOLaLineaSeRechazaAlAceptarla)
@@ -135,14 +95,14 @@ TEST_P(CifrasGrandesDocumento, CadaCifraEsExactaOLaLineaSeRechazaAlAceptarla)
     QDate dia(2024, 6, 1);
     for (const Caso &c : kCasos) {
         dia = dia.addDays(1);   // a cash day each
-        const qint64 base = c.Base(), iva = Iva(base, c.tipo), neto = base + iva;
-        SCOPED_TRACE(QStringLiteral("%1 x %2 al %3 %").arg(QLatin1String(c.cantidad), Centimos(c.precio)).arg(c.tipo).toStdString());
+        const qint64 base = c.Base(), iva = IvaEnCentimos(base, c.tipo), neto = base + iva;
+        SCOPED_TRACE(QStringLiteral("%1 x %2 al %3 %").arg(QLatin1String(c.cantidad), TextoDeCentimos(c.precio)).arg(c.tipo).toStdString());
 
         TQorGMaestroDetalle doc(nullptr, &contexto_, TQorTipoMaestroDetalle::wvMDFacturaVenta);
         doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, dia);
         doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         TQorMemTable &lineas = *doc.Datos().Lineas;
-        const QString rechazo = Anyadir(lineas, c.cantidad, Centimos(c.precio), c.tipo);
+        const QString rechazo = Anyadir(lineas, c.cantidad, TextoDeCentimos(c.precio), c.tipo);
         const TQorDatosMaestroDetalle &d = doc.Datos();
         if (!c.Cabe()) {
             EXPECT_TRUE(rechazo.startsWith(QStringLiteral("No se puede aceptar la línea: el campo «importe_")))
@@ -155,15 +115,15 @@ TEST_P(CifrasGrandesDocumento, CadaCifraEsExactaOLaLineaSeRechazaAlAceptarla)
             continue;
         }
         ASSERT_TRUE(rechazo.isEmpty()) << rechazo.toStdString();
-        const QMap<QString, QString> esperado{{QStringLiteral("importe_base"), Centimos(base)},
-                                              {QStringLiteral("importe_iva"), Centimos(iva)},
-                                              {QStringLiteral("importe_neto"), Centimos(neto)}};
+        const QMap<QString, QString> esperado{{QStringLiteral("importe_base"), TextoDeCentimos(base)},
+                                              {QStringLiteral("importe_iva"), TextoDeCentimos(iva)},
+                                              {QStringLiteral("importe_neto"), TextoDeCentimos(neto)}};
         lineas.First();
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
             EXPECT_EQ(lineas.FieldByName(it.key()).AsString(), it.value()) << "línea " << qPrintable(it.key());
-        EXPECT_EQ(d.SImporte_Bruto.SValor, Centimos(base));
-        EXPECT_EQ(d.SImporte_Iva.SValor, Centimos(iva));
-        EXPECT_EQ(d.SImporte_Neto.SValor, Centimos(neto));
+        EXPECT_EQ(d.SImporte_Bruto.SValor, TextoDeCentimos(base));
+        EXPECT_EQ(d.SImporte_Iva.SValor, TextoDeCentimos(iva));
+        EXPECT_EQ(d.SImporte_Neto.SValor, TextoDeCentimos(neto));
 
         ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
         const QMap<QString, QString> linea = Leer(QStringLiteral("SELECT * FROM facturas_lineas WHERE ref_cabecera = :id"),
@@ -179,13 +139,13 @@ TEST_P(CifrasGrandesDocumento, CadaCifraEsExactaOLaLineaSeRechazaAlAceptarla)
             EXPECT_EQ(cabecera[columna], esperado[columna]) << "cabecera guardada " << qPrintable(columna);
             EXPECT_EQ(cabecera[columna + QStringLiteral("_dec")], esperado[columna]) << "cabecera guardada " << qPrintable(columna);
         }
-        EXPECT_EQ(cabecera[QStringLiteral("importe_bruto_dec")], Centimos(base));
+        EXPECT_EQ(cabecera[QStringLiteral("importe_bruto_dec")], TextoDeCentimos(base));
         TQorQuery q(Conexion());
         ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT importe_iva_ventas, importe_neto_ventas FROM cajas_diarias"
                                                  " WHERE fecha = :fecha"),
                                   {{QStringLiteral("fecha"), dia}}));
-        EXPECT_EQ(q.FieldByName(QStringLiteral("importe_iva_ventas")).AsString(), Centimos(iva));
-        EXPECT_EQ(q.FieldByName(QStringLiteral("importe_neto_ventas")).AsString(), Centimos(neto));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("importe_iva_ventas")).AsString(), TextoDeCentimos(iva));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("importe_neto_ventas")).AsString(), TextoDeCentimos(neto));
     }
 }
 
@@ -203,22 +163,22 @@ TEST_P(CifrasGrandesDocumento, LaCabeceraSumaLasTresTasasExactamente)
     } porTasa[] = {{21, 9999999999969LL}, {10, 12345678901235LL}, {4, 250000000000012LL}};
     qint64 bruto = 0, iva = 0;
     for (const auto &l : porTasa) {
-        ASSERT_TRUE(Anyadir(lineas, "1", Centimos(l.base), l.tipo).isEmpty());
+        ASSERT_TRUE(Anyadir(lineas, "1", TextoDeCentimos(l.base), l.tipo).isEmpty());
         bruto += l.base;
-        iva += Iva(l.base, l.tipo);
+        iva += IvaEnCentimos(l.base, l.tipo);
     }
     const TQorDatosMaestroDetalle &d = doc.Datos();
-    EXPECT_EQ(d.SImporte_Iva3.SValor, Centimos(Iva(porTasa[0].base, 21)));
-    EXPECT_EQ(d.SImporte_Iva2.SValor, Centimos(Iva(porTasa[1].base, 10)));
-    EXPECT_EQ(d.SImporte_Iva1.SValor, Centimos(Iva(porTasa[2].base, 4)));
-    EXPECT_EQ(d.SImporte_Bruto.SValor, Centimos(bruto));
-    EXPECT_EQ(d.SImporte_Iva.SValor, Centimos(iva));
-    EXPECT_EQ(d.SImporte_Neto.SValor, Centimos(bruto + iva));
+    EXPECT_EQ(d.SImporte_Iva3.SValor, TextoDeCentimos(IvaEnCentimos(porTasa[0].base, 21)));
+    EXPECT_EQ(d.SImporte_Iva2.SValor, TextoDeCentimos(IvaEnCentimos(porTasa[1].base, 10)));
+    EXPECT_EQ(d.SImporte_Iva1.SValor, TextoDeCentimos(IvaEnCentimos(porTasa[2].base, 4)));
+    EXPECT_EQ(d.SImporte_Bruto.SValor, TextoDeCentimos(bruto));
+    EXPECT_EQ(d.SImporte_Iva.SValor, TextoDeCentimos(iva));
+    EXPECT_EQ(d.SImporte_Neto.SValor, TextoDeCentimos(bruto + iva));
     ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
     const QMap<QString, QString> cabecera = Leer(QStringLiteral("SELECT * FROM facturas WHERE id = :id"), doc.IId.IValor,
                                                  {QStringLiteral("importe_neto"), QStringLiteral("importe_iva1")});
-    EXPECT_EQ(cabecera[QStringLiteral("importe_neto_dec")], Centimos(bruto + iva));
-    EXPECT_EQ(cabecera[QStringLiteral("importe_iva1_dec")], Centimos(Iva(porTasa[2].base, 4)));
+    EXPECT_EQ(cabecera[QStringLiteral("importe_neto_dec")], TextoDeCentimos(bruto + iva));
+    EXPECT_EQ(cabecera[QStringLiteral("importe_iva1_dec")], TextoDeCentimos(IvaEnCentimos(porTasa[2].base, 4)));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(CifrasGrandesDocumento);

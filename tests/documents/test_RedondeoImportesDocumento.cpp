@@ -5,7 +5,7 @@
 // expectation is worked out in whole cents.
 
 #include "ImportesDePrueba.h"
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "QorClasesBase.h"
 #include "QorGMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -18,21 +18,6 @@
 namespace {
 
 using TMD = TQorTipoMaestroDetalle;
-
-// An amount text from a count of cents: "1.234,56", "-0,05".
-QString TextoDeCentimos(qint64 centimos)
-{
-    return TextoDeUnidades(centimos < 0, centimos < 0 ? -centimos : centimos, 2);
-}
-
-// The IVA of a base at a whole rate, in cents, half away from zero.
-qint64 IvaEnCentimos(qint64 baseCentimos, int tipo)
-{
-    const qint64 diezmilesimas = baseCentimos * tipo;   // base in cents × rate in % = ten-thousandths
-    const qint64 modulo = diezmilesimas < 0 ? -diezmilesimas : diezmilesimas;
-    const qint64 redondeado = (modulo + 50) / 100;
-    return diezmilesimas < 0 ? -redondeado : redondeado;
-}
 
 struct CasoLinea {
     TMD tipo;
@@ -64,32 +49,8 @@ std::vector<CasoLinea> Casos()
     return casos;
 }
 
-class RedondeoImportesDocumento : public PruebaBaseDatos {
+class RedondeoImportesDocumento : public PruebaImportesDocumento {
 protected:
-    void SetUp() override
-    {
-        PruebaBaseDatos::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
-                           "almacenes", "usuarios", "tipo_pagos", "cajas_diarias", "articulos", "articulos_stock"};
-        for (const char *documento : {"facturas", "albaranes", "facturas_gastos"})
-            for (const char *parte : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
-                tablas << QLatin1String(documento) + QLatin1String(parte);
-        CrearEsquema(tablas);
-        InsertarTipoImpuesto(3, "21,00", true);
-        InsertarTipoImpuesto(2, "10,00");
-        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
-        contexto_.Conexion = Conexion();
-        contexto_.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        contexto_.idUsuario = 3;
-        contexto_.idEmpresa = 2;
-        contexto_.Impuesto = QStringLiteral("IVA");
-        contexto_.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
-    }
-
     // One row of `sql` (bound :id): each column's text, and the number of
     // its "_dec" twin as the database gives it back.
     struct Fila {
@@ -109,7 +70,6 @@ protected:
         return fila;
     }
 
-    TQorParametros contexto_;
 };
 
 TEST_P(RedondeoImportesDocumento, ElIvaDeLaLineaEsSuBasePorElTipoRedondeadoYLaCabeceraLoSigue)

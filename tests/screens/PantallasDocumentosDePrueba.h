@@ -8,6 +8,7 @@
 
 #include "PantallasDePrueba.h"
 #include "PantallasDocumentos.h"
+#include "QorCajaFecha.h"
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
 #include "QorDatosProvision.h"
@@ -127,6 +128,33 @@ protected:
         CerrarPaginas();
         DejarDeResponderDialogos();
         PruebaBaseDatos::TearDown();
+    }
+
+    // The built-in super user (every right) on this run's driver, as a
+    // station logged in on it.
+    void ComoSuperUsuario()
+    {
+        Parametros.SuperUsuario = true;
+        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+    }
+
+    // "Aceptar" clicked twice over a date box whose text is no date: each
+    // time the page stays, names the box (`nombre`), takes the focus to it,
+    // keeps the text and stores nothing in `tabla`.
+    void AceptarRechazaLaFecha(const QPointer<TFGMaestroDetalle> &pagina, TQorCajaFecha *caja, const QString &nombre,
+                               const QString &tabla)
+    {
+        const QString texto = caja->text();
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
+            Procesar();
+            ASSERT_TRUE(pagina);
+            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida (%1)").arg(nombre));
+            EXPECT_EQ(QApplication::focusWidget(), caja->lineEdit());
+            EXPECT_EQ(caja->text(), texto);
+            EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM ") + tabla), QStringLiteral("0"));
+        }
     }
 
     // Every page open in the page control, closed and gone.

@@ -34,8 +34,7 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Parametros.SuperUsuario = true;
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        ComoSuperUsuario();
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (4, 'Central')");
         // The bar codes of a shop: the chewing gum's is part of the milk's.

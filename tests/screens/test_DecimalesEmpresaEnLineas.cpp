@@ -34,8 +34,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Ejecutar("UPDATE empresas SET decimales_cantidad = 3, decimales_precio = 3 WHERE id = 2");
-        Parametros.SuperUsuario = true;
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        ComoSuperUsuario();
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (4, 'Central')");
         Ejecutar("INSERT INTO proveedores (id, nombre, tipo_proveedor) VALUES (20, 'Harinera del Sur', 0)");

@@ -50,8 +50,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Cliente = InsertarCliente(QStringLiteral("Ana Pérez"));
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        Parametros.SuperUsuario = true;
+        ComoSuperUsuario();
     }
 
     void Periodicidades()
@@ -93,6 +92,20 @@ protected:
         EXPECT_TRUE(modelo->setData(celda("cantidad"), QStringLiteral("1"), Qt::EditRole));
         EXPECT_TRUE(modelo->setData(celda("importe_unidad"), QStringLiteral("10"), Qt::EditRole));
         EXPECT_TRUE(modelo->setData(celda("porcentaje_impuesto"), QStringLiteral("21"), Qt::EditRole));
+    }
+
+    // A new recurring invoice on the screen, monthly, for Ana Pérez, with one
+    // line typed: ready to be accepted.
+    TFGFacturasPeriodicas *PaginaConUnaLinea()
+    {
+        TFGFacturasPeriodicas *pagina = AbrirPagina();
+        if (!pagina)
+            return nullptr;
+        pagina->periodicidad->PosicionaEnRegistro(1);
+        ElegirCliente(pagina);
+        LineaTecleada(pagina);
+        EnPantalla();
+        return pagina;
     }
 
     int Periodica(const QString &codigo, QDate fecha, int finalizado, int vencimiento = 0, QDate fechaVencimiento = {})
@@ -167,12 +180,8 @@ TEST_P(FacturasPeriodicas, CadaFechaSeLeeAlGuardarYLaQueNoEsFechaLoRehusa)
                  {"fecha_vencimiento", "Vencimiento", "31/12/26"}};
     for (const auto &c : cajas) {
         SCOPED_TRACE(c.nombre);
-        QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
+        QPointer<TFGFacturasPeriodicas> pagina = PaginaConUnaLinea();
         ASSERT_TRUE(pagina);
-        pagina->periodicidad->PosicionaEnRegistro(1);
-        ElegirCliente(pagina);
-        LineaTecleada(pagina);
-        EnPantalla();
         pagina->finalizado->click();
         pagina->vencimiento->click();
         for (const auto &otra : cajas)
@@ -180,16 +189,8 @@ TEST_P(FacturasPeriodicas, CadaFechaSeLeeAlGuardarYLaQueNoEsFechaLoRehusa)
         auto *caja = pagina->findChild<TQorCajaFecha *>(QLatin1String(c.nombre));
         TeclearFecha(caja, "31/02/2026");
         pagina->PestanyaCabecera->descripcion_cabecera->setFocus();
-        for (int vez = 1; vez <= 2; ++vez) {
-            SCOPED_TRACE(vez);
-            QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
-            Procesar();
-            ASSERT_TRUE(pagina);
-            EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida (%1)").arg(c.etiqueta));
-            EXPECT_EQ(QApplication::focusWidget(), caja->lineEdit());
-            EXPECT_EQ(caja->text(), QStringLiteral("31/02/2026"));
-            EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM facturas_periodicas")), QStringLiteral("0"));
-        }
+        AceptarRechazaLaFecha(pagina.data(), caja, QLatin1String(c.etiqueta), QStringLiteral("facturas_periodicas"));
+        ASSERT_TRUE(pagina);
         TeclearFecha(caja, c.valida);
         QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
         Procesar();
@@ -214,12 +215,8 @@ TEST_P(FacturasPeriodicas, UnaFechaConSuCasillaQuitadaNoSeLeeYGuardaLaDeHoy)
     Periodicidades();
     for (const bool marcadasYQuitadas : {false, true}) {
         SCOPED_TRACE(marcadasYQuitadas);
-        QPointer<TFGFacturasPeriodicas> pagina = AbrirPagina();
+        QPointer<TFGFacturasPeriodicas> pagina = PaginaConUnaLinea();
         ASSERT_TRUE(pagina);
-        pagina->periodicidad->PosicionaEnRegistro(1);
-        ElegirCliente(pagina);
-        LineaTecleada(pagina);
-        EnPantalla();
         if (marcadasYQuitadas) {
             for (QCheckBox *casilla : {pagina->finalizado, pagina->vencimiento})
                 casilla->click();

@@ -113,8 +113,7 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Parametros.SuperUsuario = true;
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        ComoSuperUsuario();
         RegistrarPantallasRegistros();   // the bulk article dialog
         // The supplier picker answers like the customer's.
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelProveedor"));

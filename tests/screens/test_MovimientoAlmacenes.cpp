@@ -46,8 +46,7 @@ protected:
         PruebaPantallasDocumentos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Parametros.SuperUsuario = true;
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        ComoSuperUsuario();
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Central = Insertar("almacenes", {{"descripcion", "Central"}});
         Tienda = Insertar("almacenes", {{"descripcion", "Tienda"}});

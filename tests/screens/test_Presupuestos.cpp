@@ -97,8 +97,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Cliente = InsertarCliente(QStringLiteral("Ana Pérez"));
-        Parametros.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        Parametros.SuperUsuario = true;
+        ComoSuperUsuario();
         EntregaConversion::Ultima() = {};
     }
 
@@ -283,15 +282,8 @@ TEST_P(Presupuestos, LaFechaDeFinalizadoSeNombraAlRehusarYQuitadaNoSeLee)
     EntrarEnLaFecha(pagina->fecha_fin, TEntradaFecha::CtrlA);
     TeclearEnElFoco(QStringLiteral("31/02/2026"));
     pagina->PestanyaCabecera->descripcion_cabecera->setFocus();
-    for (int vez = 1; vez <= 2; ++vez) {
-        SCOPED_TRACE(vez);
-        QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);
-        Procesar();
-        ASSERT_TRUE(pagina);
-        EXPECT_EQ(Notificacion(pagina), QStringLiteral("La fecha introducida no es válida (Finalizado)"));
-        EXPECT_EQ(QApplication::focusWidget(), pagina->fecha_fin->lineEdit());
-        EXPECT_EQ(Valor(QStringLiteral("COUNT(*) AS v FROM presupuestos")), QStringLiteral("0"));
-    }
+    AceptarRechazaLaFecha(pagina.data(), pagina->fecha_fin, QStringLiteral("Finalizado"), QStringLiteral("presupuestos"));
+    ASSERT_TRUE(pagina);
     pagina->finalizado->click();
     EXPECT_TRUE(pagina->fecha_fin->isHidden());
     QTest::mouseClick(pagina->tbAceptar, Qt::LeftButton);

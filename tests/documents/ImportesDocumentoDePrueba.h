@@ -1,0 +1,40 @@
+#pragma once
+// The database of the document-amount tests: sales invoices, delivery notes
+// and expense invoices (the cash day sums them too) with their parts, the IVA
+// rates 21 % (the default), 10 % and 4 %, user ANA, company "Tienda", series
+// "Ventas", and a context on it.
+
+#include "PruebaBaseDatos.h"
+#include "QorParametros.h"
+
+#include <QStringList>
+
+class PruebaImportesDocumento : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
+                           "almacenes", "usuarios", "tipo_pagos", "cajas_diarias", "articulos", "articulos_stock"};
+        for (const char *documento : {"facturas", "albaranes", "facturas_gastos"})
+            for (const char *parte : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+                tablas << QLatin1String(documento) + QLatin1String(parte);
+        CrearEsquema(tablas);
+        InsertarTipoImpuesto(3, "21,00", true);
+        InsertarTipoImpuesto(2, "10,00");
+        InsertarTipoImpuesto(1, "4,00");
+        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'Ventas', 'V')"));
+        contexto_.Conexion = Conexion();
+        contexto_.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        contexto_.idUsuario = 3;
+        contexto_.idEmpresa = 2;
+        contexto_.Impuesto = QStringLiteral("IVA");
+        contexto_.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
+    }
+
+    TQorParametros contexto_;
+};
