@@ -160,12 +160,6 @@ int TQorGestorInformesGraficos::AgruparPor() const
     return agrupar == 2 ? 2 : 1;
 }
 
-QString TQorGestorInformesGraficos::TextoImporte(double valor, const QString &simboloMoneda)
-{
-    const QString importe = FormatearNumero(2, valor);
-    return simboloMoneda.isEmpty() ? importe : importe + QLatin1Char(' ') + simboloMoneda;
-}
-
 QString TQorGestorInformesGraficos::TextoCentimos(double centimos, const QString &simboloMoneda)
 {
     const QString importe = TQorNumeroExacto::DeCentimos(std::llround(centimos)).Texto(2);

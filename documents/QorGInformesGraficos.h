@@ -123,10 +123,9 @@ public:
     // The periods from the month of `desde` to the month of `hasta`: months
     // (agruparPor 1) or quarters (2), amounts 0.
     static QVector<TQorPeriodoGrafico> CrearPeriodos(const QDate &desde, const QDate &hasta, int agruparPor);
-    // An amount as the program writes money: two decimals, the thousands dot,
-    // a space and the currency symbol ("2.400,00 €"; no symbol, no space).
-    static QString TextoImporte(double valor, const QString &simboloMoneda);
-    // The same for a number of whole cents, written exactly.
+    // A sum in whole cents as the program writes money, exactly: two
+    // decimals, the thousands dot, a space and the currency symbol
+    // ("2.400,00 €"; no symbol, no space).
     static QString TextoCentimos(double centimos, const QString &simboloMoneda);
 
 private:

@@ -68,14 +68,6 @@ QString AgruparMiles(const QString &digitos)
 
 QString Dos(int valor) { return QStringLiteral("%1").arg(valor, 2, 10, QLatin1Char('0')); }
 
-// A decimal number as its digits: the sign, the whole part (no leading
-// zeros, "0" at least) and the fraction (no trailing zeros).
-struct TQorCifras {
-    bool Negativo = false;
-    QString Entero = QStringLiteral("0");
-    QString Fraccion;
-};
-
 void Normalizar(TQorCifras &c)
 {
     int inicio = 0;
@@ -87,30 +79,6 @@ void Normalizar(TQorCifras &c)
     // A value rounded to zero carries no sign: "-0" must never reach a text.
     if (c.Entero == QLatin1String("0") && c.Fraccion.isEmpty())
         c.Negativo = false;
-}
-
-// The digits of a double that are its own and not representation noise: the
-// value written with 15 significant digits, which every double read from a
-// decimal of up to 15 digits gives back exactly (65576.385 is held as
-// 65576.38499999999476..., and is written "65576.3850000000"). Below 10 000
-// that is the eleven decimals amounts have always been rounded on; the
-// writer's own rounding turns 0.999999999999 into "1.00000000000".
-TQorCifras CifrasDeNumero(double valor)
-{
-    constexpr int kCifrasSignificativas = 15;
-    constexpr int kDecimalesMaximos = 11;
-    const double absoluto = std::fabs(valor);
-    int cifrasEnteras = 1;
-    for (double tope = 10; absoluto >= tope && cifrasEnteras < 400; tope *= 10)
-        ++cifrasEnteras;
-    const int decimales = std::clamp(kCifrasSignificativas - cifrasEnteras, 0, kDecimalesMaximos);
-    const QString texto = QString::number(absoluto, 'f', decimales);
-    TQorCifras c;
-    c.Negativo = valor < 0;
-    c.Entero = texto.section(QLatin1Char('.'), 0, 0);
-    c.Fraccion = texto.section(QLatin1Char('.'), 1, 1);
-    Normalizar(c);
-    return c;
 }
 
 // Half away from zero at the given decimals, decided on the digits; forzar
@@ -165,6 +133,32 @@ QString EscribirCifras(const TQorCifras &c, int decimales)
     return resultado;
 }
 
+} // namespace
+
+// The digits of a double that are its own and not representation noise: the
+// value written with 15 significant digits, which every double read from a
+// decimal of up to 15 digits gives back exactly (65576.385 is held as
+// 65576.38499999999476..., and is written "65576.3850000000"). Below 10 000
+// that is the eleven decimals amounts have always been rounded on; the
+// writer's own rounding turns 0.999999999999 into "1.00000000000".
+TQorCifras CifrasDeNumero(double valor)
+{
+    constexpr int kCifrasSignificativas = 15;
+    constexpr int kDecimalesMaximos = 11;
+    const double absoluto = std::fabs(valor);
+    int cifrasEnteras = 1;
+    for (double tope = 10; absoluto >= tope && cifrasEnteras < 400; tope *= 10)
+        ++cifrasEnteras;
+    const int decimales = std::clamp(kCifrasSignificativas - cifrasEnteras, 0, kDecimalesMaximos);
+    const QString texto = QString::number(absoluto, 'f', decimales);
+    TQorCifras c;
+    c.Negativo = valor < 0;
+    c.Entero = texto.section(QLatin1Char('.'), 0, 0);
+    c.Fraccion = texto.section(QLatin1Char('.'), 1, 1);
+    Normalizar(c);
+    return c;
+}
+
 // The digits of a number typed with "," as decimal separator and no group
 // separators (see LeerDecimal).
 bool LeerCifras(const QString &texto, TQorCifras &cifras)
@@ -179,9 +173,6 @@ bool LeerCifras(const QString &texto, TQorCifras &cifras)
     Normalizar(cifras);
     return true;
 }
-
-
-} // namespace
 
 double RedondearNumero(int decimales, bool forzar, double valor)
 {

@@ -46,6 +46,22 @@ QString FormatearNumero(int decimales, double valor);
 // dots are removed.
 QString FormatearTextoNumero(const QString &texto, int decimales);
 double TextoANumero(const QString &texto);
+
+// A decimal number as its digits: the sign, the whole part (no leading
+// zeros, "0" at least) and the fraction (no trailing zeros); what the
+// routines above decide on, and what exact arithmetic reads.
+struct TQorCifras {
+    bool Negativo = false;
+    QString Entero = QStringLiteral("0");
+    QString Fraccion;
+};
+// The digits of a number typed with "," as decimal separator and no group
+// separators; false when it is none.
+bool LeerCifras(const QString &texto, TQorCifras &cifras);
+// The digits of a double that are its own and not representation noise: the
+// value written with 15 significant digits (at most eleven decimals).
+TQorCifras CifrasDeNumero(double valor);
+
 int TextoAEntero(const QString &texto);
 QString EnteroATexto(int valor);
 double MilimetrosAPixeles(double milimetros);

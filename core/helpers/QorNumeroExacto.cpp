@@ -3,8 +3,6 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -80,32 +78,25 @@ TQorNumeroExacto TQorNumeroExacto::Fraccion(Entero num, Entero den)
     return n;
 }
 
+TQorNumeroExacto TQorNumeroExacto::DeCifras(const TQorCifras &cifras)
+{
+    Entero num = 0;
+    for (const QChar c : cifras.Entero + cifras.Fraccion)
+        num = Sumar(Multiplicar(num, 10), c.digitValue());
+    return Fraccion(cifras.Negativo ? -num : num, PotenciaDeDiez(int(cifras.Fraccion.size())));
+}
+
 TQorNumeroExacto TQorNumeroExacto::DeTexto(const QString &texto)
 {
-    static const QRegularExpression patron(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:,([0-9]*))?\\s*$"));
     QString limpio = texto;
     limpio.remove(FormatoRegional().SeparadorMiles);
-    const auto m = patron.match(limpio);
-    if (!m.hasMatch() || m.capturedLength(2) + m.capturedLength(3) == 0)
-        return {};
-    const QString entero = m.captured(2);
-    QString fraccion = m.captured(3);
-    while (fraccion.endsWith(QLatin1Char('0')))
-        fraccion.chop(1);
-    Entero num = 0;
-    for (const QChar c : entero + fraccion)
-        num = Sumar(Multiplicar(num, 10), c.digitValue());
-    if (m.captured(1) == QLatin1String("-"))
-        num = -num;
-    return Fraccion(num, PotenciaDeDiez(int(fraccion.size())));
+    TQorCifras cifras;
+    return LeerCifras(limpio, cifras) ? DeCifras(cifras) : TQorNumeroExacto();
 }
 
 TQorNumeroExacto TQorNumeroExacto::DeDouble(double valor)
 {
-    if (!std::isfinite(valor))
-        return {};
-    // Eleven decimals is what the 15 significant digits can carry at most.
-    return DeTexto(FormatearNumero(11, valor));
+    return std::isfinite(valor) ? DeCifras(CifrasDeNumero(valor)) : TQorNumeroExacto();
 }
 
 TQorNumeroExacto TQorNumeroExacto::DeCentimos(std::int64_t centimos) { return Fraccion(centimos, 100); }

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+struct TQorCifras;
+
 #include <cstdint>
 
 class TQorNumeroExacto {
@@ -58,6 +60,7 @@ private:
     Entero num_ = 0;
     Entero den_ = 1;   // always > 0, and prime to num_
     static TQorNumeroExacto Fraccion(Entero num, Entero den);
+    static TQorNumeroExacto DeCifras(const TQorCifras &cifras);
     // The rounded value's digits without separators: "-1234567,89".
     QString Cifras(int decimales) const;
 };

@@ -110,10 +110,10 @@ TEST(EscalaGrafico, MarcasRedondasQueCubrenLosValores)
 
 TEST(ImporteGrafico, ElFormatoDeDineroDelPrograma)
 {
-    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(2400, QStringLiteral("€")), QStringLiteral("2.400,00 €"));
-    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(-1234.5, QStringLiteral("€")), QStringLiteral("-1.234,50 €"));
-    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(0, QStringLiteral("$")), QStringLiteral("0,00 $"));
-    EXPECT_EQ(TQorGestorInformesGraficos::TextoImporte(2400, QString()), QStringLiteral("2.400,00"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoCentimos(240000, QStringLiteral("€")), QStringLiteral("2.400,00 €"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoCentimos(-123450, QStringLiteral("€")), QStringLiteral("-1.234,50 €"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoCentimos(0, QStringLiteral("$")), QStringLiteral("0,00 $"));
+    EXPECT_EQ(TQorGestorInformesGraficos::TextoCentimos(240000, QString()), QStringLiteral("2.400,00"));
 }
 
 class InformesGraficos : public PruebaBaseDatos {
