@@ -6,6 +6,7 @@
 #include "QorParametros.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,6 +61,9 @@ TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
                 emit CopiaProgramadaFallida(error);
         }
     });
+    reintentoHistorico_ = new QTimer(this);
+    reintentoHistorico_->setInterval(kMsReintentoHistorico);
+    connect(reintentoHistorico_, &QTimer::timeout, this, [this] { GuardarHistoricoPendiente(); });
     QueryConsultas = std::make_unique<TQorQuery>(parametro->Conexion);
     QueryHistorico = std::make_unique<TQorQuery>(parametro->Conexion);
     Bloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, parametro, QStringLiteral("backups"));
@@ -85,6 +89,17 @@ TQorBackUps::~TQorBackUps()
 {
     if (delPrograma == this)
         delPrograma = nullptr;
+    if (historicoPendiente_.isEmpty())
+        return;
+    if (delPrograma && delPrograma->Parametro == Parametro) {
+        // The dialog closes before the other station has finished: the
+        // program's instance writes the rows once the database is free.
+        delPrograma->historicoPendiente_ << historicoPendiente_;
+        delPrograma->reintentoHistorico_->start();
+        return;
+    }
+    // A last try, waiting as any write waits.
+    EscribirPendientes(true);
 }
 
 void TQorBackUps::Liberar()
@@ -146,6 +161,7 @@ void TQorBackUps::GuardarDatosBackUP()
 
 void TQorBackUps::EjecutaConsultaHistorico()
 {
+    GuardarHistoricoPendiente();
     QueryHistorico->EjecutaOpen(QStringLiteral("SELECT * FROM backups_historico ORDER BY fecha DESC, id DESC"));
 }
 
@@ -184,6 +200,11 @@ bool TQorBackUps::TocaCopiaProgramada()
     if (QueryConsultas->EjecutaOpen(QStringLiteral("SELECT fecha FROM backups_historico ORDER BY fecha DESC LIMIT 1")))
         ultima = QueryConsultas->FieldByName(QStringLiteral("fecha")).AsDateTime();
     QueryConsultas->Close();
+    // An attempt whose row is still waiting counts as well: a database held
+    // by another station is not tried again at every check.
+    for (const TFilaHistorico &fila : std::as_const(historicoPendiente_))
+        if (!ultima.isValid() || fila.Fecha > ultima)
+            ultima = fila.Fecha;
     return CopiaProgramadaPendiente(BackUpProgramadoActivo, Realizar_Cada, ultima, AhoraServidor());
 }
 
@@ -221,19 +242,24 @@ void TQorBackUps::ProgramarCopiasAutomaticas(int intervaloMs)
 
 bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
 {
+    const bool programada = GEjecutarSiHaPasadoElTiempoProgramado;
     STLErrores.clear();
     RutaBackUpBD.clear();
     FicheroBackUpBD.clear();
+    baseOcupada_ = false;
+    GuardarHistoricoPendiente();
     bool resultado = false;
+    bool bloqueado = false;
     try {
-        if (!TomarBloqueo()) {
-            if (GEjecutarSiHaPasadoElTiempoProgramado) {
-                STLErrores.clear();   // another station is making the scheduled copy
-                return false;
-            }
-            InsertarHistorico(false);
+        bloqueado = TomarBloqueo();
+        if (!bloqueado && programada) {
+            STLErrores.clear(); // another station is making the scheduled copy
             return false;
         }
+    } catch (const std::exception &e) {
+        AnotarFallo(e);   // the lock could not even be asked for: a failed attempt
+    }
+    if (bloqueado) {
         const auto soltar = qScopeGuard([this] {
             try {
                 Bloqueos->Desbloquear(-1);
@@ -241,19 +267,21 @@ bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
                 // the row goes stale after 5 minutes; the backup's own outcome counts
             }
         });
-        if (GEjecutarSiHaPasadoElTiempoProgramado && !TocaCopiaProgramada())
-            return false;
-        Parametro->ObtenerRutasSistema();
-        RutaBackUP = ConBarraFinal(RutaBackUP);
         try {
+            if (programada && !TocaCopiaProgramada())
+                return false;
+            Parametro->ObtenerRutasSistema();
+            RutaBackUP = ConBarraFinal(RutaBackUP);
             resultado = RealizarCopia();
         } catch (const std::exception &e) {
-            STLErrores << MensajeDeExcepcion(e);
+            AnotarFallo(e);
             resultado = false;
         }
+        // Still under the lock: the next station that decides whether a
+        // scheduled copy is due sees this attempt.
         InsertarHistorico(resultado);
-    } catch (const std::exception &e) {
-        STLErrores << MensajeDeExcepcion(e);
+    } else {
+        InsertarHistorico(false);
     }
     if (CargarHistorico) {
         try {
@@ -263,6 +291,23 @@ bool TQorBackUps::IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado)
         }
     }
     return resultado;
+}
+
+void TQorBackUps::AnotarFallo(const std::exception &e)
+{
+    const QString mensaje = MensajeDeExcepcion(e);
+    if (mensaje.contains(TQorDialecto::TextoBaseOcupada()))
+        baseOcupada_ = true;
+    if (STLErrores.isEmpty())
+        STLErrores << QStringLiteral("No se ha podido hacer la copia de seguridad.");
+    STLErrores << mensaje;
+}
+
+QString TQorBackUps::TextoCarpetaLlena() const
+{
+    return QStringLiteral("El disco de la carpeta de las copias de seguridad está lleno. Libere espacio en ese disco "
+                          "(o elija otra carpeta) y vuelva a intentarlo. Carpeta: %1")
+        .arg(QDir::toNativeSeparators(RutaBackUP));
 }
 
 bool TQorBackUps::RealizarCopia()
@@ -302,9 +347,15 @@ bool TQorBackUps::CopiarBaseIncrustada(const QString &destino)
     try {
         QueryConsultas->EjecutarConsulta(QStringLiteral("VACUUM INTO :destino"), {{QStringLiteral("destino"), parcial}});
     } catch (const std::exception &e) {
-        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+        // VACUUM INTO writes only the copy: a full disk is the copy's.
+        QString motivo = MensajeDeExcepcion(e);
+        if (motivo.contains(TQorDialecto::TextoDiscoLleno()))
+            motivo = TextoCarpetaLlena();
+        else if (motivo.contains(TQorDialecto::TextoBaseOcupada()))
+            baseOcupada_ = true;
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD") << motivo
                    << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
-                   << QStringLiteral("Destino: ") + FicheroBackUpBD << MensajeDeExcepcion(e);
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
         return false;
     }
     QFile::remove(destino);
@@ -382,8 +433,14 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     const QString salidaError = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
     if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0 || !VolcadoCompleto(destino)) {
         QFile::remove(destino); // half a dump is no backup
-        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
-                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD");
+        // The dump only reads the database and writes the file: no room is
+        // the copy's folder ("Got errno 28 on write").
+        static const QRegularExpression sinEspacio(QStringLiteral("errno:? 28\\b|No space left on device"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (sinEspacio.match(salidaError).hasMatch())
+            STLErrores << TextoCarpetaLlena();
+        STLErrores << QStringLiteral("Destino: ") + FicheroBackUpBD;
         if (!salidaError.isEmpty())
             STLErrores << salidaError;
         return false;
@@ -393,23 +450,74 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
 
 void TQorBackUps::InsertarHistorico(bool procesada)
 {
-    const TDatosPC pc = ObtenerDatosPC();
-    QDateTime fecha;
+    TFilaHistorico fila;
     try {
-        fecha = AhoraServidor();
+        fila.Fecha = AhoraServidor();
     } catch (const std::exception &) {
-        fecha = QDateTime::currentDateTime(); // the row is still worth keeping
+        fila.Fecha = QDateTime::currentDateTime(); // the row is still worth keeping
     }
-    QueryConsultas->EjecutarConsulta(
-        QStringLiteral("INSERT INTO backups_historico (fecha, equipo, usuario, ruta_destino, fichero, procesada, errores) "
-                       "VALUES (:fecha, :equipo, :usuario, :ruta, :fichero, :procesada, :errores)"),
-        {{QStringLiteral("fecha"), fecha},
-         {QStringLiteral("equipo"), pc.Nombre},
-         {QStringLiteral("usuario"), Parametro->nomUsuario},
-         {QStringLiteral("ruta"), RutaBackUpBD},
-         {QStringLiteral("fichero"), FicheroBackUpBD},
-         {QStringLiteral("procesada"), procesada ? 1 : 0},
-         {QStringLiteral("errores"), STLErrores.join(QLatin1Char('\n'))}});
+    fila.Equipo = ObtenerDatosPC().Nombre;
+    fila.Usuario = Parametro->nomUsuario;
+    fila.Ruta = RutaBackUpBD;
+    fila.Fichero = FicheroBackUpBD;
+    fila.Procesada = procesada;
+    fila.Errores = STLErrores.join(QLatin1Char('\n'));
+    historicoPendiente_ << fila;
+    // After an attempt that waited for the other station in vain, waiting
+    // again would only hold the window longer: the row is written later.
+    const QString error = EscribirPendientes(!baseOcupada_);
+    if (!error.isEmpty() && !baseOcupada_)
+        STLErrores << QStringLiteral("No se ha podido anotar el intento en el histórico de copias: ") + error;
+}
+
+bool TQorBackUps::GuardarHistoricoPendiente()
+{
+    const bool habia = !historicoPendiente_.isEmpty();
+    EscribirPendientes(false);
+    if (habia && historicoPendiente_.isEmpty())
+        emit HistoricoGuardado();
+    return historicoPendiente_.isEmpty();
+}
+
+QString TQorBackUps::EscribirPendientes(bool esperar)
+{
+    TQorConnection *conexion = Parametro->Conexion;
+    if (historicoPendiente_.isEmpty()) {
+        reintentoHistorico_->stop();
+        return {};
+    }
+    // Inside a transaction the row would share its fate (and, on a
+    // one-writer database, it is the program's own write that is held).
+    if (!conexion || !conexion->Connected() || conexion->InTransaction()) {
+        reintentoHistorico_->start();
+        return QStringLiteral("no hay conexión con la base de datos");
+    }
+    const int espera = conexion->EsperaEscritor();
+    if (!esperar)
+        conexion->AsignarEsperaEscritor(0);
+    const auto restaurar = qScopeGuard([&] { conexion->AsignarEsperaEscritor(espera); });
+    TQorQuery query(conexion);
+    while (!historicoPendiente_.isEmpty()) {
+        const TFilaHistorico &fila = historicoPendiente_.first();
+        try {
+            query.EjecutarConsulta(
+                QStringLiteral("INSERT INTO backups_historico (fecha, equipo, usuario, ruta_destino, fichero, procesada, "
+                               "errores) VALUES (:fecha, :equipo, :usuario, :ruta, :fichero, :procesada, :errores)"),
+                {{QStringLiteral("fecha"), fila.Fecha},
+                 {QStringLiteral("equipo"), fila.Equipo},
+                 {QStringLiteral("usuario"), fila.Usuario},
+                 {QStringLiteral("ruta"), fila.Ruta},
+                 {QStringLiteral("fichero"), fila.Fichero},
+                 {QStringLiteral("procesada"), fila.Procesada ? 1 : 0},
+                 {QStringLiteral("errores"), fila.Errores}});
+        } catch (const std::exception &e) {
+            reintentoHistorico_->start();
+            return MensajeDeExcepcion(e);
+        }
+        historicoPendiente_.removeFirst();
+    }
+    reintentoHistorico_->stop();
+    return {};
 }
 
 QString TQorBackUps::AbrirRutaCopia()

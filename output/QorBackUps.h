@@ -57,11 +57,23 @@ public:
 
     void CargarDatosBackUP();
     void GuardarDatosBackUP();
+    // Writes the history rows still waiting (see below) first.
     void EjecutaConsultaHistorico();
     // One backup; true when a complete copy was made. With the flag, only
     // when automatic backups are on and the period since the newest
     // attempt has passed (false, and no attempt, otherwise).
     bool IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado);
+    // The history row of an attempt is written when the attempt ends; while
+    // another station holds the database's write lock (the attempt failed
+    // for that very reason) it waits here and is written, without making
+    // the window wait, as soon as the database is free: every few seconds,
+    // before the next attempt or check, and when the history is read. An
+    // instance that goes with rows waiting hands them to the program's own
+    // instance. True when nothing is waiting any more.
+    bool GuardarHistoricoPendiente();
+    int HistoricoPendiente() const { return int(historicoPendiente_.size()); }
+    static constexpr int kMsReintentoHistorico = 3000;
+
     // Opens the folder of the history's current row with the desktop.
     // Empty when it was opened; else why not, for the user (no row, an
     // attempt that made no folder, a folder moved or deleted since, no
@@ -90,6 +102,8 @@ public:
 signals:
     // A due copy that failed, with the reasons (kept in the history too).
     void CopiaProgramadaFallida(const QString &errores);
+    // History rows that had been waiting were written.
+    void HistoricoGuardado();
 
 public:
     void Liberar();
@@ -106,6 +120,18 @@ public:
     static QString NombreFicheroCopia(const QString &nombreBaseDatos, const QTime &hora);
 
 private:
+    struct TFilaHistorico {
+        QDateTime Fecha;
+        QString Equipo, Usuario, Ruta, Fichero, Errores;
+        bool Procesada = false;
+    };
+    QList<TFilaHistorico> historicoPendiente_;
+    QTimer *reintentoHistorico_ = nullptr;
+    // Writes the waiting rows in order; empty when all went, else why not
+    // (the rest wait for the retry timer).
+    QString EscribirPendientes(bool esperar);
+    bool baseOcupada_ = false;   // the attempt failed because another station held the database
+    void AnotarFallo(const std::exception &e);
     QTimer *temporizador_ = nullptr;
     bool comprobando_ = false;
     QString errorComprobacion_;   // the last failed check the user was told of
@@ -116,4 +142,5 @@ private:
     bool CopiarBaseIncrustada(const QString &destino);
     bool VolcarBaseServidor(const QString &destino);
     void InsertarHistorico(bool procesada);
+    QString TextoCarpetaLlena() const;
 };

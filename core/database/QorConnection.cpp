@@ -123,10 +123,20 @@ void TQorConnection::Open()
         throw EQorErrorBaseDatos(sencillo);
     }
     dialecto.AlAbrir(db);
+    dialecto.AsignarEsperaEscritor(db, esperaEscritorMs_);
     hilo_ = QThread::currentThread();
     nivelTransaccion_ = 0;
     if (AfterConnect)
         AfterConnect(*this);
+}
+
+void TQorConnection::AsignarEsperaEscritor(int esperaMs)
+{
+    esperaEscritorMs_ = qMax(0, esperaMs);
+    if (Connected()) {
+        QSqlDatabase db = BaseDatos();
+        Dialecto().AsignarEsperaEscritor(db, esperaEscritorMs_);
+    }
 }
 
 void TQorConnection::Close()

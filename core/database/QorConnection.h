@@ -91,6 +91,11 @@ public:
     std::function<void(TQorConnection &)> BeforeConnect;
     std::function<void(TQorConnection &)> AfterConnect;
 
+    // How long a statement waits for another station's write lock on a
+    // one-writer database before it fails as busy (kept when it reopens).
+    int EsperaEscritor() const { return esperaEscritorMs_; }
+    void AsignarEsperaEscritor(int esperaMs);
+
     // A new, closed connection with the same parameters: for work that must
     // not share this one (another thread, lock rows outside a transaction).
     TQorConnection *Clonar(QObject *owner = nullptr) const;
@@ -146,6 +151,7 @@ private:
     mutable QString driverDialecto_; // the DriverID it was made for
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;
+    int esperaEscritorMs_ = TQorDialecto::kEsperaEscritorMs;
     bool revertida_ = false;
     bool confirmacionIncierta_ = false;
     QString errorConfirmacion_, codigoErrorConfirmacion_;   // the database's answer to the failed COMMIT

@@ -15,6 +15,12 @@ QString TQorDialecto::TextoDiscoLleno()
                           "Libere espacio y vuelva a intentarlo.");
 }
 
+QString TQorDialecto::TextoBaseOcupada()
+{
+    return QStringLiteral("Otro puesto está guardando datos en la base de datos y no se ha podido esperar a que "
+                          "termine. Espere unos momentos y vuelva a intentarlo.");
+}
+
 QString TQorDialecto::MensajeParaUsuario(const QString &mensaje, const QString &codigo) const
 {
     if (ConexionPerdida(mensaje))
@@ -25,6 +31,8 @@ QString TQorDialecto::MensajeParaUsuario(const QString &mensaje, const QString &
                               "Compruebe que está en marcha y que la red funciona.");
     if (DiscoLleno(mensaje, codigo))
         return TextoDiscoLleno();
+    if (BaseOcupada(mensaje, codigo))
+        return TextoBaseOcupada();
     return {};
 }
 
@@ -85,6 +93,7 @@ public:
                                  .arg(escritura > 0 ? escritura : 60));
     }
     void AlAbrir(QSqlDatabase &) const override {}
+    void AsignarEsperaEscritor(QSqlDatabase &, int) const override {}
     bool ConexionPerdida(const QString &mensaje, int *esperaMs) const override
     {
         // "MySQL server has gone away" / "Server has gone away" (idle
@@ -112,6 +121,11 @@ public:
             QStringLiteral("^\\s*(Disk full|The table .* is full)|No space left on device|(Errcode|errno): 28\\b"),
             QRegularExpression::CaseInsensitiveOption);
         return lleno.match(mensaje).hasMatch();
+    }
+    bool BaseOcupada(const QString &mensaje, const QString &codigo) const override
+    {
+        // ER_LOCK_WAIT_TIMEOUT (1205): a row another transaction holds.
+        return codigo == QLatin1String("1205") || mensaje.contains(QLatin1String("Lock wait timeout exceeded"));
     }
     bool ServidorInalcanzable(const QString &mensaje) const override
     {
@@ -248,12 +262,16 @@ public:
         // a writer instead of failing at once.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
+    void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const override
+    {
+        AsignarEsperaEscritorSQLite(db, esperaMs);
+    }
     void AlAbrir(QSqlDatabase &db) const override
     {
         RegistrarFuncionesSQLite(db);
         // The wait for another writer (the timeout set before the open) in
         // short steps instead of SQLite's growing sleeps.
-        AsignarEsperaEscritorSQLite(db);
+        AsignarEsperaEscritorSQLite(db, kEsperaEscritorMs);
         // Write-ahead log: a commit is one sync of the log instead of the
         // rollback journal's several, and readers never wait for the writer.
         // synchronous=FULL syncs the log at every commit, so a committed
@@ -276,6 +294,14 @@ public:
         return codigo == QLatin1String("13") || mensaje.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
     }
     bool ServidorInalcanzable(const QString &) const override { return false; }
+    bool BaseOcupada(const QString &mensaje, const QString &codigo) const override
+    {
+        // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another connection's write
+        // lock outlasted the wait.
+        return codigo == QLatin1String("5") || codigo == QLatin1String("6") ||
+               mensaje.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+               mensaje.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+    }
     bool BaseIncrustada() const override { return true; }
     QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
@@ -372,6 +398,7 @@ public:
     std::unique_ptr<TQorLectorNativo> LectorNativo(const QSqlQuery &) const override { return nullptr; }
     void PrepararConexion(QSqlDatabase &, const QStringList &) const override {}
     void AlAbrir(QSqlDatabase &) const override {}
+    void AsignarEsperaEscritor(QSqlDatabase &, int) const override {}
     bool ConexionPerdida(const QString &, int *esperaMs) const override
     {
         if (esperaMs)
@@ -380,6 +407,7 @@ public:
     }
     bool DiscoLleno(const QString &, const QString &) const override { return false; }
     bool ServidorInalcanzable(const QString &) const override { return false; }
+    bool BaseOcupada(const QString &, const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }

@@ -32,6 +32,11 @@ public:
     virtual void PrepararConexion(QSqlDatabase &db, const QStringList &params) const = 0;
     // Right after a successful open (SQLite registers its SQL functions).
     virtual void AlAbrir(QSqlDatabase &db) const = 0;
+    // How long a statement waits for another connection's write lock before
+    // it fails as busy, where one writer holds the whole file (SQLite). A
+    // server's rows wait for their own locks, with the server's limit.
+    static constexpr int kEsperaEscritorMs = 10000;
+    virtual void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const = 0;
     // The rest of a forward read whose first row the driver gave, read
     // straight from the database's own client library; none where the Qt
     // driver is read as it is.
@@ -43,17 +48,23 @@ public:
     // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
     // A plain sentence for the user when a database message means the
-    // connection was lost, the server cannot be reached or the disk is full
-    // (the technical text is for the log); empty for any other message.
+    // connection was lost, the server cannot be reached, the disk is full or
+    // another station held the data being written longer than the wait (the
+    // technical text is for the log); empty for any other message.
     // `codigo` is the database's own error number, when it gave one (a
     // server may word its messages in another language).
     QString MensajeParaUsuario(const QString &mensaje, const QString &codigo = QString()) const;
-    // The one sentence that tells the user the disk is full.
+    // The one sentence that tells the user the disk is full, and the one that
+    // tells that another station is writing.
     static QString TextoDiscoLleno();
+    static QString TextoBaseOcupada();
     // The database's own words or error number for "no room left"; its
     // words for "server not reachable".
     virtual bool DiscoLleno(const QString &mensaje, const QString &codigo) const = 0;
     virtual bool ServidorInalcanzable(const QString &mensaje) const = 0;
+    // The database's words or error number for "another connection holds the
+    // lock this statement waited for" (a write lock, a row lock).
+    virtual bool BaseOcupada(const QString &mensaje, const QString &codigo) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;

@@ -28,12 +28,10 @@ constexpr qint64 EsperadoEscritor(int veces)
     return veces < 20 ? veces * 100LL : veces < 100 ? 2000 + (veces - 20) * 500LL : 42000 + (veces - 100) * 1000LL;
 }
 
-// Ten seconds, as long as a save of many lines may hold the file.
-constexpr qint64 kEsperaEscritorUs = 10LL * 1000 * 1000;
-
-int EsperarEscritor(void *, int veces)
+// The handler's argument is the connection's limit, in milliseconds.
+int EsperarEscritor(void *limiteMs, int veces)
 {
-    if (EsperadoEscritor(veces) >= kEsperaEscritorUs)
+    if (EsperadoEscritor(veces) >= qint64(reinterpret_cast<quintptr>(limiteMs)) * 1000)
         return 0;   // SQLITE_BUSY for the statement
     std::this_thread::sleep_for(std::chrono::microseconds(PausaEscritor(veces)));
     return 1;
@@ -99,8 +97,8 @@ void RegistrarFuncionesSQLite(QSqlDatabase &db)
                                nullptr, nullptr, nullptr);
 }
 
-void AsignarEsperaEscritorSQLite(QSqlDatabase &db)
+void AsignarEsperaEscritorSQLite(QSqlDatabase &db, int esperaMs)
 {
     if (sqlite3 *base = Manejador(db))
-        sqlite3_busy_handler(base, EsperarEscritor, nullptr);
+        sqlite3_busy_handler(base, EsperarEscritor, reinterpret_cast<void *>(quintptr(qMax(0, esperaMs))));
 }

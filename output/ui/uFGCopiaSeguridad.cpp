@@ -102,6 +102,15 @@ void TFGCopiaSeguridad::InicializaForm()
 {
     backUps_ = std::make_unique<TQorBackUps>(nullptr, Parametros);
     backUps_->CargarHistorico = true;
+    // A failed attempt's row written late (another station was writing).
+    connect(backUps_.get(), &TQorBackUps::HistoricoGuardado, this, [this] {
+        try {
+            backUps_->EjecutaConsultaHistorico();
+        } catch (const std::exception &e) {
+            MostrarNotificacion(MensajeDeExcepcion(e));
+        }
+        MostrarHistorico();
+    });
     try {
         backUps_->EjecutaConsultaHistorico();
         backUps_->CargarDatosBackUP();

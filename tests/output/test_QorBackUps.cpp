@@ -2,9 +2,11 @@
 // called, that it restores into a fresh database with the same rows, that a
 // failed dump is a failure in the history, that the password never reaches
 // a command line, that another station's backup is waited for only so
-// long, and the settings.
+// long, that a full backup disk and a database held by another station are
+// told as what they are, and the settings.
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
+#include "QorDialecto.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
@@ -453,6 +455,115 @@ TEST_P(BackUps, LaCopiaProgramadaSeHaceCuandoTocaYNoAntes)
     copia->ProgramarCopiasAutomaticas(60000);
     EXPECT_TRUE(copia->Temporizador().isActive());
     EXPECT_EQ(copia->Temporizador().interval(), 60000);
+}
+
+// Another station holding a write: on SQLite the whole file is held, the
+// attempt fails with a plain message, leaves no file, and its history row
+// (which cannot be written while the file is held) is written once the
+// other station is done, even after the dialog's instance has gone. A
+// server's dump reads a snapshot and does not wait for it.
+TEST_P(BackUps, OtroPuestoEscribiendoSeDiceYElIntentoQuedaEnElHistorico)
+{
+    // The real wait is ten seconds; the lock rows go on the second connection.
+    Conexion()->AsignarEsperaEscritor(300);
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+
+    auto programa = TQorBackUps::CrearDelPrograma(&parametros);
+    auto copia = NuevaCopia();
+    if (EsMySQL()) {
+        EXPECT_TRUE(copia->IniciarBackUp(false)) << copia->STLErrores.join('\n').toStdString();
+        otra->Rollback();
+        return;
+    }
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    EXPECT_EQ(copia->STLErrores, (QStringList{QStringLiteral("No se ha podido hacer la copia de seguridad."),
+                                              TQorDialecto::TextoBaseOcupada()}));
+    EXPECT_FALSE(QDir(parametros.Rutas.BackUps + QStringLiteral("BBDD")).exists());   // nothing begun, nothing left
+    EXPECT_EQ(Conexion()->EsperaEscritor(), 300);   // the quick tries leave the wait as it was
+    EXPECT_EQ(copia->HistoricoPendiente(), 1);
+    EXPECT_FALSE(copia->GuardarHistoricoPendiente());   // still held: tried without waiting
+
+    copia.reset();   // the dialog closes: the program's instance keeps the row
+    EXPECT_EQ(programa->HistoricoPendiente(), 1);
+    EXPECT_EQ(UltimoHistorico().filas, 0);
+
+    ASSERT_TRUE(otra->Commit());
+    bool avisado = false;
+    QObject::connect(programa.get(), &TQorBackUps::HistoricoGuardado, [&] { avisado = true; });
+    EXPECT_TRUE(programa->GuardarHistoricoPendiente());
+    EXPECT_TRUE(avisado);
+    const FilaHistorico h = UltimoHistorico();
+    EXPECT_EQ(h.filas, 1);
+    EXPECT_EQ(h.procesada, 0);
+    EXPECT_TRUE(h.errores.contains(TQorDialecto::TextoBaseOcupada())) << h.errores.toStdString();
+    EXPECT_EQ(h.usuario, QStringLiteral("prueba"));
+
+    // The next attempt, with the database free, is made.
+    auto otraCopia = NuevaCopia();
+    EXPECT_TRUE(otraCopia->IniciarBackUp(false)) << otraCopia->STLErrores.join('\n').toStdString();
+}
+
+// A small file system of the test's own (root mounts a tmpfs), filled up.
+class DiscoLleno {
+public:
+    explicit DiscoLleno(const QString &carpeta) : carpeta_(carpeta)
+    {
+        QDir().mkpath(carpeta_);
+        QProcess montar;
+        montar.start(QStringLiteral("mount"),
+                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=256k"),
+                      QStringLiteral("tmpfs"), carpeta_});
+        montado_ = montar.waitForFinished(10000) && montar.exitStatus() == QProcess::NormalExit && montar.exitCode() == 0;
+        if (!montado_) {
+            motivo_ = QStringLiteral("no se ha podido montar un tmpfs pequeño (hace falta ser root): ") +
+                      QString::fromLocal8Bit(montar.readAllStandardError());
+            return;
+        }
+        QFile relleno(carpeta_ + QStringLiteral("/relleno"));
+        relleno.open(QIODevice::WriteOnly);
+        const QByteArray bloque(4096, 'x');
+        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
+        }
+    }
+    ~DiscoLleno()
+    {
+        if (montado_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
+    }
+    QString Motivo() const { return motivo_; }
+
+private:
+    QString carpeta_, motivo_;
+    bool montado_ = false;
+};
+
+TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
+{
+    const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
+    DiscoLleno disco(carpeta);
+    if (!disco.Motivo().isEmpty()) {
+        if (PruebasEnCI())
+            FAIL() << disco.Motivo().toStdString();
+        GTEST_SKIP() << disco.Motivo().toStdString();
+    }
+    auto copia = NuevaCopia();
+    copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    const QString errores = copia->STLErrores.join('\n');
+    EXPECT_TRUE(errores.contains(QStringLiteral("El disco de la carpeta de las copias de seguridad está lleno")))
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("Carpeta: ") + carpeta + QStringLiteral("/copias/"))) << errores.toStdString();
+    EXPECT_FALSE(errores.contains(TQorDialecto::TextoDiscoLleno())) << errores.toStdString();   // not the database's disk
+    ASSERT_FALSE(copia->RutaBackUpBD.isEmpty());
+    EXPECT_EQ(QDir(copia->RutaBackUpBD).entryList(QDir::Files), QStringList());   // no part of a copy left
+    const FilaHistorico h = UltimoHistorico();
+    EXPECT_EQ(h.filas, 1);
+    EXPECT_EQ(h.procesada, 0);
+    EXPECT_EQ(h.errores, errores);
 }
 
 TEST(CopiaProgramada, PendienteSegunElPeriodoDesdeElUltimoIntento)

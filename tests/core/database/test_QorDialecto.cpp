@@ -149,13 +149,15 @@ TEST(DialectoSinBase, ElDeUnControladorDesconocidoNoAbreYElMismoSirveAunqueCambi
 }
 
 
-// Lost connection, unreachable server and full disk reach the user as a
-// plain sentence; any other database message keeps its own words (empty).
+// Lost connection, unreachable server, full disk and another station's lock
+// outlasting the wait reach the user as a plain sentence; any other database
+// message keeps its own words (empty).
 TEST(DialectoSinBase, MensajeSencilloParaFallosDeRedYDeDisco)
 {
     const QString perdida = QStringLiteral("Se ha perdido la conexión");
     const QString inalcanzable = QStringLiteral("No se puede contactar con el servidor");
     const QString lleno = QStringLiteral("El disco donde se guarda la base de datos está lleno");
+    const QString ocupada = QStringLiteral("Otro puesto está guardando datos");
     struct Caso {
         const char *driver;
         const char *mensaje;
@@ -174,7 +176,11 @@ TEST(DialectoSinBase, MensajeSencilloParaFallosDeRedYDeDisco)
         {"MySQL", "Duplicate entry '1' for key 'PRIMARY'", QString()},
         {"MySQL", "Table 'x.lost_connection_to_server' doesn't exist", QString()},
         {"MySQL", "database or disk is full", QString()},
+        {"MySQL", "Lock wait timeout exceeded; try restarting transaction", ocupada},
+        {"MySQL", "database is locked", QString()},
         {"SQLite", "database or disk is full", lleno},
+        {"SQLite", "database is locked", ocupada},
+        {"SQLite", "database table is locked: facturas", ocupada},
         {"SQLite", "Lost connection to server during query", QString()},
         {"SQLite", "UNIQUE constraint failed: t.codigo", QString()},
     };

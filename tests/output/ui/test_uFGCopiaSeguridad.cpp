@@ -4,6 +4,7 @@
 #include "PantallasSalida.h"
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
+#include "QorDialecto.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorEscritorio.h"
@@ -275,6 +276,34 @@ TEST_P(CopiaSeguridad, LaPeriodicidadSoloTomaCifrasAunqueLaPantallaUsePuntoDeMil
         // The "." the Spanish display writes between thousands is no digit: it is refused.
         QTest::keyClicks(d.periodicidad_backup, QStringLiteral("1.000"));
         EXPECT_EQ(d.periodicidad_backup->text(), QStringLiteral("1000"));
+    });
+}
+
+// Another station writing to the embedded database longer than the wait:
+// the copy says so plainly, and the attempt appears in the history once the
+// other station is done, without anything pressed. (A server's dump reads a
+// snapshot and does not wait for writers.)
+TEST_P(CopiaSeguridad, OtroPuestoEscribiendoSeDiceYElIntentoApareceAlTerminar)
+{
+    if (EsMySQL())
+        return;
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);   // the lock rows' connection; the real wait is ten seconds
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
+    Abrir([&](TFGCopiaSeguridad &d) {
+        QDir().mkpath(d.ruta->text());
+        respuestas_ = {false};   // no incident report
+        d.tbCopiaDeSeguridad->click();
+        ASSERT_EQ(mensajes_.size(), 1);
+        EXPECT_EQ(mensajes_.at(0), QStringLiteral("No se ha podido hacer la copia de seguridad.\n") +
+                                       TQorDialecto::TextoBaseOcupada());
+        EXPECT_EQ(d.dbgRegistros->model()->rowCount(), 0);
+        ASSERT_TRUE(otra->Commit());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.dbgRegistros->model()->rowCount() == 1; },
+                                    2 * TQorBackUps::kMsReintentoHistorico));
+        EXPECT_EQ(d.dbgRegistros->model()->index(0, 3).data(Qt::UserRole).toInt(), 0);
     });
 }
 
