@@ -305,8 +305,9 @@ void TQorBackUps::AnotarFallo(const std::exception &e)
 
 QString TQorBackUps::TextoCarpetaLlena() const
 {
-    return QStringLiteral("El disco de la carpeta de las copias de seguridad está lleno. Libere espacio en ese disco "
-                          "(o elija otra carpeta) y vuelva a intentarlo. Carpeta: %1")
+    // The folder before the advice: the error dialog shows the first 200 characters.
+    return QStringLiteral("El disco de la carpeta de copias está lleno: %1\n"
+                          "Libere espacio en él o elija otra carpeta, y vuelva a intentarlo.")
         .arg(QDir::toNativeSeparators(RutaBackUP));
 }
 

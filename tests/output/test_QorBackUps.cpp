@@ -554,9 +554,10 @@ TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
     copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
     EXPECT_FALSE(copia->IniciarBackUp(false));
     const QString errores = copia->STLErrores.join('\n');
-    EXPECT_TRUE(errores.contains(QStringLiteral("El disco de la carpeta de las copias de seguridad está lleno")))
+    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
+                                                  "El disco de la carpeta de copias está lleno: ") +
+                                   carpeta + QStringLiteral("/copias/\n")))
         << errores.toStdString();
-    EXPECT_TRUE(errores.contains(QStringLiteral("Carpeta: ") + carpeta + QStringLiteral("/copias/"))) << errores.toStdString();
     EXPECT_FALSE(errores.contains(TQorDialecto::TextoDiscoLleno())) << errores.toStdString();   // not the database's disk
     ASSERT_FALSE(copia->RutaBackUpBD.isEmpty());
     EXPECT_EQ(QDir(copia->RutaBackUpBD).entryList(QDir::Files), QStringList());   // no part of a copy left
