@@ -399,8 +399,14 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     opciones.write(contenido);
     opciones.flush();
 
+    // The copy holds what the program needs of the database besides its
+    // tables and rows: the stored function comofloat() (left out unless
+    // asked for) and the triggers (asked for by name, so that no option
+    // file of the server's can leave them out).
     QStringList argumentos{QStringLiteral("--defaults-extra-file=") + opciones.fileName(),
                            QStringLiteral("--single-transaction"),
+                           QStringLiteral("--routines"),
+                           QStringLiteral("--triggers"),
                            QStringLiteral("--default-character-set=utf8mb4"),
                            QStringLiteral("--result-file=") + destino};
     const QString servidor = conexion->Param(QStringLiteral("Server"));

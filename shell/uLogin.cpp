@@ -133,10 +133,18 @@ void TFLogin::FormActivate()
         error = e.Message();
         conectada = p->Conexion && p->Conexion->Connected();
     }
-    // A database nobody has prepared yet: say which command prepares it
-    // instead of the SQL errors every step would meet.
-    if (conectada)
-        baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
+    // A database nobody has prepared yet, or one without a table or the
+    // function the program needs (a copy restored without it): say which
+    // command adds what is missing instead of the SQL errors every step
+    // would meet. No login until it is there.
+    if (conectada) {
+        try {
+            baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
+        } catch (const EQorExcepcion &e) {
+            if (error.isEmpty())
+                error = e.Message();
+        }
+    }
     if (!baseNoPreparada_.isEmpty())
         TQorGestorMensajes(nullptr, p).ShowMensaje(baseNoPreparada_);
     else if (!error.isEmpty())

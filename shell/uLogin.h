@@ -62,5 +62,5 @@ private:
 
     TDMNuvo *datos_;
     bool comproboConBloqueo_ = false;
-    QString baseNoPreparada_; // what to tell while the database lacks its tables
+    QString baseNoPreparada_; // what to tell while the database lacks a table or function
 };

@@ -24,6 +24,26 @@ const QStringList kTablasDeInicio = {
     QStringLiteral("rutas_sistema"), QStringLiteral("bloqueos"),       QStringLiteral("parametros"),
     QStringLiteral("logs")};
 
+QStringList QueFaltan(const QStringList &tablas, const QStringList &existentes)
+{
+    QStringList faltan;
+    for (const QString &tabla : tablas)
+        if (!existentes.contains(tabla, Qt::CaseInsensitive))
+            faltan << tabla;
+    return faltan;
+}
+
+// The first names of a long list and how many more: a database with
+// nothing in it lacks every table.
+QString ListaAbreviada(const QStringList &nombres)
+{
+    constexpr int kMaximoNombrados = 10;
+    if (nombres.size() <= kMaximoNombrados)
+        return nombres.join(QStringLiteral(", "));
+    return nombres.mid(0, kMaximoNombrados).join(QStringLiteral(", ")) +
+           QStringLiteral(" y %1 más").arg(nombres.size() - kMaximoNombrados);
+}
+
 bool TieneCaracteresDeControl(const QString &texto)
 {
     for (const QChar c : texto)
@@ -185,26 +205,48 @@ QStringList TablasDeInicioQueFaltan(TQorConnection *conexion)
 {
     if (!conexion || !conexion->Connected())
         return {};
+    return QueFaltan(kTablasDeInicio, conexion->BaseDatos().tables(QSql::Tables));
+}
+
+TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion)
+{
+    TQorFaltasBaseDatos faltan;
+    if (!conexion || !conexion->Connected())
+        return faltan;
     const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
-    QStringList faltan;
-    for (const QString &tabla : kTablasDeInicio)
-        if (!existentes.contains(tabla, Qt::CaseInsensitive))
-            faltan << tabla;
+    faltan.Tablas = QueFaltan(kTablasDeInicio, existentes);
+    const TQorDialecto &dialecto = conexion->Dialecto();
+    if (!dialecto.BaseIncrustada())
+        for (const TQorTablaEsquema &tabla : TQorEsquema::Principal().Tablas)
+            if (!existentes.contains(tabla.Nombre, Qt::CaseInsensitive) &&
+                !faltan.Tablas.contains(tabla.Nombre, Qt::CaseInsensitive))
+                faltan.Tablas << tabla.Nombre;
+    // Without it every list ordered by an amount stops with an SQL error.
+    const QString existeComoFloat = dialecto.SentenciaExisteComoFloat();
+    if (!existeComoFloat.isEmpty() && !TQorQuery(conexion).EjecutaOpen(existeComoFloat))
+        faltan.Funciones << QStringLiteral("comofloat");
     return faltan;
 }
 
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas)
 {
-    const QStringList faltan = TablasDeInicioQueFaltan(parametros.Conexion);
-    if (faltan.isEmpty())
+    const TQorFaltasBaseDatos faltan = LoQueFaltaEnBaseDatos(parametros.Conexion);
+    if (faltan.Completa())
         return {};
     const TQorDatosDB &db = parametros.DatosDB;
     const QString archivo = TQorDialecto::DeDriver(db.Driver).ArchivoDeBaseDatos(db.Nombre);
     const QString carpeta = SinBarraFinal(parametros.Rutas.Local);
+    QStringList falta;
+    if (!faltan.Tablas.isEmpty())
+        falta << QStringLiteral("las tablas del programa (%1)").arg(ListaAbreviada(faltan.Tablas));
+    for (const QString &funcion : faltan.Funciones)
+        falta << QStringLiteral("la función %1").arg(funcion);
+    const bool unaSola = faltan.Tablas.isEmpty() && faltan.Funciones.size() == 1;
     const QString sinPreparar =
-        QStringLiteral("La base de datos \"%1\" del perfil %2 no está preparada: le faltan las tablas del programa (%3).")
+        QStringLiteral("La base de datos \"%1\" del perfil %2 no está preparada: %3 %4.")
             .arg(archivo.isEmpty() ? db.Nombre : archivo, parametros.SIdConexionBD,
-                 faltan.join(QStringLiteral(", ")));
+                 unaSola ? QStringLiteral("le falta") : QStringLiteral("le faltan"),
+                 falta.join(QStringLiteral(" y ")));
 
     if (!archivo.isEmpty())
         return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
@@ -224,7 +266,8 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
                                       QStringLiteral("--usuario"),
                                       PalabraShell(db.Usuario)}
                               .join(QLatin1Char(' '));
-    return sinPreparar + QStringLiteral("\n\nPrepárela con esta orden, que pide la contraseña de la base de datos "
-                                        "(o la toma de la variable CORVENA_PASSWORD_BD):\n%1")
+    return sinPreparar + QStringLiteral("\n\nPrepárela con esta orden, que solo añade lo que falta, sin cambiar ningún "
+                                        "dato, y pide la contraseña de la base de datos (o la toma de la variable "
+                                        "CORVENA_PASSWORD_BD):\n%1")
                              .arg(orden);
 }

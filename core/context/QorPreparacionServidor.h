@@ -5,9 +5,10 @@
 // only on a database that holds no data yet, the first rows of a new firm
 // (the same ones the embedded first start writes) with the user "admin".
 //
-// The program's start uses TablasDeInicioQueFaltan/MensajeBaseDatosNoPreparada
-// to tell the user, in plain words, that a profile's database has not been
-// prepared and how to prepare it.
+// The program's start uses MensajeBaseDatosNoPreparada to tell the user, in
+// plain words, that a profile's database has not been prepared, or lacks a
+// table or the function the program needs (a copy restored without it), and
+// the command that adds what is missing.
 
 #include <QString>
 #include <QStringList>
@@ -59,9 +60,22 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
 // (empty: the database is prepared).
 QStringList TablasDeInicioQueFaltan(TQorConnection *conexion);
 
-// Empty when the context's open main database has the tables the start needs;
-// otherwise what to tell the user: the database of the profile is not
-// prepared, and the command that prepares it, with the profile's values
-// (never its password). `carpetaProgramas` is where the preparation
-// programs are; empty: their bare names.
+// What the open database lacks of what the program needs. On a server, every
+// table of the program's schema and the stored function comofloat():
+// corvena-preparar-servidor adds them. An embedded database is checked for
+// the start tables only: its functions come with each connection, and an old
+// one may lack later tables until the program's updates bring them.
+struct TQorFaltasBaseDatos {
+    QStringList Tablas;     // the start tables first
+    QStringList Funciones;
+    bool Completa() const { return Tablas.isEmpty() && Funciones.isEmpty(); }
+};
+TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
+
+// Empty when the context's open main database has what the program needs
+// (LoQueFaltaEnBaseDatos); otherwise what to tell the user: the database of
+// the profile is not prepared, what it lacks, and the command that adds it,
+// with the profile's values (never its password). `carpetaProgramas` is
+// where the preparation programs are; empty: their bare names. Throws
+// EQorErrorBaseDatos when the database cannot be asked.
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas);

@@ -1,9 +1,12 @@
 // Preparing a server database: a database with data keeps it, the profile is
-// rewritten by id and stored scrambled.
+// rewritten by id and stored scrambled. The start's check of what a
+// profile's database lacks.
 #include "PruebaBaseDatos.h"
 #include "QorCarpetaInicial.h"
 #include "QorConfigConexiones.h"
+#include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorParametros.h"
 #include "QorPreparacionServidor.h"
 #include "QorQuery.h"
 
@@ -194,5 +197,89 @@ TEST_P(PreparacionServidor, PerfilReemplazaElMismoIdYRespetaLosDemas)
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, PreparacionServidor, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// What the start tells of a profile's database: on a server every table of
+// the program and the function comofloat(), named with the command that adds
+// them (which the test then does as that command does); an embedded database
+// only its start tables, as the program always did: an old one may lack
+// later tables until the program's updates bring them.
+class ComprobacionInicio : public PruebaBaseDatos {
+protected:
+    QString Mensaje()
+    {
+        TQorParametros p;
+        p.Conexion = Conexion();
+        p.SIdConexionBD = QStringLiteral("2");
+        p.Rutas.Local = Carpeta() + QLatin1Char('/');
+        p.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+        p.DatosDB.Nombre = EsMySQL() ? ValorParametro(Parametros(), QStringLiteral("Database")) : QStringLiteral("prueba");
+        p.DatosDB.ipServer = ValorParametro(Parametros(), QStringLiteral("Server"));
+        p.DatosDB.Puerto = ValorParametro(Parametros(), QStringLiteral("Port"));
+        p.DatosDB.Usuario = ValorParametro(Parametros(), QStringLiteral("User_Name"));
+        return MensajeBaseDatosNoPreparada(p, QString());
+    }
+
+    // The message says what is missing, with the command that adds it.
+    void EsperarMensaje(const QString &mensaje, const QString &falta)
+    {
+        EXPECT_TRUE(mensaje.contains(QStringLiteral(" no está preparada: ") + falta)) << mensaje.toStdString();
+        if (EsMySQL()) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("solo añade lo que falta"))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncorvena-preparar-servidor ")) &&
+                        mensaje.contains(QStringLiteral(" --id 2 ")) &&
+                        mensaje.contains(QStringLiteral(" --base ") + ValorParametro(Parametros(), QStringLiteral("Database"))))
+                << mensaje.toStdString();
+            EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
+        } else {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncorvena-preparar CARPETA"))) << mensaje.toStdString();
+        }
+    }
+};
+
+TEST_P(ComprobacionInicio, LoQueFaltaSeNombraConLaOrdenQueLoAnyade)
+{
+    // Nothing at all: the start tables first, a long list cut short.
+    const int tablas = TQorEsquema::Principal().Tablas.size();
+    EsperarMensaje(Mensaje(), EsMySQL() ? QStringLiteral("le faltan las tablas del programa (empresas, usuarios, "
+                                                         "usuarios_empresas, usuarios_permisos, impuestos, tipo_impuestos, "
+                                                         "rutas_sistema, bloqueos, parametros, logs y %1 más) y la función "
+                                                         "comofloat.").arg(tablas - 10)
+                                        : QStringLiteral("le faltan las tablas del programa (empresas, usuarios, "
+                                                         "usuarios_empresas, usuarios_permisos, impuestos, tipo_impuestos, "
+                                                         "rutas_sistema, bloqueos, parametros, logs)."));
+    CrearEsquema();
+    EXPECT_EQ(Mensaje(), QString());
+
+    const struct {
+        const char *nombre;
+        QStringList sentencias;
+        const char *servidor, *incrustada; // what each says is missing; "" nothing
+    } casos[] = {
+        {"sin la función", {QStringLiteral("DROP FUNCTION comofloat")}, "le falta la función comofloat.", nullptr},
+        {"sin una tabla de inicio", {QStringLiteral("DROP TABLE logs")}, "le faltan las tablas del programa (logs).",
+         "le faltan las tablas del programa (logs)."},
+        {"sin una tabla posterior", {QStringLiteral("DROP TABLE facturas_mesas")},
+         "le faltan las tablas del programa (facturas_mesas).", ""},
+        {"sin tablas ni función",
+         {QStringLiteral("DROP TABLE facturas_mesas"), QStringLiteral("DROP TABLE logs"), QStringLiteral("DROP FUNCTION comofloat")},
+         "le faltan las tablas del programa (logs, facturas_mesas) y la función comofloat.", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const char *falta = EsMySQL() ? c.servidor : c.incrustada;
+        if (!falta)
+            continue; // an embedded database registers the function on every connection
+        for (const QString &sentencia : c.sentencias)
+            EjecutarSentencia(sentencia);
+        if (*falta)
+            EsperarMensaje(Mensaje(), QString::fromUtf8(falta));
+        else
+            EXPECT_EQ(Mensaje(), QString());
+        CrearEsquema();
+        EXPECT_EQ(Mensaje(), QString());
+    }
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(ComprobacionInicio);
 
 } // namespace

@@ -4,7 +4,6 @@
 // a command line, that another station's backup is waited for only so
 // long, that a full backup disk and a database held by another station are
 // told as what they are, and the settings.
-#include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
 #include "QorDialecto.h"
 #include "QorEsquema.h"
@@ -12,6 +11,7 @@
 #include "QorGestorBloqueos.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "RestauracionDePrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,7 @@ struct OtraEstacion {
     TQorGestorBloqueos Bloqueo{nullptr, &Parametros, QStringLiteral("backups")};
 };
 
-class BackUps : public PruebaBaseDatos {
+class BackUps : public PruebaRestauracion {
 protected:
     void SetUp() override
     {
@@ -125,48 +125,7 @@ protected:
         return h;
     }
 
-    // The dump restored into a new database of the test server.
-    std::unique_ptr<TQorConnection> RestaurarEnBaseNueva(const QString &volcado)
-    {
-        const QString base = ValorParametro(Parametros(), QStringLiteral("Database")) + QStringLiteral("_restaurada");
-        basesCreadas_ << base;
-        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("CREATE DATABASE ") + base);
-        QFile opciones(Carpeta() + QStringLiteral("/cliente.cnf"));
-        opciones.open(QIODevice::WriteOnly);
-        opciones.write("[client]\nuser=" + ValorParametro(Parametros(), QStringLiteral("User_Name")).toUtf8() +
-                       "\npassword=" + ValorParametro(Parametros(), QStringLiteral("Password")).toUtf8() + "\n");
-        opciones.close();
-        QProcess cliente;
-        cliente.setStandardInputFile(volcado);
-        cliente.start(QStringLiteral("mariadb"),
-                      {QStringLiteral("--defaults-extra-file=") + opciones.fileName(),
-                       QStringLiteral("--host=") + ValorParametro(Parametros(), QStringLiteral("Server")),
-                       QStringLiteral("--port=") + ValorParametro(Parametros(), QStringLiteral("Port")), base});
-        EXPECT_TRUE(cliente.waitForFinished(60000));
-        EXPECT_EQ(cliente.exitCode(), 0) << cliente.readAllStandardError().toStdString();
-        auto restaurada = std::make_unique<TQorConnection>();
-        QStringList params = Parametros();
-        params.replaceInStrings(QRegularExpression(QStringLiteral("^Database=.*")), QStringLiteral("Database=") + base);
-        restaurada->Params = params;
-        restaurada->Open();
-        return restaurada;
-    }
-
-    void TearDown() override
-    {
-        if (!basesCreadas_.isEmpty() && Conexion()) {
-            for (const QString &b : basesCreadas_) {
-                try {
-                    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("DROP DATABASE IF EXISTS ") + b);
-                } catch (const EQorExcepcion &) {
-                }
-            }
-        }
-        PruebaBaseDatos::TearDown();
-    }
-
     TQorParametros parametros;
-    QStringList basesCreadas_;
 };
 
 TEST_P(BackUps, LaCopiaVaALaCarpetaDelDiaYRestauraLasMismasFilas)

@@ -1,4 +1,5 @@
-// The program started on a profile whose database has no tables yet: one
+// The program started on a profile whose database has no tables yet, or
+// lacks the function the program needs (a copy restored without it): one
 // plain message that names the command that prepares it, and no SQL error,
 // neither at start nor when the user tries to log in.
 #include "InicioDePrueba.h"
@@ -57,33 +58,57 @@ protected:
             EXPECT_FALSE(mensaje.contains(QLatin1String(sql), Qt::CaseInsensitive)) << mensaje.toStdString();
     }
 
+    // The start on profile 2 shows one clear message and the login is refused
+    // with it again: no main window, no SQL error.
+    void EsperarInicioRechazado()
+    {
+        TDMNuvo datos;
+        datos.Parametros->ParamProg1 = QStringLiteral("2");
+        TFLogin login(&datos);
+        bool ventana = false;
+        login.MostrarVentanaPrincipal = [&](TFBase &) { ventana = true; };
+        EXPECT_NO_THROW(login.FormActivate());
+        ASSERT_EQ(mensajes_.size(), 1);
+        EsperarMensajeClaro(mensajes_.at(0));
+        // Neither the start-up check (it writes a lock row) nor the profile dialog.
+        EXPECT_FALSE(login.tmInicio.isActive());
+        EXPECT_FALSE(login.tmGestorConexiones.isActive());
+
+        login.edUsuario->setText(QStringLiteral("admin"));
+        login.edPassword->setText(QStringLiteral("clave"));
+        EXPECT_NO_THROW(login.ValidarAcceso());
+        ASSERT_EQ(mensajes_.size(), 2);
+        EsperarMensajeClaro(mensajes_.at(1));
+        EXPECT_TRUE(login.lbErrorLogin->isHidden());
+        EXPECT_FALSE(ventana);
+    }
+
     QString anterior_;
     QStringList mensajes_;
 };
 
 TEST_P(BaseNoPreparada, MensajeClaroAlIniciarYAlEntrarSinErroresSQL)
 {
-    TDMNuvo datos;
-    datos.Parametros->ParamProg1 = QStringLiteral("2");
-    TFLogin login(&datos);
-    bool ventana = false;
-    login.MostrarVentanaPrincipal = [&](TFBase &) { ventana = true; };
-    EXPECT_NO_THROW(login.FormActivate());
-    ASSERT_EQ(mensajes_.size(), 1);
-    EsperarMensajeClaro(mensajes_.at(0));
-    // Neither the start-up check (it writes a lock row) nor the profile dialog.
-    EXPECT_FALSE(login.tmInicio.isActive());
-    EXPECT_FALSE(login.tmGestorConexiones.isActive());
-
-    login.edUsuario->setText(QStringLiteral("admin"));
-    login.edPassword->setText(QStringLiteral("clave"));
-    EXPECT_NO_THROW(login.ValidarAcceso());
-    ASSERT_EQ(mensajes_.size(), 2);
-    EsperarMensajeClaro(mensajes_.at(1));
-    EXPECT_TRUE(login.lbErrorLogin->isHidden());
-    EXPECT_FALSE(ventana);
+    EsperarInicioRechazado();
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(BaseNoPreparada);
+
+// A database with every table whose function comofloat() is missing (only a
+// server keeps it in the database): the login waits for the command that
+// adds it rather than let the first invoice stop with an SQL error.
+class BaseSinFuncion : public BaseNoPreparada {};
+
+TEST_P(BaseSinFuncion, ElInicioNombraLaFuncionYNoDejaEntrar)
+{
+    CrearEsquema();
+    EjecutarSentencia(QStringLiteral("DROP FUNCTION comofloat"));
+    EsperarInicioRechazado();
+    for (const QString &mensaje : mensajes_)
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("le falta la función comofloat."))) << mensaje.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, BaseSinFuncion, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace
