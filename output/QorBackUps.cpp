@@ -447,6 +447,11 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
                                                    QRegularExpression::CaseInsensitiveOption);
         if (sinEspacio.match(salidaError).hasMatch())
             STLErrores << TextoCarpetaLlena();
+        // Only the user that made a stored function (or one allowed to read
+        // the server's routines) can dump it.
+        else if (salidaError.contains(QLatin1String("insufficient privileges to SHOW CREATE"), Qt::CaseInsensitive))
+            STLErrores << QStringLiteral("El usuario de la base de datos no puede leer la función comofloat para "
+                                         "copiarla. Haga la copia con el usuario que preparó la base de datos.");
         STLErrores << QStringLiteral("Destino: ") + FicheroBackUpBD;
         if (!salidaError.isEmpty())
             STLErrores << salidaError;
