@@ -9,6 +9,7 @@
 // list's "Desde" the date read is the one the list asks for.
 
 #include "EntradaFechaDePrueba.h"
+#include "EsperasDePrueba.h"
 #include "FacturasDePrueba.h"
 #include "FilasDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
@@ -236,12 +237,12 @@ TEST_P(FechaTecleadaListaFacturas, DesdeTomaLaFechaLeida)
         QPointer<TFrHFacturas> lista = FrameVisible<TFrHFacturas>();
         ASSERT_TRUE(lista);
         lista->desdefecha->setDate(desde);
-        QTRY_COMPARE(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
+        ASSERT_EQ_TRAS_ESPERA(Codigos(lista), (QStringList{"F1", "F2", "F3"}));
 
         EntrarEnLaFecha(lista->desdefecha, entrada);
         TeclearEnElFoco(QString::fromLatin1(texto));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTRY_VERIFY(!lista->tmrConsulta.isActive());
+        EXPECT_TRUE_TRAS_ESPERA(!lista->tmrConsulta.isActive());
         Procesar();
         EXPECT_EQ(Codigos(lista), codigos);
         if (mostrada) {

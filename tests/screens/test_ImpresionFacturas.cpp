@@ -7,6 +7,7 @@
 // composer's recipient, body file and clean-up.
 #include "../mail/CorreoDePrueba.h"
 #include "ColaTicketDePrueba.h"
+#include "EsperasDePrueba.h"
 #include "FacturasDePrueba.h"
 #include "PantallasCorreo.h"
 #include "PantallasSalida.h"
@@ -502,8 +503,9 @@ TEST_P(ImpresionFacturas, ElListadoDeFacturasImprimeCodigosTitulosEImportesEnter
                             Parametros.Rutas.Listados + QStringLiteral("listado_base.xml")));
     TFrHFacturas *lista = Abrir();
     ASSERT_TRUE(lista);
-    // The totals are there before the list is printed.
-    QTRY_VERIFY(lista->edTotalImporteNeto->text() == QStringLiteral("348,77"));
+    // The totals are there before the list is printed: each net is 174,39
+    // (144,12 + 21 % = 174,3852 to the cent), and the list adds what it shows.
+    ASSERT_EQ_TRAS_ESPERA(lista->edTotalImporteNeto->text(), QStringLiteral("348,78"));
     const QString carpeta = Carpeta() + QStringLiteral("/listado");
     QDir().mkpath(carpeta);
     EnMenu = [&](TFMenuImpresos &menu) {
@@ -534,7 +536,7 @@ TEST_P(ImpresionFacturas, ElListadoDeFacturasImprimeCodigosTitulosEImportesEnter
         EXPECT_EQ(palabras.count(QString::fromUtf8(palabra)), 1) << palabra << "\n" << texto.toStdString();
     // Two amounts in the totals, each with its one symbol.
     EXPECT_EQ(texto.count(QStringLiteral("€")), 2) << texto.toStdString();
-    EXPECT_EQ(texto.count(QStringLiteral("348,77 €")), 1) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("348,78 €")), 1) << texto.toStdString();
     EXPECT_EQ(texto.count(QRegularExpression(QStringLiteral("\\d €"))), 2) << texto.toStdString();
 }
 

@@ -4,6 +4,7 @@
 // invoice is stored with it); F3 shows the line picker with the focus in its
 // first filter, and a filter typed and Enter adds the article it leaves.
 
+#include "EsperasDePrueba.h"
 #include "FilasDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "QorPanelLineasDocumento.h"
@@ -135,8 +136,9 @@ TEST_P(SelectoresAlTeclado, F3ElFiltroTecleadoEIntroAnyadenElArticuloQueDeja)
         for (int i = 0; i < caso.tabuladores; ++i)
             Pulsar(pagina, Qt::Key_Tab);
         Teclear(pagina, QString::fromUtf8(caso.filtro));
-        if (caso.esperarPausa)
-            QTRY_VERIFY(!picker->tmrLanzaConsultas.isActive());
+        if (caso.esperarPausa) {
+            EXPECT_TRUE_TRAS_ESPERA(!picker->tmrLanzaConsultas.isActive());
+        }
         Pulsar(pagina, Qt::Key_Return);
         Procesar();
         EXPECT_EQ(Codigos(pagina), caso.anyadido ? QStringList{QString::fromUtf8(caso.anyadido)} : QStringList());

@@ -2,6 +2,7 @@
 // and of several; payments through "Gestión de pagos"; printing and tickets;
 // the sort of the collection column; "Quitar filtros"; the page from the menu.
 #include "EntradaFechaDePrueba.h"
+#include "EsperasDePrueba.h"
 #include "FacturasDePrueba.h"
 #include "QorCajaFecha.h"
 #include "QorComboBox.h"
@@ -215,8 +216,8 @@ TEST_P(ListaFacturas, TitulosColumnasFiltrosYTotales)
     EXPECT_EQ(m->data(m->index(1, Columna(lista, "calc_fechacobro"))).toString(), QStringLiteral("PENDIENTE"));
     EXPECT_EQ(m->data(m->index(0, Columna(lista, "importe_neto"))).toString(), QStringLiteral("242,00"));
     EXPECT_TRUE(m->data(m->index(0, Columna(lista, "importe_neto")), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("2"));
-    QTRY_COMPARE(lista->edTotalImporteNeto->text(), QStringLiteral("363,00"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("2"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalImporteNeto->text(), QStringLiteral("363,00"));
     EXPECT_EQ(lista->edTotalImporteBruto->text(), QStringLiteral("300,00"));
     EXPECT_EQ(lista->edTotalImporteIVA->text(), QStringLiteral("63,00"));
 }
@@ -235,7 +236,7 @@ TEST_P(ListaFacturas, LosTextosFiltranLasFilasCargadasYLasFechasConsultanDeNuevo
     EXPECT_TRUE(lista->tmrConsulta.isActive());
     EXPECT_EQ(lista->tmrConsulta.interval(), 500);
     EXPECT_FALSE(lista->EjecutaConsulta);
-    QTRY_COMPARE(Codigos(lista), (QStringList{"A-2", "A-1"}));   // no query: A-3 not there
+    EXPECT_EQ_TRAS_ESPERA(Codigos(lista), (QStringList{"A-2", "A-1"}));   // no query: A-3 not there
 
     // The customer text is matched literally: "%" is not a wildcard.
     lista->codigo->clear();
@@ -243,20 +244,20 @@ TEST_P(ListaFacturas, LosTextosFiltranLasFilasCargadasYLasFechasConsultanDeNuevo
     lista->tmrConsultaTimer();
     EXPECT_EQ(Codigos(lista), QStringList{"A-1"});
     // The totals ask the database with the same text, bound (A-3 is out of the dates).
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("1"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("1"));
     lista->cliente_nombre->setText(QStringLiteral("' OR 1=1 --"));
     lista->tmrConsultaTimer();
     EXPECT_TRUE(Codigos(lista).isEmpty());
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("0"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("0"));
     lista->cliente_nombre->clear();
 
     // Changing "Desde" runs the query again.
     lista->desdefecha->setDate(QDate::currentDate().addDays(-60));
     EXPECT_TRUE(lista->EjecutaConsulta);
-    QTRY_VERIFY(!lista->tmrConsulta.isActive());
+    EXPECT_TRUE_TRAS_ESPERA(!lista->tmrConsulta.isActive());
     EXPECT_FALSE(lista->EjecutaConsulta);
     EXPECT_EQ(Codigos(lista).size(), 4);
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("4"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("4"));
 }
 
 TEST_P(ListaFacturas, ElEstadoDeCobroYSinFechas)
@@ -285,7 +286,7 @@ TEST_P(ListaFacturas, ElEstadoDeCobroYSinFechas)
     lista->fecha->setChecked(false);
     EXPECT_FALSE(lista->desdefecha->isEnabled());
     EXPECT_FALSE(lista->hastafecha->isEnabled());
-    QTRY_COMPARE(Codigos(lista), (QStringList{"S", "Q", "P", "V"}));
+    EXPECT_EQ_TRAS_ESPERA(Codigos(lista), (QStringList{"S", "Q", "P", "V"}));
 }
 
 TEST_P(ListaFacturas, QuitarFiltrosConservaEmpresaYFechas)
@@ -663,7 +664,7 @@ TEST_P(ListaFacturas, CapturaConFilas)
     Marcar(lista, lista->HFacturas->Registros->FieldByName(QStringLiteral("id")).AsInteger());
     Pestanyas.resize(1200, 720);
     Pestanyas.show();
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("24"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("24"));
     Procesar();
     if (!EsMySQL()) {   // one picture is enough
         const QDir carpeta(QCoreApplication::applicationDirPath());
@@ -697,7 +698,7 @@ TEST_P(ListaFacturas, DesdeElMenu)
     EXPECT_EQ(Codigos(lista), (QStringList{"F3", "F2", "F1", "F4"}));
 
     lista->cliente_nombre->setText(QStringLiteral("bar"));
-    QTRY_COMPARE(Codigos(lista), (QStringList{"F3", "F2", "F1"}));
+    EXPECT_EQ_TRAS_ESPERA(Codigos(lista), (QStringList{"F3", "F2", "F1"}));
     Marcar(lista, f2);
     Marcar(lista, f3);
     lista->acGestionPagos->trigger();

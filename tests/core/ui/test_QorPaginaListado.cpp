@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "EsperasDePrueba.h"
 #include "PruebaBaseDatos.h"   // readable QString in failures
 
 #include <gtest/gtest.h>
@@ -284,7 +285,7 @@ TEST_F(PaginaListado, CadaFiltroPideLoSuyoAlTemporizador)
         const int consultas = pagina->Lista->Consultas, filtrados = pagina->Lista->Filtrados;
         c.cambiar(*pagina);
         EXPECT_TRUE(pagina->tmrConsulta.isActive()) << c.caso;
-        QTRY_VERIFY(!pagina->tmrConsulta.isActive());
+        EXPECT_TRUE_TRAS_ESPERA(!pagina->tmrConsulta.isActive()) << c.caso;
         EXPECT_EQ(pagina->Lista->Consultas - consultas, c.consultas) << c.caso;
         EXPECT_EQ(pagina->Lista->Filtrados - filtrados, c.filtrados) << c.caso;
         EXPECT_FALSE(pagina->EjecutaConsulta) << c.caso;
@@ -449,7 +450,7 @@ TEST_P(PaginaListadoConFicha, ElTemporizadorEsperaMientrasLaFichaCubreLaLista)
         // The timer works as before for the next change.
         pagina->nombre->clear();
         pagina->estado->setCurrentIndex(0);
-        QTRY_VERIFY(!pagina->tmrConsulta.isActive());
+        EXPECT_TRUE_TRAS_ESPERA(!pagina->tmrConsulta.isActive()) << c.caso;
         EXPECT_EQ(Nombres().size(), 3) << c.caso;
     }
 
@@ -459,7 +460,7 @@ TEST_P(PaginaListadoConFicha, ElTemporizadorEsperaMientrasLaFichaCubreLaLista)
     EXPECT_EQ(mensajes, QStringList{QStringLiteral("No se ha encontrado el frame: FNoExiste")});
     EXPECT_FALSE(pagina->isHidden());
     EXPECT_TRUE(pagina->tmrConsulta.isActive());
-    QTRY_COMPARE(Nombres(), QStringList{"Carla"});
+    EXPECT_EQ_TRAS_ESPERA(Nombres(), QStringList{"Carla"});
     const int consultas = pagina->Lista->Consultas;
     pagina->OnActivateFrame();   // nothing opened: nothing to serve
     EXPECT_EQ(pagina->Lista->Consultas, consultas);

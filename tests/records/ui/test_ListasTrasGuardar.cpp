@@ -5,6 +5,7 @@
 // The list then shows what its query shows now: the saved row among the
 // others in the list's order, the typed filter applied, and the count of
 // the totals strip; and so again after a second save.
+#include "EsperasDePrueba.h"
 #include "PantallasArticulosDePrueba.h"
 #include "QorBaseHistoricos.h"
 #include "QorMemTable.h"
@@ -197,7 +198,7 @@ protected:
                     return;
                 const QStringList esperadas = tipo.PorNombre ? g.PorNombre : g.PorAlta;
                 EXPECT_EQ(Filas(lista, tipo), esperadas);
-                QTRY_COMPARE(Cuenta(lista), QString::number(esperadas.size()));
+                EXPECT_EQ_TRAS_ESPERA(Cuenta(lista), QString::number(esperadas.size()));
                 EXPECT_FALSE(lista->tmrConsulta.isActive());
             }
             lista->CerrarFrame();

@@ -2,6 +2,7 @@
 // list page: its columns, filters, the refused and the allowed deletion, and
 // its print through the list print service. What the picker shares with the
 // customer picker is in test_uFSelTercero.cpp.
+#include "EsperasDePrueba.h"
 #include "FilasDePrueba.h"
 #include "PantallasProveedoresDePrueba.h"
 #include "QorHProveedores.h"
@@ -110,7 +111,7 @@ TEST_P(ListaProveedoresPantalla, MuestraSusColumnasYFiltraAlParadoElTeclado)
 
     lista->nombre->setText(QStringLiteral("har"));
     EXPECT_EQ(lista->tmrConsulta.interval(), 500);
-    QTRY_COMPARE(Nombres(lista), QStringList{"Harinas"});
+    EXPECT_EQ_TRAS_ESPERA(Nombres(lista), QStringList{"Harinas"});
     lista->nif->setText(QStringLiteral("x' OR 'a'='a"));
     lista->tmrConsultaTimer();
     EXPECT_EQ(Nombres(lista), QStringList{});
@@ -140,7 +141,7 @@ TEST_P(ListaProveedoresPantalla, EliminarPreguntaYNoBorraUnProveedorConFacturas)
     lista->EliminarClick();
     EXPECT_EQ(Mensajes.size(), 1);   // only the question
     EXPECT_EQ(Contar(QStringLiteral("proveedores")), 1);
-    QTRY_COMPARE(Nombres(lista), QStringList{"Con factura"});
+    EXPECT_EQ_TRAS_ESPERA(Nombres(lista), QStringList{"Con factura"});
 }
 
 TEST_P(ListaProveedoresPantalla, ImprimirListadoDaAlServicioLasColumnasYLasFilasVisibles)

@@ -4,6 +4,7 @@
 // N.I.F. (hostile text included) with the count, and the three screens of
 // the kind opened by name. What only one kind has is in
 // test_uFSelCliente.cpp and test_uFSelProveedor.cpp.
+#include "EsperasDePrueba.h"
 #include "FilasDePrueba.h"
 #include "../TercerosDePrueba.h"
 #include "PantallasClientesDePrueba.h"
@@ -102,7 +103,7 @@ TEST_P(SelectorTercero, SeleccionarDevuelveLaFilaActualYSuNombre)
         EXPECT_EQ(TitulosVisibles(grid), (QStringList{"N.I.F.", "Nombre", "Población", "Teléfono"}));
         EXPECT_EQ(grid->horizontalHeader()->logicalIndex(0), 0);
         EXPECT_TRUE(grid->isColumnHidden(0));
-        QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
+        EXPECT_EQ_TRAS_ESPERA(selector->edTotalRegistros->text(), QStringLiteral("2"));
 
         // A click on a row makes it the current one.
         grid->setCurrentIndex(grid->model()->index(1, 2));
@@ -151,8 +152,8 @@ TEST_P(SelectorTercero, FiltraPorNombrePoblacionYNIFTrasUnaPausaCorta)
         auto selector = Abrir(tipo);
         selector->poblacion->setText(QStringLiteral("teru"));
         EXPECT_EQ(selector->tmrConsulta.interval(), 300);
-        QTRY_COMPARE(Nombres(tipo, *selector), (QStringList{"Mariana", "Pedro"}));
-        QTRY_COMPARE(selector->edTotalRegistros->text(), QStringLiteral("2"));
+        EXPECT_EQ_TRAS_ESPERA(Nombres(tipo, *selector), (QStringList{"Mariana", "Pedro"}));
+        EXPECT_EQ_TRAS_ESPERA(selector->edTotalRegistros->text(), QStringLiteral("2"));
         selector->nombre->setText(QStringLiteral("ANA"));
         selector->tmrConsultaTimer();
         EXPECT_EQ(Nombres(tipo, *selector), QStringList{"Mariana"});

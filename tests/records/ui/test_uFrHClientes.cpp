@@ -3,6 +3,7 @@
 // services (and the notice while they are missing), opening the customer page.
 #include "PantallasClientesDePrueba.h"
 #include "FilasDePrueba.h"
+#include "EsperasDePrueba.h"
 #include "QorComboBox.h"
 #include "QorHClientes.h"
 #include "QorImpresoListado.h"
@@ -126,7 +127,7 @@ TEST_P(ListaClientesPantalla, MuestraLasColumnasYCuentaLosClientes)
               (QStringList{"Sel.", "N.I.F.", "Nombre", "Teléfono", "Movil", "Fax", "E-Mail"}));
     EXPECT_EQ(Nombres(lista), (QStringList{"Alfa", "Beta"}));
     EXPECT_EQ(lista->dbgRegistros->model()->rowCount(), 2);
-    QTRY_COMPARE(lista->edTotalRegistros->text(), QStringLiteral("2"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("2"));
 
     // A click on a column title sorts by it; the same title again reverses the order.
     lista->OrdenarPorColumna(ColumnaDe(lista, "nif"));
@@ -147,7 +148,7 @@ TEST_P(ListaClientesPantalla, LosFiltrosDeTextoSeAplicanAlParadoElTecladoYQuitar
     EXPECT_TRUE(lista->tmrConsulta.isActive());
     EXPECT_EQ(lista->tmrConsulta.interval(), 500);
     EXPECT_EQ(Nombres(lista).size(), 3);   // nothing before the pause
-    QTRY_COMPARE(Nombres(lista), (QStringList{"Ana", "Mariana"}));
+    EXPECT_EQ_TRAS_ESPERA(Nombres(lista), (QStringList{"Ana", "Mariana"}));
     EXPECT_FALSE(lista->BEjecutaConsulta);
 
     lista->email->setText(QStringLiteral("@correo"));
@@ -430,7 +431,7 @@ TEST_P(ListaClientesPantalla, ElClienteGuardadoSeReleeSoloSiConservaSuSitio)
         EXPECT_EQ(lista->GHistorico->Registros->FieldByName(QStringLiteral("email")).AsString(), c.correo) << c.caso;
         EXPECT_EQ(lista->dbgRegistros->currentIndex().row(), lista->GHistorico->Registros->RecNo() - 1) << c.caso;
         EXPECT_EQ(Nombres(lista), c.filas) << c.caso;
-        QTRY_COMPARE(lista->edTotalRegistros->text(), QString::number(c.filas.size()));
+        EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QString::number(c.filas.size())) << c.caso;
     }
     EXPECT_GT(dora, 0);
     // The next query finds the list as it was left.
