@@ -502,7 +502,9 @@ QString TQorBackUps::EscribirPendientes(bool esperar)
     // one-writer database, it is the program's own write that is held).
     if (!conexion || !conexion->Connected() || conexion->InTransaction()) {
         reintentoHistorico_->start();
-        return QStringLiteral("no hay conexión con la base de datos");
+        return conexion && conexion->Connected()
+                   ? QStringLiteral("se anotará en cuanto termine la operación en curso")
+                   : QStringLiteral("no hay conexión con la base de datos");
     }
     const int espera = conexion->EsperaEscritor();
     if (!esperar)
