@@ -201,13 +201,6 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
     return resultado;
 }
 
-QStringList TablasDeInicioQueFaltan(TQorConnection *conexion)
-{
-    if (!conexion || !conexion->Connected())
-        return {};
-    return QueFaltan(kTablasDeInicio, conexion->BaseDatos().tables(QSql::Tables));
-}
-
 TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion)
 {
     TQorFaltasBaseDatos faltan;

@@ -56,10 +56,6 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
                                                   const QStringList &ids,
                                                   const std::function<QString()> &passwordAdmin);
 
-// The tables the program's start and login read that the open database lacks
-// (empty: the database is prepared).
-QStringList TablasDeInicioQueFaltan(TQorConnection *conexion);
-
 // What the open database lacks of what the program needs. On a server, every
 // table of the program's schema and the stored function comofloat():
 // corvena-preparar-servidor adds them. An embedded database is checked for

@@ -122,8 +122,10 @@ void TQorConnection::Open()
         qCWarning(lcBaseDatos).noquote() << sencillo << "|" << mensaje;
         throw EQorErrorBaseDatos(sencillo);
     }
-    dialecto.AlAbrir(db);
+    // The wait for another writer in short steps instead of SQLite's growing
+    // sleeps, before AlAbrir's first write (the change to the write-ahead log).
     dialecto.AsignarEsperaEscritor(db, esperaEscritorMs_);
+    dialecto.AlAbrir(db);
     hilo_ = QThread::currentThread();
     nivelTransaccion_ = 0;
     if (AfterConnect)

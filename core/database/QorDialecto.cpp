@@ -269,9 +269,6 @@ public:
     void AlAbrir(QSqlDatabase &db) const override
     {
         RegistrarFuncionesSQLite(db);
-        // The wait for another writer (the timeout set before the open) in
-        // short steps instead of SQLite's growing sleeps.
-        AsignarEsperaEscritorSQLite(db, kEsperaEscritorMs);
         // Write-ahead log: a commit is one sync of the log instead of the
         // rollback journal's several, and readers never wait for the writer.
         // synchronous=FULL syncs the log at every commit, so a committed

@@ -81,7 +81,7 @@ TEST_P(PreparacionServidor, BaseConDatosLosConservaYSoloGanaLaTablaQueFalta)
     q.Campos.AddString(QStringLiteral("password"), QStringLiteral("cifrada"));
     const int usuario = q.EjecutaInsert(QStringLiteral("usuarios"));
     q.EjecutarConsulta(QStringLiteral("DROP TABLE logs"));
-    ASSERT_EQ(TablasDeInicioQueFaltan(Conexion()), QStringList{QStringLiteral("logs")});
+    ASSERT_EQ(LoQueFaltaEnBaseDatos(Conexion()).Tablas, QStringList{QStringLiteral("logs")});
 
     bool pedida = true;
     const TQorPreparacionServidor r = Preparar(&pedida);
@@ -89,7 +89,7 @@ TEST_P(PreparacionServidor, BaseConDatosLosConservaYSoloGanaLaTablaQueFalta)
     EXPECT_FALSE(pedida);
     EXPECT_FALSE(r.RegistrosIniciales);
     EXPECT_GT(r.SentenciasEsquema, 0);
-    EXPECT_TRUE(TablasDeInicioQueFaltan(Conexion()).isEmpty());
+    EXPECT_TRUE(LoQueFaltaEnBaseDatos(Conexion()).Tablas.isEmpty());
 
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id, nombre FROM empresas")));
     EXPECT_EQ(q.RecordCount(), 1);
@@ -122,7 +122,7 @@ TEST_P(PreparacionServidor, NumerosRepetidosDeUnaBaseAnteriorSeNombranAlPreparar
     EXPECT_TRUE(r.Error.contains(QStringLiteral("La tabla albaranes tiene registros repetidos"))) << r.Error.toStdString();
     EXPECT_TRUE(r.Error.contains(QStringLiteral("ref_empresa 1, ref_serie 2, anyo 2025, numero 4 (2 veces)"))) << r.Error.toStdString();
     EXPECT_FALSE(r.Error.contains(QStringLiteral("numero 5"))) << r.Error.toStdString();
-    EXPECT_TRUE(TablasDeInicioQueFaltan(Conexion()).isEmpty());
+    EXPECT_TRUE(LoQueFaltaEnBaseDatos(Conexion()).Tablas.isEmpty());
 
     q.EjecutarConsulta(QStringLiteral("UPDATE albaranes SET numero = 6 WHERE numero = 4 AND id = (SELECT m FROM "
                                       "(SELECT MAX(id) AS m FROM albaranes WHERE numero = 4) AS t)"));
