@@ -185,8 +185,13 @@ void TFGExportaciones::tbExportarClick()
 {
     if (!DatosRegistrosAExportar || !GestorExportaciones)
         return;
-    if (!fecha_registro_destino->LeerAlGuardar())
+    // The box is read only when its date is used ("Otra fecha"); hidden, it
+    // is put back quietly, as the switched-off dates of the other screens.
+    const bool otraFecha = tipo_fecha->GetId() == 1;
+    if (otraFecha && !fecha_registro_destino->LeerAlGuardar())
         return;
+    if (!otraFecha)
+        fecha_registro_destino->setDate(fecha_registro_destino->date());
     const int codigo = cbDestinoExportacion->currentIndex() >= 0 ? cbDestinoExportacion->GetId() : -1;
     const TQorTipoMaestroDetalle destino = TipoMaestroDetalleDeCodigoGuardado(codigo);
     if (codigo <= 0 || destino == TQorTipoMaestroDetalle::wvMDUnkn) {
@@ -197,7 +202,7 @@ void TFGExportaciones::tbExportarClick()
     pnlDatosExportacion->setEnabled(false);
     tbSalir->setEnabled(false);
     DatosRegistrosAExportar->Destino = destino;
-    GestorExportaciones->Tipo_Fecha = tipo_fecha->GetId();
+    GestorExportaciones->Tipo_Fecha = otraFecha ? 1 : 0;
     GestorExportaciones->FechaRegistroDestino = fecha_registro_destino->date();
     GestorExportaciones->AgruparPorCliente = cbAgruparPorCliente->isChecked();
     GestorExportaciones->UnaLineaPorRegistroDeOrigen = cbUnaLineaPorRegistroDeOrigen->isChecked();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
@@ -58,6 +59,39 @@ bool EsTeclaDeEdicion(int tecla)
 bool SoloUnMomento(Qt::FocusReason razon)
 {
     return razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason;
+}
+
+// The characters that part a date in its grammar (TextoAFecha).
+bool EsSeparadorDeFecha(QChar caracter)
+{
+    return caracter == u'/' || caracter == u'-' || caracter == u'.';
+}
+
+// The character under a point of the text, -1 left or right of the text.
+// QLineEdit tells only the cursor position nearest a point: the character
+// is the one before it when the point is in that character's right half,
+// the one after it when the point is in its left half.
+int CaracterEn(QLineEdit &edicion, const QPoint &punto)
+{
+    const QString texto = edicion.text();
+    const int posicion = edicion.cursorPositionAt(punto);
+    const QFontMetrics medidas = edicion.fontMetrics();
+    if (posicion > 0) {
+        const int mitad = medidas.horizontalAdvance(texto.at(posicion - 1)) / 2;
+        if (edicion.cursorPositionAt(punto - QPoint(mitad, 0)) < posicion)
+            return posicion - 1;
+    }
+    if (posicion < texto.size()) {
+        const int mitad = medidas.horizontalAdvance(texto.at(posicion)) / 2;
+        if (edicion.cursorPositionAt(punto + QPoint(mitad, 0)) > posicion)
+            return posicion;
+    }
+    return -1;
+}
+
+bool EsCifraEn(const QString &texto, int posicion)
+{
+    return posicion >= 0 && posicion < texto.size() && texto.at(posicion).isDigit();
 }
 
 enum class Parte { Dia, Mes, Anyo };
@@ -313,12 +347,17 @@ bool TQorCajaFecha::eventFilter(QObject *objeto, QEvent *evento)
             edicion_->selectAll();
         break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // A click into the box as coming in, the part clicked picked.
+    case QEvent::MouseButtonDblClick: {
+        // A click into the box as coming in. It picks the part whose digits
+        // it is on; one in the empty room right of the text, left of it or
+        // on a separator picks none: the cursor it leaves at the end of the
+        // year is no choice of the year.
+        const auto *clic = static_cast<QMouseEvent *>(evento);
         reemplazar_ = MuestraSuFecha();
-        parteElegida_ = true;
+        parteElegida_ = EsCifraEn(edicion_->text(), CaracterEn(*edicion_, clic->position().toPoint()));
         inicioTecleo_ = -1;
         break;
+    }
     default: break;
     }
     return false;
@@ -366,8 +405,10 @@ bool TQorCajaFecha::Tecla(QKeyEvent *tecla)
     const bool cifra = caracter.isDigit() && caracter.unicode() < 128;
     if (reemplazar_ && cifra) {
         EmpezarTecleo();
-    } else if (inicioTecleo_ >= 0 && !cifra && caracter.isPrint()) {
-        // A separator after the digits typed over a part: they begin a whole date.
+    } else if (inicioTecleo_ >= 0 && EsSeparadorDeFecha(caracter)) {
+        // A separator after the digits typed over a part: they begin a whole
+        // date. Any other character (a space, a letter) is typed where the
+        // cursor is, as in any text: "24 " over the year is still the year.
         const QString tecleado = edicion_->text().mid(inicioTecleo_, edicion_->cursorPosition() - inicioTecleo_);
         inicioTecleo_ = -1;
         edicion_->setText(tecleado);
@@ -381,8 +422,9 @@ void TQorCajaFecha::EmpezarTecleo()
 {
     reemplazar_ = false;
     const QString texto = edicion_->text();
-    // The parts the selection touches (all of them when it is the whole
-    // text), else the part the user put the cursor in, else the whole text.
+    // The parts whose digits the selection holds (all of them when it is the
+    // whole text), else the part the user clicked, else the whole text: a
+    // selection of separators alone picks no part, as a click on one.
     Parte primera = Parte::Dia;
     Parte ultima = Parte::Anyo;
     if (edicion_->hasSelectedText()) {
@@ -392,8 +434,10 @@ void TQorCajaFecha::EmpezarTecleo()
             ++desde;
         while (hasta > desde && !texto.at(hasta).isDigit())
             --hasta;
-        primera = ParteEn(texto, desde);
-        ultima = ParteEn(texto, hasta);
+        if (texto.at(desde).isDigit()) {
+            primera = ParteEn(texto, desde);
+            ultima = ParteEn(texto, hasta);
+        }
     } else if (parteElegida_) {
         primera = ultima = ParteEn(texto, edicion_->cursorPosition());
     }

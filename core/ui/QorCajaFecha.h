@@ -9,16 +9,22 @@
 // LeerAlGuardar); until then the box's date is the one it had.
 // - While the box shows its own date, digits typed replace the part of the
 //   date the user picked, in place, as a date picker does: the part (or
-//   parts) selected by a double click or a drag, or the part a single click
-//   left the cursor in; the whole text when all of it is selected (Tab,
-//   Shift+Tab, Ctrl+A, a triple click) or when the user picked nothing (the
-//   focus given by the program, after Enter). Double click on "2026" of
-//   14/12/2026 and "24" shows 14/12/24, read as 14/12/2024; a click in the
-//   month and "1" shows 14/1/2026 until it is read. Digits over the whole
-//   text are a day of the box's month.
-// - A character other than a digit typed after those digits (a separator)
-//   makes what was typed the start of a whole date over the whole text: a
-//   click in the year and "1/3/26" is the 1st of March 2026.
+//   parts) whose digits a double click or a drag selected, or the part whose
+//   digits a single click landed on; the whole text when all of it is
+//   selected (Tab, Shift+Tab, Ctrl+A, a triple click) or when the user picked
+//   no part: the focus given by the program, after Enter, a click that is on
+//   no part's digits (in the empty room right of the text, left of it, on a
+//   separator) and a selection holding separators alone. Double click on
+//   "2026" of 14/12/2026 and "24" shows 14/12/24, read as 14/12/2024; a
+//   click in the month and "1" shows 14/1/2026 until it is read. Digits over
+//   the whole text are a day of the box's month: a click right of the text
+//   and "15" is the 15th, never the year 2015.
+// - A separator of a date ("/", "-", ".") typed after those digits makes
+//   what was typed the start of a whole date over the whole text: a click in
+//   the year and "1/3/26" is the 1st of March 2026. Any other character (a
+//   space, a letter) is typed where the cursor is, as in any text: "24 "
+//   over the year is 14/12/24 and a space, read as the year 2024; over the
+//   day it is "24 /12/2026", no date.
 // - A paste while the box shows its own date (Ctrl+V, Shift+Insert, the
 //   menu's "Paste") replaces the whole text. After Backspace, Delete, Home,
 //   End or the side arrows the text is edited as plain text, and a paste

@@ -25,6 +25,10 @@ enum class TEntradaFecha {
     CtrlA,       // a click in the year, then Ctrl+A
     Tab,         // from the control before
     ShiftTab,    // from the control after
+    // Clicks and a drag on no part's digits: they pick no part.
+    ClicTrasElTexto,    // in the middle of the empty room right of the text
+    ClicEnSeparador,    // on the first "/"
+    ArrastreSeparador,  // the mouse dragged over the first "/" alone
 };
 
 inline const char *NombreEntrada(TEntradaFecha entrada)
@@ -41,14 +45,19 @@ inline const char *NombreEntrada(TEntradaFecha entrada)
     case TEntradaFecha::CtrlA: return "CtrlA";
     case TEntradaFecha::Tab: return "Tab";
     case TEntradaFecha::ShiftTab: return "ShiftTab";
+    case TEntradaFecha::ClicTrasElTexto: return "ClicTrasElTexto";
+    case TEntradaFecha::ClicEnSeparador: return "ClicEnSeparador";
+    case TEntradaFecha::ArrastreSeparador: return "ArrastreSeparador";
     }
     return "?";
 }
 
 inline const TEntradaFecha kTodasLasEntradas[] = {
-    TEntradaFecha::ClicDia,      TEntradaFecha::ClicMes,       TEntradaFecha::ClicAnyo,    TEntradaFecha::DobleClicDia,
-    TEntradaFecha::DobleClicMes, TEntradaFecha::DobleClicAnyo, TEntradaFecha::ArrastreMes, TEntradaFecha::TripleClic,
-    TEntradaFecha::CtrlA,        TEntradaFecha::Tab,           TEntradaFecha::ShiftTab,
+    TEntradaFecha::ClicDia,         TEntradaFecha::ClicMes,         TEntradaFecha::ClicAnyo,
+    TEntradaFecha::DobleClicDia,    TEntradaFecha::DobleClicMes,    TEntradaFecha::DobleClicAnyo,
+    TEntradaFecha::ArrastreMes,     TEntradaFecha::TripleClic,      TEntradaFecha::CtrlA,
+    TEntradaFecha::Tab,             TEntradaFecha::ShiftTab,        TEntradaFecha::ClicTrasElTexto,
+    TEntradaFecha::ClicEnSeparador, TEntradaFecha::ArrastreSeparador,
 };
 
 // The part of the date an entry picks, which digits typed next replace.
@@ -89,12 +98,14 @@ struct TTextoFecha {
         }
         return enTodo;
     }
-    // What the box shows before it is read: digits alone in place of the
-    // part picked; anything else (a separator, a paste) as the whole text.
+    // What the box shows before it is read: digits (and spaces after them)
+    // in place of the part picked; anything else (a separator, a paste) as
+    // the whole text.
     QString Mostrado(TParteFecha parte) const
     {
         const QString t = QString::fromLatin1(texto);
-        const bool soloCifras = !pegado && !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+        const bool soloCifras = !pegado && !t.isEmpty() && t.at(0).isDigit() &&
+                                std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() || c == u' '; });
         if (!soloCifras)
             return t;
         switch (parte) {
@@ -112,6 +123,9 @@ struct TTextoFecha {
 inline const TTextoFecha kTextosFecha[] = {
     {"Once", "11", false, {2026, 12, 11}, {2026, 11, 14}, {2011, 12, 14}, {2026, 12, 11}},
     {"Veinticuatro", "24", false, {2026, 12, 24}, {}, {2024, 12, 14}, {2026, 12, 24}},
+    // A space is no separator: typed where the cursor is, it never makes a
+    // day of a year's digits.
+    {"VeinticuatroYEspacio", "24 ", false, {}, {}, {2024, 12, 14}, {2026, 12, 24}},
     {"AnyoEntero", "2025", false, {}, {}, {2025, 12, 14}, {}},
     {"FechaEntera", "13/11/2025", false, {2025, 11, 13}, {2025, 11, 13}, {2025, 11, 13}, {2025, 11, 13}},
     {"AnyoDeDosCifras", "1/3/26", false, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}, {2026, 3, 1}},
@@ -135,6 +149,12 @@ inline QPoint PuntoEnPosicion(QLineEdit *edicion, int posicion)
 inline void EntrarEnLaFecha(TQorCajaFecha *caja, TEntradaFecha entrada)
 {
     QLineEdit *edicion = caja->lineEdit();
+    // The empty room right of the text: from past its last character to the box's edge.
+    const auto trasElTexto = [&] {
+        const QPoint ultimo = PuntoEnPosicion(edicion, edicion->text().size());
+        const int finTexto = ultimo.x() + edicion->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        return QPoint((finTexto + edicion->width()) / 2, ultimo.y());
+    };
     const auto parte = [&](TEntradaFecha e) {
         if (e == TEntradaFecha::ClicDia || e == TEntradaFecha::DobleClicDia)
             return PuntoEnPosicion(edicion, 1);
@@ -159,6 +179,16 @@ inline void EntrarEnLaFecha(TQorCajaFecha *caja, TEntradaFecha entrada)
     case TEntradaFecha::TripleClic:
         QTest::mouseDClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));
         QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicMes));
+        break;
+    case TEntradaFecha::ClicTrasElTexto: QTest::mouseClick(edicion, Qt::LeftButton, {}, trasElTexto()); break;
+    case TEntradaFecha::ClicEnSeparador:
+        // Just past the middle of the "/": where a click puts the cursor after it.
+        QTest::mouseClick(edicion, Qt::LeftButton, {}, PuntoEnPosicion(edicion, 3));
+        break;
+    case TEntradaFecha::ArrastreSeparador:
+        QTest::mousePress(edicion, Qt::LeftButton, {}, PuntoEnPosicion(edicion, 2));
+        QTest::mouseMove(edicion, PuntoEnPosicion(edicion, 3));
+        QTest::mouseRelease(edicion, Qt::LeftButton, {}, PuntoEnPosicion(edicion, 3));
         break;
     case TEntradaFecha::CtrlA:
         QTest::mouseClick(edicion, Qt::LeftButton, {}, parte(TEntradaFecha::ClicAnyo));

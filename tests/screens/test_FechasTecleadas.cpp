@@ -1,9 +1,10 @@
 // A date typed or pasted into a date box, however the user got into it (a
 // click in the day, the month or the year, a double click on one of them, a
-// drag over the month, a triple click, Ctrl+A, Tab, Shift+Tab): on a sales
+// drag over the month, a triple click, Ctrl+A, Tab, Shift+Tab, a click right
+// of the text or on a separator, a drag over a separator): on a sales
 // invoice's "Fecha", digits alone replace the part picked (the whole date when
-// all of it was selected), a date with separators or a paste is the whole
-// date; "Aceptar" stores it as read and it is shown so when the invoice is
+// all of it was selected or no part was picked: a day), a date with
+// separators or a paste is the whole date; "Aceptar" stores it as read and it is shown so when the invoice is
 // opened again. A text that is no date stays shown as typed and every save
 // refuses it, naming the box, never storing another date. On the invoice
 // list's "Desde" the date read is the one the list asks for.
@@ -138,6 +139,10 @@ TEST_P(FechaTecleadaFactura, TripleClic) { ProbarEntrada(TEntradaFecha::TripleCl
 TEST_P(FechaTecleadaFactura, CtrlA) { ProbarEntrada(TEntradaFecha::CtrlA); }
 TEST_P(FechaTecleadaFactura, Tab) { ProbarEntrada(TEntradaFecha::Tab); }
 TEST_P(FechaTecleadaFactura, ShiftTab) { ProbarEntrada(TEntradaFecha::ShiftTab); }
+// On no part's digits: no part picked, digits alone are a day, as after Tab.
+TEST_P(FechaTecleadaFactura, ClicTrasElTexto) { ProbarEntrada(TEntradaFecha::ClicTrasElTexto); }
+TEST_P(FechaTecleadaFactura, ClicEnSeparador) { ProbarEntrada(TEntradaFecha::ClicEnSeparador); }
+TEST_P(FechaTecleadaFactura, ArrastreSobreSeparador) { ProbarEntrada(TEntradaFecha::ArrastreSeparador); }
 
 // Saved from the keyboard, the focus still in the box: the save reads what
 // is typed (the date, or the refusal), as leaving the box would.

@@ -1,6 +1,7 @@
 // The conversion dialog and the automatic-invoicing page: their controls,
 // defaults and messages, and a conversion run from each.
 
+#include "EntradaFechaDePrueba.h"
 #include "PantallasConversionDePrueba.h"
 #include "QorCajaFecha.h"
 #include "QorComboBox.h"
@@ -173,6 +174,39 @@ TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
     ASSERT_FALSE(Mensajes.isEmpty());
     EXPECT_EQ(Mensajes.last(),
               QStringLiteral("Documentos generados: %1 (%2).").arg(codigos.size()).arg(codigos.join(QStringLiteral(", "))));
+}
+
+// "Otra fecha" left with a text that is no date: while the box is shown,
+// "Iniciar proceso" refuses it naming it; once "Igual al registro de origen"
+// hides it, it is not read, and the documents take their origin's date.
+TEST_P(PantallasExportacion, LaFechaOcultaNoSeLee)
+{
+    TQorDatosRegistrosAExportar sel;
+    sel.Anyadir(Registro(Albaran(QStringLiteral("A1"), QDate(2024, 6, 1)), QStringLiteral("A1"), QDate(2024, 6, 1)));
+    sel.DestinosPermitidos.FacturaVenta = true;
+    sel.Destino = TMD::wvMDFacturaVenta;
+    sel.NumeroRegistros = 1;
+    auto d = Dialogo(&sel);
+    ASSERT_TRUE(MostrarActiva(d.get()));
+    EntrarEnLaFecha(d->fecha_registro_destino, TEntradaFecha::TripleClic);
+    TeclearEnElFoco(QStringLiteral("31/02/2026"));
+    QTest::mouseClick(d->tbExportar, Qt::LeftButton);
+    Procesar();
+    EXPECT_EQ(Notificacion(d.get()), QStringLiteral("La fecha introducida no es válida (Fecha)"));
+    ASSERT_EQ(QApplication::focusWidget(), d->fecha_registro_destino->lineEdit());
+
+    // Back to the option, and the one that hides the box.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), d->tipo_fecha);
+    QTest::keyClick(d->tipo_fecha, Qt::Key_Up);
+    ASSERT_EQ(d->tipo_fecha->currentText(), QStringLiteral("Igual al registro de origen"));
+    ASSERT_TRUE(d->fecha_registro_destino->isHidden());
+    QTest::mouseClick(d->tbExportar, Qt::LeftButton);
+    Procesar();
+    EXPECT_NE(Notificacion(d.get()), QStringLiteral("La fecha introducida no es válida (Fecha)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d->result() == QDialog::Accepted; }, 20000)) << Notificacion(d.get()).toStdString();
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
+    EXPECT_EQ(Contar(QStringLiteral("facturas WHERE fecha = '2024-06-01'")), 1);
 }
 
 TEST(ResumenConversion, DiceCuantosYCualesSeHicieronYQueNo)

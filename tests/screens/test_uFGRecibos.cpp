@@ -152,8 +152,9 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
 }
 
 // The receipt's date as a user corrects it, every way in (but Tab) and every
-// kind of text: digits alone replace the part picked (the whole date when all of it
-// was selected), a date with separators or a paste is the whole date;
+// kind of text: digits alone replace the part picked (the whole date when all
+// of it was selected, or when a click right of the text or on a separator
+// picked none: a day), a date with separators or a paste is the whole date;
 // "Aceptar" stores the receipt on the date read; a text that is no date is
 // refused by every click, naming "Fecha", and no receipt is made on the date
 // the box had.
@@ -199,6 +200,32 @@ TEST_P(DialogosRecibos, LaFechaTecleadaEsLaDelReciboOSeRehusa)
                 Procesar();
             }
         }
+    }
+}
+
+// The receipt's box is wide, its text in its first few characters: a click
+// in its middle is on no part, and "27" is the 27th of the box's month,
+// never the year 2027.
+TEST_P(DialogosRecibos, UnClicEnMedioDeLaCajaAnchaNoEligeElAnyo)
+{
+    for (const char *texto : {"27", "3/1/27"}) {
+        SCOPED_TRACE(texto);
+        auto doc = Documento(TMD::wvMDFacturaVenta, 2);
+        auto d = Recibos(doc.get());
+        d->fecha->setDate(QDate(2026, 12, 15));
+        ASSERT_TRUE(MostrarActiva(d.get()));
+        QLineEdit *edicion = d->fecha->lineEdit();
+        const QPoint medio(edicion->width() / 2, edicion->height() / 2);
+        ASSERT_EQ(edicion->cursorPositionAt(medio), edicion->text().size()) << "the box is no wider than its text";
+        QTest::mouseClick(edicion, Qt::LeftButton, {}, medio);
+        TeclearEnElFoco(QString::fromLatin1(texto));
+        EXPECT_EQ(d->fecha->text(), QString::fromLatin1(texto));
+        QTest::mouseClick(d->tbAceptar, Qt::LeftButton);
+        Procesar();
+        EXPECT_EQ(d->result(), int(QDialog::Accepted)) << Notificacion(d.get()).toStdString();
+        ASSERT_EQ(doc->Datos().Recibos->RecordCount(), 1);
+        EXPECT_EQ(doc->Datos().Recibos->FieldByName(QStringLiteral("fecha")).AsDate(),
+                  texto == std::string("27") ? QDate(2026, 12, 27) : QDate(2027, 1, 3));
     }
 }
 

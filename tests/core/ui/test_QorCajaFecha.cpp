@@ -256,9 +256,11 @@ TEST(CajaDeFechaFlechas, PasanDesdeLaFechaQueSeLee)
 }
 
 // Digits typed over the part of the box's own date the user picked replace
-// that part only, shown in place until read (Enter, leaving); a separator
-// after them makes what was typed a whole date; a paste is the whole text;
-// the arrows and the wheel step the part picked, also over what is typed.
+// that part only, shown in place until read (Enter, leaving); a click or a
+// selection on no part's digits picks no part (the whole text, as after
+// Tab); a separator after them makes what was typed a whole date, another
+// character is typed in place; a paste is the whole text; the arrows and
+// the wheel step the part picked, also over what is typed.
 TEST(CajaDeFechaPartes, LasCifrasSobreUnaParteSoloCambianEsaParte)
 {
     const QDate finDeMes(2026, 12, 31);
@@ -286,6 +288,23 @@ TEST(CajaDeFechaPartes, LasCifrasSobreUnaParteSoloCambianEsaParte)
         // A separator after the digits: a whole date.
         {TEntradaFecha::ClicAnyo, "1/3/26\n", QDate(2026, 3, 1), "01/03/2026"},
         {TEntradaFecha::DobleClicMes, "10/3\n", QDate(2026, 3, 10), "10/03/2026"},
+        // Any separator of the grammar; a space or a letter is typed in place.
+        {TEntradaFecha::ClicAnyo, "1.3.26\n", QDate(2026, 3, 1), "01/03/2026"},
+        {TEntradaFecha::DobleClicAnyo, "24 ", kFechaDeLaCaja, "14/12/24 "},
+        {TEntradaFecha::DobleClicAnyo, "24 \n", QDate(2024, 12, 14), "14/12/2024"},
+        {TEntradaFecha::DobleClicDia, "24 \n", kFechaDeLaCaja, "24 /12/2026", true},
+        {TEntradaFecha::ClicMes, "1x\n", kFechaDeLaCaja, "14/1x/2026", true},
+        // On no part's digits (right of the text, on a separator, a
+        // selection of a separator alone) no part is picked: a day, a whole
+        // date, as after Tab.
+        {TEntradaFecha::ClicTrasElTexto, "15", kFechaDeLaCaja, "15"},
+        {TEntradaFecha::ClicTrasElTexto, "15\n", QDate(2026, 12, 15), "15/12/2026"},
+        {TEntradaFecha::ClicTrasElTexto, "2015\n", kFechaDeLaCaja, "2015", true},
+        {TEntradaFecha::ClicTrasElTexto, "1/3/26\n", QDate(2026, 3, 1), "01/03/2026"},
+        {TEntradaFecha::ClicEnSeparador, "11", kFechaDeLaCaja, "11"},
+        {TEntradaFecha::ClicEnSeparador, "11\n", QDate(2026, 12, 11), "11/12/2026"},
+        {TEntradaFecha::ArrastreSeparador, "11", kFechaDeLaCaja, "11"},
+        {TEntradaFecha::ArrastreSeparador, "10/3\n", QDate(2026, 3, 10), "10/03/2026"},
         // Digits over the whole text are a day, as they were.
         {TEntradaFecha::TripleClic, "11\n", QDate(2026, 12, 11), "11/12/2026"},
         {TEntradaFecha::CtrlA, "11\n", QDate(2026, 12, 11), "11/12/2026"},
