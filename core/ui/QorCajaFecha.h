@@ -126,8 +126,8 @@ private:
     // The box shows its own date and nothing was typed since: the next digit
     // replaces what the user picked (EmpezarTecleo).
     bool reemplazar_ = true;
-    // The cursor was put in a part by the user (a click, a step), not left
-    // where the program put it.
+    // The cursor was put in a part by the user (a click on its digits, a
+    // step), not left where the program or a click on no part put it.
     bool parteElegida_ = false;
     // Where the digits typed over a part begin; -1 when none are.
     int inicioTecleo_ = -1;
