@@ -110,9 +110,9 @@ TEST_P(GuardiaEnPantalla, IntroTrasMapearseLaPreguntaSoloContestaPasadoElInterva
     std::unique_ptr<TQorDialogoMensaje> pregunta(TQorDialogoMensaje::CrearMensajeDLGBase());
     TQorGestorMensajes mensajes(nullptr, nullptr);
     mensajes.MensajeDLG = pregunta.get();
-    // A Return the server stamped later than meant (this machine busy) says
-    // nothing of that moment: the question is asked again, a few times.
-    for (int intento = 0; intento < 3; ++intento) {
+    // A Return meant within the interval that the server stamped past it
+    // (this machine busy) says nothing of it: the question is asked again.
+    for (int intento = 0; intento < 5; ++intento) {
         SellosIntro sellos;
         quint32 mapeada = 0;
         bool respuesta = false;
@@ -126,7 +126,7 @@ TEST_P(GuardiaEnPantalla, IntroTrasMapearseLaPreguntaSoloContestaPasadoElInterva
         ASSERT_EQ(sellos.Sellos.size(), 1);
         const qint32 pulsadoTras = qint32(quint32(sellos.Sellos.first()) - mapeada);
         ASSERT_GE(pulsadoTras, tras);
-        if (pulsadoTras > tras + 8)
+        if (tras < kIntervalo && pulsadoTras >= kIntervalo)
             continue;
         EXPECT_EQ(respuesta, tras > kIntervalo) << "Intro " << pulsadoTras << " ms tras mapearse la pregunta";
         return;
