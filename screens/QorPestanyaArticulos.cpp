@@ -12,7 +12,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorPiezasSelectorLineas.h"
-#include "QorTeclasDialogo.h"
+#include "QorTeclasListaSelector.h"
 #include "QorTreeComboBox.h"
 #include "uFrmBase.h"
 #include "uMuestraFrame.h"
@@ -139,7 +139,11 @@ void TQorPestanyaArticulos::CrearControles()
     connect(dbgArticulos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopHArticulos->popup(dbgArticulos->viewport()->mapToGlobal(p)); });
     connect(dbgArticulos, &QTableView::doubleClicked, this, [this] { InsertarArticulo(false); });
-    UsarIntroPropio(dbgArticulos, [this] { InsertarArticulo(false); });   // Enter on a row, as a double click
+    // Enter on a row, as a double click, once the user has seen the list;
+    // what is typed there is a code for the code filter.
+    new TQorTeclasListaSelector(
+        dbgArticulos, [this] { return PrimerFiltro(); }, [this] { InsertarArticulo(false); },
+        [this] { emit Aviso(QStringLiteral("Intro no ha añadido nada: elija el artículo en la lista y pulse Intro de nuevo")); });
 
     for (QLineEdit *edit : {referencia_articulos, codigo_articulos, descripcion_articulos})
         connect(edit, &QLineEdit::textChanged, this, &TQorPestanyaArticulos::ConsultaPedida);
@@ -402,7 +406,10 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
         return InsertarFila(*articulos, false, porReferencia);
     }
     // Several rows and none has that code: the user picks the one meant from
-    // the list, where Enter adds the row shown current, the first one now.
+    // the list, where Enter adds the row shown current, the first one now;
+    // the code stays in its filter, selected, for the next one to replace.
+    if (!codigo.trimmed().isEmpty())
+        emit Aviso(QStringLiteral("Hay varios artículos con ese código: elija uno"));
     articulos->First();
     dbgArticulos->setFocus();
     const QModelIndex primera = dbgArticulos->model()->index(0, dbgArticulos->horizontalHeader()->logicalIndex(0));

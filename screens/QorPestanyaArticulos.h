@@ -52,10 +52,11 @@ public:
     // then by bar code: TQorHArticulos::BuscarPorCodigo, with the prices of
     // the tariff chosen here), not the first of those whose code contains
     // it; with none, the only row the filter leaves; with several, nothing
-    // is added and the list takes the focus on its first row, so that Enter
-    // adds the row the user sees; with no row at all the unknown code is
-    // told. The filter that keeps the focus has its text selected: the next
-    // code typed or scanned replaces it.
+    // is added, that is told, and the list takes the focus on its first row,
+    // so that Enter adds the row the user sees once the list has been seen
+    // (TQorTeclasListaSelector: what is typed there goes back to this
+    // filter); with no row at all the unknown code is told. The filter keeps
+    // its text selected: the next code typed or scanned replaces it.
     void IntroEnFiltro(QLineEdit *filtro);
     // A code typed on the document's current line: the article it names
     // (by code, then by bar code; TQorHArticulos::BuscarPorCodigo) fills the

@@ -12,6 +12,7 @@ PAQUETES=(
   cups cups-client libcups2-dev
   gsoap libgsoap-dev
   python3-aiosmtpd openssl
+  xvfb libxcb1-dev libxcb-xtest0-dev
 )
 
 faltan=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a private MariaDB server, a private
-# CUPS scheduler, a private Apache with the ws_corvena module and a private
-# SMTP server (STARTTLS and plain) and runs every
+# CUPS scheduler, a private Apache with the ws_corvena module, a private
+# SMTP server (STARTTLS and plain) and a private X server (Xvfb) and runs every
 # test (each database test on SQLite and on MariaDB). Exits non-zero on any
 # failure.
 set -euo pipefail
@@ -27,10 +27,13 @@ source scripts/cups_pruebas.sh
 source scripts/apache_pruebas.sh
 # shellcheck source=scripts/smtp_pruebas.sh
 source scripts/smtp_pruebas.sh
-trap 'mariadb_parar; cups_parar; apache_parar; smtp_parar' EXIT
+# shellcheck source=scripts/xvfb_pruebas.sh
+source scripts/xvfb_pruebas.sh
+trap 'mariadb_parar; cups_parar; apache_parar; smtp_parar; xvfb_parar' EXIT
 mariadb_iniciar
 cups_iniciar
 apache_iniciar "$PWD/build/apache/ws_corvena.so"
 smtp_iniciar
+xvfb_iniciar
 
 ctest --test-dir build --output-on-failure -j"$NUCLEOS" --timeout 600

@@ -215,6 +215,10 @@ private:
         if (!pintando_)
             return;
         pintando_ = false;
+        // On the screen once the window system has drawn what was painted,
+        // not when the program painted it.
+        if (const std::optional<qint64> enPantalla = RelojTeclas::EnPantalla())
+            dibujadoEn_ = std::max(*dibujadoEn_, *enPantalla);
         SeguirAtenuando();
     }
 

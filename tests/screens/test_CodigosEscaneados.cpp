@@ -37,12 +37,17 @@ protected:
         ComoSuperUsuario();
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Ejecutar("INSERT INTO almacenes (id, descripcion) VALUES (4, 'Central')");
-        // The bar codes of a shop: the chewing gum's is part of the milk's.
+        // The bar codes of a shop: the chewing gum's is part of the milk's
+        // and the yoghurt's; "8410001" is part of all three and no code.
         for (const auto &[codigo, descripcion] : {std::pair{"8410001000011", "Leche entera"},
                                                   std::pair{"84100010", "Chicle"},
                                                   std::pair{"84100020", "Pan de molde"},
                                                   std::pair{"84100030", "Agua mineral"},
-                                                  std::pair{"84100040", "Café molido"}})
+                                                  std::pair{"84100040", "Café molido"},
+                                                  std::pair{"8410001000028", "Yogur natural"},
+                                                  std::pair{"1001", "Pipas"},
+                                                  std::pair{"1002", "Galletas"},
+                                                  std::pair{"ZZ-7", "Servilletas"}})
             InsertarArticuloConStock(QString::fromLatin1(codigo), QString::fromUtf8(descripcion), QStringLiteral("1,00"),
                                      QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 10);
         Cliente = InsertarCliente(QStringLiteral("Bar Centro"));
@@ -107,6 +112,10 @@ protected:
 
     int Cliente = -1;
 };
+
+const QString kVarios = QStringLiteral("Hay varios artículos con ese código: elija uno");
+const QString kIntroSinEfecto =
+    QStringLiteral("Intro no ha añadido nada: elija el artículo en la lista y pulse Intro de nuevo");
 
 const QStringList kCinco{"84100020", "84100010", "8410001000011", "84100040", "84100030"};
 
@@ -178,8 +187,9 @@ TEST_P(CodigosEscaneados, UnCodigoDesconocidoSeDiceYNoAnyadeNada)
     }
 }
 
-// A code that only part of several codes holds adds nothing by itself: the
-// list takes the focus on its first row, the one Enter adds next.
+// A code that only part of several codes holds adds nothing by itself and
+// says so: the list takes the focus on its first row, the one Enter adds
+// next, and the code stays in its filter, selected.
 TEST_P(CodigosEscaneados, VariasFilasSinCodigoExactoLaListaTomaElFoco)
 {
     QPointer<TFGFacturas> pagina = Preparar(TEntrada::Buscador);
@@ -187,6 +197,8 @@ TEST_P(CodigosEscaneados, VariasFilasSinCodigoExactoLaListaTomaElFoco)
     TQorPestanyaArticulos *articulos = Picker(pagina)->tbsArticulos;
     Escanear({QStringLiteral("841000")});
     EXPECT_EQ(LineasConArticulo(pagina), QStringList());
+    EXPECT_EQ(Notificacion(pagina), kVarios);
+    EXPECT_EQ(articulos->codigo_articulos->selectedText(), QStringLiteral("841000"));
     EXPECT_EQ(Foco(), articulos->dbgArticulos);
     ASSERT_EQ(articulos->dbgArticulos->currentIndex().row(), 0);
     const QString primera = articulos->dbgArticulos->model()
@@ -197,6 +209,84 @@ TEST_P(CodigosEscaneados, VariasFilasSinCodigoExactoLaListaTomaElFoco)
     TeclasEncoladas::Pulsar(Qt::Key_Return);
     Procesar();
     EXPECT_EQ(LineasConArticulo(pagina), QStringList{primera + QStringLiteral(" 1,00")});
+}
+
+struct CasoRafaga {
+    const char *nombre;
+    QStringList codigos;
+    QStringList lineas;
+};
+
+// A code several codes contain and none is, then more codes, scanned at
+// once: the first is told and adds nothing; the list that takes the focus
+// hands what is typed back to the code filter, so each code after it is
+// read as a code and adds its own article once, in order (no type-ahead
+// in the list, no Enter of the scanner adding the list's row).
+const CasoRafaga kRafagas[] = {
+    {"un código de varios y dos exactos", {"8410001", "1002", "1001"}, {"1002 1,00", "1001 1,00"}},
+    {"un código de varios y tres exactos", {"8410001", "8410001000028", "1001", "ZZ-7"},
+     {"8410001000028 1,00", "1001 1,00", "ZZ-7 1,00"}},
+};
+
+TEST_P(CodigosEscaneados, TrasUnCodigoDeVariosArticulosLoEscaneadoSigueSiendoUnCodigo)
+{
+    // The keyboard input interval of the desktop: the list's Enter waits for it.
+    TeclasEncoladas::Intervalo intervalo(400);
+    for (const CasoRafaga &caso : kRafagas) {
+        SCOPED_TRACE(caso.nombre);
+        const QMap<QString, double> antes = Stocks();
+        QPointer<TFGFacturas> pagina = Preparar(TEntrada::Buscador);
+        ASSERT_TRUE(pagina);
+        Escanear(caso.codigos);
+        EXPECT_EQ(LineasConArticulo(pagina), caso.lineas);
+        EXPECT_EQ(Notificacion(pagina), kVarios);
+        QLineEdit *filtro = Picker(pagina)->tbsArticulos->codigo_articulos;
+        EXPECT_EQ(Foco(), filtro);
+        EXPECT_EQ(filtro->selectedText(), caso.codigos.last());
+
+        // Saved: those lines, each article's stock moved once.
+        pagina->tbAceptar->click();
+        Procesar();
+        ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
+        const QMap<QString, double> despues = Stocks();
+        for (const QString &linea : caso.lineas) {
+            const QString codigo = linea.section(QLatin1Char(' '), 0, 0);
+            EXPECT_DOUBLE_EQ(antes.value(codigo) - despues.value(codigo), 1.0) << codigo.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(antes.value(QStringLiteral("84100010")), despues.value(QStringLiteral("84100010")));
+    }
+}
+
+// F3, then Enter, Enter 30 ms apart on the empty filter: the first hands
+// the focus to the list, the second comes before the user has seen it and
+// adds nothing, which is told. The user who then looks, moves with the
+// arrows and presses Enter adds the row chosen.
+TEST_P(CodigosEscaneados, IntroEnLaListaSoloTrasVerla)
+{
+    TeclasEncoladas::Intervalo intervalo(400);
+    QPointer<TFGFacturas> pagina = Preparar(TEntrada::Buscador);
+    ASSERT_TRUE(pagina);
+    TQorPestanyaArticulos *articulos = Picker(pagina)->tbsArticulos;
+    {
+        TeclasEncoladas::Tecleo intros(QStringLiteral("\r\r"), 30);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return intros.Terminado(); }, 5000));
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(LineasConArticulo(pagina), QStringList());
+    EXPECT_EQ(Foco(), articulos->dbgArticulos);
+    EXPECT_EQ(Notificacion(pagina), kIntroSinEfecto);
+
+    // Seen: two rows down, Enter a second later.
+    QTest::qWait(1000);
+    TeclasEncoladas::Pulsar(Qt::Key_Down);
+    TeclasEncoladas::Pulsar(Qt::Key_Down);
+    Procesar();
+    QTableView *lista = articulos->dbgArticulos;
+    ASSERT_EQ(lista->currentIndex().row(), 2);
+    const QString elegida = lista->model()->index(2, lista->currentIndex().column()).data().toString();
+    TeclasEncoladas::Pulsar(Qt::Key_Return);
+    Procesar();
+    EXPECT_EQ(LineasConArticulo(pagina), QStringList{elegida + QStringLiteral(" 1,00")});
 }
 
 // The code of a line already filled can still be changed by clicking into
