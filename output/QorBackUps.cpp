@@ -44,6 +44,34 @@ bool VolcadoCompleto(const QString &ruta)
     return archivo.readAll().contains("-- Dump completed");
 }
 
+// Writes the program's stored function into a finished dump, just before its
+// closing "-- Dump completed" line, which stays the file's last. Written
+// without DEFINER, it is created for the user that restores the copy: any
+// user with rights on the new database, not only the one that made the
+// original. Empty, or why it could not be written (`discoLleno`: the disk
+// is full).
+QString AnyadirFuncionDelPrograma(const QString &ruta, const QString &crearFuncion, bool &discoLleno)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadWrite))
+        return archivo.errorString();
+    const qint64 inicioCola = qMax<qint64>(0, archivo.size() - 200);
+    archivo.seek(inicioCola);
+    const QByteArray cola = archivo.readAll();
+    const qsizetype cierre = cola.lastIndexOf("-- Dump completed");
+    if (cierre < 0)
+        return QStringLiteral("La copia no termina como un volcado completo");
+    const QByteArray bloque = "--\n-- The program's function comofloat (no DEFINER: it belongs to the user that "
+                              "restores the copy)\n--\n\nDROP FUNCTION IF EXISTS comofloat;\n" +
+                              crearFuncion.toUtf8() + ";\n\n" + cola.mid(cierre);
+    if (!archivo.resize(inicioCola + cierre) || !archivo.seek(inicioCola + cierre) ||
+        archivo.write(bloque) != bloque.size() || !archivo.flush()) {
+        discoLleno = archivo.error() == QFileDevice::ResourceError;
+        return archivo.errorString();
+    }
+    return QString();
+}
+
 } // namespace
 
 TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
@@ -399,13 +427,15 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     opciones.write(contenido);
     opciones.flush();
 
-    // The copy holds what the program needs of the database besides its
-    // tables and rows: the stored function comofloat() (left out unless
-    // asked for) and the triggers (asked for by name, so that no option
-    // file of the server's can leave them out).
+    // The dump holds the tables, their rows and the triggers (asked for by
+    // name, so that no option file of the server's can leave them out), not
+    // the stored routines: the server hands a routine only to the user that
+    // made it, and writes it with that user as its DEFINER, which only the
+    // same user or root may restore. The program's function goes after the
+    // dump, in the program's own words (AnyadirFuncionDelPrograma).
     QStringList argumentos{QStringLiteral("--defaults-extra-file=") + opciones.fileName(),
                            QStringLiteral("--single-transaction"),
-                           QStringLiteral("--routines"),
+                           QStringLiteral("--skip-routines"),
                            QStringLiteral("--triggers"),
                            QStringLiteral("--default-character-set=utf8mb4"),
                            QStringLiteral("--result-file=") + destino};
@@ -447,14 +477,17 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
                                                    QRegularExpression::CaseInsensitiveOption);
         if (sinEspacio.match(salidaError).hasMatch())
             STLErrores << TextoCarpetaLlena();
-        // Only the user that made a stored function (or one allowed to read
-        // the server's routines) can dump it.
-        else if (salidaError.contains(QLatin1String("insufficient privileges to SHOW CREATE"), Qt::CaseInsensitive))
-            STLErrores << QStringLiteral("El usuario de la base de datos no puede leer la función comofloat para "
-                                         "copiarla. Haga la copia con el usuario que preparó la base de datos.");
         STLErrores << QStringLiteral("Destino: ") + FicheroBackUpBD;
         if (!salidaError.isEmpty())
             STLErrores << salidaError;
+        return false;
+    }
+    bool discoLleno = false;
+    const QString error = AnyadirFuncionDelPrograma(destino, conexion->Dialecto().SentenciaCrearComoFloat(), discoLleno);
+    if (!error.isEmpty()) {
+        QFile::remove(destino); // a copy without the function is not whole
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+                   << (discoLleno ? TextoCarpetaLlena() : error) << QStringLiteral("Destino: ") + FicheroBackUpBD;
         return false;
     }
     return true;

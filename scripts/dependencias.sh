@@ -6,7 +6,7 @@ set -euo pipefail
 PAQUETES=(
   cmake ninja-build pkg-config g++ lld
   qt6-base-dev qt6-base-private-dev qt6-translations-l10n libqt6opengl6-dev qt6-charts-dev libqt6sql6-mysql libqt6sql6-sqlite libgl-dev
-  libsqlite3-dev libmariadb-dev mariadb-server mariadb-client
+  libsqlite3-dev sqlite3 libmariadb-dev mariadb-server mariadb-client
   apache2 apache2-dev libcurl4-openssl-dev libpcre2-dev libzint-dev mdbtools mdbtools-dev
   libgtest-dev poppler-utils fonts-dejavu-core
   cups cups-client libcups2-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A private MariaDB server for the tests (no systemd): sourced by test.sh.
 #   mariadb_iniciar   starts it in a temporary folder and exports CORVENA_PRUEBAS_MYSQL_*
+#                     (root logs in through CORVENA_PRUEBAS_MYSQL_SOCKET only, as on Debian)
 #   mariadb_parar     stops it and removes the folder
 
 mariadb_iniciar() {
@@ -51,6 +52,7 @@ SQL
   export CORVENA_PRUEBAS_MYSQL_PUERTO=$puerto
   export CORVENA_PRUEBAS_MYSQL_USUARIO=corvena
   export CORVENA_PRUEBAS_MYSQL_PASSWORD=$clave
+  export CORVENA_PRUEBAS_MYSQL_SOCKET=$MARIADB_DIR/sock
   echo "MariaDB de pruebas en 127.0.0.1:$puerto"
 }
 

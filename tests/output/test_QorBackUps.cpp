@@ -231,7 +231,6 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
         std::function<void(TQorBackUps &)> preparar;
     };
     std::vector<Caso> casos;
-    QString esperado;   // a plain line the history must hold (empty: any error)
     // A folder that cannot be made (its parent is a file): both databases.
     casos.push_back({"carpeta imposible", [this](TQorBackUps &c) {
                          QFile f(Carpeta() + QStringLiteral("/soy_un_fichero"));
@@ -254,18 +253,6 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
                              libre.close(); // nothing listens there now
                              Conexion()->SetParam(QStringLiteral("Port"), QString::number(puerto));
                          }});
-        // A dump refused the stored function (another user made it): said plainly.
-        casos.push_back({"función de otro usuario", [&](TQorBackUps &c) {
-                             const QString falso = Carpeta() + QStringLiteral("/volcado_sin_permiso.sh");
-                             QFile f(falso);
-                             f.open(QIODevice::WriteOnly);
-                             f.write("#!/bin/sh\necho \"mariadb-dump: otro has insufficient privileges to SHOW CREATE "
-                                     "FUNCTION \\`comofloat\\`!\" >&2\nexit 2\n");
-                             f.close();
-                             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-                             c.ProgramaVolcado = falso;
-                             esperado = QStringLiteral("El usuario de la base de datos no puede leer la función comofloat");
-                         }});
     }
     int filas = 0;
     for (const Caso &caso : casos) {
@@ -282,7 +269,6 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
         EXPECT_EQ(h.procesada, 0);
         EXPECT_FALSE(h.errores.trimmed().isEmpty());
         EXPECT_EQ(h.errores, copia->STLErrores.join('\n'));
-        EXPECT_TRUE(h.errores.contains(std::exchange(esperado, QString()))) << h.errores.toStdString();
         if (!copia->RutaBackUpBD.isEmpty() && !copia->FicheroBackUpBD.isEmpty())
             EXPECT_FALSE(QFile::exists(copia->RutaBackUpBD + copia->FicheroBackUpBD)); // no half dump left
     }
