@@ -491,7 +491,9 @@ void TQorBackUps::InsertarHistorico(bool procesada)
     historicoPendiente_ << fila;
     ConservarPendientes();
     if (!baseOcupada_)
-        STLErrores << QStringLiteral("No se ha podido anotar el intento en el histórico de copias: ") + error;
+        STLErrores << QStringLiteral("No se ha podido anotar todavía el intento en el histórico de copias; se anotará "
+                                     "en cuanto la base de datos lo admita.")
+                   << error;
 }
 
 QString TQorBackUps::EscribirEnBase(bool esperar, const std::function<void(TQorConnection *)> &escribir)
@@ -559,16 +561,14 @@ QString TQorBackUps::EscribirPendientes(int *escritas)
 void TQorBackUps::ConservarPendientes()
 {
     TQorHistoricoCopiasPendiente guardadas(Parametro->ConnectionLocal, Parametro->Conexion);
-    if (Parametro->ConnectionLocal) {
-        while (!historicoPendiente_.isEmpty()) {
-            try {
-                guardadas.Guardar(historicoPendiente_.first());
-            } catch (const std::exception &e) {
-                errorLocal_ = MensajeDeExcepcion(e);
-                break;
-            }
-            historicoPendiente_.removeFirst();
+    while (!historicoPendiente_.isEmpty()) {
+        try {
+            guardadas.Guardar(historicoPendiente_.first());
+        } catch (const std::exception &e) {
+            errorLocal_ = MensajeDeExcepcion(e);
+            break;
         }
+        historicoPendiente_.removeFirst();
     }
     QList<TQorFilaHistoricoCopia> filas = historicoPendiente_;
     try {

@@ -545,6 +545,33 @@ TEST_P(BackUps, UnIntentoSinAnotarSobreviveAlCierreYSeAnotaUnaVezAlVolverAEntrar
     EXPECT_TRUE(guardadasEnLocal().isEmpty());
 }
 
+// A row config.db cannot keep either (here, no local folder) is told at the
+// exit, with its moment and reasons, rather than lost without a word.
+TEST_P(BackUps, LoQueNoSePuedeGuardarSeDiceAlSalir)
+{
+    if (EsMySQL())
+        return;   // only an embedded database is held by another station's write
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+    auto programa = TQorBackUps::CrearDelPrograma(&parametros);
+    EXPECT_FALSE(programa->IniciarBackUp(false));
+    const QString aviso = programa->GuardarHistoricoAlSalir();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Estos intentos de copia de seguridad no quedarán anotados en el "
+                                                "histórico de copias")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("no hay carpeta local donde guardarlo"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral(": No se ha podido hacer la copia de seguridad. ") +
+                               TQorDialecto::TextoBaseOcupada()))
+        << aviso.toStdString();
+    otra->Rollback();
+    // Once the database is free nothing is lost, and nothing is said.
+    EXPECT_EQ(programa->GuardarHistoricoAlSalir(), QString());
+    EXPECT_EQ(UltimoHistorico().filas, 1);
+}
+
 // What config.db keeps goes to its own database only, each row once: a row
 // the database already holds (the program ended between the database's
 // commit and config.db's) is taken out without writing it again, and a
