@@ -110,6 +110,8 @@ std::unique_ptr<TQorBackUps> TQorBackUps::CrearDelPrograma(TQorParametros *param
 {
     auto copias = std::make_unique<TQorBackUps>(nullptr, parametro);
     delPrograma = copias.get();
+    // The rows a run before left waiting in config.db.
+    copias->GuardarHistoricoPendiente();
     return copias;
 }
 
@@ -117,17 +119,21 @@ TQorBackUps::~TQorBackUps()
 {
     if (delPrograma == this)
         delPrograma = nullptr;
-    if (historicoPendiente_.isEmpty())
-        return;
+    // Nothing is waited for here (the program may be closing): the rows
+    // go to config.db.
+    ConservarPendientes();
     if (delPrograma && delPrograma->Parametro == Parametro) {
-        // The dialog closes before the other station has finished: the
-        // program's instance writes the rows once the database is free.
+        // The dialog closes before the database is free: the program's
+        // instance writes the rows as soon as it is.
         delPrograma->historicoPendiente_ << historicoPendiente_;
-        delPrograma->reintentoHistorico_->start();
+        if (pendientes_ > 0)
+            delPrograma->ConservarPendientes();
         return;
     }
-    // A last try, waiting as any write waits.
-    EscribirPendientes(true);
+    // Rows config.db could not keep either: a last try, without waiting
+    // (the exit told the user of them, GuardarHistoricoAlSalir).
+    if (!historicoPendiente_.isEmpty())
+        EscribirPendientes();
 }
 
 void TQorBackUps::Liberar()
@@ -230,9 +236,8 @@ bool TQorBackUps::TocaCopiaProgramada()
     QueryConsultas->Close();
     // An attempt whose row is still waiting counts as well: a database held
     // by another station is not tried again at every check.
-    for (const TFilaHistorico &fila : std::as_const(historicoPendiente_))
-        if (!ultima.isValid() || fila.Fecha > ultima)
-            ultima = fila.Fecha;
+    if (ultimaPendiente_.isValid() && (!ultima.isValid() || ultimaPendiente_ > ultima))
+        ultima = ultimaPendiente_;
     return CopiaProgramadaPendiente(BackUpProgramadoActivo, Realizar_Cada, ultima, AhoraServidor());
 }
 
@@ -250,6 +255,7 @@ TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
     }
     Parametro->ObtenerRutasSistema();
     CargarDatosBackUP();
+    GuardarHistoricoPendiente();
     if (!TocaCopiaProgramada())
         return TResultadoCopiaProgramada::NoToca;
     // Another station making it now is not waited for: its copy counts.
@@ -495,76 +501,141 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
 
 void TQorBackUps::InsertarHistorico(bool procesada)
 {
-    TFilaHistorico fila;
+    TQorFilaHistoricoCopia fila;
     try {
         fila.Fecha = AhoraServidor();
     } catch (const std::exception &) {
         fila.Fecha = QDateTime::currentDateTime(); // the row is still worth keeping
     }
+    const QTime hora = fila.Fecha.time();
+    fila.Fecha.setTime(QTime(hora.hour(), hora.minute(), hora.second()));
     fila.Equipo = ObtenerDatosPC().Nombre;
     fila.Usuario = Parametro->nomUsuario;
     fila.Ruta = RutaBackUpBD;
     fila.Fichero = FicheroBackUpBD;
     fila.Procesada = procesada;
     fila.Errores = STLErrores.join(QLatin1Char('\n'));
-    historicoPendiente_ << fila;
     // After an attempt that waited for the other station in vain, waiting
     // again would only hold the window longer: the row is written later.
-    const QString error = EscribirPendientes(!baseOcupada_);
-    if (!error.isEmpty() && !baseOcupada_)
-        STLErrores << QStringLiteral("No se ha podido anotar el intento en el histórico de copias: ") + error;
+    const QString error =
+        EscribirEnBase(!baseOcupada_, [&fila](TQorConnection *conexion) { InsertarFilaHistoricoCopia(conexion, fila); });
+    if (error.isEmpty())
+        return;
+    historicoPendiente_ << fila;
+    ConservarPendientes();
+    if (!baseOcupada_)
+        STLErrores << QStringLiteral("No se ha podido anotar todavía el intento en el histórico de copias; se anotará "
+                                     "en cuanto la base de datos lo admita.")
+                   << error;
 }
 
-bool TQorBackUps::GuardarHistoricoPendiente()
-{
-    const bool habia = !historicoPendiente_.isEmpty();
-    EscribirPendientes(false);
-    if (habia && historicoPendiente_.isEmpty())
-        emit HistoricoGuardado();
-    return historicoPendiente_.isEmpty();
-}
-
-QString TQorBackUps::EscribirPendientes(bool esperar)
+QString TQorBackUps::EscribirEnBase(bool esperar, const std::function<void(TQorConnection *)> &escribir)
 {
     TQorConnection *conexion = Parametro->Conexion;
-    if (historicoPendiente_.isEmpty()) {
-        reintentoHistorico_->stop();
-        return {};
-    }
+    if (!conexion || !conexion->Connected())
+        return QStringLiteral("no hay conexión con la base de datos");
     // Inside a transaction the row would share its fate (and, on a
     // one-writer database, it is the program's own write that is held).
-    if (!conexion || !conexion->Connected() || conexion->InTransaction()) {
-        reintentoHistorico_->start();
-        return conexion && conexion->Connected()
-                   ? QStringLiteral("se anotará en cuanto termine la operación en curso")
-                   : QStringLiteral("no hay conexión con la base de datos");
-    }
+    if (conexion->InTransaction())
+        return QStringLiteral("se anotará en cuanto termine la operación en curso");
     const int espera = conexion->EsperaEscritor();
     if (!esperar)
         conexion->AsignarEsperaEscritor(0);
     const auto restaurar = qScopeGuard([&] { conexion->AsignarEsperaEscritor(espera); });
-    TQorQuery query(conexion);
+    try {
+        escribir(conexion);
+    } catch (const std::exception &e) {
+        return MensajeDeExcepcion(e);
+    }
+    return {};
+}
+
+bool TQorBackUps::GuardarHistoricoPendiente()
+{
+    // Rows written here, or by another instance (the program's) since the
+    // last look: whoever shows the history reads it again.
+    const int antes = pendientes_;
+    int escritas = 0;
+    EscribirPendientes(&escritas);
+    if (escritas > 0 || pendientes_ < antes)
+        emit HistoricoGuardado();
+    return pendientes_ == 0;
+}
+
+int TQorBackUps::HistoricoPendiente()
+{
+    ConservarPendientes();
+    return pendientes_;
+}
+
+QString TQorBackUps::EscribirPendientes(int *escritas)
+{
+    int cuantas = 0;
+    QString error;
+    while (error.isEmpty() && !historicoPendiente_.isEmpty()) {
+        error = EscribirEnBase(false, [this](TQorConnection *conexion) {
+            InsertarFilaHistoricoCopia(conexion, historicoPendiente_.first());
+        });
+        if (error.isEmpty()) {
+            historicoPendiente_.removeFirst();
+            ++cuantas;
+        }
+    }
+    if (error.isEmpty() && Parametro->ConnectionLocal)
+        error = EscribirEnBase(false, [this, &cuantas](TQorConnection *conexion) {
+            TQorHistoricoCopiasPendiente(Parametro->ConnectionLocal, conexion).Escribir(&cuantas);
+        });
+    if (escritas)
+        *escritas = cuantas;
+    ConservarPendientes();
+    return error;
+}
+
+void TQorBackUps::ConservarPendientes()
+{
+    TQorHistoricoCopiasPendiente guardadas(Parametro->ConnectionLocal, Parametro->Conexion);
     while (!historicoPendiente_.isEmpty()) {
-        const TFilaHistorico &fila = historicoPendiente_.first();
         try {
-            query.EjecutarConsulta(
-                QStringLiteral("INSERT INTO backups_historico (fecha, equipo, usuario, ruta_destino, fichero, procesada, "
-                               "errores) VALUES (:fecha, :equipo, :usuario, :ruta, :fichero, :procesada, :errores)"),
-                {{QStringLiteral("fecha"), fila.Fecha},
-                 {QStringLiteral("equipo"), fila.Equipo},
-                 {QStringLiteral("usuario"), fila.Usuario},
-                 {QStringLiteral("ruta"), fila.Ruta},
-                 {QStringLiteral("fichero"), fila.Fichero},
-                 {QStringLiteral("procesada"), fila.Procesada ? 1 : 0},
-                 {QStringLiteral("errores"), fila.Errores}});
+            guardadas.Guardar(historicoPendiente_.first());
         } catch (const std::exception &e) {
-            reintentoHistorico_->start();
-            return MensajeDeExcepcion(e);
+            errorLocal_ = MensajeDeExcepcion(e);
+            break;
         }
         historicoPendiente_.removeFirst();
     }
-    reintentoHistorico_->stop();
-    return {};
+    QList<TQorFilaHistoricoCopia> filas = historicoPendiente_;
+    try {
+        filas += guardadas.Filas();
+    } catch (const std::exception &) {
+        // config.db cannot be read now: it keeps its rows for the next look
+    }
+    pendientes_ = int(filas.size());
+    ultimaPendiente_ = QDateTime();
+    for (const TQorFilaHistoricoCopia &fila : std::as_const(filas))
+        if (!ultimaPendiente_.isValid() || fila.Fecha > ultimaPendiente_)
+            ultimaPendiente_ = fila.Fecha;
+    if (pendientes_ == 0)
+        reintentoHistorico_->stop();
+    else if (!reintentoHistorico_->isActive())
+        reintentoHistorico_->start();
+}
+
+QString TQorBackUps::GuardarHistoricoAlSalir()
+{
+    ConservarPendientes();
+    if (!historicoPendiente_.isEmpty())
+        EscribirPendientes(); // config.db could not keep them: one try, without waiting
+    if (historicoPendiente_.isEmpty())
+        return {};
+    QStringList intentos;
+    for (const TQorFilaHistoricoCopia &fila : std::as_const(historicoPendiente_))
+        intentos << fila.Fecha.toString(QStringLiteral("dd/MM/yyyy H:mm:ss")) + QStringLiteral(": ") +
+                        (fila.Procesada ? QStringLiteral("copia hecha en ") + QDir::toNativeSeparators(fila.Ruta + fila.Fichero)
+                                        : QString(fila.Errores).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return QStringLiteral("Estos intentos de copia de seguridad no quedarán anotados en el histórico de copias: la base "
+                          "de datos no los admitía y no se han podido guardar en la carpeta local para anotarlos más "
+                          "tarde (%1).\n%2")
+        .arg(errorLocal_, intentos.join(QLatin1Char('\n')));
 }
 
 QString TQorBackUps::AbrirRutaCopia()

@@ -11,6 +11,7 @@
 // only when the program ended well and the file is complete. See README-actualizaciones.md.
 
 #include "QorGestorBloqueos.h"
+#include "QorHistoricoCopiasPendiente.h"
 #include "QorQuery.h"
 
 #include <QDateTime>
@@ -64,15 +65,23 @@ public:
     // attempt has passed (false, and no attempt, otherwise).
     bool IniciarBackUp(bool GEjecutarSiHaPasadoElTiempoProgramado);
     // The history row of an attempt is written when the attempt ends; while
-    // another station holds the database's write lock (the attempt failed
-    // for that very reason) it waits here and is written, without making
-    // the window wait, as soon as the database is free: every few seconds,
-    // before the next attempt or check, and when the history is read. An
-    // instance that goes with rows waiting hands them to the program's own
-    // instance. True when nothing is waiting any more.
+    // the database cannot take it (another station holds the write lock of
+    // an embedded one, the attempt failed for that very reason; a server
+    // out of reach) it waits in the station's config.db
+    // (QorHistoricoCopiasPendiente.h), where closing the program, a crash or
+    // a kill leaves it, and is written, without making the window wait, as
+    // soon as the database is free: every few seconds while rows wait, at
+    // the next start (the program's instance), before the next attempt or
+    // scheduled check, and when the history is read. Whatever config.db
+    // cannot keep waits in memory; an instance that goes with such rows
+    // hands them to the program's own. True when nothing is waiting any more.
     bool GuardarHistoricoPendiente();
-    int HistoricoPendiente() const { return int(historicoPendiente_.size()); }
+    int HistoricoPendiente();
     static constexpr int kMsReintentoHistorico = 3000;
+    // At the program's exit, which never waits for the database: the rows
+    // still waiting go to config.db. Empty when nothing is lost; else what
+    // to tell the user (the attempts that will not reach the history).
+    Q_INVOKABLE QString GuardarHistoricoAlSalir();
 
     // Opens the folder of the history's current row with the desktop.
     // Empty when it was opened; else why not, for the user (no row, an
@@ -120,16 +129,21 @@ public:
     static QString NombreFicheroCopia(const QString &nombreBaseDatos, const QTime &hora);
 
 private:
-    struct TFilaHistorico {
-        QDateTime Fecha;
-        QString Equipo, Usuario, Ruta, Fichero, Errores;
-        bool Procesada = false;
-    };
-    QList<TFilaHistorico> historicoPendiente_;
+    QList<TQorFilaHistoricoCopia> historicoPendiente_; // rows config.db could not keep
+    QString errorLocal_;                               // why not
+    int pendientes_ = 0;                               // rows waiting, here and in config.db
+    QDateTime ultimaPendiente_;                        // the newest of them
     QTimer *reintentoHistorico_ = nullptr;
-    // Writes the waiting rows in order; empty when all went, else why not
-    // (the rest wait for the retry timer).
-    QString EscribirPendientes(bool esperar);
+    // Runs `escribir` on the database when it can take a history row now
+    // (connected, no transaction under way), waiting for another writer only
+    // with `esperar`; empty when it went, else why not.
+    QString EscribirEnBase(bool esperar, const std::function<void(TQorConnection *)> &escribir);
+    // Writes every waiting row without waiting; empty when all went, else
+    // why not (the rest wait for the retry timer). `escritas`: how many went.
+    QString EscribirPendientes(int *escritas = nullptr);
+    // The rows of memory to config.db; counts what waits and starts or
+    // stops the retry timer.
+    void ConservarPendientes();
     bool baseOcupada_ = false;   // the attempt failed because another station held the database
     void AnotarFallo(const std::exception &e);
     QTimer *temporizador_ = nullptr;

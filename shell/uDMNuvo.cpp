@@ -75,12 +75,25 @@ void TDMNuvo::AvisarCopiaProgramadaFallida(const QString &errores)
                                               "\"Copias de Seguridad\"."));
 }
 
+void TDMNuvo::GuardarPendientesAlSalir()
+{
+    if (!GestorBackUps || GestorBackUps->metaObject()->indexOfMethod("GuardarHistoricoAlSalir()") < 0)
+        return;
+    QString aviso;
+    QMetaObject::invokeMethod(GestorBackUps.get(), "GuardarHistoricoAlSalir", Qt::DirectConnection,
+                              Q_RETURN_ARG(QString, aviso));
+    if (!aviso.isEmpty() && GMensajes)
+        GMensajes->ShowMensaje(aviso);
+}
+
 TDMNuvo::~TDMNuvo()
 {
-    ConnectionConfig.Close();
     GestorManejadores.reset();
-    // The services go before the context they were made on.
+    // The services go before the context they were made on, and the backup
+    // service before config.db, where it keeps the history rows still
+    // waiting.
     GestorBackUps.reset();
+    ConnectionConfig.Close();
     Parametros->GestorCorreosElectronicos = nullptr;
     GestorCorreosElectronicos.reset();
     GestorBloqueos.reset();

@@ -60,6 +60,12 @@ public:
     // setting CONFIG/URL_WS_QTSOFT of config.ini, or the default.
     static QString DireccionServicioWeb(const QString &rutaConfigIni);
 
+    // At the program's exit, before the services go: the backup service
+    // keeps the history rows the database has not taken yet for the next
+    // start, and whatever it cannot keep is told to the user. Never waits
+    // for the database.
+    void GuardarPendientesAlSalir();
+
 public slots:
     // The backup service's CopiaProgramadaFallida, through the message service.
     void AvisarCopiaProgramadaFallida(const QString &errores);

@@ -255,10 +255,22 @@ void TFLogin::ValidarAcceso()
         mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos"));
         return;
     }
+    // The start check again at each try: the command it names may have been
+    // run with this window open, and then the user gets in without starting
+    // the program again.
+    const bool estabaSinPreparar = !baseNoPreparada_.isEmpty();
+    try {
+        baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
+    } catch (const EQorExcepcion &e) {
+        mensajes.ShowError(e.Message());
+        return;
+    }
     if (!baseNoPreparada_.isEmpty()) {
         mensajes.ShowMensaje(baseNoPreparada_);
         return;
     }
+    if (estabaSinPreparar && !TerminarInicio())
+        return;
     QString password = edPassword->text();
     if (!password.isEmpty())
         password = CifrarTexto(password, p->ClaveCifradoPasswords());
@@ -288,8 +300,26 @@ void TFLogin::ValidarAcceso()
     qorbSalir->click();
 }
 
+bool TFLogin::TerminarInicio()
+{
+    // What the start could not read from a database without its tables,
+    // and the start-up checks it left for a prepared database.
+    TQorParametros *p = datos_->Parametros.get();
+    try {
+        p->CargarImpuestos();
+        p->ObtenerRutasSistema();
+    } catch (const std::exception &e) {
+        TQorGestorMensajes(nullptr, p).ShowError(MensajeDeExcepcion(e));
+        return false;
+    }
+    ComprobarActualizaciones();
+    return !saliendo_; // an update copy made: the program starts again
+}
+
 void TFLogin::qorbSalirClick()
 {
+    saliendo_ = true;
+    datos_->GuardarPendientesAlSalir();
     datos_->GestorManejadores->LiberarManejadores();
     close();
     QCoreApplication::quit();

@@ -59,8 +59,12 @@ private:
     void ComprobarCopiaLocal(bool forzar);
     void DarDatosAlActualizador();
     void qorbSalirClick();
+    // The rest of the start once the database is found ready at a login
+    // try; false when the login must stop there.
+    bool TerminarInicio();
 
     TDMNuvo *datos_;
     bool comproboConBloqueo_ = false;
     QString baseNoPreparada_; // what to tell while the database lacks a table or function
+    bool saliendo_ = false;
 };

@@ -2,7 +2,9 @@
 // Connection profiles: the local config.db with its table `conexiones`, the
 // scramble of profile passwords and the parameter lines a profile gives a
 // connection. config.db is shared with the web-service module, so its layout
-// and the scramble must stay as they are.
+// and the scramble must stay as they are. The desktop program also keeps
+// there the backup history rows waiting for their database
+// (output/QorHistoricoCopiasPendiente.h), which the web service never reads.
 
 #include <QString>
 #include <QStringList>

@@ -243,7 +243,8 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
 
     if (!archivo.isEmpty())
         return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
-                                            "vez en una carpeta local nueva, con la orden:\n%1 CARPETA")
+                                            "vez en una carpeta local nueva, con la orden:\n%1 CARPETA\nDespués, cierre "
+                                            "el programa e inícielo en esa carpeta.")
                                  .arg(PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararCarpeta)));
 
     const QString orden = QStringList{PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararServidor)),
@@ -261,6 +262,7 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
                               .join(QLatin1Char(' '));
     return sinPreparar + QStringLiteral("\n\nPrepárela con esta orden, que solo añade lo que falta, sin cambiar ningún "
                                         "dato, y pide la contraseña de la base de datos (o la toma de la variable "
-                                        "CORVENA_PASSWORD_BD):\n%1")
+                                        "CORVENA_PASSWORD_BD):\n%1\n\nCuando termine, vuelva a pulsar \"Login\": no "
+                                        "hace falta cerrar el programa.")
                              .arg(orden);
 }

@@ -5,10 +5,11 @@
 // only on a database that holds no data yet, the first rows of a new firm
 // (the same ones the embedded first start writes) with the user "admin".
 //
-// The program's start uses MensajeBaseDatosNoPreparada to tell the user, in
-// plain words, that a profile's database has not been prepared, or lacks a
-// table or the function the program needs (a copy restored without it), and
-// the command that adds what is missing.
+// The program's start, and each login try after it, use
+// MensajeBaseDatosNoPreparada to tell the user, in plain words, that a
+// profile's database has not been prepared, or lacks a table or the function
+// the program needs (a copy restored without it), and the command that adds
+// what is missing.
 
 #include <QString>
 #include <QStringList>

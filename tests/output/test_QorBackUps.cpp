@@ -5,15 +5,18 @@
 // long, that a full backup disk and a database held by another station are
 // told as what they are, and the settings.
 #include "QorBackUps.h"
+#include "QorConfigConexiones.h"
 #include "QorDialecto.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
+#include "QorHistoricoCopiasPendiente.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "RestauracionDePrueba.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -464,6 +467,143 @@ TEST_P(BackUps, OtroPuestoEscribiendoSeDiceYElIntentoQuedaEnElHistorico)
     // The next attempt, with the database free, is made.
     auto otraCopia = NuevaCopia();
     EXPECT_TRUE(otraCopia->IniciarBackUp(false)) << otraCopia->STLErrores.join('\n').toStdString();
+}
+
+// The station's config.db, as the program's data module keeps it.
+struct ConfigLocal {
+    explicit ConfigLocal(const QString &carpeta) { PrepararConexionConfig(Conexion, carpeta + QLatin1Char('/')); }
+    TQorConnection Conexion;
+};
+
+// A history row the database cannot take when the attempt ends (SQLite:
+// another station holds the file's write lock; MariaDB: another session
+// holds the table's rows longer than the server's lock wait) is in the
+// station's config.db at once, so that neither the exit, which never waits
+// for the database, nor a kill loses it; the next start writes it, once.
+TEST_P(BackUps, UnIntentoSinAnotarSobreviveAlCierreYSeAnotaUnaVezAlVolverAEntrar)
+{
+    ConfigLocal config(Carpeta());
+    parametros.ConnectionLocal = &config.Conexion;
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);   // the lock rows; the main connection keeps its ten seconds
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    if (EsMySQL()) {
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+        TQorQuery(otra.get()).EjecutaOpen(QStringLiteral("SELECT id FROM backups_historico FOR UPDATE"));
+    } else {
+        TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+    }
+    const auto guardadasEnLocal = [&] { return TQorHistoricoCopiasPendiente(&config.Conexion, Conexion()).Filas(); };
+
+    auto programa = TQorBackUps::CrearDelPrograma(&parametros);
+    auto copia = NuevaCopia();
+    // A server's dump reads a snapshot: the copy is made, its row waits.
+    EXPECT_EQ(copia->IniciarBackUp(false), EsMySQL()) << copia->STLErrores.join('\n').toStdString();
+    const QString errores = copia->STLErrores.join('\n');
+    EXPECT_TRUE(errores.contains(TQorDialecto::TextoBaseOcupada())) << errores.toStdString();
+    EXPECT_EQ(guardadasEnLocal().size(), 1);   // a kill from here on loses nothing
+    EXPECT_EQ(copia->HistoricoPendiente(), 1);
+
+    // The dialog closes, then the program, while the database is still held.
+    copia.reset();
+    EXPECT_EQ(programa->HistoricoPendiente(), 1);
+    QElapsedTimer salida;
+    salida.start();
+    EXPECT_EQ(programa->GuardarHistoricoAlSalir(), QString());   // nothing lost: nothing to tell
+    programa.reset();
+    EXPECT_LT(salida.elapsed(), 5000);   // never the writer's wait of ten seconds
+    EXPECT_EQ(guardadasEnLocal().size(), 1);
+    otra->Rollback();
+    EXPECT_EQ(UltimoHistorico().filas, 0);
+
+    // The next start writes it, and only once.
+    for (int inicio = 0; inicio < 2; ++inicio) {
+        auto siguiente = TQorBackUps::CrearDelPrograma(&parametros);
+        EXPECT_EQ(siguiente->HistoricoPendiente(), 0);
+    }
+    const FilaHistorico h = UltimoHistorico();
+    EXPECT_EQ(h.filas, 1);
+    EXPECT_EQ(h.procesada, EsMySQL() ? 1 : 0);
+    EXPECT_EQ(h.usuario, QStringLiteral("prueba"));
+    EXPECT_EQ(h.errores, EsMySQL() ? QString() : errores);   // the attempt's own reasons
+    EXPECT_EQ(h.fichero.isEmpty(), !EsMySQL());
+    EXPECT_TRUE(guardadasEnLocal().isEmpty());
+}
+
+// A row config.db cannot keep either (here, no local folder) is told at the
+// exit, with its moment and reasons, rather than lost without a word.
+TEST_P(BackUps, LoQueNoSePuedeGuardarSeDiceAlSalir)
+{
+    if (EsMySQL())
+        return;   // only an embedded database is held by another station's write
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+    auto programa = TQorBackUps::CrearDelPrograma(&parametros);
+    EXPECT_FALSE(programa->IniciarBackUp(false));
+    const QString aviso = programa->GuardarHistoricoAlSalir();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Estos intentos de copia de seguridad no quedarán anotados en el "
+                                                "histórico de copias")))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("no hay carpeta local donde guardarlo"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral(": No se ha podido hacer la copia de seguridad. ") +
+                               TQorDialecto::TextoBaseOcupada()))
+        << aviso.toStdString();
+    otra->Rollback();
+    // Once the database is free nothing is lost, and nothing is said.
+    EXPECT_EQ(programa->GuardarHistoricoAlSalir(), QString());
+    EXPECT_EQ(UltimoHistorico().filas, 1);
+}
+
+// What config.db keeps goes to its own database only, each row once: a row
+// the database already holds (the program ended between the database's
+// commit and config.db's) is taken out without writing it again, and a
+// second program of the same folder finds nothing left to write.
+TEST_P(BackUps, LoGuardadoEnLaCarpetaLocalSeAnotaUnaVezYSoloEnSuBase)
+{
+    ConfigLocal config(Carpeta());
+    ConfigLocal otroPrograma(Carpeta());
+    TQorConnection otraBase;
+    otraBase.Params = {QStringLiteral("Database=") + Carpeta() + QStringLiteral("/otra.db"), QStringLiteral("DriverID=SQLite")};
+    const auto fila = [](int minuto, const char *errores) {
+        TQorFilaHistoricoCopia f;
+        f.Fecha = kMomento.addSecs(60 * minuto);
+        f.Equipo = QStringLiteral("caja 1");
+        f.Usuario = QStringLiteral("ana");
+        f.Errores = QString::fromUtf8(errores);
+        return f;
+    };
+    TQorHistoricoCopiasPendiente guardadas(&config.Conexion, Conexion());
+    guardadas.Guardar(fila(0, "escrita ya"));
+    guardadas.Guardar(fila(1, "otro equipo escribía"));
+    guardadas.Guardar(fila(2, ""));
+    InsertarFilaHistoricoCopia(Conexion(), fila(0, "escrita ya"));
+    // The same moment with other reasons is another attempt.
+    InsertarFilaHistoricoCopia(Conexion(), fila(1, "otra cosa"));
+    TQorHistoricoCopiasPendiente(&config.Conexion, &otraBase).Guardar(fila(3, "de la otra base"));
+    EXPECT_EQ(guardadas.Filas().size(), 3);
+
+    int escritas = 0;
+    guardadas.Escribir(&escritas);
+    EXPECT_EQ(escritas, 3);
+    TQorHistoricoCopiasPendiente(&otroPrograma.Conexion, Conexion()).Escribir();
+    EXPECT_TRUE(guardadas.Filas().isEmpty());
+
+    TQorQuery q(Conexion());
+    q.EjecutaOpen(QStringLiteral("SELECT fecha, errores FROM backups_historico ORDER BY fecha, id"));
+    QStringList historico;
+    for (q.First(); !q.Eof(); q.Next())
+        historico << q.FieldByName(QStringLiteral("fecha")).AsDateTime().toString(QStringLiteral("HH:mm:ss")) +
+                         QLatin1Char(' ') + q.FieldByName(QStringLiteral("errores")).AsString();
+    EXPECT_EQ(historico, (QStringList{QStringLiteral("09:05:07 escrita ya"), QStringLiteral("09:06:07 otra cosa"),
+                                      QStringLiteral("09:06:07 otro equipo escribía"), QStringLiteral("09:07:07 ")}));
+    const QList<TQorFilaHistoricoCopia> ajenas = TQorHistoricoCopiasPendiente(&config.Conexion, &otraBase).Filas();
+    ASSERT_EQ(ajenas.size(), 1);
+    EXPECT_EQ(ajenas.at(0).Errores, QStringLiteral("de la otra base"));
+    EXPECT_EQ(ajenas.at(0).Fecha, kMomento.addSecs(180));
 }
 
 // A small file system of the test's own (root mounts a tmpfs), filled up.

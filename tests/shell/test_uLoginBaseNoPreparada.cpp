@@ -4,10 +4,12 @@
 // neither at start nor when the user tries to log in.
 #include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
+#include "QorCarpetaInicial.h"
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorParametros.h"
+#include "QorPreparacionServidor.h"
 #include "QorQuery.h"
 #include "uDMNuvo.h"
 #include "uLogin.h"
@@ -83,6 +85,57 @@ protected:
         EXPECT_FALSE(ventana);
     }
 
+    // What the command the message names does: on a server the preparation
+    // itself, on SQLite the tables and first rows a new folder gets.
+    void PrepararComoLaOrden()
+    {
+        if (EsMySQL()) {
+            TQorPerfilServidor perfil;
+            perfil.Id = QStringLiteral("2");
+            perfil.Servidor = ValorParametro(Parametros(), QStringLiteral("Server"));
+            perfil.Puerto = ValorParametro(Parametros(), QStringLiteral("Port")).toInt();
+            perfil.BaseDatos = ValorParametro(Parametros(), QStringLiteral("Database"));
+            perfil.Usuario = ValorParametro(Parametros(), QStringLiteral("User_Name"));
+            perfil.Password = ValorParametro(Parametros(), QStringLiteral("Password"));
+            const TQorPreparacionServidor hecho =
+                PrepararBaseDatosServidor(Carpeta(), perfil, {perfil.Id}, [] { return QStringLiteral("clave"); });
+            ASSERT_EQ(hecho.Error, QString());
+            return;
+        }
+        CrearEsquema();
+        TQorTransaccion transaccion(Conexion());
+        CrearRegistrosIniciales(*Conexion(), Carpeta() + QLatin1Char('/'), QStringLiteral("clave"));
+        ASSERT_TRUE(transaccion.Confirmar());
+    }
+
+    // The start refused, the database made ready with the login window
+    // open: the next try lets the user in, as a start on it would have.
+    void EsperarEntradaTrasPrepararla()
+    {
+        TDMNuvo datos;
+        datos.Parametros->ParamProg1 = QStringLiteral("2");
+        TFLogin login(&datos);
+        bool ventana = false;
+        login.MostrarVentanaPrincipal = [&](TFBase &) { ventana = true; };
+        login.FormActivate();
+        login.edUsuario->setText(QStringLiteral("admin"));
+        login.edPassword->setText(QStringLiteral("clave"));
+        login.ValidarAcceso();
+        ASSERT_EQ(mensajes_.size(), 2);
+        EXPECT_FALSE(ventana);
+
+        PrepararComoLaOrden();
+        if (HasFatalFailure())
+            return;
+        login.ValidarAcceso();
+        EXPECT_EQ(mensajes_.size(), 2) << mensajes_.join('\n').toStdString();
+        EXPECT_TRUE(ventana);
+        // What the start could not read, read now, and its start-up check made.
+        EXPECT_GT(datos.Parametros->idTipoImpuesto, 0);
+        EXPECT_FALSE(datos.Parametros->Rutas.BackUps.isEmpty());
+        EXPECT_TRUE(login.UltimaComprobacionConBloqueo());
+    }
+
     QString anterior_;
     QStringList mensajes_;
 };
@@ -90,6 +143,26 @@ protected:
 TEST_P(BaseNoPreparada, MensajeClaroAlIniciarYAlEntrarSinErroresSQL)
 {
     EsperarInicioRechazado();
+}
+
+TEST_P(BaseNoPreparada, PreparadaConLaVentanaAbiertaSeEntraSinReiniciar)
+{
+    EsperarEntradaTrasPrepararla();
+}
+
+// Where a restart is truly needed (an embedded database is prepared in a new
+// folder, where the program must start), the message says so; where it is
+// not, it says that too.
+TEST_P(BaseNoPreparada, ElMensajeDiceSiHaceFaltaReiniciar)
+{
+    TDMNuvo datos;
+    datos.Parametros->ParamProg1 = QStringLiteral("2");
+    TFLogin login(&datos);
+    login.FormActivate();
+    ASSERT_EQ(mensajes_.size(), 1);
+    EXPECT_TRUE(mensajes_.at(0).contains(EsMySQL() ? QStringLiteral("no hace falta cerrar el programa")
+                                                   : QStringLiteral("cierre el programa e inícielo en esa carpeta")))
+        << mensajes_.at(0).toStdString();
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(BaseNoPreparada);
@@ -106,6 +179,15 @@ TEST_P(BaseSinFuncion, ElInicioNombraLaFuncionYNoDejaEntrar)
     EsperarInicioRechazado();
     for (const QString &mensaje : mensajes_)
         EXPECT_TRUE(mensaje.contains(QStringLiteral("le falta la función comofloat."))) << mensaje.toStdString();
+}
+
+// The function dropped, the login refused, the command run: the next try
+// gets in.
+TEST_P(BaseSinFuncion, LaFuncionAnyadidaConLaVentanaAbiertaDejaEntrar)
+{
+    CrearEsquema();
+    EjecutarSentencia(QStringLiteral("DROP FUNCTION comofloat"));
+    EsperarEntradaTrasPrepararla();
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, BaseSinFuncion, ::testing::Values("MySQL"),

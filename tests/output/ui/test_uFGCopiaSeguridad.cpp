@@ -1,9 +1,11 @@
 // The backup dialog, opened through its launcher on both databases: its
 // controls, the folder checks, a backup made at once that shows in the
 // history, and the settings it saves.
+#include "EsperasDePrueba.h"
 #include "PantallasSalida.h"
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
+#include "QorConfigConexiones.h"
 #include "QorDialecto.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -305,6 +307,35 @@ TEST_P(CopiaSeguridad, OtroPuestoEscribiendoSeDiceYElIntentoApareceAlTerminar)
                                     2 * TQorBackUps::kMsReintentoHistorico));
         EXPECT_EQ(d.dbgRegistros->model()->index(0, 3).data(Qt::UserRole).toInt(), 0);
     });
+}
+
+// As in the program, whose config.db keeps the row: the program's own
+// instance may write it before the dialog's retry does, and the dialog shows
+// it all the same.
+TEST_P(CopiaSeguridad, ElIntentoEscritoPorElProgramaApareceEnElDialogo)
+{
+    if (EsMySQL())
+        return;
+    TQorConnection config;
+    PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
+    parametros_.ConnectionLocal = &config;
+    const auto programa = TQorBackUps::CrearDelPrograma(&parametros_);
+    Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    ASSERT_TRUE(otra->StartTransaction());
+    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
+    Abrir([&](TFGCopiaSeguridad &d) {
+        QDir().mkpath(d.ruta->text());
+        respuestas_ = {false};
+        d.tbCopiaDeSeguridad->click();
+        ASSERT_EQ(mensajes_.size(), 1);
+        EXPECT_EQ(d.BackUps()->HistoricoPendiente(), 1);
+        ASSERT_TRUE(otra->Commit());
+        EXPECT_TRUE(programa->GuardarHistoricoPendiente());
+        EXPECT_EQ_TRAS_ESPERA(d.dbgRegistros->model()->rowCount(), 1);
+    });
+    EXPECT_EQ(ContarFilas(QStringLiteral("backups_historico")), 1);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(CopiaSeguridad);
