@@ -19,6 +19,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,6 +29,8 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,7 +42,7 @@
 // locale, which leaves "2400" without its thousands dot), where they fit.
 class TQorGraficoCharts : public IQorGrafico {
 public:
-    explicit TQorGraficoCharts(QChartView *vista) : vista_(vista)
+    explicit TQorGraficoCharts(QChartView *vista) : vista_(vista), margenes_(vista->chart()->margins())
     {
         // The texts follow the plot whenever the chart is laid out again.
         QObject::connect(vista_->chart(), &QChart::plotAreaChanged, &receptor_, [this] { AjustarTextos(); });
@@ -49,6 +52,7 @@ public:
     {
         etiquetas_.clear();
         barras_.clear();
+        porciones_.clear();
         titulos_.clear();
         ejeTitulos_ = nullptr;
         cadaTitulo_ = 1;
@@ -79,6 +83,12 @@ private:
         bool Debajo = false;
     };
 
+    // A slice and its label on one line and on two.
+    struct TPorcion {
+        QPieSlice *Porcion = nullptr;
+        QString EnUna, EnDos;
+    };
+
     static QColor Color(const TQorSerieGrafico &s) { return QColor(QRgb(s.Color)); }
 
     // The legend, the ticks, the periods' titles and the amounts, fitted to
@@ -88,6 +98,7 @@ private:
         AjustarLeyenda();
         AjustarMarcas();
         AjustarTitulos();
+        AjustarPorciones();
         ColocarEtiquetas();
     }
 
@@ -238,7 +249,7 @@ private:
         barras->attachAxis(ejeY);
     }
 
-    static void Tarta(QChart *grafico, const QVector<TQorSerieGrafico> &series)
+    void Tarta(QChart *grafico, const QVector<TQorSerieGrafico> &series)
     {
         for (const TQorSerieGrafico &s : series) {
             auto *tarta = new QPieSeries;
@@ -246,14 +257,45 @@ private:
             for (const TQorPuntoGrafico &p : s.Puntos) {
                 QPieSlice *porcion = tarta->append(p.Etiqueta, p.Valor);
                 porcion->setLabelVisible(true);
+                // "Alquiler - 30,00 €": the type, then its amount on a line of
+                // its own (Qt Charts writes a label as rich text).
+                QString enDos = p.Etiqueta;
+                if (enDos.endsWith(QStringLiteral(" - ") + p.TextoValor))
+                    enDos = enDos.left(enDos.size() - p.TextoValor.size() - 3).toHtmlEscaped() + QStringLiteral("<br>") +
+                            p.TextoValor;
+                porciones_.append({porcion, p.Etiqueta, enDos});
             }
             grafico->addSeries(tarta);
         }
     }
 
+    // A slice's label on one line while it fits between the end of its arm
+    // and the plot's edge; else the type over the amount (Qt Charts cuts a
+    // label with "..." at the edge).
+    void AjustarPorciones()
+    {
+        const QRectF area = vista_->chart()->plotArea();
+        if (porciones_.isEmpty() || !area.isValid() || !vista_->isVisible())
+            return;
+        constexpr double kHolgura = 8;
+        for (const TPorcion &p : std::as_const(porciones_)) {
+            const QPieSeries *tarta = p.Porcion->series();
+            const double radio = std::min(area.width(), area.height()) / 2 * tarta->pieSize() *
+                                 (1 + p.Porcion->labelArmLengthFactor());
+            const double angulo = qDegreesToRadians(p.Porcion->startAngle() + p.Porcion->angleSpan() / 2);
+            const double finBrazo = area.left() + area.width() * tarta->horizontalPosition() + radio * std::sin(angulo);
+            const double sitio = (std::sin(angulo) < 0 ? finBrazo - area.left() : area.right() - finBrazo) - kHolgura;
+            const QString texto = QFontMetricsF(p.Porcion->labelFont()).horizontalAdvance(p.EnUna) <= sitio ? p.EnUna : p.EnDos;
+            if (p.Porcion->label() != texto)
+                p.Porcion->setLabel(texto);
+        }
+    }
+
     // The legend in a row on top while its entries fit the chart's width side
-    // by side; else in a column at the right, where each has a line of its
-    // own (a row that does not fit has its entries cut with "...").
+    // by side; else in a column, where each has a line of its own (a row that
+    // does not fit has its entries cut with "..."): at the right while the
+    // plot keeps room beside it for its value axis' ticks, else under the
+    // plot (the totals' largest amounts on a chart of half a small screen).
     void AjustarLeyenda()
     {
         QChart *grafico = vista_->chart();
@@ -266,21 +308,68 @@ private:
         // entries are cut to that: it is asked for with some to spare).
         constexpr double kHuecoEntrada = 24, kHolguraColumna = 16;
         double fila = 0, columna = 0;
+        int entradas = 0;
         for (QLegendMarker *marca : leyenda->markers())
             if (marca->isVisible()) {
                 const double entrada = medidas.height() + medidas.horizontalAdvance(marca->label()) + kHuecoEntrada;
                 fila += entrada;
                 columna = std::max(columna, entrada + kHolguraColumna);
+                ++entradas;
             }
-        const QMarginsF margenes = grafico->margins();
-        const double disponible = grafico->size().width() - margenes.left() - margenes.right();
+        const double disponible = grafico->size().width() - margenes_.left() - margenes_.right();
+        if (disponible <= 0)
+            return;   // not laid out yet
         const bool enFila = fila <= disponible;
-        const double minimo = enFila ? 0 : std::ceil(columna);
+        const bool debajo = !enFila && disponible - columna < AnchoParaEjeValores();
+        const double minimo = enFila || debajo ? 0 : std::ceil(columna);
         if (leyenda->minimumWidth() != minimo)
             leyenda->setMinimumWidth(minimo);
-        const Qt::Alignment alineacion = enFila ? Qt::AlignTop : Qt::AlignRight;
+        // Under the plot its entries go one under another from the left.
+        const Qt::Alignment alineacion = enFila ? Qt::AlignTop : debajo ? Qt::AlignLeft : Qt::AlignRight;
         if (leyenda->alignment() != alineacion)
             leyenda->setAlignment(alineacion);
+        if (!debajo) {
+            if (!leyenda->isAttachedToChart()) {
+                leyenda->attachToChart();
+                grafico->setMargins(margenes_);
+            }
+            return;
+        }
+        // Under the plot, centred: the chart's bottom margin makes room for
+        // the column, a line an entry inside the legend's own margins (a
+        // detached legend fills its column top down, then another beside it).
+        constexpr double kAltoEntrada = 8;   // the room Qt Charts leaves around an entry's text
+        qreal izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
+        leyenda->layout()->getContentsMargins(&izquierda, &arriba, &derecha, &abajo);
+        const double ancho = std::min(std::ceil(columna + izquierda + derecha), disponible);
+        const double alto = std::ceil(entradas * (medidas.height() + kAltoEntrada) + arriba + abajo);
+        if (leyenda->isAttachedToChart())
+            leyenda->detachFromChart();
+        // The legend's own margins part it from the axis: it takes the chart's bottom margin.
+        QMargins margenes = margenes_;
+        margenes.setBottom(int(alto));
+        if (grafico->margins() != margenes)
+            grafico->setMargins(margenes);
+        const QRectF sitio(margenes_.left() + (disponible - ancho) / 2, grafico->size().height() - alto, ancho, alto);
+        if (leyenda->geometry() != sitio)
+            leyenda->setGeometry(sitio);
+    }
+
+    // The width the plot needs beside a legend so that its value axis
+    // writes its ticks whole: Qt Charts gives the axes two fifths of it at
+    // most, and cuts their texts to that. Measured on the most ticks the axis
+    // has, not on those a low plot leaves (where the legend goes changes the
+    // plot's height).
+    double AnchoParaEjeValores() const
+    {
+        if (!ejeValores_)
+            return 0;
+        const QFontMetricsF medidas(ejeValores_->labelsFont());
+        double ancho = 0;
+        for (const QString &marca : TQorEscalaGrafico::Calcular(minimoValores_, maximoValores_, kMarcas).Etiquetas())
+            ancho = std::max(ancho, medidas.horizontalAdvance(marca));
+        constexpr double kParteEjes = 0.4, kRelleno = 12;
+        return (ancho + kRelleno) / kParteEjes;
     }
 
     // The periods' titles whole: when they do not fit side by side, only one
@@ -361,8 +450,10 @@ private:
     }
 
     QChartView *vista_;
+    const QMargins margenes_;   // the chart's own, without room for a legend under the plot
     QVector<TEtiquetaValor> etiquetas_;
     QVector<QPair<QAbstractSeries *, QRectF>> barras_;   // each total's bar, in the chart's values
+    QVector<TPorcion> porciones_;                        // the slices are borrowed: the chart owns them
     QVector<QGraphicsSimpleTextItem *> textos_;   // borrowed: the chart owns them
     QVector<QPair<QString, double>> titulos_;      // every period's title and x
     QCategoryAxis *ejeTitulos_ = nullptr;          // borrowed: the chart's axis of those titles

@@ -8,7 +8,8 @@
 // The value axes have round ticks in whole amounts; the profit's and the
 // totals' amounts are written by the page as text items of the chart (tagged
 // kEtiquetaValor), only where they fit inside the plot without covering
-// another.
+// another; the totals' legend and the slices' labels hold every amount whole
+// (screens/README.md).
 
 #include "uFrmBase.h"
 

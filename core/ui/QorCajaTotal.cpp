@@ -14,19 +14,26 @@ TQorCajaTotal::TQorCajaTotal(int anchoMinimo, QWidget *padre) : QLineEdit(padre)
 
 QSize TQorCajaTotal::sizeHint() const
 {
-    return {std::max(anchoMinimo_, AnchoParaTexto()), QLineEdit::sizeHint().height()};
+    return {std::max(anchoMinimo_, AnchoParaMostrar(*this, text())), QLineEdit::sizeHint().height()};
 }
 
-int TQorCajaTotal::AnchoParaTexto() const
+int AnchoParaMostrar(const QLineEdit &caja, const QString &texto)
 {
     // QLineEdit keeps 2 px on each side of the text and one for the cursor,
     // inside its text margins and frame.
-    ensurePolished();
-    const QFontMetrics fm(font());
-    const QMargins margenes = textMargins() + contentsMargins();
-    const int contenido = fm.horizontalAdvance(text()) + 1 + std::max(0, -fm.minRightBearing()) + 2 * 2 +
+    caja.ensurePolished();
+    const QFontMetrics fm(caja.font());
+    const QMargins margenes = caja.textMargins() + caja.contentsMargins();
+    const int contenido = fm.horizontalAdvance(texto) + 1 + std::max(0, -fm.minRightBearing()) + 2 * 2 +
                           margenes.left() + margenes.right();
+    // The style option QLineEdit draws itself with (its own maker is protected).
     QStyleOptionFrame opcion;
-    initStyleOption(&opcion);
-    return style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, QSize(contenido, fm.height()), this).width();
+    opcion.initFrom(&caja);
+    opcion.rect = caja.rect();
+    opcion.lineWidth = caja.hasFrame() ? caja.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcion, &caja) : 0;
+    opcion.midLineWidth = 0;
+    opcion.state |= QStyle::State_Sunken;
+    if (caja.isReadOnly())
+        opcion.state |= QStyle::State_ReadOnly;
+    return caja.style()->sizeFromContents(QStyle::CT_LineEdit, &opcion, QSize(contenido, fm.height()), &caja).width();
 }

@@ -7,6 +7,11 @@
 
 #include <QLineEdit>
 
+// The width a line edit needs to show `texto` whole in its font: its frame,
+// its margins and the room QLineEdit keeps around the text and for its
+// cursor. A box that takes typed amounts is given it for the largest one.
+int AnchoParaMostrar(const QLineEdit &caja, const QString &texto);
+
 class TQorCajaTotal : public QLineEdit {
 public:
     TQorCajaTotal(int anchoMinimo, QWidget *padre);
@@ -15,8 +20,5 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 private:
-    // The width that shows the whole text.
-    int AnchoParaTexto() const;
-
     int anchoMinimo_;
 };

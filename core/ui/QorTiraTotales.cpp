@@ -100,7 +100,11 @@ public:
     void setGeometry(const QRect &rect) override
     {
         QLayout::setGeometry(rect);
-        Distribuir(rect.marginsRemoved(contentsMargins()), true);
+        const QMargins m = contentsMargins();
+        const int alto = Distribuir(rect.marginsRemoved(m), true) + m.top() + m.bottom();
+        // The rows at this width are the least height the strip's page gives it.
+        if (QWidget *tira = parentWidget(); tira && tira->minimumHeight() != alto)
+            tira->setMinimumHeight(alto);
     }
     void invalidate() override
     {

@@ -6,7 +6,10 @@
 //
 // Each total is one unit (title, box, currency symbol) that is never split
 // nor squeezed: when the units do not fit the strip's width they flow onto
-// more rows, and the strip asks its page for that height (heightForWidth).
+// more rows, and the height those rows take at the width the strip has is
+// its least height. It tells its page no height for width: Qt lays out a
+// page holding such a widget from its parts' preferred heights, not their
+// least ones, and a document page would no longer fit its window.
 // A box is at least the width given and grows with its text. The layout
 // keeps the three widgets of a unit next to each other in its item order,
 // so a page may find a box's title before it and its symbol after it
@@ -34,6 +37,8 @@ public:
     // A total made by its page (title, a TQorCajaTotal, symbol; any may be
     // null), laid out as one unit like those above.
     void AnyadirUnidad(std::initializer_list<QWidget *> widgets);
+
+    bool hasHeightForWidth() const override { return false; }   // see above
 
 private:
     TQorCapaTotales *capa_ = nullptr;

@@ -23,10 +23,9 @@ TQorPestanyaStockArticulo::TQorPestanyaStockArticulo(QTabWidget *pestanyas)
     stock = CampoImporte(this, "stock");
     cantidad_stock = ControlNombrado<QLineEdit>(this, "cantidad_stock");
     cantidad_stock->setReadOnly(true);
-    AnyadirFilaEditor(c, {{"Almacen", ref_almacen, "lbAlmacen"},
-                          {"Talla", ref_talla, "lbTalla"},
-                          {"Color", ref_color, "lbColor"},
-                          {"Stock Minimo", stock_minimo, "lbStock_Minimo"},
+    // The row's keys, then its amounts: one row would not hold them all whole.
+    AnyadirFilaEditor(c, {{"Almacen", ref_almacen, "lbAlmacen"}, {"Talla", ref_talla, "lbTalla"}, {"Color", ref_color, "lbColor"}});
+    AnyadirFilaEditor(c, {{"Stock Minimo", stock_minimo, "lbStock_Minimo"},
                           {"Stock", stock, "lbStockAlmacen"},
                           {"Total Stock", cantidad_stock, "lbCantidad_Stock"}});
     // The row's warehouse, size and colour stay while its amounts change.

@@ -163,17 +163,25 @@ void TFGArticulos::CrearControles()
     rejilla->addWidget(lbRef_Firma, f, 4);
     rejilla->addWidget(ref_firma, f, 5);
     ++f;
+    // The stock and the switches beside the picture; the prices on a row of
+    // their own under it, as wide as the page: each box shows the largest
+    // amount whole (CampoImporte).
+    auto *existencias = new QWidget(datos);
     auto *precios = new QWidget(datos);
-    auto *capaPrecios = new QHBoxLayout(precios);
-    capaPrecios->setContentsMargins(0, 0, 0, 0);
-    for (QWidget *w : std::initializer_list<QWidget *>{lbImpCoste, impcoste, Moneda(precios),
-                                                       EtiquetaNombrada(precios, "lbImpBruto", QStringLiteral("Base")), impbruto,
-                                                       Moneda(precios), lbRef_TipoPorcen, ref_tipoporcen,
-                                                       EtiquetaNombrada(precios, "lbImpIVA", QStringLiteral("IVA")), impiva,
-                                                       Moneda(precios), EtiquetaNombrada(precios, "lbImpNeto", QStringLiteral("Neto")),
-                                                       impneto, Moneda(precios), lbStock, edStock, web_sync, mostrar_en_tpv})
-        capaPrecios->addWidget(w);
-    rejilla->addWidget(precios, f, 0, 1, 6);
+    const auto llenar = [](QWidget *panel, std::initializer_list<QWidget *> widgets) {
+        auto *capaFila = new QHBoxLayout(panel);
+        capaFila->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *w : widgets)
+            capaFila->addWidget(w);
+        capaFila->addStretch(1);
+    };
+    llenar(existencias, {lbStock, edStock, web_sync, mostrar_en_tpv});
+    llenar(precios, {lbImpCoste, impcoste, Moneda(precios), EtiquetaNombrada(precios, "lbImpBruto", QStringLiteral("Base")),
+                     impbruto, Moneda(precios), lbRef_TipoPorcen, ref_tipoporcen,
+                     EtiquetaNombrada(precios, "lbImpIVA", QStringLiteral("IVA")), impiva, Moneda(precios),
+                     EtiquetaNombrada(precios, "lbImpNeto", QStringLiteral("Neto")), impneto, Moneda(precios)});
+    rejilla->addWidget(existencias, f++, 0, 1, 6);
+    rejilla->addWidget(precios, f, 0, 1, 7);
 
     avdpcBase = ControlNombrado<QTabWidget>(pnCentral, "avdpcBase");
     capa->addWidget(avdpcBase, 1);

@@ -1,14 +1,18 @@
 // The totals strip alone, under a grid stand-in in a window of each width:
 // its totals flow onto more rows when one does not hold them, each whole
 // (title, box, symbol) and none over another; a box grows with its text; a
-// hidden total leaves no hole.
+// hidden total leaves no hole; a scrolling page that holds it fits a window
+// as tall as its parts' least heights.
 #include "QorTiraTotales.h"
 #include "TiraTotalesDePrueba.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -117,4 +121,44 @@ TEST(TiraTotales, UnTotalOcultoNoDejaHueco)
               titulo(cajas.at(3))->x() - simbolo(cajas.at(2))->geometry().right());
     // Still against the right edge.
     EXPECT_EQ(simbolo(cajas.at(3))->geometry().right(), v.Tira->width() - 1);
+}
+
+// A page in a scroll area, as a page frame is: a grid, which asks for more
+// height than it needs, and the strip under it. A window as tall as the
+// page's parts need at least holds it with no scroll bar; narrowed until the
+// strip takes more rows, the page grows by them and scrolls rather than cut
+// a total.
+TEST(TiraTotales, UnaPaginaConLaTiraCabeEnLoMenosQuePidenSusPartes)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setFrameShape(QFrame::NoFrame);
+    auto *pagina = new QWidget;
+    auto *capa = new QVBoxLayout(pagina);
+    capa->addWidget(new QTableView(pagina), 1);
+    auto *tira = new TQorTiraTotales(pagina);
+    capa->addWidget(tira);
+    for (const char *nombre : {"edTotalBase", "edTotalIva", "edTotalNeto", "edTotalCobrado"})
+        tira->Total(QString::fromLatin1(nombre), QStringLiteral("Total"), 110, true);
+    LlenarTiraTotales(tira, QStringLiteral("9.999.999.999.999,99"));
+    area.setWidget(pagina);
+    area.resize(1024, 400);
+    area.show();
+    Procesar();
+    const int alto = pagina->minimumSizeHint().height();
+    ASSERT_LT(alto, pagina->sizeHint().height());   // the grid asks for more than it needs
+
+    area.resize(1024, alto);
+    Procesar();
+    EXPECT_EQ(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(DefectosTiraTotales(tira, area.viewport()).toStdString(), "");
+
+    area.resize(400, alto);
+    Procesar();
+    QSet<int> filas;
+    for (QLineEdit *caja : tira->findChildren<QLineEdit *>())
+        filas << caja->y();
+    EXPECT_GT(filas.size(), 1);
+    EXPECT_GT(area.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(DefectosTiraTotales(tira, pagina).toStdString(), "");
 }
