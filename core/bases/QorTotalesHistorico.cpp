@@ -164,7 +164,8 @@ void TQorTotalesHistorico::GenerarSQL()
                 const QString unidades = QString::number(PotenciaDeDiez(escala));
                 const QString porCentimo = QString::number(PotenciaDeDiez(escala - 2));
                 const QString tope = QString::number(PotenciaDeDiez(15 - escala));
-                item += QStringLiteral(", SUM(CASE WHEN ABS(%1) < %2 THEN ROUND(%1 * %3) - ROUND(%1 * 100) * %4 ELSE 0 END) as %5")
+                item += QStringLiteral(", SUM(CASE WHEN ABS(%1) < %2"
+                                       " THEN ROUND(%1 * %3) - ROUND(%1 * 100) * %4 ELSE 0 END) as %5")
                             .arg(numero, tope, unidades, porCentimo, AliasBajoCentimo(t));
             }
         } else if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
