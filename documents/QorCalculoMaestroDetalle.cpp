@@ -86,9 +86,20 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     Poner(linea, "cantidad_importada_dec", RedondearNumero(decCantidad, false, Real(linea, "cantidad_importada_dec")));
 
     Poner(linea, "importe_coste", FormatearTextoNumero(Texto(linea, "importe_coste"), 2));
-    Poner(linea, "importe_unidad", FormatearTextoNumero(Texto(linea, "importe_unidad"), D.IDecimales_Precio.IValor));
-    Poner(linea, "cantidad", FormatearTextoNumero(Texto(linea, "cantidad"), decCantidad));
-    Poner(linea, "descuento", FormatearTextoNumero(Texto(linea, "descuento"), 2));
+    // Price, quantity and discount written with their decimals, and the cost
+    // as it came: each whole in its column, or the line is refused naming
+    // the figure as it was written (the memory holds it whole).
+    const std::pair<const char *, int> cifras[] = {
+        {"importe_unidad", D.IDecimales_Precio.IValor}, {"cantidad", decCantidad}, {"descuento", 2}, {"coste", -1}};
+    for (const auto &[columna, decimales] : cifras) {
+        const QString escrito = Texto(linea, columna);
+        const QString texto = decimales < 0 ? escrito : FormatearTextoNumero(escrito, decimales);
+        if (const QString rechazo = CifraDeLineaQueNoCabe(D.STablaLineas, QLatin1String(columna), texto, escrito);
+            !rechazo.isEmpty())
+            throw EQorExcepcion(rechazo);
+        if (decimales >= 0)
+            Poner(linea, columna, texto);
+    }
     Poner(linea, "ref_cabecera", Registro.IId.IValor);
 
     BuscarImpuestoLinea(linea);

@@ -11,8 +11,9 @@
 // writes (two decimals, "." thousands, decimal comma); its `_dec` twin is the
 // double of that text. The order in which the steps round is part of the
 // result: a slot's tax is taken once on the slot's rounded base, never summed
-// line by line. A line with a figure its column cannot hold is refused when
-// it is posted (ImporteDeLineaQueNoCabe), before it changes.
+// line by line. A line with a figure its column cannot hold (an amount, or
+// its price, quantity, discount or cost text) is refused when it is posted
+// (ImporteDeLineaQueNoCabe, CifraDeLineaQueNoCabe), before it changes.
 
 #include "QorNumeroExacto.h"
 

@@ -2,6 +2,7 @@
 
 #include "QorCamposEsquema.h"
 #include "QorGuardadoMaestroDetalle.h"
+#include "QorImportesEnColumnas.h"
 #include "QorParametros.h"
 
 namespace {
@@ -152,7 +153,13 @@ TQorMemTable *TQorGMaestroDetalle::CrearTablaDetalle(const TLista2 &columnas)
 
 void TQorGMaestroDetalle::DefinirTablaLineas()
 {
-    Lineas = CrearTablaDetalle(ColumnasLineas());
+    // A line's figures kept as texts are held whole: the line step refuses
+    // one too long for its column instead of the memory cutting it.
+    TLista2 columnas = ColumnasLineas();
+    for (TQorCampo &columna : columnas)
+        if (EsCifraDeLineaEnTexto(columna.SCampo))
+            columna.ITamanyo = 0;
+    Lineas = CrearTablaDetalle(columnas);
     Lineas->BeforePost = [this](TQorMemTable &t) { LineasBeforePost(t); };
     Lineas->AfterPost = [this](TQorMemTable &t) { LineasAfterPost(t); };
 }

@@ -10,8 +10,10 @@
 #include "QorPasosDocumento.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,6 +24,23 @@ const QString kAccion = QStringLiteral("calc_accion");
 QString NombreImporte(const QString &columna)
 {
     return columna.endsWith(QLatin1String("_dec")) ? columna.chopped(4) : columna;
+}
+
+// The length of a figure's text as FormatearNumero writes it: sign,
+// digits, thousands points and decimals ("-9.999.999.999.999,99").
+int LargoDeCifra(int digitos, int decimales, bool negativo)
+{
+    return (negativo ? 1 : 0) + digitos + (digitos - 1) / 3 + (decimales > 0 ? 1 + decimales : 0);
+}
+
+// The most whole digits a figure of those decimals may have in a text
+// column of that width (at least one).
+int DigitosQueCaben(int ancho, int decimales, bool negativo)
+{
+    int digitos = 1;
+    while (LargoDeCifra(digitos + 1, decimales, negativo) <= ancho)
+        ++digitos;
+    return digitos;
 }
 
 // A decimal column of a table and how many whole digits its amounts may
@@ -45,13 +64,9 @@ QVector<ColumnaImporte> ColumnasImporte(const TQorTablaEsquema &tabla)
         const int ancho = texto && texto != &columna && texto->Tipo == QLatin1String("texto") ? texto->Tamanyo : 0;
         ColumnaImporte importe{&columna, {}};
         for (int negativo : {0, 1}) {
-            const auto largo = [&](int d) {
-                return negativo + d + (d - 1) / 3 + (columna.Escala > 0 ? 1 + columna.Escala : 0);
-            };
-            int digitos = columna.Tamanyo - columna.Escala;
-            while (ancho > 0 && digitos > 1 && largo(digitos) > ancho)
-                --digitos;
-            importe.digitos[negativo] = digitos;
+            const int digitos = columna.Tamanyo - columna.Escala;
+            importe.digitos[negativo] =
+                ancho > 0 ? std::min(digitos, DigitosQueCaben(ancho, columna.Escala, negativo)) : digitos;
         }
         columnas << importe;
     }
@@ -71,14 +86,83 @@ QString Limite(int digitos, int escala, bool negativo)
 const QString kNoGuardado = QStringLiteral("No se ha podido guardar");
 
 // Worded as the refusal of an overlong text (QorBaseRegistros.cpp).
+QString MensajeNoCabe(const QString &campo, const QString &donde, bool negativo, const QString &limite,
+                      const QString &verbo, const QString &valor, const QString &rechazo)
+{
+    return QStringLiteral("%7: el campo «%1»%2 admite como %3 %4 y %5 %6.")
+        .arg(campo, donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"), limite, verbo, valor,
+             rechazo);
+}
+
 QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, int digitos, const QString &donde, const QString &verbo,
                              double valor, const QString &texto, const QString &rechazo)
 {
     const bool negativo = valor < 0;
-    return QStringLiteral("%7: el campo «%1»%2 admite como %3 %4 y %5 %6.")
-        .arg(NombreImporte(columna.Nombre), donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
-             Limite(digitos, columna.Escala, negativo), verbo,
-             texto.isEmpty() ? FormatearNumero(columna.Escala, valor) : texto, rechazo);
+    return MensajeNoCabe(NombreImporte(columna.Nombre), donde, negativo, Limite(digitos, columna.Escala, negativo),
+                         verbo, texto.isEmpty() ? FormatearNumero(columna.Escala, valor) : texto, rechazo);
+}
+
+// The figures a line keeps only as texts, by the names the user knows them.
+struct CifraEnTexto {
+    const char *columna;
+    const char *nombre;
+};
+constexpr CifraEnTexto kCifrasDeLinea[] = {
+    {"importe_unidad", "precio"}, {"cantidad", "cantidad"}, {"descuento", "descuento"}, {"coste", "coste"}};
+
+const CifraEnTexto *CifraDeLinea(const QString &columna)
+{
+    for (const CifraEnTexto &cifra : kCifrasDeLinea)
+        if (columna == QLatin1String(cifra.columna))
+            return &cifra;
+    return nullptr;
+}
+
+// The decimals a figure's text is written with ("1.234,5000": 4).
+int DecimalesDe(const QString &texto)
+{
+    const qsizetype coma = texto.indexOf(FormatoRegional().SeparadorDecimal);
+    return coma < 0 ? 0 : int(texto.size() - coma - 1);
+}
+
+// A figure as the user wrote it, every digit kept (never rounded or cut),
+// with the thousands points the program writes: "1000000000000,125" is
+// "1.000.000.000.000,125". A text that is no figure stays as it is.
+QString CifraEscrita(const QString &escrito)
+{
+    QString limpio = escrito.trimmed();
+    limpio.remove(FormatoRegional().SeparadorMiles);
+    static const QRegularExpression patron(QStringLiteral("^([+-]?)0*([0-9]*)(?:,([0-9]*))?$"));
+    const QRegularExpressionMatch m = patron.match(limpio);
+    if (!m.hasMatch())
+        return escrito.trimmed();
+    const QString entero = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
+    QString texto;
+    for (qsizetype i = 0; i < entero.size(); ++i) {
+        if (i > 0 && (entero.size() - i) % 3 == 0)
+            texto += FormatoRegional().SeparadorMiles;
+        texto += entero.at(i);
+    }
+    if (!m.captured(3).isEmpty())
+        texto += FormatoRegional().SeparadorDecimal + m.captured(3);
+    return m.captured(1) == QLatin1String("-") ? QLatin1Char('-') + texto : texto;
+}
+
+// A figure of a line kept as text (`texto`, as it would be stored) against
+// its text column: the sentence when it is longer, or empty.
+QString CifraQueNoCabe(const TQorTablaEsquema &tabla, const CifraEnTexto &cifra, const QString &texto,
+                       const QString &valor, const QString &donde, const QString &verbo, const QString &rechazo)
+{
+    const TQorColumnaEsquema *columna = tabla.Columna(QLatin1String(cifra.columna));
+    const QString guardado = texto.trimmed();
+    if (!columna || columna->Tipo != QLatin1String("texto") || columna->Tamanyo <= 0 ||
+        guardado.toUcs4().size() <= columna->Tamanyo)
+        return {};
+    const bool negativo = guardado.startsWith(QLatin1Char('-'));
+    const int decimales = DecimalesDe(guardado);
+    return MensajeNoCabe(QLatin1String(cifra.nombre), donde, negativo,
+                         Limite(DigitosQueCaben(columna->Tamanyo, decimales, negativo), decimales, negativo), verbo,
+                         valor, rechazo);
 }
 
 // The first of the columns whose value (valorDe: false when the row has no
@@ -125,7 +209,13 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
 {
     if (!filas || !filas->Active() || filas->IsEmpty())
         return;
-    const QVector<ColumnaImporte> columnas = ColumnasImporte(DefinicionDelEsquema(tablaBD));
+    const TQorTablaEsquema &tabla = DefinicionDelEsquema(tablaBD);
+    const QVector<ColumnaImporte> columnas = ColumnasImporte(tabla);
+    // The figures kept only as texts, which the document holds whole in memory.
+    QVector<const CifraEnTexto *> cifras;
+    for (const CifraEnTexto &cifra : kCifrasDeLinea)
+        if (filas->HayCampo(QLatin1String(cifra.columna)) && tabla.Columna(QLatin1String(cifra.columna)))
+            cifras << &cifra;
     TQorControlesDesactivados recorrido(filas, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
     const auto valorDe = [filas](const QString &columna, double &valor, QString &) {
         if (!filas->HayCampo(columna))
@@ -142,7 +232,16 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
         if (accion != QLatin1String("I") && accion != QLatin1String("A"))
             continue;
         const QString donde = QStringLiteral(" %1 %2").arg(fila).arg(numero);
-        if (const QString rechazo = PrimeroQueNoCabe(columnas, donde, QStringLiteral("vale"), valorDe); !rechazo.isEmpty())
+        QString rechazo;
+        for (const CifraEnTexto *cifra : std::as_const(cifras)) {
+            const QString texto = filas->FieldByName(QLatin1String(cifra->columna)).AsString().trimmed();
+            rechazo = CifraQueNoCabe(tabla, *cifra, texto, texto, donde, QStringLiteral("vale"), kNoGuardado);
+            if (!rechazo.isEmpty())
+                break;
+        }
+        if (rechazo.isEmpty())
+            rechazo = PrimeroQueNoCabe(columnas, donde, QStringLiteral("vale"), valorDe);
+        if (!rechazo.isEmpty())
             rechazos << rechazo;
     }
 }
@@ -193,6 +292,19 @@ QString ImporteDeLineaQueNoCabe(const QString &tablaLineas, const QVariantMap &v
         columnas = columnasPorTabla.insert(tabla, ColumnasImporte(DefinicionDelEsquema(tabla)));
     return PrimeroQueNoCabe(*columnas, QString(), QStringLiteral("valdría"), ValorDelMapa(valores),
                             QStringLiteral("No se puede aceptar la línea"));
+}
+
+bool EsCifraDeLineaEnTexto(const QString &columna) { return CifraDeLinea(columna) != nullptr; }
+
+QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna, const QString &texto,
+                              const QString &escrito)
+{
+    const CifraEnTexto *cifra = CifraDeLinea(columna);
+    if (!cifra)
+        return {};
+    const QString tabla = tablaLineas.isEmpty() ? QStringLiteral("documento_lineas") : tablaLineas;
+    return CifraQueNoCabe(DefinicionDelEsquema(tabla), *cifra, texto, CifraEscrita(escrito), QString(),
+                          QStringLiteral("se ha escrito"), QStringLiteral("No se puede aceptar la línea"));
 }
 
 QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)

@@ -23,8 +23,8 @@ struct TQorEstadoGuardado;
 
 // The header, the lines, receipts and instalments the save writes (rows
 // "I" and "A"), before anything is written: false, with one sentence per row
-// that holds an amount too large (its first) in registro.Errores, and
-// estado.importeFueraDeColumna set.
+// that holds an amount, or a line's figure text, too large (its first) in
+// registro.Errores, and estado.importeFueraDeColumna set.
 bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaestroDetalle &datos,
                                 TQorEstadoGuardado &estado);
 
@@ -32,6 +32,25 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
 // for the first its column cannot hold ("No se puede aceptar la línea: …"),
 // or empty when all fit. The line is refused then, before the save.
 QString ImporteDeLineaQueNoCabe(const QString &tablaLineas, const QVariantMap &valores);
+
+// The figures a line keeps only as texts, with no number twin: its price
+// (importe_unidad), quantity, discount and cost, written with their own
+// decimals (price and quantity with the company's, up to four), so the
+// largest that fits its texto(20) depends on them: 999.999.999.999,9999
+// with four. The document holds them whole in memory and refuses one
+// longer than its column when the line is posted, and again at the save
+// (ImportesCabenEnSusColumnas), instead of storing it cut: a wider column
+// would leave the stations and the till that read texto(20) cutting it.
+bool EsCifraDeLineaEnTexto(const QString &columna);
+
+// Such a figure as it would be stored (`texto`): the refusal when it is
+// longer than its column ("No se puede aceptar la línea: el campo «precio»
+// admite como máximo 999.999.999.999,9999 y se ha escrito
+// 1.000.000.000.000,125."), naming the field as the user knows it, the
+// largest figure of its decimals and sign that fits, and `escrito`, the
+// figure as the user wrote it, every digit kept; empty when it fits.
+QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna, const QString &texto,
+                              const QString &escrito);
 
 // The values about to be written into a day's cajas_diarias row (column →
 // value), sums known only once the row is held inside the save: the refusal

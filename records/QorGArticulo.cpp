@@ -109,6 +109,10 @@ void TQorGArticulo::DefinirCampos()
         }
         ListaCampos << campo;
     }
+    // A price or cost may be written with four decimals (a company's price
+    // decimals): its number twin keeps them, for the lists that add it up.
+    for (TQorCampo *gemelo : {&FImpCoste_Dec, &FImpBruto_Dec, &FImpIVA_Dec, &FImpNeto_Dec})
+        gemelo->IDecimales = 4;
 }
 
 void TQorGArticulo::VaciarTablas()

@@ -53,9 +53,13 @@ void Columna(TQorCampo &c, const char *campo, const QString &tabla, TQorTipoCamp
     }
 }
 
+// A price or a cost may have four decimals (a company's price decimals):
+// its column's total is added at that scale, never rounded to the cent
+// article by article.
 void Sumatorio(TQorCampo &c, const char *componente)
 {
     c.BRealizarSumatorio = true;
+    c.IDecimalesSumatorio = 4;
     c.TTipoCampoSumatorio = TQorTipoCampo::wvFloat;
     c.TTipoCalculo = TQorTipoCalculo::wvSumatorio;
     c.SComponenteVisualizaSumatorio = QString::fromLatin1(componente);

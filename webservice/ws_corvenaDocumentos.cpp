@@ -43,6 +43,18 @@ bool Importe2(const QString &texto, QString &resultado, QString &errores)
     }
 }
 
+// A line's price or quantity of the request, checked to be a number and
+// passed on as sent: the document writes it with its company's decimals
+// (a quantity of 0,125 with three), as it does a typed one.
+bool Cifra(const QString &texto, QString &resultado, QString &errores)
+{
+    QString comprobado;
+    if (!Importe2(texto, comprobado, errores))
+        return false;
+    resultado = texto.trimmed();
+    return true;
+}
+
 QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
 int Entero(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsInteger(); }
 
@@ -281,7 +293,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 }
             for (const TQorLineaMaestroDetalle &l : recibido.Lineas) {
                 QString unidad, cantidad, impuesto, descuento;
-                if (!Importe2(l.Importe_Base_Unidad, unidad, SErrores) || !Importe2(l.Cantidad, cantidad, SErrores) ||
+                if (!Cifra(l.Importe_Base_Unidad, unidad, SErrores) || !Cifra(l.Cantidad, cantidad, SErrores) ||
                     !Importe2(l.Porcentaje_Impuesto, impuesto, SErrores) ||
                     !Importe2(l.Porcentaje_Descuento, descuento, SErrores))
                     return;
@@ -302,7 +314,17 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(cantidad);
                 lineas.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(impuesto);
                 lineas.FieldByName(QStringLiteral("descuento")).SetAsString(descuento);
-                lineas.Post();
+                try {
+                    lineas.Post();
+                } catch (const EQorErrorBaseDatos &) {
+                    throw;
+                } catch (const EQorExcepcion &rechazo) {
+                    // A line the document refuses (a figure past its column) is
+                    // told to the till, as the desktop tells it; nothing is saved.
+                    lineas.Cancel();
+                    SErrores += QLatin1Char(' ') + rechazo.Message();
+                    return;
+                }
             }
             // A stored line the till left out is deleted.
             QList<int> sobrantes;

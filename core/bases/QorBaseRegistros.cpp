@@ -205,7 +205,7 @@ bool TPSBaseRegistros::GuardarCampos()
         case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo, CortarTextosLargos)); break;
         case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, FechaAGuardar(campo->DValor)); break;
         case TQorTipoCampo::wvBoolean: campos.AddInteger(campo->SCampo, campo->BValor ? 1 : 0); break;
-        case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor); break;
+        case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor, campo->IDecimales); break;
         case TQorTipoCampo::wvLongText: campos.AddString(campo->SCampo, campo->SValor.trimmed()); break;
         case TQorTipoCampo::wvDateTime: campos.AddString(campo->SCampo, FechaHoraAGuardar(campo->DTValor)); break;
         default: break;

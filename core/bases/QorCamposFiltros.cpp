@@ -34,6 +34,7 @@ TQorCampoTotal TotalDesdeCampo(const TQorCampo &campo)
     total.IAnchoCol = campo.IAnchoColSumatorio;
     total.BAnchoFijo = campo.BAnchoFijoSumatorio;
     total.TTipoCalculo = campo.TTipoCalculo;
+    total.IDecimales = campo.IDecimalesSumatorio;
     switch (campo.TTipoCampoSumatorio) {
     case TQorTipoCampo::wvInteger:
     case TQorTipoCampo::wvLargeInt:

@@ -65,6 +65,9 @@ struct TQorCampoTotal {
     QString SComponenteOriginal;
     TQorTipoCampo TTipoCampo = TQorTipoCampo::wvInteger;
     TQorTipoCalculo TTipoCalculo = TQorTipoCalculo::wvSumatorio;
+    // A sum's scale: the decimals its values may have (2 to 4). It is added
+    // exactly at that scale and rounded once, never value by value.
+    int IDecimales = 2;
     bool BAgruparPorCampo = false;
     bool BImprimir = false;
     int IColumna = 0;

@@ -41,6 +41,33 @@ bool EsSumaDeImportes(const TQorCampoTotal &t)
            (t.TTipoCampo == TQorTipoCampo::wvFloat || t.TTipoCampo == TQorTipoCampo::wvString);
 }
 
+// The scale a sum of amounts is added at: the cent, or the finer one its
+// values may have (a price of four decimals), never past four.
+int EscalaDe(const TQorCampoTotal &t) { return std::clamp(t.IDecimales, 2, 4); }
+
+// At a finer scale than the cent the aggregate query gives the part of the
+// sum below the cent apart, under this alias.
+QString AliasBajoCentimo(const TQorCampoTotal &t) { return t.SAlias + QStringLiteral("_bajo_centimo"); }
+
+qint64 PotenciaDeDiez(int exponente)
+{
+    qint64 potencia = 1;
+    while (exponente-- > 0)
+        potencia *= 10;
+    return potencia;
+}
+
+// An exact sum rounded once at its scale and written with the decimals it
+// has, two at least: "1,149" for eight 0,1250 and ten 0,0149, "12,30".
+QString TextoDeSuma(const TQorNumeroExacto &suma, int escala)
+{
+    const TQorNumeroExacto redondeada = suma.Redondeado(escala);
+    int decimales = 2;
+    while (decimales < escala && redondeada.Redondeado(decimales) != redondeada)
+        ++decimales;
+    return redondeada.Texto(decimales);
+}
+
 QString PalabraAgregado(TQorTipoCalculo tipo)
 {
     switch (tipo) {
@@ -129,6 +156,18 @@ void TQorTotalesHistorico::GenerarSQL()
                                        ? QStringLiteral("comofloat(") + columna + QLatin1Char(')')
                                        : columna;
             item = QStringLiteral(" SUM(ROUND(") + numero + QStringLiteral(" * 100)) as ") + t.SAlias;
+            // Below the cent, apart and in whole units of the scale: the cents
+            // keep their exactness, and the part below them adds up exactly.
+            // A double holds a value's digits below the cent only while it has
+            // at most 15 digits in all; past that its cents are all it has.
+            if (const int escala = EscalaDe(t); escala > 2) {
+                const QString unidades = QString::number(PotenciaDeDiez(escala));
+                const QString porCentimo = QString::number(PotenciaDeDiez(escala - 2));
+                const QString tope = QString::number(PotenciaDeDiez(15 - escala));
+                item += QStringLiteral(", SUM(CASE WHEN ABS(%1) < %2"
+                                       " THEN ROUND(%1 * %3) - ROUND(%1 * 100) * %4 ELSE 0 END) as %5")
+                            .arg(numero, tope, unidades, porCentimo, AliasBajoCentimo(t));
+            }
         } else if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
             item = QLatin1Char(' ') + agregado + QLatin1Char('(') + columna + QStringLiteral(") as ") + t.SAlias;
         else if (t.TTipoCampo == TQorTipoCampo::wvString)
@@ -190,7 +229,8 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
             ++cuenta;
             suma += v;
             if (EsSumaDeImportes(t))
-                sumaExacta += TQorNumeroExacto::DeImporte(v);
+                sumaExacta += EscalaDe(t) == 2 ? TQorNumeroExacto::DeImporte(v)
+                                               : TQorNumeroExacto::DeDouble(v).Redondeado(EscalaDe(t));
             maximo = std::max(maximo, v);
             minimo = std::min(minimo, v);
         }
@@ -206,7 +246,7 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
         // Over the rows in memory integers are written in plain digits (the
         // aggregate query writes them with thousands dots).
         if (EsSumaDeImportes(t))
-            t.SValor = sumaExacta.Texto(2);
+            t.SValor = TextoDeSuma(sumaExacta, EscalaDe(t));
         else
             t.SValor = EsTotalEntero(t) ? QString::number(std::llround(resultado)) : FormatearTotal(t, resultado);
     }
@@ -217,21 +257,33 @@ void TQorTotalesHistorico::AcumularDesdeFilas(const QStringList &nombres, const 
     for (TQorCampoTotal &t : Totales) {
         if (EsCampoCalculado(t.SCampo) || t.TTipoCalculo == TQorTipoCalculo::wvNinguno || !TieneFormaNumerica(t))
             continue;
-        int columna = -1;
-        for (int i = 0; i < nombres.size(); ++i)
-            if (nombres.at(i).compare(t.SAlias, Qt::CaseInsensitive) == 0)
-                columna = i;
-        if (columna < 0)
-            throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(t.SAlias));
+        const auto columnaDe = [&nombres](const QString &alias) {
+            int columna = -1;
+            for (int i = 0; i < nombres.size(); ++i)
+                if (nombres.at(i).compare(alias, Qt::CaseInsensitive) == 0)
+                    columna = i;
+            if (columna < 0)
+                throw EQorExcepcion(QStringLiteral("La consulta de totales no devuelve «%1»").arg(alias));
+            return columna;
+        };
+        const int columna = columnaDe(t.SAlias);
         if (EsSumaDeImportes(t)) {
+            // Whole numbers of the query (cents, units below the cent) as they came.
+            const auto entero = [](const QVariant &celda) {
+                bool ok = false;
+                const double valor = celda.isNull() ? 0 : celda.toDouble(&ok);
+                return ok ? std::llround(valor) : 0LL;
+            };
+            const int escala = EscalaDe(t);
+            const int bajoCentimo = escala > 2 ? columnaDe(AliasBajoCentimo(t)) : -1;
             TQorNumeroExacto total = TQorNumeroExacto::DeTexto(t.SValor);
             for (const auto &fila : filas) {
-                bool ok = false;
-                const double centimos = fila.at(columna).isNull() ? 0 : fila.at(columna).toDouble(&ok);
-                if (ok)
-                    total += TQorNumeroExacto::DeCentimos(std::llround(centimos));
+                total += TQorNumeroExacto::DeCentimos(entero(fila.at(columna)));
+                if (bajoCentimo >= 0)
+                    total += TQorNumeroExacto::DeCentimos(entero(fila.at(bajoCentimo))) /
+                             TQorNumeroExacto(int(PotenciaDeDiez(escala - 2)));
             }
-            t.SValor = total.Texto(2);
+            t.SValor = TextoDeSuma(total, escala);
             continue;
         }
         double total = TextoANumero(t.SValor);

@@ -54,7 +54,7 @@ struct TQorCampo {
     bool BGuardar = false;          // saved; a required column of a memory table
     TQorTipoCampo TTipoCampo = TQorTipoCampo::wvInteger;
     int ITamanyo = 0;
-    int IDecimales = 2;             // decimals a number column of a memory table is saved with
+    int IDecimales = 2;             // decimals a number (a record's, a memory table column's) is saved with
     bool BEsKey = false;
     bool BAutoInc = false;
     bool BImprimir = false;
@@ -71,6 +71,7 @@ struct TQorCampo {
     QString SAliasCalculo;          // blank means SAlias
     bool BAgruparSumatorioPorCampo = false;
     bool BImprimirSumatorio = false;
+    int IDecimalesSumatorio = 2;    // decimals the values summed may have (a price's, up to four)
     int IColumnaSumatorio = 0;
     TQorAlineado TAlineadoSumatorio = TQorAlineado::wvAutoAli;
     QString SDescColSumatorio;

@@ -283,6 +283,25 @@ TEST_P(PruebaArticulo, IdaYVueltaConTodosSusDetalles)
     EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos")).toDouble(), 1014.5);
 }
 
+// A price or a cost of four decimals keeps them in its number twin, which the
+// lists add up (it was stored rounded to the cent).
+TEST_P(PruebaArticulo, LosPreciosDeCuatroDecimalesLosConservanEnSuGemeloNumerico)
+{
+    Articulo a = Nuevo();
+    a->SImpCoste.SValor = QStringLiteral("0,0149");
+    a->SImpBruto.SValor = QStringLiteral("0,1250");
+    a->SImpIVA.SValor = QStringLiteral("0,0263");
+    a->SImpNeto.SValor = QStringLiteral("0,1513");
+    ASSERT_TRUE(a->GuardarRegistro()) << a->Errores.join(QLatin1Char('|')).toStdString();
+    const QVariantMap id{{QStringLiteral("i"), a->IId.IValor}};
+    for (const auto &[columna, valor] : {std::pair{"impcoste_dec", 0.0149}, std::pair{"impbruto_dec", 0.125},
+                                         std::pair{"impiva_dec", 0.0263}, std::pair{"impneto_dec", 0.1513}})
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT %1 FROM articulos WHERE id = :i").arg(QLatin1String(columna)), id)
+                             .toDouble(),
+                         valor)
+            << columna;
+}
+
 // ---- bar codes ------------------------------------------------------------------
 
 TEST_P(PruebaArticulo, CodigoEANGeneradoCuandoFaltaYElInterruptorEstaActivo)

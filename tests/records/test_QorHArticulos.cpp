@@ -274,6 +274,48 @@ TEST_P(ListaArticulos, LosTotalesCuentanCadaArticuloUnaVez)
     EXPECT_EQ(frame.Texto(QStringLiteral("edImpBruto")), QStringLiteral("5,00"));
 }
 
+// Prices and costs of four decimals: the footer is their exact sum, rounded
+// once, never the sum of each rounded to the cent (eight at 0,1250 and ten
+// at 0,0149 were 1,14); the largest amount keeps its cents beside them.
+TEST_P(ListaArticulos, ElPieSumaLosPreciosDeCuatroDecimalesYRedondeaUnaVez)
+{
+    struct Caso {
+        const char *nombre;
+        QVector<QPair<const char *, int>> precios;   // price, how many articles
+        const char *total;
+    };
+    const Caso casos[] = {
+        {"ocho a 0,1250 y diez a 0,0149", {{"0,1250", 8}, {"0,0149", 10}}, "1,149"},
+        {"el mayor importe y uno bajo el céntimo", {{"9.999.999.999.999,99", 1}, {"0,0049", 1}},
+         "9.999.999.999.999,9949"},
+        {"importes con céntimos", {{"10,00", 1}, {"5,25", 2}}, "20,50"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EjecutarSentencia(QStringLiteral("DELETE FROM articulos"));
+        int referencia = 0;
+        for (const auto &[precio, cuantos] : c.precios) {
+            for (int i = 0; i < cuantos; ++i) {
+                TQorQuery q(Conexion());
+                q.Campos.AddString(QStringLiteral("codigo"), QStringLiteral("P%1").arg(++referencia));
+                q.Campos.AddInteger(QStringLiteral("referencia"), referencia);
+                for (const char *columna : {"impcoste", "impbruto"}) {
+                    q.Campos.AddString(QLatin1String(columna), QLatin1String(precio));
+                    q.Campos.AddFloat(QLatin1String(columna) + QStringLiteral("_dec"), TextoANumero(QLatin1String(precio)), 4);
+                }
+                ASSERT_GT(q.EjecutaInsert(QStringLiteral("articulos")), 0);
+            }
+        }
+        TQorHArticulos lista(nullptr, &Parametros, &frame);
+        lista.BCalcularTotales = true;
+        lista.BDesactivaTimerTotales = true;
+        lista.EjecutaConsulta(-1);
+        ASSERT_TRUE(lista.Errores.isEmpty()) << lista.Errores.join('\n').toStdString();
+        EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impbruto_dec")), QString::fromLatin1(c.total));
+        EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impcoste_dec")), QString::fromLatin1(c.total));
+    }
+}
+
 TEST_P(ListaArticulos, ColumnasDelListadoImpreso)
 {
     TQorHArticulos lista(nullptr, &Parametros, &frame);

@@ -175,6 +175,11 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
          QStringLiteral("No se ha encontrado el registro con identificador: 555")},
         {"cantidad que no es un número", [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Cantidad = QStringLiteral("dos"); },
          QStringLiteral(" El valor \"dos\" no es un número válido")},
+        // Refused as on the desktop, naming the figure sent (it was cut to its column).
+        {"precio más largo que su columna",
+         [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Importe_Base_Unidad = QStringLiteral("12345678901234,56"); },
+         QStringLiteral(" No se puede aceptar la línea: el campo «precio» admite como máximo 9.999.999.999.999,99 "
+                        "y se ha escrito 12.345.678.901.234,56.")},
     };
     for (const Caso &caso : casos) {
         TQorDatosDocumentoServicio d = base;
@@ -202,6 +207,23 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
     EXPECT_FALSE(r.Procesado);
     EXPECT_FALSE(r.Mensaje.trimmed().isEmpty());
     EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad FROM albaranes_lineas"), "cantidad"), QStringLiteral("1,00"));
+}
+
+// The price and the quantity the till sends are written with the company's
+// decimals, as typed ones are: a quantity of 0,125 kg with three decimals
+// (both were rounded to two first).
+TEST_P(DocumentosTPV, PrecioYCantidadConLosDecimalesDeLaEmpresa)
+{
+    Sql(QStringLiteral("UPDATE empresas SET decimales_precio = 4, decimales_cantidad = 3 WHERE id = 7"));
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas.append(Linea(0, "Queso", "0,125", "12,3456"));
+    const auto r = Guardar(d);
+    ASSERT_TRUE(r.Procesado) << r.Mensaje.toStdString();
+    const QVariantMap porId{{QStringLiteral("id"), r.DatosMaestroDetalle->Id}};
+    const QString linea = QStringLiteral("SELECT cantidad, importe_unidad, importe_base FROM albaranes_lineas WHERE ref_cabecera = :id");
+    EXPECT_EQ(Valor(linea, "cantidad", porId), QStringLiteral("0,125"));
+    EXPECT_EQ(Valor(linea, "importe_unidad", porId), QStringLiteral("12,3456"));
+    EXPECT_EQ(Valor(linea, "importe_base", porId), QStringLiteral("1,54"));   // 1,5432
 }
 
 TEST_P(DocumentosTPV, ListadoDeDocumentosConSusFiltrosYElTipoQueNoEsNumero)

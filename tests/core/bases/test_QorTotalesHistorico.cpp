@@ -1,0 +1,53 @@
+// A list's total of a column whose values have more than two decimals (a
+// price of four) is their exact sum, rounded once at the column's scale and
+// written with the decimals it has; never the sum of values rounded to the
+// cent one by one. (The aggregate query's form is tried on both databases
+// by the articles list's tests.)
+#include "QorMemTable.h"
+#include "QorTotalesHistorico.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Caso {
+    const char *nombre;
+    std::vector<double> valores;
+    const char *total;
+};
+
+TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
+{
+    std::vector<double> ocho_y_diez(8, 0.125);
+    ocho_y_diez.insert(ocho_y_diez.end(), 10, 0.0149);
+    const Caso casos[] = {
+        {"ocho a 0,1250 y diez a 0,0149", ocho_y_diez, "1,149"},
+        {"la suma sin decimales bajo el céntimo", {0.1, 0.2}, "0,30"},
+        {"opuestos", {-0.125, 0.125}, "0,00"},
+        {"el mayor importe con cuatro decimales más", {9999999999999.99, 0.0049}, "9.999.999.999.999,9949"},
+    };
+    TQorCampo precio;
+    precio.SCampo = precio.SAlias = precio.SAliasCalculo = QStringLiteral("precio_dec");
+    precio.TTipoCampo = precio.TTipoCampoSumatorio = TQorTipoCampo::wvFloat;
+    precio.BRealizarSumatorio = true;
+    precio.IDecimalesSumatorio = 4;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TQorMemTable filas;
+        filas.AnyadirColumna(QStringLiteral("precio_dec"), TQorTipoCampo::wvFloat);
+        filas.Open();
+        for (double valor : c.valores) {
+            filas.Append();
+            filas.FieldByName(QStringLiteral("precio_dec")).SetAsFloat(valor);
+            filas.Post();
+        }
+        TQorTotalesHistorico totales;
+        totales.Definir({&precio}, false, QStringLiteral("id"));
+        totales.CalcularSobreFilas(filas);
+        EXPECT_EQ(totales.Valor(QStringLiteral("precio_dec")), QString::fromLatin1(c.total));
+    }
+}
+
+} // namespace
