@@ -8,24 +8,17 @@
 #include "QorParametros.h"
 #include "QorPreparacionServidor.h"
 #include "QorQuery.h"
+#include "TerminalDePrueba.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-struct Ejecucion {
-    int Codigo = -1;
-    QString Salida; // standard output and error together
-};
+using Ejecucion = TEjecucionEnTerminal;
 
 class OrdenPrepararServidor : public PruebaBaseDatos {
 protected:
@@ -73,63 +66,11 @@ protected:
     // for the question and types the answer. Neither password variable is set.
     static Ejecucion EjecutarEnTerminal(const QStringList &argumentos, const QList<QPair<QString, QString>> &pasos)
     {
-        QList<QByteArray> textos{QByteArrayLiteral(CORVENA_PROGRAMA_PREPARAR_SERVIDOR)};
-        for (const QString &a : argumentos)
-            textos << a.toUtf8();
-        std::vector<char *> argv;
-        for (QByteArray &t : textos)
-            argv.push_back(t.data());
-        argv.push_back(nullptr);
-
-        Ejecucion e;
-        int terminal = -1;
-        const pid_t hijo = forkpty(&terminal, nullptr, nullptr, nullptr);
-        if (hijo < 0)
-            return e;
-        if (hijo == 0) {
-            unsetenv("CORVENA_PASSWORD_BD");
-            unsetenv("CORVENA_PASSWORD_ADMIN");
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        QByteArray salida;
-        qsizetype leidoHasta = 0;
-        const auto leer = [&](int milisegundos) {
-            pollfd p{terminal, POLLIN, 0};
-            if (poll(&p, 1, milisegundos) <= 0)
-                return false;
-            char bloque[4096];
-            const ssize_t n = read(terminal, bloque, sizeof bloque);
-            if (n <= 0)
-                return false;
-            salida.append(bloque, n);
-            return true;
-        };
-        for (const auto &[pregunta, respuesta] : pasos) {
-            QElapsedTimer reloj;
-            reloj.start();
-            while (!QString::fromUtf8(salida.mid(leidoHasta)).contains(pregunta) && reloj.elapsed() < 30000)
-                leer(200);
-            if (!QString::fromUtf8(salida.mid(leidoHasta)).contains(pregunta))
-                break; // the question never came: the run's output tells why
-            leidoHasta = salida.size();
-            const QByteArray linea = respuesta.toUtf8() + '\n';
-            if (write(terminal, linea.constData(), linea.size()) != linea.size())
-                break;
-        }
-        QElapsedTimer reloj;
-        reloj.start();
-        while (reloj.elapsed() < 120000 && leer(1000)) {
-        }
-        int estado = 0;
-        if (waitpid(hijo, &estado, WNOHANG) == 0) {
-            kill(hijo, SIGKILL);
-            waitpid(hijo, &estado, 0);
-        }
-        close(terminal);
-        e.Codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-        e.Salida = QString::fromUtf8(salida);
-        return e;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.remove(QStringLiteral("CORVENA_PASSWORD_BD"));
+        entorno.remove(QStringLiteral("CORVENA_PASSWORD_ADMIN"));
+        return ::EjecutarEnTerminal(QStringList{QStringLiteral(CORVENA_PROGRAMA_PREPARAR_SERVIDOR)} + argumentos, entorno,
+                                    RespuestasEnOrden(pasos), 150000);
     }
 
     static QString PasswordMostrado(const QString &salida)

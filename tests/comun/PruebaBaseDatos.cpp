@@ -104,6 +104,16 @@ TQorConnection *PruebaBaseDatos::NuevaConexion() const
     return conexion;
 }
 
+std::unique_ptr<TQorConnection> PruebaBaseDatos::OtroPuestoEscribiendo(const QString &sentencia) const
+{
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    EXPECT_TRUE(otra->StartTransaction());
+    if (!sentencia.isEmpty())
+        TQorQuery(otra.get()).EjecutarConsulta(sentencia);
+    return otra;
+}
+
 void PruebaBaseDatos::CrearEsquema(const QStringList &tablas)
 {
     try {

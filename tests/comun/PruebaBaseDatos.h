@@ -37,6 +37,11 @@ protected:
     TQorConnection *Conexion() { return conexion_.get(); }
     // Another station on the same database (closed; the caller owns it).
     TQorConnection *NuevaConexion() const;
+    // Another station in the middle of a write: a connection of its own
+    // with a transaction open, after `sentencia` when one is given. Its
+    // locks are held until it goes (an embedded database then refuses
+    // every other writer).
+    std::unique_ptr<TQorConnection> OtroPuestoEscribiendo(const QString &sentencia = {}) const;
     // Parameters of this test's database, as a connection profile writes them.
     QStringList Parametros() const { return parametros_; }
     // A folder that lives as long as the test.

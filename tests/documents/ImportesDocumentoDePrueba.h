@@ -5,8 +5,12 @@
 // "Ventas", and a context on it.
 
 #include "PruebaBaseDatos.h"
+#include "QorExcepcion.h"
+#include "QorMemTable.h"
 #include "QorParametros.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class PruebaImportesDocumento : public PruebaBaseDatos {
@@ -34,6 +38,23 @@ protected:
         contexto_.idEmpresa = 2;
         contexto_.Impuesto = QStringLiteral("IVA");
         contexto_.Rutas.Documentos = Carpeta() + QStringLiteral("/documentos/");
+    }
+
+    // Posts a line "Mercancía" with these column texts as the lines grid
+    // does: a refused one is cancelled and its refusal returned.
+    static QString AnyadirLinea(TQorMemTable &lineas, const QList<QPair<const char *, QString>> &textos)
+    {
+        lineas.Append();
+        lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Mercancía"));
+        for (const auto &[columna, texto] : textos)
+            lineas.FieldByName(QLatin1String(columna)).SetAsString(texto);
+        try {
+            lineas.Post();
+        } catch (const EQorExcepcion &e) {
+            lineas.Cancel();
+            return e.Message();
+        }
+        return {};
     }
 
     TQorParametros contexto_;

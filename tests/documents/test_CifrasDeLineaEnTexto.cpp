@@ -32,23 +32,7 @@ protected:
         doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         return doc;
     }
-
-    // Posts a line as the lines grid does: a refused one is cancelled and
-    // its refusal returned.
-    static QString Anyadir(TQorMemTable &lineas, const char *cantidad, const char *precio, const char *descuento)
-    {
-        lineas.Append();
-        lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Mercancía"));
-        lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
-        lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QString::fromLatin1(precio));
-        lineas.FieldByName(QStringLiteral("descuento")).SetAsString(QString::fromLatin1(descuento));
-        try {
-            lineas.Post();
-        } catch (const EQorExcepcion &e) {
-            lineas.Cancel();
-            return e.Message();
-        }
-        return {};
+};
     }
 };
 
@@ -97,7 +81,9 @@ TEST_P(CifrasDeLineaEnTexto, CadaCifraSeGuardaEnteraOLaLineaSeRechazaAlAceptarla
         const int lineasAntes = ContarFilas(QStringLiteral("facturas_lineas"));
         auto doc = Factura();
         TQorMemTable &lineas = *doc->Datos().Lineas;
-        const QString rechazo = Anyadir(lineas, c.cantidad, c.precio, c.descuento);
+        const QString rechazo = AnyadirLinea(lineas, {{"cantidad", QString::fromLatin1(c.cantidad)},
+                                                      {"importe_unidad", QString::fromLatin1(c.precio)},
+                                                      {"descuento", QString::fromLatin1(c.descuento)}});
         if (c.rechazo) {
             EXPECT_EQ(rechazo, QString::fromUtf8(c.rechazo));
             EXPECT_TRUE(lineas.IsEmpty());

@@ -55,22 +55,11 @@ const std::vector<Caso> kCasos{
 
 class CifrasGrandesDocumento : public PruebaImportesDocumento {
 protected:
-    // Posts a line as the lines grid does: a refused one is cancelled and
-    // its refusal returned.
     static QString Anyadir(TQorMemTable &lineas, const char *cantidad, const QString &precio, int tipo)
     {
-        lineas.Append();
-        lineas.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Mercancía"));
-        lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(QString::fromLatin1(cantidad));
-        lineas.FieldByName(QStringLiteral("importe_unidad")).SetAsString(precio);
-        lineas.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QString::number(tipo));
-        try {
-            lineas.Post();
-        } catch (const EQorExcepcion &e) {
-            lineas.Cancel();
-            return e.Message();
-        }
-        return {};
+        return AnyadirLinea(lineas, {{"cantidad", QString::fromLatin1(cantidad)},
+                                     {"importe_unidad", precio},
+                                     {"porcentaje_impuesto", QString::number(tipo)}});
     }
 
     // The texts of a row of `sql` (bound :id) and, for each, its "_dec" twin

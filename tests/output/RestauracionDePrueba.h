@@ -17,29 +17,21 @@
 #include "PruebaBaseDatos.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
+#include "TerminalDePrueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
-struct TOrdenDeLaGuia {
-    int Codigo = -1;
-    QString Salida; // standard output and error, as the terminal shows them
-};
+using TOrdenDeLaGuia = TEjecucionEnTerminal;
 
 // The code blocks (lines indented as code inside a list item) of the item
 // of `seccion` in the guide `archivo` (relative to the sources) whose first
@@ -96,67 +88,12 @@ inline QString Rellenar(const QString &texto, const QMap<QString, QString> &rell
 }
 
 // Runs `guion` with `sh -e` on a terminal of its own, in the environment
-// `entorno`; whenever the output since the last answer holds the start of a
-// prompt of `respuestas`, types its answer.
-inline TOrdenDeLaGuia EjecutarEnTerminal(const QString &guion, const QMap<QString, QString> &respuestas,
-                                         const QProcessEnvironment &entorno)
+// `entorno`, answering each prompt of `respuestas` whenever it comes.
+inline TOrdenDeLaGuia EjecutarGuion(const QString &guion, QList<QPair<QString, QString>> respuestas,
+                                    const QProcessEnvironment &entorno)
 {
-    // Everything the child needs is made before fork: it only execs.
-    QList<QByteArray> textos{QByteArrayLiteral("/bin/sh"), QByteArrayLiteral("-e"), QByteArrayLiteral("-c"),
-                             guion.toUtf8()};
-    std::vector<char *> argv;
-    for (QByteArray &t : textos)
-        argv.push_back(t.data());
-    argv.push_back(nullptr);
-    QList<QByteArray> variables;
-    for (const QString &v : entorno.toStringList())
-        variables << v.toUtf8();
-    std::vector<char *> envp;
-    for (QByteArray &v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    TOrdenDeLaGuia e;
-    int terminal = -1;
-    const pid_t hijo = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (hijo < 0)
-        return e;
-    if (hijo == 0) {
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    QByteArray salida;
-    qsizetype respondidoHasta = 0;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < 60000) {
-        pollfd p{terminal, POLLIN, 0};
-        if (poll(&p, 1, 200) > 0) {
-            char bloque[4096];
-            const ssize_t n = read(terminal, bloque, sizeof bloque);
-            if (n <= 0)
-                break; // the terminal closed: every process on it has ended
-            salida.append(bloque, n);
-        }
-        const QString nueva = QString::fromUtf8(salida.mid(respondidoHasta));
-        for (auto r = respuestas.cbegin(); r != respuestas.cend(); ++r) {
-            if (nueva.contains(r.key())) {
-                respondidoHasta = salida.size();
-                const QByteArray linea = r.value().toUtf8() + '\n';
-                if (write(terminal, linea.constData(), linea.size()) != linea.size())
-                    break;
-            }
-        }
-    }
-    int estado = 0;
-    if (waitpid(hijo, &estado, WNOHANG) == 0) {
-        kill(hijo, SIGKILL);
-        waitpid(hijo, &estado, 0);
-    }
-    close(terminal);
-    e.Codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    e.Salida = QString::fromUtf8(salida);
-    return e;
+    return EjecutarEnTerminal({QStringLiteral("/bin/sh"), QStringLiteral("-e"), QStringLiteral("-c"), guion}, entorno,
+                              RespuestasAPreguntas(std::move(respuestas)), 60000);
 }
 
 // For a test that needs the server's root (MotivoSinRoot): skipped, or
@@ -212,8 +149,7 @@ protected:
     // Runs statements as the server's root, through the socket.
     TOrdenDeLaGuia ComoRoot(const QString &sql) const
     {
-        return EjecutarEnTerminal(QStringLiteral("mariadb <<'FIN'\n") + sql + QStringLiteral("\nFIN"), {},
-                                  EntornoDeLaGuia());
+        return EjecutarGuion(QStringLiteral("mariadb <<'FIN'\n") + sql + QStringLiteral("\nFIN"), {}, EntornoDeLaGuia());
     }
 
     // The database user README.md makes ("CREATE USER ... GRANT ALL
@@ -311,10 +247,10 @@ protected:
         const QRegularExpressionMatch sinRellenar = QRegularExpression(QStringLiteral("<[A-Za-z_ ]+>")).match(guion);
         EXPECT_FALSE(sinRellenar.hasMatch()) << "la guía pide un dato que la prueba no sabe: "
                                              << sinRellenar.captured().toStdString();
-        TOrdenDeLaGuia r = EjecutarEnTerminal(guion,
-                                              {{QStringLiteral("Enter password:"), password_},
-                                               {QStringLiteral("Contraseña de la base de datos"), password_}},
-                                              EntornoDeLaGuia());
+        TOrdenDeLaGuia r = EjecutarGuion(guion,
+                                         {{QStringLiteral("Enter password:"), password_},
+                                          {QStringLiteral("Contraseña de la base de datos"), password_}},
+                                         EntornoDeLaGuia());
         r.Salida = guion + QStringLiteral("\n---\n") + r.Salida; // what ran, for a failure's message
         return r;
     }

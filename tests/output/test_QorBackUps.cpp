@@ -429,10 +429,7 @@ TEST_P(BackUps, OtroPuestoEscribiendoSeDiceYElIntentoQuedaEnElHistorico)
     // The real wait is ten seconds; the lock rows go on the second connection.
     Conexion()->AsignarEsperaEscritor(300);
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
-    std::unique_ptr<TQorConnection> otra(NuevaConexion());
-    otra->Open();
-    ASSERT_TRUE(otra->StartTransaction());
-    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
 
     auto programa = TQorBackUps::CrearDelPrograma(&parametros);
     auto copia = NuevaCopia();
@@ -485,9 +482,7 @@ TEST_P(BackUps, UnIntentoSinAnotarSobreviveAlCierreYSeAnotaUnaVezAlVolverAEntrar
     ConfigLocal config(Carpeta());
     parametros.ConnectionLocal = &config.Conexion;
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);   // the lock rows; the main connection keeps its ten seconds
-    std::unique_ptr<TQorConnection> otra(NuevaConexion());
-    otra->Open();
-    ASSERT_TRUE(otra->StartTransaction());
+    const auto otra = OtroPuestoEscribiendo();
     if (EsMySQL()) {
         TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
         TQorQuery(otra.get()).EjecutaOpen(QStringLiteral("SELECT id FROM backups_historico FOR UPDATE"));
@@ -538,10 +533,7 @@ TEST_P(BackUps, LoQueNoSePuedeGuardarSeDiceAlSalir)
     if (EsMySQL())
         return;   // only an embedded database is held by another station's write
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
-    std::unique_ptr<TQorConnection> otra(NuevaConexion());
-    otra->Open();
-    ASSERT_TRUE(otra->StartTransaction());
-    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
     auto programa = TQorBackUps::CrearDelPrograma(&parametros);
     EXPECT_FALSE(programa->IniciarBackUp(false));
     const QString aviso = programa->GuardarHistoricoAlSalir();

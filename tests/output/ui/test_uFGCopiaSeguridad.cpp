@@ -290,10 +290,7 @@ TEST_P(CopiaSeguridad, OtroPuestoEscribiendoSeDiceYElIntentoApareceAlTerminar)
     if (EsMySQL())
         return;
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);   // the lock rows' connection; the real wait is ten seconds
-    std::unique_ptr<TQorConnection> otra(NuevaConexion());
-    otra->Open();
-    ASSERT_TRUE(otra->StartTransaction());
-    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
     Abrir([&](TFGCopiaSeguridad &d) {
         QDir().mkpath(d.ruta->text());
         respuestas_ = {false};   // no incident report
@@ -321,10 +318,7 @@ TEST_P(CopiaSeguridad, ElIntentoEscritoPorElProgramaApareceEnElDialogo)
     parametros_.ConnectionLocal = &config;
     const auto programa = TQorBackUps::CrearDelPrograma(&parametros_);
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
-    std::unique_ptr<TQorConnection> otra(NuevaConexion());
-    otra->Open();
-    ASSERT_TRUE(otra->StartTransaction());
-    TQorQuery(otra.get()).EjecutarConsulta(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
     Abrir([&](TFGCopiaSeguridad &d) {
         QDir().mkpath(d.ruta->text());
         respuestas_ = {false};
