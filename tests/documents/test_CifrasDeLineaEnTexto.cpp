@@ -33,8 +33,6 @@ protected:
         return doc;
     }
 };
-    }
-};
 
 struct Caso {
     const char *cantidad, *precio, *descuento;
