@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     TDMNuvo::FabricaActualizador = []() -> std::unique_ptr<IQorActualizadorApp> {
         return TQorActualizadorApp::CrearDelPrograma();
     };
-    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> QObject * {
+    TDMNuvo::FabricaGestorBackUps = [](TQorParametros *p) -> IQorServicioCopias * {
         auto copias = TQorBackUps::CrearDelPrograma(p);
         copias->ProgramarCopiasAutomaticas(60 * 1000);   // the scheduled copies, while the program runs
         return copias.release();

@@ -75,7 +75,7 @@ QString AnyadirFuncionDelPrograma(const QString &ruta, const QString &crearFunci
 } // namespace
 
 TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
-    : QObject(owner), Parametro(parametro), temporizador_(new QTimer(this))
+    : IQorServicioCopias(owner), Parametro(parametro), temporizador_(new QTimer(this))
 {
     connect(temporizador_, &QTimer::timeout, this, [this] {
         // A timer's slot: nothing escapes. A check that cannot even read the

@@ -12,6 +12,7 @@
 
 #include "QorGestorBloqueos.h"
 #include "QorHistoricoCopiasPendiente.h"
+#include "QorServicioCopias.h"
 #include "QorQuery.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@
 
 class TQorParametros;
 
-class TQorBackUps : public QObject {
+class TQorBackUps : public IQorServicioCopias {
     Q_OBJECT
 public:
     TQorBackUps(QObject *owner, TQorParametros *parametro);
@@ -78,10 +79,7 @@ public:
     bool GuardarHistoricoPendiente();
     int HistoricoPendiente();
     static constexpr int kMsReintentoHistorico = 3000;
-    // At the program's exit, which never waits for the database: the rows
-    // still waiting go to config.db. Empty when nothing is lost; else what
-    // to tell the user (the attempts that will not reach the history).
-    Q_INVOKABLE QString GuardarHistoricoAlSalir();
+    QString GuardarHistoricoAlSalir() override;
 
     // Opens the folder of the history's current row with the desktop.
     // Empty when it was opened; else why not, for the user (no row, an
@@ -109,8 +107,6 @@ public:
     const QTimer &Temporizador() const { return *temporizador_; }
 
 signals:
-    // A due copy that failed, with the reasons (kept in the history too).
-    void CopiaProgramadaFallida(const QString &errores);
     // History rows that had been waiting were written.
     void HistoricoGuardado();
 

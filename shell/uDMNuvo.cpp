@@ -12,7 +12,7 @@
 
 std::function<std::unique_ptr<IQorActualizadorApp>()> TDMNuvo::FabricaActualizador;
 std::function<QObject *(TQorParametros *)> TDMNuvo::FabricaGestorCorreosElectronicos;
-std::function<QObject *(TQorParametros *)> TDMNuvo::FabricaGestorBackUps;
+std::function<IQorServicioCopias *(TQorParametros *)> TDMNuvo::FabricaGestorBackUps;
 
 QString TDMNuvo::DireccionServicioWeb(const QString &rutaConfigIni)
 {
@@ -61,9 +61,9 @@ void TDMNuvo::GenerarClases()
     GestorBloqueos = std::make_unique<TQorGestorBloqueos>(nullptr, Parametros.get(), QString());
     GMensajes = std::make_unique<TQorGestorMensajes>(nullptr, Parametros.get());
     // A scheduled backup that failed is told to whoever is at the program.
-    if (GestorBackUps && GestorBackUps->metaObject()->indexOfSignal("CopiaProgramadaFallida(QString)") >= 0)
-        connect(GestorBackUps.get(), SIGNAL(CopiaProgramadaFallida(QString)), this,
-                SLOT(AvisarCopiaProgramadaFallida(QString)));
+    if (GestorBackUps)
+        connect(GestorBackUps.get(), &IQorServicioCopias::CopiaProgramadaFallida, this,
+                &TDMNuvo::AvisarCopiaProgramadaFallida);
     Parametros->ObtenerDatosImpresoras();
 }
 
@@ -77,11 +77,9 @@ void TDMNuvo::AvisarCopiaProgramadaFallida(const QString &errores)
 
 void TDMNuvo::GuardarPendientesAlSalir()
 {
-    if (!GestorBackUps || GestorBackUps->metaObject()->indexOfMethod("GuardarHistoricoAlSalir()") < 0)
+    if (!GestorBackUps)
         return;
-    QString aviso;
-    QMetaObject::invokeMethod(GestorBackUps.get(), "GuardarHistoricoAlSalir", Qt::DirectConnection,
-                              Q_RETURN_ARG(QString, aviso));
+    const QString aviso = GestorBackUps->GuardarHistoricoAlSalir();
     if (!aviso.isEmpty() && GMensajes)
         GMensajes->ShowMensaje(aviso);
 }

@@ -16,6 +16,7 @@
 #include "QorGestorManejadores.h"
 #include "QorGestorMensajes.h"
 #include "QorParametros.h"
+#include "QorServicioCopias.h"
 
 #include <QObject>
 
@@ -34,7 +35,7 @@ public:
     // Factories of the output layer's services (empty: service not available).
     static std::function<std::unique_ptr<IQorActualizadorApp>()> FabricaActualizador;
     static std::function<QObject *(TQorParametros *)> FabricaGestorCorreosElectronicos;
-    static std::function<QObject *(TQorParametros *)> FabricaGestorBackUps;
+    static std::function<IQorServicioCopias *(TQorParametros *)> FabricaGestorBackUps;
 
     TDMNuvo();
     ~TDMNuvo() override;
@@ -52,7 +53,7 @@ public:
     std::unique_ptr<TQorGestorManejadores> GestorManejadores;
     std::unique_ptr<IQorActualizadorApp> Actualizador;
     std::unique_ptr<QObject> GestorCorreosElectronicos;
-    std::unique_ptr<QObject> GestorBackUps;
+    std::unique_ptr<IQorServicioCopias> GestorBackUps;
     std::unique_ptr<TQorGestorBloqueos> GestorBloqueos;
     std::unique_ptr<TQorGestorMensajes> GMensajes;
 

@@ -1,19 +1,18 @@
 // At the program's exit the data module asks the backup service (made by the
-// output layer's factory, reached by its method's name) to keep what still
-// waits for the database, and tells the user whatever it could not keep.
+// output layer's factory) to keep what still waits for the database, and
+// tells the user whatever it could not keep.
 #include "InicioDePrueba.h"
 #include "uDMNuvo.h"
 
-#include <QObject>
+#include "QorServicioCopias.h"
 
 namespace {
 
-class CopiasDePrueba : public QObject {
-    Q_OBJECT
+class CopiasDePrueba : public IQorServicioCopias {
 public:
     QString Aviso;
     int Llamadas = 0;
-    Q_INVOKABLE QString GuardarHistoricoAlSalir()
+    QString GuardarHistoricoAlSalir() override
     {
         ++Llamadas;
         return Aviso;
@@ -41,5 +40,3 @@ TEST(SalidaDelPrograma, LoQueLasCopiasNoPuedenGuardarSeDiceAlSalir)
 }
 
 } // namespace
-
-#include "test_uDMNuvoSalida.moc"
