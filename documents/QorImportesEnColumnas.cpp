@@ -10,7 +10,6 @@
 #include "QorPasosDocumento.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QVector>
 
 #include <algorithm>
@@ -123,29 +122,6 @@ int DecimalesDe(const QString &texto)
 {
     const qsizetype coma = texto.indexOf(FormatoRegional().SeparadorDecimal);
     return coma < 0 ? 0 : int(texto.size() - coma - 1);
-}
-
-// A figure as the user wrote it, every digit kept (never rounded or cut),
-// with the thousands points the program writes: "1000000000000,125" is
-// "1.000.000.000.000,125". A text that is no figure stays as it is.
-QString CifraEscrita(const QString &escrito)
-{
-    QString limpio = escrito.trimmed();
-    limpio.remove(FormatoRegional().SeparadorMiles);
-    static const QRegularExpression patron(QStringLiteral("^([+-]?)0*([0-9]*)(?:,([0-9]*))?$"));
-    const QRegularExpressionMatch m = patron.match(limpio);
-    if (!m.hasMatch())
-        return escrito.trimmed();
-    const QString entero = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    QString texto;
-    for (qsizetype i = 0; i < entero.size(); ++i) {
-        if (i > 0 && (entero.size() - i) % 3 == 0)
-            texto += FormatoRegional().SeparadorMiles;
-        texto += entero.at(i);
-    }
-    if (!m.captured(3).isEmpty())
-        texto += FormatoRegional().SeparadorDecimal + m.captured(3);
-    return m.captured(1) == QLatin1String("-") ? QLatin1Char('-') + texto : texto;
 }
 
 // A figure of a line kept as text (`texto`, as it would be stored) against
@@ -303,7 +279,7 @@ QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna
     if (!cifra)
         return {};
     const QString tabla = tablaLineas.isEmpty() ? QStringLiteral("documento_lineas") : tablaLineas;
-    return CifraQueNoCabe(DefinicionDelEsquema(tabla), *cifra, texto, CifraEscrita(escrito), QString(),
+    return CifraQueNoCabe(DefinicionDelEsquema(tabla), *cifra, texto, CifraConMiles(escrito), QString(),
                           QStringLiteral("se ha escrito"), QStringLiteral("No se puede aceptar la línea"));
 }
 

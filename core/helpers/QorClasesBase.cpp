@@ -201,6 +201,21 @@ QString FormatearTextoNumero(const QString &texto, int decimales)
     return EscribirCifras(RedondearCifras(cifras, decimales, false), decimales);
 }
 
+QString CifraConMiles(const QString &texto)
+{
+    QString limpio = texto.trimmed();
+    limpio.remove(FormatoRegional().SeparadorMiles);
+    TQorCifras cifras;
+    if (!LeerCifras(limpio, cifras))
+        return texto.trimmed();
+    // The decimals as typed: LeerCifras drops their trailing zeros.
+    const qsizetype coma = limpio.indexOf(FormatoRegional().SeparadorDecimal);
+    QString resultado = AgruparMiles(cifras.Entero);
+    if (coma >= 0 && coma + 1 < limpio.size())
+        resultado += FormatoRegional().SeparadorDecimal + limpio.mid(coma + 1);
+    return limpio.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + resultado : resultado;
+}
+
 double TextoANumero(const QString &texto)
 {
     if (texto.trimmed().isEmpty())

@@ -46,6 +46,10 @@ QString FormatearNumero(int decimales, double valor);
 // dots are removed.
 QString FormatearTextoNumero(const QString &texto, int decimales);
 double TextoANumero(const QString &texto);
+// A figure as it was typed, every digit kept (never rounded or cut), with
+// the thousands points the program writes: "1000000000000,125" is
+// "1.000.000.000.000,125"; a text that is no figure stays as it is.
+QString CifraConMiles(const QString &texto);
 
 // A decimal number as its digits: the sign, the whole part (no leading
 // zeros, "0" at least) and the fraction (no trailing zeros); what the

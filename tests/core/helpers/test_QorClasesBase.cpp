@@ -71,6 +71,19 @@ TEST(FormatearTextoNumero, ReescribeLoTecleado)
     EXPECT_THROW(FormatearTextoNumero(QStringLiteral("abc"), 2), EQorExcepcion);
 }
 
+// What a refusal shows of a figure typed: every digit, never rounded.
+TEST(CifraConMiles, EscribeLoTecleadoConSusPuntos)
+{
+    const QList<QPair<QString, QString>> casos{
+        {QStringLiteral("1000000000000,125"), QStringLiteral("1.000.000.000.000,125")},
+        {QStringLiteral(" 1.000.000.000.000,1250 "), QStringLiteral("1.000.000.000.000,1250")},
+        {QStringLiteral("-0012345678901234,56"), QStringLiteral("-12.345.678.901.234,56")},
+        {QStringLiteral(",5"), QStringLiteral("0,5")},
+        {QStringLiteral("12a"), QStringLiteral("12a")}};
+    for (const auto &[tecleado, escrito] : casos)
+        EXPECT_EQ(CifraConMiles(tecleado), escrito) << tecleado.toStdString();
+}
+
 TEST(Conversiones, TextoANumeroYTextoAEntero)
 {
     EXPECT_EQ(TextoANumero(QString()), 0);
