@@ -3,6 +3,7 @@
 // amount column accepts: the page needs no scroll bar, what the user works
 // with is in sight at once (a document's header, lines and totals; the three
 // charts) and every figure is drawn whole. Both databases.
+#include "GraficosDePrueba.h"
 #include "PantallasDocumentosDePrueba.h"
 #include "PantallasRegistros.h"
 #include "QorPestanyaCabeceraDocumento.h"
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -215,17 +215,8 @@ TEST_P(DisposicionVentanaPrincipal, LaRentabilidadEscribeEnterasSusCifras)
         SCOPED_TRACE(caso.leyenda.join(QStringLiteral(", ")).toStdString());
         Ejecutar("DELETE FROM facturas");
         Ejecutar("DELETE FROM facturas_gastos");
-        for (const auto &[tabla, base, tipo] : {std::tuple{"facturas", caso.ingresos, 1},
-                                                std::tuple{"facturas_gastos", caso.gastos, caso.tipoGasto}}) {
-            TQorQuery q(Conexion());
-            q.Campos.AddInteger(QStringLiteral("ref_empresa"), 2);
-            q.Campos.AddDate(QStringLiteral("fecha"), mes);
-            q.Campos.AddInteger(QStringLiteral("anyo"), mes.year());
-            q.Campos.AddInteger(QStringLiteral("mes"), mes.month());
-            q.Campos.AddInteger(QStringLiteral("ref_tipo_registro"), tipo);
-            q.Campos.AddFloat(QStringLiteral("importe_bruto_dec"), base);
-            q.EjecutaInsert(QString::fromLatin1(tabla));
-        }
+        FacturaParaGraficos(Conexion(), "facturas", 2, mes, 1, caso.ingresos);
+        FacturaParaGraficos(Conexion(), "facturas_gastos", 2, mes, caso.tipoGasto, caso.gastos);
         QPointer<TFIRentabilidad> pagina = Pagina<TFIRentabilidad>("FIRentabilidad");
         ASSERT_TRUE(pagina);
         Procesar();

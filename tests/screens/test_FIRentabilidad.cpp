@@ -4,6 +4,7 @@
 // short month titles, amounts in the money format written only where they fit
 // and never for an empty month), a chart rendered offscreen to a PNG that
 // shows something, and the Spanish calendar and decimal comma on a C machine.
+#include "GraficosDePrueba.h"
 #include "PantallasDocumentos.h"
 #include "PruebaBaseDatos.h"
 #include "QorCajaFecha.h"
@@ -76,14 +77,7 @@ protected:
 
     void Factura(const char *tabla, int empresa, const QDate &fecha, int tipo, double base)
     {
-        TQorQuery q(Conexion());
-        q.Campos.AddInteger(QStringLiteral("ref_empresa"), empresa);
-        q.Campos.AddDate(QStringLiteral("fecha"), fecha);
-        q.Campos.AddInteger(QStringLiteral("anyo"), fecha.year());
-        q.Campos.AddInteger(QStringLiteral("mes"), fecha.month());
-        q.Campos.AddInteger(QStringLiteral("ref_tipo_registro"), tipo);
-        q.Campos.AddFloat(QStringLiteral("importe_bruto_dec"), base);
-        q.EjecutaInsert(QString::fromLatin1(tabla));
+        FacturaParaGraficos(Conexion(), tabla, empresa, fecha, tipo, base);
     }
 
     TFIRentabilidad *Abrir()

@@ -85,6 +85,20 @@ protected:
         return r;
     }
 
+    // Delivery notes A1, A2... of the 1st, 2nd... of June 2024, chosen to
+    // become sales invoices.
+    void AlbaranesAFacturas(TQorDatosRegistrosAExportar &sel, int cuantos)
+    {
+        for (int i = 1; i <= cuantos; ++i) {
+            const QString codigo = QStringLiteral("A%1").arg(i);
+            const QDate fecha(2024, 6, i);
+            sel.Anyadir(Registro(Albaran(codigo, fecha), codigo, fecha));
+        }
+        sel.DestinosPermitidos.FacturaVenta = true;
+        sel.Destino = TMD::wvMDFacturaVenta;
+        sel.NumeroRegistros = cuantos;
+    }
+
     std::unique_ptr<TFGExportaciones> Dialogo(TQorDatosRegistrosAExportar *seleccion)
     {
         TQorApertura apertura;
@@ -151,11 +165,7 @@ TEST_P(PantallasExportacion, SinSeleccionAvisaYNoOfreceDestinos)
 TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
 {
     TQorDatosRegistrosAExportar sel;
-    sel.Anyadir(Registro(Albaran(QStringLiteral("A1"), QDate(2024, 6, 1)), QStringLiteral("A1"), QDate(2024, 6, 1)));
-    sel.Anyadir(Registro(Albaran(QStringLiteral("A2"), QDate(2024, 6, 2)), QStringLiteral("A2"), QDate(2024, 6, 2)));
-    sel.DestinosPermitidos.FacturaVenta = true;
-    sel.Destino = TMD::wvMDFacturaVenta;
-    sel.NumeroRegistros = 2;
+    AlbaranesAFacturas(sel, 2);
     auto d = Dialogo(&sel);
     d->fecha_registro_destino->setDate(QDate(2024, 7, 1));
     d->tbExportarClick();
@@ -182,10 +192,7 @@ TEST_P(PantallasExportacion, ConvierteYSeCierraAlTerminar)
 TEST_P(PantallasExportacion, LaFechaOcultaNoSeLee)
 {
     TQorDatosRegistrosAExportar sel;
-    sel.Anyadir(Registro(Albaran(QStringLiteral("A1"), QDate(2024, 6, 1)), QStringLiteral("A1"), QDate(2024, 6, 1)));
-    sel.DestinosPermitidos.FacturaVenta = true;
-    sel.Destino = TMD::wvMDFacturaVenta;
-    sel.NumeroRegistros = 1;
+    AlbaranesAFacturas(sel, 1);
     auto d = Dialogo(&sel);
     ASSERT_TRUE(MostrarActiva(d.get()));
     EntrarEnLaFecha(d->fecha_registro_destino, TEntradaFecha::TripleClic);
@@ -304,10 +311,7 @@ TEST_P(PantallasExportacion, UnAlbaranConDosMesasSeFacturaDesdeSuListado)
 TEST_P(PantallasExportacion, UnErrorSeMuestraYElDialogoVuelveAServir)
 {
     TQorDatosRegistrosAExportar sel;
-    sel.Anyadir(Registro(Albaran(QStringLiteral("A1"), QDate(2024, 6, 1)), QStringLiteral("A1"), QDate(2024, 6, 1)));
-    sel.DestinosPermitidos.FacturaVenta = true;
-    sel.Destino = TMD::wvMDFacturaVenta;
-    sel.NumeroRegistros = 1;
+    AlbaranesAFacturas(sel, 1);
     Ejecutar("DROP TABLE albaranes_lineas");
     auto d = Dialogo(&sel);
     d->tbExportarClick();
