@@ -66,9 +66,10 @@ qint64 PotenciaDeDiez(int exponente)
 // databases run alike: a stored text of 16 figures (999.999.999.999,9999)
 // is no double, so it is never read through one (comofloat() is a double on
 // SQLite). Its whole part and its decimals (up to six) are summed apart as
-// 64-bit integers, so no row nor any sum a list may hold overflows, and
-// the outer CAST makes the server hand them over as integers too (a
-// DECIMAL reaches the program as a double).
+// 64-bit integers: the whole parts of 900.000 of the largest prices fit,
+// where their figures as one integer would overflow past 92. The outer
+// CAST makes the server hand the sums over as integers too (a DECIMAL
+// reaches the program as a double).
 QString SumasDeTextos(const QString &columna, const QString &aliasEntero, const QString &aliasFraccion)
 {
     const QString texto = QStringLiteral("REPLACE(TRIM(%1), '.', '')").arg(columna);
@@ -276,10 +277,14 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
             suma += v;
             // An amount text is read on its own digits, as the aggregate
             // query reads it: a double has only 15 of them.
-            if (EsSumaDeImportes(t))
-                sumaExacta += celda.typeId() == QMetaType::QString ? TQorNumeroExacto::DeTexto(celda.toString())
-                              : EscalaDe(t) == 2 ? TQorNumeroExacto::DeImporte(v)
-                                                 : TQorNumeroExacto::DeDouble(v).Redondeado(EscalaDe(t));
+            if (EsSumaDeImportes(t)) {
+                if (celda.typeId() == QMetaType::QString)
+                    sumaExacta += TQorNumeroExacto::DeTexto(celda.toString());
+                else if (EscalaDe(t) == 2)
+                    sumaExacta += TQorNumeroExacto::DeImporte(v);
+                else
+                    sumaExacta += TQorNumeroExacto::DeDouble(v).Redondeado(EscalaDe(t));
+            }
             maximo = std::max(maximo, v);
             minimo = std::min(minimo, v);
         }
