@@ -235,16 +235,28 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
         ComprobarFilas(datos.Provisiones, registro.STabla + QStringLiteral("_provisiones"), QStringLiteral("del plazo"),
                        rechazos);
     }
-    // The header: its saved numeric fields by column.
-    QHash<QString, const TQorCampo *> cabecera;
-    for (const TQorCampo *campo : std::as_const(registro.ListaCampos))
-        if (campo->BGuardar && campo->TTipoCampo == TQorTipoCampo::wvFloat && !EsCampoCalculado(campo->SCampo))
+    // The header: its saved numeric fields by column, and their text twins.
+    QHash<QString, const TQorCampo *> cabecera, textos;
+    for (const TQorCampo *campo : std::as_const(registro.ListaCampos)) {
+        if (!campo->BGuardar || EsCampoCalculado(campo->SCampo))
+            continue;
+        if (campo->TTipoCampo == TQorTipoCampo::wvFloat)
             cabecera.insert(campo->SCampo.toLower(), campo);
-    const auto valorDe = [&cabecera](const QString &columna, double &valor, QString &) {
+        else if (campo->TTipoCampo == TQorTipoCampo::wvString)
+            textos.insert(campo->SCampo.toLower(), campo);
+    }
+    const auto valorDe = [&cabecera, &textos](const QString &columna, double &valor, QString &texto) {
         const TQorCampo *campo = cabecera.value(columna.toLower());
-        if (campo)
-            valor = campo->FValor;
-        return campo != nullptr;
+        if (!campo)
+            return false;
+        valor = campo->FValor;
+        // Named as the page shows it: the engine's exact text, whose figures
+        // past the fifteenth the double has lost (10.000.012.099.999,98).
+        TQorCifras cifras;
+        if (const TQorCampo *gemelo = textos.value(NombreImporte(columna).toLower());
+            gemelo && LeerCifras(QString(gemelo->SValor).remove(FormatoRegional().SeparadorMiles), cifras))
+            texto = gemelo->SValor.trimmed();
+        return true;
     };
     if (const QString rechazo = PrimeroQueNoCabe(ColumnasImporte(DefinicionDelEsquema(registro.STabla)), QStringLiteral(" del documento"),
                                                  QStringLiteral("vale"), valorDe);

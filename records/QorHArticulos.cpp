@@ -55,12 +55,13 @@ void Columna(TQorCampo &c, const char *campo, const QString &tabla, TQorTipoCamp
 
 // A price or a cost may have four decimals (a company's price decimals):
 // its column's total is added at that scale, never rounded to the cent
-// article by article.
+// article by article. It adds the texts: a price of 16 figures
+// (999.999.999.999,9999) is whole only there, never in its number twin.
 void Sumatorio(TQorCampo &c, const char *componente)
 {
     c.BRealizarSumatorio = true;
     c.IDecimalesSumatorio = 4;
-    c.TTipoCampoSumatorio = TQorTipoCampo::wvFloat;
+    c.TTipoCampoSumatorio = TQorTipoCampo::wvString;
     c.TTipoCalculo = TQorTipoCalculo::wvSumatorio;
     c.SComponenteVisualizaSumatorio = QString::fromLatin1(componente);
 }
@@ -136,19 +137,19 @@ void TCamposConsultaArticulos::DefinirTipoCampos()
     Columna(referencia, "referencia", a, T::wvInteger);
     Columna(cantidad_stock, "cantidad_stock", a, T::wvFloat);
     Columna(impcoste, "impcoste", a, T::wvString, 20, &pCoste);
+    Sumatorio(impcoste, "edImpCoste");
     Columna(impbruto, "impbruto", a, T::wvString, 20);
+    Sumatorio(impbruto, "edImpBruto");
     Columna(impuesto, "impuesto", a, T::wvString, 20, &pImpuesto);
     Columna(impiva, "impiva", a, T::wvString, 20);
+    Sumatorio(impiva, "edImpIVA");
     Columna(impneto, "impneto", a, T::wvString, 20);
+    Sumatorio(impneto, "edImpNETO");
     Columna(imagen_principal, "imagen_principal", a, T::wvString, 100);
     Columna(impcoste_dec, "impcoste_dec", a, T::wvFloat);
-    Sumatorio(impcoste_dec, "edImpCoste");
     Columna(impbruto_dec, "impbruto_dec", a, T::wvFloat);
-    Sumatorio(impbruto_dec, "edImpBruto");
     Columna(impiva_dec, "impiva_dec", a, T::wvFloat);
-    Sumatorio(impiva_dec, "edImpIVA");
     Columna(impneto_dec, "impneto_dec", a, T::wvFloat);
-    Sumatorio(impneto_dec, "edImpNETO");
     Columna(ref_almacen, "ref_almacen", kStock, T::wvInteger);
     Columna(ref_talla, "ref_talla", kStock, T::wvInteger);
     Columna(ref_color, "ref_color", kStock, T::wvInteger);

@@ -49,12 +49,59 @@ int EscalaDe(const TQorCampoTotal &t) { return std::clamp(t.IDecimales, 2, 4); }
 // sum below the cent apart, under this alias.
 QString AliasBajoCentimo(const TQorCampoTotal &t) { return t.SAlias + QStringLiteral("_bajo_centimo"); }
 
+// A sum of amount texts: the query gives the whole units under the total's
+// alias and the decimals, in millionths, under this one.
+QString AliasFraccion(const TQorCampoTotal &t) { return t.SAlias + QStringLiteral("_fraccion"); }
+constexpr int kDecimalesFraccion = 6;   // as many as comofloat() reads
+
 qint64 PotenciaDeDiez(int exponente)
 {
     qint64 potencia = 1;
     while (exponente-- > 0)
         potencia *= 10;
     return potencia;
+}
+
+// The SUMs that add amount texts ("-1.234,5678") exactly, in SQL that both
+// databases run alike: a stored text of 16 figures (999.999.999.999,9999)
+// is no double, so it is never read through one (comofloat() is a double on
+// SQLite). Its whole part and its decimals (up to six) are summed apart as
+// 64-bit integers: the whole parts of 900.000 of the largest prices fit,
+// where their figures as one integer would overflow past 92. The outer
+// CAST makes the server hand the sums over as integers too (a DECIMAL
+// reaches the program as a double).
+QString SumasDeTextos(const QString &columna, const QString &aliasEntero, const QString &aliasFraccion)
+{
+    const QString texto = QStringLiteral("REPLACE(TRIM(%1), '.', '')").arg(columna);
+    const QString coma = QStringLiteral("INSTR(%1, ',')").arg(texto);
+    const QString entero = QStringLiteral("CASE WHEN %1 > 0 THEN SUBSTR(%2, 1, %1 - 1) ELSE %2 END").arg(coma, texto);
+    const QString fraccion =
+        QStringLiteral("CASE WHEN %1 > 0 THEN SUBSTR(%2, %1 + 1, %3) ELSE '' END").arg(coma, texto).arg(kDecimalesFraccion);
+    // "-0,50": the sign is the text's, not its whole part's.
+    const QString signo = QStringLiteral("CASE WHEN %1 LIKE '-%' THEN -1 ELSE 1 END").arg(texto);
+    QString escala = QStringLiteral("CASE LENGTH(%1)").arg(fraccion);
+    for (int cifras = 1; cifras < kDecimalesFraccion; ++cifras)
+        escala += QStringLiteral(" WHEN %1 THEN %2").arg(cifras).arg(PotenciaDeDiez(kDecimalesFraccion - cifras));
+    escala += QStringLiteral(" ELSE 1 END");
+    return QStringLiteral(" CAST(SUM(CAST(%1 AS SIGNED INTEGER)) AS SIGNED INTEGER) as %2,"
+                          " CAST(SUM(%3 * CAST(%4 AS SIGNED INTEGER) * %5) AS SIGNED INTEGER) as %6")
+        .arg(entero, aliasEntero, signo, fraccion, escala, aliasFraccion);
+}
+
+// A whole number of the aggregate query, as it came: an integer, or a
+// double where the database gives one (a ROUND).
+qint64 EnteroDeCelda(const QVariant &celda)
+{
+    if (celda.isNull())
+        return 0;
+    bool ok = false;
+    if (celda.typeId() != QMetaType::Double) {
+        const qint64 valor = celda.toLongLong(&ok);
+        if (ok)
+            return valor;
+    }
+    const double valor = celda.toDouble(&ok);
+    return ok ? std::llround(valor) : 0;
 }
 
 // An exact sum rounded once at its scale and written with the decimals it
@@ -151,11 +198,10 @@ void TQorTotalesHistorico::GenerarSQL()
         if (t.SAlias.trimmed().toUpper() == QLatin1String("ID"))
             columna.prepend(QStringLiteral("DISTINCT "));
         QString item;
-        if (EsSumaDeImportes(t)) {
-            const QString numero = t.TTipoCampo == TQorTipoCampo::wvString
-                                       ? QStringLiteral("comofloat(") + columna + QLatin1Char(')')
-                                       : columna;
-            item = QStringLiteral(" SUM(ROUND(") + numero + QStringLiteral(" * 100)) as ") + t.SAlias;
+        if (EsSumaDeImportes(t) && t.TTipoCampo == TQorTipoCampo::wvString) {
+            item = SumasDeTextos(columna, t.SAlias, AliasFraccion(t));
+        } else if (EsSumaDeImportes(t)) {
+            item = QStringLiteral(" SUM(ROUND(") + columna + QStringLiteral(" * 100)) as ") + t.SAlias;
             // Below the cent, apart and in whole units of the scale: the cents
             // keep their exactness, and the part below them adds up exactly.
             // A double holds a value's digits below the cent only while it has
@@ -166,7 +212,7 @@ void TQorTotalesHistorico::GenerarSQL()
                 const QString tope = QString::number(PotenciaDeDiez(15 - escala));
                 item += QStringLiteral(", SUM(CASE WHEN ABS(%1) < %2"
                                        " THEN ROUND(%1 * %3) - ROUND(%1 * 100) * %4 ELSE 0 END) as %5")
-                            .arg(numero, tope, unidades, porCentimo, AliasBajoCentimo(t));
+                            .arg(columna, tope, unidades, porCentimo, AliasBajoCentimo(t));
             }
         } else if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)
             item = QLatin1Char(' ') + agregado + QLatin1Char('(') + columna + QStringLiteral(") as ") + t.SAlias;
@@ -218,8 +264,9 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
         double minimo = std::numeric_limits<double>::infinity();
         qint64 cuenta = 0;
         for (int f = 0; f < filas; ++f) {
+            const QVariant celda = tabla.ValorEnFila(f, columna);
             double v = 0;
-            if (!NumeroDeCelda(tabla.ValorEnFila(f, columna), v))
+            if (!NumeroDeCelda(celda, v))
                 continue;
             if (distintos) {
                 if (vistos.contains(v))
@@ -228,9 +275,16 @@ void TQorTotalesHistorico::CalcularSobreFilas(TQorMemTable &tabla)
             }
             ++cuenta;
             suma += v;
-            if (EsSumaDeImportes(t))
-                sumaExacta += EscalaDe(t) == 2 ? TQorNumeroExacto::DeImporte(v)
-                                               : TQorNumeroExacto::DeDouble(v).Redondeado(EscalaDe(t));
+            // An amount text is read on its own digits, as the aggregate
+            // query reads it: a double has only 15 of them.
+            if (EsSumaDeImportes(t)) {
+                if (celda.typeId() == QMetaType::QString)
+                    sumaExacta += TQorNumeroExacto::DeTexto(celda.toString());
+                else if (EscalaDe(t) == 2)
+                    sumaExacta += TQorNumeroExacto::DeImporte(v);
+                else
+                    sumaExacta += TQorNumeroExacto::DeDouble(v).Redondeado(EscalaDe(t));
+            }
             maximo = std::max(maximo, v);
             minimo = std::min(minimo, v);
         }
@@ -268,20 +322,24 @@ void TQorTotalesHistorico::AcumularDesdeFilas(const QStringList &nombres, const 
         };
         const int columna = columnaDe(t.SAlias);
         if (EsSumaDeImportes(t)) {
-            // Whole numbers of the query (cents, units below the cent) as they came.
-            const auto entero = [](const QVariant &celda) {
-                bool ok = false;
-                const double valor = celda.isNull() ? 0 : celda.toDouble(&ok);
-                return ok ? std::llround(valor) : 0LL;
-            };
             const int escala = EscalaDe(t);
-            const int bajoCentimo = escala > 2 ? columnaDe(AliasBajoCentimo(t)) : -1;
             TQorNumeroExacto total = TQorNumeroExacto::DeTexto(t.SValor);
-            for (const auto &fila : filas) {
-                total += TQorNumeroExacto::DeCentimos(entero(fila.at(columna)));
-                if (bajoCentimo >= 0)
-                    total += TQorNumeroExacto::DeCentimos(entero(fila.at(bajoCentimo))) /
-                             TQorNumeroExacto(int(PotenciaDeDiez(escala - 2)));
+            if (t.TTipoCampo == TQorTipoCampo::wvString) {
+                // Whole units and millionths (SumasDeTextos).
+                const int fraccion = columnaDe(AliasFraccion(t));
+                const TQorNumeroExacto porUnidad(int(PotenciaDeDiez(kDecimalesFraccion - 2)));
+                for (const auto &fila : filas)
+                    total += TQorNumeroExacto::DeCentimos(EnteroDeCelda(fila.at(columna))) * TQorNumeroExacto(100) +
+                             TQorNumeroExacto::DeCentimos(EnteroDeCelda(fila.at(fraccion))) / porUnidad;
+            } else {
+                // Cents, and units below the cent at a finer scale.
+                const int bajoCentimo = escala > 2 ? columnaDe(AliasBajoCentimo(t)) : -1;
+                for (const auto &fila : filas) {
+                    total += TQorNumeroExacto::DeCentimos(EnteroDeCelda(fila.at(columna)));
+                    if (bajoCentimo >= 0)
+                        total += TQorNumeroExacto::DeCentimos(EnteroDeCelda(fila.at(bajoCentimo))) /
+                                 TQorNumeroExacto(int(PotenciaDeDiez(escala - 2)));
+                }
             }
             t.SValor = TextoDeSuma(total, escala);
             continue;

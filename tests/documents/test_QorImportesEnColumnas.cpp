@@ -2,7 +2,8 @@
 // its texto(20) twin a negative one a digit shorter. The largest amount that fits is stored with its text and its number equal;
 // the first one that does not is refused on both databases, calmly: a line
 // when it is posted, and before anything of the save stays the header's
-// total, a receipt and the day's cash row that two documents of one day add up.
+// total, a receipt and the day's cash row that two documents of one day add
+// up; the header's refusal names its figure as the page shows it.
 
 #include "PruebaBaseDatos.h"
 #include "QorClasesBase.h"
@@ -138,6 +139,11 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
          nullptr,
          "No se ha podido guardar: el campo «importe_bruto» del documento admite como máximo 9.999.999.999.999,99 "
          "y vale 10.000.000.000.000,00."},
+        // Named as the page shows it, with all its figures (a double has 15).
+        {"cabecera que no cabe por céntimos", 14,
+         {{"1", "5.000.006.049.999,99", "0"}, {"1", "5.000.006.049.999,99", "0"}}, nullptr, nullptr, nullptr,
+         "No se ha podido guardar: el campo «importe_bruto» del documento admite como máximo 9.999.999.999.999,99 "
+         "y vale 10.000.012.099.999,98."},
         // A receipt: up to the pending amount, or any amount where nothing
         // is pending (a negative invoice).
         {"recibo que cabe", 10, {{"1", "9.999.999.999.999,99", "0"}}, "9.999.999.999.999,99", nullptr, kRecibo,

@@ -199,9 +199,9 @@ TEST_P(PreciosTarifas, SinTarifaCambiaLosPreciosPropiosConSusGemelosYLasSumasDel
     sumas.BCalcularTotales = true;
     sumas.BDesactivaTimerTotales = true;
     sumas.EjecutaConsulta(-1);
-    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impbruto_dec")), QStringLiteral("110,00"));
-    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impiva_dec")), QStringLiteral("23,10"));
-    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impneto_dec")), QStringLiteral("133,10"));
+    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impbruto")), QStringLiteral("110,00"));
+    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impiva")), QStringLiteral("23,10"));
+    EXPECT_EQ(sumas.ObtenerValorTotal(QStringLiteral("impneto")), QStringLiteral("133,10"));
 }
 
 TEST_P(PreciosTarifas, UnFalloAlGuardarSeDiceYNoDejaNadaAMedias)

@@ -263,7 +263,7 @@ TEST_P(ListaArticulos, LosTotalesCuentanCadaArticuloUnaVez)
     EXPECT_EQ(lista.Registros->RecordCount(), 5);
     // ...the totals do not.
     EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("id")), QStringLiteral("2"));
-    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impbruto_dec")), QStringLiteral("15,00"));
+    EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impbruto")), QStringLiteral("15,00"));
     EXPECT_EQ(frame.Texto(QStringLiteral("edImpBruto")), QString());   // no such control: nothing shown
 
     // Internal filters count in the totals too (in SQL form).
@@ -276,7 +276,10 @@ TEST_P(ListaArticulos, LosTotalesCuentanCadaArticuloUnaVez)
 
 // Prices and costs of four decimals: the footer is their exact sum, rounded
 // once, never the sum of each rounded to the cent (eight at 0,1250 and ten
-// at 0,0149 were 1,14); the largest amount keeps its cents beside them.
+// at 0,0149 were 1,14); the largest amount keeps its cents beside them, and
+// a price of 16 figures its four decimals (above 100.000.000.000 each was
+// rounded to the cent: ,02 on SQLite and ,00 on MariaDB for ,01). The
+// aggregate query and the sum over the rows listed give the same figure.
 TEST_P(ListaArticulos, ElPieSumaLosPreciosDeCuatroDecimalesYRedondeaUnaVez)
 {
     struct Caso {
@@ -289,6 +292,12 @@ TEST_P(ListaArticulos, ElPieSumaLosPreciosDeCuatroDecimalesYRedondeaUnaVez)
         {"el mayor importe y uno bajo el céntimo", {{"9.999.999.999.999,99", 1}, {"0,0049", 1}},
          "9.999.999.999.999,9949"},
         {"importes con céntimos", {{"10,00", 1}, {"5,25", 2}}, "20,50"},
+        {"dos medios céntimos sobre cien mil millones", {{"100.000.000.000,0050", 2}}, "200.000.000.000,01"},
+        {"dieciséis cifras y un resto bajo el céntimo", {{"123.456.789.012,3456", 1}, {"0,0044", 1}},
+         "123.456.789.012,35"},
+        {"el mayor precio de cuatro decimales", {{"999.999.999.999,9999", 1}, {"0,0001", 1}}, "1.000.000.000.000,00"},
+        {"el menor y un negativo bajo la unidad", {{"-99.999.999.999,9999", 1}, {"-0,0051", 1}, {"0,0049", 1}},
+         "-100.000.000.000,0001"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -311,8 +320,12 @@ TEST_P(ListaArticulos, ElPieSumaLosPreciosDeCuatroDecimalesYRedondeaUnaVez)
         lista.BDesactivaTimerTotales = true;
         lista.EjecutaConsulta(-1);
         ASSERT_TRUE(lista.Errores.isEmpty()) << lista.Errores.join('\n').toStdString();
-        EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impbruto_dec")), QString::fromLatin1(c.total));
-        EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impcoste_dec")), QString::fromLatin1(c.total));
+        for (const char *sobre : {"la consulta", "las filas en memoria"}) {
+            SCOPED_TRACE(sobre);
+            EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impbruto")).toStdString(), c.total);
+            EXPECT_EQ(lista.ObtenerValorTotal(QStringLiteral("impcoste")).toStdString(), c.total);
+            lista.CalcularTotales(*lista.Registros);
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 // price of four) is their exact sum, rounded once at the column's scale and
 // written with the decimals it has; never the sum of values rounded to the
 // cent one by one. (The aggregate query's form is tried on both databases
-// by the articles list's tests.)
+// by the articles list's tests, beside this path over the same rows.)
 #include "QorMemTable.h"
 #include "QorTotalesHistorico.h"
 
@@ -47,6 +47,47 @@ TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
         totales.Definir({&precio}, false, QStringLiteral("id"));
         totales.CalcularSobreFilas(filas);
         EXPECT_EQ(totales.Valor(QStringLiteral("precio_dec")), QString::fromLatin1(c.total));
+    }
+}
+
+// A column of amount texts (an article's prices) is added on the texts' own
+// digits: a price of 16 figures is no double, whose 15 cut its fourth
+// decimal (123.456.789.012,3456 + 0,0044 gave 123.456.789.012,3504).
+TEST(TotalesDeLista, LosTextosDeCuatroDecimalesSeSumanConTodasSusCifras)
+{
+    struct CasoTexto {
+        const char *nombre;
+        std::vector<const char *> textos;
+        const char *total;
+    };
+    const CasoTexto casos[] = {
+        {"dos medios céntimos sobre cien mil millones", {"100.000.000.000,0050", "100.000.000.000,0050"},
+         "200.000.000.000,01"},
+        {"dieciséis cifras y un resto bajo el céntimo", {"123.456.789.012,3456", "0,0044"}, "123.456.789.012,35"},
+        {"el mayor precio de cuatro decimales", {"999.999.999.999,9999", "0,0001"}, "1.000.000.000.000,00"},
+        {"el menor, y un negativo bajo la unidad", {"-99.999.999.999,9999", "-0,0051", "0,0049"}, "-100.000.000.000,0001"},
+        {"el mayor importe de dos decimales", {"9.999.999.999.999,99", "0,0049"}, "9.999.999.999.999,9949"},
+        {"textos vacíos o que no son cifras", {"", "abc", "1,5"}, "1,50"},
+    };
+    TQorCampo precio;
+    precio.SCampo = precio.SAlias = precio.SAliasCalculo = QStringLiteral("precio");
+    precio.TTipoCampo = precio.TTipoCampoSumatorio = TQorTipoCampo::wvString;
+    precio.BRealizarSumatorio = true;
+    precio.IDecimalesSumatorio = 4;
+    for (const CasoTexto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TQorMemTable filas;
+        filas.AnyadirColumna(QStringLiteral("precio"), TQorTipoCampo::wvString, 20);
+        filas.Open();
+        for (const char *texto : c.textos) {
+            filas.Append();
+            filas.FieldByName(QStringLiteral("precio")).SetAsString(QString::fromLatin1(texto));
+            filas.Post();
+        }
+        TQorTotalesHistorico totales;
+        totales.Definir({&precio}, false, QStringLiteral("id"));
+        totales.CalcularSobreFilas(filas);
+        EXPECT_EQ(totales.Valor(QStringLiteral("precio")), QString::fromLatin1(c.total));
     }
 }
 
