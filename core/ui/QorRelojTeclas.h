@@ -15,6 +15,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -38,5 +39,39 @@ qint64 Pulsada(const QKeyEvent &tecla);
 // (offscreen, or an unknown platform) nothing: the drawing is done when
 // the paint is.
 std::optional<qint64> EnPantalla();
+
+// The pairing of the program's clock with the window system's behind
+// Pulsada and EnPantalla, on the two clocks it is given: `programa` (ms)
+// and `ventanas`, a round trip to the window system that returns its clock
+// then (nothing: it gives none). A reading takes the program's moment
+// before the question leaves, so a stamp is never turned into a moment
+// later than the one it names; of the readings of the last minute it keeps
+// the closest (the shortest way there).
+class Pareja {
+public:
+    Pareja(std::function<qint64()> programa, std::function<std::optional<quint32>()> ventanas);
+
+    // One reading, kept if it pairs the clocks more closely than the pair
+    // in use or that pair is a minute old. False: the window system gave no
+    // clock.
+    bool Leer();
+    // Without a pair, or with one a minute old: read until a reading comes
+    // back fast, a few times at most. False: a reading failed.
+    bool Renovar();
+    // The window system's stamp `sello` on the program's clock; nothing
+    // before the first pair.
+    std::optional<qint64> EnPrograma(quint32 sello) const;
+
+private:
+    struct Referencia {
+        qint64 programa;
+        quint32 ventanas;
+    };
+
+    std::function<qint64()> programa_;
+    std::function<std::optional<quint32>()> ventanas_;
+    std::optional<Referencia> referencia_;
+    qint64 leidaEn_ = 0;   // when the pair in use was first read
+};
 
 } // namespace RelojTeclas
