@@ -97,8 +97,8 @@ std::optional<qint64> EnPantalla()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::nullopt;
     // The server's answer to a question sent after the drawing: read once
-    // it came. The reading pairs the clocks as well.
-    ParejaActual().Leer();
+    // it came. The reading may bring the clocks closer as well.
+    ParejaActual().Afinar();
     return Ahora();
 }
 
@@ -107,40 +107,53 @@ Pareja::Pareja(std::function<qint64()> programa, std::function<std::optional<qui
 {
 }
 
-bool Pareja::Leer()
+std::optional<Pareja::Referencia> Pareja::Leer()
 {
     // The window system reads its clock a little after this (the way
     // there): paired with it, a stamp comes out early, never late.
     const qint64 antes = programa_();
     const std::optional<quint32> ventanas = ventanas_();
     if (!ventanas)
-        return false;
-    const Referencia lectura{antes, *ventanas};
-    if (!referencia_ || lectura.programa - leidaEn_ > kVidaPareja) {
-        referencia_ = lectura;
-        leidaEn_ = lectura.programa;
-        return true;
-    }
-    // Closer: of the same moments apart on the program's clock, fewer
-    // passed on the window system's (a shorter way there).
+        return std::nullopt;
+    return Referencia{antes, *ventanas};
+}
+
+bool Pareja::Vigente(qint64 ahora) const { return referencia_ && ahora - leidaEn_ <= kVidaPareja; }
+
+// Closer: of the same time apart on the program's clock, less passed on
+// the window system's (a shorter way there).
+void Pareja::Anotar(const Referencia &lectura)
+{
     const qint64 ida = (lectura.programa - referencia_->programa) - qint64(qint32(lectura.ventanas - referencia_->ventanas));
     if (ida > 0)
         referencia_ = lectura;
-    return true;
 }
 
 bool Pareja::Renovar()
 {
-    if (referencia_ && programa_() - leidaEn_ <= kVidaPareja)
+    if (Vigente(programa_()))
         return true;
     for (int intento = 0; intento < 3; ++intento) {
-        const qint64 antes = programa_();
-        if (!Leer())
+        const std::optional<Referencia> lectura = Leer();
+        if (!lectura)
             return false;
-        if (programa_() - antes <= kIdaHolgada)
+        if (intento == 0) {
+            referencia_ = lectura;
+            leidaEn_ = lectura->programa;
+        } else {
+            Anotar(*lectura);
+        }
+        if (programa_() - lectura->programa <= kIdaHolgada)
             break;
     }
     return true;
+}
+
+void Pareja::Afinar()
+{
+    const std::optional<Referencia> lectura = Leer();
+    if (lectura && Vigente(lectura->programa))
+        Anotar(*lectura);
 }
 
 std::optional<qint64> Pareja::EnPrograma(quint32 sello) const

@@ -51,13 +51,15 @@ class Pareja {
 public:
     Pareja(std::function<qint64()> programa, std::function<std::optional<quint32>()> ventanas);
 
-    // One reading, kept if it pairs the clocks more closely than the pair
-    // in use or that pair is a minute old. False: the window system gave no
-    // clock.
-    bool Leer();
-    // Without a pair, or with one a minute old: read until a reading comes
-    // back fast, a few times at most. False: a reading failed.
+    // Without a pair, or with one a minute old: a new pair, read until a
+    // reading comes back fast (a few times at most). False: a reading
+    // failed (the pair in use, if any, is kept).
     bool Renovar();
+    // One reading that takes over the pair in use if it is closer. It
+    // never starts a pair: a round trip made for another end (EnPantalla's
+    // waits for the drawing) may be slow, and a pair read once from it
+    // would time every key early by the wait.
+    void Afinar();
     // The window system's stamp `sello` on the program's clock; nothing
     // before the first pair.
     std::optional<qint64> EnPrograma(quint32 sello) const;
@@ -67,6 +69,9 @@ private:
         qint64 programa;
         quint32 ventanas;
     };
+    std::optional<Referencia> Leer();
+    bool Vigente(qint64 ahora) const;
+    void Anotar(const Referencia &lectura);
 
     std::function<qint64()> programa_;
     std::function<std::optional<quint32>()> ventanas_;

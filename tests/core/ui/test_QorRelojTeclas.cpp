@@ -125,9 +125,30 @@ TEST(ParejaDeRelojesLeida, UnaLecturaPosteriorSoloCambiaLaParejaSiEsMasCenyida)
     for (const Paso &paso : {Paso{{2, 10, 0}, 2}, Paso{{3, 0, 0}, 2}, Paso{{0, 0, 30}, 0}, Paso{{4, 1, 1}, 0}}) {
         relojes.Avanzar(1000);
         relojes.Viajes({paso.viaje});
-        ASSERT_TRUE(pareja.Leer());
+        pareja.Afinar();
         EXPECT_EQ(Adelanto(pareja, relojes), paso.adelanto)
             << "tras un viaje de ida " << paso.viaje.ida << ", vuelta " << paso.viaje.vuelta;
+    }
+}
+
+// The screen's round trip waits for the drawing: 300 ms on a busy server.
+// Whether there is no pair yet (the program's first dialog) or the one in
+// use is a minute old, that slow reading never becomes the pair: the next
+// key pairs the clocks afresh and counts from the moment it was pressed.
+TEST(ParejaDeRelojesLeida, UnaLecturaLentaDeLaPantallaNoEmpiezaLaPareja)
+{
+    for (const qint64 tras : {qint64(-1), qint64(61000)}) {
+        Relojes relojes(5000, {});
+        RelojTeclas::Pareja pareja = relojes.Pareja();
+        if (tras >= 0) {
+            ASSERT_TRUE(pareja.Renovar());
+            relojes.Avanzar(tras);
+        }
+        relojes.Viajes({{300, 0, 0}});
+        pareja.Afinar();
+        relojes.Viajes({{0, 1, 0}});
+        ASSERT_TRUE(pareja.Renovar());
+        EXPECT_EQ(Adelanto(pareja, relojes), 0) << (tras < 0 ? "sin pareja" : "con una pareja de hace un minuto");
     }
 }
 
