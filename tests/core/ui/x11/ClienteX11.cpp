@@ -75,8 +75,19 @@ std::optional<quint32> ClienteX11::EsperarMapeo(int espera)
 
 void ClienteX11::EsperarHasta(quint32 momento)
 {
-    for (qint32 falta = qint32(momento - Ahora()); falta > 0; falta = qint32(momento - Ahora()))
-        std::this_thread::sleep_for(std::chrono::milliseconds(falta > 3 ? falta - 2 : 0) + std::chrono::microseconds(200));
+    // The server's clock read, then this machine's for the rest: the last
+    // stretch needs no round trip, which a busy machine makes slow.
+    for (;;) {
+        const qint32 falta = qint32(momento - Ahora());
+        const auto leido = std::chrono::steady_clock::now();
+        if (falta <= 0)
+            return;
+        if (falta <= 20) {
+            std::this_thread::sleep_until(leido + std::chrono::milliseconds(falta));
+            return;
+        }
+        std::this_thread::sleep_until(leido + std::chrono::milliseconds(falta - 10));
+    }
 }
 
 void ClienteX11::LeerTeclado()

@@ -27,7 +27,8 @@ public:
     // The server's clock once the next top-level window is mapped, read as
     // soon as this client hears of it; none within `espera` ms.
     std::optional<quint32> EsperarMapeo(int espera);
-    // Until the server's clock reaches `momento`.
+    // Until the server's clock reaches `momento` (never sooner; later only
+    // by what holds this thread or the server up).
     void EsperarHasta(quint32 momento);
     // A key pressed and let go (an X keysym: 0xff0d Return, 0xff1b Escape):
     // no round trip, the keyboard's map was read when the client connected,

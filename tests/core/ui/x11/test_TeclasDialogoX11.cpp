@@ -34,6 +34,9 @@ namespace {
 
 constexpr quint32 kReturn = 0xff0d, kEscape = 0xff1b;
 constexpr int kIntervalo = 400;
+// Tries of a question whose Return left late: a loaded machine holds the
+// user's thread (or the server) up for tens of ms, now and then.
+constexpr int kIntentos = 10;
 
 #define EXIGIR_SERVIDOR_X()                                                                         \
     do {                                                                                            \
@@ -113,7 +116,7 @@ TEST_P(GuardiaEnPantalla, IntroTrasMapearseLaPreguntaSoloContestaPasadoElInterva
     mensajes.MensajeDLG = pregunta.get();
     // A Return meant within the interval that the server stamped past it
     // (this machine busy) says nothing of it: the question is asked again.
-    for (int intento = 0; intento < 5; ++intento) {
+    for (int intento = 0; intento < kIntentos; ++intento) {
         SellosIntro sellos;
         quint32 mapeada = 0;
         bool respuesta = false;
@@ -188,7 +191,7 @@ TEST(GuardiaServidorOcupado, ElIntervaloCuentaDesdeQueElServidorDibujaLaPregunta
     // This machine busy may hold the user's thread up: a Return that left
     // past the interval, or a server let go before the paint ended, says
     // nothing of it, and the question is asked again.
-    for (int intento = 0; intento < 5; ++intento) {
+    for (int intento = 0; intento < kIntentos; ++intento) {
         Retencion retencion;
         QDialog dialogo;
         auto *capa = new QVBoxLayout(&dialogo);
