@@ -42,78 +42,30 @@ std::optional<quint32> AhoraEnVentanas()
     return std::nullopt;
 }
 
-// One moment read on both clocks: the window system's, and the program's
-// just before it was asked for. The window system read it a little later
-// (the way there), so a stamp turned into the program's clock with this
-// pair is never later than the moment it names.
-struct Referencia {
-    qint64 programa;
-    quint32 ventanas;
-};
+// Of a minute's readings the closest is kept; after it the pair starts
+// again (a remote X server's clock may drift from this machine's).
+constexpr qint64 kVidaPareja = 60000;
 
-std::optional<Referencia> Leer()
+// A reading whose round trip took longer than this (the program's thread
+// held up before the question left, the server busy) is read again, a few
+// times at most.
+constexpr qint64 kIdaHolgada = 2;
+
+RelojTeclas::Pareja &ParejaActual()
 {
-    const qint64 antes = Reloj().elapsed();
-    const std::optional<quint32> ventanas = AhoraEnVentanas();
-    if (!ventanas)
-        return std::nullopt;
-    return Referencia{antes, *ventanas};
-}
-
-// `b` pairs the clocks more closely than `a`: its way there was shorter.
-bool MasCenyida(const Referencia &b, const Referencia &a)
-{
-    return (b.programa - a.programa) - qint64(qint32(b.ventanas - a.ventanas)) > 0;
-}
-
-// The pair in use, and when it was first read.
-struct Pareja {
-    std::optional<Referencia> referencia;
-    qint64 leidaEn = 0;
-    bool desconocido = false;   // a platform that gives no clock of its own
-};
-
-Pareja &ParejaActual()
-{
-    static Pareja pareja;
+    static RelojTeclas::Pareja pareja([] { return Reloj().elapsed(); }, AhoraEnVentanas);
     return pareja;
 }
 
-// Started again each minute (a remote X server's clock may drift from this
-// machine's); within it, the closest reading is kept.
-void Anotar(const Referencia &lectura)
+// The stamp `sello` on the program's clock, the pair renewed first if due.
+std::optional<qint64> EnElPrograma(quint32 sello)
 {
-    Pareja &pareja = ParejaActual();
-    if (!pareja.referencia || lectura.programa - pareja.leidaEn > 60000) {
-        pareja.referencia = lectura;
-        pareja.leidaEn = lectura.programa;
-    } else if (MasCenyida(lectura, *pareja.referencia)) {
-        pareja.referencia = lectura;
-    }
-}
-
-// A way there longer than this (the program's thread held up before the
-// question left, the server busy) is read again, a few times at most.
-constexpr qint64 kIdaHolgada = 2;
-
-std::optional<Referencia> ReferenciaActual()
-{
-    Pareja &pareja = ParejaActual();
-    if (pareja.desconocido)
+    static bool desconocido = false;   // a platform that gives no clock of its own
+    if (desconocido)
         return std::nullopt;
-    if (!pareja.referencia || Reloj().elapsed() - pareja.leidaEn > 60000) {
-        for (int intento = 0; intento < 3; ++intento) {
-            const std::optional<Referencia> lectura = Leer();
-            if (!lectura) {
-                pareja.desconocido = QGuiApplication::platformName() != QLatin1String("xcb");
-                break;
-            }
-            Anotar(*lectura);
-            if (Reloj().elapsed() - lectura->programa <= kIdaHolgada)
-                break;
-        }
-    }
-    return pareja.referencia;
+    if (!ParejaActual().Renovar())
+        desconocido = QGuiApplication::platformName() != QLatin1String("xcb");
+    return ParejaActual().EnPrograma(sello);
 }
 
 // Further back than this a stamp is taken for another clock's.
@@ -130,10 +82,10 @@ qint64 Pulsada(const QKeyEvent &tecla)
     const qint64 ahora = Ahora();
     if (tecla.timestamp() == 0)
         return ahora;
-    const std::optional<Referencia> referencia = ReferenciaActual();
-    if (!referencia)
+    const std::optional<qint64> enPrograma = EnElPrograma(quint32(tecla.timestamp()));
+    if (!enPrograma)
         return ahora;
-    const qint64 pulsada = referencia->programa + qint32(quint32(tecla.timestamp()) - referencia->ventanas);
+    const qint64 pulsada = *enPrograma;
     if (pulsada < ahora - kMaximoEnCola || pulsada > ahora + 1000)
         return ahora;
     // Never after it is handled.
@@ -145,10 +97,70 @@ std::optional<qint64> EnPantalla()
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::nullopt;
     // The server's answer to a question sent after the drawing: read once
-    // it came. The reading pairs the clocks as well.
-    if (const std::optional<Referencia> lectura = Leer())
-        Anotar(*lectura);
+    // it came. The reading may bring the clocks closer as well.
+    ParejaActual().Afinar();
     return Ahora();
+}
+
+Pareja::Pareja(std::function<qint64()> programa, std::function<std::optional<quint32>()> ventanas)
+    : programa_(std::move(programa)), ventanas_(std::move(ventanas))
+{
+}
+
+std::optional<Pareja::Referencia> Pareja::Leer()
+{
+    // The window system reads its clock a little after this (the way
+    // there): paired with it, a stamp comes out early, never late.
+    const qint64 antes = programa_();
+    const std::optional<quint32> ventanas = ventanas_();
+    if (!ventanas)
+        return std::nullopt;
+    return Referencia{antes, *ventanas};
+}
+
+bool Pareja::Vigente(qint64 ahora) const { return referencia_ && ahora - leidaEn_ <= kVidaPareja; }
+
+// Closer: of the same time apart on the program's clock, less passed on
+// the window system's (a shorter way there).
+void Pareja::Anotar(const Referencia &lectura)
+{
+    const qint64 ida = (lectura.programa - referencia_->programa) - qint64(qint32(lectura.ventanas - referencia_->ventanas));
+    if (ida > 0)
+        referencia_ = lectura;
+}
+
+bool Pareja::Renovar()
+{
+    if (Vigente(programa_()))
+        return true;
+    for (int intento = 0; intento < 3; ++intento) {
+        const std::optional<Referencia> lectura = Leer();
+        if (!lectura)
+            return false;
+        if (intento == 0) {
+            referencia_ = lectura;
+            leidaEn_ = lectura->programa;
+        } else {
+            Anotar(*lectura);
+        }
+        if (programa_() - lectura->programa <= kIdaHolgada)
+            break;
+    }
+    return true;
+}
+
+void Pareja::Afinar()
+{
+    const std::optional<Referencia> lectura = Leer();
+    if (lectura && Vigente(lectura->programa))
+        Anotar(*lectura);
+}
+
+std::optional<qint64> Pareja::EnPrograma(quint32 sello) const
+{
+    if (!referencia_)
+        return std::nullopt;
+    return referencia_->programa + qint32(sello - referencia_->ventanas);
 }
 
 } // namespace RelojTeclas

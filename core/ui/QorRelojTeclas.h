@@ -15,6 +15,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -38,5 +39,44 @@ qint64 Pulsada(const QKeyEvent &tecla);
 // (offscreen, or an unknown platform) nothing: the drawing is done when
 // the paint is.
 std::optional<qint64> EnPantalla();
+
+// The pairing of the program's clock with the window system's behind
+// Pulsada and EnPantalla, on the two clocks it is given: `programa` (ms)
+// and `ventanas`, a round trip to the window system that returns its clock
+// then (nothing: it gives none). A reading takes the program's moment
+// before the question leaves, so a stamp is never turned into a moment
+// later than the one it names; of the readings of the last minute it keeps
+// the closest (the shortest way there).
+class Pareja {
+public:
+    Pareja(std::function<qint64()> programa, std::function<std::optional<quint32>()> ventanas);
+
+    // Without a pair, or with one a minute old: a new pair, read until a
+    // reading comes back fast (a few times at most). False: a reading
+    // failed (the pair in use, if any, is kept).
+    bool Renovar();
+    // One reading that takes over the pair in use if it is closer. It
+    // never starts a pair: a round trip made for another end (EnPantalla's
+    // waits for the drawing) may be slow, and a pair read once from it
+    // would time every key early by the wait.
+    void Afinar();
+    // The window system's stamp `sello` on the program's clock; nothing
+    // before the first pair.
+    std::optional<qint64> EnPrograma(quint32 sello) const;
+
+private:
+    struct Referencia {
+        qint64 programa;
+        quint32 ventanas;
+    };
+    std::optional<Referencia> Leer();
+    bool Vigente(qint64 ahora) const;
+    void Anotar(const Referencia &lectura);
+
+    std::function<qint64()> programa_;
+    std::function<std::optional<quint32>()> ventanas_;
+    std::optional<Referencia> referencia_;
+    qint64 leidaEn_ = 0;   // when the pair in use was first read
+};
 
 } // namespace RelojTeclas

@@ -24,6 +24,7 @@ ClienteX11::ClienteX11(const QByteArray &pantalla)
         marca_ = atomo->atom;
         std::free(atomo);
     }
+    LeerTeclado();
     xcb_flush(conexion_);
 }
 
@@ -74,28 +75,41 @@ std::optional<quint32> ClienteX11::EsperarMapeo(int espera)
 
 void ClienteX11::EsperarHasta(quint32 momento)
 {
-    for (qint32 falta = qint32(momento - Ahora()); falta > 0; falta = qint32(momento - Ahora()))
-        std::this_thread::sleep_for(std::chrono::milliseconds(falta > 3 ? falta - 2 : 0) + std::chrono::microseconds(200));
+    // The server's clock read, then this machine's for the rest: the last
+    // stretch needs no round trip, which a busy machine makes slow.
+    for (;;) {
+        const qint32 falta = qint32(momento - Ahora());
+        const auto leido = std::chrono::steady_clock::now();
+        if (falta <= 0)
+            return;
+        if (falta <= 20) {
+            std::this_thread::sleep_until(leido + std::chrono::milliseconds(falta));
+            return;
+        }
+        std::this_thread::sleep_until(leido + std::chrono::milliseconds(falta - 10));
+    }
 }
 
-xcb_keycode_t ClienteX11::CodigoDe(quint32 keysym)
+void ClienteX11::LeerTeclado()
 {
     const xcb_setup_t *datos = xcb_get_setup(conexion_);
-    const int cuantos = datos->max_keycode - datos->min_keycode + 1;
-    xcb_keycode_t codigo = 0;
+    primerCodigo_ = datos->min_keycode;
     if (xcb_get_keyboard_mapping_reply_t *mapa = xcb_get_keyboard_mapping_reply(
-            conexion_, xcb_get_keyboard_mapping(conexion_, datos->min_keycode, cuantos), nullptr)) {
+            conexion_, xcb_get_keyboard_mapping(conexion_, datos->min_keycode, datos->max_keycode - datos->min_keycode + 1),
+            nullptr)) {
         const xcb_keysym_t *simbolos = xcb_get_keyboard_mapping_keysyms(mapa);
-        const int porTecla = mapa->keysyms_per_keycode;
-        for (int i = 0; i < cuantos && !codigo; ++i)
-            for (int j = 0; j < porTecla; ++j)
-                if (simbolos[i * porTecla + j] == keysym) {
-                    codigo = xcb_keycode_t(datos->min_keycode + i);
-                    break;
-                }
+        simbolos_.assign(simbolos, simbolos + xcb_get_keyboard_mapping_keysyms_length(mapa));
+        porTecla_ = mapa->keysyms_per_keycode;
         std::free(mapa);
     }
-    return codigo;
+}
+
+xcb_keycode_t ClienteX11::CodigoDe(quint32 keysym) const
+{
+    for (size_t i = 0; porTecla_ && i < simbolos_.size(); ++i)
+        if (simbolos_[i] == keysym)
+            return xcb_keycode_t(primerCodigo_ + int(i) / porTecla_);
+    return 0;
 }
 
 void ClienteX11::Pulsar(quint32 keysym)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <vector>
 
 class ClienteX11 {
 public:
@@ -26,18 +27,25 @@ public:
     // The server's clock once the next top-level window is mapped, read as
     // soon as this client hears of it; none within `espera` ms.
     std::optional<quint32> EsperarMapeo(int espera);
-    // Until the server's clock reaches `momento`.
+    // Until the server's clock reaches `momento` (never sooner; later only
+    // by what holds this thread or the server up).
     void EsperarHasta(quint32 momento);
-    // A key pressed and let go (an X keysym: 0xff0d Return, 0xff1b Escape).
+    // A key pressed and let go (an X keysym: 0xff0d Return, 0xff1b Escape):
+    // no round trip, the keyboard's map was read when the client connected,
+    // so the key leaves the moment it is asked for.
     void Pulsar(quint32 keysym);
     // The server serves this client only (another client's drawing waits).
     void Agarrar();
     void Soltar();
 
 private:
-    xcb_keycode_t CodigoDe(quint32 keysym);
+    void LeerTeclado();
+    xcb_keycode_t CodigoDe(quint32 keysym) const;
 
     xcb_connection_t *conexion_ = nullptr;
     xcb_window_t raiz_ = 0, ventana_ = 0;
     xcb_atom_t marca_ = 0;
+    std::vector<xcb_keysym_t> simbolos_;   // the keyboard's map: porTecla_ symbols a key from primerCodigo_
+    int porTecla_ = 0;
+    int primerCodigo_ = 0;
 };

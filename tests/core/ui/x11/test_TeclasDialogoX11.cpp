@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -33,6 +34,9 @@ namespace {
 
 constexpr quint32 kReturn = 0xff0d, kEscape = 0xff1b;
 constexpr int kIntervalo = 400;
+// Tries of a question whose Return left late: a loaded machine holds the
+// user's thread (or the server) up for tens of ms, now and then.
+constexpr int kIntentos = 10;
 
 #define EXIGIR_SERVIDOR_X()                                                                         \
     do {                                                                                            \
@@ -112,7 +116,7 @@ TEST_P(GuardiaEnPantalla, IntroTrasMapearseLaPreguntaSoloContestaPasadoElInterva
     mensajes.MensajeDLG = pregunta.get();
     // A Return meant within the interval that the server stamped past it
     // (this machine busy) says nothing of it: the question is asked again.
-    for (int intento = 0; intento < 5; ++intento) {
+    for (int intento = 0; intento < kIntentos; ++intento) {
         SellosIntro sellos;
         quint32 mapeada = 0;
         bool respuesta = false;
@@ -137,61 +141,99 @@ TEST_P(GuardiaEnPantalla, IntroTrasMapearseLaPreguntaSoloContestaPasadoElInterva
 INSTANTIATE_TEST_SUITE_P(Intro, GuardiaEnPantalla, ::testing::Values(300, 330, 360, 390, 700),
                          [](const ::testing::TestParamInfo<int> &info) { return "A" + std::to_string(info.param) + "ms"; });
 
-// A control slow to paint the first time: the question's picture reaches
-// the server well after it was mapped.
-class PintadoLento : public QWidget {
+// What the user's thread and the question's first paint tell each other:
+// the paint has begun; the server is held for the user's client alone.
+struct Retencion {
+    std::atomic<bool> pintando{false};
+    std::atomic<bool> retenido{false};
+};
+
+// A control whose first paint lasts until the server is held for another
+// client: the question's picture reaches the server only once it is let
+// go, well after the program painted it. It notes whether the server was
+// still held when that paint ended.
+class PintadoRetenido : public QWidget {
 public:
-    explicit PintadoLento(QWidget *padre) : QWidget(padre) { setMinimumSize(40, 20); }
+    PintadoRetenido(QWidget *padre, Retencion &retencion) : QWidget(padre), retencion_(retencion)
+    {
+        setMinimumSize(40, 20);
+    }
+    bool RetenidoAlPintar = false;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!pintado_)
-            QThread::msleep(50);
+        if (pintado_)
+            return;
         pintado_ = true;
+        retencion_.pintando = true;
+        QElapsedTimer espera;
+        espera.start();
+        while (!retencion_.retenido && espera.elapsed() < 5000)
+            QThread::msleep(1);
+        RetenidoAlPintar = retencion_.retenido;
     }
 
 private:
+    Retencion &retencion_;
     bool pintado_ = false;
 };
 
-// The server busy with another client right after it mapped the question
-// (the program's picture waits 150 ms to be drawn): the interval counts
+// The server busy with another client while the program paints the
+// question (its picture waits 300 ms to be drawn): the interval counts
 // from the moment the question is drawn on the screen, not from when the
-// program painted it. A Return 390 ms after that answers nothing.
+// program painted it. A Return 320 ms after that (620 ms or more after the
+// paint) answers nothing.
 TEST(GuardiaServidorOcupado, ElIntervaloCuentaDesdeQueElServidorDibujaLaPregunta)
 {
     EXIGIR_SERVIDOR_X();
     QGuiApplication::styleHints()->setKeyboardInputInterval(kIntervalo);
-    QDialog dialogo;
-    auto *capa = new QVBoxLayout(&dialogo);
-    capa->addWidget(new PintadoLento(&dialogo));
-    auto *aceptar = new QToolButton(&dialogo);
-    auto *salir = new QToolButton(&dialogo);
-    auto *caja = new QLineEdit(&dialogo);
-    for (QWidget *w : std::initializer_list<QWidget *>{aceptar, salir, caja})
-        capa->addWidget(w);
-    new TQorTeclasDialogo(&dialogo, aceptar, salir);
-    QObject::connect(aceptar, &QToolButton::clicked, &dialogo, &QDialog::accept);
-    QObject::connect(salir, &QToolButton::clicked, &dialogo, &QDialog::reject);
-    caja->setFocus();
-    SellosIntro sellos;
-    quint32 dibujada = 0;
-    int resultado = -1;
-    {
-        Usuario usuario([&dibujada](ClienteX11 &cliente, quint32) {
-            cliente.Agarrar();
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            cliente.Soltar();
-            dibujada = cliente.Ahora();   // the program's picture is drawn as the server is let go
-            return dibujada + 390;
-        });
-        resultado = dialogo.exec();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return usuario.Terminado.load(); }, 5000));
+    // This machine busy may hold the user's thread up: a Return that left
+    // past the interval, or a server let go before the paint ended, says
+    // nothing of it, and the question is asked again.
+    for (int intento = 0; intento < kIntentos; ++intento) {
+        Retencion retencion;
+        QDialog dialogo;
+        auto *capa = new QVBoxLayout(&dialogo);
+        auto *retenida = new PintadoRetenido(&dialogo, retencion);
+        capa->addWidget(retenida);
+        auto *aceptar = new QToolButton(&dialogo);
+        auto *salir = new QToolButton(&dialogo);
+        auto *caja = new QLineEdit(&dialogo);
+        for (QWidget *w : std::initializer_list<QWidget *>{aceptar, salir, caja})
+            capa->addWidget(w);
+        new TQorTeclasDialogo(&dialogo, aceptar, salir);
+        QObject::connect(aceptar, &QToolButton::clicked, &dialogo, &QDialog::accept);
+        QObject::connect(salir, &QToolButton::clicked, &dialogo, &QDialog::reject);
+        caja->setFocus();
+        SellosIntro sellos;
+        quint32 dibujada = 0;
+        int resultado = -1;
+        {
+            Usuario usuario([&](ClienteX11 &cliente, quint32) {
+                const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!retencion.pintando && std::chrono::steady_clock::now() < limite)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                cliente.Agarrar();
+                cliente.Ahora();   // held from here on
+                retencion.retenido = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                retencion.retenido = false;
+                dibujada = cliente.Ahora();   // the program's picture is drawn after this, as the server is let go
+                cliente.Soltar();
+                return dibujada + 320;
+            });
+            resultado = dialogo.exec();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return usuario.Terminado.load(); }, 5000));
+        }
+        ASSERT_EQ(sellos.Sellos.size(), 1);
+        const qint32 pulsadoTras = qint32(quint32(sellos.Sellos.first()) - dibujada);
+        if (!retenida->RetenidoAlPintar || pulsadoTras > 398)
+            continue;
+        EXPECT_EQ(resultado, int(QDialog::Rejected)) << "Intro " << pulsadoTras << " ms tras dibujarse la pregunta";
+        return;
     }
-    ASSERT_EQ(sellos.Sellos.size(), 1);
-    EXPECT_LE(qint32(quint32(sellos.Sellos.first()) - dibujada), 398);
-    EXPECT_EQ(resultado, int(QDialog::Rejected));
+    FAIL() << "el Intro nunca ha salido a su hora";
 }
 
 } // namespace
