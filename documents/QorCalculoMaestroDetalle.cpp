@@ -81,8 +81,10 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     FijarEstadoLinea(linea);
     RellenarVaciosLinea(linea);
 
-    // Cost from the texts as typed, before they are re-formatted.
-    const N coste = R2(Num(Texto(linea, "coste")) * Num(Texto(linea, "cantidad")));
+    // The cost comes from the texts as typed, before they are re-formatted,
+    // once each is known to fit its column (one far past it cannot be computed).
+    const QString costeEscrito = Texto(linea, "coste");
+    const QString cantidadEscrita = Texto(linea, "cantidad");
     Poner(linea, "cantidad_importada_dec", RedondearNumero(decCantidad, false, Real(linea, "cantidad_importada_dec")));
 
     Poner(linea, "importe_coste", FormatearTextoNumero(Texto(linea, "importe_coste"), 2));
@@ -100,6 +102,7 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
         if (decimales >= 0)
             Poner(linea, columna, texto);
     }
+    const N coste = R2(Num(costeEscrito) * Num(cantidadEscrita));
     Poner(linea, "ref_cabecera", Registro.IId.IValor);
 
     BuscarImpuestoLinea(linea);
@@ -112,6 +115,11 @@ void TQorCalculoMaestroDetalle::LineasBeforePost(TQorMemTable &linea)
     const N neto = R2(base + iva);
     const N beneficio = base - coste;
     const double movimiento = MovimientoStockLinea(linea);
+    // The stock it moves is its quantity: one its column cannot hold refuses
+    // the quantity as it was written.
+    if (const QString rechazo = CantidadQueNoMueveStock(D.STablaLineas, movimiento, Texto(linea, "cantidad"), cantidadEscrita);
+        !rechazo.isEmpty())
+        throw EQorExcepcion(rechazo);
 
     // A figure its column cannot hold refuses the line before it is taken.
     const std::pair<const char *, N> importes[] = {

@@ -364,7 +364,13 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     // The rows other stations wait for, last and in this order (the stock
     // rows, the series, the day's cash row), each held until the COMMIT: a
     // station holding the series waits for nothing but a cash row, and the
-    // ones holding that are past their numbering.
+    // ones holding that are past their numbering. A stock its text cannot
+    // hold refuses the save before any stock row is written (all rolls back).
+    if (const QString rechazo = StockQueNoCabe(Registro.Conexion, cambiosStock); !rechazo.isEmpty()) {
+        Estado.importeFueraDeColumna = true;
+        Registro.InsertarError(QStringLiteral("No se ha podido guardar: %1.").arg(rechazo));
+        return false;
+    }
     ActualizarStockEnOrden(Registro.Conexion, cambiosStock);
     if (numerar && !GuardarNumero(idEntrada))
         return false;

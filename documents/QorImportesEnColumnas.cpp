@@ -307,3 +307,27 @@ QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)
                                 return true;
                             });
 }
+
+QString CifraDeCabeceraQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
+                                 const QString &escrito)
+{
+    const QByteArray nombre = columna.toLatin1();
+    const CifraEnTexto cifra{nombre.constData(), nombre.constData()};
+    return CifraQueNoCabe(DefinicionDelEsquema(tabla), cifra, texto, CifraConMiles(escrito), QString(),
+                          QStringLiteral("se ha escrito"), QStringLiteral("No se puede aceptar el documento"));
+}
+
+QString CantidadQueNoMueveStock(const QString &tablaLineas, double movimiento, const QString &cantidad,
+                                const QString &escrito)
+{
+    const QString tabla = tablaLineas.isEmpty() ? QStringLiteral("documento_lineas") : tablaLineas;
+    const TQorColumnaEsquema *columna = DefinicionDelEsquema(tabla).Columna(QStringLiteral("movimiento_stock_dec"));
+    if (!columna || columna->Tipo != QLatin1String("decimal") ||
+        CabeEnDecimal(movimiento, columna->Tamanyo, columna->Escala))
+        return {};
+    const bool negativo = cantidad.trimmed().startsWith(QLatin1Char('-'));
+    return MensajeNoCabe(QStringLiteral("cantidad"), QString(), negativo,
+                         Limite(columna->Tamanyo - columna->Escala, DecimalesDe(cantidad.trimmed()), negativo),
+                         QStringLiteral("se ha escrito"), CifraConMiles(escrito),
+                         QStringLiteral("No se puede aceptar la línea"));
+}

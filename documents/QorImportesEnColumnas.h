@@ -52,6 +52,24 @@ bool EsCifraDeLineaEnTexto(const QString &columna);
 QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna, const QString &texto,
                               const QString &escrito);
 
+// A figure of the header kept as text (porcentaje_descuento,
+// importe_descuento, porcentaje_retencion), as it would be stored (`texto`,
+// two decimals), against its column in `tabla`: the refusal when longer
+// ("No se puede aceptar el documento: el campo «porcentaje_retencion» admite
+// como máximo 9.999.999.999.999,99 y se ha escrito …", `escrito` as the user
+// wrote it), or empty.
+QString CifraDeCabeceraQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
+                                 const QString &escrito);
+
+// The stock change of a line (`movimiento`, from its quantity `cantidad` as
+// it would be stored) against its column (movimiento_stock_dec): the refusal
+// when it cannot hold it, naming the quantity, the most it may be with its
+// decimals and `escrito`, as the user wrote it ("No se puede aceptar la
+// línea: el campo «cantidad» admite como máximo 999.999.999.999,99 y se ha
+// escrito 9.999.999.999.999,99."); empty when it fits.
+QString CantidadQueNoMueveStock(const QString &tablaLineas, double movimiento, const QString &cantidad,
+                                const QString &escrito);
+
 // The values about to be written into a day's cajas_diarias row (column →
 // value), sums known only once the row is held inside the save: the refusal
 // for the first number its column cannot hold, or empty when all fit.

@@ -27,8 +27,8 @@ struct TQorEstadoGuardado {
     // recomputed by the next save.
     QList<QDate> diasCajaPendientes;
     // The save in progress was refused for an amount its column cannot hold
-    // (QorImportesEnColumnas.h), the day's cash row's included: told as a
-    // refusal, not as a fault.
+    // (QorImportesEnColumnas.h), the day's cash row's and an article's stock
+    // included: told as a refusal, not as a fault.
     bool importeFueraDeColumna = false;
 };
 

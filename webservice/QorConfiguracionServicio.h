@@ -17,8 +17,10 @@
 //   a till with more than a few thousand: 1 Mi characters bounds them all,
 //   and each text column still refuses what does not fit it when saved;
 // - the largest legal request is one picture plus its call (login header,
-//   name, ids, envelope: a few KiB): 8 MiB + 1 MiB. A longer body is refused
-//   from its declared length before it is read.
+//   name, ids, envelope: a few KiB; a picture's line breaks written as
+//   references, "&#13;", add under half a MiB): 8 MiB + 1 MiB, 9 437 184
+//   bytes, the default of the Apache directive WsCorvenaTamanoMaximoPeticion.
+//   A longer body is refused from its declared length before it is read.
 inline constexpr qint64 kTamanoMaximoImagenBase64 = 8 * 1024 * 1024;
 inline constexpr qint64 kLongitudMaximaTextoServicio = 1024 * 1024;
 inline constexpr qint64 kTamanoMaximoPeticionServicio = kTamanoMaximoImagenBase64 + 1024 * 1024;

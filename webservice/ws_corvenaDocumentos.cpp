@@ -11,6 +11,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorHCajasDiarias.h"
 #include "QorHMaestroDetalle.h"
+#include "QorImportesEnColumnas.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -43,16 +44,42 @@ bool Importe2(const QString &texto, QString &resultado, QString &errores)
     }
 }
 
-// A line's price or quantity of the request, checked to be a number and
-// passed on as sent: the document writes it with its company's decimals
-// (a quantity of 0,125 with three), as it does a typed one.
-bool Cifra(const QString &texto, QString &resultado, QString &errores)
+// A line's price or quantity of the request, written with its company's
+// decimals before the document takes it (a quantity of 0,125 is 0,13 with
+// two, 0,125 with three), so that every figure of the line, its cost and
+// profit too, comes from the figures stored. False, with the reason in
+// `errores`, when it is no number, or when so written it is longer than its
+// column: the refusal names the figure as sent.
+bool CifraDeLinea(const QString &texto, int decimales, const QString &tablaLineas, const char *columna,
+                  QString &resultado, QString &errores)
 {
-    QString comprobado;
-    if (!Importe2(texto, comprobado, errores))
+    if (!Importe2(texto, resultado, errores))
         return false;
-    resultado = texto.trimmed();
-    return true;
+    resultado = FormatearTextoNumero(texto, decimales);
+    const QString rechazo = CifraDeLineaQueNoCabe(tablaLineas, QLatin1String(columna), resultado, texto.trimmed());
+    if (rechazo.isEmpty())
+        return true;
+    errores += QLatin1Char(' ') + rechazo;
+    return false;
+}
+
+// A figure of the header the till sends (a discount, a retention) against
+// its column, written with two decimals as the document keeps it: false, with
+// the refusal naming it, when longer. One that is no number reads as zero
+// (as before) and is not checked.
+bool CifraDeCabecera(const QString &texto, const QString &tabla, const char *columna, QString &errores)
+{
+    QString escrito;
+    try {
+        escrito = FormatearTextoNumero(texto, 2);
+    } catch (const EQorExcepcion &) {
+        return true;
+    }
+    const QString rechazo = CifraDeCabeceraQueNoCabe(tabla, QLatin1String(columna), escrito, texto.trimmed());
+    if (rechazo.isEmpty())
+        return true;
+    errores += QLatin1Char(' ') + rechazo;
+    return false;
 }
 
 QString Texto(TQorMemTable &t, const char *columna) { return t.FieldByName(QLatin1String(columna)).AsString(); }
@@ -281,8 +308,26 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             doc.AsignarValor(&D::IComensales, recibido.Comensales);
             doc.AsignarValor(&D::IRef_Forma_Pago, recibido.Ref_Tipo_Pago);
 
+            // A step the document refuses (a figure past its column, or too
+            // large to compute) is told to the till, as the desktop tells it;
+            // nothing is saved. A database failure stays a fault.
+            const auto aceptado = [this](const auto &paso) {
+                try {
+                    paso();
+                    return true;
+                } catch (const EQorErrorBaseDatos &) {
+                    throw;
+                } catch (const EQorExcepcion &rechazo) {
+                    SErrores += QLatin1Char(' ') + rechazo.Message();
+                    return false;
+                }
+            };
+
             // Lines: the till always sends the whole list.
             TQorMemTable &lineas = *doc.Datos().Lineas;
+            const QString &tablaLineas = doc.Datos().STablaLineas;
+            const int decimalesPrecio = doc.Datos().IDecimales_Precio.IValor;
+            const int decimalesCantidad = doc.Datos().IDecimales_Cantidad.IValor;
             QSet<int> idsDocumento;
             for (lineas.First(); !lineas.Eof(); lineas.Next())
                 idsDocumento.insert(Entero(lineas, "id"));
@@ -293,7 +338,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 }
             for (const TQorLineaMaestroDetalle &l : recibido.Lineas) {
                 QString unidad, cantidad, impuesto, descuento;
-                if (!Cifra(l.Importe_Base_Unidad, unidad, SErrores) || !Cifra(l.Cantidad, cantidad, SErrores) ||
+                if (!CifraDeLinea(l.Importe_Base_Unidad, decimalesPrecio, tablaLineas, "importe_unidad", unidad, SErrores) ||
+                    !CifraDeLinea(l.Cantidad, decimalesCantidad, tablaLineas, "cantidad", cantidad, SErrores) ||
                     !Importe2(l.Porcentaje_Impuesto, impuesto, SErrores) ||
                     !Importe2(l.Porcentaje_Descuento, descuento, SErrores))
                     return;
@@ -314,15 +360,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 lineas.FieldByName(QStringLiteral("cantidad")).SetAsString(cantidad);
                 lineas.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(impuesto);
                 lineas.FieldByName(QStringLiteral("descuento")).SetAsString(descuento);
-                try {
-                    lineas.Post();
-                } catch (const EQorErrorBaseDatos &) {
-                    throw;
-                } catch (const EQorExcepcion &rechazo) {
-                    // A line the document refuses (a figure past its column) is
-                    // told to the till, as the desktop tells it; nothing is saved.
+                if (!aceptado([&] { lineas.Post(); })) {
                     lineas.Cancel();
-                    SErrores += QLatin1Char(' ') + rechazo.Message();
                     return;
                 }
             }
@@ -338,8 +377,17 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 }
             }
 
-            // A zero discount or retention clears it.
-            if (TextoANumero(recibido.PorcentajeDescuento) != 0.0) {
+            // A zero discount or retention clears it; the figures of one
+            // that is not must fit their columns.
+            const bool conDescuento = TextoANumero(recibido.PorcentajeDescuento) != 0.0;
+            const bool conRetencion = TextoANumero(recibido.PorcentajeRetencion) != 0.0;
+            if ((conDescuento &&
+                 (!CifraDeCabecera(recibido.PorcentajeDescuento, doc.STabla, "porcentaje_descuento", SErrores) ||
+                  !CifraDeCabecera(recibido.ImporteDescuento, doc.STabla, "importe_descuento", SErrores))) ||
+                (conRetencion &&
+                 !CifraDeCabecera(recibido.PorcentajeRetencion, doc.STabla, "porcentaje_retencion", SErrores)))
+                return;
+            if (conDescuento) {
                 doc.AsignarValor(&D::IDescuento, 1);
                 doc.AsignarValor(&D::ITipo_Descuento, recibido.TipoDescuento);
                 doc.AsignarValor(&D::SPorcentaje_Descuento, recibido.PorcentajeDescuento);
@@ -349,14 +397,15 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 doc.AsignarValor(&D::SPorcentaje_Descuento, QStringLiteral("0,00"));
                 doc.AsignarValor(&D::SImporte_Descuento, QStringLiteral("0,00"));
             }
-            if (TextoANumero(recibido.PorcentajeRetencion) != 0.0) {
+            if (conRetencion) {
                 doc.AsignarValor(&D::IRetencion, 1);
                 doc.AsignarValor(&D::SPorcentaje_Retencion, recibido.PorcentajeRetencion);
             } else {
                 doc.AsignarValor(&D::IRetencion, 0);
                 doc.AsignarValor(&D::SPorcentaje_Retencion, QStringLiteral("0,00"));
             }
-            doc.CalcularTotales();
+            if (!aceptado([&] { doc.CalcularTotales(); }))
+                return;
 
             // A payment taken at the till becomes a receipt of the document.
             if (TextoANumero(recibido.Importe_Pagado) != 0.0) {

@@ -2,6 +2,7 @@
 
 #include "QorClasesBase.h"
 #include "QorConnection.h"
+#include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 #include "QorTipoMaestroDetalle.h"
@@ -19,35 +20,131 @@ int AlmacenPredeterminado(TQorConnection *conexion)
     return q.FieldByName(QStringLiteral("primero")).AsInteger();
 }
 
-void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+namespace {
+
+const QString kFilaStock = QStringLiteral(" WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
+                                          "   AND ref_talla = :talla AND ref_color = :color");
+
+int Ninguno(int id) { return id > 0 ? id : -1; }
+
+// The key of a stock row (an id of 0 or less is stored as -1, "none").
+QVariantMap ClaveFilaStock(const TQorCambioStock &c)
 {
+    return {{QStringLiteral("articulo"), c.articulo},
+            {QStringLiteral("almacen"), Ninguno(c.almacen)},
+            {QStringLiteral("talla"), Ninguno(c.talla)},
+            {QStringLiteral("color"), Ninguno(c.color)},
+            {QStringLiteral("cantidad"), c.cantidad}};
+}
+
+// The changes by article, warehouse, size and colour, those of one stock row
+// added up to one (ten lines of one article and warehouse are one update).
+QVector<TQorCambioStock> CambiosPorFila(QVector<TQorCambioStock> cambios)
+{
+    for (TQorCambioStock &c : cambios) {
+        c.almacen = Ninguno(c.almacen);
+        c.talla = Ninguno(c.talla);
+        c.color = Ninguno(c.color);
+    }
     const auto clave = [](const TQorCambioStock &c) { return std::tie(c.articulo, c.almacen, c.talla, c.color); };
     std::stable_sort(cambios.begin(), cambios.end(),
                      [&](const TQorCambioStock &a, const TQorCambioStock &b) { return clave(a) < clave(b); });
-    // The changes of one stock row add up to one change of that row (ten
-    // lines of one article and warehouse are one update, not ten).
-    for (int i = 0; i < cambios.size();) {
-        const TQorCambioStock &c = cambios.at(i);
-        double cantidad = 0;
-        int j = i;
-        for (; j < cambios.size() && clave(cambios.at(j)) == clave(c); ++j)
-            cantidad += cambios.at(j).cantidad;
-        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, cantidad);
-        i = j;
+    QVector<TQorCambioStock> filas;
+    for (const TQorCambioStock &c : std::as_const(cambios)) {
+        if (!filas.isEmpty() && clave(filas.last()) == clave(c))
+            filas.last().cantidad += c.cantidad;
+        else
+            filas << c;
     }
+    return filas;
+}
+
+// Every change of one article's stock queues on the article's row: locked
+// first, its total is summed over rows no other station is changing.
+void BloquearArticulo(TQorQuery &q, int articulo)
+{
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
+                       {{QStringLiteral("articulo"), articulo}});
+}
+
+// The row's stock_dec (0, and false, when the row is not there yet).
+bool LeerStock(TQorQuery &q, const QVariantMap &clave, double &stock)
+{
+    stock = 0;
+    if (!q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock") + kFilaStock, clave))
+        return false;
+    stock = q.FieldByName(QStringLiteral("stock_dec")).AsFloat();
+    return true;
+}
+
+QString Descripcion(TQorQuery &q, const char *tabla, const char *columnas, int id)
+{
+    if (id <= 0 || !q.EjecutaOpen(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(QLatin1String(columnas), QLatin1String(tabla)),
+                                  {{QStringLiteral("id"), id}}))
+        return {};
+    QStringList partes;
+    for (const QString &columna : QString::fromLatin1(columnas).split(QStringLiteral(", ")))
+        partes << q.FieldByName(columna).AsString().trimmed();
+    partes.removeAll(QString());
+    return partes.join(QLatin1Char(' '));
+}
+
+// The row's stock after the change (`stock` before it) against its text
+// column, which holds it written with two decimals ("-1.234,50"): the
+// sentence naming the article's stock when the text would be longer (a
+// server refuses it, SQLite keeps it past its column), or empty.
+QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock)
+{
+    const TQorTablaEsquema *tabla = TQorEsquema::Principal().Tabla(QStringLiteral("articulos_stock"));
+    const TQorColumnaEsquema *columna = tabla ? tabla->Columna(QStringLiteral("stock")) : nullptr;
+    const double valdria = stock + c.cantidad;   // as the database adds it
+    const QString texto = FormatearNumero(2, valdria);
+    if (!columna || columna->Tamanyo <= 0 || texto.size() <= columna->Tamanyo)
+        return {};
+    QString articulo = Descripcion(q, "articulos", "codigo, descripcion", c.articulo);
+    if (articulo.isEmpty())
+        articulo = QString::number(c.articulo);
+    QString donde = QStringLiteral(" del artículo «%1»").arg(articulo);
+    const std::tuple<const char *, const char *, int> partes[] = {
+        {"almacenes", "almacén", c.almacen}, {"tallas", "talla", c.talla}, {"colores", "color", c.color}};
+    for (const auto &[tablaParte, nombre, id] : partes)
+        if (id > 0)
+            donde += QStringLiteral(", %1 «%2»")
+                         .arg(QString::fromUtf8(nombre), Descripcion(q, tablaParte, "descripcion", id));
+    const bool negativo = valdria < 0;
+    return QStringLiteral("el campo «stock»%1 admite como %2 %3 y valdría %4")
+        .arg(donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
+             CifraMayorEnAncho(columna->Tamanyo, 2, negativo), texto);
+}
+
+} // namespace
+
+void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+{
+    for (const TQorCambioStock &c : CambiosPorFila(std::move(cambios)))
+        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
+}
+
+QString StockQueNoCabe(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+{
+    TQorQuery q(conexion);
+    for (const TQorCambioStock &c : CambiosPorFila(std::move(cambios))) {
+        if (c.articulo <= 0 || c.cantidad == 0)
+            continue;
+        BloquearArticulo(q, c.articulo);
+        double stock = 0;
+        LeerStock(q, ClaveFilaStock(c), stock);
+        if (const QString rechazo = StockFueraDeColumna(q, c, stock); !rechazo.isEmpty())
+            return rechazo;
+    }
+    return {};
 }
 
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad)
 {
-    const auto ninguno = [](int id) { return id > 0 ? id : -1; };
-    QVariantMap valores{{QStringLiteral("articulo"), idArticulo},
-                        {QStringLiteral("almacen"), ninguno(idAlmacen)},
-                        {QStringLiteral("talla"), ninguno(idTalla)},
-                        {QStringLiteral("color"), ninguno(idColor)},
-                        {QStringLiteral("cantidad"), cantidad}};
-    const QString fila = QStringLiteral(" WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
-                                        "   AND ref_talla = :talla AND ref_color = :color");
+    const TQorCambioStock cambio{idArticulo, idAlmacen, idTalla, idColor, cantidad};
+    QVariantMap valores = ClaveFilaStock(cambio);
     const QString insertar = QStringLiteral(
         "INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color,"
         " almacen_descripcion, talla_descripcion, color_descripcion, stock_dec, stock)"
@@ -64,19 +161,16 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
     TQorTransaccion transaccion(conexion);
     if (!transaccion.Iniciada())
         throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
-    // The article's row first: every change of one article's stock queues
-    // here, so its total is summed over rows no other station is changing.
-    q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo"),
-                       valores);
+    BloquearArticulo(q, idArticulo);
+    double stock = 0;
+    const bool nueva = !LeerStock(q, valores, stock);
+    // Nothing is written when the stock would not fit its text.
+    if (const QString rechazo = StockFueraDeColumna(q, cambio, stock); !rechazo.isEmpty())
+        throw EQorExcepcion(QStringLiteral("No se puede mover el stock: %1.").arg(rechazo));
     // A row made now carries the names of its warehouse, size and colour (an
     // id of 0 or less names none and is not looked up).
-    const bool nueva = !q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + fila, valores);
     const auto descripcion = [&](const char *tabla, int id) {
-        if (!nueva || id <= 0 ||
-            !q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM %1 WHERE id = :id").arg(QLatin1String(tabla)),
-                           {{QStringLiteral("id"), id}}))
-            return QString();
-        return q.FieldByName(QStringLiteral("descripcion")).AsString();
+        return nueva ? Descripcion(q, tabla, "descripcion", id) : QString();
     };
     valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
     valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
@@ -89,10 +183,10 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
                                        QStringLiteral("ref_talla"), QStringLiteral("ref_color")},
                                       QStringLiteral("stock_dec")),
                        valores);
-    if (!q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock") + fila, valores))
+    if (!LeerStock(q, valores, stock))
         throw EQorExcepcion(QStringLiteral("No se ha encontrado la fila de stock del artículo %1").arg(idArticulo));
-    valores.insert(QStringLiteral("texto"), FormatearNumero(2, q.FieldByName(QStringLiteral("stock_dec")).AsFloat()));
-    q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto") + fila, valores);
+    valores.insert(QStringLiteral("texto"), FormatearNumero(2, stock));
+    q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto") + kFilaStock, valores);
     q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock ="
                                       " (SELECT COALESCE(SUM(stock_dec), 0) FROM articulos_stock WHERE ref_articulo = :articulo)"
                                       " WHERE id = :articulo"),

@@ -20,10 +20,13 @@ enum class TQorTipoMaestroDetalle : int;
 // the row's display text (stock_dec with two decimals, "1.234,50") and
 // articulos.cantidad_stock (the sum of the article's stock_dec) follow, all
 // in one transaction (it joins the caller's). The article's row is locked
-// first, so changes of one article from several stations queue. On a server
-// database call it outside a transaction or inside one that reads committed
-// rows (as the document save's does): under repeatable read, stations making
-// new rows at once can deadlock on the index. A database error raises.
+// first, so changes of one article from several stations queue. A stock
+// whose text would not fit its column (texto(20): -999.999.999.999,99 at
+// least) is never written: EQorExcepcion naming the article's stock, before
+// anything changes. On a server database call it outside a transaction or
+// inside one that reads committed rows (as the document save's does): under
+// repeatable read, stations making new rows at once can deadlock on the
+// index. A database error raises.
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
 
@@ -43,6 +46,16 @@ struct TQorCambioStock {
 // deletion running at once then lock the rows they share in the same order
 // and never wait for each other crosswise.
 void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
+
+// Before ActualizarStockEnOrden: the first stock row the changes would leave
+// with a stock its text column cannot hold, as a sentence naming the article's
+// stock, the most it holds and what it would be ("el campo «stock» del
+// artículo «CAF Café», almacén «Barra» admite como mínimo
+// -999.999.999.999,99 y valdría -1.000.000.000.004,99"); empty when every one
+// fits. It locks the articles' rows in the same order, so inside a
+// transaction what it read stays until the COMMIT: a save refuses before any
+// stock row is written.
+QString StockQueNoCabe(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
 
 // One table of a restaurant room with the open document on it; ref_cabecera
 // -1 and the document fields empty when the table is free.

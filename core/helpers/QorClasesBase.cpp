@@ -216,6 +216,18 @@ QString CifraConMiles(const QString &texto)
     return limpio.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + resultado : resultado;
 }
 
+QString CifraMayorEnAncho(int ancho, int decimales, bool negativo)
+{
+    const int fijo = (negativo ? 1 : 0) + (decimales > 0 ? 1 + decimales : 0);
+    int digitos = 1;
+    while (fijo + (digitos + 1) + digitos / 3 <= ancho)   // digits + their points
+        ++digitos;
+    QString resultado = AgruparMiles(QString(digitos, QLatin1Char('9')));
+    if (decimales > 0)
+        resultado += FormatoRegional().SeparadorDecimal + QString(decimales, QLatin1Char('9'));
+    return negativo ? QLatin1Char('-') + resultado : resultado;
+}
+
 double TextoANumero(const QString &texto)
 {
     if (texto.trimmed().isEmpty())

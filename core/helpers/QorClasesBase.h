@@ -50,6 +50,11 @@ double TextoANumero(const QString &texto);
 // the thousands points the program writes: "1000000000000,125" is
 // "1.000.000.000.000,125"; a text that is no figure stays as it is.
 QString CifraConMiles(const QString &texto);
+// The largest figure of those decimals (the smallest, when negativo) whose
+// text as FormatearNumero writes it (sign, thousands points, decimals) takes
+// at most `ancho` characters: with two decimals "9.999.999.999.999,99" in 20,
+// and "-999.999.999.999,99" negative. What a text column holds at most.
+QString CifraMayorEnAncho(int ancho, int decimales, bool negativo);
 
 // A decimal number as its digits: the sign, the whole part (no leading
 // zeros, "0" at least) and the fraction (no trailing zeros); what the

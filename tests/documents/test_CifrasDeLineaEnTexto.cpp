@@ -70,6 +70,10 @@ TEST_P(CifrasDeLineaEnTexto, CadaCifraSeGuardaEnteraOLaLineaSeRechazaAlAceptarla
         {"999.999.999.999,9995", "1", "0", nullptr, nullptr, nullptr,
          "No se puede aceptar la línea: el campo «cantidad» admite como máximo 999.999.999.999,999 "
          "y se ha escrito 999.999.999.999,9995."},
+        // Far past what can be computed: refused the same, before any figure is.
+        {"1234567890123456789012345678901234567890", "1", "0", nullptr, nullptr, nullptr,
+         "No se puede aceptar la línea: el campo «cantidad» admite como máximo 999.999.999.999,999 "
+         "y se ha escrito 1.234.567.890.123.456.789.012.345.678.901.234.567.890."},
         {"1", "1", "123456789012345678,5", nullptr, nullptr, nullptr,
          "No se puede aceptar la línea: el campo «descuento» admite como máximo 9.999.999.999.999,99 "
          "y se ha escrito 123.456.789.012.345.678,5."},

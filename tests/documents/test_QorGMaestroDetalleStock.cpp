@@ -220,6 +220,107 @@ TEST_P(PruebaEfectosDocumento, UnaLineaVendidaQueSeBorraDevuelveSuStock)
     EXPECT_DOUBLE_EQ(Stock(2, 2), -4);
 }
 
+// The stock a line moves is its quantity: one whose movement its column
+// (decimal(18,6)) cannot hold refuses the line when it is posted, naming the
+// quantity as typed and the most it may be with the company's decimals.
+TEST_P(PruebaEfectosDocumento, UnaCantidadCuyoStockNoCabeSeRechazaNombrandoLaCantidad)
+{
+    Ejecutar("UPDATE empresas SET decimales_cantidad = 2, decimales_precio = 2 WHERE id = 2");
+    const struct {
+        const char *cantidad;
+        int almacen;
+        const char *rechazo;   // nullptr: taken
+    } casos[] = {
+        {"9.999.999.999.999,99", 1,
+         "No se puede aceptar la línea: el campo «cantidad» admite como máximo 999.999.999.999,99 "
+         "y se ha escrito 9.999.999.999.999,99."},
+        {"-9999999999999,99", 1,
+         "No se puede aceptar la línea: el campo «cantidad» admite como mínimo -999.999.999.999,99 "
+         "y se ha escrito -9.999.999.999.999,99."},
+        {"999.999.999.999,99", 1, nullptr},
+        {"9.999.999.999.999,99", -1, nullptr},   // no warehouse: it moves no stock
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        auto doc = Nuevo(TMD::wvMDFacturaVenta);
+        doc->AsignarEmpresaYDecimales(2);
+        QString rechazo;
+        try {
+            Linea(*doc, c.cantidad, "0", 1, c.almacen);
+        } catch (const EQorExcepcion &e) {
+            doc->Datos().Lineas->Cancel();
+            rechazo = e.Message();
+        }
+        if (c.rechazo) {
+            EXPECT_EQ(rechazo, QString::fromUtf8(c.rechazo));
+            EXPECT_TRUE(doc->Datos().Lineas->IsEmpty());
+        } else {
+            EXPECT_TRUE(rechazo.isEmpty()) << rechazo.toStdString();
+        }
+    }
+}
+
+// A sale or a purchase that would leave an article's stock past its text
+// column (texto(20): -999.999.999.999,99 to 9.999.999.999.999,99) is refused,
+// naming that stock: every stock row is checked before any is written, and
+// the document, its lines and every stock stay as they were.
+TEST_P(PruebaEfectosDocumento, UnStockQueNoCabeRechazaElGuardadoSinEscribirNada)
+{
+    Ejecutar("UPDATE empresas SET decimales_cantidad = 2, decimales_precio = 2 WHERE id = 2");
+    Ejecutar("UPDATE articulos SET codigo = 'CAF', descripcion = 'Café' WHERE id = 1");
+    Ejecutar("UPDATE articulos SET codigo = 'TE', descripcion = 'Té' WHERE id = 2");
+    Ejecutar("INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color, stock, stock_dec)"
+             " VALUES (1, 1, -1, -1, '-5,00', -5), (2, 1, -1, -1, '9.000.000.000.000,00', 9000000000000)");
+    const QString filas = QStringLiteral("SELECT ref_articulo, stock, stock_dec FROM articulos_stock ORDER BY ref_articulo");
+    const QStringList antes = Filas(filas);
+    struct LineaCaso {
+        const char *cantidad;
+        int articulo;
+    };
+    const struct {
+        const char *nombre;
+        TMD tipo;
+        QVector<LineaCaso> lineas;
+        const char *rechazo;
+    } casos[] = {
+        {"venta", TMD::wvMDFacturaVenta, {{"999.999.999.999,99", 1}},
+         "No se ha podido guardar: el campo «stock» del artículo «CAF Café», almacén «Central» admite como mínimo "
+         "-999.999.999.999,99 y valdría -1.000.000.000.004,99."},
+        {"compra", TMD::wvMDFacturaCompra, {{"999.999.999.999,99", 2}, {"0,01", 2}},
+         "No se ha podido guardar: el campo «stock» del artículo «TE Té», almacén «Central» admite como máximo "
+         "9.999.999.999.999,99 y valdría 10.000.000.000.000,00."},
+        // The first article's fits and is checked first: it is not moved either.
+        {"dos artículos", TMD::wvMDFacturaCompra, {{"1", 1}, {"999.999.999.999,99", 2}, {"0,01", 2}},
+         "No se ha podido guardar: el campo «stock» del artículo «TE Té», almacén «Central» admite como máximo "
+         "9.999.999.999.999,99 y valdría 10.000.000.000.000,00."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto doc = Nuevo(c.tipo);
+        doc->AsignarEmpresaYDecimales(2);
+        for (const LineaCaso &l : c.lineas)
+            Linea(*doc, l.cantidad, "1", l.articulo, 1);
+        EXPECT_FALSE(doc->GuardarRegistro());
+        EXPECT_FALSE(doc->FalloAlGuardar);   // a refusal, not a fault
+        EXPECT_TRUE(doc->Errores.contains(QString::fromUtf8(c.rechazo))) << doc->Errores.join(QLatin1Char('|')).toStdString();
+        const QString tabla = TablaTipoMaestroDetalle(c.tipo);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM ") + tabla), QStringLiteral("0"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM ") + tabla + QStringLiteral("_lineas")), QStringLiteral("0"));
+        EXPECT_EQ(Filas(filas), antes);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT cantidad_stock FROM articulos ORDER BY id")),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+        EXPECT_LE(doc->IId.IValor, 0);
+    }
+
+    // Up to the most, it is stored whole.
+    auto venta = Nuevo(TMD::wvMDFacturaVenta);
+    venta->AsignarEmpresaYDecimales(2);
+    Linea(*venta, "999.999.999.994,99", "1", 1, 1);
+    Guardar(*venta);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock WHERE ref_articulo = 1")),
+              QStringLiteral("-999.999.999.999,99"));
+}
+
 // With stock control, a new line whose article names no warehouse takes the
 // only warehouse there is; with several nothing is guessed, and the save
 // says which lines moved no stock, asking for a warehouse only where the

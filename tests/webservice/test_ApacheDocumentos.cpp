@@ -2,6 +2,7 @@
 // ticket with lines, tables and a payment, reading and listing documents,
 // the tables of a venue, the cash days, and two tills saving at once.
 #include "OperacionesApache.h"
+#include "QorClasesBase.h"
 
 #include <QDate>
 #include <QProcess>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+const QString kCuarentaCifras = QStringLiteral("1234567890123456789012345678901234567890");
+const QString kCuarentaCifrasConMiles = QStringLiteral("1.234.567.890.123.456.789.012.345.678.901.234.567.890");
 
 class DocumentosTPV : public PruebaOperaciones {
 protected:
@@ -180,6 +184,29 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
          [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Importe_Base_Unidad = QStringLiteral("12345678901234,56"); },
          QStringLiteral(" No se puede aceptar la línea: el campo «precio» admite como máximo 9.999.999.999.999,99 "
                         "y se ha escrito 12.345.678.901.234,56.")},
+        {"cantidad de 40 cifras", [&](TQorDatosDocumentoServicio &d) { d.Lineas[0].Cantidad = kCuarentaCifras; },
+         QStringLiteral(" No se puede aceptar la línea: el campo «cantidad» admite como máximo 9.999.999.999.999,99 "
+                        "y se ha escrito %1.").arg(kCuarentaCifrasConMiles)},
+        // A quantity that fits its column, but not the stock it moves.
+        {"cantidad cuyo stock no cabe",
+         [&](TQorDatosDocumentoServicio &d) { d.Lineas[0] = Linea(0, "Café", "9999999999999,99", "1,00", articulo_); },
+         QStringLiteral(" No se puede aceptar la línea: el campo «cantidad» admite como máximo 999.999.999.999,99 "
+                        "y se ha escrito 9.999.999.999.999,99.")},
+        // The header's figures: a refusal the till can show, never a fault.
+        {"porcentaje de descuento de 40 cifras", [&](TQorDatosDocumentoServicio &d) { d.PorcentajeDescuento = kCuarentaCifras; },
+         QStringLiteral(" No se puede aceptar el documento: el campo «porcentaje_descuento» admite como máximo "
+                        "9.999.999.999.999,99 y se ha escrito %1.").arg(kCuarentaCifrasConMiles)},
+        {"importe de descuento de 40 cifras",
+         [&](TQorDatosDocumentoServicio &d) {
+             d.TipoDescuento = 1;
+             d.PorcentajeDescuento = QStringLiteral("1,00");
+             d.ImporteDescuento = kCuarentaCifras;
+         },
+         QStringLiteral(" No se puede aceptar el documento: el campo «importe_descuento» admite como máximo "
+                        "9.999.999.999.999,99 y se ha escrito %1.").arg(kCuarentaCifrasConMiles)},
+        {"porcentaje de retención de 40 cifras", [&](TQorDatosDocumentoServicio &d) { d.PorcentajeRetencion = QLatin1Char('-') + kCuarentaCifras; },
+         QStringLiteral(" No se puede aceptar el documento: el campo «porcentaje_retencion» admite como mínimo "
+                        "-999.999.999.999,99 y se ha escrito -%1.").arg(kCuarentaCifrasConMiles)},
     };
     for (const Caso &caso : casos) {
         TQorDatosDocumentoServicio d = base;
@@ -224,6 +251,70 @@ TEST_P(DocumentosTPV, PrecioYCantidadConLosDecimalesDeLaEmpresa)
     EXPECT_EQ(Valor(linea, "cantidad", porId), QStringLiteral("0,125"));
     EXPECT_EQ(Valor(linea, "importe_unidad", porId), QStringLiteral("12,3456"));
     EXPECT_EQ(Valor(linea, "importe_base", porId), QStringLiteral("1,54"));   // 1,5432
+}
+
+// A stored line with a unit cost of 10,00 sent again by the till with a
+// quantity of 0,125: the quantity is stored with the company's decimals and
+// the line's base, cost and profit, and the header's, all come from it (with
+// two decimals, what the service stored before it took the company's).
+TEST_P(DocumentosTPV, ElCosteYElBeneficioSalenDeLaCantidadGuardada)
+{
+    const struct {
+        int decimalesCantidad, decimalesPrecio;
+        const char *cantidad, *precio, *base, *coste, *beneficio;
+    } casos[] = {
+        {2, 2, "0,13", "4,00", "0,52", "1,30", "-0,78"},
+        {3, 4, "0,125", "4,0000", "0,50", "1,25", "-0,75"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.decimalesCantidad);
+        Sql(QStringLiteral("UPDATE empresas SET decimales_cantidad = :c, decimales_precio = :p WHERE id = 7"),
+            {{QStringLiteral("c"), c.decimalesCantidad}, {QStringLiteral("p"), c.decimalesPrecio}});
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Queso", "1", "4"));
+        const auto nuevo = Guardar(d);
+        ASSERT_TRUE(nuevo.Procesado) << nuevo.Mensaje.toStdString();
+        const QVariantMap porId{{QStringLiteral("id"), nuevo.DatosMaestroDetalle->Id}};
+        Sql(QStringLiteral("UPDATE albaranes_lineas SET coste = '10,00' WHERE ref_cabecera = :id"), porId);
+
+        d = Ticket(nuevo.DatosMaestroDetalle->Id);
+        d.Lineas = Leer(3, d.Id).DatosMaestroDetalle->Lineas;
+        ASSERT_EQ(d.Lineas.size(), 1);
+        d.Lineas[0].Cantidad = QStringLiteral("0,125");
+        const auto reenviado = Guardar(d);
+        ASSERT_TRUE(reenviado.Procesado) << reenviado.Mensaje.toStdString();
+
+        const QString linea = QStringLiteral("SELECT * FROM albaranes_lineas WHERE ref_cabecera = :id");
+        EXPECT_EQ(Valor(linea, "cantidad", porId), QString::fromLatin1(c.cantidad));
+        EXPECT_EQ(Valor(linea, "importe_unidad", porId), QString::fromLatin1(c.precio));
+        EXPECT_EQ(Valor(linea, "importe_base", porId), QString::fromLatin1(c.base));
+        // 10,00 x the quantity stored, and the base less that.
+        const double cantidad = TextoANumero(Valor(linea, "cantidad", porId));
+        EXPECT_EQ(FormatearNumero(2, 10 * cantidad), QString::fromLatin1(c.coste));
+        const QString cabecera = QStringLiteral("SELECT * FROM albaranes WHERE id = :id");
+        for (const QString &consulta : {linea, cabecera}) {
+            EXPECT_EQ(Valor(consulta, "importe_coste", porId), QString::fromLatin1(c.coste)) << consulta.toStdString();
+            EXPECT_EQ(Valor(consulta, "importe_beneficio", porId), QString::fromLatin1(c.beneficio)) << consulta.toStdString();
+        }
+    }
+}
+
+// A sale whose quantity fits its column but would leave the article's stock
+// past its own (-5,00 less 999.999.999.999,99) is refused naming that stock,
+// on both databases, and nothing of it is stored.
+TEST_P(DocumentosTPV, UnaVentaQueDejariaElStockFueraDeSuColumnaSeRechaza)
+{
+    Sql(QStringLiteral("UPDATE articulos_stock SET stock = '-5,00', stock_dec = -5"));
+    TQorDatosDocumentoServicio d = Ticket();
+    d.Lineas.append(Linea(0, "Café", "999999999999,99", "1,00", articulo_));
+    const auto r = Guardar(d);
+    EXPECT_FALSE(r.Procesado);
+    EXPECT_EQ(r.Mensaje, QStringLiteral(" No se ha podido guardar: el campo «stock» del artículo «CAF Café», almacén «Barra» "
+                                        "admite como mínimo -999.999.999.999,99 y valdría -1.000.000.000.004,99."));
+    EXPECT_FALSE(r.DatosMaestroDetalle);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("-5,00"));
 }
 
 TEST_P(DocumentosTPV, ListadoDeDocumentosConSusFiltrosYElTipoQueNoEsNumero)

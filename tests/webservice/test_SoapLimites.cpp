@@ -191,6 +191,16 @@ TEST(PeticionesHostiles, LosLimitesDelServicioSonLosDeSusCamposYUnTextoLargoSeRe
         {"imagen en su máximo", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64, 'A')), {}},
         {"imagen de un carácter más", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64 + 1, 'A')),
          largo.arg(QStringLiteral("ImagenBase64")).arg(kTamanoMaximoImagenBase64)},
+        // The largest picture as a client writes Base64, lines of 76 with
+        // CR-LF and the CR as a reference: it fits the body's limit.
+        {"imagen en su máximo con sus saltos de línea como referencias", conTexto("ImagenBase64", [] {
+             const QByteArray linea = QByteArray(76, 'A') + "&#13;\n";
+             QByteArray texto;
+             for (qint64 caracteres = 0; caracteres + 78 <= kTamanoMaximoImagenBase64; caracteres += 78)
+                 texto += linea;
+             return texto;
+         }()),
+         {}},
         {"cuerpo mayor que una imagen y su llamada", conTexto("ImagenBase64", QByteArray(kTamanoMaximoPeticionServicio, 'A')),
          QStringLiteral("La petición supera el tamaño máximo de %1 bytes").arg(kTamanoMaximoPeticionServicio)},
     };

@@ -12,7 +12,8 @@
 //   WsCorvenaCarpetaTemporal <folder>       the service's temporary folder
 //                                           (default: TMP inside the folder above)
 //   WsCorvenaTamanoMaximoPeticion <bytes>   largest request body accepted
-//                                           (default: 9 MiB, one picture and its call)
+//                                           (default: 9 MiB, 9 437 184 bytes: one
+//                                           picture and its call, kTamanoMaximoPeticionServicio)
 
 #include "QorDespachadorServicio.h"
 #include "QorSistemaGraficoServicio.h"

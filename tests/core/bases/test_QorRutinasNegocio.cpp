@@ -2,6 +2,7 @@
 // warehouse, size and colour, the row made the first time with the catalogue
 // names, the display text and the article's total kept with it.
 #include "PruebaBaseDatos.h"
+#include "QorExcepcion.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
@@ -80,6 +81,66 @@ TEST_P(RutinaStock, SinAlmacenTallaNiColorLaFilaNoLlevaNombres)
     EXPECT_NEAR(Valor(QStringLiteral("SELECT max(stock_dec) FROM articulos_stock WHERE ref_articulo = :a")).toDouble(),
                 1234.567, 1e-9);
     EXPECT_NEAR(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = :a")).toDouble(), 1231.567, 1e-9);
+}
+
+// A stock whose text (two decimals) would pass its column is never
+// written, either sign: the movement says which stock and how far, before
+// anything changes; up to the most the column holds it is stored whole.
+TEST_P(RutinaStock, UnStockQueNoCabeEnSuTextoNoSeEscribeYDiceCualEs)
+{
+    ActualizarStockArticulo(Conexion(), articulo, almacen, talla, color, -5);
+    const QString fila = QStringLiteral("%1|%2|%3|CENTRAL|XL|ROJO|%4").arg(almacen).arg(talla).arg(color);
+    const QString donde = QStringLiteral("el campo «stock» del artículo «Camisa», almacén «CENTRAL», talla «XL», color «ROJO»");
+    const struct {
+        double cantidad;
+        const char *stock;     // stored, or nullptr: refused
+        const char *rechazo;
+    } casos[] = {
+        {-999999999999.99, nullptr, " admite como mínimo -999.999.999.999,99 y valdría -1.000.000.000.004,99"},
+        {10000000000005.0, nullptr, " admite como máximo 9.999.999.999.999,99 y valdría 10.000.000.000.000,00"},
+        {-999999999994.99, "-999.999.999.999,99", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cantidad);
+        const QStringList antes = Filas();
+        const QVector<TQorCambioStock> cambios{{articulo, almacen, talla, color, c.cantidad}};
+        const QString previsto = StockQueNoCabe(Conexion(), cambios);
+        if (!c.stock) {
+            EXPECT_EQ(previsto, donde + QString::fromUtf8(c.rechazo));
+            try {
+                ActualizarStockArticulo(Conexion(), articulo, almacen, talla, color, c.cantidad);
+                ADD_FAILURE() << "se ha movido";
+            } catch (const EQorExcepcion &e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("No se puede mover el stock: ") + donde + QString::fromUtf8(c.rechazo) +
+                                           QLatin1Char('.'));
+            }
+            EXPECT_EQ(Filas(), antes);
+            EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = :a")).toDouble(), -5);
+            continue;
+        }
+        EXPECT_TRUE(previsto.isEmpty()) << previsto.toStdString();
+        ActualizarStockArticulo(Conexion(), articulo, almacen, talla, color, c.cantidad);
+        EXPECT_EQ(Filas(), QStringList{fila.arg(QString::fromLatin1(c.stock))});
+    }
+}
+
+// The changes of one stock row are checked added up, as they are applied;
+// a row not made yet starts from nothing and is not made.
+TEST_P(RutinaStock, LosCambiosDeUnaFilaSeCompruebanSumados)
+{
+    ActualizarStockArticulo(Conexion(), articulo, almacen, -1, -1, -5);
+    const QVector<TQorCambioStock> sumados{{articulo, almacen, -1, -1, -999999999990.0},
+                                           {articulo, 0, 0, 0, 1},
+                                           {articulo, almacen, 0, 0, -10}};
+    EXPECT_EQ(StockQueNoCabe(Conexion(), sumados),
+              QStringLiteral("el campo «stock» del artículo «Camisa», almacén «CENTRAL» admite como mínimo "
+                             "-999.999.999.999,99 y valdría -1.000.000.000.005,00"));
+    EXPECT_TRUE(StockQueNoCabe(Conexion(), {{articulo, almacen, -1, -1, -999999999990.0}}).isEmpty());
+    EXPECT_EQ(StockQueNoCabe(Conexion(), {{articulo, -1, -1, -1, 10000000000000.0}}),
+              QStringLiteral("el campo «stock» del artículo «Camisa» admite como máximo 9.999.999.999.999,99 y "
+                             "valdría 10.000.000.000.000,00"));
+    EXPECT_THROW(ActualizarStockArticulo(Conexion(), articulo, -1, -1, -1, 10000000000000.0), EQorExcepcion);
+    EXPECT_EQ(Filas(), QStringList{QStringLiteral("%1|-1|-1|CENTRAL|||-5,00").arg(almacen)});
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(RutinaStock);

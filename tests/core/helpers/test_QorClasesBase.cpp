@@ -84,6 +84,28 @@ TEST(CifraConMiles, EscribeLoTecleadoConSusPuntos)
         EXPECT_EQ(CifraConMiles(tecleado), escrito) << tecleado.toStdString();
 }
 
+// The bound a refusal names: the widest figure whose text fits its column,
+// and one digit more no longer does.
+TEST(CifraMayorEnAncho, LaMayorCifraQueCabeEnSuColumna)
+{
+    const struct {
+        int ancho, decimales;
+        bool negativo;
+        const char *cifra;
+    } casos[] = {{20, 2, false, "9.999.999.999.999,99"}, {20, 2, true, "-999.999.999.999,99"},
+                 {20, 4, false, "999.999.999.999,9999"}, {20, 3, true, "-999.999.999.999,999"},
+                 {20, 0, false, "999.999.999.999.999"},  {4, 2, false, "9,99"}};
+    for (const auto &c : casos) {
+        const QString cifra = CifraMayorEnAncho(c.ancho, c.decimales, c.negativo);
+        EXPECT_EQ(cifra, QString::fromLatin1(c.cifra)) << c.ancho << " " << c.decimales;
+        EXPECT_LE(cifra.size(), c.ancho);
+        const QString masUno = FormatearTextoNumero((c.negativo ? QStringLiteral("-1") : QStringLiteral("1")) +
+                                                        cifra.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('-')).remove(QLatin1Char('.')),
+                                                    c.decimales);
+        EXPECT_GT(masUno.size(), c.ancho) << masUno.toStdString();
+    }
+}
+
 TEST(Conversiones, TextoANumeroYTextoAEntero)
 {
     EXPECT_EQ(TextoANumero(QString()), 0);
