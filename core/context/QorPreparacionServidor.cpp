@@ -206,7 +206,9 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion)
     TQorFaltasBaseDatos faltan;
     if (!conexion || !conexion->Connected())
         return faltan;
-    const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
+    // Read as any statement is: a connection the server dropped while the
+    // login window waited is opened again, not taken for an empty database.
+    const QStringList existentes = TablasDeBaseDatos(conexion);
     faltan.Tablas = QueFaltan(kTablasDeInicio, existentes);
     const TQorDialecto &dialecto = conexion->Dialecto();
     if (!dialecto.BaseIncrustada())
