@@ -119,8 +119,9 @@ TEST_P(LoginTrasCorte, LaConexionQueElServidorCerroNoImpideEntrar)
 
 // The server gone while the window waits: the user reads that the server
 // cannot be reached, not that the database lacks its tables, and stays at
-// the login.
-TEST_P(LoginTrasCorte, ElServidorInalcanzableSeDiceComoTal)
+// the login; a try while it is still away says so again, and once it
+// answers at the profile's address the same window gets in.
+TEST_P(LoginTrasCorte, ElServidorInalcanzableSeDiceComoTalYAlVolverSeEntra)
 {
     auto proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
     const int puerto = proxy->Puerto();
@@ -138,6 +139,18 @@ TEST_P(LoginTrasCorte, ElServidorInalcanzableSeDiceComoTal)
         << mensajes_.at(0).toStdString();
     EXPECT_FALSE(mensajes_.at(0).contains(QStringLiteral("no está preparada"))) << mensajes_.at(0).toStdString();
     EXPECT_FALSE(puesto.ventana);
+
+    puesto.login->ValidarAcceso();
+    ASSERT_EQ(mensajes_.size(), 2);
+    EXPECT_TRUE(mensajes_.at(1).contains(QStringLiteral("No se puede contactar con el servidor de la base de datos")))
+        << mensajes_.at(1).toStdString();
+    EXPECT_FALSE(puesto.ventana);
+
+    // The server answers again where the profile says.
+    puesto.Conexion()->SetParam(QStringLiteral("Port"), ValorParametro(Parametros(), QStringLiteral("Port")));
+    puesto.login->ValidarAcceso();
+    EXPECT_EQ(mensajes_.size(), 2) << mensajes_.join('\n').toStdString();
+    EXPECT_TRUE(puesto.ventana);
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, LoginTrasCorte, ::testing::Values("MySQL"),
