@@ -142,7 +142,7 @@ bool TQorActualizacionEsquema::CargarListaDatosCampoTabla(Iws_qtsoft &servicio, 
 
 void TQorActualizacionEsquema::CompararTablas()
 {
-    const QStringList existentes = conexion_->BaseDatos().tables(QSql::Tables);
+    const QStringList existentes = TablasDeBaseDatos(conexion_);
     const QSet<QString> locales(existentes.cbegin(), existentes.cend());
     for (TQorDatosTabla &t : ListaDatosTabla)
         t.Crear = !locales.contains(t.Nombre);

@@ -44,17 +44,35 @@ bool VolcadoCompleto(const QString &ruta)
     return archivo.readAll().contains("-- Dump completed");
 }
 
+// Writes the whole of `datos` at the file's position. A write the disk can
+// take only part of stores that part and reports no error; the write of
+// the rest then fails with the reason (a full disk is ResourceError).
+bool EscribirEntero(QFile &archivo, const QByteArray &datos)
+{
+    qint64 escritos = 0;
+    while (escritos < datos.size()) {
+        const qint64 n = archivo.write(datos.constData() + escritos, datos.size() - escritos);
+        if (n <= 0)
+            return false;
+        escritos += n;
+    }
+    return true;
+}
+
 // Writes the program's stored function into a finished dump, just before its
 // closing "-- Dump completed" line, which stays the file's last. Written
 // without DEFINER, it is created for the user that restores the copy: any
 // user with rights on the new database, not only the one that made the
 // original. Empty, or why it could not be written (`discoLleno`: the disk
-// is full).
+// is full). Unbuffered: a buffered flush that stores part of the block
+// loses the reason and says "Unknown error".
 QString AnyadirFuncionDelPrograma(const QString &ruta, const QString &crearFuncion, bool &discoLleno)
 {
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadWrite))
+    if (!archivo.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        discoLleno = archivo.error() == QFileDevice::ResourceError;
         return archivo.errorString();
+    }
     const qint64 inicioCola = qMax<qint64>(0, archivo.size() - 200);
     archivo.seek(inicioCola);
     const QByteArray cola = archivo.readAll();
@@ -64,8 +82,7 @@ QString AnyadirFuncionDelPrograma(const QString &ruta, const QString &crearFunci
     const QByteArray bloque = "--\n-- The program's function comofloat (no DEFINER: it belongs to the user that "
                               "restores the copy)\n--\n\nDROP FUNCTION IF EXISTS comofloat;\n" +
                               crearFuncion.toUtf8() + ";\n\n" + cola.mid(cierre);
-    if (!archivo.resize(inicioCola + cierre) || !archivo.seek(inicioCola + cierre) ||
-        archivo.write(bloque) != bloque.size() || !archivo.flush()) {
+    if (!archivo.resize(inicioCola + cierre) || !archivo.seek(inicioCola + cierre) || !EscribirEntero(archivo, bloque)) {
         discoLleno = archivo.error() == QFileDevice::ResourceError;
         return archivo.errorString();
     }
@@ -345,6 +362,12 @@ QString TQorBackUps::TextoCarpetaLlena() const
         .arg(QDir::toNativeSeparators(RutaBackUP));
 }
 
+QString TQorBackUps::TextoCarpetaNoEscrita(const QString &motivo) const
+{
+    return QStringLiteral("No se ha podido escribir la copia en la carpeta de copias: %1\n%2")
+        .arg(QDir::toNativeSeparators(RutaBackUpBD), motivo);
+}
+
 bool TQorBackUps::RealizarCopia()
 {
     const QDateTime ahora = RelojLocal();
@@ -394,8 +417,11 @@ bool TQorBackUps::CopiarBaseIncrustada(const QString &destino)
         return false;
     }
     QFile::remove(destino);
-    if (QFileInfo(parcial).size() <= 0 || !QFile::rename(parcial, destino)) {
+    QFile hecha(parcial);
+    const bool vacia = hecha.size() <= 0;
+    if (vacia || !hecha.rename(destino)) {
         STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
+                   << TextoCarpetaNoEscrita(vacia ? QStringLiteral("La copia ha quedado vacía.") : hecha.errorString())
                    << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
                    << QStringLiteral("Destino: ") + FicheroBackUpBD;
         return false;
@@ -493,7 +519,8 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     if (!error.isEmpty()) {
         QFile::remove(destino); // a copy without the function is not whole
         STLErrores << QStringLiteral("No se ha podido generar el backup de la BD")
-                   << (discoLleno ? TextoCarpetaLlena() : error) << QStringLiteral("Destino: ") + FicheroBackUpBD;
+                   << (discoLleno ? TextoCarpetaLlena() : TextoCarpetaNoEscrita(error))
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
         return false;
     }
     return true;

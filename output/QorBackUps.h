@@ -153,4 +153,6 @@ private:
     bool VolcarBaseServidor(const QString &destino);
     void InsertarHistorico(bool procesada);
     QString TextoCarpetaLlena() const;
+    // Any other failed write of the copy's own file: the folder, then why.
+    QString TextoCarpetaNoEscrita(const QString &motivo) const;
 };

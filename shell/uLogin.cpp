@@ -145,6 +145,7 @@ void TFLogin::FormActivate()
                 error = e.Message();
         }
     }
+    conectadaAlIniciar_ = conectada;
     if (!baseNoPreparada_.isEmpty())
         TQorGestorMensajes(nullptr, p).ShowMensaje(baseNoPreparada_);
     else if (!error.isEmpty())
@@ -251,6 +252,17 @@ void TFLogin::ValidarAcceso()
 {
     TQorParametros *p = datos_->Parametros.get();
     TQorGestorMensajes mensajes(nullptr, p);
+    if (conectadaAlIniciar_ && p->Conexion && !p->Conexion->Connected()) {
+        // The start's connection, closed by a reconnection that found the
+        // server out of reach at an earlier try: once the server answers
+        // again the user gets in without starting the program again.
+        try {
+            p->Conexion->Open();
+        } catch (const EQorExcepcion &e) {
+            mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos: ") + e.Message());
+            return;
+        }
+    }
     if (!p->Conexion || !p->Conexion->Connected()) {
         mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos"));
         return;

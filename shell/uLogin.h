@@ -66,5 +66,6 @@ private:
     TDMNuvo *datos_;
     bool comproboConBloqueo_ = false;
     QString baseNoPreparada_; // what to tell while the database lacks a table or function
+    bool conectadaAlIniciar_ = false; // the start opened the main connection
     bool saliendo_ = false;
 };

@@ -10,6 +10,7 @@
 #include "QorQuery.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -119,6 +120,38 @@ bool TieneDatos(TQorConnection &conexion)
     return false;
 }
 
+// An embedded database file with tables that lacks a start table was made
+// by the program and then damaged (or replaced by a foreign file): its rows
+// are still there, and a new folder would start an empty company. The way
+// back is a checked copy put in its place, the current file kept aside
+// (output/README-actualizaciones.md, "Restoring a copy").
+QString MensajeArchivoIncompleto(const TQorParametros &parametros, const QStringList &tablas)
+{
+    const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
+    const QString nombre = datos.fileName();
+    QString base = nombre;
+    if (base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        base.chop(3);
+    QString copias = parametros.Rutas.BackUps.isEmpty() ? QStringLiteral("CARPETA_DE_COPIAS") : parametros.Rutas.BackUps;
+    if (!copias.endsWith(QLatin1Char('/')))
+        copias += QLatin1Char('/');
+    const QString copia = PalabraShell(copias + QStringLiteral("BBDD/DD_MM_AAAA/%1_H_MM_SS.bd").arg(base));
+    return QStringLiteral("La base de datos \"%1\" del perfil %2 está incompleta: le faltan las tablas del programa "
+                          "(%3).\n\n"
+                          "Los datos que tiene siguen en ese archivo, %4: no lo borre ni prepare una carpeta local "
+                          "nueva, que empezaría con una empresa vacía.\n\n"
+                          "Para volver a una copia de seguridad, cierre el programa en todos los puestos y, en una "
+                          "terminal, compruebe primero la copia, con el día y la hora de la copia en su nombre (si no "
+                          "responde ok, no siga y pruebe con otra copia):\n"
+                          "sqlite3 %5 \"PRAGMA integrity_check;\"\n"
+                          "Después aparte el archivo actual, con sus archivos -wal y -shm, en la carpeta anterior y "
+                          "ponga la copia en su lugar:\n"
+                          "cd %6\nmkdir anterior\nmv %7* anterior/\ncp %5 %7\n"
+                          "Guarde la carpeta anterior hasta haber comprobado los datos de la copia restaurada.")
+        .arg(nombre, parametros.SIdConexionBD, ListaAbreviada(tablas), QDir::toNativeSeparators(datos.absoluteFilePath()),
+             copia, PalabraShell(datos.absolutePath()), PalabraShell(nombre));
+}
+
 } // namespace
 
 QString ValidarPerfilServidor(const TQorPerfilServidor &perfil)
@@ -206,7 +239,10 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion)
     TQorFaltasBaseDatos faltan;
     if (!conexion || !conexion->Connected())
         return faltan;
-    const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
+    // Read as any statement is: a connection the server dropped while the
+    // login window waited is opened again, not taken for an empty database.
+    const QStringList existentes = TablasDeBaseDatos(conexion);
+    faltan.SinTablas = existentes.isEmpty();
     faltan.Tablas = QueFaltan(kTablasDeInicio, existentes);
     const TQorDialecto &dialecto = conexion->Dialecto();
     if (!dialecto.BaseIncrustada())
@@ -241,6 +277,8 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
                  unaSola ? QStringLiteral("le falta") : QStringLiteral("le faltan"),
                  falta.join(QStringLiteral(" y ")));
 
+    if (!archivo.isEmpty() && !faltan.SinTablas)
+        return MensajeArchivoIncompleto(parametros, faltan.Tablas);
     if (!archivo.isEmpty())
         return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
                                             "vez en una carpeta local nueva, con la orden:\n%1 CARPETA\nDespués, cierre "

@@ -65,6 +65,7 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
 struct TQorFaltasBaseDatos {
     QStringList Tablas;     // the start tables first
     QStringList Funciones;
+    bool SinTablas = false; // the database has no table at all: nothing was ever kept in it
     bool Completa() const { return Tablas.isEmpty() && Funciones.isEmpty(); }
 };
 TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
@@ -72,7 +73,11 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
 // Empty when the context's open main database has what the program needs
 // (LoQueFaltaEnBaseDatos); otherwise what to tell the user: the database of
 // the profile is not prepared, what it lacks, and the command that adds it,
-// with the profile's values (never its password). `carpetaProgramas` is
-// where the preparation programs are; empty: their bare names. Throws
-// EQorErrorBaseDatos when the database cannot be asked.
+// with the profile's values (never its password). An embedded database file
+// that holds tables but lacks a start table is a damaged or foreign file,
+// not an unprepared one: the message says its data is still in that file
+// and how to put back a checked copy in its place, never to prepare a new
+// folder (an empty company). `carpetaProgramas` is where the preparation
+// programs are; empty: their bare names. Throws EQorExcepcion when the
+// database cannot be asked (a server out of reach).
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas);

@@ -220,6 +220,11 @@ public:
         return {QStringLiteral("PRIMARY KEY (%1)").arg(clave)};
     }
     QString SufijoCrearTabla() const override { return QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"); }
+    QString SentenciaTablas() const override
+    {
+        return QStringLiteral("SELECT table_name AS nombre FROM information_schema.tables WHERE table_schema = "
+                              "DATABASE() AND table_type = 'BASE TABLE'");
+    }
     QString SentenciaExisteIndice() const override
     {
         return QStringLiteral("SELECT 1 FROM information_schema.statistics WHERE table_schema = "
@@ -357,6 +362,10 @@ public:
     }
     QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
     QString SufijoCrearTabla() const override { return {}; }
+    QString SentenciaTablas() const override
+    {
+        return QStringLiteral("SELECT name AS nombre FROM sqlite_master WHERE type = 'table'");
+    }
     QString SentenciaExisteIndice() const override
     {
         return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :indice");
@@ -430,6 +439,7 @@ public:
     QString ColumnaMarcaActualizacion(bool) const override { return {}; }
     QStringList DefinicionesFinalesTabla(const QString &) const override { return {}; }
     QString SufijoCrearTabla() const override { return {}; }
+    QString SentenciaTablas() const override { return {}; }
     QString SentenciaExisteIndice() const override { return {}; }
     QStringList SentenciasMarcaActualizacion(const QString &, const QString &) const override { return {}; }
     QString SentenciaExisteMarcaActualizacion() const override { return {}; }

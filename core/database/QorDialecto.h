@@ -135,6 +135,10 @@ public:
     QString Paginacion(qint64 desde, int filas) const;
 
     // --- schema -----------------------------------------------------------
+    // SELECT giving the name of each table of the connection's database, as
+    // "nombre" (read like any statement, so a dropped connection is opened
+    // again rather than read as a database without tables).
+    virtual QString SentenciaTablas() const = 0;
     // The column type of a schema column (no default, no key).
     virtual QString TipoColumna(const TQorColumnaEsquema &columna) const = 0;
     // The table's autoincrement key column, after its name.

@@ -314,6 +314,21 @@ QStringList SentenciasIndiceCondicionado(TQorQuery &q, const TQorDialecto &diale
 
 } // namespace
 
+QStringList TablasDeBaseDatos(TQorConnection *conexion)
+{
+    if (!conexion)
+        throw EQorExcepcion(QStringLiteral("No hay conexión con la base de datos"));
+    const QString sentencia = conexion->Dialecto().SentenciaTablas();
+    QStringList tablas;
+    if (sentencia.isEmpty())
+        return tablas;
+    TQorQuery q(conexion);
+    q.EjecutaOpen(sentencia);
+    for (q.First(); !q.Eof(); q.Next())
+        tablas << q.FieldByName(QStringLiteral("nombre")).AsString();
+    return tablas;
+}
+
 int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, const TQorEsquema &esquema)
 {
     if (!conexion)
@@ -330,7 +345,7 @@ int CrearTablasQueFaltan(TQorConnection *conexion, const QStringList &tablas, co
     };
 
     QStringList sinIndice;   // unique indexes that stored rows keep from being made
-    const QStringList existentes = conexion->BaseDatos().tables(QSql::Tables);
+    const QStringList existentes = TablasDeBaseDatos(conexion);
     const auto existe = [&](const QString &nombre) {
         return existentes.contains(nombre, Qt::CaseInsensitive);
     };

@@ -68,6 +68,12 @@ public:
     static QString DefinicionColumna(const TQorColumnaEsquema &columna, const TQorDialecto &dialecto, bool enAlter);
 };
 
+// The names of the tables of the connection's database, read through
+// TQorQuery: a connection the server dropped (idle time-out, restart, KILL)
+// is opened again, never read as a database without tables. Throws
+// EQorExcepcion when the database cannot be asked (a server out of reach).
+QStringList TablasDeBaseDatos(TQorConnection *conexion);
+
 // Creates what is missing on an open connection; with a list, only those
 // tables. Returns how many statements it ran (0 when nothing was missing).
 // Throws EQorExcepcion when a statement fails.

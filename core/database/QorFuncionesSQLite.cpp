@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -20,20 +21,30 @@ sqlite3 *Manejador(QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(manejador.data());
 }
 
-// The pause before try number `veces` + 1 and the time waited before it, in
-// microseconds: 20 tries of 100, 80 of 500, then 1000 each.
+// The pause before try number `veces` + 1, in microseconds: 20 tries of
+// 100, 80 of 500, then 1000 each.
 constexpr qint64 PausaEscritor(int veces) { return veces < 20 ? 100 : veces < 100 ? 500 : 1000; }
-constexpr qint64 EsperadoEscritor(int veces)
-{
-    return veces < 20 ? veces * 100LL : veces < 100 ? 2000 + (veces - 20) * 500LL : 42000 + (veces - 100) * 1000LL;
-}
 
-// The handler's argument is the connection's limit, in milliseconds.
+// The handler's argument is the connection's limit, in milliseconds. The
+// limit is measured on the clock from the statement's first busy try: the
+// pauses themselves run longer than asked (the timer's slack, each try's own
+// work, a loaded machine), and adding up the pauses asked for let a wait of
+// ten seconds hold the window twelve to sixteen. SQLite counts the tries
+// from 0 again for each statement, and a connection is used by one thread
+// at a time, so the start is kept per thread.
 int EsperarEscritor(void *limiteMs, int veces)
 {
-    if (EsperadoEscritor(veces) >= qint64(reinterpret_cast<quintptr>(limiteMs)) * 1000)
+    using Reloj = std::chrono::steady_clock;
+    thread_local Reloj::time_point inicio;
+    const Reloj::time_point ahora = Reloj::now();
+    if (veces == 0)
+        inicio = ahora;
+    const Reloj::duration limite = std::chrono::milliseconds(qint64(reinterpret_cast<quintptr>(limiteMs)));
+    const Reloj::duration esperado = ahora - inicio;
+    if (esperado >= limite)
         return 0;   // SQLITE_BUSY for the statement
-    std::this_thread::sleep_for(std::chrono::microseconds(PausaEscritor(veces)));
+    std::this_thread::sleep_for(
+        std::min<Reloj::duration>(std::chrono::microseconds(PausaEscritor(veces)), limite - esperado));
     return 1;
 }
 

@@ -202,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(MariaDB, PreparacionServidor, ::testing::Values("MySQL"
 // the program and the function comofloat(), named with the command that adds
 // them (which the test then does as that command does); an embedded database
 // only its start tables, as the program always did: an old one may lack
-// later tables until the program's updates bring them.
+// later tables until the program's updates bring them. An embedded file
+// without any table is prepared in a new folder; one with tables keeps its
+// data where it is.
 class ComprobacionInicio : public PruebaBaseDatos {
 protected:
     QString Mensaje()
@@ -219,9 +221,18 @@ protected:
         return MensajeBaseDatosNoPreparada(p, QString());
     }
 
-    // The message says what is missing, with the command that adds it.
+    // The message says what is missing, with the command that adds it. An
+    // embedded file that holds tables is not sent to a new folder (an empty
+    // company): its data is still in it (the way back to a copy is tried in
+    // output/test_RestauracionCopia.cpp).
     void EsperarMensaje(const QString &mensaje, const QString &falta)
     {
+        if (!EsMySQL() && !TablasDeBaseDatos(Conexion()).isEmpty()) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral(" está incompleta: ") + falta)) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo"))) << mensaje.toStdString();
+            EXPECT_FALSE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
+            return;
+        }
         EXPECT_TRUE(mensaje.contains(QStringLiteral(" no está preparada: ") + falta)) << mensaje.toStdString();
         if (EsMySQL()) {
             EXPECT_TRUE(mensaje.contains(QStringLiteral("solo añade lo que falta"))) << mensaje.toStdString();

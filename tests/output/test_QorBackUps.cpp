@@ -598,10 +598,11 @@ TEST_P(BackUps, LoGuardadoEnLaCarpetaLocalSeAnotaUnaVezYSoloEnSuBase)
     EXPECT_EQ(ajenas.at(0).Fecha, kMomento.addSecs(180));
 }
 
-// A small file system of the test's own (root mounts a tmpfs), filled up.
+// A small file system of the test's own (root mounts a tmpfs), filled up
+// (or left for the test to fill: `llenar` false).
 class DiscoLleno {
 public:
-    explicit DiscoLleno(const QString &carpeta) : carpeta_(carpeta)
+    explicit DiscoLleno(const QString &carpeta, bool llenar = true) : carpeta_(carpeta)
     {
         QDir().mkpath(carpeta_);
         QProcess montar;
@@ -614,6 +615,8 @@ public:
                       QString::fromLocal8Bit(montar.readAllStandardError());
             return;
         }
+        if (!llenar)
+            return;
         QFile relleno(carpeta_ + QStringLiteral("/relleno"));
         relleno.open(QIODevice::WriteOnly);
         const QByteArray bloque(4096, 'x');
@@ -656,6 +659,80 @@ TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
     EXPECT_EQ(h.filas, 1);
     EXPECT_EQ(h.procesada, 0);
     EXPECT_EQ(h.errores, errores);
+}
+
+// The dump fits on the disk and fills it; the program's function, written
+// after it, does not. The copy is refused as the folder's full disk, not as
+// an unknown error, and nothing of it is left.
+TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
+{
+    if (!EsMySQL())
+        return;   // only a server's copy gets the function written after it
+    const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
+    DiscoLleno disco(carpeta, false);
+    if (!disco.Motivo().isEmpty()) {
+        if (PruebasEnCI())
+            FAIL() << disco.Motivo().toStdString();
+        GTEST_SKIP() << disco.Motivo().toStdString();
+    }
+    // A whole dump ending on a page of the disk, then the disk filled: the
+    // first bytes of the function still go into the dump's last page, the
+    // rest finds no room.
+    const QByteArray cierre = "-- Dump completed on 2017-03-07  9:05:07\n";
+    QByteArray volcado = "-- MariaDB dump\n";
+    volcado += QByteArray(8192 - volcado.size() - cierre.size() - 1, '-') + '\n' + cierre;
+    ASSERT_EQ(volcado.size(), 8192);
+    const QString modelo = Carpeta() + QStringLiteral("/volcado.sql");
+    QFile m(modelo);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write(volcado);
+    m.close();
+    const QString programa = Carpeta() + QStringLiteral("/volcado_que_llena.sh");
+    QFile f(programa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\n"
+                           "for a in \"$@\"; do case \"$a\" in --result-file=*) destino=\"${a#--result-file=}\";; esac; done\n"
+                           "cp '%1' \"$destino\"\n"
+                           "cat /dev/zero > '%2/relleno' 2>/dev/null\n"
+                           "exit 0\n")
+                .arg(modelo, carpeta)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    auto copia = NuevaCopia();
+    copia->ProgramaVolcado = programa;
+    copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    const QString errores = copia->STLErrores.join('\n');
+    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
+                                                  "El disco de la carpeta de copias está lleno: ") +
+                                   carpeta + QStringLiteral("/copias/\n")))
+        << errores.toStdString();
+    ASSERT_FALSE(copia->RutaBackUpBD.isEmpty());
+    EXPECT_EQ(QDir(copia->RutaBackUpBD).entryList(QDir::Files), QStringList());   // no copy without its function
+    EXPECT_EQ(UltimoHistorico().errores, errores);
+}
+
+// Any other write of the copy's own file that fails names the folder it was
+// written to, with the system's reason: here the copy's name is taken by a
+// folder, so the finished copy cannot take it.
+TEST_P(BackUps, UnaEscrituraFallidaDeLaCopiaNombraSuCarpeta)
+{
+    if (EsMySQL())
+        return;   // the embedded copy is written aside and then takes its name
+    auto copia = NuevaCopia();
+    const QString dia = parametros.Rutas.BackUps + QStringLiteral("BBDD/07_03_2017/");
+    const QString nombre = TQorBackUps::NombreFicheroCopia(Conexion()->Param(QStringLiteral("Database")), kMomento.time());
+    ASSERT_TRUE(QDir().mkpath(dia + nombre + QStringLiteral(".bd/ocupado")));
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    const QString errores = copia->STLErrores.join('\n');
+    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
+                                                  "No se ha podido escribir la copia en la carpeta de copias: ") +
+                                   dia + QLatin1Char('\n')))
+        << errores.toStdString();
+    EXPECT_FALSE(errores.contains(QStringLiteral("desconocido"), Qt::CaseInsensitive)) << errores.toStdString();
+    EXPECT_EQ(QDir(dia).entryList(QDir::Files), QStringList());   // not even the part written aside
 }
 
 TEST(CopiaProgramada, PendienteSegunElPeriodoDesdeElUltimoIntento)

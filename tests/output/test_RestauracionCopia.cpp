@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -269,6 +270,50 @@ TEST_P(RestauracionCopia, LaBaseRestauradaTieneTodoYSigueLaNumeracion)
         }
         EjecutarSentencia(QStringLiteral("DROP DATABASE ") + BaseRestaurada()); // the next load starts anew
     }
+}
+
+// An embedded database file that lost a start table still holds the firm's
+// data: the start says so, and where, never to prepare a new folder (that
+// starts an empty company), and its commands, run as written with the copy
+// the user picks, put a checked copy back in place and the damaged file
+// aside. The program then works on it as on any restored copy.
+TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAUnaCopia)
+{
+    if (EsMySQL())
+        return;   // a server database is prepared, not a file of the station
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+
+    const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+    const QFileInfo archivo(ValorParametro(Parametros(), QStringLiteral("Database")));
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("está incompleta: le faltan las tablas del programa (usuarios_permisos).")))
+        << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo, ") + archivo.absoluteFilePath()))
+        << mensaje.toStdString();
+    for (const char *fuera : {"corvena-preparar", "inícielo en esa carpeta", "no está preparada"})
+        EXPECT_FALSE(mensaje.contains(QString::fromUtf8(fuera))) << mensaje.toStdString();
+
+    // The copy the user picks, in the backups folder the message names.
+    const QString hueco = original_->Rutas.BackUps + QStringLiteral("BBDD/DD_MM_AAAA/") + archivo.completeBaseName() +
+                          QStringLiteral("_H_MM_SS.bd");
+    ASSERT_TRUE(mensaje.contains(hueco)) << mensaje.toStdString();
+    QStringList ordenes;
+    for (const QString &linea : mensaje.split(QLatin1Char('\n')))
+        for (const char *orden : {"sqlite3 ", "cd ", "mkdir ", "mv ", "cp "})
+            if (linea.startsWith(QLatin1String(orden)))
+                ordenes << linea;
+    ASSERT_EQ(ordenes.size(), 5) << mensaje.toStdString();
+    Conexion()->Close();   // the program closed, as the message asks
+    const QString guion = Rellenar(ordenes.join(QLatin1Char('\n')), {{hueco, copia}});
+    const TOrdenDeLaGuia r = EjecutarGuion(guion, {}, EntornoDeLaGuia());
+    ASSERT_EQ(r.Codigo, 0) << guion.toStdString() << "\n---\n" << r.Salida.toStdString();
+    EXPECT_TRUE(r.Salida.contains(QRegularExpression(QStringLiteral("\\bok\\b")))) << r.Salida.toStdString();
+    EXPECT_TRUE(QFile::exists(archivo.absolutePath() + QStringLiteral("/anterior/") + archivo.fileName()));
+    Conexion()->Open();
+    ComprobarQueElProgramaTrabaja(Conexion(), ValorParametro(Parametros(), QStringLiteral("Database")));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(RestauracionCopia);

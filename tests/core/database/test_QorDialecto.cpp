@@ -5,6 +5,7 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -122,6 +123,39 @@ TEST_P(Dialecto, UnaTransaccionYUnaReservaSeHacenEsperar)
     ASSERT_TRUE(o.EjecutaOpen(d.SentenciaReservar(), clave));
     EXPECT_EQ(o.FieldByName(QStringLiteral("obtenido")).AsInteger(), 1);
     EXPECT_FALSE(d.SentenciaLeerConfirmado().isEmpty());
+}
+
+// Another station holding an embedded database's write lock is waited for
+// as long as the connection's limit says, on the clock, and not longer:
+// the window that waits does not answer meanwhile, and the user was told
+// ten seconds. Each statement gets the whole wait again.
+TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
+{
+    if (!Conexion()->Dialecto().UnSoloEscritor())
+        return;   // a server's rows wait for their own locks, with the server's limit
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
+    const struct {
+        const char *sentencia;
+        int esperaMs;
+    } casos[] = {
+        {"INSERT INTO piezas VALUES (5, 'D3', 'PESTILLO')", TQorDialecto::kEsperaEscritorMs},
+        {"UPDATE piezas SET codigo = 'A8' WHERE id = 2", 1000},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sentencia);
+        Conexion()->AsignarEsperaEscritor(c.esperaMs);
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            TQorQuery(Conexion()).EjecutarConsulta(QString::fromUtf8(c.sentencia));
+            ADD_FAILURE() << "escribió con otro puesto escribiendo";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_EQ(e.Message(), TQorDialecto::TextoBaseOcupada());
+        }
+        const qint64 esperado = reloj.elapsed();
+        EXPECT_GE(esperado, c.esperaMs - 5);
+        EXPECT_LT(esperado, c.esperaMs + 500);
+    }
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(Dialecto);

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -347,6 +348,42 @@ TEST_P(EsquemaSinConexion, UnaSentenciaQueNoLlegaAEjecutarseEsUnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, EsquemaSinConexion, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// A connection the server dropped (KILL, a restart, its idle time-out) is
+// opened again to read the tables, as for any read: a prepared database
+// never looks empty, and the schema pass creates nothing a second time.
+class EsquemaTrasConexionPerdida : public PruebaBaseDatos {};
+
+TEST_P(EsquemaTrasConexionPerdida, LasTablasSeLeenDeNuevoYNadaSeCreaOtraVez)
+{
+    const QStringList tablas{QStringLiteral("bloqueos"), QStringLiteral("logs")};
+    CrearEsquema(tablas);
+    QStringList antes = TablasDeBaseDatos(Conexion());
+    antes.sort();
+    ASSERT_EQ(antes, tablas);
+    const struct {
+        const char *nombre;
+        std::function<void()> cortar;
+    } casos[] = {
+        {"KILL", [this] { MatarConexionPrincipal(); }},
+        {"tiempo de espera del servidor", [this] {
+             EjecutarSentencia(QStringLiteral("SET SESSION wait_timeout = 1"));
+             QThread::msleep(2500);
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        c.cortar();
+        QStringList despues = TablasDeBaseDatos(Conexion());
+        despues.sort();
+        EXPECT_EQ(despues, tablas);
+        c.cortar();
+        EXPECT_EQ(CrearTablasQueFaltan(Conexion(), tablas), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, EsquemaTrasConexionPerdida, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace
