@@ -635,23 +635,36 @@ private:
     bool montado_ = false;
 };
 
+// Without a small disk of its own (not root) the test is skipped, or fails
+// under CI.
+#define EXIGIR_DISCO(disco)                                                                         \
+    do {                                                                                            \
+        if (!(disco).Motivo().isEmpty()) {                                                          \
+            if (PruebasEnCI())                                                                      \
+                FAIL() << (disco).Motivo().toStdString();                                           \
+            GTEST_SKIP() << (disco).Motivo().toStdString();                                         \
+        }                                                                                           \
+    } while (false)
+
+// The refusal of a copy whose folder's disk is full names that folder.
+void EsperarDiscoLlenoDeCopias(const QString &errores, const QString &copias)
+{
+    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
+                                                  "El disco de la carpeta de copias está lleno: ") +
+                                   copias + QStringLiteral("\n")))
+        << errores.toStdString();
+}
+
 TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
 {
     const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
     DiscoLleno disco(carpeta);
-    if (!disco.Motivo().isEmpty()) {
-        if (PruebasEnCI())
-            FAIL() << disco.Motivo().toStdString();
-        GTEST_SKIP() << disco.Motivo().toStdString();
-    }
+    EXIGIR_DISCO(disco);
     auto copia = NuevaCopia();
     copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
     EXPECT_FALSE(copia->IniciarBackUp(false));
     const QString errores = copia->STLErrores.join('\n');
-    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
-                                                  "El disco de la carpeta de copias está lleno: ") +
-                                   carpeta + QStringLiteral("/copias/\n")))
-        << errores.toStdString();
+    EsperarDiscoLlenoDeCopias(errores, carpeta + QStringLiteral("/copias/"));
     EXPECT_FALSE(errores.contains(TQorDialecto::TextoDiscoLleno())) << errores.toStdString();   // not the database's disk
     ASSERT_FALSE(copia->RutaBackUpBD.isEmpty());
     EXPECT_EQ(QDir(copia->RutaBackUpBD).entryList(QDir::Files), QStringList());   // no part of a copy left
@@ -670,11 +683,7 @@ TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
         return;   // only a server's copy gets the function written after it
     const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
     DiscoLleno disco(carpeta, false);
-    if (!disco.Motivo().isEmpty()) {
-        if (PruebasEnCI())
-            FAIL() << disco.Motivo().toStdString();
-        GTEST_SKIP() << disco.Motivo().toStdString();
-    }
+    EXIGIR_DISCO(disco);
     // A whole dump ending on a page of the disk, then the disk filled: the
     // first bytes of the function still go into the dump's last page, the
     // rest finds no room.
@@ -705,10 +714,7 @@ TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
     copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
     EXPECT_FALSE(copia->IniciarBackUp(false));
     const QString errores = copia->STLErrores.join('\n');
-    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
-                                                  "El disco de la carpeta de copias está lleno: ") +
-                                   carpeta + QStringLiteral("/copias/\n")))
-        << errores.toStdString();
+    EsperarDiscoLlenoDeCopias(errores, carpeta + QStringLiteral("/copias/"));
     ASSERT_FALSE(copia->RutaBackUpBD.isEmpty());
     EXPECT_EQ(QDir(copia->RutaBackUpBD).entryList(QDir::Files), QStringList());   // no copy without its function
     EXPECT_EQ(UltimoHistorico().errores, errores);

@@ -8,6 +8,7 @@
 #include "QorEjecucionModal.h"
 #include "QorQuery.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -22,6 +23,32 @@ inline void RecogerTextosDialogos(QStringList &mensajes)
         d.done(QMessageBox::Ok);
     });
 }
+
+// A start-up test in its own folder, which is the current one while it runs
+// (config.db and a SQLite profile's file live there), with the text of every
+// dialog it shows kept in mensajes_.
+class PruebaInicioEnCarpeta : public PruebaBaseDatos {
+protected:
+    void SetUp() override
+    {
+        PruebaBaseDatos::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        anterior_ = QDir::currentPath();
+        QDir::setCurrent(Carpeta());
+        RecogerTextosDialogos(mensajes_);
+    }
+    void TearDown() override
+    {
+        AsignarRespondedorDialogos({});
+        if (!anterior_.isEmpty())
+            QDir::setCurrent(anterior_);
+        PruebaBaseDatos::TearDown();
+    }
+
+    QString anterior_;
+    QStringList mensajes_;
+};
 
 // Writes profile `id` into config.db of `carpeta` (ending in '/'), pointing
 // at the database of the connection parameters p (SQLite: "prueba").

@@ -67,16 +67,14 @@ struct Puesto {
     }
 };
 
-class Inicio : public PruebaBaseDatos {
+class Inicio : public PruebaInicioEnCarpeta {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaInicioEnCarpeta::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema();
-        anterior_ = QDir::currentPath();
-        QDir::setCurrent(Carpeta());
         EscribirPerfil(QStringLiteral("1"));
         TQorQuery q(Conexion());
         q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
@@ -88,24 +86,17 @@ protected:
         ActualizadorDePrueba::falla = false;
         ActualizadorDePrueba::copiaLocal = false;
         TDMNuvo::FabricaActualizador = [] { return std::make_unique<ActualizadorDePrueba>(); };
-        RecogerTextosDialogos(mensajes_);
     }
     void TearDown() override
     {
-        AsignarRespondedorDialogos({});
         TDMNuvo::FabricaActualizador = nullptr;
-        if (!anterior_.isEmpty())
-            QDir::setCurrent(anterior_);
-        PruebaBaseDatos::TearDown();
+        PruebaInicioEnCarpeta::TearDown();
     }
 
     void EscribirPerfil(const QString &id)
     {
         EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), id, Parametros(), EsMySQL());
     }
-
-    QString anterior_;
-    QStringList mensajes_;
 };
 
 TEST_P(Inicio, PrimeraActivacionConPerfilBueno)

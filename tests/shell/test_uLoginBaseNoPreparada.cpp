@@ -21,26 +21,14 @@
 
 namespace {
 
-class BaseNoPreparada : public PruebaBaseDatos {
+class BaseNoPreparada : public PruebaInicioEnCarpeta {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaInicioEnCarpeta::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        anterior_ = QDir::currentPath();
-        QDir::setCurrent(Carpeta());
         EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), QStringLiteral("2"), Parametros(), EsMySQL());
-        if (HasFatalFailure())
-            return;
-        RecogerTextosDialogos(mensajes_);
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        if (!anterior_.isEmpty())
-            QDir::setCurrent(anterior_);
-        PruebaBaseDatos::TearDown();
     }
 
     // A message is clear when it says the database is not prepared, names
@@ -135,9 +123,6 @@ protected:
         EXPECT_FALSE(datos.Parametros->Rutas.BackUps.isEmpty());
         EXPECT_TRUE(login.UltimaComprobacionConBloqueo());
     }
-
-    QString anterior_;
-    QStringList mensajes_;
 };
 
 TEST_P(BaseNoPreparada, MensajeClaroAlIniciarYAlEntrarSinErroresSQL)

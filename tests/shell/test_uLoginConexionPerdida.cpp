@@ -21,25 +21,8 @@
 
 namespace {
 
-class LoginTrasCorte : public PruebaBaseDatos {
+class LoginTrasCorte : public PruebaInicioEnCarpeta {
 protected:
-    void SetUp() override
-    {
-        PruebaBaseDatos::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        anterior_ = QDir::currentPath();
-        QDir::setCurrent(Carpeta());
-        RecogerTextosDialogos(mensajes_);
-    }
-    void TearDown() override
-    {
-        AsignarRespondedorDialogos({});
-        if (!anterior_.isEmpty())
-            QDir::setCurrent(anterior_);
-        PruebaBaseDatos::TearDown();
-    }
-
     // The database made ready by the preparation command, with profile 2
     // pointing at `puerto` (the server's own, or a proxy's).
     void Preparar(int puerto)
@@ -74,8 +57,6 @@ protected:
         TQorConnection *Conexion() { return datos.Parametros->Conexion; }
     };
 
-    QString anterior_;
-    QStringList mensajes_;
 };
 
 TEST_P(LoginTrasCorte, LaConexionQueElServidorCerroNoImpideEntrar)

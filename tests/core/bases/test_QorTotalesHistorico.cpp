@@ -8,45 +8,55 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <QVariantList>
 
 namespace {
 
+// The list's total of one column "precio" of `tipo`, summed at four decimals
+// over rows in memory holding `valores`.
+QString TotalEnMemoria(TQorTipoCampo tipo, const QVariantList &valores)
+{
+    TQorCampo precio;
+    precio.SCampo = precio.SAlias = precio.SAliasCalculo = QStringLiteral("precio");
+    precio.TTipoCampo = precio.TTipoCampoSumatorio = tipo;
+    precio.BRealizarSumatorio = true;
+    precio.IDecimalesSumatorio = 4;
+    TQorMemTable filas;
+    filas.AnyadirColumna(QStringLiteral("precio"), tipo, tipo == TQorTipoCampo::wvString ? 20 : 0);
+    filas.Open();
+    for (const QVariant &valor : valores) {
+        filas.Append();
+        if (tipo == TQorTipoCampo::wvString)
+            filas.FieldByName(QStringLiteral("precio")).SetAsString(valor.toString());
+        else
+            filas.FieldByName(QStringLiteral("precio")).SetAsFloat(valor.toDouble());
+        filas.Post();
+    }
+    TQorTotalesHistorico totales;
+    totales.Definir({&precio}, false, QStringLiteral("id"));
+    totales.CalcularSobreFilas(filas);
+    return totales.Valor(QStringLiteral("precio"));
+}
+
 struct Caso {
     const char *nombre;
-    std::vector<double> valores;
+    QVariantList valores;
     const char *total;
 };
 
 TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
 {
-    std::vector<double> ocho_y_diez(8, 0.125);
-    ocho_y_diez.insert(ocho_y_diez.end(), 10, 0.0149);
+    QVariantList ocho_y_diez(8, 0.125);
+    ocho_y_diez += QVariantList(10, 0.0149);
     const Caso casos[] = {
         {"ocho a 0,1250 y diez a 0,0149", ocho_y_diez, "1,149"},
         {"la suma sin decimales bajo el céntimo", {0.1, 0.2}, "0,30"},
         {"opuestos", {-0.125, 0.125}, "0,00"},
         {"el mayor importe con cuatro decimales más", {9999999999999.99, 0.0049}, "9.999.999.999.999,9949"},
     };
-    TQorCampo precio;
-    precio.SCampo = precio.SAlias = precio.SAliasCalculo = QStringLiteral("precio_dec");
-    precio.TTipoCampo = precio.TTipoCampoSumatorio = TQorTipoCampo::wvFloat;
-    precio.BRealizarSumatorio = true;
-    precio.IDecimalesSumatorio = 4;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        TQorMemTable filas;
-        filas.AnyadirColumna(QStringLiteral("precio_dec"), TQorTipoCampo::wvFloat);
-        filas.Open();
-        for (double valor : c.valores) {
-            filas.Append();
-            filas.FieldByName(QStringLiteral("precio_dec")).SetAsFloat(valor);
-            filas.Post();
-        }
-        TQorTotalesHistorico totales;
-        totales.Definir({&precio}, false, QStringLiteral("id"));
-        totales.CalcularSobreFilas(filas);
-        EXPECT_EQ(totales.Valor(QStringLiteral("precio_dec")), QString::fromLatin1(c.total));
+        EXPECT_EQ(TotalEnMemoria(TQorTipoCampo::wvFloat, c.valores), QString::fromLatin1(c.total));
     }
 }
 
@@ -55,12 +65,7 @@ TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
 // decimal (123.456.789.012,3456 + 0,0044 gave 123.456.789.012,3504).
 TEST(TotalesDeLista, LosTextosDeCuatroDecimalesSeSumanConTodasSusCifras)
 {
-    struct CasoTexto {
-        const char *nombre;
-        std::vector<const char *> textos;
-        const char *total;
-    };
-    const CasoTexto casos[] = {
+    const Caso casos[] = {
         {"dos medios céntimos sobre cien mil millones", {"100.000.000.000,0050", "100.000.000.000,0050"},
          "200.000.000.000,01"},
         {"dieciséis cifras y un resto bajo el céntimo", {"123.456.789.012,3456", "0,0044"}, "123.456.789.012,35"},
@@ -69,25 +74,9 @@ TEST(TotalesDeLista, LosTextosDeCuatroDecimalesSeSumanConTodasSusCifras)
         {"el mayor importe de dos decimales", {"9.999.999.999.999,99", "0,0049"}, "9.999.999.999.999,9949"},
         {"textos vacíos o que no son cifras", {"", "abc", "1,5"}, "1,50"},
     };
-    TQorCampo precio;
-    precio.SCampo = precio.SAlias = precio.SAliasCalculo = QStringLiteral("precio");
-    precio.TTipoCampo = precio.TTipoCampoSumatorio = TQorTipoCampo::wvString;
-    precio.BRealizarSumatorio = true;
-    precio.IDecimalesSumatorio = 4;
-    for (const CasoTexto &c : casos) {
+    for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        TQorMemTable filas;
-        filas.AnyadirColumna(QStringLiteral("precio"), TQorTipoCampo::wvString, 20);
-        filas.Open();
-        for (const char *texto : c.textos) {
-            filas.Append();
-            filas.FieldByName(QStringLiteral("precio")).SetAsString(QString::fromLatin1(texto));
-            filas.Post();
-        }
-        TQorTotalesHistorico totales;
-        totales.Definir({&precio}, false, QStringLiteral("id"));
-        totales.CalcularSobreFilas(filas);
-        EXPECT_EQ(totales.Valor(QStringLiteral("precio")), QString::fromLatin1(c.total));
+        EXPECT_EQ(TotalEnMemoria(TQorTipoCampo::wvString, c.valores), QString::fromLatin1(c.total));
     }
 }
 
