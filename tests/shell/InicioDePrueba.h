@@ -6,6 +6,7 @@
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
+#include "QorPreparacionServidor.h"
 #include "QorQuery.h"
 
 #include <QDir>
@@ -44,6 +45,22 @@ protected:
         if (!anterior_.isEmpty())
             QDir::setCurrent(anterior_);
         PruebaBaseDatos::TearDown();
+    }
+
+    // The test's server database made ready by the preparation command, as
+    // profile 2 reached through `puerto` (the server's own, or a proxy's).
+    void PrepararPerfilServidor(int puerto)
+    {
+        TQorPerfilServidor perfil;
+        perfil.Id = QStringLiteral("2");
+        perfil.Servidor = ValorParametro(Parametros(), QStringLiteral("Server"));
+        perfil.Puerto = puerto;
+        perfil.BaseDatos = ValorParametro(Parametros(), QStringLiteral("Database"));
+        perfil.Usuario = ValorParametro(Parametros(), QStringLiteral("User_Name"));
+        perfil.Password = ValorParametro(Parametros(), QStringLiteral("Password"));
+        const TQorPreparacionServidor hecho =
+            PrepararBaseDatosServidor(Carpeta(), perfil, {perfil.Id}, [] { return QStringLiteral("clave"); });
+        ASSERT_EQ(hecho.Error, QString());
     }
 
     QString anterior_;

@@ -78,16 +78,7 @@ protected:
     void PrepararComoLaOrden()
     {
         if (EsMySQL()) {
-            TQorPerfilServidor perfil;
-            perfil.Id = QStringLiteral("2");
-            perfil.Servidor = ValorParametro(Parametros(), QStringLiteral("Server"));
-            perfil.Puerto = ValorParametro(Parametros(), QStringLiteral("Port")).toInt();
-            perfil.BaseDatos = ValorParametro(Parametros(), QStringLiteral("Database"));
-            perfil.Usuario = ValorParametro(Parametros(), QStringLiteral("User_Name"));
-            perfil.Password = ValorParametro(Parametros(), QStringLiteral("Password"));
-            const TQorPreparacionServidor hecho =
-                PrepararBaseDatosServidor(Carpeta(), perfil, {perfil.Id}, [] { return QStringLiteral("clave"); });
-            ASSERT_EQ(hecho.Error, QString());
+            PrepararPerfilServidor(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
             return;
         }
         CrearEsquema();

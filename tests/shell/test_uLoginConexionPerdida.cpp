@@ -23,22 +23,6 @@ namespace {
 
 class LoginTrasCorte : public PruebaInicioEnCarpeta {
 protected:
-    // The database made ready by the preparation command, with profile 2
-    // pointing at `puerto` (the server's own, or a proxy's).
-    void Preparar(int puerto)
-    {
-        TQorPerfilServidor perfil;
-        perfil.Id = QStringLiteral("2");
-        perfil.Servidor = QStringLiteral("127.0.0.1");
-        perfil.Puerto = puerto;
-        perfil.BaseDatos = ValorParametro(Parametros(), QStringLiteral("Database"));
-        perfil.Usuario = ValorParametro(Parametros(), QStringLiteral("User_Name"));
-        perfil.Password = ValorParametro(Parametros(), QStringLiteral("Password"));
-        const TQorPreparacionServidor hecho =
-            PrepararBaseDatosServidor(Carpeta(), perfil, {perfil.Id}, [] { return QStringLiteral("clave"); });
-        ASSERT_EQ(hecho.Error, QString());
-    }
-
     // A station started on profile 2, its window waiting for the user.
     struct Puesto {
         TDMNuvo datos;
@@ -61,7 +45,7 @@ protected:
 
 TEST_P(LoginTrasCorte, LaConexionQueElServidorCerroNoImpideEntrar)
 {
-    Preparar(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+    PrepararPerfilServidor(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
     if (HasFatalFailure())
         return;
     const struct {
@@ -106,7 +90,7 @@ TEST_P(LoginTrasCorte, ElServidorInalcanzableSeDiceComoTalYAlVolverSeEntra)
 {
     auto proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
     const int puerto = proxy->Puerto();
-    Preparar(puerto);
+    PrepararPerfilServidor(puerto);
     if (HasFatalFailure())
         return;
     Puesto puesto;
