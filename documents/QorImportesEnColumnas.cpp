@@ -109,6 +109,13 @@ struct CifraEnTexto {
 constexpr CifraEnTexto kCifrasDeLinea[] = {
     {"importe_unidad", "precio"}, {"cantidad", "cantidad"}, {"descuento", "descuento"}, {"coste", "coste"}};
 
+// The header's figures kept only as texts: with no number twin, nothing
+// else stops one past its column, which the document would store cut.
+constexpr CifraEnTexto kCifrasDeCabecera[] = {{"porcentaje_descuento", "porcentaje_descuento"},
+                                              {"importe_descuento", "importe_descuento"},
+                                              {"porcentaje_retencion", "porcentaje_retencion"},
+                                              {"porcentaje_beneficio", "porcentaje_beneficio"}};
+
 const CifraEnTexto *CifraDeLinea(const QString &columna)
 {
     for (const CifraEnTexto &cifra : kCifrasDeLinea)
@@ -245,6 +252,15 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
         else if (campo->TTipoCampo == TQorTipoCampo::wvString)
             textos.insert(campo->SCampo.toLower(), campo);
     }
+    const TQorTablaEsquema &tablaCabecera = DefinicionDelEsquema(registro.STabla);
+    for (const CifraEnTexto &cifra : kCifrasDeCabecera) {
+        const TQorCampo *campo = textos.value(QLatin1String(cifra.columna));
+        const QString texto = campo ? campo->SValor.trimmed() : QString();
+        if (const QString rechazo = CifraQueNoCabe(tablaCabecera, cifra, texto, texto, QStringLiteral(" del documento"),
+                                                   QStringLiteral("vale"), kNoGuardado);
+            !rechazo.isEmpty())
+            rechazos << rechazo;
+    }
     const auto valorDe = [&cabecera, &textos](const QString &columna, double &valor, QString &texto) {
         const TQorCampo *campo = cabecera.value(columna.toLower());
         if (!campo)
@@ -258,7 +274,7 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
             texto = gemelo->SValor.trimmed();
         return true;
     };
-    if (const QString rechazo = PrimeroQueNoCabe(ColumnasImporte(DefinicionDelEsquema(registro.STabla)), QStringLiteral(" del documento"),
+    if (const QString rechazo = PrimeroQueNoCabe(ColumnasImporte(tablaCabecera), QStringLiteral(" del documento"),
                                                  QStringLiteral("vale"), valorDe);
         !rechazo.isEmpty())
         rechazos << rechazo;
@@ -311,10 +327,11 @@ QString ImporteDeCajaQueNoCabe(const QVariantMap &valores, const QDate &dia)
 QString CifraDeCabeceraQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
                                  const QString &escrito)
 {
-    const QByteArray nombre = columna.toLatin1();
-    const CifraEnTexto cifra{nombre.constData(), nombre.constData()};
-    return CifraQueNoCabe(DefinicionDelEsquema(tabla), cifra, texto, CifraConMiles(escrito), QString(),
-                          QStringLiteral("se ha escrito"), QStringLiteral("No se puede aceptar el documento"));
+    for (const CifraEnTexto &cifra : kCifrasDeCabecera)
+        if (columna == QLatin1String(cifra.columna))
+            return CifraQueNoCabe(DefinicionDelEsquema(tabla), cifra, texto, CifraConMiles(escrito), QString(),
+                                  QStringLiteral("se ha escrito"), QStringLiteral("No se puede aceptar el documento"));
+    return {};
 }
 
 QString CantidadQueNoMueveStock(const QString &tablaLineas, double movimiento, const QString &cantidad,

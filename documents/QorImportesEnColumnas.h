@@ -23,7 +23,8 @@ struct TQorEstadoGuardado;
 
 // The header, the lines, receipts and instalments the save writes (rows
 // "I" and "A"), before anything is written: false, with one sentence per row
-// that holds an amount, or a line's figure text, too large (its first) in
+// that holds an amount, a line's figure text, or a header figure kept only as
+// text (discount, retention, profit percentage), too large (its first) in
 // registro.Errores, and estado.importeFueraDeColumna set.
 bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaestroDetalle &datos,
                                 TQorEstadoGuardado &estado);

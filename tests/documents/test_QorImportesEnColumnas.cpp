@@ -197,6 +197,67 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
     }
 }
 
+// The header's figures kept only as texts (a discount, a retention, the
+// profit's percentage) are refused past their column like any amount, never
+// stored cut: on a document whose totals fit, a retention left off or a
+// discount on a base of a cent.
+TEST_P(ImportesEnColumnas, UnaCifraDeCabeceraSinGemeloQueNoCabeSeRechaza)
+{
+    using D = TQorDatosMaestroDetalle;
+    struct CasoCabecera {
+        const char *nombre;
+        int dia;
+        const char *precio;           // of the one line
+        int descuento;                // -1 none; 0 a percentage, 1 an amount
+        const char *porcentaje;       // of the discount (0) or the retention
+        const char *importe;          // of the discount (1)
+        const char *columna;          // read back when it fits
+        const char *texto;            // fits: the text stored; else the refusal
+    };
+    const CasoCabecera casos[] = {
+        {"retención que cabe", 15, "10", -1, "9.999.999.999.999,99", nullptr, "porcentaje_retencion",
+         "9.999.999.999.999,99"},
+        {"retención sin aplicar que no cabe", 16, "10", -1, "1000000000000000000", nullptr, nullptr,
+         "No se ha podido guardar: el campo «porcentaje_retencion» del documento admite como máximo "
+         "9.999.999.999.999,99 y vale 1.000.000.000.000.000.000,00."},
+        {"descuento en porcentaje sobre nada", 17, "0", 0, "1000000000000000000", nullptr, nullptr,
+         "No se ha podido guardar: el campo «porcentaje_descuento» del documento admite como máximo "
+         "9.999.999.999.999,99 y vale 1.000.000.000.000.000.000,00."},
+        {"descuento en importe sobre un céntimo", 18, "0,01", 1, nullptr, "999.999.999.999,99", nullptr,
+         "No se ha podido guardar: el campo «porcentaje_descuento» del documento admite como máximo "
+         "9.999.999.999.999,99 y vale 9.999.999.999.999.900,00."},
+    };
+    for (const CasoCabecera &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QStringList antes = Huella();
+        auto doc = Factura(QDate(2024, 6, c.dia), {{"1", c.precio, "0"}});
+        if (c.descuento >= 0) {
+            doc->AsignarValor(&D::IDescuento, 1);
+            doc->AsignarValor(&D::ITipo_Descuento, c.descuento);
+            if (c.porcentaje)
+                doc->AsignarValor(&D::SPorcentaje_Descuento, QString::fromLatin1(c.porcentaje));
+            if (c.importe)
+                doc->AsignarValor(&D::SImporte_Descuento, QString::fromLatin1(c.importe));
+        } else {
+            doc->AsignarValor(&D::SPorcentaje_Retencion, QString::fromLatin1(c.porcentaje));
+        }
+        const bool guardado = doc->GuardarRegistro();
+        const QString errores = doc->Errores.join(QLatin1Char('\n')).trimmed();
+        if (!c.columna) {
+            EXPECT_FALSE(guardado);
+            EXPECT_FALSE(doc->FalloAlGuardar);   // a refusal, not a fault
+            EXPECT_TRUE(doc->Errores.contains(QString::fromUtf8(c.texto))) << errores.toStdString();
+            EXPECT_EQ(Huella(), antes);
+            continue;
+        }
+        ASSERT_TRUE(guardado) << errores.toStdString();
+        TQorQuery q(Conexion());
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT %1 t FROM facturas WHERE id = :id").arg(QLatin1String(c.columna)),
+                                  {{QStringLiteral("id"), doc->IId.IValor}}));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("t")).AsString(), QString::fromUtf8(c.texto));
+    }
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ImportesEnColumnas);
 
 } // namespace
