@@ -24,6 +24,11 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+namespace {
+// The login's words for a main connection that is not open, as they stand.
+const QString kSinConexionLogin = QStringLiteral("No se ha podido establecer conexion con la base de datos");
+} // namespace
+
 TFLogin::TFLogin(TDMNuvo *datos, QWidget *padre) : QDialog(padre), datos_(datos)
 {
     setObjectName(QStringLiteral("FLogin"));
@@ -259,12 +264,12 @@ void TFLogin::ValidarAcceso()
         try {
             p->Conexion->Open();
         } catch (const EQorExcepcion &e) {
-            mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos: ") + e.Message());
+            mensajes.ShowError(kSinConexionLogin + QStringLiteral(": ") + e.Message());
             return;
         }
     }
     if (!p->Conexion || !p->Conexion->Connected()) {
-        mensajes.ShowError(QStringLiteral("No se ha podido establecer conexión con la base de datos"));
+        mensajes.ShowError(kSinConexionLogin);
         return;
     }
     // The start check again at each try: the command it names may have been

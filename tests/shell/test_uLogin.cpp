@@ -148,7 +148,7 @@ TEST_P(Inicio, PrimeraActivacionConPerfilMalo)
     login.edPassword->setText(QStringLiteral("clave"));
     login.ValidarAcceso();
     ASSERT_EQ(mensajes_.size(), 1);
-    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("No se ha podido establecer conexión con la base de datos")));
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("No se ha podido establecer conexion con la base de datos")));
 }
 
 TEST_P(Inicio, LoginCorrectoEIncorrecto)
