@@ -5,6 +5,7 @@
 #include "QorGestorBloqueos.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 #include "QorRutinasNegocio.h"
 
 #include <QScopeGuard>
@@ -60,7 +61,14 @@ QString TQorEliminacionMaestroDetalle::Eliminar(int id, int empresa)
             // The row is left to be found stale; the deletion's own outcome counts.
         }
     });
-    return EliminarBloqueado(id);
+    // Each run reads the document again: one the database undid for
+    // crossing locks with another station starts over from what is stored.
+    QString motivo;
+    EjecutarConReintentos(Conexion, [&] {
+        motivo = EliminarBloqueado(id);
+        return true;
+    });
+    return motivo;
 }
 
 QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
@@ -152,8 +160,7 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     if (!leerConfirmado.isEmpty() && !Conexion->InTransaction())
         q.EjecutarConsulta(leerConfirmado);
     TQorTransaccion transaccion(Conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
+    transaccion.ExigirIniciada(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
     // Read once more, now locking the row: a conversion that already let the
     // document's lock row go may still be committing its new state; this
     // waits for it and sees what it wrote.
@@ -164,8 +171,11 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     if (const QString motivo = rechazo(); !motivo.isEmpty())
         return motivo;
     q.Close();
-    // In the save's order, so a deletion and a save never deadlock.
-    ActualizarStockEnOrden(Conexion, cambios);
+    // In the save's order, so a deletion and a save never deadlock. A stock
+    // the give-back would leave past its column keeps the document whole
+    // (the transaction rolls back unconfirmed).
+    if (const QString rechazo = ActualizarStockEnOrden(Conexion, cambios); !rechazo.isEmpty())
+        return QStringLiteral("No se puede eliminar el registro %1: %2.").arg(codigo.trimmed(), rechazo);
     if (!origenes.isEmpty())
         servicios.ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {

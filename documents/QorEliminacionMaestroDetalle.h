@@ -39,8 +39,11 @@ public:
     TQorEliminacionMaestroDetalle(TQorConnection *conexion, TQorParametros *paramForm, TQorTipoMaestroDetalle tipo);
 
     // Deletes document `id` of company `empresa`: empty when it is gone (also
-    // when another station deleted it first), else why it stays. Throws
-    // EQorExcepcion when the database fails; nothing is left half deleted.
+    // when another station deleted it first), else why it stays (converted,
+    // collected, held by another station, or a stock it would give back past
+    // its column). Run again when the database undid it for crossing locks
+    // (EjecutarConReintentos). Throws EQorExcepcion when the database fails;
+    // nothing is left half deleted.
     QString Eliminar(int id, int empresa);
 
 private:

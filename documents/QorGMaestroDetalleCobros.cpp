@@ -9,6 +9,7 @@
 #include "QorImportesEnColumnas.h"
 #include "QorNumeroExacto.h"
 #include "QorParametros.h"
+#include "QorReintentoTransaccion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,8 +107,7 @@ QString RecalcularCajaDiariaEn(TQorConnection *conexion, int empresa, const QDat
     if (!leerConfirmado.isEmpty() && !conexion->InTransaction())
         q.EjecutarConsulta(leerConfirmado);
     TQorTransaccion transaccion(conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción para recalcular la caja diaria"));
+    transaccion.ExigirIniciada(QStringLiteral("No se ha podido iniciar la transacción para recalcular la caja diaria"));
     // The day's row first, made when missing: two stations recomputing one
     // day queue here, and the later one sums what the earlier one stored.
     q.EjecutarConsulta(QStringLiteral("INSERT INTO cajas_diarias (ref_empresa, fecha, importe_neto_ventas_dec)"
@@ -292,6 +292,12 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
 
 void TQorGMaestroDetalle::RecalcularCajaDiaria(int GRef_Empresa, TQorParametros *GParamForm, const QDate &GFecha)
 {
-    if (const QString rechazo = RecalcularCajaDiariaEn(GParamForm->Conexion, GRef_Empresa, GFecha); !rechazo.isEmpty())
+    // On its own, a run the database undid for crossing locks is run again.
+    QString rechazo;
+    EjecutarConReintentos(GParamForm->Conexion, [&] {
+        rechazo = RecalcularCajaDiariaEn(GParamForm->Conexion, GRef_Empresa, GFecha);
+        return true;
+    });
+    if (!rechazo.isEmpty())
         throw EQorExcepcion(rechazo);
 }

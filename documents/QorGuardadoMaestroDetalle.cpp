@@ -42,6 +42,7 @@
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 #include "QorRutinasNegocio.h"
 
 #include <QScopeGuard>
@@ -141,6 +142,15 @@ bool TQorGuardadoMaestroDetalle::SinAnyos()
 
 
 bool TQorGuardadoMaestroDetalle::Guardar()
+{
+    // A run the database undid for crossing locks with another station is
+    // run again whole: a failed run leaves the document as it found it (its
+    // header fields, its rows' ids and states), and the save token keeps a
+    // run that did commit from storing it twice.
+    return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
+}
+
+bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
 {
     Registro.Errores.clear();
     Registro.Mensajes.clear();   // from here on, the notices of this save
@@ -365,13 +375,12 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
     // rows, the series, the day's cash row), each held until the COMMIT: a
     // station holding the series waits for nothing but a cash row, and the
     // ones holding that are past their numbering. A stock its text cannot
-    // hold refuses the save before any stock row is written (all rolls back).
-    if (const QString rechazo = StockQueNoCabe(Registro.Conexion, cambiosStock); !rechazo.isEmpty()) {
+    // hold refuses the save, and all of it rolls back.
+    if (const QString rechazo = ActualizarStockEnOrden(Registro.Conexion, cambiosStock); !rechazo.isEmpty()) {
         Estado.importeFueraDeColumna = true;
         Registro.InsertarError(QStringLiteral("No se ha podido guardar: %1.").arg(rechazo));
         return false;
     }
-    ActualizarStockEnOrden(Registro.Conexion, cambiosStock);
     if (numerar && !GuardarNumero(idEntrada))
         return false;
     NumerarConceptosDeRecibos();

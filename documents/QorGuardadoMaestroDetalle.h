@@ -58,7 +58,10 @@ private:
     // and why, asking for a warehouse only where the page can give one.
     static QStringList AvisosLineasSinAlmacen(const TQorEstadoGuardado &estado, bool almacenElegible);
 
-    // Steps of Guardar, in order.
+    // One run of the save, from the document as it stands to the COMMIT;
+    // false leaves the document as it was.
+    bool GuardarUnaVez();
+    // Steps of GuardarUnaVez, in order.
     void TerminarLineaEnCurso();
     void AsignarAnyoYMes();
     bool ComprobarImpuestosMezclados();

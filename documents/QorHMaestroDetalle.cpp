@@ -414,8 +414,7 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
             mensajes << QStringLiteral("No tiene facturas seleccionadas");
         } else {
             TQorTransaccion transaccion(Conexion);
-            if (!transaccion.Iniciada())
-                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+            transaccion.ExigirIniciada();
             for (int id : std::as_const(ids)) {
                 QueryTempBase2->Campos.Vaciar();
                 QueryTempBase2->Campos.AddInteger(QStringLiteral("enviado"), enviada ? 1 : 0);

@@ -190,6 +190,7 @@ void TQorBackUps::GuardarDatosBackUP()
 {
     RutaBackUP = ConBarraFinal(RutaBackUP);
     TQorTransaccion transaccion(Parametro->Conexion);
+    transaccion.ExigirIniciada();
     QueryConsultas->EjecutarConsulta(QStringLiteral("DELETE FROM backups_programados"));
     QueryConsultas->EjecutarConsulta(
         QStringLiteral("INSERT INTO backups_programados (activo, realizar_cada) VALUES (:activo, :cada)"),

@@ -132,33 +132,37 @@ bool TQorArticuloStock::Guardar(int idArticulo)
                       {QStringLiteral("f_minimo"), stock->FieldByName(QStringLiteral("stock_minimo_dec")).AsFloat()},
                       {QStringLiteral("delta"), stockDec - stock->FieldByName(kStockCargado).AsFloat()}};
 
-        QString donde;
-        if (accion == QLatin1String("I")) {
-            // A new row adds its stock to the row of that warehouse, size and
-            // colour (made now, or by another station meanwhile).
-            ActualizarStockArticulo(articulo_.Conexion, idArticulo, v.value(QStringLiteral("almacen")).toInt(),
-                                    v.value(QStringLiteral("talla")).toInt(), v.value(QStringLiteral("color")).toInt(),
-                                    stockDec);
-            donde = porClave;
-            q.EjecutarConsulta(datos + donde, v);
-        } else {
-            // A changed row moves by what was typed since it was loaded.
-            donde = porId;
+        const auto yaNoExiste = [&] {
+            return EQorExcepcion(QStringLiteral("La fila de stock del almacén %1 ya no existe: la ha eliminado otro puesto")
+                                     .arg(stock->FieldByName(QStringLiteral("almacen_descripcion")).AsString()));
+        };
+        if (accion == QLatin1String("A")) {
+            // A changed row keeps its id: its names, minimum and warehouse,
+            // size or colour first, its stock below.
             q.EjecutarConsulta(datos + QStringLiteral(", ref_articulo = :articulo, ref_almacen = :almacen,"
-                                                      " ref_talla = :talla, ref_color = :color,"
-                                                      " stock_dec = stock_dec + :delta") +
-                                   donde,
+                                                      " ref_talla = :talla, ref_color = :color") +
+                                   porId,
                                v);
+            if (!q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + porId, v))
+                throw yaNoExiste();
         }
-        if (!q.EjecutaOpen(QStringLiteral("SELECT id, stock_dec FROM articulos_stock") + donde, v))
-            throw EQorExcepcion(QStringLiteral("La fila de stock del almacén %1 ya no existe: la ha eliminado otro puesto")
-                                    .arg(stock->FieldByName(QStringLiteral("almacen_descripcion")).AsString()));
-        FilaGuardada guardada{marca, q.FieldByName(kId).AsInteger(), QString(),
-                              q.FieldByName(QStringLiteral("stock_dec")).AsFloat()};
-        guardada.Stock = FormatearNumero(2, guardada.StockDec);
-        q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto WHERE id = :id_fila"),
-                           {{QStringLiteral("texto"), guardada.Stock}, {QStringLiteral("id_fila"), guardada.Id}});
-        guardadas_.push_back(guardada);
+        // The stock through the one writer of stock rows: a new row adds what
+        // was typed to the row of that warehouse, size and colour (made now,
+        // or by another station meanwhile), a changed one moves by what was
+        // typed since it was loaded. One past its column writes nothing.
+        const TQorCambioStock cambio{idArticulo, v.value(QStringLiteral("almacen")).toInt(),
+                                     v.value(QStringLiteral("talla")).toInt(), v.value(QStringLiteral("color")).toInt(),
+                                     v.value(QStringLiteral("delta")).toDouble()};
+        if (const QString rechazo = MoverFilaStock(articulo_.Conexion, cambio); !rechazo.isEmpty()) {
+            articulo_.InsertarError(QStringLiteral("No se ha podido guardar: %1.").arg(rechazo));
+            return false;
+        }
+        if (accion == QLatin1String("I"))
+            q.EjecutarConsulta(datos + porClave, v);
+        if (!q.EjecutaOpen(QStringLiteral("SELECT id, stock, stock_dec FROM articulos_stock") + porClave, v))
+            throw yaNoExiste();
+        guardadas_.push_back({marca, q.FieldByName(kId).AsInteger(), q.FieldByName(QStringLiteral("stock")).AsString(),
+                              q.FieldByName(QStringLiteral("stock_dec")).AsFloat()});
     }
     return true;
 }

@@ -62,8 +62,7 @@ QStringList TQorConfiguracionSistema::ParametrosActivos()
 void TQorConfiguracionSistema::GuardarParametros(const QStringList &mostrados, const QList<TQorInterruptor> &activos)
 {
     TQorTransaccion transaccion(parametros_->Conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+    transaccion.ExigirIniciada();
     TQorQuery q(parametros_->Conexion);
     for (const QString &nombre : mostrados)
         q.EjecutarConsulta(QStringLiteral(" DELETE FROM parametros WHERE parametro = :parametro "),
@@ -84,8 +83,7 @@ bool TQorConfiguracionSistema::Guardar(TQorGImpuestos &impuestos, TQorGApache &a
     Errores.clear();
     try {
         TQorTransaccion transaccion(parametros_->Conexion);
-        if (!transaccion.Iniciada())
-            throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+        transaccion.ExigirIniciada();
         // Each record joins this transaction; one that fails leaves it
         // unconfirmed, and everything rolls back when it goes.
         if (!impuestos.GuardarRegistro()) {

@@ -229,6 +229,7 @@ void TQorGRegistrosBasicos::ReconstruirRutasSistemaSinId()
         return columnas.contains(QString::fromLatin1(columna)) ? QString::fromLatin1(columna) : QStringLiteral("''");
     };
     TQorTransaccion transaccion(Conexion);
+    transaccion.ExigirIniciada();
     q.EjecutarConsulta(QStringLiteral("ALTER TABLE rutas_sistema RENAME TO rutas_sistema_sin_id"));
     q.EjecutarConsulta(TQorEsquema::SentenciaCrearTabla(*definicion, Conexion->Dialecto()));
     q.EjecutarConsulta(QStringLiteral("INSERT INTO rutas_sistema (descripcion, ruta) SELECT %1, %2 FROM rutas_sistema_sin_id")

@@ -159,8 +159,7 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
 {
     TQorConnection *conexion = Parametro->Conexion;
     TQorTransaccion transaccion(conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+    transaccion.ExigirIniciada();
     TQorQuery q(conexion);
     QString descripcionTarifa;
     if (idTarifa > 0 && q.EjecutaOpen(QStringLiteral("SELECT descripcion FROM tarifas WHERE id = :id"),

@@ -424,6 +424,7 @@ QString TQorHArticulos::EliminarRegistro()
     const QVariantMap valores{{QStringLiteral("id"), id}};
     try {
         TQorTransaccion transaccion(Conexion);
+        transaccion.ExigirIniciada();
         for (const char *tabla : {"articulos_imagenes", "articulos_proveedores", "articulos_categorias",
                                   "articulos_stock", "articulos_tarifas"})
             QueryTempBase->EjecutaDelete(QString::fromLatin1(tabla), QStringLiteral(" AND ref_articulo = :id "), valores);

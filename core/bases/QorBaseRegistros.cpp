@@ -66,11 +66,12 @@ QString FechaHoraAGuardar(const QDateTime &valor)
 
 // Begins the transaction of a save. Outside any transaction, when the
 // server has dropped the connection (an idle desktop overnight), it is
-// reopened once: nothing of this save has been sent yet.
+// reopened once: nothing of this save has been sent yet. Another station's
+// write lock held past the wait is not waited for a second time.
 std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion)
 {
     auto transaccion = std::make_unique<TQorTransaccion>(conexion);
-    if (transaccion->Iniciada() || !conexion || conexion->InTransaction())
+    if (transaccion->Iniciada() || !conexion || conexion->InTransaction() || conexion->ComienzoOcupado())
         return transaccion;
     transaccion.reset();
     try {
@@ -215,6 +216,12 @@ bool TPSBaseRegistros::GuardarCampos()
     // The row and its log row go together (inside a whole record's save
     // this joins its transaction).
     const auto transaccion = IniciarTransaccion(Conexion);
+    if (!transaccion->Iniciada()) {
+        // Nothing is written outside a transaction: each write would wait
+        // for the other station once more.
+        InsertarError(Conexion ? Conexion->MensajeComienzoFallido() : QStringLiteral("No hay conexión con la base de datos"));
+        return false;
+    }
     const int idAnterior = IId.IValor;
     // A save that fails leaves the id as it was (the INSERT, if any, is rolled back).
     auto restaurarId = qScopeGuard([this, idAnterior] { IId.IValor = idAnterior; });
@@ -235,7 +242,7 @@ bool TPSBaseRegistros::GuardarCampos()
         }
         ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
     }
-    if (transaccion->Iniciada() && !transaccion->Confirmar()) {
+    if (!transaccion->Confirmar()) {
         InsertarError(Conexion->MensajeConfirmacionFallida());
         return false;
     }
@@ -336,8 +343,7 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
     {
         const auto transaccion = IniciarTransaccion(Conexion);
         try {
-            if (!transaccion->Iniciada())
-                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+            transaccion->ExigirIniciada();
             correcto = pasos();
             if (correcto && !transaccion->Confirmar())
                 throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
@@ -572,8 +578,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
         // record's save this joins its transaction.
         const auto transaccion = IniciarTransaccion(Conexion);
         try {
-            if (!transaccion->Iniciada())
-                throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
+            transaccion->ExigirIniciada();
             TQorLisParametros &campos = QueryTempBase->Campos;
             // New rows in a run are inserted together (one statement for
             // many rows where the database allows it), before the next row

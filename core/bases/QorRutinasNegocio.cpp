@@ -8,6 +8,7 @@
 #include "QorTipoMaestroDetalle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 int AlmacenPredeterminado(TQorConnection *conexion)
@@ -37,8 +38,13 @@ QVariantMap ClaveFilaStock(const TQorCambioStock &c)
             {QStringLiteral("cantidad"), c.cantidad}};
 }
 
-// The changes by article, warehouse, size and colour, those of one stock row
+// The stock rows a set of changes touches, in the one order every writer
+// locks them: by article, warehouse, size and colour, the changes of one row
 // added up to one (ten lines of one article and warehouse are one update).
+// A row whose changes cancel out (a line sold and voided on one ticket), and
+// a change of no article, touch nothing and are left out: were one of them
+// locked by one writer and skipped by another, two stations could each hold
+// an article the other waits for.
 QVector<TQorCambioStock> CambiosPorFila(QVector<TQorCambioStock> cambios)
 {
     for (TQorCambioStock &c : cambios) {
@@ -56,6 +62,9 @@ QVector<TQorCambioStock> CambiosPorFila(QVector<TQorCambioStock> cambios)
         else
             filas << c;
     }
+    // Quantities carry at most six decimals: what is left below that is
+    // the rounding of the sum, not stock.
+    filas.removeIf([](const TQorCambioStock &c) { return c.articulo <= 0 || std::abs(c.cantidad) < 1e-9; });
     return filas;
 }
 
@@ -117,33 +126,14 @@ QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock
              CifraMayorEnAncho(columna->Tamanyo, 2, negativo), texto);
 }
 
-} // namespace
-
-void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+// One stock row's change (of an article, in the order of CambiosPorFila) in
+// the caller's transaction, which it joins. The article's row is locked
+// first: every change of one article's stock queues there, so its total is
+// summed over rows no other station is changing. Empty when written; else
+// the sentence naming the stock it would leave past its text, with nothing
+// of the row written and the transaction marked to roll back.
+QString MoverStock(TQorConnection *conexion, const TQorCambioStock &cambio)
 {
-    for (const TQorCambioStock &c : CambiosPorFila(std::move(cambios)))
-        ActualizarStockArticulo(conexion, c.articulo, c.almacen, c.talla, c.color, c.cantidad);
-}
-
-QString StockQueNoCabe(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
-{
-    TQorQuery q(conexion);
-    for (const TQorCambioStock &c : CambiosPorFila(std::move(cambios))) {
-        if (c.articulo <= 0 || c.cantidad == 0)
-            continue;
-        BloquearArticulo(q, c.articulo);
-        double stock = 0;
-        LeerStock(q, ClaveFilaStock(c), stock);
-        if (const QString rechazo = StockFueraDeColumna(q, c, stock); !rechazo.isEmpty())
-            return rechazo;
-    }
-    return {};
-}
-
-void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
-                             double cantidad)
-{
-    const TQorCambioStock cambio{idArticulo, idAlmacen, idTalla, idColor, cantidad};
     QVariantMap valores = ClaveFilaStock(cambio);
     const QString insertar = QStringLiteral(
         "INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color,"
@@ -151,30 +141,19 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
     TQorQuery q(conexion);
-    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
-    if (!conexion->InTransaction() && !leerConfirmado.isEmpty()) {
-        // Reading committed rows the server takes no locks on the gaps of the
-        // index while it looks for a row that is not there yet: stations
-        // making rows of different articles at once do not deadlock.
-        q.EjecutarConsulta(leerConfirmado);
-    }
-    TQorTransaccion transaccion(conexion);
-    if (!transaccion.Iniciada())
-        throw EQorExcepcion(QStringLiteral("No se ha podido iniciar la transacción en la base de datos"));
-    BloquearArticulo(q, idArticulo);
+    BloquearArticulo(q, cambio.articulo);
     double stock = 0;
     const bool nueva = !LeerStock(q, valores, stock);
-    // Nothing is written when the stock would not fit its text.
-    if (const QString rechazo = StockFueraDeColumna(q, cambio, stock); !rechazo.isEmpty())
-        throw EQorExcepcion(QStringLiteral("No se puede mover el stock: %1.").arg(rechazo));
+    if (QString rechazo = StockFueraDeColumna(q, cambio, stock); !rechazo.isEmpty())
+        return rechazo;
     // A row made now carries the names of its warehouse, size and colour (an
     // id of 0 or less names none and is not looked up).
     const auto descripcion = [&](const char *tabla, int id) {
         return nueva ? Descripcion(q, tabla, "descripcion", id) : QString();
     };
-    valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", idAlmacen));
-    valores.insert(QStringLiteral("d_talla"), descripcion("tallas", idTalla));
-    valores.insert(QStringLiteral("d_color"), descripcion("colores", idColor));
+    valores.insert(QStringLiteral("d_almacen"), descripcion("almacenes", cambio.almacen));
+    valores.insert(QStringLiteral("d_talla"), descripcion("tallas", cambio.talla));
+    valores.insert(QStringLiteral("d_color"), descripcion("colores", cambio.color));
     // The row is changed by the database in one statement: two stations
     // moving the same stock never lose each other's change (a row another
     // station made meanwhile keeps its names and gets the quantity added).
@@ -184,15 +163,59 @@ void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlm
                                       QStringLiteral("stock_dec")),
                        valores);
     if (!LeerStock(q, valores, stock))
-        throw EQorExcepcion(QStringLiteral("No se ha encontrado la fila de stock del artículo %1").arg(idArticulo));
+        throw EQorExcepcion(QStringLiteral("No se ha encontrado la fila de stock del artículo %1").arg(cambio.articulo));
     valores.insert(QStringLiteral("texto"), FormatearNumero(2, stock));
     q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET stock = :texto") + kFilaStock, valores);
     q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock ="
                                       " (SELECT COALESCE(SUM(stock_dec), 0) FROM articulos_stock WHERE ref_articulo = :articulo)"
                                       " WHERE id = :articulo"),
                        valores);
+    return {};
+}
+
+// The rows in one transaction (the caller's, which it joins): all of them or
+// none, a refusal rolling back the rows before it too.
+QString MoverFilasStock(TQorConnection *conexion, const QVector<TQorCambioStock> &filas)
+{
+    if (filas.isEmpty())
+        return {};
+    const QString leerConfirmado = conexion->Dialecto().SentenciaLeerConfirmado();
+    if (!conexion->InTransaction() && !leerConfirmado.isEmpty()) {
+        // Reading committed rows the server takes no locks on the gaps of the
+        // index while it looks for a row that is not there yet: stations
+        // making rows of different articles at once do not deadlock.
+        TQorQuery(conexion).EjecutarConsulta(leerConfirmado);
+    }
+    TQorTransaccion transaccion(conexion);
+    transaccion.ExigirIniciada();
+    for (const TQorCambioStock &c : filas)
+        if (QString rechazo = MoverStock(conexion, c); !rechazo.isEmpty())
+            return rechazo;
     if (!transaccion.Confirmar())
         throw EQorExcepcion(conexion->MensajeConfirmacionFallida());
+    return {};
+}
+
+} // namespace
+
+QString ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios)
+{
+    return MoverFilasStock(conexion, CambiosPorFila(std::move(cambios)));
+}
+
+QString MoverFilaStock(TQorConnection *conexion, const TQorCambioStock &cambio)
+{
+    if (cambio.articulo <= 0)
+        return {};
+    return MoverFilasStock(conexion, {cambio});
+}
+
+void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
+                             double cantidad)
+{
+    if (const QString rechazo = MoverFilaStock(conexion, {idArticulo, idAlmacen, idTalla, idColor, cantidad});
+        !rechazo.isEmpty())
+        throw EQorExcepcion(QStringLiteral("No se puede mover el stock: %1.").arg(rechazo));
 }
 
 TListaMesasDisponibles CargarMesasDisponibles(int idLocal, TQorTipoMaestroDetalle tipo, TQorConnection *conexion)

@@ -12,21 +12,36 @@
 class TQorConnection;
 enum class TQorTipoMaestroDetalle : int;
 
-// Moves the stock of one article in one warehouse, size and colour by
-// `cantidad` (negative takes stock out). One row per article, warehouse, size
-// and colour (an id of 0 or less is stored as -1, "none"); the change is one
-// atomic statement (stock_dec = stock_dec + cantidad, or the row inserted when
-// it is new, with the descriptions of its warehouse, size and colour), then
-// the row's display text (stock_dec with two decimals, "1.234,50") and
-// articulos.cantidad_stock (the sum of the article's stock_dec) follow, all
-// in one transaction (it joins the caller's). The article's row is locked
-// first, so changes of one article from several stations queue. A stock
-// whose text would not fit its column (texto(20): -999.999.999.999,99 at
-// least) is never written: EQorExcepcion naming the article's stock, before
-// anything changes. On a server database call it outside a transaction or
-// inside one that reads committed rows (as the document save's does): under
-// repeatable read, stations making new rows at once can deadlock on the
-// index. A database error raises.
+// The stock rows of articles (articulos_stock) have one writer: every
+// change of a row's stock (a document's save and deletion, the till's, a
+// stock movement between warehouses, the article page) goes through the
+// three functions below, which share it.
+//
+// One change moves the stock of one article in one warehouse, size and
+// colour by `cantidad` (negative takes stock out). One row per article,
+// warehouse, size and colour (an id of 0 or less is stored as -1, "none");
+// the change is one atomic statement (stock_dec = stock_dec + cantidad, or
+// the row inserted when it is new, with the descriptions of its warehouse,
+// size and colour), then the row's display text (stock_dec with two
+// decimals, "1.234,50") and articulos.cantidad_stock (the sum of the
+// article's stock_dec) follow, all in one transaction (it joins the
+// caller's). The article's row is locked first, so changes of one article
+// from several stations queue. A stock whose text would not fit its column
+// (texto(20): -999.999.999.999,99 at least) is never written: the sentence
+// naming that stock, the most it holds and what it would be ("el campo
+// «stock» del artículo «CAF Café», almacén «Barra» admite como mínimo
+// -999.999.999.999,99 y valdría -1.000.000.000.004,99"), with the
+// transaction marked to roll back. On a server database call them outside a
+// transaction or inside one that reads committed rows (as the document
+// save's does): under repeatable read, stations making new rows at once can
+// deadlock on the index. A database error raises.
+
+// One change, the row made when it is missing even for a change of 0 (the
+// article page's new row). Empty when written, else the refusal.
+struct TQorCambioStock;
+QString MoverFilaStock(TQorConnection *conexion, const TQorCambioStock &cambio);
+
+// The same, a refusal raised as EQorExcepcion ("No se puede mover el stock: …").
 void ActualizarStockArticulo(TQorConnection *conexion, int idArticulo, int idAlmacen, int idTalla, int idColor,
                              double cantidad);
 
@@ -41,21 +56,14 @@ struct TQorCambioStock {
     double cantidad;
 };
 
-// Applies the changes (ActualizarStockArticulo) in one order, by article,
-// warehouse, size and colour, whatever order they came in: a save and a
-// deletion running at once then lock the rows they share in the same order
-// and never wait for each other crosswise.
-void ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
-
-// Before ActualizarStockEnOrden: the first stock row the changes would leave
-// with a stock its text column cannot hold, as a sentence naming the article's
-// stock, the most it holds and what it would be ("el campo «stock» del
-// artículo «CAF Café», almacén «Barra» admite como mínimo
-// -999.999.999.999,99 y valdría -1.000.000.000.004,99"); empty when every one
-// fits. It locks the articles' rows in the same order, so inside a
-// transaction what it read stays until the COMMIT: a save refuses before any
-// stock row is written.
-QString StockQueNoCabe(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
+// Applies the changes of a save or a deletion, the changes of one row added
+// up, in one order, by article, warehouse, size and colour, whatever order
+// they came in; a row whose changes cancel out is not touched (nor locked).
+// Every writer locks the rows it shares with another in that same order, so
+// two never wait for each other crosswise. A row whose stock would not fit
+// stops it with its sentence, and the rows before it roll back with the
+// transaction; empty when every change was applied.
+QString ActualizarStockEnOrden(TQorConnection *conexion, QVector<TQorCambioStock> cambios);
 
 // One table of a restaurant room with the open document on it; ref_cabecera
 // -1 and the document fields empty when the table is free.

@@ -251,10 +251,22 @@ bool TQorConnection::Comenzar()
 {
     TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
-    if (comenzar.isEmpty())
-        return BaseDatos().transaction();
-    QSqlQuery q(BaseDatos());
-    return q.exec(comenzar);
+    QSqlError error;
+    if (comenzar.isEmpty()) {
+        QSqlDatabase db = BaseDatos();
+        if (db.transaction())
+            return true;
+        error = db.lastError();
+    } else {
+        QSqlQuery q(BaseDatos());
+        if (q.exec(comenzar))
+            return true;
+        error = q.lastError();
+    }
+    errorComienzo_ = MensajeBaseDatos(error);
+    codigoErrorComienzo_ = error.nativeErrorCode();
+    qCWarning(lcBaseDatos).noquote() << "BEGIN |" << errorComienzo_ << "|" << codigoErrorComienzo_;
+    return false;
 }
 
 bool TQorConnection::StartTransaction()
@@ -263,32 +275,58 @@ bool TQorConnection::StartTransaction()
         ++nivelTransaccion_;
         return true;
     }
-    if (!Connected()) {
+    errorComienzo_.clear();
+    codigoErrorComienzo_.clear();
+    const auto abrir = [this] {
         try {
             Open();
-        } catch (const EQorExcepcion &) {
+            return true;
+        } catch (const EQorExcepcion &error) {
+            errorComienzo_ = error.Message();
             return false;
         }
-    }
+    };
+    if (!Connected() && !abrir())
+        return false;
     if (!Comenzar()) {
         // A server that dropped the connection (idle timeout) fails the
         // BEGIN: nothing is lost yet, so reconnect and begin once more.
-        const QString mensaje = BaseDatos().lastError().databaseText();
-        if (!Dialecto().ConexionPerdida(mensaje))
+        if (!Dialecto().ConexionPerdida(errorComienzo_))
             return false;
-        try {
-            Close();
-            Open();
-        } catch (const EQorExcepcion &) {
-            return false;
-        }
-        if (!Comenzar())
+        Close();
+        if (!abrir() || !Comenzar())
             return false;
     }
     nivelTransaccion_ = 1;
     revertida_ = false;
     confirmacionIncierta_ = false;
+    interbloqueada_ = false;
     return true;
+}
+
+QString TQorConnection::MensajeComienzoFallido(const QString &general) const
+{
+    if (ComienzoOcupado())
+        return TQorDialecto::TextoBaseOcupada();
+    QString texto = general.isEmpty() ? QStringLiteral("No se ha podido iniciar la transacción en la base de datos") : general;
+    if (errorComienzo_.isEmpty())
+        return texto;
+    const QString sencillo = Dialecto().MensajeParaUsuario(errorComienzo_, codigoErrorComienzo_);
+    return texto + QStringLiteral(": ") + (sencillo.isEmpty() ? errorComienzo_ : sencillo);
+}
+
+bool TQorConnection::ComienzoOcupado() const
+{
+    return !errorComienzo_.isEmpty() && Dialecto().BaseOcupada(errorComienzo_, codigoErrorComienzo_);
+}
+
+void TQorConnection::AnotarFalloSentencia(const QString &mensaje, const QString &codigo)
+{
+    if (nivelTransaccion_ <= 0 || !Dialecto().Interbloqueo(mensaje, codigo))
+        return;
+    interbloqueada_ = true;
+    errorInterbloqueo_ = mensaje;
+    codigoErrorInterbloqueo_ = codigo;
 }
 
 bool TQorConnection::Commit()
@@ -306,11 +344,20 @@ bool TQorConnection::Commit()
         db.rollback();
         return false;
     }
+    if (interbloqueada_) {
+        // The database undid the transaction when it found the crossing:
+        // whatever ran after that is not the whole of it.
+        errorConfirmacion_ = errorInterbloqueo_;
+        codigoErrorConfirmacion_ = codigoErrorInterbloqueo_;
+        db.rollback();
+        return false;
+    }
     if (db.commit())
         return true;
     const QSqlError error = db.lastError();
     errorConfirmacion_ = MensajeBaseDatos(error);
     codigoErrorConfirmacion_ = error.nativeErrorCode();
+    interbloqueada_ = interbloqueada_ || Dialecto().Interbloqueo(errorConfirmacion_, codigoErrorConfirmacion_);
     qCWarning(lcBaseDatos).noquote() << "COMMIT |" << errorConfirmacion_ << "|" << codigoErrorConfirmacion_;
     // The connection went while the COMMIT was on its way: the server may
     // have stored everything or nothing, and only asking it again tells.
@@ -349,6 +396,14 @@ TQorTransaccion::~TQorTransaccion()
 {
     if (iniciada_ && !terminada_)
         conexion_->Rollback();
+}
+
+void TQorTransaccion::ExigirIniciada(const QString &general) const
+{
+    if (iniciada_)
+        return;
+    throw EQorExcepcion(conexion_ ? conexion_->MensajeComienzoFallido(general)
+                                  : QStringLiteral("No hay conexión con la base de datos"));
 }
 
 bool TQorTransaccion::Confirmar()

@@ -120,6 +120,25 @@ public:
     // cambios en la base de datos" when empty). The database's own words
     // went to the log when the COMMIT failed.
     QString MensajeConfirmacionFallida(const QString &general = QString()) const;
+    // What the user reads when the last outermost StartTransaction failed.
+    // Another station's write lock held past the wait gives the one sentence
+    // every write that meets it gives (TQorDialecto::TextoBaseOcupada);
+    // any other failure `general` ("No se ha podido iniciar la transacción
+    // en la base de datos" when empty) and the reason: the dialect's plain
+    // sentence (a lost connection, a full disk) or the database's words.
+    QString MensajeComienzoFallido(const QString &general = QString()) const;
+    // The last outermost StartTransaction failed because another connection
+    // held the database past the wait: beginning again would wait as long.
+    bool ComienzoOcupado() const;
+    // A statement of the current outermost transaction, or of the last one,
+    // was undone by the database for crossing locks (a deadlock, a row lock
+    // waited for past the server's limit): rolled back and run again from
+    // its start, the whole transaction may go through. The query layer
+    // notes it (AnotarFalloSentencia); a new outermost transaction clears it.
+    // Such a transaction never commits: Commit rolls it back and fails.
+    bool Interbloqueada() const { return interbloqueada_; }
+    void OlvidarInterbloqueo() { interbloqueada_ = false; }
+    void AnotarFalloSentencia(const QString &mensaje, const QString &codigo);
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;
@@ -154,7 +173,10 @@ private:
     int esperaEscritorMs_ = TQorDialecto::kEsperaEscritorMs;
     bool revertida_ = false;
     bool confirmacionIncierta_ = false;
+    bool interbloqueada_ = false;
     QString errorConfirmacion_, codigoErrorConfirmacion_;   // the database's answer to the failed COMMIT
+    QString errorComienzo_, codigoErrorComienzo_;           // and to the failed BEGIN
+    QString errorInterbloqueo_, codigoErrorInterbloqueo_;   // the statement it undid
 };
 
 // Scoped transaction: begins on construction, commits on Confirmar(), rolls
@@ -169,6 +191,9 @@ public:
     TQorTransaccion &operator=(const TQorTransaccion &) = delete;
 
     bool Iniciada() const { return iniciada_; }
+    // Throws EQorExcepcion with the connection's MensajeComienzoFallido(general)
+    // when the transaction could not begin (nothing may be written then).
+    void ExigirIniciada(const QString &general = QString()) const;
     bool Confirmar();
 
 private:

@@ -124,8 +124,15 @@ public:
     }
     bool BaseOcupada(const QString &mensaje, const QString &codigo) const override
     {
-        // ER_LOCK_WAIT_TIMEOUT (1205): a row another transaction holds.
-        return codigo == QLatin1String("1205") || mensaje.contains(QLatin1String("Lock wait timeout exceeded"));
+        // A row another transaction holds: the same words for the user.
+        return Interbloqueo(mensaje, codigo);
+    }
+    bool Interbloqueo(const QString &mensaje, const QString &codigo) const override
+    {
+        // ER_LOCK_WAIT_TIMEOUT (1205) and ER_LOCK_DEADLOCK (1213).
+        return codigo == QLatin1String("1205") || codigo == QLatin1String("1213") ||
+               mensaje.contains(QLatin1String("Lock wait timeout exceeded")) ||
+               mensaje.contains(QLatin1String("Deadlock found when trying to get lock"));
     }
     bool ServidorInalcanzable(const QString &mensaje) const override
     {
@@ -304,6 +311,7 @@ public:
                mensaje.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
                mensaje.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
     }
+    bool Interbloqueo(const QString &, const QString &) const override { return false; }
     bool BaseIncrustada() const override { return true; }
     QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
@@ -414,6 +422,7 @@ public:
     bool DiscoLleno(const QString &, const QString &) const override { return false; }
     bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseOcupada(const QString &, const QString &) const override { return false; }
+    bool Interbloqueo(const QString &, const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }

@@ -63,8 +63,14 @@ public:
     virtual bool DiscoLleno(const QString &mensaje, const QString &codigo) const = 0;
     virtual bool ServidorInalcanzable(const QString &mensaje) const = 0;
     // The database's words or error number for "another connection holds the
-    // lock this statement waited for" (a write lock, a row lock).
+    // lock this statement waited for" (a write lock, a row lock, a deadlock).
     virtual bool BaseOcupada(const QString &mensaje, const QString &codigo) const = 0;
+    // The database's words or error number for a statement undone because two
+    // transactions wanted each other's rows (a deadlock) or a row lock waited
+    // for past the server's limit: the whole transaction, rolled back and run
+    // again, may well go through. Never where one writer holds the whole file
+    // from the start of its transaction (nothing crosses there).
+    virtual bool Interbloqueo(const QString &mensaje, const QString &codigo) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;

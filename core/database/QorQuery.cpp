@@ -573,6 +573,8 @@ void TQorQuery::Ejecutar(Tipo tipo)
         return;
     } catch (const EQorErrorBaseDatos &error) {
         const QString mensaje = error.Message();
+        // A deadlock undoes the transaction: whoever runs it may run it again.
+        Connection->AnotarFalloSentencia(mensaje, error.Codigo());
         int esperaMs = 0;
         if (Connection->Dialecto().ConexionPerdida(mensaje, &esperaMs)) {
             // A dropped server connection. The server may have run the

@@ -2,6 +2,7 @@
 
 #include "QorBaseHistoricos.h"
 #include "QorControlesNombrados.h"
+#include "QorExcepcion.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresoListado.h"
 #include "QorTituloPagina.h"
@@ -98,7 +99,13 @@ void TQorPaginaListado::EliminarConPregunta(const std::function<QString()> &elim
 {
     if (!GMensajes->ShowMensajeDLG(QStringLiteral("¿Desea eliminar el registro seleccionado?")))
         return;
-    const QString negativa = eliminar();
+    QString negativa;
+    try {
+        negativa = eliminar();
+    } catch (const std::exception &error) {
+        GMensajes->ShowError(MensajeDeExcepcion(error));   // the database failed: nothing was deleted
+        return;
+    }
     if (!negativa.isEmpty()) {
         GMensajes->ShowMensaje(negativa);   // why it may not be deleted, not a fault
         return;

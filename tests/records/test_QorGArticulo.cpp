@@ -440,6 +440,62 @@ TEST_P(PruebaArticulo, ElStockEditadoSeMuevePorLaDiferenciaSinPerderOtrosMovimie
     EXPECT_DOUBLE_EQ(stock(tienda), 8);
 }
 
+// The page's rows go through the one writer of stock rows: a stock typed
+// past its column, on a changed row or a new one, refuses the save naming
+// that stock as a document's save does, and nothing of the article changes.
+TEST_P(PruebaArticulo, UnStockEscritoQueNoCabeRechazaElGuardadoSinEscribirNada)
+{
+    const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
+    const int tienda = Catalogo(QStringLiteral("almacenes"), QStringLiteral("TIENDA"));
+    int id = 0;
+    {
+        Articulo a = Nuevo();
+        a->SCodigo.SValor = QStringLiteral("MES");
+        a->SDescripcion.SValor = QStringLiteral("Mesa");
+        ASSERT_TRUE(a->InsertaActualizaStockAlmacen(almacen, -1, -1, QStringLiteral("10"), QStringLiteral("1"), false));
+        ASSERT_TRUE(a->GuardarRegistro());
+        id = a->IId.IValor;
+    }
+    const QString stock = QStringLiteral("SELECT ref_almacen, stock, stock_dec, stock_minimo FROM articulos_stock ORDER BY id");
+    const auto filas = [&] {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(stock);
+        QStringList f;
+        for (q.First(); !q.Eof(); q.Next())
+            f << QStringLiteral("%1|%2|%3|%4")
+                     .arg(q.Campo(0).AsString(), q.Campo(1).AsString(), QString::number(q.Campo(2).AsFloat()),
+                          q.Campo(3).AsString());
+        return f;
+    };
+    const QStringList antes = filas();
+    ASSERT_EQ(antes, QStringList{QStringLiteral("%1|10,00|10|1").arg(almacen)});
+    const struct {
+        const char *caso;
+        bool cambiada;
+        const char *escrito;
+        const char *frase;
+    } casos[] = {
+        {"fila cambiada", true, "-1000000000004,99",
+         "almacén «CENTRAL» admite como mínimo -999.999.999.999,99 y valdría -1.000.000.000.004,99"},
+        {"fila nueva", false, "10000000000000",
+         "almacén «TIENDA» admite como máximo 9.999.999.999.999,99 y valdría 10.000.000.000.000,00"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Articulo a = Nuevo();
+        a->CargarRegistro(id);
+        a->Stock->First();
+        ASSERT_TRUE(a->InsertaActualizaStockAlmacen(c.cambiada ? almacen : tienda, -1, -1, QString::fromUtf8(c.escrito),
+                                                    QStringLiteral("2"), c.cambiada));
+        EXPECT_FALSE(a->GuardarRegistro());
+        EXPECT_EQ(a->Errores.join(QLatin1Char('\n')).trimmed(),
+                  QStringLiteral("No se ha podido guardar: el campo «stock» del artículo «MES Mesa», %1.")
+                      .arg(QString::fromUtf8(c.frase)));
+        EXPECT_EQ(filas(), antes);
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos")).toDouble(), 10);
+    }
+}
+
 TEST_P(PruebaArticulo, FilaDeStockRepetidaSeRechaza)
 {
     const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));

@@ -104,9 +104,9 @@ TEST_P(RutinaStock, UnStockQueNoCabeEnSuTextoNoSeEscribeYDiceCualEs)
         SCOPED_TRACE(c.cantidad);
         const QStringList antes = Filas();
         const QVector<TQorCambioStock> cambios{{articulo, almacen, talla, color, c.cantidad}};
-        const QString previsto = StockQueNoCabe(Conexion(), cambios);
         if (!c.stock) {
-            EXPECT_EQ(previsto, donde + QString::fromUtf8(c.rechazo));
+            EXPECT_EQ(ActualizarStockEnOrden(Conexion(), cambios), donde + QString::fromUtf8(c.rechazo));
+            EXPECT_EQ(Filas(), antes);
             try {
                 ActualizarStockArticulo(Conexion(), articulo, almacen, talla, color, c.cantidad);
                 ADD_FAILURE() << "se ha movido";
@@ -118,29 +118,32 @@ TEST_P(RutinaStock, UnStockQueNoCabeEnSuTextoNoSeEscribeYDiceCualEs)
             EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = :a")).toDouble(), -5);
             continue;
         }
-        EXPECT_TRUE(previsto.isEmpty()) << previsto.toStdString();
-        ActualizarStockArticulo(Conexion(), articulo, almacen, talla, color, c.cantidad);
+        EXPECT_EQ(MoverFilaStock(Conexion(), cambios.first()), QString());
         EXPECT_EQ(Filas(), QStringList{fila.arg(QString::fromLatin1(c.stock))});
     }
 }
 
 // The changes of one stock row are checked added up, as they are applied;
-// a row not made yet starts from nothing and is not made.
+// a refusal of one row leaves every row as it was, those applied before it
+// too, and a row not made yet starts from nothing and is not made.
 TEST_P(RutinaStock, LosCambiosDeUnaFilaSeCompruebanSumados)
 {
     ActualizarStockArticulo(Conexion(), articulo, almacen, -1, -1, -5);
+    const QStringList antes{QStringLiteral("%1|-1|-1|CENTRAL|||-5,00").arg(almacen)};
     const QVector<TQorCambioStock> sumados{{articulo, almacen, -1, -1, -999999999990.0},
                                            {articulo, 0, 0, 0, 1},
                                            {articulo, almacen, 0, 0, -10}};
-    EXPECT_EQ(StockQueNoCabe(Conexion(), sumados),
+    EXPECT_EQ(ActualizarStockEnOrden(Conexion(), sumados),
               QStringLiteral("el campo «stock» del artículo «Camisa», almacén «CENTRAL» admite como mínimo "
                              "-999.999.999.999,99 y valdría -1.000.000.000.005,00"));
-    EXPECT_TRUE(StockQueNoCabe(Conexion(), {{articulo, almacen, -1, -1, -999999999990.0}}).isEmpty());
-    EXPECT_EQ(StockQueNoCabe(Conexion(), {{articulo, -1, -1, -1, 10000000000000.0}}),
+    EXPECT_EQ(Filas(), antes);   // the row of no warehouse, applied first, rolled back
+    EXPECT_EQ(ActualizarStockEnOrden(Conexion(), {{articulo, -1, -1, -1, 10000000000000.0}}),
               QStringLiteral("el campo «stock» del artículo «Camisa» admite como máximo 9.999.999.999.999,99 y "
                              "valdría 10.000.000.000.000,00"));
     EXPECT_THROW(ActualizarStockArticulo(Conexion(), articulo, -1, -1, -1, 10000000000000.0), EQorExcepcion);
-    EXPECT_EQ(Filas(), QStringList{QStringLiteral("%1|-1|-1|CENTRAL|||-5,00").arg(almacen)});
+    EXPECT_EQ(Filas(), antes);
+    EXPECT_EQ(ActualizarStockEnOrden(Conexion(), {{articulo, almacen, -1, -1, -999999999990.0}}), QString());
+    EXPECT_EQ(Filas(), QStringList{QStringLiteral("%1|-1|-1|CENTRAL|||-999.999.999.995,00").arg(almacen)});
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(RutinaStock);

@@ -158,6 +158,75 @@ TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
     }
 }
 
+// A transaction that cannot begin because another station holds the file
+// says so as every write that meets it does, after one wait; once the other
+// station is done it begins.
+TEST_P(Dialecto, UnComienzoConOtroEscritorEsperaUnaVezYLoDice)
+{
+    if (!Conexion()->Dialecto().UnSoloEscritor())
+        return;   // a server begins at once: its rows wait for their own locks
+    auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
+    Conexion()->AsignarEsperaEscritor(1000);
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        TQorTransaccion transaccion(Conexion());
+        EXPECT_FALSE(transaccion.Iniciada());
+        try {
+            transaccion.ExigirIniciada(QStringLiteral("No se ha podido iniciar la transacción para guardar"));
+            ADD_FAILURE() << "empezó con otro puesto escribiendo";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_EQ(e.Message(), TQorDialecto::TextoBaseOcupada());
+        }
+    }
+    EXPECT_GE(reloj.elapsed(), 995);
+    EXPECT_LT(reloj.elapsed(), 1500);
+    EXPECT_TRUE(Conexion()->ComienzoOcupado());
+    ASSERT_TRUE(otra->Commit());
+    TQorTransaccion transaccion(Conexion());
+    EXPECT_TRUE(transaccion.Iniciada());
+    EXPECT_FALSE(Conexion()->ComienzoOcupado());
+}
+
+// A statement the server undid for crossing locks marks the transaction:
+// it never commits (part of it is gone), and its owner may run it again.
+TEST_P(Dialecto, UnInterbloqueoMarcaLaTransaccionQueYaNoSeConfirma)
+{
+    if (!EsMySQL()) {
+        EXPECT_FALSE(Conexion()->Dialecto().Interbloqueo(QStringLiteral("database is locked"), QStringLiteral("5")));
+        return;   // one writer holds the whole file: nothing crosses
+    }
+    // The server's words, whatever language it speaks: its error numbers.
+    EXPECT_TRUE(Conexion()->Dialecto().Interbloqueo(QStringLiteral("Bloqueo mutuo encontrado"), QStringLiteral("1213")));
+    EXPECT_TRUE(Conexion()->Dialecto().Interbloqueo(QString(), QStringLiteral("1205")));
+    EXPECT_FALSE(Conexion()->Dialecto().Interbloqueo(QStringLiteral("Duplicate entry"), QStringLiteral("1062")));
+    EXPECT_EQ(Conexion()->Dialecto().MensajeParaUsuario(QStringLiteral("Deadlock found when trying to get lock; try "
+                                                                       "restarting transaction"),
+                                                        QStringLiteral("1213")),
+              TQorDialecto::TextoBaseOcupada());
+
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral(
+        "CREATE TRIGGER piezas_cruce BEFORE UPDATE ON piezas FOR EACH ROW"
+        " SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,"
+        " MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction'"));
+    TQorTransaccion transaccion(Conexion());
+    ASSERT_TRUE(transaccion.Iniciada());
+    TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
+    try {
+        TQorQuery(Conexion()).EjecutarConsulta(QStringLiteral("UPDATE piezas SET codigo = 'A8' WHERE id = 2"));
+        ADD_FAILURE() << "la sentencia no falló";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_EQ(e.Message(), TQorDialecto::TextoBaseOcupada());   // never the server's own words
+    }
+    EXPECT_TRUE(Conexion()->Interbloqueada());
+    EXPECT_FALSE(transaccion.Confirmar());
+    EXPECT_EQ(Conexion()->MensajeConfirmacionFallida(), TQorDialecto::TextoBaseOcupada());
+    EXPECT_EQ(Columna(QStringLiteral("SELECT count(*) AS t FROM piezas WHERE id = 4")), QStringList{QStringLiteral("0")});
+    // The next transaction starts clean.
+    TQorTransaccion siguiente(Conexion());
+    EXPECT_FALSE(Conexion()->Interbloqueada());
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(Dialecto);
 
 TEST(DialectoSinBase, ElDeUnControladorDesconocidoNoAbreYElMismoSirveAunqueCambieLaEscritura)

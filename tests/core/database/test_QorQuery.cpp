@@ -839,6 +839,23 @@ TEST_P(ConexionPerdida, UnaTablaLlenaDichaEnEspanolSeReconocePorSuNumero)
     EXPECT_FALSE(registrado.contains(QStringLiteral("is full"))) << registrado.toStdString();
 }
 
+// A transaction that cannot begin says why, as the dialect words it: the
+// server that went out of reach meanwhile, not a bare "could not begin".
+TEST_P(ConexionPerdida, UnComienzoFallidoDiceSuMotivo)
+{
+    auto proxy = std::make_unique<ProxyCorte>(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = PorElProxy(Parametros(), *proxy);
+    TQorQuery q(conexion.get());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT 1 AS uno")));
+    proxy.reset();   // the network goes: the connection and any new one
+    TQorTransaccion transaccion(conexion.get());
+    EXPECT_FALSE(transaccion.Iniciada());
+    EXPECT_FALSE(conexion->ComienzoOcupado());
+    EXPECT_EQ(conexion->MensajeComienzoFallido(),
+              QStringLiteral("No se ha podido iniciar la transacción en la base de datos: No se puede contactar con el "
+                             "servidor de la base de datos. Compruebe que está en marcha y que la red funciona."));
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionPerdida, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
