@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -88,6 +89,17 @@ QString AnyadirFuncionDelPrograma(const QString &ruta, const QString &crearFunci
     }
     return QString();
 }
+
+// A folder on a disk mounted read-only takes no file, whoever writes it:
+// a copy that failed there failed for that. SQLite and the dump program
+// say it in their own words ("unable to open database", "Errcode: 30").
+bool EnDiscoDeSoloLectura(const QString &carpeta)
+{
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() && disco.isReadOnly();
+}
+
+const QString kMotivoSoloLectura = QStringLiteral("El disco es de solo lectura.");
 
 } // namespace
 
@@ -412,6 +424,8 @@ bool TQorBackUps::CopiarBaseIncrustada(const QString &destino)
             motivo = TextoCarpetaLlena();
         else if (motivo.contains(TQorDialecto::TextoBaseOcupada()))
             baseOcupada_ = true;
+        else if (EnDiscoDeSoloLectura(RutaBackUpBD))
+            motivo = TextoCarpetaNoEscrita(kMotivoSoloLectura);
         STLErrores << QStringLiteral("No se ha podido generar el backup de la BD") << motivo
                    << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
                    << QStringLiteral("Destino: ") + FicheroBackUpBD;
@@ -504,6 +518,10 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0 || !VolcadoCompleto(destino)) {
         QFile::remove(destino); // half a dump is no backup
         STLErrores << QStringLiteral("No se ha podido generar el backup de la BD");
+        if (EnDiscoDeSoloLectura(RutaBackUpBD)) {
+            STLErrores << TextoCarpetaNoEscrita(kMotivoSoloLectura) << QStringLiteral("Destino: ") + FicheroBackUpBD;
+            return false;
+        }
         // The dump only reads the database and writes the file: no room is
         // the copy's folder ("Got errno 28 on write").
         static const QRegularExpression sinEspacio(QStringLiteral("errno:? 28\\b|No space left on device"),

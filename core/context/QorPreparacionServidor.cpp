@@ -120,11 +120,37 @@ bool TieneDatos(TQorConnection &conexion)
     return false;
 }
 
+// The shell steps that put the copy `copia` in place of the file `nombre` of
+// `carpeta`, pasted as one list: each runs only if the one before it ended
+// well, so a copy that is missing, empty (sqlite3 would have taken it for a
+// new database) or damaged stops them before anything is moved. The file in
+// use goes, with its -wal and -shm, to a new folder anterior_N (the first
+// number free): steps run again never write over what an earlier run set
+// aside, and mkdir refuses a folder that exists.
+QString OrdenesVolverACopia(const QString &copia, const QString &carpeta, const QString &nombre)
+{
+    const QString archivo = PalabraShell(nombre);
+    return QStringList{QStringLiteral("copia=") + copia,
+                       QStringLiteral("cd ") + PalabraShell(carpeta),
+                       QStringLiteral("test -s \"$copia\""),
+                       QStringLiteral("test \"$(sqlite3 -readonly \"$copia\" \"PRAGMA integrity_check;\")\" = ok"),
+                       QStringLiteral("n=1 && while test -e anterior_$n; do n=$((n + 1)); done"),
+                       QStringLiteral("mkdir anterior_$n"),
+                       QStringLiteral("mv %1* anterior_$n/").arg(archivo),
+                       QStringLiteral("cp \"$copia\" %1").arg(archivo),
+                       QStringLiteral("echo \"Copia restaurada. El archivo anterior está en $PWD/anterior_$n\" ||")}
+               .join(QStringLiteral(" &&\n")) +
+           QStringLiteral("\n{ echo \"No se ha restaurado la copia: no existe, está vacía o dañada, o ha fallado la "
+                          "orden que muestra el error. No se ha borrado ni sobrescrito ningún archivo.\"; false; }");
+}
+
 // An embedded database file with tables that lacks a start table was made
 // by the program and then damaged (or replaced by a foreign file): its rows
 // are still there, and a new folder would start an empty company. The way
 // back is a checked copy put in its place, the current file kept aside
-// (output/README-actualizaciones.md, "Restoring a copy").
+// (output/README-actualizaciones.md, "Restoring a copy"). The backups folder
+// is unknown when the start could not read it from this very file: then the
+// message says how to find the copies.
 QString MensajeArchivoIncompleto(const TQorParametros &parametros, const QStringList &tablas)
 {
     const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
@@ -132,24 +158,38 @@ QString MensajeArchivoIncompleto(const TQorParametros &parametros, const QString
     QString base = nombre;
     if (base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         base.chop(3);
-    QString copias = parametros.Rutas.BackUps.isEmpty() ? QStringLiteral("CARPETA_DE_COPIAS") : parametros.Rutas.BackUps;
-    if (!copias.endsWith(QLatin1Char('/')))
-        copias += QLatin1Char('/');
-    const QString copia = PalabraShell(copias + QStringLiteral("BBDD/DD_MM_AAAA/%1_H_MM_SS.bd").arg(base));
+    const QString copiaDeEjemplo = QStringLiteral("%1_H_MM_SS.bd").arg(base);
+    QString dondeEstan;
+    QString copia;
+    if (parametros.Rutas.BackUps.isEmpty()) {
+        dondeEstan = QStringLiteral("No se ha podido leer de la base de datos en qué carpeta están las copias; esta "
+                                    "orden las busca en todo el equipo, también en los discos conectados:\n"
+                                    "find / -path '*/BBDD/*' -name %1 2>/dev/null\n"
+                                    "Ponga en la primera de las órdenes de abajo la ruta completa de la copia que elija.")
+                         .arg(PalabraShell(base + QStringLiteral("_*.bd")));
+        copia = PalabraShell(QStringLiteral("CARPETA_DE_COPIAS/BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
+    } else {
+        QString copias = parametros.Rutas.BackUps;
+        if (!copias.endsWith(QLatin1Char('/')))
+            copias += QLatin1Char('/');
+        dondeEstan = QStringLiteral("Las copias están en %1, en una carpeta por día: ponga en la primera de las órdenes "
+                                    "de abajo el día y la hora de la copia que elija.")
+                         .arg(QDir::toNativeSeparators(copias + QStringLiteral("BBDD/")));
+        copia = PalabraShell(copias + QStringLiteral("BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
+    }
     return QStringLiteral("La base de datos \"%1\" del perfil %2 está incompleta: le faltan las tablas del programa "
                           "(%3).\n\n"
                           "Los datos que tiene siguen en ese archivo, %4: no lo borre ni prepare una carpeta local "
                           "nueva, que empezaría con una empresa vacía.\n\n"
-                          "Para volver a una copia de seguridad, cierre el programa en todos los puestos y, en una "
-                          "terminal, compruebe primero la copia, con el día y la hora de la copia en su nombre (si no "
-                          "responde ok, no siga y pruebe con otra copia):\n"
-                          "sqlite3 %5 \"PRAGMA integrity_check;\"\n"
-                          "Después aparte el archivo actual, con sus archivos -wal y -shm, en la carpeta anterior y "
-                          "ponga la copia en su lugar:\n"
-                          "cd %6\nmkdir anterior\nmv %7* anterior/\ncp %5 %7\n"
-                          "Guarde la carpeta anterior hasta haber comprobado los datos de la copia restaurada.")
+                          "Para volver a una copia de seguridad, cierre el programa en todos los puestos. %5\n\n"
+                          "Después pegue estas órdenes en una terminal. Cada una se ejecuta solo si la anterior ha ido "
+                          "bien: se comprueba la copia (si no existe, está vacía o dañada, no se toca nada), se aparta "
+                          "el archivo actual, con sus archivos -wal y -shm, en una carpeta nueva anterior_N "
+                          "(anterior_1, anterior_2...: nunca en una que ya exista) y se pone la copia en su lugar:\n%6\n"
+                          "La última línea dice en qué carpeta ha quedado el archivo anterior: guárdela hasta haber "
+                          "comprobado los datos de la copia restaurada.")
         .arg(nombre, parametros.SIdConexionBD, ListaAbreviada(tablas), QDir::toNativeSeparators(datos.absoluteFilePath()),
-             copia, PalabraShell(datos.absolutePath()), PalabraShell(nombre));
+             dondeEstan, OrdenesVolverACopia(copia, datos.absolutePath(), nombre));
 }
 
 } // namespace

@@ -76,8 +76,10 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
 // with the profile's values (never its password). An embedded database file
 // that holds tables but lacks a start table is a damaged or foreign file,
 // not an unprepared one: the message says its data is still in that file
-// and how to put back a checked copy in its place, never to prepare a new
-// folder (an empty company). `carpetaProgramas` is where the preparation
-// programs are; empty: their bare names. Throws EQorExcepcion when the
+// and how to put back a checked copy in its place (shell steps that stop at
+// a copy missing, empty or damaged and set the file in use aside in a new
+// folder each run), never to prepare a new folder (an empty company).
+// `carpetaProgramas` is where the preparation programs are; empty: their
+// bare names. Throws EQorExcepcion when the
 // database cannot be asked (a server out of reach).
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas);

@@ -2,8 +2,8 @@
 // called, that it restores into a fresh database with the same rows, that a
 // failed dump is a failure in the history, that the password never reaches
 // a command line, that another station's backup is waited for only so
-// long, that a full backup disk and a database held by another station are
-// told as what they are, and the settings.
+// long, that a full or read-only backup disk and a database held by another
+// station are told as what they are, and the settings.
 #include "QorBackUps.h"
 #include "QorConfigConexiones.h"
 #include "QorDialecto.h"
@@ -598,11 +598,11 @@ TEST_P(BackUps, LoGuardadoEnLaCarpetaLocalSeAnotaUnaVezYSoloEnSuBase)
     EXPECT_EQ(ajenas.at(0).Fecha, kMomento.addSecs(180));
 }
 
-// A small file system of the test's own (root mounts a tmpfs), filled up
-// (or left for the test to fill: `llenar` false).
-class DiscoLleno {
+// A small file system of the test's own (root mounts a tmpfs), that the
+// test fills up or makes read-only.
+class DiscoPequeno {
 public:
-    explicit DiscoLleno(const QString &carpeta, bool llenar = true) : carpeta_(carpeta)
+    explicit DiscoPequeno(const QString &carpeta) : carpeta_(carpeta)
     {
         QDir().mkpath(carpeta_);
         QProcess montar;
@@ -610,25 +610,30 @@ public:
                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=256k"),
                       QStringLiteral("tmpfs"), carpeta_});
         montado_ = montar.waitForFinished(10000) && montar.exitStatus() == QProcess::NormalExit && montar.exitCode() == 0;
-        if (!montado_) {
+        if (!montado_)
             motivo_ = QStringLiteral("no se ha podido montar un tmpfs pequeño (hace falta ser root): ") +
                       QString::fromLocal8Bit(montar.readAllStandardError());
-            return;
-        }
-        if (!llenar)
-            return;
+    }
+    ~DiscoPequeno()
+    {
+        if (montado_)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
+    }
+    QString Motivo() const { return motivo_; }
+
+    void Llenar()
+    {
         QFile relleno(carpeta_ + QStringLiteral("/relleno"));
         relleno.open(QIODevice::WriteOnly);
         const QByteArray bloque(4096, 'x');
         while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
         }
     }
-    ~DiscoLleno()
+    // Mounted again read-only: nothing can be written on it, not even by root.
+    bool PasarASoloLectura()
     {
-        if (montado_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), carpeta_}) == 0;
     }
-    QString Motivo() const { return motivo_; }
 
 private:
     QString carpeta_, motivo_;
@@ -658,8 +663,9 @@ void EsperarDiscoLlenoDeCopias(const QString &errores, const QString &copias)
 TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
 {
     const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
-    DiscoLleno disco(carpeta);
+    DiscoPequeno disco(carpeta);
     EXIGIR_DISCO(disco);
+    disco.Llenar();
     auto copia = NuevaCopia();
     copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
     EXPECT_FALSE(copia->IniciarBackUp(false));
@@ -682,7 +688,7 @@ TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
     if (!EsMySQL())
         return;   // only a server's copy gets the function written after it
     const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
-    DiscoLleno disco(carpeta, false);
+    DiscoPequeno disco(carpeta);
     EXIGIR_DISCO(disco);
     // A whole dump ending on a page of the disk, then the disk filled: the
     // first bytes of the function still go into the dump's last page, the
@@ -739,6 +745,35 @@ TEST_P(BackUps, UnaEscrituraFallidaDeLaCopiaNombraSuCarpeta)
         << errores.toStdString();
     EXPECT_FALSE(errores.contains(QStringLiteral("desconocido"), Qt::CaseInsensitive)) << errores.toStdString();
     EXPECT_EQ(QDir(dia).entryList(QDir::Files), QStringList());   // not even the part written aside
+}
+
+// A backups folder on a read-only disk (its day's folder made while the
+// disk could be written) refuses the copy's file: the refusal names the
+// folder and why in Spanish, as a full disk does, never in the words of
+// SQLite or of the dump program (English, and cut short by the error
+// dialog). Nothing is left of the copy, and the history keeps the attempt.
+TEST_P(BackUps, LaCarpetaDeCopiasDeSoloLecturaSeDiceComoSuya)
+{
+    const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
+    DiscoPequeno disco(carpeta);
+    EXIGIR_DISCO(disco);
+    const QString dia = carpeta + QStringLiteral("/copias/BBDD/07_03_2017/");
+    ASSERT_TRUE(QDir().mkpath(dia));
+    ASSERT_TRUE(disco.PasarASoloLectura());
+    auto copia = NuevaCopia();
+    copia->RutaBackUP = carpeta + QStringLiteral("/copias/");
+    EXPECT_FALSE(copia->IniciarBackUp(false));
+    const QString errores = copia->STLErrores.join('\n');
+    EXPECT_TRUE(errores.startsWith(QStringLiteral("No se ha podido generar el backup de la BD\n"
+                                                  "No se ha podido escribir la copia en la carpeta de copias: ") +
+                                   dia + QStringLiteral("\nEl disco es de solo lectura.\n")))
+        << errores.toStdString();
+    for (const char *crudo : {"Errcode", "Read-only", "unable to open", "Can't"})
+        EXPECT_FALSE(errores.contains(QString::fromUtf8(crudo), Qt::CaseInsensitive)) << errores.toStdString();
+    EXPECT_EQ(QDir(dia).entryList(QDir::Files), QStringList());
+    const FilaHistorico h = UltimoHistorico();
+    EXPECT_EQ(h.procesada, 0);
+    EXPECT_EQ(h.errores, errores);
 }
 
 TEST(CopiaProgramada, PendienteSegunElPeriodoDesdeElUltimoIntento)

@@ -8,7 +8,8 @@
 // function; it is loaded by that user and by root, and the profile is
 // pointed at it with the guide's command, which changes no data. A copy made
 // the old way, without the function, is told at start with the command that
-// adds it.
+// adds it. The steps the start gives for a damaged embedded file lose no
+// file whatever is mistyped or repeated.
 #include "QorBackUps.h"
 #include "QorEsquema.h"
 #include "QorGMaestroDetalle.h"
@@ -17,7 +18,9 @@
 #include "QorQuery.h"
 #include "RestauracionDePrueba.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -180,11 +183,95 @@ protected:
         EXPECT_EQ(bloques.size(), 1) << bloques.join(QStringLiteral("\n\n")).toStdString();
         Conexion()->Close();
         const QString salida = Ejecutar(bloques.value(0), copia);
-        EXPECT_TRUE(salida.contains(QRegularExpression(QStringLiteral("\\bok\\b")))) << salida.toStdString();
-        const QString archivo = ValorParametro(Parametros(), QStringLiteral("Database"));
-        EXPECT_TRUE(QFile::exists(Carpeta() + QStringLiteral("/anterior/") + QFileInfo(archivo).fileName()));
+        EXPECT_TRUE(salida.contains(kRestaurada + Carpeta() + QStringLiteral("/anterior_1"))) << salida.toStdString();
+        EXPECT_TRUE(QFile::exists(Carpeta() + QStringLiteral("/anterior_1/") + ArchivoDatos().fileName()));
         Conexion()->Open();
         return Conexion();
+    }
+
+    // What the steps print when they put the copy in place, before the
+    // folder where the file in use went.
+    static inline const QString kRestaurada = QStringLiteral("Copia restaurada. El archivo anterior está en ");
+
+    QFileInfo ArchivoDatos() const { return QFileInfo(ValorParametro(Parametros(), QStringLiteral("Database"))); }
+
+    // Where the start's message leaves the copy's name to fill in, in the
+    // backups folder it names.
+    QString HuecoDeLaCopia() const
+    {
+        return original_->Rutas.BackUps + QStringLiteral("BBDD/DD_MM_AAAA/") + ArchivoDatos().completeBaseName() +
+               QStringLiteral("_H_MM_SS.bd");
+    }
+
+    // The message's restore steps, as the user pastes them: from the line
+    // that names the copy to the last one of the list.
+    static QString OrdenesDelMensaje(const QString &mensaje)
+    {
+        QStringList ordenes;
+        for (const QString &linea : mensaje.split(QLatin1Char('\n'))) {
+            if (ordenes.isEmpty() ? linea.startsWith(QLatin1String("copia="))
+                                  : ordenes.last().endsWith(QLatin1String("&&")) ||
+                                        ordenes.last().endsWith(QLatin1String("||")))
+                ordenes << linea;
+            else if (!ordenes.isEmpty())
+                break;
+        }
+        return ordenes.join(QLatin1Char('\n'));
+    }
+
+    // The message's steps run in a shell, the program closed, with `copia`
+    // typed where the message leaves the copy's name (`hueco`).
+    struct TPasos {
+        int Codigo = -1;
+        QString Terminal; // what the steps printed
+        QString Guion;    // what ran
+        std::string Detalle() const { return (Guion + QStringLiteral("\n---\n") + Terminal).toStdString(); }
+    };
+    TPasos RestaurarConElMensaje(const QString &mensaje, const QString &hueco, const QString &copia)
+    {
+        Conexion()->Close();
+        TPasos pasos;
+        pasos.Guion = Rellenar(OrdenesDelMensaje(mensaje), {{hueco, copia}});
+        const TOrdenDeLaGuia r = EjecutarGuion(pasos.Guion, {}, EntornoDeLaGuia());
+        pasos.Codigo = r.Codigo;
+        pasos.Terminal = r.Salida;
+        return pasos;
+    }
+
+    // Every file under `carpeta`, as "<hash of its contents> <path>", sorted.
+    static QStringList Contenidos(const QString &carpeta)
+    {
+        QStringList contenidos;
+        for (QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            contenidos << QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()) +
+                              QLatin1Char(' ') + f.fileName();
+        }
+        contenidos.sort();
+        return contenidos;
+    }
+
+    // Every content that was in a file before is still in one: moved,
+    // perhaps, but neither overwritten nor deleted.
+    static void EsperarQueNadaSePierda(const QStringList &antes, const QStringList &despues)
+    {
+        QStringList quedan;
+        for (const QString &c : despues)
+            quedan << c.section(QLatin1Char(' '), 0, 0);
+        for (const QString &c : antes)
+            EXPECT_TRUE(quedan.contains(c.section(QLatin1Char(' '), 0, 0)))
+                << "se ha perdido el contenido de " << c.section(QLatin1Char(' '), 1).toStdString() << "\n"
+                << despues.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The codes of the invoices of a database file.
+    QStringList FacturasDe(const QString &archivo)
+    {
+        TQorConnection conexion;
+        conexion.Params = {QStringLiteral("Database=") + archivo, QStringLiteral("DriverID=SQLite")};
+        conexion.Open();
+        return Columna(&conexion, QStringLiteral("SELECT codigo AS valor FROM facturas ORDER BY numero"));
     }
 
     // The "valor" column of each row.
@@ -274,9 +361,10 @@ TEST_P(RestauracionCopia, LaBaseRestauradaTieneTodoYSigueLaNumeracion)
 
 // An embedded database file that lost a start table still holds the firm's
 // data: the start says so, and where, never to prepare a new folder (that
-// starts an empty company), and its commands, run as written with the copy
-// the user picks, put a checked copy back in place and the damaged file
-// aside. The program then works on it as on any restored copy.
+// starts an empty company), and its commands, the guide's own, run as
+// written with the copy the user picks, put a checked copy back in place
+// and the damaged file aside. The program then works on it as on any
+// restored copy.
 TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAUnaCopia)
 {
     if (EsMySQL())
@@ -288,7 +376,7 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
 
     const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
-    const QFileInfo archivo(ValorParametro(Parametros(), QStringLiteral("Database")));
+    const QFileInfo archivo = ArchivoDatos();
     EXPECT_TRUE(mensaje.contains(QStringLiteral("está incompleta: le faltan las tablas del programa (usuarios_permisos).")))
         << mensaje.toStdString();
     EXPECT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo, ") + archivo.absoluteFilePath()))
@@ -297,23 +385,177 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
         EXPECT_FALSE(mensaje.contains(QString::fromUtf8(fuera))) << mensaje.toStdString();
 
     // The copy the user picks, in the backups folder the message names.
-    const QString hueco = original_->Rutas.BackUps + QStringLiteral("BBDD/DD_MM_AAAA/") + archivo.completeBaseName() +
-                          QStringLiteral("_H_MM_SS.bd");
-    ASSERT_TRUE(mensaje.contains(hueco)) << mensaje.toStdString();
-    QStringList ordenes;
-    for (const QString &linea : mensaje.split(QLatin1Char('\n')))
-        for (const char *orden : {"sqlite3 ", "cd ", "mkdir ", "mv ", "cp "})
-            if (linea.startsWith(QLatin1String(orden)))
-                ordenes << linea;
-    ASSERT_EQ(ordenes.size(), 5) << mensaje.toStdString();
-    Conexion()->Close();   // the program closed, as the message asks
-    const QString guion = Rellenar(ordenes.join(QLatin1Char('\n')), {{hueco, copia}});
-    const TOrdenDeLaGuia r = EjecutarGuion(guion, {}, EntornoDeLaGuia());
-    ASSERT_EQ(r.Codigo, 0) << guion.toStdString() << "\n---\n" << r.Salida.toStdString();
-    EXPECT_TRUE(r.Salida.contains(QRegularExpression(QStringLiteral("\\bok\\b")))) << r.Salida.toStdString();
-    EXPECT_TRUE(QFile::exists(archivo.absolutePath() + QStringLiteral("/anterior/") + archivo.fileName()));
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("Las copias están en ") + original_->Rutas.BackUps + QStringLiteral("BBDD/")))
+        << mensaje.toStdString();
+    ASSERT_TRUE(OrdenesDelMensaje(mensaje).startsWith(QStringLiteral("copia=") + HuecoDeLaCopia() + QStringLiteral(" &&\n")))
+        << mensaje.toStdString();
+    // The guide quotes the same steps.
+    const QStringList guia = BloquesDeLaGuia(kGuia, kSeccion, QStringLiteral("- **Embedded database"));
+    EXPECT_EQ(Rellenar(guia.value(0), Rellenos(copia)), Rellenar(OrdenesDelMensaje(mensaje), {{HuecoDeLaCopia(), copia}}));
+
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+    EXPECT_TRUE(r.Terminal.contains(kRestaurada + archivo.absolutePath() + QStringLiteral("/anterior_1\r\n"))) << r.Detalle();
+    EXPECT_TRUE(QFile::exists(archivo.absolutePath() + QStringLiteral("/anterior_1/") + archivo.fileName()));
     Conexion()->Open();
     ComprobarQueElProgramaTrabaja(Conexion(), ValorParametro(Parametros(), QStringLiteral("Database")));
+}
+
+// A copy's name typed wrong (the time one second off), an empty file with a
+// copy's name (what sqlite3 leaves when it is asked to check a name that
+// does not exist) or a copy cut short: the steps stop at the check and say so, and no file
+// is made, moved or changed, the damaged file still in place with its data.
+// The right copy then restores as ever.
+TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
+{
+    if (EsMySQL())
+        return;   // a server database is prepared, not a file of the station
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+
+    // The program's copy name one second later, in the same day's folder.
+    const QFileInfo hecha(copia);
+    const QTime hora = QTime::fromString(hecha.completeBaseName().section(QLatin1Char('_'), -3), QStringLiteral("H_mm_ss"));
+    ASSERT_TRUE(hora.isValid()) << copia.toStdString();
+    const QString otraHora = hecha.absolutePath() + QLatin1Char('/') +
+                             TQorBackUps::NombreFicheroCopia(ArchivoDatos().fileName(), hora.addSecs(1)) +
+                             QStringLiteral(".bd");
+    ASSERT_FALSE(QFile::exists(otraHora));
+    QFile entera(copia);
+    ASSERT_TRUE(entera.open(QIODevice::ReadOnly));
+    const QByteArray bytes = entera.readAll();
+    const struct {
+        const char *caso;
+        QByteArray contenido; // empty with `crear` false: no such file
+        bool crear;
+    } casos[] = {
+        {"la hora de la copia un segundo desviada", {}, false},
+        {"un archivo vacío con el nombre de una copia", {}, true},
+        {"una copia a medias", bytes.left(bytes.size() / 2), true},
+    };
+    EntornoDeLaGuia(); // the shell's own client options, written before the first look at the files
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.crear) {
+            QFile f(otraHora);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.contenido);
+        }
+        Conexion()->Close();
+        const QStringList antes = Contenidos(Carpeta());
+        const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), otraHora);
+        EXPECT_NE(r.Codigo, 0) << r.Detalle();
+        EXPECT_TRUE(r.Terminal.contains(QStringLiteral("No se ha restaurado la copia"))) << r.Detalle();
+        EXPECT_FALSE(r.Terminal.contains(kRestaurada)) << r.Detalle();
+        EXPECT_EQ(Contenidos(Carpeta()), antes);
+        EXPECT_EQ(QDir(Carpeta()).entryList({QStringLiteral("anterior*")}, QDir::Dirs), QStringList());
+        QFile::remove(otraHora);
+    }
+    EXPECT_EQ(FacturasDe(ArchivoDatos().absoluteFilePath()), QStringList{QStringLiteral("F24000001")});
+
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+    Conexion()->Open();
+    EXPECT_EQ(MensajeBaseDatosNoPreparada(*original_, QString()), QString());
+}
+
+// The steps run twice in a row: each run sets the file in use aside in a
+// folder of its own, so the damaged file of the first run, with what was
+// entered after the copy, is still there, whole, in the folder that run
+// named; the second run's file in another. No content is lost on the way,
+// and the copy is in place.
+TEST_P(RestauracionCopia, LosPasosDosVecesSeguidasGuardanCadaArchivoEnSuCarpeta)
+{
+    if (EsMySQL())
+        return;   // a server database is prepared, not a file of the station
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000003")); // entered after the copy
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+    const QFileInfo archivo = ArchivoDatos();
+    const QStringList conLoUltimo{QStringLiteral("F24000001"), QStringLiteral("F24000002"), QStringLiteral("F24000003")};
+
+    QByteArray apartadoPrimero;
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        Conexion()->Close();
+        const QStringList antes = Contenidos(Carpeta());
+        const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+        ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+        const QString apartado = archivo.absolutePath() + QStringLiteral("/anterior_%1").arg(vez);
+        EXPECT_TRUE(r.Terminal.contains(kRestaurada + apartado + QStringLiteral("\r\n"))) << r.Detalle();
+        EsperarQueNadaSePierda(antes, Contenidos(Carpeta()));
+        const QString primero = archivo.absolutePath() + QStringLiteral("/anterior_1/") + archivo.fileName();
+        EXPECT_EQ(FacturasDe(primero), conLoUltimo);
+        QFile f(primero);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (vez == 1)
+            apartadoPrimero = f.readAll();
+        else
+            EXPECT_EQ(f.readAll(), apartadoPrimero);
+    }
+    EXPECT_EQ(FacturasDe(archivo.absolutePath() + QStringLiteral("/anterior_2/") + archivo.fileName()),
+              (QStringList{QStringLiteral("F24000001"), QStringLiteral("F24000002")}));
+    Conexion()->Open();
+    ComprobarQueElProgramaTrabaja(Conexion(), archivo.absoluteFilePath());
+}
+
+// The file that lost the table of the system folders does not say where the
+// copies are: the message says so and gives the command that finds them,
+// which lists the program's copy of this database; with the path it shows
+// typed in, the steps restore it.
+TEST_P(RestauracionCopia, SinLaCarpetaDeCopiasDiceComoEncontrarLasCopias)
+{
+    if (EsMySQL())
+        return;   // a server database is prepared, not a file of the station
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE rutas_sistema"));
+    // The start stops reading the system folders there, before the backups folder.
+    TQorParametros inicio;
+    inicio.Conexion = Conexion();
+    inicio.SIdConexionBD = kPerfil;
+    inicio.DatosDB.Driver = QStringLiteral("SQLite");
+    inicio.DatosDB.Nombre = ArchivoDatos().absoluteFilePath();
+    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
+    EXPECT_THROW(inicio.ObtenerRutasSistema(), EQorExcepcion);
+    ASSERT_TRUE(inicio.Rutas.BackUps.isEmpty());
+
+    const QString mensaje = MensajeBaseDatosNoPreparada(inicio, QString());
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("está incompleta: le faltan las tablas del programa (rutas_sistema).")))
+        << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("No se ha podido leer de la base de datos en qué carpeta están las copias")))
+        << mensaje.toStdString();
+    EXPECT_FALSE(mensaje.contains(QStringLiteral("el día y la hora"))) << mensaje.toStdString(); // the whole path is asked for
+    QString busqueda;
+    for (const QString &linea : mensaje.split(QLatin1Char('\n')))
+        if (linea.startsWith(QLatin1String("find / ")))
+            busqueda = linea;
+    ASSERT_FALSE(busqueda.isEmpty()) << mensaje.toStdString();
+    // Run on the test's folder instead of the whole machine.
+    const TOrdenDeLaGuia encontradas =
+        EjecutarGuion(Rellenar(busqueda, {{QStringLiteral("find / "), QStringLiteral("find ") + Carpeta() + QLatin1Char(' ')}}),
+                      {}, EntornoDeLaGuia());
+    EXPECT_EQ(encontradas.Salida.trimmed(), copia);
+
+    const QString hueco = QStringLiteral("CARPETA_DE_COPIAS/BBDD/DD_MM_AAAA/") + ArchivoDatos().completeBaseName() +
+                          QStringLiteral("_H_MM_SS.bd");
+    ASSERT_TRUE(OrdenesDelMensaje(mensaje).startsWith(QStringLiteral("copia=") + hueco + QStringLiteral(" &&\n")))
+        << mensaje.toStdString();
+    const TPasos r = RestaurarConElMensaje(mensaje, hueco, encontradas.Salida.trimmed());
+    ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+    EXPECT_TRUE(r.Terminal.contains(kRestaurada + Carpeta() + QStringLiteral("/anterior_1\r\n"))) << r.Detalle();
+    Conexion()->Open();
+    EXPECT_EQ(MensajeBaseDatosNoPreparada(*original_, QString()), QString());
+    EXPECT_EQ(FacturasDe(ArchivoDatos().absoluteFilePath()),
+              (QStringList{QStringLiteral("F24000001"), QStringLiteral("F24000002")}));
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(RestauracionCopia);
