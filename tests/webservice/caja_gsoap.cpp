@@ -2,10 +2,14 @@
 // peer, in a process of its own.
 //   webservice_caja_gsoap <url> tickets <how many> <company> <series> <customer> <article>
 //       saves that many one-line tickets; the exit code is how many failed
+//   webservice_caja_gsoap <url> ventas <seconds> <company> <series> <customer> <article>:<quantity>...
+//       saves tickets with those lines (warehouse 1) for that long; prints how
+//       many were saved; the exit code is how many failed (at most 99)
 //   webservice_caja_gsoap <url> articulos <description>
 //       prints the description of each article listed, one a line
 #include "cliente_gsoap.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +38,34 @@ int main(int argc, char **argv)
             }
         }
         return fallos;
+    }
+    if (orden == "ventas" && argc >= 8) {
+        TDocumentoGsoap ticket;
+        ticket.Tipo = 3;
+        ticket.Ref_Empresa = std::atoi(argv[4]);
+        ticket.Ref_Serie = std::atoi(argv[5]);
+        ticket.Ref_Cliente = std::atoi(argv[6]);
+        ticket.Ref_Tipo_Pago = 1;
+        for (int i = 7; i < argc; ++i) {
+            const std::string linea = argv[i];
+            const size_t dos = linea.find(':');
+            ticket.Lineas.push_back({0, std::atoi(linea.substr(0, dos).c_str()), 1, "Venta", linea.substr(dos + 1), "1,50",
+                                     "21,00"});
+        }
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
+        int guardados = 0, fallos = 0;
+        while (std::chrono::steady_clock::now() < fin) {
+            int id = 0;
+            const TResultadoGsoap r = GsoapSetMaestroDetalle(url, "pepe", "secreta", ticket, &id);
+            if (r.Error != 0 || !r.Procesado || id <= 0) {
+                std::fprintf(stderr, "%d %s %s\n", r.Error, r.Detalle.c_str(), r.Mensaje.c_str());
+                ++fallos;
+            } else {
+                ++guardados;
+            }
+        }
+        std::printf("%d\n", guardados);
+        return fallos > 99 ? 99 : fallos;
     }
     if (orden == "articulos" && argc == 4) {
         std::vector<std::string> descripciones;

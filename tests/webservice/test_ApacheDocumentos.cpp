@@ -469,6 +469,53 @@ TEST_P(DocumentosTPV, DosCajasGuardandoALaVezNumeranSinRepetirYElStockCuadra)
     EXPECT_EQ(QString::fromUtf8(lista.readAllStandardOutput()), QStringLiteral("Café\n"));
 }
 
+// Tills selling the same two articles at once, one of them voiding an
+// item on each ticket (the article sold and taken back: its stock moves by
+// nothing): every ticket is stored, and each article's stock is what the
+// stored lines moved.
+TEST_P(DocumentosTPV, UnaLineaAnuladaEnUnaCajaNoHaceFallarLasVentasDeOtra)
+{
+    const int zumo = Insertar(QStringLiteral("articulos"), {{"codigo", "ZUM"}, {"descripcion", "Zumo"}, {"control_stock", 1}});
+    Insertar(QStringLiteral("articulos_stock"), {{"ref_articulo", zumo}, {"ref_almacen", 1}, {"ref_talla", -1},
+                                                 {"ref_color", -1}, {"stock", "100,00"}, {"stock_dec", 100}});
+    const QString url = QString::fromLatin1(apache_.Url) + QStringLiteral("/soap/Iws_corvena");
+    const auto linea = [](int articulo, const char *cantidad) {
+        return QStringLiteral("%1:%2").arg(articulo).arg(QString::fromLatin1(cantidad));
+    };
+    const QList<QStringList> formas{{linea(articulo_, "1"), linea(zumo, "1"), linea(articulo_, "-1")},
+                                    {linea(articulo_, "1"), linea(zumo, "1")}};
+    std::vector<std::unique_ptr<QProcess>> cajas;
+    for (int caja = 0; caja < 4; ++caja) {
+        auto proceso = std::make_unique<QProcess>();
+        proceso->start(QStringLiteral(CORVENA_CAJA_GSOAP),
+                       QStringList{url, QStringLiteral("ventas"), QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("1"),
+                                   QStringLiteral("1")} +
+                           formas.at(caja % 2));
+        ASSERT_TRUE(proceso->waitForStarted()) << proceso->errorString().toStdString();
+        cajas.push_back(std::move(proceso));
+    }
+    int guardados = 0;
+    for (const auto &proceso : cajas) {
+        ASSERT_TRUE(proceso->waitForFinished(120000));
+        EXPECT_EQ(proceso->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proceso->exitCode(), 0) << proceso->readAllStandardError().toStdString();
+        guardados += QString::fromLatin1(proceso->readAllStandardOutput()).trimmed().toInt();
+    }
+    EXPECT_GT(guardados, 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) AS n FROM albaranes"), "n").toInt(), guardados);
+    for (const int articulo : {articulo_, zumo}) {
+        SCOPED_TRACE(articulo);
+        const QString movido = Valor(QStringLiteral("SELECT SUM(movimiento_stock_dec) AS m FROM albaranes_lineas"
+                                                    " WHERE ref_articulo = %1").arg(articulo), "m");
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = %1").arg(articulo),
+                               "stock_dec").toDouble(),
+                         100 + movido.toDouble());
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = %1").arg(articulo),
+                               "cantidad_stock").toDouble(),
+                         100 + movido.toDouble());
+    }
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(DocumentosTPV);
 
 } // namespace
