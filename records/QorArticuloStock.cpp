@@ -2,7 +2,9 @@
 
 #include "QorBaseRegistros.h"
 #include "QorClasesBase.h"
+#include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorNumeroExacto.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
@@ -13,6 +15,20 @@ namespace {
 const QString kStockCargado = QStringLiteral("calc_stock_dec_cargado");
 
 int Ninguno(int id) { return id > 0 ? id : -1; }
+
+// A stock figure typed (with its two decimals) longer than its text column:
+// the sentence naming the field, the most it holds and the figure; else empty.
+QString CifraQueNoCabe(const QString &columna, const QString &texto)
+{
+    const TQorTablaEsquema *tabla = TQorEsquema::Principal().Tabla(QStringLiteral("articulos_stock"));
+    const TQorColumnaEsquema *c = tabla ? tabla->Columna(columna) : nullptr;
+    if (!c || c->Tamanyo <= 0 || texto.trimmed().size() <= c->Tamanyo)
+        return {};
+    const bool negativo = texto.trimmed().startsWith(QLatin1Char('-'));
+    return QStringLiteral("No se puede aceptar el stock: el campo «%1» admite como %2 %3 y se ha escrito %4.")
+        .arg(columna, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
+             CifraMayorEnAncho(c->Tamanyo, 2, negativo), texto.trimmed());
+}
 
 } // namespace
 
@@ -55,6 +71,12 @@ bool TQorArticuloStock::InsertaActualiza(int idArticulo, int ref_Almacen, int re
         articulo_.Mensajes << QStringLiteral("Ya existe un almacén registrado con las especificaciones indicadas");
         return false;
     }
+    // A figure is kept whole or refused: never cut to its column.
+    for (const auto &[columna, texto] : {std::pair{"stock", &stock}, std::pair{"stock_minimo", &stock_Minimo}})
+        if (const QString rechazo = CifraQueNoCabe(QLatin1String(columna), *texto); !rechazo.isEmpty()) {
+            articulo_.Mensajes << rechazo;
+            return false;
+        }
     const QString almacen = DescripcionDe(ref_Almacen, QStringLiteral("almacenes"));
     const QString talla = DescripcionDe(ref_Talla, QStringLiteral("tallas"));
     const QString color = DescripcionDe(ref_Color, QStringLiteral("colores"));
@@ -83,13 +105,14 @@ void TQorArticuloStock::Eliminar() { articulo_.MarcarRegistroTablaEnMemoriaComoE
 
 double TQorArticuloStock::Cantidad()
 {
-    double total = 0;
+    // Added up to the cent, exactly (a double sum of large figures drifts).
+    TQorNumeroExacto total;
     TQorControlesDesactivados recorrido(tabla_.get(), TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : Marcas()) {
         tabla_->GotoBookmark(marca);
-        total += TextoANumero(tabla_->FieldByName(QStringLiteral("stock")).AsString());
+        total = total + TQorNumeroExacto::DeImporte(tabla_->FieldByName(QStringLiteral("stock_dec")).AsFloat());
     }
-    return total;
+    return total.Importe();
 }
 
 bool TQorArticuloStock::Guardar(int idArticulo)
@@ -154,7 +177,8 @@ bool TQorArticuloStock::Guardar(int idArticulo)
                                      v.value(QStringLiteral("talla")).toInt(), v.value(QStringLiteral("color")).toInt(),
                                      v.value(QStringLiteral("delta")).toDouble()};
         if (const QString rechazo = MoverFilaStock(articulo_.Conexion, cambio); !rechazo.isEmpty()) {
-            articulo_.InsertarError(QStringLiteral("No se ha podido guardar: %1.").arg(rechazo));
+            // A refusal, as the page shows any other: a notice, not a fault.
+            articulo_.Mensajes << QStringLiteral("No se ha podido guardar: %1.").arg(rechazo);
             return false;
         }
         if (accion == QLatin1String("I"))

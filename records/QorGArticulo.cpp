@@ -205,6 +205,7 @@ void TQorGArticulo::RefrescarDescripciones()
 bool TQorGArticulo::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
+    Mensajes.clear();   // from here on, the notices of this save
     const QString codigoAnterior = SCodigo.SValor;
 
     const bool correcto = GuardarEnTransaccion([&] {

@@ -4,6 +4,7 @@
 #include "QorConnection.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
+#include "QorNumeroExacto.h"
 #include "QorQuery.h"
 #include "QorTipoMaestroDetalle.h"
 
@@ -106,9 +107,13 @@ QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock
 {
     const TQorTablaEsquema *tabla = TQorEsquema::Principal().Tabla(QStringLiteral("articulos_stock"));
     const TQorColumnaEsquema *columna = tabla ? tabla->Columna(QStringLiteral("stock")) : nullptr;
-    const double valdria = stock + c.cantidad;   // as the database adds it
-    const QString texto = FormatearNumero(2, valdria);
-    if (!columna || columna->Tamanyo <= 0 || texto.size() <= columna->Tamanyo)
+    // The sentence names the exact sum; the text written is the double the
+    // database adds up, which past 15 digits may round the other way.
+    const TQorNumeroExacto valdria = TQorNumeroExacto::DeDouble(stock) + TQorNumeroExacto::DeDouble(c.cantidad);
+    const QString texto = valdria.Texto(2);
+    const QString escrito = FormatearNumero(2, stock + c.cantidad);
+    if (!columna || columna->Tamanyo <= 0 ||
+        (texto.size() <= columna->Tamanyo && escrito.size() <= columna->Tamanyo))
         return {};
     QString articulo = Descripcion(q, "articulos", "codigo, descripcion", c.articulo);
     if (articulo.isEmpty())
@@ -120,7 +125,7 @@ QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock
         if (id > 0)
             donde += QStringLiteral(", %1 «%2»")
                          .arg(QString::fromUtf8(nombre), Descripcion(q, tablaParte, "descripcion", id));
-    const bool negativo = valdria < 0;
+    const bool negativo = valdria.Negativo();
     return QStringLiteral("el campo «stock»%1 admite como %2 %3 y valdría %4")
         .arg(donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
              CifraMayorEnAncho(columna->Tamanyo, 2, negativo), texto);

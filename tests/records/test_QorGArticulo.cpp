@@ -440,10 +440,40 @@ TEST_P(PruebaArticulo, ElStockEditadoSeMuevePorLaDiferenciaSinPerderOtrosMovimie
     EXPECT_DOUBLE_EQ(stock(tienda), 8);
 }
 
-// The page's rows go through the one writer of stock rows: a stock typed
-// past its column, on a changed row or a new one, refuses the save naming
-// that stock as a document's save does, and nothing of the article changes.
-TEST_P(PruebaArticulo, UnStockEscritoQueNoCabeRechazaElGuardadoSinEscribirNada)
+// A stock typed past its text column is refused when the row is taken,
+// naming the field, the most it holds and the figure; nothing changes.
+TEST_P(PruebaArticulo, UnStockEscritoQueNoCabeSeRechazaAlTomarLaFila)
+{
+    const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
+    Articulo a = Nuevo();
+    ASSERT_TRUE(a->InsertaActualizaStockAlmacen(almacen, -1, -1, QStringLiteral("10"), QStringLiteral("1"), false));
+    const struct {
+        const char *stock, *minimo, *rechazo;
+    } casos[] = {
+        {"-1.000.000.000.004,99", "1",
+         "No se puede aceptar el stock: el campo «stock» admite como mínimo -999.999.999.999,99 y se ha escrito "
+         "-1.000.000.000.004,99."},
+        {"5", "10.000.000.000.000,00",
+         "No se puede aceptar el stock: el campo «stock_minimo» admite como máximo 9.999.999.999.999,99 y se ha escrito "
+         "10.000.000.000.000,00."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.stock);
+        a->Stock->First();
+        EXPECT_FALSE(a->InsertaActualizaStockAlmacen(almacen, -1, -1, QString::fromUtf8(c.stock),
+                                                     QString::fromUtf8(c.minimo), true));
+        EXPECT_EQ(a->Mensajes.join(QLatin1Char('\n')), QString::fromUtf8(c.rechazo));
+        EXPECT_EQ(Filas(a->Stock, {"stock", "stock_minimo"}), QStringList{QStringLiteral("10|1")});
+        EXPECT_DOUBLE_EQ(a->DCantidad_Stock.FValor, 10);
+    }
+}
+
+// The page's rows go through the one writer of stock rows: a row whose
+// stock, with what other stations moved meanwhile, would pass its column
+// (a changed row, or a new one adding to a row another station made)
+// refuses the save naming that stock as a document's save does, and nothing
+// of the article changes.
+TEST_P(PruebaArticulo, UnStockQueConOtrosPuestosNoCabeRechazaElGuardadoSinEscribirNada)
 {
     const int almacen = Catalogo(QStringLiteral("almacenes"), QStringLiteral("CENTRAL"));
     const int tienda = Catalogo(QStringLiteral("almacenes"), QStringLiteral("TIENDA"));
@@ -456,10 +486,9 @@ TEST_P(PruebaArticulo, UnStockEscritoQueNoCabeRechazaElGuardadoSinEscribirNada)
         ASSERT_TRUE(a->GuardarRegistro());
         id = a->IId.IValor;
     }
-    const QString stock = QStringLiteral("SELECT ref_almacen, stock, stock_dec, stock_minimo FROM articulos_stock ORDER BY id");
     const auto filas = [&] {
         TQorQuery q(Conexion());
-        q.EjecutaOpen(stock);
+        q.EjecutaOpen(QStringLiteral("SELECT ref_almacen, stock, stock_dec, stock_minimo FROM articulos_stock ORDER BY id"));
         QStringList f;
         for (q.First(); !q.Eof(); q.Next())
             f << QStringLiteral("%1|%2|%3|%4")
@@ -467,32 +496,39 @@ TEST_P(PruebaArticulo, UnStockEscritoQueNoCabeRechazaElGuardadoSinEscribirNada)
                           q.Campo(3).AsString());
         return f;
     };
-    const QStringList antes = filas();
-    ASSERT_EQ(antes, QStringList{QStringLiteral("%1|10,00|10|1").arg(almacen)});
     const struct {
         const char *caso;
         bool cambiada;
         const char *escrito;
         const char *frase;
     } casos[] = {
-        {"fila cambiada", true, "-1000000000004,99",
+        {"fila cambiada", true, "-999.999.999.999,99",
          "almacén «CENTRAL» admite como mínimo -999.999.999.999,99 y valdría -1.000.000.000.004,99"},
-        {"fila nueva", false, "10000000000000",
-         "almacén «TIENDA» admite como máximo 9.999.999.999.999,99 y valdría 10.000.000.000.000,00"},
+        {"fila nueva", false, "9.999.999.999.999,99",
+         "almacén «TIENDA» admite como máximo 9.999.999.999.999,99 y valdría 10.000.000.000.004,99"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
         Articulo a = Nuevo();
         a->CargarRegistro(id);
+        // Meanwhile another station sells 5 in the central warehouse and
+        // receives 5 in the shop.
+        std::unique_ptr<TQorConnection> otra(NuevaConexion());
+        otra->Open();
+        ActualizarStockArticulo(otra.get(), id, c.cambiada ? almacen : tienda, -1, -1, c.cambiada ? -5 : 5);
+        const QStringList antes = filas();
+        const double total = Valor(QStringLiteral("SELECT cantidad_stock FROM articulos")).toDouble();
         a->Stock->First();
         ASSERT_TRUE(a->InsertaActualizaStockAlmacen(c.cambiada ? almacen : tienda, -1, -1, QString::fromUtf8(c.escrito),
                                                     QStringLiteral("2"), c.cambiada));
         EXPECT_FALSE(a->GuardarRegistro());
-        EXPECT_EQ(a->Errores.join(QLatin1Char('\n')).trimmed(),
+        EXPECT_TRUE(a->Errores.join(QString()).trimmed().isEmpty()) << a->Errores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(a->Mensajes.join(QLatin1Char('\n')).trimmed().toStdString(),
                   QStringLiteral("No se ha podido guardar: el campo «stock» del artículo «MES Mesa», %1.")
-                      .arg(QString::fromUtf8(c.frase)));
+                      .arg(QString::fromUtf8(c.frase))
+                      .toStdString());
         EXPECT_EQ(filas(), antes);
-        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos")).toDouble(), 10);
+        EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos")).toDouble(), total);
     }
 }
 
