@@ -56,6 +56,16 @@ TLista2 ColumnasRecibos()
 
 const QString kFiltroVisibles = QStringLiteral(" calc_accion <> 'E' ");
 
+// The amounts' texts of a detail table (`forma`) held whole: the save refuses
+// one too long for its column naming it whole, instead of the memory cutting it.
+TLista2 ConImportesEnteros(TLista2 columnas, const QString &forma)
+{
+    for (TQorCampo &columna : columnas)
+        if (EsTextoDeImporte(forma, columna.SCampo))
+            columna.ITamanyo = 0;
+    return columnas;
+}
+
 } // namespace
 
 TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramForm, TQorTipoMaestroDetalle tipo,
@@ -155,7 +165,7 @@ void TQorGMaestroDetalle::DefinirTablaLineas()
 {
     // A line's figures kept as texts are held whole: the line step refuses
     // one too long for its column instead of the memory cutting it.
-    TLista2 columnas = ColumnasLineas();
+    TLista2 columnas = ConImportesEnteros(ColumnasLineas(), QStringLiteral("documento_lineas"));
     for (TQorCampo &columna : columnas)
         if (EsCifraDeLineaEnTexto(columna.SCampo))
             columna.ITamanyo = 0;
@@ -168,12 +178,12 @@ void TQorGMaestroDetalle::DefinirTablaMesas() { Mesas = CrearTablaDetalle(Column
 
 void TQorGMaestroDetalle::DefinirTablaProvisiones()
 {
-    Provisiones = CrearTablaDetalle(ColumnasProvisiones());
+    Provisiones = CrearTablaDetalle(ConImportesEnteros(ColumnasProvisiones(), QStringLiteral("documento_provisiones")));
 }
 
 void TQorGMaestroDetalle::DefinirTablaRecibos()
 {
-    Recibos = CrearTablaDetalle(ColumnasRecibos());
+    Recibos = CrearTablaDetalle(ConImportesEnteros(ColumnasRecibos(), QStringLiteral("documento_recibos")));
     Recibos->BeforePost = [this](TQorMemTable &t) { RecibosBeforePost(t); };
     Recibos->AfterPost = [this](TQorMemTable &t) { RecibosAfterPost(t); };
 }

@@ -4,6 +4,7 @@
 
 #include "QorBaseRegistros.h"
 #include "QorCamposEsquema.h"
+#include "QorCifraEnColumna.h"
 #include "QorClasesBase.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorMemTable.h"
@@ -84,21 +85,13 @@ QString Limite(int digitos, int escala, bool negativo)
 
 const QString kNoGuardado = QStringLiteral("No se ha podido guardar");
 
-// Worded as the refusal of an overlong text (QorBaseRegistros.cpp).
-QString MensajeNoCabe(const QString &campo, const QString &donde, bool negativo, const QString &limite,
-                      const QString &verbo, const QString &valor, const QString &rechazo)
-{
-    return QStringLiteral("%7: el campo «%1»%2 admite como %3 %4 y %5 %6.")
-        .arg(campo, donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"), limite, verbo, valor,
-             rechazo);
-}
-
 QString MensajeImporteNoCabe(const TQorColumnaEsquema &columna, int digitos, const QString &donde, const QString &verbo,
                              double valor, const QString &texto, const QString &rechazo)
 {
     const bool negativo = valor < 0;
-    return MensajeNoCabe(NombreImporte(columna.Nombre), donde, negativo, Limite(digitos, columna.Escala, negativo),
-                         verbo, texto.isEmpty() ? FormatearNumero(columna.Escala, valor) : texto, rechazo);
+    return MensajeCifraQueNoCabe(rechazo, NombreImporte(columna.Nombre), donde, negativo,
+                                 Limite(digitos, columna.Escala, negativo), verbo,
+                                 texto.isEmpty() ? FormatearNumero(columna.Escala, valor) : texto);
 }
 
 // The figures a line keeps only as texts, by the names the user knows them.
@@ -113,8 +106,7 @@ constexpr CifraEnTexto kCifrasDeLinea[] = {
 // else stops one past its column, which the document would store cut.
 constexpr CifraEnTexto kCifrasDeCabecera[] = {{"porcentaje_descuento", "porcentaje_descuento"},
                                               {"importe_descuento", "importe_descuento"},
-                                              {"porcentaje_retencion", "porcentaje_retencion"},
-                                              {"porcentaje_beneficio", "porcentaje_beneficio"}};
+                                              {"porcentaje_retencion", "porcentaje_retencion"}};
 
 const CifraEnTexto *CifraDeLinea(const QString &columna)
 {
@@ -122,6 +114,15 @@ const CifraEnTexto *CifraDeLinea(const QString &columna)
         if (columna == QLatin1String(cifra.columna))
             return &cifra;
     return nullptr;
+}
+
+// Whether an amount's text twin holds a figure, which then names the
+// amount exactly: past the fifteenth figure the double has lost the rest
+// (10.000.012.099.999,98 would read 10.000.012.100.000,00).
+bool EsCifra(const QString &texto)
+{
+    TQorCifras cifras;
+    return LeerCifras(QString(texto).remove(FormatoRegional().SeparadorMiles), cifras);
 }
 
 // The decimals a figure's text is written with ("1.234,5000": 4).
@@ -137,15 +138,9 @@ QString CifraQueNoCabe(const TQorTablaEsquema &tabla, const CifraEnTexto &cifra,
                        const QString &valor, const QString &donde, const QString &verbo, const QString &rechazo)
 {
     const TQorColumnaEsquema *columna = tabla.Columna(QLatin1String(cifra.columna));
-    const QString guardado = texto.trimmed();
-    if (!columna || columna->Tipo != QLatin1String("texto") || columna->Tamanyo <= 0 ||
-        guardado.toUcs4().size() <= columna->Tamanyo)
+    if (!columna || columna->Tipo != QLatin1String("texto"))
         return {};
-    const bool negativo = guardado.startsWith(QLatin1Char('-'));
-    const int decimales = DecimalesDe(guardado);
-    return MensajeNoCabe(QLatin1String(cifra.nombre), donde, negativo,
-                         Limite(DigitosQueCaben(columna->Tamanyo, decimales, negativo), decimales, negativo), verbo,
-                         valor, rechazo);
+    return CifraEnTextoQueNoCabe(texto, columna->Tamanyo, rechazo, QLatin1String(cifra.nombre), donde, verbo, valor);
 }
 
 // The first of the columns whose value (valorDe: false when the row has no
@@ -200,10 +195,18 @@ void ComprobarFilas(TQorMemTable *filas, const QString &tablaBD, const QString &
         if (filas->HayCampo(QLatin1String(cifra.columna)) && tabla.Columna(QLatin1String(cifra.columna)))
             cifras << &cifra;
     TQorControlesDesactivados recorrido(filas, TQorControlesDesactivados::ConservarFila | TQorControlesDesactivados::SinFiltro);
-    const auto valorDe = [filas](const QString &columna, double &valor, QString &) {
+    const auto valorDe = [filas](const QString &columna, double &valor, QString &texto) {
         if (!filas->HayCampo(columna))
             return false;
         valor = filas->FieldByName(columna).AsFloat();
+        // Named as the page shows the row: by its text twin.
+        if (const QString gemelo = NombreImporte(columna);
+            gemelo != columna && filas->HayCampo(gemelo) &&
+            filas->FieldByName(gemelo).DataType() == TQorTipoCampo::wvString) {
+            const QString escrito = filas->FieldByName(gemelo).AsString().trimmed();
+            if (EsCifra(escrito))
+                texto = escrito;
+        }
         return true;
     };
     int numero = 0;
@@ -266,11 +269,8 @@ bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaest
         if (!campo)
             return false;
         valor = campo->FValor;
-        // Named as the page shows it: the engine's exact text, whose figures
-        // past the fifteenth the double has lost (10.000.012.099.999,98).
-        TQorCifras cifras;
-        if (const TQorCampo *gemelo = textos.value(NombreImporte(columna).toLower());
-            gemelo && LeerCifras(QString(gemelo->SValor).remove(FormatoRegional().SeparadorMiles), cifras))
+        // Named as the page shows it: the engine's exact text.
+        if (const TQorCampo *gemelo = textos.value(NombreImporte(columna).toLower()); gemelo && EsCifra(gemelo->SValor))
             texto = gemelo->SValor.trimmed();
         return true;
     };
@@ -299,6 +299,14 @@ QString ImporteDeLineaQueNoCabe(const QString &tablaLineas, const QVariantMap &v
 }
 
 bool EsCifraDeLineaEnTexto(const QString &columna) { return CifraDeLinea(columna) != nullptr; }
+
+bool EsTextoDeImporte(const QString &forma, const QString &columna)
+{
+    const TQorTablaEsquema &tabla = DefinicionDelEsquema(forma);
+    const TQorColumnaEsquema *texto = tabla.Columna(columna);
+    const TQorColumnaEsquema *numero = tabla.Columna(columna + QStringLiteral("_dec"));
+    return texto && numero && texto->Tipo == QLatin1String("texto") && numero->Tipo == QLatin1String("decimal");
+}
 
 QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna, const QString &texto,
                               const QString &escrito)
@@ -343,8 +351,8 @@ QString CantidadQueNoMueveStock(const QString &tablaLineas, double movimiento, c
         CabeEnDecimal(movimiento, columna->Tamanyo, columna->Escala))
         return {};
     const bool negativo = cantidad.trimmed().startsWith(QLatin1Char('-'));
-    return MensajeNoCabe(QStringLiteral("cantidad"), QString(), negativo,
-                         Limite(columna->Tamanyo - columna->Escala, DecimalesDe(cantidad.trimmed()), negativo),
-                         QStringLiteral("se ha escrito"), CifraConMiles(escrito),
-                         QStringLiteral("No se puede aceptar la línea"));
+    return MensajeCifraQueNoCabe(QStringLiteral("No se puede aceptar la línea"), QStringLiteral("cantidad"), QString(),
+                                 negativo,
+                                 Limite(columna->Tamanyo - columna->Escala, DecimalesDe(cantidad.trimmed()), negativo),
+                                 QStringLiteral("se ha escrito"), CifraConMiles(escrito));
 }

@@ -24,10 +24,18 @@ struct TQorEstadoGuardado;
 // The header, the lines, receipts and instalments the save writes (rows
 // "I" and "A"), before anything is written: false, with one sentence per row
 // that holds an amount, a line's figure text, or a header figure kept only as
-// text (discount, retention, profit percentage), too large (its first) in
-// registro.Errores, and estado.importeFueraDeColumna set.
+// text (discount, retention), too large (its first) in registro.Errores, and
+// estado.importeFueraDeColumna set. An amount is named by its row's text, as
+// the page shows it, every figure kept.
 bool ImportesCabenEnSusColumnas(TPSBaseRegistros &registro, const TQorDatosMaestroDetalle &datos,
                                 TQorEstadoGuardado &estado);
+
+// Whether `columna` of a document's detail table (`forma`, its schema shape:
+// "documento_recibos") is the text of one of its amounts (importe, the text
+// of importe_dec). The document holds such a text whole in memory, as it
+// holds a line's figure texts: one too large for its column is named whole
+// when the save refuses it, never cut first.
+bool EsTextoDeImporte(const QString &forma, const QString &columna);
 
 // The figures a line takes when it is posted (column → its amount text): the refusal
 // for the first its column cannot hold ("No se puede aceptar la línea: …"),

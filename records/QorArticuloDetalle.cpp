@@ -2,6 +2,7 @@
 
 #include "QorBaseRegistros.h"
 #include "QorParametros.h"
+#include "QorPreciosEnColumnas.h"
 
 const QString TQorArticuloDetalle::kAccion = QStringLiteral("calc_accion");
 const QString TQorArticuloDetalle::kId = QStringLiteral("id");
@@ -24,6 +25,11 @@ TQorArticuloDetalle::TQorArticuloDetalle(TPSBaseRegistros &articulo, const QStri
     : articulo_(articulo), tablaBD_(tablaBD), tabla_(std::make_unique<TQorMemTable>())
 {
     TLista2 lista = ColumnasDetalleDesdeEsquema(tablaBD, columnas);
+    // Prices are held whole: the save refuses one too long for its column,
+    // naming it, instead of the memory cutting it.
+    for (TQorCampo &campo : lista)
+        if (EsPrecioDeFila(tablaBD, campo.SCampo))
+            campo.ITamanyo = 0;
     TQorCampo accion;
     accion.SCampo = kAccion;
     accion.TTipoCampo = TQorTipoCampo::wvString;

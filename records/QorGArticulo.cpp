@@ -10,6 +10,7 @@
 #include "QorClasesBase.h"
 #include "QorImagenes.h"
 #include "QorParametros.h"
+#include "QorPreciosEnColumnas.h"
 #include "QorQuery.h"
 
 #include <QDir>
@@ -210,6 +211,12 @@ bool TQorGArticulo::GuardarRegistro()
 
     const bool correcto = GuardarEnTransaccion([&] {
         ObtenerDatosDesdeFrame();
+        // A price past its column is refused naming it, before anything is written.
+        if (const QStringList rechazos = PreciosQueNoCaben(*this); !rechazos.isEmpty()) {
+            for (const QString &rechazo : rechazos)
+                InsertarError(rechazo);
+            return false;
+        }
         RefrescarDescripciones();
         FImpCoste_Dec.FValor = TextoANumero(SImpCoste.SValor);
         FImpIVA_Dec.FValor = TextoANumero(SImpIVA.SValor);

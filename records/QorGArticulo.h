@@ -88,7 +88,9 @@ public:
     // the detail tables empty.
     void CargarRegistro(int idRegistro) override;
     // Saves the article with its detail tables and change log (all or
-    // nothing), then its picture files. False with the reasons in Errores.
+    // nothing), then its picture files. False with the reasons in Errores;
+    // a price past its column is refused before anything is written
+    // (QorPreciosEnColumnas.h).
     bool GuardarRegistro() override;
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The

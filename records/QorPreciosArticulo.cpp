@@ -1,11 +1,17 @@
 #include "QorPreciosArticulo.h"
 
 #include "QorClasesBase.h"
+#include "QorNumeroExacto.h"
 
 namespace {
 
-QString Dos(double valor) { return FormatearNumero(2, valor); }
-double N(const QString &texto) { return TextoANumero(texto); }
+using N = TQorNumeroExacto;
+
+// Computed on the typed digits: past 15 figures a double has lost the cent
+// (a base of 9.999.999.999.999,99 at 21 % would net 12.100.000.000.000,00).
+N Exacto(const QString &texto) { return N::DeTexto(texto); }
+QString Dos(const N &valor) { return valor.Texto(2); }
+N Tanto(const QString &impuesto) { return Exacto(impuesto) / N(100); }
 
 } // namespace
 
@@ -13,20 +19,20 @@ TQorPreciosArticulo RecalcularPreciosArticulo(const TQorPreciosArticulo &pantall
                                               const TQorPreciosArticulo &referencia, const QString &impuesto,
                                               bool netoExacto)
 {
-    const double tipo = N(impuesto);
+    const N tanto = Tanto(impuesto);
     TQorPreciosArticulo r = pantalla;
     r.Bruto = FormatearTextoNumero(pantalla.Bruto, 2);
     r.Neto = FormatearTextoNumero(pantalla.Neto, 2);
     if (r.Bruto != referencia.Bruto || pantalla.RefTipoPorcen != referencia.RefTipoPorcen) {
-        r.Iva = Dos(tipo / 100 * N(r.Bruto));
-        r.Neto = Dos(N(r.Bruto) + N(r.Iva));
+        r.Iva = Dos(tanto * Exacto(r.Bruto));
+        r.Neto = Dos(Exacto(r.Bruto) + Exacto(r.Iva));
     } else if (r.Neto != referencia.Neto) {
-        r.Bruto = Dos(N(r.Neto) / (tipo / 100 + 1));
+        r.Bruto = Dos(Exacto(r.Neto) / (tanto + N(1)));
         if (netoExacto) {
-            r.Iva = Dos(N(r.Neto) - N(r.Bruto));
+            r.Iva = Dos(Exacto(r.Neto) - Exacto(r.Bruto));
         } else {
-            r.Iva = Dos(tipo / 100 * N(r.Bruto));
-            r.Neto = Dos(N(r.Bruto) + N(r.Iva));
+            r.Iva = Dos(tanto * Exacto(r.Bruto));
+            r.Neto = Dos(Exacto(r.Bruto) + Exacto(r.Iva));
         }
     }
     return r;
@@ -35,16 +41,16 @@ TQorPreciosArticulo RecalcularPreciosArticulo(const TQorPreciosArticulo &pantall
 TQorPreciosArticulo RecalcularPreciosProveedor(const QString &base, const QString &neto, const QString &impuesto,
                                                bool desdeBase)
 {
-    const double tipo = N(impuesto);
+    const N tanto = Tanto(impuesto);
     TQorPreciosArticulo r;
     r.Bruto = FormatearTextoNumero(base, 2);
     r.Neto = FormatearTextoNumero(neto, 2);
     if (desdeBase) {
-        r.Iva = Dos(tipo / 100 * N(r.Bruto));
-        r.Neto = Dos(N(r.Bruto) + N(r.Iva));
+        r.Iva = Dos(tanto * Exacto(r.Bruto));
+        r.Neto = Dos(Exacto(r.Bruto) + Exacto(r.Iva));
     } else {
-        r.Bruto = Dos(N(r.Neto) / (tipo / 100 + 1));
-        r.Iva = Dos(tipo / 100 * N(r.Bruto));
+        r.Bruto = Dos(Exacto(r.Neto) / (tanto + N(1)));
+        r.Iva = Dos(tanto * Exacto(r.Bruto));
     }
     return r;
 }

@@ -4,7 +4,8 @@
 // net = base + tax; a changed net gives base = net / (rate / 100 + 1), then
 // the tax and net from that base, or, with `netoExacto` (the "version_quorvel"
 // variant), tax = net − base and the net kept as typed. Amounts are the
-// program's texts ("1.234,50"), results with two decimals.
+// program's texts ("1.234,50"), results with two decimals, computed exactly
+// (TQorNumeroExacto) and rounded half away from zero.
 
 #include "QorTiposImpuestoVigentes.h"
 
@@ -18,8 +19,8 @@ struct TQorPreciosArticulo {
 };
 
 // `pantalla` as typed, `referencia` as after the last recalculation; the
-// result becomes the next reference. Texts that are no numbers throw
-// EQorExcepcion.
+// result becomes the next reference. Texts that are no numbers, and a rate
+// of -100 (a net over nothing), throw EQorExcepcion.
 TQorPreciosArticulo RecalcularPreciosArticulo(const TQorPreciosArticulo &pantalla,
                                               const TQorPreciosArticulo &referencia, const QString &impuesto,
                                               bool netoExacto = false);

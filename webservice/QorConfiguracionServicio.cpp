@@ -16,7 +16,7 @@ TQorLimitesSoap LimitesServicio()
     TQorLimitesSoap l;
     l.TamanoMaximoPeticion = kTamanoMaximoPeticionServicio;
     l.LongitudMaximaTexto = kLongitudMaximaTextoServicio;
-    l.LongitudMaximaPorElemento.insert(QStringLiteral("ImagenBase64"), kTamanoMaximoImagenBase64);
+    l.LongitudMaximaBase64.insert(QStringLiteral("ImagenBase64"), kTamanoMaximoImagenBase64);
     return l;
 }
 

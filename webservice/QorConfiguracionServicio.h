@@ -11,15 +11,17 @@
 // Limits of a request to the service, chosen from what its operations can
 // hold:
 // - a picture (the element ImagenBase64, SetImagenArticulo) is at most 8 MiB
-//   of Base64 text (6 MiB of JPEG);
+//   of Base64 text (6 MiB of JPEG), its characters counted without the line
+//   breaks a till may wrap it in;
 // - every other text goes into a column of at most 500 characters, or into
 //   a long-text column (notes, a line's description) that nobody fills from
 //   a till with more than a few thousand: 1 Mi characters bounds them all,
 //   and each text column still refuses what does not fit it when saved;
 // - the largest legal request is one picture plus its call (login header,
-//   name, ids, envelope: a few KiB; a picture's line breaks written as
-//   references, "&#13;", add under half a MiB): 8 MiB + 1 MiB, 9 437 184
-//   bytes, the default of the Apache directive WsCorvenaTamanoMaximoPeticion.
+//   name, ids, envelope: a few KiB; the picture's line breaks, one every 76
+//   characters written as "&#13;" and LF, 6 bytes each, add 0,63 MiB):
+//   8 MiB + 1 MiB, 9 437 184 bytes, the default of the Apache directive
+//   WsCorvenaTamanoMaximoPeticion.
 //   A longer body is refused from its declared length before it is read.
 inline constexpr qint64 kTamanoMaximoImagenBase64 = 8 * 1024 * 1024;
 inline constexpr qint64 kLongitudMaximaTextoServicio = 1024 * 1024;

@@ -51,7 +51,7 @@ QString ComprobarImagenRecibida(const TQorDatosImagenArticulo &imagen)
     if (nombre.isEmpty() || nombre != QFileInfo(nombre).fileName() || nombre.contains(QLatin1Char('\\')) ||
         nombre == QLatin1String(".") || nombre == QLatin1String(".."))
         return QStringLiteral(" El nombre de la imagen no es válido: debe ser un nombre de fichero, sin carpetas");
-    if (imagen.ImagenBase64.size() > kTamanoMaximoImagenBase64)
+    if (CaracteresBase64(imagen.ImagenBase64) > kTamanoMaximoImagenBase64)
         return QStringLiteral(" La imagen recibida supera el tamaño máximo permitido");
     if (!EmpiezaComoImagenBase64(imagen.ImagenBase64))
         return QStringLiteral(" El contenido recibido no es una imagen válida");

@@ -91,6 +91,8 @@ bool EscribirFichero(const QByteArray &datos, const QString &ruta)
     return fichero.commit() && QFile::exists(ruta);
 }
 
+qsizetype CaracteresBase64(QByteArrayView texto) { return texto.size() - texto.count('\r') - texto.count('\n'); }
+
 QByteArray DecodificarBase64(const QByteArray &texto, bool *ok) { return DecodificarPorBloques(texto, ok); }
 
 QByteArray DecodificarBase64(QStringView texto, bool *ok) { return DecodificarPorBloques(texto, ok); }

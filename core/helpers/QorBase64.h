@@ -12,6 +12,9 @@
 QByteArray CodificarBase64(const QByteArray &datos);
 QByteArray CodificarBase64(const char *buffer, qsizetype tamano);
 
+// The characters of a Base64 text its decoder reads: all but its line breaks.
+qsizetype CaracteresBase64(QByteArrayView texto);
+
 // Line breaks are ignored. A text that is not Base64 gives empty bytes and,
 // when asked, ok = false. Decoded in blocks: a picture of megabytes costs its
 // bytes, not another copy of its text (and, from a QString, no Latin-1 copy).

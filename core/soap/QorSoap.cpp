@@ -60,6 +60,43 @@ bool EsTextoLlano(const char *p, qsizetype n)
     return true;
 }
 
+// Whether a character reference ("&#13;", from its '&' to its ';') stands
+// for a line break: CR or LF, in decimal or hexadecimal ("&#xA;").
+bool EsSaltoDeLineaReferido(const char *p, qsizetype n)
+{
+    if (n < 4 || p[1] != '#')
+        return false;
+    qsizetype i = 2;
+    const bool hexadecimal = p[i] == 'x' || p[i] == 'X';
+    if (hexadecimal)
+        ++i;
+    if (i >= n - 1)
+        return false;
+    int valor = 0;
+    for (; i < n - 1; ++i) {
+        const char c = p[i];
+        const char minuscula = static_cast<char>(c | 0x20);
+        int cifra = -1;
+        if (c >= '0' && c <= '9')
+            cifra = c - '0';
+        else if (hexadecimal && minuscula >= 'a' && minuscula <= 'f')
+            cifra = minuscula - 'a' + 10;
+        if (cifra < 0)
+            return false;
+        valor = valor * (hexadecimal ? 16 : 10) + cifra;
+        if (valor > '\r')
+            return false;
+    }
+    return valor == '\n' || valor == '\r';
+}
+
+// The length of a parsed text as its element's limit counts it: a Base64
+// text without its line breaks.
+qint64 LongitudContada(QStringView texto, bool base64)
+{
+    return base64 ? texto.size() - texto.count(QLatin1Char('\r')) - texto.count(QLatin1Char('\n')) : texto.size();
+}
+
 // The text as the parser gives it: CR-LF and a lone CR become LF.
 QByteArray ConFinesDeLinea(const char *p, qsizetype n)
 {
@@ -87,7 +124,9 @@ QByteArray ConFinesDeLinea(const char *p, qsizetype n)
 // one character, so the count never exceeds the parsed length and a value
 // refused here would be refused by the parser too. Texts elsewhere (after a
 // comment, in CDATA) are left to the check while parsing; a body in UTF-16
-// is left to the parser. Returns the long plain texts to cut out, in order.
+// is left to the parser. A Base64 element's line breaks, written or
+// referred to, are not counted. Returns the long plain texts to cut out, in
+// order.
 QVector<TextoCortado> MirarTextos(const QByteArray &xml, const TQorLimitesSoap &limites)
 {
     QVector<TextoCortado> cortes;
@@ -97,7 +136,7 @@ QVector<TextoCortado> MirarTextos(const QByteArray &xml, const TQorLimitesSoap &
                    (uchar(p[0]) == 0xFF && uchar(p[1]) == 0xFE)))
         return cortes;
     qint64 menor = limites.LongitudMaximaTexto; // a shorter text is within every limit
-    for (qint64 limite : limites.LongitudMaximaPorElemento)
+    for (qint64 limite : limites.LongitudMaximaBase64)
         menor = std::min(menor, limite);
 
     qsizetype i = xml.indexOf('<');
@@ -155,17 +194,23 @@ QVector<TextoCortado> MirarTextos(const QByteArray &xml, const TQorLimitesSoap &
         const qint64 limite = limites.LongitudMaximaDe(elemento);
         if (finTexto - inicioTexto <= limite)
             continue;
+        const bool base64 = limites.EsBase64(elemento);
         qint64 caracteres = 0;
         for (qsizetype k = inicioTexto; k < finTexto; ++k) {
             const uchar c = uchar(p[k]);
             if ((c & 0xC0) == 0x80 || (c == '\r' && k + 1 < finTexto && p[k + 1] == '\n'))
                 continue;
+            bool salto = c == '\r' || c == '\n';
             if (c == '&') {
                 const void *pyc = std::memchr(p + k, ';', static_cast<size_t>(finTexto - k));
-                if (pyc)
-                    k = static_cast<const char *>(pyc) - p;
+                if (pyc) {
+                    const qsizetype fin = static_cast<const char *>(pyc) - p;
+                    salto = EsSaltoDeLineaReferido(p + k, fin + 1 - k);
+                    k = fin;
+                }
             }
-            ++caracteres;
+            if (!(base64 && salto))
+                ++caracteres;
         }
         if (caracteres > limite)
             throw FaltaTextoLargo(elemento, limite);
@@ -189,7 +234,13 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
     TQorDocumentoSoap doc;
     TQorNombres nombres;
     QVector<int> pila;
-    QVector<qint64> maximos; // the length limit of each element of `pila`
+    // Each element of `pila`: its length limit and how much of its text it counts so far.
+    struct Abierto {
+        qint64 Limite;
+        bool Base64;
+        qint64 Caracteres;
+    };
+    QVector<Abierto> abiertos;
     // Fed in blocks, so that the reader never holds a decoded copy of the
     // whole body; the texts cut out are skipped.
     constexpr qsizetype kBloque = 64 * 1024;
@@ -213,7 +264,9 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
             if (pila.isEmpty() || doc.nodos_[pila.back()].Nombre != corte.Elemento ||
                 !doc.nodos_[pila.back()].Texto.isEmpty())
                 throw FaltaCliente(QStringLiteral("La petición no es un XML válido"));
-            doc.nodos_[pila.back()].TextoBytes = ConFinesDeLinea(xml.constData() + corte.Inicio, corte.Fin - corte.Inicio);
+            QByteArray &texto = doc.nodos_[pila.back()].TextoBytes;
+            texto = ConFinesDeLinea(xml.constData() + corte.Inicio, corte.Fin - corte.Inicio);
+            abiertos.back().Caracteres += abiertos.back().Base64 ? texto.size() - texto.count('\n') : texto.size();
             entregado = corte.Fin;
         }
     };
@@ -262,7 +315,7 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
             }
             if (nodo.Padre >= 0)
                 doc.nodos_[nodo.Padre].Hijos.append(indice);
-            maximos.append(limites.LongitudMaximaDe(nodo.Nombre));
+            abiertos.append({limites.LongitudMaximaDe(nodo.Nombre), limites.EsBase64(nodo.Nombre), 0});
             doc.nodos_.push_back(std::move(nodo));
             pila.append(indice);
             break;
@@ -270,14 +323,16 @@ TQorDocumentoSoap TQorDocumentoSoap::Leer(const QByteArray &xml, const TQorLimit
         case QXmlStreamReader::EndElement:
             if (!pila.isEmpty()) {
                 pila.removeLast();
-                maximos.removeLast();
+                abiertos.removeLast();
             }
             break;
         case QXmlStreamReader::Characters:
             if (!pila.isEmpty()) {
                 Nodo &nodo = doc.nodos_[pila.back()];
-                if (nodo.TextoBytes.size() + nodo.Texto.size() + r.text().size() > maximos.back())
-                    throw FaltaTextoLargo(nodo.Nombre, maximos.back());
+                Abierto &abierto = abiertos.back();
+                abierto.Caracteres += LongitudContada(r.text(), abierto.Base64);
+                if (abierto.Caracteres > abierto.Limite)
+                    throw FaltaTextoLargo(nodo.Nombre, abierto.Limite);
                 nodo.Texto += r.text();
             }
             break;

@@ -65,16 +65,20 @@ struct TQorLimitesSoap {
     int LongitudMaximaLista = 10000;                 // items of one array
     qint64 LongitudMaximaTexto = 16 * 1024 * 1024;   // characters of one value (pictures travel as Base64)
     int ElementosMaximos = 100000;                   // elements of the request, and values read from it
-    // Elements (by local name) whose values may be longer than
-    // LongitudMaximaTexto, with their own limit: the pictures of a contract
-    // whose other texts are short.
-    QHash<QString, qint64> LongitudMaximaPorElemento;
+    // Elements (by local name) whose values are Base64, the pictures of a
+    // contract whose other texts are short, with a limit of their own that
+    // may pass LongitudMaximaTexto. It counts their Base64 characters only:
+    // the line breaks a client wraps them in (CR, LF, written or as
+    // references such as "&#13;") are skipped by the decoder, and a picture
+    // is the same picture however it is wrapped.
+    QHash<QString, qint64> LongitudMaximaBase64;
 
     qint64 LongitudMaximaDe(const QString &elemento) const
     {
-        const auto it = LongitudMaximaPorElemento.constFind(elemento);
-        return it == LongitudMaximaPorElemento.constEnd() ? LongitudMaximaTexto : *it;
+        const auto it = LongitudMaximaBase64.constFind(elemento);
+        return it == LongitudMaximaBase64.constEnd() ? LongitudMaximaTexto : *it;
     }
+    bool EsBase64(const QString &elemento) const { return LongitudMaximaBase64.contains(elemento); }
 };
 
 // A refusal answered as a SOAP fault. Codigo is the fault code's local name

@@ -9,6 +9,7 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
+#include "QorImportesEnColumnas.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -197,10 +198,9 @@ TEST_P(ImportesEnColumnas, ElMayorQueCabeSeGuardaYElPrimeroQueNoSeRechaza)
     }
 }
 
-// The header's figures kept only as texts (a discount, a retention, the
-// profit's percentage) are refused past their column like any amount, never
-// stored cut: on a document whose totals fit, a retention left off or a
-// discount on a base of a cent.
+// The header's figures kept only as texts (a discount, a retention) are
+// refused past their column like any amount, never stored cut: on a document
+// whose totals fit, a retention left off or a discount on a base of a cent.
 TEST_P(ImportesEnColumnas, UnaCifraDeCabeceraSinGemeloQueNoCabeSeRechaza)
 {
     using D = TQorDatosMaestroDetalle;
@@ -258,6 +258,68 @@ TEST_P(ImportesEnColumnas, UnaCifraDeCabeceraSinGemeloQueNoCabeSeRechaza)
     }
 }
 
+// A receipt's or an instalment's amount too large is named as the page
+// shows its row, every figure: past the fifteenth a double has lost them
+// (10.000.012.099.999,98 would read 10.000.012.100.000,00). Each refused row
+// has its sentence, beside the header's, in one refusal.
+TEST_P(ImportesEnColumnas, UnaFilaQueNoCabeSeNombraConTodasSusCifras)
+{
+    struct CasoFila {
+        const char *nombre;
+        int dia;
+        std::vector<Linea> lineas;
+        int formaPago;                     // its instalments, or -1 none
+        const char *recibo;                // or none
+        std::vector<const char *> rechazos;
+    };
+    const CasoFila casos[] = {
+        {"plazo de una factura que no cabe por céntimos", 19,
+         {{"1", "5.000.006.049.999,99", "0"}, {"1", "5.000.006.049.999,99", "0"}}, 2, nullptr,
+         {"No se ha podido guardar: el campo «importe_bruto» del documento admite como máximo 9.999.999.999.999,99 "
+          "y vale 10.000.012.099.999,98.",
+          "No se ha podido guardar: el campo «importe» del plazo 1 admite como máximo 9.999.999.999.999,99 "
+          "y vale 10.000.012.099.999,98."}},
+        {"recibo negativo de dieciocho cifras", 20, {{"-1", "1", "0"}}, -1, "-9.999.999.999.999.999,99",
+         {"No se ha podido guardar: el campo «importe» del recibo 1 admite como mínimo -999.999.999.999,99 "
+          "y vale -9.999.999.999.999.999,99."}},
+    };
+    for (const CasoFila &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QStringList antes = Huella();
+        auto doc = Factura(QDate(2024, 6, c.dia), c.lineas, c.recibo);
+        if (c.formaPago > 0) {
+            doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, c.formaPago);
+            doc->CalcularTotales();
+            ASSERT_EQ(doc->Datos().Provisiones->RecordCount(), 1);
+        }
+        EXPECT_FALSE(doc->GuardarRegistro());
+        EXPECT_FALSE(doc->FalloAlGuardar);
+        const QString errores = doc->Errores.join(QLatin1Char('\n')).trimmed();
+        for (const char *rechazo : c.rechazos)
+            EXPECT_TRUE(doc->Errores.contains(QString::fromUtf8(rechazo))) << errores.toStdString();
+        EXPECT_EQ(Huella(), antes);
+    }
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ImportesEnColumnas);
+
+// A header figure kept as text is checked when the document stores it: the
+// profit percentage, worked out when shown and never stored, is nobody's to
+// refuse.
+TEST(CifrasDeCabecera, SeCompruebanLasQueElDocumentoGuarda)
+{
+    const QString cuarentaCifras = QStringLiteral("1234567890123456789012345678901234567890");
+    const QString escrito = FormatearTextoNumero(cuarentaCifras, 2);
+    for (const char *columna : {"porcentaje_descuento", "importe_descuento", "porcentaje_retencion"}) {
+        SCOPED_TRACE(columna);
+        EXPECT_EQ(CifraDeCabeceraQueNoCabe(QStringLiteral("facturas"), QLatin1String(columna), escrito, cuarentaCifras),
+                  QStringLiteral("No se puede aceptar el documento: el campo «%1» admite como máximo "
+                                 "9.999.999.999.999,99 y se ha escrito %2.")
+                      .arg(QLatin1String(columna), CifraConMiles(cuarentaCifras)));
+    }
+    EXPECT_EQ(CifraDeCabeceraQueNoCabe(QStringLiteral("facturas"), QStringLiteral("porcentaje_beneficio"), escrito,
+                                       cuarentaCifras),
+              QString());
+}
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -300,6 +301,69 @@ TEST_P(PruebaArticulo, LosPreciosDeCuatroDecimalesLosConservanEnSuGemeloNumerico
                              .toDouble(),
                          valor)
             << columna;
+}
+
+// A price kept as text past its column (texto(20): 9.999.999.999.999,99 with
+// two decimals, a digit less negative, 999.999.999.999,9999 with four) is
+// refused naming the field, the most it holds and the price, every figure;
+// nothing of the article is written. The largest that fits is stored whole.
+TEST_P(PruebaArticulo, UnPrecioQueNoCabeEnSuColumnaSeRechazaNombrandolo)
+{
+    const int pvp = Catalogo(QStringLiteral("tarifas"), QStringLiteral("PVP"));
+    const QString kPrefijo = QStringLiteral("No se ha podido guardar: el campo ");
+    struct Caso {
+        const char *nombre;
+        std::function<void(TQorGArticulo &)> poner;
+        QString rechazo;   // empty: it is stored
+    };
+    const QString grande = QStringLiteral("12.099.999.999.999,99");
+    const Caso casos[] = {
+        {"neto que cabe", [](TQorGArticulo &a) { a.SImpNeto.SValor = QStringLiteral("9.999.999.999.999,99"); }, {}},
+        {"neto de catorce cifras", [&](TQorGArticulo &a) { a.SImpNeto.SValor = grande; },
+         kPrefijo + QStringLiteral("«impneto» admite como máximo 9.999.999.999.999,99 y vale 12.099.999.999.999,99.")},
+        {"coste negativo", [](TQorGArticulo &a) { a.SImpCoste.SValor = QStringLiteral("-1.000.000.000.000,00"); },
+         kPrefijo + QStringLiteral("«impcoste» admite como mínimo -999.999.999.999,99 y vale -1.000.000.000.000,00.")},
+        {"base de cuatro decimales", [](TQorGArticulo &a) { a.SImpBruto.SValor = QStringLiteral("1.000.000.000.000,1250"); },
+         kPrefijo + QStringLiteral("«impbruto» admite como máximo 999.999.999.999,9999 y vale 1.000.000.000.000,1250.")},
+        {"neto de una tarifa",
+         [&](TQorGArticulo &a) {
+             ASSERT_TRUE(a.InsertaActualizaTarifa(pvp, 3, "9.999.999.999.999,99", "21,00", "2.100.000.000.000,00", grande,
+                                                  false));
+         },
+         kPrefijo + QStringLiteral("«impneto_tarifa» de la tarifa «PVP» admite como máximo 9.999.999.999.999,99 y vale "
+                                   "12.099.999.999.999,99.")},
+        {"neto de un proveedor",
+         [&](TQorGArticulo &a) {
+             ASSERT_TRUE(a.InsertaActualizaProveedor(-1, "R", "1", "21,00", "0,00", grande, "", "Uno", QDate(2024, 1, 1), false));
+         },
+         kPrefijo + QStringLiteral("«impneto» del proveedor «Uno» admite como máximo 9.999.999.999.999,99 y vale "
+                                   "12.099.999.999.999,99.")},
+        // A text that is no figure is told as any text too long.
+        {"precio que no es una cifra", [](TQorGArticulo &a) { a.SImpIVA.SValor = QString(21, QLatin1Char('x')); },
+         kPrefijo + QStringLiteral("«impiva» admite como máximo 20 caracteres y tiene 21.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Articulo a = Nuevo();
+        a->SDescripcion.SValor = QString::fromUtf8(c.nombre);
+        c.poner(*a);
+        const int antes = Contar(QStringLiteral("articulos"));
+        const bool guardado = a->GuardarRegistro();
+        const QString errores = a->Errores.join(QLatin1Char('\n')).trimmed();
+        if (c.rechazo.isEmpty()) {
+            ASSERT_TRUE(guardado) << errores.toStdString();
+            EXPECT_EQ(Valor(QStringLiteral("SELECT impneto FROM articulos WHERE id = :i"), {{QStringLiteral("i"), a->IId.IValor}})
+                          .toString(),
+                      QStringLiteral("9.999.999.999.999,99"));
+            continue;
+        }
+        EXPECT_FALSE(guardado);
+        EXPECT_EQ(errores.toStdString(), c.rechazo.toStdString());
+        EXPECT_EQ(Contar(QStringLiteral("articulos")), antes);
+        EXPECT_EQ(Contar(QStringLiteral("articulos_tarifas")), 0);
+        EXPECT_EQ(Contar(QStringLiteral("articulos_proveedores")), 0);
+        EXPECT_EQ(a->IId.IValor, -1);
+    }
 }
 
 // ---- bar codes ------------------------------------------------------------------

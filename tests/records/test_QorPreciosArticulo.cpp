@@ -51,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPrecio{"nada cambiado", P("1.000", "210,00", "1.210,00"), P("1.000,00", "210,00", "1.210,00"), "21,00",
                    false, P("1.000,00", "210,00", "1.210,00")},
         CasoPrecio{"sin impuesto", P("0,00", "0,00", "30"), P("0,00", "0,00", "0,00"), "0,00", false,
-                   P("30,00", "0,00", "30,00")}));
+                   P("30,00", "0,00", "30,00")},
+        // Thirteen whole figures: a double has lost the cent of the net.
+        CasoPrecio{"base de trece cifras", P("9.999.999.999.999,99", "0,00", "0,00"), P("0,00", "0,00", "0,00"),
+                   "21,00", false, P("9.999.999.999.999,99", "2.100.000.000.000,00", "12.099.999.999.999,99")},
+        CasoPrecio{"neto de catorce cifras", P("0,00", "0,00", "12.099.999.999.999,99"), P("0,00", "0,00", "0,00"),
+                   "21,00", false, P("9.999.999.999.999,99", "2.100.000.000.000,00", "12.099.999.999.999,99")},
+        CasoPrecio{"version_quorvel con un neto de catorce cifras", P("0,00", "0,00", "12.099.999.999.999,98"),
+                   P("0,00", "0,00", "0,00"), "21,00", true,
+                   P("9.999.999.999.999,98", "2.100.000.000.000,00", "12.099.999.999.999,98")}));
 
 TEST(PreciosProveedor, DesdeLaBaseODesdeElNeto)
 {
@@ -63,6 +71,15 @@ TEST(PreciosProveedor, DesdeLaBaseODesdeElNeto)
     EXPECT_EQ(neto.Bruto, QStringLiteral("50,00"));
     EXPECT_EQ(neto.Iva, QStringLiteral("10,50"));
     EXPECT_EQ(neto.Neto, QStringLiteral("60,50"));
+    // Exact at thirteen whole figures, from either side.
+    const TQorPreciosArticulo grande =
+        RecalcularPreciosProveedor(QStringLiteral("9.999.999.999.999,99"), k0, QStringLiteral("21,00"), true);
+    EXPECT_EQ(grande.Iva, QStringLiteral("2.100.000.000.000,00"));
+    EXPECT_EQ(grande.Neto, QStringLiteral("12.099.999.999.999,99"));
+    const TQorPreciosArticulo desdeNeto =
+        RecalcularPreciosProveedor(k0, QStringLiteral("12.099.999.999.999,99"), QStringLiteral("21,00"), false);
+    EXPECT_EQ(desdeNeto.Bruto, QStringLiteral("9.999.999.999.999,99"));
+    EXPECT_EQ(desdeNeto.Iva, QStringLiteral("2.100.000.000.000,00"));
 }
 
 TEST(Portapapeles, SieteLineasConSusRotulos)

@@ -236,6 +236,32 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
     EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad FROM albaranes_lineas"), "cantidad"), QStringLiteral("1,00"));
 }
 
+// An instalment or a payment past its column is named as the till shows it,
+// every figure (a double has 15: the instalment would read
+// -12.099.999.999.998,80, the payment -10.000.000.000.000.000,00); nothing
+// is saved.
+TEST_P(DocumentosTPV, UnPlazoYUnPagoQueNoCabenSeNombranConTodasSusCifras)
+{
+    TQorDatosDocumentoServicio d = Ticket();
+    // Lines that fit each; their base -9.999.999.999.998,99, their net
+    // -12.099.999.999.998,78 in one instalment.
+    for (int i = 0; i < 12; ++i)
+        d.Lineas.append(Linea(0, "Lote", "-1", "826446280991"));
+    d.Lineas.append(Linea(0, "Resto", "-1", "82644628106,99"));
+    d.Importe_Pagado = QStringLiteral("-9999999999999999,99");
+    const auto r = Guardar(d);
+    EXPECT_FALSE(r.Procesado);
+    for (const QString &rechazo :
+         {QStringLiteral(" No se ha podido guardar: el campo «importe» del recibo 1 admite como mínimo "
+                         "-999.999.999.999,99 y vale -9.999.999.999.999.999,99."),
+          QStringLiteral(" No se ha podido guardar: el campo «importe» del plazo 1 admite como mínimo "
+                         "-999.999.999.999,99 y vale -12.099.999.999.998,78.")})
+        EXPECT_TRUE(r.Mensaje.contains(rechazo)) << r.Mensaje.toStdString();
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_provisiones")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+}
+
 // The price and the quantity the till sends are written with the company's
 // decimals, as typed ones are: a quantity of 0,125 kg with three decimals
 // (both were rounded to two first).

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -90,9 +91,10 @@ void ComprobarHijosPequenyos(const TApachePrueba &apache, const char *tras)
     }
 }
 
-// A JPEG of noise (which does not compress) whose Base64 is between `minimo`
-// and `maximo` characters.
-QByteArray JpegBase64Grande(qsizetype minimo, qsizetype maximo)
+// A JPEG of noise (which does not compress) of exactly `bytes` bytes: the
+// picture made as large as it may be, then made up with comment segments,
+// which a reader skips.
+QByteArray JpegDeTamano(qsizetype bytes)
 {
     QImage imagen(2200, 2200, QImage::Format_RGB32);
     QRandomGenerator azar(50);
@@ -101,16 +103,27 @@ QByteArray JpegBase64Grande(qsizetype minimo, qsizetype maximo)
         for (int x = 0; x < imagen.width(); ++x)
             fila[x] = azar.generate() | 0xFF000000u;
     }
-    for (int calidad = 100; calidad > 10; calidad -= 5) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
+    QByteArray jpeg;
+    for (int calidad = 100; calidad > 10 && (jpeg.isEmpty() || jpeg.size() > bytes - 4); calidad -= 5) {
+        jpeg.clear();
+        QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         imagen.save(&buffer, "JPG", calidad);
-        const QByteArray base64 = CodificarBase64(bytes);
-        if (base64.size() <= maximo)
-            return base64.size() >= minimo ? base64 : QByteArray();
     }
-    return {};
+    if (jpeg.size() > bytes - 4)
+        return {};
+    // FF FE, the length (its two bytes included, 65535 at most), the text.
+    constexpr qsizetype kMayorSegmento = 2 + 65535;
+    QByteArray relleno;
+    for (qsizetype resto = bytes - jpeg.size(); resto > 0;) {
+        qsizetype segmento = std::min(resto, kMayorSegmento);
+        if (resto - segmento > 0 && resto - segmento < 4)
+            segmento = resto - 4;
+        const qsizetype largo = segmento - 2;
+        relleno += QByteArray("\xFF\xFE", 2) + char(largo >> 8) + char(largo & 0xFF) + QByteArray(largo - 2, 'c');
+        resto -= segmento;
+    }
+    return jpeg.insert(2, relleno);
 }
 
 // Requests over the largest legal one, or with a text over what any column
@@ -151,14 +164,16 @@ protected:
     int Clientes() { return Valor(QStringLiteral("SELECT COUNT(*) AS n FROM clientes"), "n").toInt(); }
 };
 
-// A picture travels up to its own limit, far above any other text; a text
+// A picture travels up to its own limit, far above any other text: one of
+// 6 MiB, 8 MiB of Base64 in lines of 76 (their CR sent as "&#13;"); a text
 // is refused above the service's limit for texts, counted in characters,
 // before the call runs.
 TEST_P(PeticionesGrandes, UnaImagenGrandeSeGuardaYUnTextoQueNoCabeSeRechazaConUnMensajeClaro)
 {
     const int articulo = Insertar(QStringLiteral("articulos"), {{"codigo", "FOTO"}, {"descripcion", "Con foto"}});
-    const QByteArray base64 = JpegBase64Grande(6 * 1024 * 1024, kTamanoMaximoImagenBase64);
-    ASSERT_FALSE(base64.isEmpty());
+    const QByteArray base64 = CodificarBase64(JpegDeTamano(6 * 1024 * 1024));
+    ASSERT_EQ(CaracteresBase64(base64), kTamanoMaximoImagenBase64);
+    ASSERT_TRUE(base64.contains("\r\n"));
     TQorDatosImagenArticulo imagen;
     imagen.Id_Articulo = articulo;
     imagen.Nombre = QStringLiteral("grande.jpg");

@@ -3,6 +3,7 @@
 
 #include "ServicioPrueba.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -62,6 +63,20 @@ QByteArray ListaDeLineas(qsizetype elementos, const QByteArray &elemento = "<ite
 }
 
 constexpr long kMemoriaMaximaKiB = 64 * 1024;
+
+// `caracteres` of Base64 as a till writes them: in lines of 76, each but the
+// last ended by `salto`.
+QByteArray EnLineas(qint64 caracteres, const QByteArray &salto)
+{
+    QByteArray texto;
+    texto.reserve(caracteres + (caracteres / 76 + 1) * salto.size());
+    for (qint64 escritos = 0; escritos < caracteres; escritos += 76) {
+        if (escritos > 0)
+            texto += salto;
+        texto += QByteArray(static_cast<qsizetype>(std::min<qint64>(76, caracteres - escritos)), 'A');
+    }
+    return texto;
+}
 
 } // namespace
 
@@ -157,7 +172,7 @@ TEST(PeticionesHostiles, LoQueCabeEnLosLimitesSeAtiende)
 }
 
 // The service's own limits come from what its fields hold: a picture up to
-// 8 MiB of Base64, any other text up to 1 Mi characters, a body up to one
+// 8 MiB of Base64 however its lines are broken, any other text up to 1 Mi characters, a body up to one
 // picture and its call. A text over its limit is refused before the parser
 // copies it: the service grows by less than the body it was sent.
 TEST(PeticionesHostiles, LosLimitesDelServicioSonLosDeSusCamposYUnTextoLargoSeRechazaSinCopiarlo)
@@ -191,16 +206,15 @@ TEST(PeticionesHostiles, LosLimitesDelServicioSonLosDeSusCamposYUnTextoLargoSeRe
         {"imagen en su máximo", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64, 'A')), {}},
         {"imagen de un carácter más", conTexto("ImagenBase64", QByteArray(kTamanoMaximoImagenBase64 + 1, 'A')),
          largo.arg(QStringLiteral("ImagenBase64")).arg(kTamanoMaximoImagenBase64)},
-        // The largest picture as a client writes Base64, lines of 76 with
-        // CR-LF and the CR as a reference: it fits the body's limit.
-        {"imagen en su máximo con sus saltos de línea como referencias", conTexto("ImagenBase64", [] {
-             const QByteArray linea = QByteArray(76, 'A') + "&#13;\n";
-             QByteArray texto;
-             for (qint64 caracteres = 0; caracteres + 78 <= kTamanoMaximoImagenBase64; caracteres += 78)
-                 texto += linea;
-             return texto;
-         }()),
-         {}},
+        // The largest picture (6 MiB) as a till writes its Base64, in lines
+        // of 76: its line breaks are not counted, and with the CR as a
+        // reference it still fits the body's limit.
+        {"imagen en su máximo en líneas", conTexto("ImagenBase64", EnLineas(kTamanoMaximoImagenBase64, "\n")), {}},
+        {"imagen en su máximo en líneas con el CR como referencia",
+         conTexto("ImagenBase64", EnLineas(kTamanoMaximoImagenBase64, "&#13;\n")), {}},
+        {"imagen de un carácter más en líneas con el CR como referencia",
+         conTexto("ImagenBase64", EnLineas(kTamanoMaximoImagenBase64 + 1, "&#13;\n")),
+         largo.arg(QStringLiteral("ImagenBase64")).arg(kTamanoMaximoImagenBase64)},
         {"cuerpo mayor que una imagen y su llamada", conTexto("ImagenBase64", QByteArray(kTamanoMaximoPeticionServicio, 'A')),
          QStringLiteral("La petición supera el tamaño máximo de %1 bytes").arg(kTamanoMaximoPeticionServicio)},
     };

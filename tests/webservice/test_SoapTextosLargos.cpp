@@ -68,16 +68,30 @@ TEST(TextosLargosSoap, UnTextoLargoSeLeeComoLoDariaElAnalizador)
         EXPECT_TRUE(leida.Nombre == caso.Nombre) << leida.Nombre.size() << " " << caso.Nombre.size();
     }
 
-    // Over its element's limit it is refused as before.
-    TQorLimitesSoap estrechos = limites;
-    estrechos.LongitudMaximaPorElemento.insert(QStringLiteral("ImagenBase64"), conLf.size() - 1);
-    try {
-        LeerImagen(ConImagen("<ImagenBase64>" + base64 + "</ImagenBase64>"), estrechos);
-        ADD_FAILURE() << "se ha leído un texto más largo que su límite";
-    } catch (const EQorFaltaSoap &f) {
-        EXPECT_EQ(f.Message(), QStringLiteral("El valor de ImagenBase64 supera la longitud máxima de %1 caracteres")
-                                   .arg(conLf.size() - 1));
+    // A picture's limit counts its Base64 characters, not the line breaks
+    // it is wrapped in, however they are written (as they stand, read from
+    // the body, or as references, read by the parser): at its limit it is
+    // read, with one character less it is refused.
+    const qint64 caracteres = CaracteresBase64(base64);
+    for (const char *salto : {"\r\n", "\n", "\r", "&#13;\n", "&#xD;&#xa;", "&#10;", "&#0013;\r\n"}) {
+        SCOPED_TRACE(salto);
+        const QByteArray cuerpo = ConImagen("<ImagenBase64>" + QByteArray(base64).replace("\r\n", salto) + "</ImagenBase64>");
+        TQorLimitesSoap justos = limites;
+        justos.LongitudMaximaBase64.insert(QStringLiteral("ImagenBase64"), caracteres);
+        EXPECT_EQ(CaracteresBase64(LeerImagen(cuerpo, justos).ImagenBase64), caracteres);
+        justos.LongitudMaximaBase64.insert(QStringLiteral("ImagenBase64"), caracteres - 1);
+        try {
+            LeerImagen(cuerpo, justos);
+            ADD_FAILURE() << "se ha leído un texto más largo que su límite";
+        } catch (const EQorFaltaSoap &f) {
+            EXPECT_EQ(f.Message(), QStringLiteral("El valor de ImagenBase64 supera la longitud máxima de %1 caracteres")
+                                       .arg(caracteres - 1));
+        }
     }
+    // Any other text counts its line breaks: they are stored with it.
+    TQorLimitesSoap textos = limites;
+    textos.LongitudMaximaTexto = largo.size() + 1;
+    EXPECT_THROW(LeerImagen(ConImagen("<Nombre>" + largo + "\r\n\n</Nombre>"), textos), EQorFaltaSoap);
     // Malformed around the text: still a fault.
     EXPECT_THROW(LeerImagen(ConImagen("<ImagenBase64>" + base64 + "</Otro>"), limites), EQorFaltaSoap);
 }

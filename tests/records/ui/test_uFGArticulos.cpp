@@ -345,6 +345,25 @@ TEST_P(PaginaArticulo, LaFechaDeCompraTecleadaEsLaDeLaFila)
     }
 }
 
+// A base of 13 whole figures at 21 %: its tax and net are the exact ones,
+// and the net, past what its column holds, refuses the save naming it.
+TEST_P(PaginaArticulo, UnNetoQueNoCabeSeMuestraExactoYElGuardadoLoRechazaNombrandolo)
+{
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->descripcion->setText(QStringLiteral("Yate"));
+    p->impbruto->setText(QStringLiteral("9.999.999.999.999,99"));
+    p->RecalcularPrecios();
+    EXPECT_EQ(p->impiva->text(), QStringLiteral("2.100.000.000.000,00"));
+    EXPECT_EQ(p->impneto->text(), QStringLiteral("12.099.999.999.999,99"));
+
+    p->tbAceptarClick();
+    EXPECT_EQ(DialogosError, QStringList{QStringLiteral("No se ha podido guardar: el campo «impneto» admite como máximo "
+                                                        "9.999.999.999.999,99 y vale 12.099.999.999.999,99.")});
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
+    EXPECT_EQ(FrameVisible<TFGArticulos>(), p.data());   // still open, as typed
+}
+
 TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)
 {
     QPointer<TFGArticulos> p = Abrir(4711);
