@@ -338,18 +338,30 @@ int TQorCalculoMaestroDetalle::AlmacenPredeterminadoLineas()
 
 double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
 {
-    const double movimiento = Real(linea, "movimiento_stock_dec");
+    // A stored line being loaded keeps what it stored: loading writes nothing.
+    if (Registro.CargandoRegistro)
+        return Real(linea, "movimiento_stock_dec");
     const TQorSentidoStock sentido = DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).SentidoStock;
-    if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_almacen") <= 0 ||
-        Texto(linea, "cantidad") == Texto(linea, "calc_cantidad_original"))
-        return movimiento;
-    // What came from a document that already moved it (a delivery note into
-    // an invoice) moves no more; from one that never moves stock (a quote, an
-    // expense delivery note) it all moves here, once.
-    const int origen = Entero(linea, "origen");
-    const bool origenSinStock = origen > 0 && !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen));
-    const double cantidad = TextoANumero(Texto(linea, "cantidad")) - (origenSinStock ? 0.0 : Real(linea, "cantidad_importada_dec"));
+    if (sentido == TQorSentidoStock::SinCambio || Entero(linea, "ref_articulo") <= 0 || Entero(linea, "ref_almacen") <= 0)
+        return 0.0;
+    // Worked out afresh at every post from what the line is now: the stored
+    // row and the stock (which moves by the difference) stay in step.
+    const double cantidad =
+        (N::DeTexto(Texto(linea, "cantidad")) - N::DeDouble(CantidadMovidaPorElOrigen(linea))).Double();
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
+}
+
+double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea)
+{
+    // A delivery note's line moved its own quantity, the one recorded when the
+    // line was taken from it; a kind that never moves stock (a quote, an
+    // expense delivery note, a recurring document, a stock movement) moved
+    // nothing, whatever its lines recorded. A line with no source (a copy
+    // among them) moves all of it.
+    const int origen = Entero(linea, "origen");
+    if (origen <= 0 || !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen)))
+        return 0.0;
+    return Real(linea, "cantidad_importada_dec");
 }
 
 void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)

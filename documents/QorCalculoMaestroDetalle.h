@@ -63,7 +63,12 @@ private:
     void RellenarVaciosLinea(TQorMemTable &linea);
     void BuscarImpuestoLinea(TQorMemTable &linea);
     void BuscarAlmacenLinea(TQorMemTable &linea);
+    // The stock the line moves: its whole quantity, less what its source
+    // line already moved (CantidadMovidaPorElOrigen), out of the warehouse or
+    // into it by the kind; nothing without an article or a warehouse, or for
+    // a kind that never moves stock.
     double MovimientoStockLinea(TQorMemTable &linea);
+    static double CantidadMovidaPorElOrigen(TQorMemTable &linea);
 
     // A tax row (valid on the document's date, unless read with all).
     struct TipoImpuesto {

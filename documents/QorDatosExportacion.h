@@ -64,6 +64,9 @@ public:
     void Anyadir(const TQorRegistroAExportar &registro);
 };
 
+// One line taken from a line of another document, by the conversion or by
+// the picker's list (TQorHistoricoLineasMaestroDetalle::LineaActual); the
+// document fills its new line from it (TQorGMaestroDetalle::AsignarLineaDeOrigen).
 struct TQorDatosLineasExportacion {
     int Origen = 0;                // stored type code of the origin document
     int Ref_Cabecera_Origen = -1;  // -1 for the information line

@@ -43,6 +43,7 @@
 #include <memory>
 
 class TQorDatosExportacion;
+struct TQorDatosLineasExportacion;
 class TQorGuardadoMaestroDetalle;
 
 class TQorGMaestroDetalle : public TPSBaseRegistros, protected TQorDatosMaestroDetalle, private IQorPasosGuardado {
@@ -202,6 +203,14 @@ public:
     // not stop the document: its reason goes to AvisosExportacion, for the
     // caller to report with the saved document's code.
     bool AsignarDatosExportacion(TQorDatosExportacion &GDatosExportacion);
+    // The one way a line is taken from a line of another document (the
+    // conversion, automatic invoicing, recurring documents and the picker's
+    // quote and delivery-note tabs): fills the line being edited or appended
+    // in Lineas, which the caller posts. The line keeps its source and records
+    // the source's quantity in cantidad_importada_dec: a source of a kind that
+    // moves stock (a delivery note) already moved it, so the line moves only
+    // what it adds; from a kind that never moves stock it moves all of it.
+    void AsignarLineaDeOrigen(const TQorDatosLineasExportacion &linea);
     QStringList AvisosExportacion;
     // SDescripcion_Exportado from IExportado; other values leave it alone.
     void AsignaDescripcionExportacion();

@@ -57,6 +57,31 @@ void TQorGMaestroDetalle::RenumerarLineas()
     }
 }
 
+void TQorGMaestroDetalle::AsignarLineaDeOrigen(const TQorDatosLineasExportacion &l)
+{
+    TQorMemTable &t = *Lineas;
+    const auto entero = [&t](const char *columna, int valor) { t.FieldByName(QLatin1String(columna)).SetAsInteger(valor); };
+    const auto texto = [&t](const char *columna, const QString &valor) { t.FieldByName(QLatin1String(columna)).SetAsString(valor); };
+    entero("origen", l.Origen);
+    entero("ref_cabecera_origen", l.Ref_Cabecera_Origen);
+    entero("ref_linea_origen", l.Ref_Linea_Origen);
+    entero("ref_articulo", l.Ref_Articulo);
+    entero("ref_almacen", l.Ref_Almacen);
+    entero("ref_talla", l.Ref_Talla);
+    entero("ref_color", l.Ref_Color);
+    texto("codigo", l.Codigo);
+    texto("descripcion", l.Descripcion);
+    texto("importe_unidad", l.Precio);
+    texto("cantidad", l.Cantidad);
+    texto("descuento", l.Porcentaje_Descuento);
+    texto("porcentaje_impuesto", l.Porcentaje_IVA);
+    if (!l.Coste.isEmpty())
+        texto("coste", l.Coste);
+    // What the source already moved of it, if its kind moves stock: the
+    // line's own movement is the rest (TQorCalculoMaestroDetalle).
+    t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(TextoANumero(l.Cantidad));
+}
+
 bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
 {
     using T = TQorTipoMaestroDetalle;
@@ -89,22 +114,7 @@ bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)
     int primerOrigenReal = -1;
     for (const TQorDatosLineasExportacion &l : d.ListaDatosLineasExportacion) {
         Lineas->Append();
-        Lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(l.Origen);
-        Lineas->FieldByName(QStringLiteral("ref_cabecera_origen")).SetAsInteger(l.Ref_Cabecera_Origen);
-        Lineas->FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(l.Ref_Linea_Origen);
-        Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(l.Ref_Articulo);
-        Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(l.Ref_Almacen);
-        Lineas->FieldByName(QStringLiteral("ref_talla")).SetAsInteger(l.Ref_Talla);
-        Lineas->FieldByName(QStringLiteral("ref_color")).SetAsInteger(l.Ref_Color);
-        Lineas->FieldByName(QStringLiteral("codigo")).SetAsString(l.Codigo);
-        Lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(l.Descripcion);
-        Lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(l.Precio);
-        Lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(l.Cantidad);
-        Lineas->FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(TextoANumero(l.Cantidad));
-        Lineas->FieldByName(QStringLiteral("descuento")).SetAsString(l.Porcentaje_Descuento);
-        Lineas->FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(l.Porcentaje_IVA);
-        if (!l.Coste.isEmpty())
-            Lineas->FieldByName(QStringLiteral("coste")).SetAsString(l.Coste);
+        AsignarLineaDeOrigen(l);
         Lineas->Post();
 
         if (l.Ref_Cabecera_Origen > 0 && primerOrigenReal < 0)

@@ -462,6 +462,28 @@ void TQorHistoricoLineasMaestroDetalle::CalcularTotalesMaestroDetalle()
     CalcularTotales(condicion, valores, QStringLiteral(" ) "));
 }
 
+TQorDatosLineasExportacion TQorHistoricoLineasMaestroDetalle::LineaActual() const
+{
+    TQorMemTable &fila = *Registros;
+    const auto entero = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsInteger(); };
+    const auto texto = [&fila](const char *c) { return fila.FieldByName(QString::fromLatin1(c)).AsString(); };
+    TQorDatosLineasExportacion l;
+    l.Origen = CodigoGuardadoTipoMaestroDetalle(TMaestroDetalle);
+    l.Ref_Cabecera_Origen = entero("id");
+    l.Ref_Linea_Origen = entero("id_linea");
+    l.Ref_Articulo = entero("ref_articulo_linea");
+    l.Ref_Almacen = entero("ref_almacen_linea");
+    l.Ref_Talla = entero("ref_talla_linea");
+    l.Ref_Color = entero("ref_color_linea");
+    l.Codigo = texto("codigo_linea");
+    l.Descripcion = texto("descripcion_linea");
+    l.Precio = texto("importe_unidad_linea");
+    l.Cantidad = texto("cantidad_linea");
+    l.Porcentaje_Descuento = texto("descuento_linea");
+    l.Porcentaje_IVA = texto("porcentaje_impuesto_linea");
+    return l;
+}
+
 void TQorHistoricoLineasMaestroDetalle::CalcularFila(TQorMemTable &fila)
 {
     if (!EjecutaCamposCalculados)

@@ -10,7 +10,8 @@
 //
 // The line picker lists quote and delivery-note lines with it: all filters in
 // memory, its condition on converted lines in SQLExterna, and the lines the
-// document already holds hidden through SQLFiltrosInternos.
+// document already holds hidden through SQLFiltrosInternos; the row picked
+// goes into the document as LineaActual.
 //
 // Without the company filter the rows are those of the user's companies (a
 // user without companies gets none). Filter text never becomes SQL text:
@@ -20,6 +21,7 @@
 // document once however many lines it has.
 
 #include "QorBaseHistoricos.h"
+#include "QorDatosExportacion.h"
 #include "QorTipoMaestroDetalle.h"
 
 #include <QHash>
@@ -77,6 +79,10 @@ public:
     void EjecutaFiltros(bool cargarDatosDesdeFormulario) override;
     // The record count: each document once.
     void CalcularTotalesMaestroDetalle();
+    // The current row as a line another document takes from it
+    // (TQorGMaestroDetalle::AsignarLineaDeOrigen): its source is this kind,
+    // the row's document and line.
+    TQorDatosLineasExportacion LineaActual() const;
 
     QString SConsulta;
 

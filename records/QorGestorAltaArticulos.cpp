@@ -295,7 +295,6 @@ int TQorGestorAltaArticulos::ActualizarReferenciasDataSet(TQorMemTable *tabla)
         if (Entero(t, "seleccionado") == 1) {
             for (const char *c : {"ref_almacen", "ref_talla", "ref_color"})
                 Poner(*tabla, c, Entero(t, c));
-            Poner(*tabla, "movimiento_stock_dec", TextoANumero(Texto(t, "cantidad")));
         }
         tabla->Post();
         ++cambiadas;

@@ -22,7 +22,9 @@
 // creates it twice. The write-back runs whether the user accepted or left
 // the dialog: every candidate's line names its new article or 0 (unticked,
 // failed or cancelled: never offered again), and a ticked one also takes
-// the candidate's warehouse, size, colour and quantity (movimiento_stock_dec).
+// the candidate's warehouse, size and colour; posting the line then works
+// out its stock movement, its quantity once it names an article and a
+// warehouse (TQorGMaestroDetalle), nothing while it names none.
 // A candidate starts with the code typed on its line (the supplier's) and,
 // with stock control, the line's warehouse or else the only warehouse there
 // is; the user may change both in the grid.

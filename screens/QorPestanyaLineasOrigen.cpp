@@ -19,28 +19,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-// Copies the current row of a line list into a new document line.
-void CopiarLinea(TQorMemTable *origen, TQorMemTable *lineas, int codigoOrigen)
-{
-    // A column x of the line copied is x_linea in the list.
-    const auto enLista = [origen](const char *columna) {
-        return origen->FieldByName(QString::fromLatin1(columna) + QStringLiteral("_linea"));
-    };
-    lineas->FieldByName(QStringLiteral("origen")).SetAsInteger(codigoOrigen);
-    lineas->FieldByName(QStringLiteral("ref_cabecera_origen"))
-        .SetAsInteger(origen->FieldByName(QStringLiteral("id")).AsInteger());
-    lineas->FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(enLista("id").AsInteger());
-    for (const char *columna : {"ref_articulo", "ref_almacen", "ref_talla", "ref_color"})
-        lineas->FieldByName(QString::fromLatin1(columna)).SetAsInteger(enLista(columna).AsInteger());
-    for (const char *columna :
-         {"codigo", "descripcion", "importe_unidad", "cantidad", "descuento", "porcentaje_impuesto"})
-        lineas->FieldByName(QString::fromLatin1(columna)).SetAsString(enLista(columna).AsString());
-}
-
-} // namespace
-
 QString FiltroLineasInsertadas(TQorGMaestroDetalle *documento, int origen)
 {
     if (!documento)
@@ -244,7 +222,7 @@ bool TQorPestanyaLineasOrigen::InsertarLinea(bool intercalar)
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     try {
         PrepararNuevaLinea(lineas, intercalar);
-        CopiarLinea(HLineas->Registros, lineas, Origen());
+        MaestroDetalle->AsignarLineaDeOrigen(HLineas->LineaActual());
         lineas->Post();
     } catch (const std::exception &error) {
         CancelarLineaEnCurso(lineas);
@@ -284,7 +262,7 @@ int TQorPestanyaLineasOrigen::InsertarTodasLasLineas()
             if (!filas->GotoBookmark(marca))
                 continue;
             lineas->Append();
-            CopiarLinea(filas, lineas, Origen());
+            MaestroDetalle->AsignarLineaDeOrigen(HLineas->LineaActual());
             lineas->Post();
             ++copiadas;
         }

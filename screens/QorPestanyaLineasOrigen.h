@@ -3,8 +3,10 @@
 // other documents (quotes, or delivery notes) a document may copy. It shows
 // the lines not converted yet and, for a saved document, those converted
 // into it; the lines already copied into the document are hidden and come
-// back when the document line is deleted. A copied line keeps its origin
-// (origen, ref_cabecera_origen, ref_linea_origen). Its filters narrow the
+// back when the document line is deleted. A line is copied as every line
+// taken from another document is (TQorGMaestroDetalle::AsignarLineaDeOrigen):
+// with its origin, and moving only the stock its source has not moved yet
+// (a delivery note's line none, a quote's all). Its filters narrow the
 // rows loaded, with no query; Enter in a filter box adds the row left
 // current. Refusals go out through Aviso.
 

@@ -326,30 +326,47 @@ TEST_P(PruebaDocumentos, AlmacenPorDescripcionOPorId)
     EXPECT_EQ(publicar(-1, 4, QStringLiteral("Central")), std::make_pair(-1, QString()));
 }
 
+// A posted line of 5 units moves them all, less what the line it was taken
+// from already moved: a delivery note's or an invoice's line its quantity
+// (recorded in cantidad_importada_dec), a line of a kind that never moves
+// stock nothing. Without a source, an article or a warehouse, or in a kind
+// that moves nothing, the line moves nothing of its own.
 TEST_P(PruebaDocumentos, MovimientoDeStockSegunElTipo)
 {
     ImpuestosHabituales();
     struct Caso {
         TMD tipo;
+        int origen;          // stored type code of the source; -1 none
         double importada, movimiento;
+        int articulo = 9, almacen = 4;
     };
     const Caso casos[] = {
-        {TMD::wvMDAlbaranVenta, 2, -3},
-        {TMD::wvMDFacturaVenta, 0, -5},
-        {TMD::wvMDMovimientoAlmacenes, 0, -5},
-        {TMD::wvMDFacturaCompra, 0, 5},
-        {TMD::wvMDPresupuesto, 2, 0},
-        {TMD::wvMDAlbaranCompra, 0, 0},
+        {TMD::wvMDFacturaVenta, 3, 2, -3},          // 2 of them left with the delivery note
+        {TMD::wvMDFacturaVenta, 3, 5, 0},
+        {TMD::wvMDFacturaCompra, 8, 5, 0},
+        {TMD::wvMDAlbaranVenta, 2, 2, -5},          // a quote moved nothing
+        {TMD::wvMDFacturaVenta, 4, 5, -5},          // nor a recurring invoice
+        {TMD::wvMDFacturaCompra, 7, 5, 5},          // nor an expense delivery note
+        {TMD::wvMDFacturaVenta, 10, 5, -5},         // nor a stock movement
+        {TMD::wvMDFacturaVenta, -1, 2, -5},         // no source
+        {TMD::wvMDMovimientoAlmacenes, -1, 0, -5},
+        {TMD::wvMDFacturaCompra, -1, 0, 5},
+        {TMD::wvMDFacturaVenta, -1, 0, 0, -1, 4},   // no article
+        {TMD::wvMDFacturaVenta, -1, 0, 0, 9, -1},   // no warehouse
+        {TMD::wvMDPresupuesto, 2, 2, 0},
+        {TMD::wvMDAlbaranCompra, -1, 0, 0},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(static_cast<int>(c.tipo));
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.tipo) << " origen " << c.origen << " importada "
+                                        << c.importada << " artículo " << c.articulo << " almacén " << c.almacen);
         auto doc = Documento(c.tipo);
         TQorMemTable &t = *doc->Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("5"));
+        t.FieldByName(QStringLiteral("origen")).SetAsInteger(c.origen);
         t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(c.importada);
-        t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(9);
-        t.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(4);
+        t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(c.articulo);
+        t.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(c.almacen);
         t.Post();
         EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), c.movimiento);
     }
@@ -375,11 +392,15 @@ TEST_P(PruebaDocumentos, UnaLineaCargadaNoQuedaModificada)
     EXPECT_EQ(Col(*doc, "calc_cantidad_original"), QStringLiteral("2,00"));
     EXPECT_EQ(Col(*doc, "calc_porcentaje_impuesto_ant"), QStringLiteral("21,00"));
     EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_ref_impuesto_ant")).AsInteger(), id21);
+    // Its stored movement too, whatever the line would move now (no article: nothing).
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), -2.0);
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(), -2.0);
 
     t.Edit();
     t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("3"));
     t.Post();
     EXPECT_EQ(Col(*doc, "calc_accion"), QStringLiteral("A"));
+    EXPECT_EQ(doc->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 0.0);
     EXPECT_EQ(doc->Datos().SImporte_Neto.SValor, QStringLiteral("7,26"));
 }
 

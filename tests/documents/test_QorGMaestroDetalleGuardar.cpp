@@ -3,6 +3,7 @@
 
 #include "PruebaBaseDatos.h"
 #include "ProxyCorte.h"
+#include "QorClasesBase.h"
 #include "QorEnlaceControles.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
@@ -581,8 +582,10 @@ TEST_P(PruebaGuardarDocumentos, UnaCopiaEsUnDocumentoNuevoConSusLineasYSinMesas)
         EXPECT_EQ(l.FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("I"));
         EXPECT_EQ(l.FieldByName(QStringLiteral("origen")).AsInteger(), -1);
         EXPECT_EQ(l.FieldByName(QStringLiteral("destino")).AsInteger(), -1);
-        // Its whole movement is still to be applied when it is saved.
-        EXPECT_EQ(l.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), -1.0);
+        // It has no source: it moves its whole quantity (not the source's
+        // movement), all of it still to be applied when it is saved.
+        EXPECT_EQ(l.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(),
+                  -TextoANumero(l.FieldByName(QStringLiteral("cantidad")).AsString()));
         EXPECT_EQ(l.FieldByName(QStringLiteral("calc_movimiento_stock_dec_original")).AsFloat(), 0.0);
     }
 

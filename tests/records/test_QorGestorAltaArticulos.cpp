@@ -251,8 +251,9 @@ TEST_P(AltaArticulos, DesmarcadosFallidosYCanceladosNoSeDanPorCreados)
 
 // Left without accepting (here after a failure) the lines are written back
 // all the same: the article made is linked, every other candidate's line
-// gets 0 and is not offered again, and a ticked one carries its quantity as
-// its stock movement. Cancelled before anything was created, too.
+// gets 0 and is not offered again. Without stock control no line names a
+// warehouse, so none moves stock (one without an article never does).
+// Cancelled before anything was created, too.
 TEST_P(AltaArticulos, DejadoSinAceptarCadaLineaQuedaConSuArticuloOCeroYNoSeVuelveAOfrecer)
 {
     auto factura = FacturaGasto({{"Bueno", "4", "1,00", -1, 1}, {"Malo", "2", "1,00", -1, 1}, {"Otro", "3", "1,00", -1, 1}});
@@ -268,8 +269,8 @@ TEST_P(AltaArticulos, DejadoSinAceptarCadaLineaQuedaConSuArticuloOCeroYNoSeVuelv
     Teclear(*alta, QStringLiteral("Malo"), "codigo", QString(101, QLatin1Char('M')));
     EXPECT_FALSE(alta->GenerarNuevosArticulos());
     EXPECT_EQ(alta->ActualizarReferenciasDataSet(&lineas), 3);
-    EXPECT_DOUBLE_EQ(movimiento("Bueno"), 4);
-    EXPECT_DOUBLE_EQ(movimiento("Malo"), 2);
+    EXPECT_DOUBLE_EQ(movimiento("Bueno"), 0);
+    EXPECT_DOUBLE_EQ(movimiento("Malo"), 0);
     EXPECT_DOUBLE_EQ(movimiento("Otro"), otroAntes);   // unticked: only its article is written
     ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join(QLatin1Char('\n')).toStdString();
     const int bueno = alta->ArticulosCreados().value(0);
@@ -281,7 +282,7 @@ TEST_P(AltaArticulos, DejadoSinAceptarCadaLineaQuedaConSuArticuloOCeroYNoSeVuelv
     auto cancelada = Cargar(*segunda);
     EXPECT_EQ(cancelada->ActualizarReferenciasDataSet(segunda->Datos().Lineas), 1);
     EXPECT_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).AsInteger(), 0);
-    EXPECT_DOUBLE_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(segunda->Datos().Lineas->FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 0);
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 2);
 }
 

@@ -1,7 +1,8 @@
 // The line picker, on screen (offscreen): link codes, the tabs of each kind,
 // article lines with tariff prices, sizes and colours, the stock movement's
 // merged quantities, quote and delivery-note lines copied with their origin
-// and hidden once taken, and the refusals it reports.
+// and hidden once taken (a delivery note's stock not moved again), and the
+// refusals it reports.
 #include "PruebaBaseDatos.h"
 
 #include "QorComboBox.h"
@@ -351,6 +352,60 @@ TEST_P(PruebaInsertarLineas, FacturaGuardadaVeLasLineasConvertidasEnEllaYNoLasDe
     doc->IId.IValor = 40;
     picker.BuscarLineasAlbaranes();
     EXPECT_EQ(Visibles(picker.tbsAlbaranes->HLineas), (QStringList{"X", "Z"}));
+}
+
+// A delivery note moved its goods when it was saved; its line taken into an
+// invoice with a double click on the "Albaranes" tab records that, and the
+// invoice's save moves nothing more.
+TEST_P(PruebaInsertarLineas, UnAlbaranPasadoAFacturaConDobleClicNoVuelveAMoverSuStock)
+{
+    Interruptor("control_de_stock_en_articulos");
+    const int almacen = Insertar("almacenes", {{"descripcion", "Central"}});
+    const int articulo = Insertar("articulos", {{"codigo", "1001"}, {"descripcion", "Camisa"}});
+    Insertar("articulos_stock", {{"ref_articulo", articulo}, {"ref_almacen", almacen}, {"stock", "100,00"}, {"stock_dec", "100"}});
+    const auto stock = [&] {
+        TQorQuery q(Conexion());
+        q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = :a AND ref_almacen = :b"),
+                      {{QStringLiteral("a"), articulo}, {QStringLiteral("b"), almacen}});
+        return q.FieldByName(QStringLiteral("stock_dec")).AsFloat();
+    };
+    auto albaran = Documento(TMD::wvMDAlbaranVenta);
+    TQorMemTable &l = *albaran->Datos().Lineas;
+    l.Append();
+    l.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("1001"));
+    l.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Camisa"));
+    l.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("5"));
+    l.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10,00"));
+    l.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(articulo);
+    l.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(almacen);
+    l.Post();
+    ASSERT_TRUE(albaran->GuardarRegistro()) << albaran->Errores.join('\n').toStdString();
+    EXPECT_EQ(stock(), 95.0);
+
+    auto factura = Documento(TMD::wvMDFacturaVenta);
+    TFInsertarLineas picker(nullptr, factura.get(), &Parametros);
+    picker.resize(900, 500);
+    picker.show();
+    picker.pgcInsertarLineas->setCurrentWidget(picker.tbsAlbaranes);
+    picker.CambiarPestanya();
+    QTableView *grid = picker.tbsAlbaranes->dbgLineas;
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    int columna = 0;
+    while (grid->isColumnHidden(columna))
+        ++columna;
+    const QPoint punto = grid->visualRect(grid->model()->index(0, columna)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, punto);
+    ASSERT_EQ(factura->Datos().Lineas->RecordCount(), 1);
+    ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join('\n').toStdString();
+
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT origen, cantidad_importada_dec, movimiento_stock_dec FROM facturas_lineas")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("origen")).AsInteger(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("cantidad_importada_dec")).AsFloat(), 5.0);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 0.0);
+    EXPECT_EQ(stock(), 95.0);
 }
 
 TEST_P(PruebaInsertarLineas, DocumentoCobradoRechazaYLoDice)

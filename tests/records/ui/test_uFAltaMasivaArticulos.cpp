@@ -275,9 +275,8 @@ TEST_P(DialogoAltaArticulos, TrasGuardarLaFacturaLosArticulosCreadosEntranEnStoc
 
 // Left without accepting, with "Salir" or with the window's close (both ask
 // first; "Sí"), the step goes on as after an accept: every candidate's line
-// is written back with article 0 (the ticked one with its quantity as its
-// stock movement) and the invoice is saved again; its next save offers
-// nothing.
+// is written back with article 0 (so it moves no stock, the ticked one
+// neither) and the invoice is saved again; its next save offers nothing.
 TEST_P(DialogoAltaArticulos, DejadoSinAceptarLaFacturaSeGuardaConSusLineasYNoSeVuelveAOfrecer)
 {
     Interruptor("alta_articulos_en_facturas_gastos");
@@ -315,7 +314,7 @@ TEST_P(DialogoAltaArticulos, DejadoSinAceptarLaFacturaSeGuardaConSusLineasYNoSeV
         EXPECT_TRUE(r.ArticulosCreados.isEmpty());
         EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 1);
         EXPECT_EQ(LineasGuardadas(id), (QStringList{"Harina=0", "Sal=0"}));
-        EXPECT_DOUBLE_EQ(movimiento("Harina"), 5);
+        EXPECT_DOUBLE_EQ(movimiento("Harina"), 0);
         EXPECT_DOUBLE_EQ(movimiento("Sal"), salAntes);
 
         // The invoice's next save offers nothing.
