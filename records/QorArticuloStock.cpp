@@ -2,6 +2,7 @@
 
 #include "QorBaseRegistros.h"
 #include "QorClasesBase.h"
+#include "QorCifraEnColumna.h"
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorNumeroExacto.h"
@@ -22,12 +23,9 @@ QString CifraQueNoCabe(const QString &columna, const QString &texto)
 {
     const TQorTablaEsquema *tabla = TQorEsquema::Principal().Tabla(QStringLiteral("articulos_stock"));
     const TQorColumnaEsquema *c = tabla ? tabla->Columna(columna) : nullptr;
-    if (!c || c->Tamanyo <= 0 || texto.trimmed().size() <= c->Tamanyo)
-        return {};
-    const bool negativo = texto.trimmed().startsWith(QLatin1Char('-'));
-    return QStringLiteral("No se puede aceptar el stock: el campo «%1» admite como %2 %3 y se ha escrito %4.")
-        .arg(columna, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
-             CifraMayorEnAncho(c->Tamanyo, 2, negativo), texto.trimmed());
+    return c ? CifraEnTextoQueNoCabe(texto, c->Tamanyo, QStringLiteral("No se puede aceptar el stock"), columna, QString(),
+                                     QStringLiteral("se ha escrito"), texto.trimmed())
+             : QString();
 }
 
 } // namespace
