@@ -351,15 +351,20 @@ double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 
-double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea)
+double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea) const
 {
     // A delivery note's line moved its own quantity, the one recorded when the
     // line was taken from it; a kind that never moves stock (a quote, an
-    // expense delivery note, a recurring document, a stock movement) moved
-    // nothing, whatever its lines recorded. A line with no source (a copy
-    // among them) moves all of it.
+    // expense delivery note, a recurring document) moved nothing, whatever its
+    // lines recorded, and so did a stock movement (between warehouses) or a
+    // source that moved it the other way, as far as this line goes. A line
+    // with no source (a copy among them) moves all of it.
     const int origen = Entero(linea, "origen");
-    if (origen <= 0 || !TipoMueveStock(TipoMaestroDetalleDeCodigoGuardado(origen)))
+    if (origen <= 0)
+        return 0.0;
+    const TQorTipoMaestroDetalle tipo = TipoMaestroDetalleDeCodigoGuardado(origen);
+    if (!TipoMueveStock(tipo) || tipo == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes ||
+        DatosTipoMaestroDetalle(tipo).SentidoStock != DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).SentidoStock)
         return 0.0;
     return Real(linea, "cantidad_importada_dec");
 }

@@ -68,7 +68,7 @@ private:
     // into it by the kind; nothing without an article or a warehouse, or for
     // a kind that never moves stock.
     double MovimientoStockLinea(TQorMemTable &linea);
-    static double CantidadMovidaPorElOrigen(TQorMemTable &linea);
+    double CantidadMovidaPorElOrigen(TQorMemTable &linea) const;
 
     // A tax row (valid on the document's date, unless read with all).
     struct TipoImpuesto {

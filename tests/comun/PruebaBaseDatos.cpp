@@ -5,8 +5,12 @@
 #include "QorQuery.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 #include <QProcessEnvironment>
+
+#include <thread>
+#include <vector>
 
 namespace {
 QString Variable(const char *nombre) { return qEnvironmentVariable(nombre); }
@@ -102,6 +106,29 @@ TQorConnection *PruebaBaseDatos::NuevaConexion() const
     auto *conexion = new TQorConnection();
     conexion->Params = parametros_;
     return conexion;
+}
+
+QStringList PruebaBaseDatos::EnVariosPuestos(int puestos,
+                                             const std::function<void(int puesto, TQorConnection &conexion)> &trabajo) const
+{
+    QMutex mutex;
+    QStringList errores;
+    std::vector<std::thread> hilos;
+    for (int p = 0; p < puestos; ++p) {
+        hilos.emplace_back([&, p] {
+            try {
+                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
+                conexion->Open();
+                trabajo(p, *conexion);
+            } catch (const std::exception &e) {
+                QMutexLocker cerrojo(&mutex);
+                errores << MensajeDeExcepcion(e);
+            }
+        });
+    }
+    for (std::thread &h : hilos)
+        h.join();
+    return errores;
 }
 
 std::unique_ptr<TQorConnection> PruebaBaseDatos::OtroPuestoEscribiendo(const QString &sentencia) const

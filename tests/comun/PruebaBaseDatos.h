@@ -20,6 +20,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,6 +43,10 @@ protected:
     // locks are held until it goes (an embedded database then refuses
     // every other writer).
     std::unique_ptr<TQorConnection> OtroPuestoEscribiendo(const QString &sentencia = {}) const;
+    // Runs `trabajo` on `puestos` stations at once, each a thread of its own
+    // with its own open connection to this test's database (0 to n-1 is the
+    // station); the texts of the exceptions that ended a station's work.
+    QStringList EnVariosPuestos(int puestos, const std::function<void(int puesto, TQorConnection &conexion)> &trabajo) const;
     // Parameters of this test's database, as a connection profile writes them.
     QStringList Parametros() const { return parametros_; }
     // A folder that lives as long as the test.

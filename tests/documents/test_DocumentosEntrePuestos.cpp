@@ -3,7 +3,7 @@
 // crossing locks run again whole, another station's write lock waited for
 // once and told plainly, and a deletion the stock refuses told as a refusal.
 
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGMaestroDetalle.h"
@@ -13,12 +13,9 @@
 #include "QorReintentoTransaccion.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 
 #include <atomic>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -26,39 +23,31 @@ using TMD = TQorTipoMaestroDetalle;
 
 const QDate kFecha(2024, 6, 3);
 
-class DocumentosEntrePuestos : public PruebaBaseDatos {
+// Four articles with stock control in the central warehouse, sold by
+// invoices of series "Ventas" (21 % IVA).
+class DocumentosEntrePuestos : public PruebaImportesDocumento {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaImportesDocumento::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
-                           "almacenes", "usuarios", "articulos", "articulos_stock", "tallas", "colores", "tipo_pagos",
-                           "cajas_diarias", "usuarios_empresas"};
-        for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
-            tablas << QStringLiteral("facturas") + QString::fromLatin1(sufijo)
-                   << QStringLiteral("facturas_gastos") + QString::fromLatin1(sufijo);
-        CrearEsquema(tablas);
-        InsertarTipoImpuesto(0, "0,00", true);
-        EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'S1', 'F')"));
+        CrearEsquema({"usuarios_empresas"});
+        contexto_.SuperUsuario = true;   // the document list shows every company's documents
         EjecutarSentencia(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
         EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, codigo, descripcion) VALUES"
                                          " (1, 'A1', 'Café'), (2, 'A2', 'Té'), (3, 'A3', 'Agua'), (4, 'A4', 'Zumo')"));
-        contexto_ = Contexto(Conexion());
     }
 
+    // Another station's context, on its own connection.
     std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion) const
     {
         auto c = std::make_unique<TQorParametros>();
         c->Conexion = conexion;
-        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        c->idUsuario = 3;
-        c->idEmpresa = 2;
-        c->SuperUsuario = true;
-        c->Impuesto = QStringLiteral("IVA");
+        c->DatosDB.Driver = contexto_.DatosDB.Driver;
+        c->idUsuario = contexto_.idUsuario;
+        c->idEmpresa = contexto_.idEmpresa;
+        c->Impuesto = contexto_.Impuesto;
         return c;
     }
 
@@ -83,7 +72,7 @@ protected:
     }
     std::unique_ptr<TQorGMaestroDetalle> Factura(const QVector<QPair<int, const char *>> &lineas)
     {
-        return Factura(contexto_.get(), lineas);
+        return Factura(&contexto_, lineas);
     }
 
     QString Valor(const QString &sql)
@@ -113,8 +102,6 @@ protected:
             " (SELECT COALESCE(SUM(l.movimiento_stock_dec), 0) FROM facturas_lineas l WHERE l.ref_articulo = a.id)"
             " FROM articulos a LEFT JOIN articulos_stock s ON s.ref_articulo = a.id ORDER BY a.id"));
     }
-
-    std::unique_ptr<TQorParametros> contexto_;
 };
 
 // ---- one lock order ------------------------------------------------------------------------
@@ -127,32 +114,18 @@ TEST_P(DocumentosEntrePuestos, UnaLineaAnuladaNoCruzaLosBloqueosDeOtraCaja)
 {
     const QVector<QVector<QPair<int, const char *>>> formas{{{1, "1"}, {4, "1"}, {1, "-1"}}, {{1, "1"}, {4, "1"}}};
     const int repetidasAntes = TQorReintentoTransaccion::Repetidas;
-    QMutex mutex;
-    QStringList errores;
     std::atomic<int> guardados{0};
-    std::vector<std::thread> cajas;
-    for (int caja = 0; caja < 4; ++caja) {
-        cajas.emplace_back([&, caja] {
-            try {
-                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
-                conexion->Open();
-                auto ctx = Contexto(conexion.get());
-                QElapsedTimer reloj;
-                reloj.start();
-                while (reloj.elapsed() < 3000) {
-                    auto doc = Factura(ctx.get(), formas.at(caja % 2));
-                    if (!doc->GuardarRegistro())
-                        throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')).trimmed());
-                    ++guardados;
-                }
-            } catch (const std::exception &e) {
-                QMutexLocker cerrojo(&mutex);
-                errores << MensajeDeExcepcion(e);
-            }
-        });
-    }
-    for (std::thread &c : cajas)
-        c.join();
+    const QStringList errores = EnVariosPuestos(4, [&](int caja, TQorConnection &conexion) {
+        auto ctx = Contexto(&conexion);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 3000) {
+            auto doc = Factura(ctx.get(), formas.at(caja % 2));
+            if (!doc->GuardarRegistro())
+                throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')).trimmed());
+            ++guardados;
+        }
+    });
     EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(TQorReintentoTransaccion::Repetidas - repetidasAntes, 0);
     EXPECT_GT(guardados.load(), 8);
@@ -209,13 +182,13 @@ TEST_P(InterbloqueoForzado, ElGuardadoSeRepiteYElDocumentoQuedaUnaVez)
     EXPECT_EQ(Valor(QStringLiteral("SELECT n FROM cruces_pendientes")), QStringLiteral("0"));
 
     EXPECT_EQ(Filas(QStringLiteral("SELECT numero, codigo FROM facturas ORDER BY id")),
-              (QStringList{QStringLiteral("1|F24000001"), QStringLiteral("2|F24000002")}));
-    EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("F24000002"));
+              (QStringList{QStringLiteral("1|V24000001"), QStringLiteral("2|V24000002")}));
+    EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("V24000002"));
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas_lineas WHERE ref_cabecera = %1").arg(doc->IId.IValor)),
               QStringLiteral("2"));
     EXPECT_EQ(Libro(), (QStringList{QStringLiteral("1|-2,00|-2|-2|-2"), QStringLiteral("2|-1,00|-1|-1|-1"),
                                     QStringLiteral("3|||0|0"), QStringLiteral("4|-3,00|-3|-3|-3")}));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT importe_neto_ventas FROM cajas_diarias")), QStringLiteral("6,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT importe_neto_ventas FROM cajas_diarias")), QStringLiteral("7,26"));
     // The change log has what one save writes, once.
     const auto log = [&](int id) {
         return Filas(QStringLiteral("SELECT accion FROM logs WHERE tabla = 'facturas' AND id_registro = %1 ORDER BY id").arg(id));
@@ -248,7 +221,7 @@ TEST_P(InterbloqueoForzado, SiSiempreSeCruzaSeDiceSinGuardarNadaYLuegoSeGuarda)
 
     CruzarCajaDiaria(0);
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Filas(QStringLiteral("SELECT numero, codigo FROM facturas")), QStringList{QStringLiteral("1|F24000001")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT numero, codigo FROM facturas")), QStringList{QStringLiteral("1|V24000001")});
     EXPECT_EQ(Libro().at(0), QStringLiteral("1|-2,00|-2|-2|-2"));
 }
 
@@ -259,7 +232,7 @@ TEST_P(InterbloqueoForzado, LaEliminacionSeRepiteYDevuelveElStockUnaVez)
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
     CruzarCajaDiaria(1);
     TQorValoresFrameListado frame;
-    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, contexto_.get(), TMD::wvMDFacturaVenta, &frame);
+    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &contexto_, TMD::wvMDFacturaVenta, &frame);
     lista->SetDesactivaTimerTotales(true);
     lista->EjecutaConsulta(-1);
     ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("id"), doc->IId.IValor));
@@ -312,11 +285,11 @@ TEST_P(DocumentosEntrePuestos, ConOtroPuestoEscribiendoSeEsperaDiezSegundosYSeDi
         EXPECT_LE(doc->IId.IValor, 0);
         otra->Rollback();
         ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("F24000002"));
+        EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("V24000002"));
     }
     {
         SCOPED_TRACE("modificado");
-        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &contexto_, TMD::wvMDFacturaVenta);
         doc->CargarRegistro(id);
         doc->Datos().Lineas->First();
         doc->Datos().Lineas->Edit();
@@ -339,7 +312,7 @@ TEST_P(DocumentosEntrePuestos, ConOtroPuestoEscribiendoSeEsperaDiezSegundosYSeDi
     {
         SCOPED_TRACE("eliminado");
         TQorValoresFrameListado frame;
-        auto *lista = new TQorHistoricoMaestroDetalle(nullptr, contexto_.get(), TMD::wvMDFacturaVenta, &frame);
+        auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &contexto_, TMD::wvMDFacturaVenta, &frame);
         lista->SetDesactivaTimerTotales(true);
         lista->EjecutaConsulta(-1);
         ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("id"), id));
@@ -375,12 +348,12 @@ TEST_P(DocumentosEntrePuestos, UnaEliminacionCuyoStockNoCabeSeRechazaComoNegativ
     EjecutarSentencia(QStringLiteral("UPDATE articulos_stock SET stock = '9.999.999.999.999,00', stock_dec = 9999999999999"));
     const QStringList antes = Filas(QStringLiteral("SELECT stock, stock_dec FROM articulos_stock"));
     TQorValoresFrameListado frame;
-    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, contexto_.get(), TMD::wvMDFacturaVenta, &frame);
+    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &contexto_, TMD::wvMDFacturaVenta, &frame);
     lista->SetDesactivaTimerTotales(true);
     lista->EjecutaConsulta(-1);
     ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("id"), doc->IId.IValor));
     EXPECT_EQ(lista->EliminarRegistro(true),
-              QStringLiteral("No se puede eliminar el registro F24000001: el campo «stock» del artículo «A1 Café», almacén "
+              QStringLiteral("No se puede eliminar el registro V24000001: el campo «stock» del artículo «A1 Café», almacén "
                              "«Central» admite como máximo 9.999.999.999.999,99 y valdría 10.000.000.000.004,00."));
     lista->Liberar();
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas")), QStringLiteral("1"));

@@ -348,6 +348,7 @@ TEST_P(PruebaDocumentos, MovimientoDeStockSegunElTipo)
         {TMD::wvMDFacturaVenta, 4, 5, -5},          // nor a recurring invoice
         {TMD::wvMDFacturaCompra, 7, 5, 5},          // nor an expense delivery note
         {TMD::wvMDFacturaVenta, 10, 5, -5},         // nor a stock movement
+        {TMD::wvMDFacturaVenta, 8, 5, -5},          // an expense invoice brought it in: this takes it out
         {TMD::wvMDFacturaVenta, -1, 2, -5},         // no source
         {TMD::wvMDMovimientoAlmacenes, -1, 0, -5},
         {TMD::wvMDFacturaCompra, -1, 0, 5},

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
@@ -22,7 +21,6 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -764,35 +762,21 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
     constexpr int kFacturas = 50;
     constexpr int kLineas = 5;
     Ejecutar("INSERT INTO articulos (id) VALUES (1)");
-    QMutex mutex;
-    QStringList errores;
-    std::vector<std::thread> hilos;
-    for (int p = 0; p < kPuestos; ++p) {
-        hilos.emplace_back([&, p] {
-            try {
-                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
-                conexion->Open();
-                auto contexto = Contexto(conexion.get(), 3 + p % 2);
-                for (int f = 0; f < kFacturas; ++f) {
-                    auto doc = Nuevo(contexto.get());
-                    for (int l = 0; l < kLineas; ++l) {
-                        Linea(*doc, QStringLiteral("P%1").arg(p), "1", "10");
-                        doc->Datos().Lineas->Edit();
-                        doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
-                        doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
-                        doc->Datos().Lineas->Post();
-                    }
-                    if (!doc->GuardarRegistro())
-                        throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
-                }
-            } catch (const std::exception &e) {
-                QMutexLocker cerrojo(&mutex);
-                errores << MensajeDeExcepcion(e);
+    const QStringList errores = EnVariosPuestos(kPuestos, [this](int p, TQorConnection &conexion) {
+        auto contexto = Contexto(&conexion, 3 + p % 2);
+        for (int f = 0; f < kFacturas; ++f) {
+            auto doc = Nuevo(contexto.get());
+            for (int l = 0; l < kLineas; ++l) {
+                Linea(*doc, QStringLiteral("P%1").arg(p), "1", "10");
+                doc->Datos().Lineas->Edit();
+                doc->Datos().Lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(1);
+                doc->Datos().Lineas->FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(1);
+                doc->Datos().Lineas->Post();
             }
-        });
-    }
-    for (std::thread &h : hilos)
-        h.join();
+            if (!doc->GuardarRegistro())
+                throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
+        }
+    });
     ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
 
     const QStringList numeros = Columna(QStringLiteral("SELECT numero FROM facturas ORDER BY numero"), "numero");

@@ -10,10 +10,8 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
-#include <QMutex>
 
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -900,38 +898,23 @@ TEST_P(PruebaEfectosDocumento, VariosPuestosConElMismoArticuloYElMismoDia)
     constexpr int kDocumentos = 6;
     Ejecutar("INSERT INTO series (id, descripcion, prefijo_codigo) VALUES (1, 'S1', 'A'), (2, 'S2', 'B'), (3, 'S3', 'C'),"
              " (4, 'S4', 'D'), (5, 'S5', 'E'), (6, 'S6', 'F'), (7, 'S7', 'G'), (8, 'S8', 'H')");
-    QMutex mutex;
-    QStringList errores;
-    std::vector<std::thread> hilos;
-    for (int p = 0; p < kPuestos; ++p) {
-        hilos.emplace_back([&, p] {
-            try {
-                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
-                conexion->Open();
-                auto ctx = Contexto(conexion.get());
-                for (int d = 0; d < kDocumentos; ++d) {
-                    // Movements both ways and invoices from either warehouse, each with a receipt of the day.
-                    const bool movimiento = d % 2 == 0;
-                    auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta,
-                                     kFecha, p + 1);
-                    const int a = (p + d) % 2 + 1, b = 3 - a;
-                    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, a);
-                    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, b);
-                    Linea(*doc, "3", "10", 1, a);
-                    Linea(*doc, "2", "10", 1, b);
-                    if (!movimiento && !doc->InsertaModificaRecibo(Recibo("1,00")))
-                        throw EQorExcepcion(doc->Mensajes.join(QLatin1Char(' ')));
-                    if (!doc->GuardarRegistro())
-                        throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
-                }
-            } catch (const std::exception &e) {
-                QMutexLocker cerrojo(&mutex);
-                errores << MensajeDeExcepcion(e);
-            }
-        });
-    }
-    for (std::thread &h : hilos)
-        h.join();
+    const QStringList errores = EnVariosPuestos(kPuestos, [this](int p, TQorConnection &conexion) {
+        auto ctx = Contexto(&conexion);
+        for (int d = 0; d < kDocumentos; ++d) {
+            // Movements both ways and invoices from either warehouse, each with a receipt of the day.
+            const bool movimiento = d % 2 == 0;
+            auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta, kFecha, p + 1);
+            const int a = (p + d) % 2 + 1, b = 3 - a;
+            doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, a);
+            doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, b);
+            Linea(*doc, "3", "10", 1, a);
+            Linea(*doc, "2", "10", 1, b);
+            if (!movimiento && !doc->InsertaModificaRecibo(Recibo("1,00")))
+                throw EQorExcepcion(doc->Mensajes.join(QLatin1Char(' ')));
+            if (!doc->GuardarRegistro())
+                throw EQorExcepcion(doc->Errores.join(QLatin1Char(' ')));
+        }
+    });
     ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
 
     for (int almacen : {1, 2}) {

@@ -8,11 +8,8 @@
 #include "QorExcepcion.h"
 #include "QorQuery.h"
 
-#include <QMutex>
 
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -82,27 +79,13 @@ TEST_P(PruebaStock, VariosPuestosALaVezNoPierdenNingunMovimiento)
 {
     constexpr int kPuestos = 8;
     constexpr int kMovimientos = 25;
-    QMutex mutex;
-    QStringList errores;
-    std::vector<std::thread> hilos;
-    for (int p = 0; p < kPuestos; ++p) {
-        hilos.emplace_back([&, p] {
-            try {
-                std::unique_ptr<TQorConnection> conexion(NuevaConexion());
-                conexion->Open();
-                for (int m = 0; m < kMovimientos; ++m) {
-                    // One row that none of them has made yet, and one per station.
-                    ActualizarStockArticulo(conexion.get(), 1, 1, -1, -1, -1);
-                    ActualizarStockArticulo(conexion.get(), 1, 2, p + 1, -1, 0.5);
-                }
-            } catch (const std::exception &e) {
-                QMutexLocker cerrojo(&mutex);
-                errores << MensajeDeExcepcion(e);
-            }
-        });
-    }
-    for (std::thread &h : hilos)
-        h.join();
+    const QStringList errores = EnVariosPuestos(kPuestos, [](int p, TQorConnection &conexion) {
+        for (int m = 0; m < kMovimientos; ++m) {
+            // One row that none of them has made yet, and one per station.
+            ActualizarStockArticulo(&conexion, 1, 1, -1, -1, -1);
+            ActualizarStockArticulo(&conexion, 1, 2, p + 1, -1, 0.5);
+        }
+    });
     ASSERT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
     const QStringList filas = Filas(1);
     ASSERT_EQ(filas.size(), 1 + kPuestos);
