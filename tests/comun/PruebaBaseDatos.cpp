@@ -185,3 +185,17 @@ int PruebaBaseDatos::ContarFilas(const QString &desde)
     q.EjecutaOpen(QStringLiteral("SELECT count(*) AS n FROM ") + desde);
     return q.FieldByName(QStringLiteral("n")).AsInteger();
 }
+
+QStringList PruebaBaseDatos::FilasDeConsulta(const QString &sql, const QVariantMap &valores)
+{
+    TQorQuery q(Conexion());
+    q.EjecutaOpen(sql, valores);
+    QStringList filas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList campos;
+        for (int i = 0; i < q.NombresCampos().size(); ++i)
+            campos << q.Campo(i).AsString();
+        filas << campos.join(QLatin1Char('|'));
+    }
+    return filas;
+}

@@ -60,6 +60,8 @@ protected:
     void EjecutarSentencia(const QString &sql, const QVariantMap &valores = {});
     // How many rows "SELECT count(*) FROM <desde>" counts.
     int ContarFilas(const QString &desde);
+    // The rows a query reads, each its columns' texts joined as "a|b|c".
+    QStringList FilasDeConsulta(const QString &sql, const QVariantMap &valores = {});
     // One tax rate row (tipo_impuestos): its class (ref_tipoporcen: 3
     // general, 2 reduced, 1 super-reduced, 0 none), its percentage as typed,
     // whether it is the default and the days it is valid; its id.

@@ -80,19 +80,7 @@ protected:
         TQorQuery q(Conexion());
         return q.EjecutaOpen(sql) ? q.Campo(0).AsString() : QStringLiteral("<ninguna>");
     }
-    QStringList Filas(const QString &sql)
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(sql);
-        QStringList filas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList campos;
-            for (int i = 0; i < q.NombresCampos().size(); ++i)
-                campos << q.Campo(i).AsString();
-            filas << campos.join(QLatin1Char('|'));
-        }
-        return filas;
-    }
+    QStringList Filas(const QString &sql) { return FilasDeConsulta(sql); }
     // Each article's stock row, its total and what its stored lines moved:
     // "article|stock text|stock_dec|cantidad_stock|sum of movements".
     QStringList Libro()

@@ -124,19 +124,7 @@ protected:
         return q.Campo(0).AsString();
     }
 
-    QStringList Filas(const QString &sql, const QVariantMap &valores = {})
-    {
-        TQorQuery q(Conexion());
-        q.EjecutaOpen(sql, valores);
-        QStringList filas;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList campos;
-            for (int i = 0; i < q.NombresCampos().size(); ++i)
-                campos << q.Campo(i).AsString();
-            filas << campos.join(QLatin1Char('|'));
-        }
-        return filas;
-    }
+    QStringList Filas(const QString &sql, const QVariantMap &valores = {}) { return FilasDeConsulta(sql, valores); }
 
     static QStringList Provisiones(TQorGMaestroDetalle &doc)
     {

@@ -14,6 +14,22 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// A ticket of the till's company, series and customer (argv 4 to 6), paid cash.
+TDocumentoGsoap Ticket(char **argv)
+{
+    TDocumentoGsoap ticket;
+    ticket.Tipo = 3;
+    ticket.Ref_Empresa = std::atoi(argv[4]);
+    ticket.Ref_Serie = std::atoi(argv[5]);
+    ticket.Ref_Cliente = std::atoi(argv[6]);
+    ticket.Ref_Tipo_Pago = 1;
+    return ticket;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc < 3)
@@ -21,12 +37,7 @@ int main(int argc, char **argv)
     const std::string url = argv[1];
     const std::string orden = argv[2];
     if (orden == "tickets" && argc == 8) {
-        TDocumentoGsoap ticket;
-        ticket.Tipo = 3;
-        ticket.Ref_Empresa = std::atoi(argv[4]);
-        ticket.Ref_Serie = std::atoi(argv[5]);
-        ticket.Ref_Cliente = std::atoi(argv[6]);
-        ticket.Ref_Tipo_Pago = 1;
+        TDocumentoGsoap ticket = Ticket(argv);
         ticket.Lineas.push_back({0, std::atoi(argv[7]), 1, "Café", "1", "1,50", "21,00"});
         int fallos = 0;
         for (int i = 0; i < std::atoi(argv[3]); ++i) {
@@ -40,12 +51,7 @@ int main(int argc, char **argv)
         return fallos;
     }
     if (orden == "ventas" && argc >= 8) {
-        TDocumentoGsoap ticket;
-        ticket.Tipo = 3;
-        ticket.Ref_Empresa = std::atoi(argv[4]);
-        ticket.Ref_Serie = std::atoi(argv[5]);
-        ticket.Ref_Cliente = std::atoi(argv[6]);
-        ticket.Ref_Tipo_Pago = 1;
+        TDocumentoGsoap ticket = Ticket(argv);
         for (int i = 7; i < argc; ++i) {
             const std::string linea = argv[i];
             const size_t dos = linea.find(':');
