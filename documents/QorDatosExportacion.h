@@ -82,6 +82,7 @@ struct TQorDatosLineasExportacion {
     QString Porcentaje_Descuento;
     QString Porcentaje_IVA;
     QString Coste;                 // unit cost: the new line's profit is the origin's
+    double Movimiento_Stock = 0;   // what the origin line moved of the stock (its movimiento_stock_dec)
 };
 using TQorListaDatosLineasExportacion = QList<TQorDatosLineasExportacion>;
 

@@ -207,9 +207,10 @@ public:
     // conversion, automatic invoicing, recurring documents and the picker's
     // quote and delivery-note tabs): fills the line being edited or appended
     // in Lineas, which the caller posts. The line keeps its source and records
-    // the source's quantity in cantidad_importada_dec: a source of a kind that
-    // moves stock (a delivery note) already moved it, so the line moves only
-    // what it adds; from a kind that never moves stock it moves all of it.
+    // in cantidad_importada_dec what a source of a kind that moves stock (a
+    // delivery note) already moved of it, in units of its quantity, so the
+    // line moves only the rest; from a kind that never moves stock (its
+    // quantity recorded, read as nothing moved) it moves all of it.
     void AsignarLineaDeOrigen(const TQorDatosLineasExportacion &linea);
     QStringList AvisosExportacion;
     // SDescripcion_Exportado from IExportado; other values leave it alone.

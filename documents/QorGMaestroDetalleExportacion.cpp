@@ -77,9 +77,16 @@ void TQorGMaestroDetalle::AsignarLineaDeOrigen(const TQorDatosLineasExportacion 
     texto("porcentaje_impuesto", l.Porcentaje_IVA);
     if (!l.Coste.isEmpty())
         texto("coste", l.Coste);
-    // What the source already moved of it, if its kind moves stock: the
-    // line's own movement is the rest (TQorCalculoMaestroDetalle).
-    t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(TextoANumero(l.Cantidad));
+    // What the source already moved of it, in units of its quantity (a sale
+    // that took 5 out moved 5), if its kind moves stock: the line's own
+    // movement is the rest (TQorCalculoMaestroDetalle). A source that never
+    // moves stock records its quantity, read as "moved nothing".
+    const TQorTipoMaestroDetalle tipoOrigen = TipoMaestroDetalleDeCodigoGuardado(l.Origen);
+    double importada = TextoANumero(l.Cantidad);
+    if (TipoMueveStock(tipoOrigen))
+        importada = DatosTipoMaestroDetalle(tipoOrigen).SentidoStock == TQorSentidoStock::Salida ? -l.Movimiento_Stock
+                                                                                                : l.Movimiento_Stock;
+    t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(importada);
 }
 
 bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)

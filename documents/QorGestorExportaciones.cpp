@@ -183,6 +183,7 @@ bool TQorGestorExportaciones::ProcesarRegistro(TQorParametros &contexto, TQorGMa
             l.Porcentaje_Descuento = campo("descuento").AsString();
             l.Porcentaje_IVA = campo("porcentaje_impuesto").AsString();
             l.Coste = campo("coste").AsString();
+            l.Movimiento_Stock = campo("movimiento_stock_dec").AsFloat();
             datos.ListaDatosLineasExportacion << l;
             ++lineasOrigen;
         }

@@ -91,6 +91,7 @@ const DefColumna kColumnas[] = {
     {"ref_almacen", Lugar::Linea, T::wvInteger, 0, "ref_almacen_linea"},
     {"ref_talla", Lugar::Linea, T::wvInteger, 0, "ref_talla_linea"},
     {"ref_color", Lugar::Linea, T::wvInteger, 0, "ref_color_linea"},
+    {"movimiento_stock_dec", Lugar::Linea, T::wvFloat, 0, "movimiento_stock_dec_linea"},
     {"destino", Lugar::Linea, T::wvInteger, 0, "destino_linea"},
     {"ref_cabecera_destino", Lugar::Linea, T::wvInteger, 0, "ref_cabecera_destino_linea"},
 };
@@ -481,6 +482,7 @@ TQorDatosLineasExportacion TQorHistoricoLineasMaestroDetalle::LineaActual() cons
     l.Cantidad = texto("cantidad_linea");
     l.Porcentaje_Descuento = texto("descuento_linea");
     l.Porcentaje_IVA = texto("porcentaje_impuesto_linea");
+    l.Movimiento_Stock = fila.FieldByName(QStringLiteral("movimiento_stock_dec_linea")).AsFloat();
     return l;
 }
 

@@ -426,6 +426,26 @@ TEST_P(MovimientoStockLineas, CadaLineaMueveSuCantidadMenosLoQueMovioSuOrigen)
          {{1001, 1, -1, 0}},
          {{"más cantidad", [&](TQorGMaestroDetalle &d) { CambiarLinea(d, {{"cantidad", s()}}); }, {{1001, 1, 0, -1}}}},
          {{1001, 1, -1, 0}}},
+        // A delivery-note line without a warehouse moved nothing: the invoice
+        // line given one moves all of it, however it was taken.
+        {"albarán sin almacén por el selector, almacén puesto en la factura", factura,
+         [&] {
+             auto doc = Nuevo(albaran);
+             NuevaLinea(*doc, 1001, -1, q());
+             return PorElSelector(albaran, Guardar(*doc));
+         },
+         {},
+         {{"almacén puesto", [](TQorGMaestroDetalle &d) { CambiarLinea(d, {{"ref_almacen", 1}}); }, {{1001, 1, -1, 0}}}},
+         {}},
+        {"albarán sin almacén exportado, almacén puesto en la factura", factura,
+         [&] {
+             auto doc = Nuevo(albaran);
+             NuevaLinea(*doc, 1001, -1, q());
+             return Exportando(3, Guardar(*doc));
+         },
+         {},
+         {{"almacén puesto", [](TQorGMaestroDetalle &d) { CambiarLinea(d, {{"ref_almacen", 1}}); }, {{1001, 1, -1, 0}}}},
+         {}},
         {"presupuesto por el selector", factura,
          [&] { return PorElSelector(TMD::wvMDPresupuesto, Guardado(TMD::wvMDPresupuesto, 1001, q())); },
          {{1001, 1, -1, 0}},

@@ -254,6 +254,7 @@ TEST_P(PruebaExportaciones, UnSoloOrigenTomaSerieDescuentoYRetencionDeSuCabecera
         l.Precio = QStringLiteral("10,00");
         l.Cantidad = QStringLiteral("1.234,5");
         l.Porcentaje_IVA = QStringLiteral("21,00");
+        l.Movimiento_Stock = -1234.5;   // the delivery note took it out of its warehouse
         return l;
     };
     TQorDatosLineasExportacion info;
