@@ -206,15 +206,15 @@ void TQorGArticulo::RefrescarDescripciones()
 bool TQorGArticulo::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
-    Mensajes.clear();   // from here on, the notices of this save
+    Mensajes.clear();   // from here on, the notices of this save (the page shows them), not the tabs' earlier ones
     const QString codigoAnterior = SCodigo.SValor;
 
     const bool correcto = GuardarEnTransaccion([&] {
         ObtenerDatosDesdeFrame();
-        // A price past its column is refused naming it, before anything is written.
+        // A price past its column is refused naming it, before anything is
+        // written: a notice the page shows, not a fault.
         if (const QStringList rechazos = PreciosQueNoCaben(*this); !rechazos.isEmpty()) {
-            for (const QString &rechazo : rechazos)
-                InsertarError(rechazo);
+            Mensajes << rechazos;
             return false;
         }
         RefrescarDescripciones();

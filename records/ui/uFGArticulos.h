@@ -78,8 +78,6 @@ protected:
     bool ComprobarAntesDeGuardar() override;
     QString DescripcionGuardada() const override;
     void TrasGuardar() override { PublicarEnTienda(); }
-    // The article's Mensajes hold the tab editors' refusals, not the save's.
-    void MostrarRechazoGuardado() override { MostrarErroresGuardado(); }
 
 private:
     void CrearControles();

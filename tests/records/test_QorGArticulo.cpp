@@ -349,7 +349,8 @@ TEST_P(PruebaArticulo, UnPrecioQueNoCabeEnSuColumnaSeRechazaNombrandolo)
         c.poner(*a);
         const int antes = Contar(QStringLiteral("articulos"));
         const bool guardado = a->GuardarRegistro();
-        const QString errores = a->Errores.join(QLatin1Char('\n')).trimmed();
+        // A price is refused as a notice; a text that is no figure, as any text too long.
+        const QString errores = (a->Mensajes + a->Errores).join(QLatin1Char('\n')).trimmed();
         if (c.rechazo.isEmpty()) {
             ASSERT_TRUE(guardado) << errores.toStdString();
             EXPECT_EQ(Valor(QStringLiteral("SELECT impneto FROM articulos WHERE id = :i"), {{QStringLiteral("i"), a->IId.IValor}})

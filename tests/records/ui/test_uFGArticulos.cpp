@@ -358,8 +358,9 @@ TEST_P(PaginaArticulo, UnNetoQueNoCabeSeMuestraExactoYElGuardadoLoRechazaNombran
     EXPECT_EQ(p->impneto->text(), QStringLiteral("12.099.999.999.999,99"));
 
     p->tbAceptarClick();
-    EXPECT_EQ(DialogosError, QStringList{QStringLiteral("No se ha podido guardar: el campo «impneto» admite como máximo "
-                                                        "9.999.999.999.999,99 y vale 12.099.999.999.999,99.")});
+    EXPECT_TRUE(DialogosError.isEmpty()) << DialogosError.join('\n').toStdString();   // a refusal, not a fault
+    EXPECT_EQ(Notificacion(p), QStringLiteral("No se ha podido guardar: el campo «impneto» admite como máximo "
+                                              "9.999.999.999.999,99 y vale 12.099.999.999.999,99."));
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
     EXPECT_EQ(FrameVisible<TFGArticulos>(), p.data());   // still open, as typed
 }
