@@ -219,7 +219,7 @@ bool TPSBaseRegistros::GuardarCampos()
     if (!transaccion->Iniciada()) {
         // Nothing is written outside a transaction: each write would wait
         // for the other station once more.
-        InsertarError(Conexion ? Conexion->MensajeComienzoFallido() : QStringLiteral("No hay conexión con la base de datos"));
+        InsertarError(transaccion->MotivoNoIniciada());
         return false;
     }
     const int idAnterior = IId.IValor;

@@ -1,5 +1,6 @@
 #include "QorRutinasNegocio.h"
 
+#include "QorCifraEnColumna.h"
 #include "QorClasesBase.h"
 #include "QorConnection.h"
 #include "QorEsquema.h"
@@ -126,9 +127,8 @@ QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock
             donde += QStringLiteral(", %1 «%2»")
                          .arg(QString::fromUtf8(nombre), Descripcion(q, tablaParte, "descripcion", id));
     const bool negativo = valdria.Negativo();
-    return QStringLiteral("el campo «stock»%1 admite como %2 %3 y valdría %4")
-        .arg(donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"),
-             CifraMayorEnAncho(columna->Tamanyo, 2, negativo), texto);
+    return FraseCifraQueNoCabe(QStringLiteral("stock"), donde, negativo, CifraMayorEnAncho(columna->Tamanyo, 2, negativo),
+                               QStringLiteral("valdría"), texto);
 }
 
 // One stock row's change (of an article, in the order of CambiosPorFila) in

@@ -398,12 +398,15 @@ TQorTransaccion::~TQorTransaccion()
         conexion_->Rollback();
 }
 
+QString TQorTransaccion::MotivoNoIniciada(const QString &general) const
+{
+    return conexion_ ? conexion_->MensajeComienzoFallido(general) : QStringLiteral("No hay conexión con la base de datos");
+}
+
 void TQorTransaccion::ExigirIniciada(const QString &general) const
 {
-    if (iniciada_)
-        return;
-    throw EQorExcepcion(conexion_ ? conexion_->MensajeComienzoFallido(general)
-                                  : QStringLiteral("No hay conexión con la base de datos"));
+    if (!iniciada_)
+        throw EQorExcepcion(MotivoNoIniciada(general));
 }
 
 bool TQorTransaccion::Confirmar()

@@ -191,8 +191,11 @@ public:
     TQorTransaccion &operator=(const TQorTransaccion &) = delete;
 
     bool Iniciada() const { return iniciada_; }
-    // Throws EQorExcepcion with the connection's MensajeComienzoFallido(general)
-    // when the transaction could not begin (nothing may be written then).
+    // Why it could not begin, for the user: the connection's
+    // MensajeComienzoFallido(general).
+    QString MotivoNoIniciada(const QString &general = QString()) const;
+    // Throws EQorExcepcion with MotivoNoIniciada(general) when the
+    // transaction could not begin (nothing may be written then).
     void ExigirIniciada(const QString &general = QString()) const;
     bool Confirmar();
 

@@ -2,12 +2,18 @@
 
 #include "QorClasesBase.h"
 
+QString FraseCifraQueNoCabe(const QString &campo, const QString &donde, bool negativo, const QString &limite,
+                            const QString &verbo, const QString &valor)
+{
+    return QStringLiteral("el campo «%1»%2 admite como %3 %4 y %5 %6")
+        .arg(campo, donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"), limite, verbo, valor);
+}
+
 QString MensajeCifraQueNoCabe(const QString &rechazo, const QString &campo, const QString &donde, bool negativo,
                               const QString &limite, const QString &verbo, const QString &valor)
 {
-    return QStringLiteral("%1: el campo «%2»%3 admite como %4 %5 y %6 %7.")
-        .arg(rechazo, campo, donde, negativo ? QStringLiteral("mínimo") : QStringLiteral("máximo"), limite, verbo,
-             valor);
+    return rechazo + QStringLiteral(": ") + FraseCifraQueNoCabe(campo, donde, negativo, limite, verbo, valor) +
+           QLatin1Char('.');
 }
 
 QString CifraEnTextoQueNoCabe(const QString &texto, int ancho, const QString &rechazo, const QString &campo,

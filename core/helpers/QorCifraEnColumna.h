@@ -12,6 +12,11 @@
 // `verbo` brings in the figure ("vale", "se ha escrito", "valdría").
 QString MensajeCifraQueNoCabe(const QString &rechazo, const QString &campo, const QString &donde, bool negativo,
                               const QString &limite, const QString &verbo, const QString &valor);
+// Its body, without what is refused nor the full stop ("el campo «stock» del
+// artículo … admite como mínimo … y valdría …"), for a caller that words the
+// refusal itself.
+QString FraseCifraQueNoCabe(const QString &campo, const QString &donde, bool negativo, const QString &limite,
+                            const QString &verbo, const QString &valor);
 
 // A figure as it would be stored (`texto`, "12.099.999.999.999,99") against
 // a text column `ancho` characters wide: the sentence when it is longer, its
