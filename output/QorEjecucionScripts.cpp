@@ -105,6 +105,7 @@ void TQorEjecucionScripts::EjecutarScripts(QList<TQorDatosScript> &scripts)
             // changed whole, or left as it was.
             try {
                 TQorTransaccion transaccion(&conexion_);
+                transaccion.ExigirIniciada();   // outside one, each statement would stand alone
                 for (int k : cuerpo) {
                     TQorDatosScript &s = scripts[k];
                     try {
@@ -125,7 +126,8 @@ void TQorEjecucionScripts::EjecutarScripts(QList<TQorDatosScript> &scripts)
                         }
                     }
                 }
-                transaccion.Confirmar();
+                if (!transaccion.Confirmar())
+                    throw EQorExcepcion(conexion_.MensajeConfirmacionFallida());
                 for (int k : cuerpo) {
                     scripts[k].Ejecutado = true;
                     trabajo_.InsertarTextoMemoLogs(QStringLiteral("OK - ") + scripts[k].Script);
