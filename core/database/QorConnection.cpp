@@ -134,6 +134,8 @@ void TQorConnection::Open()
 
 void TQorConnection::AsignarEsperaEscritor(int esperaMs)
 {
+    if (qMax(0, esperaMs) == esperaEscritorMs_)
+        return;   // an open connection has it already (a server would be asked for nothing)
     esperaEscritorMs_ = qMax(0, esperaMs);
     if (Connected()) {
         QSqlDatabase db = BaseDatos();

@@ -91,8 +91,9 @@ public:
     std::function<void(TQorConnection &)> BeforeConnect;
     std::function<void(TQorConnection &)> AfterConnect;
 
-    // How long a statement waits for another station's write lock on a
-    // one-writer database before it fails as busy (kept when it reopens).
+    // How long a statement waits for what another station holds (a
+    // one-writer database's file, a server's row) before it fails as busy
+    // (kept when it reopens).
     int EsperaEscritor() const { return esperaEscritorMs_; }
     void AsignarEsperaEscritor(int esperaMs);
 
@@ -137,6 +138,12 @@ public:
     // notes it (AnotarFalloSentencia); a new outermost transaction clears it.
     // Such a transaction never commits: Commit rolls it back and fails.
     bool Interbloqueada() const { return interbloqueada_; }
+    // The crossing was a lock waited for past the wait (not a deadlock):
+    // running the transaction again would wait as long again.
+    bool EsperaAgotada() const
+    {
+        return interbloqueada_ && Dialecto().EsperaAgotada(errorInterbloqueo_, codigoErrorInterbloqueo_);
+    }
     void OlvidarInterbloqueo() { interbloqueada_ = false; }
     void AnotarFalloSentencia(const QString &mensaje, const QString &codigo);
 
