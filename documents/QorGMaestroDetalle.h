@@ -121,7 +121,8 @@ public:
     bool GuardarRegistro() override;
     // The last save failed while writing (the database, the program), not
     // on one of the checks before it (mixed tax rates, a date outside the
-    // year, another station's lock): those are refusals.
+    // year, another station's lock) nor because another station held what it
+    // needed past the wait (TQorDialecto::TextoBaseOcupada): those are refusals.
     bool FalloAlGuardar = false;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();

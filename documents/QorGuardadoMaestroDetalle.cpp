@@ -207,23 +207,19 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             return false;
         }
 
-        const QString leerConfirmado = Registro.Conexion->Dialecto().SentenciaLeerConfirmado();
-        if (!leerConfirmado.isEmpty() && !Registro.Conexion->InTransaction()) {
-            // Each statement of the save sees what other stations committed
-            // before it (the numbers above all).
-            TQorQuery aislamiento(Registro.Conexion);
-            aislamiento.EjecutarConsulta(leerConfirmado);
-        }
+        // Each statement of the save sees what other stations committed
+        // before it (the numbers above all): the record base's transaction.
         correcto = Registro.GuardarEnTransaccion([&] {
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
-        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna;   // a taken number, an amount too large: refusals
+        // A taken number, an amount too large, another station writing: refusals.
+        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna && !RechazoPorBaseOcupada();
     } catch (const std::exception &error) {
         Registro.InsertarError(MensajeDeExcepcion(error));
-        fallo_ = true;
+        fallo_ = !RechazoPorBaseOcupada();
         correcto = false;
     }
 
@@ -258,6 +254,12 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
         return ResolverConfirmacionIncierta();
     tokenGuardado_.clear();   // the outcome is known
     return correcto;
+}
+
+bool TQorGuardadoMaestroDetalle::RechazoPorBaseOcupada() const
+{
+    // Another station held what the save needed past the wait: the user waits and tries again.
+    return TQorDialecto::EsRechazoBaseOcupada(Registro.Errores.join(QLatin1Char('\n')));
 }
 
 QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoGuardado &estado, bool almacenElegible)

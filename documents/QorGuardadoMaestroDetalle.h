@@ -32,7 +32,8 @@ public:
 
     bool Guardar();
     // The last save failed while writing (the database, the program), not
-    // on one of the checks before it: those are refusals.
+    // on one of the checks before it nor because another station held what
+    // it needed past the wait: those are refusals.
     bool FalloAlGuardar() const { return fallo_; }
     bool AsignarNumeroYCodigo();
     bool ComprobarFechaEnAnyo();
@@ -53,6 +54,7 @@ private:
     TQorConceptosRecibos &Conceptos;
     TQorEstadoGuardado &Estado;
     bool fallo_ = false;
+    bool RechazoPorBaseOcupada() const;
 
     // The notices of a save whose lines left some stock unmoved: which lines
     // and why, asking for a warehouse only where the page can give one.
