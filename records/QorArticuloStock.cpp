@@ -9,10 +9,6 @@
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
-#include <algorithm>
-#include <limits>
-#include <utility>
-
 namespace {
 
 // The stock of a row as it was loaded or last saved: a save moves the
@@ -132,7 +128,7 @@ bool TQorArticuloStock::Guardar(int idArticulo)
         " color_descripcion = :d_color, stock_minimo = :s_minimo, stock_minimo_dec = :f_minimo");
 
     TQorControlesDesactivados recorrido(stock, TQorControlesDesactivados::SinFiltro);
-    for (const TQorBookmark &marca : MarcasEnOrdenDeId()) {
+    for (const TQorBookmark &marca : Marcas()) {
         stock->GotoBookmark(marca);
         const QString accion = stock->FieldByName(kAccion).AsString();
         const int id = stock->FieldByName(kId).AsInteger();
@@ -191,24 +187,6 @@ bool TQorArticuloStock::Guardar(int idArticulo)
                               q.FieldByName(QStringLiteral("stock_dec")).AsFloat()});
     }
     return true;
-}
-
-QVector<TQorBookmark> TQorArticuloStock::MarcasEnOrdenDeId()
-{
-    // The stored rows are locked in the order of their ids, as every writer
-    // locks the rows of one table; new rows, whose ids come now, last.
-    QVector<std::pair<int, TQorBookmark>> filas;
-    for (const TQorBookmark &marca : Marcas()) {
-        tabla_->GotoBookmark(marca);
-        const int id = tabla_->FieldByName(kId).AsInteger();
-        filas.append({id > 0 ? id : std::numeric_limits<int>::max(), marca});
-    }
-    std::stable_sort(filas.begin(), filas.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QVector<TQorBookmark> marcas;
-    marcas.reserve(filas.size());
-    for (const auto &fila : std::as_const(filas))
-        marcas.append(fila.second);
-    return marcas;
 }
 
 void TQorArticuloStock::Confirmado()

@@ -28,8 +28,6 @@ public:
     void Confirmado();
 
 private:
-    // The rows to write (erased ones too), stored ones by id, then new ones.
-    QVector<TQorBookmark> MarcasEnOrdenDeId();
     // A row as the save left it in the database.
     struct FilaGuardada {
         TQorBookmark Marca;
