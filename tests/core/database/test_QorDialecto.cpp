@@ -132,7 +132,7 @@ TEST_P(Dialecto, UnaTransaccionYUnaReservaSeHacenEsperar)
 TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
 {
     if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server's rows wait for their own locks, with the server's limit
+        GTEST_SKIP() << "en un servidor cada fila espera su propio bloqueo, con el límite del servidor";
     const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
     const struct {
         const char *sentencia;
@@ -164,7 +164,7 @@ TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
 TEST_P(Dialecto, UnComienzoConOtroEscritorEsperaUnaVezYLoDice)
 {
     if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server begins at once: its rows wait for their own locks
+        GTEST_SKIP() << "un servidor empieza la transacción en el acto: sus filas esperan cada una su bloqueo";
     auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
     Conexion()->AsignarEsperaEscritor(1000);
     QElapsedTimer reloj;
