@@ -132,12 +132,11 @@ QString StockFueraDeColumna(TQorQuery &q, const TQorCambioStock &c, double stock
 }
 
 // One stock row's change (of an article, in the order of CambiosPorFila) in
-// the caller's transaction, which it joins, the article's row locked
-// already (BloquearArticulo): every change of one article's stock queues
-// there, so its total is summed over rows no other station is changing.
-// Empty when written; else the sentence naming the stock it would leave
-// past its text, with nothing of the row written and the transaction marked
-// to roll back.
+// the caller's transaction, which it joins. The article's row is locked
+// first: every change of one article's stock queues there, so its total is
+// summed over rows no other station is changing. Empty when written; else
+// the sentence naming the stock it would leave past its text, with nothing
+// of the row written and the transaction marked to roll back.
 QString MoverStock(TQorConnection *conexion, const TQorCambioStock &cambio)
 {
     QVariantMap valores = ClaveFilaStock(cambio);
@@ -147,6 +146,7 @@ QString MoverStock(TQorConnection *conexion, const TQorCambioStock &cambio)
         " VALUES (:articulo, :almacen, :talla, :color, :d_almacen, :d_talla, :d_color, :cantidad, '0,00')");
 
     TQorQuery q(conexion);
+    BloquearArticulo(q, cambio.articulo);
     double stock = 0;
     const bool nueva = !LeerStock(q, valores, stock);
     if (QString rechazo = StockFueraDeColumna(q, cambio, stock); !rechazo.isEmpty())
@@ -193,12 +193,6 @@ QString MoverFilasStock(TQorConnection *conexion, const QVector<TQorCambioStock>
     }
     TQorTransaccion transaccion(conexion);
     transaccion.ExigirIniciada();
-    // Every article's row before any stock row (articles rank below their
-    // stock rows: QorOrdenBloqueos.h), in the rows' order, which is by article.
-    TQorQuery q(conexion);
-    for (int i = 0; i < filas.size(); ++i)
-        if (i == 0 || filas.at(i).articulo != filas.at(i - 1).articulo)
-            BloquearArticulo(q, filas.at(i).articulo);
     for (const TQorCambioStock &c : filas)
         if (QString rechazo = MoverStock(conexion, c); !rechazo.isEmpty())
             return rechazo;
