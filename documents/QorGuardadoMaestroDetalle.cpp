@@ -25,11 +25,19 @@
 //     just stored. Waiters queue in the server and go on the moment it is
 //     released; a station that dies holding it loses it with its session.
 // A failed save rolls its number back with everything else: no gap.
+//
+// Lock order: every row is locked in the one order every writer keeps
+// (core/database/QorOrdenBloqueos.h). The documents the lines came from are
+// held before the transaction begins (their edit locks, waited for while a
+// station has one open: TQorBloqueosOrigenes) and their header rows are the
+// first the transaction locks; then the document's own rows, the articles
+// and their stock rows, the series and the day's cash row.
 
 #include "QorGuardadoMaestroDetalle.h"
 
 #include "QorBaseRegistros.h"
 #include "QorBloqueoEdicion.h"
+#include "QorBloqueosOrigenes.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorCobrosDocumento.h"
@@ -206,10 +214,18 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             RestaurarCampos(Registro.ListaCampos, copia);
             return false;
         }
+        // The documents the lines came from, held from here until the
+        // transaction has ended: stations saving from one of them queue.
+        TQorBloqueosOrigenes origenes(Registro.ParamForm, Registro.Conexion);
+        if (!TomarOrigenes(origenes, idEntrada)) {
+            RestaurarCampos(Registro.ListaCampos, copia);
+            return false;
+        }
 
         // Each statement of the save sees what other stations committed
         // before it (the numbers above all): the record base's transaction.
         correcto = Registro.GuardarEnTransaccion([&] {
+            origenes.BloquearCabeceras();   // the lowest rank this save locks: first
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
             pasosHechos = true;   // what fails from here on is the COMMIT
@@ -525,6 +541,16 @@ bool TQorGuardadoMaestroDetalle::ComprobarImpuestosMezclados()
     if (D.BRefImpuesto3Mezclados)
         mensaje += QStringLiteral("\rGeneral");
     Registro.InsertarError(mensaje);
+    return false;
+}
+
+bool TQorGuardadoMaestroDetalle::TomarOrigenes(TQorBloqueosOrigenes &origenes, int idEntrada)
+{
+    if (origenes.Tomar(DocumentosOrigenDeLineas(*D.Lineas, idEntrada <= 0)))
+        return true;
+    Registro.InsertarError(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando el "
+                                          "usuario %2 en otro puesto. No se ha guardado nada.")
+                               .arg(origenes.CodigoOcupado(), origenes.UsuarioOcupado()));
     return false;
 }
 

@@ -17,6 +17,7 @@
 class IQorPasosGuardado;
 class TPSBaseRegistros;
 class TQorBloqueoEdicion;
+class TQorBloqueosOrigenes;
 class TQorCalculoMaestroDetalle;
 class TQorConceptosRecibos;
 class TQorDatosMaestroDetalle;
@@ -68,6 +69,9 @@ private:
     void AsignarAnyoYMes();
     bool ComprobarImpuestosMezclados();
     bool ComprobarBloqueoAlGuardar(int idEntrada);
+    // The edit locks of the documents the lines came from (before the
+    // transaction); false, with who has one open in Errores, after the wait.
+    bool TomarOrigenes(TQorBloqueosOrigenes &origenes, int idEntrada);
     bool GuardarEnBaseDeDatos(int idEntrada);
     // The header; a number the database finds taken ends the save with a
     // plain sentence (numeroRepetido_): the next save takes the next number.

@@ -50,6 +50,7 @@ struct TQorContadorSentencias {
 };
 
 class QSqlQuery;
+class TQorComprobacionOrdenBloqueos;
 struct TQorSentenciasPreparadas;
 
 // The database layer's log ("corvena.basedatos"): where the user reads a
@@ -146,6 +147,10 @@ public:
     }
     void OlvidarInterbloqueo() { interbloqueada_ = false; }
     void AnotarFalloSentencia(const QString &mensaje, const QString &codigo);
+    // The test build's check of the order in which a transaction locks rows
+    // (QorOrdenBloqueos.h), told each statement before it runs (`lectura`: a
+    // SELECT whose rows it locks). Throws when the statement breaks it.
+    void AnotarSentencia(const QString &sentencia, bool lectura);
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;
@@ -170,6 +175,7 @@ private:
     std::optional<bool> idsSeguidos_;
     void SoltarSentencias();
     std::unique_ptr<TQorSentenciasPreparadas> sentencias_;
+    std::unique_ptr<TQorComprobacionOrdenBloqueos> ordenBloqueos_;   // the test build only
     bool Comenzar();   // the BEGIN of an outermost transaction
     TQorConnection *auxiliar_ = nullptr; // child: goes with this one
     QString nombre_;

@@ -368,7 +368,7 @@ TEST_P(RestauracionCopia, LaBaseRestauradaTieneTodoYSigueLaNumeracion)
 TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAUnaCopia)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());
@@ -409,7 +409,7 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
 TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     const QString copia = HacerCopia(original_.get());
     ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
@@ -470,7 +470,7 @@ TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
 TEST_P(RestauracionCopia, LosPasosDosVecesSeguidasGuardanCadaArchivoEnSuCarpeta)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());
@@ -512,7 +512,7 @@ TEST_P(RestauracionCopia, LosPasosDosVecesSeguidasGuardanCadaArchivoEnSuCarpeta)
 TEST_P(RestauracionCopia, SinLaCarpetaDeCopiasDiceComoEncontrarLasCopias)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());

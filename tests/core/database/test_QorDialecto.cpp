@@ -166,7 +166,7 @@ TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
 TEST_P(Dialecto, UnComienzoConOtroEscritorEsperaUnaVezYLoDice)
 {
     if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server begins at once: its rows wait for their own locks
+        GTEST_SKIP() << "un servidor empieza la transacción en el acto: sus filas esperan cada una su bloqueo";
     auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
     Conexion()->AsignarEsperaEscritor(1000);
     QElapsedTimer reloj;
