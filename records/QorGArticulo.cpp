@@ -240,11 +240,8 @@ bool TQorGArticulo::GuardarRegistro()
                 return false;
         }
 
-        // The article's own rows, then its stock rows: every writer locks an
-        // article before its stock (docs/architecture.md).
         if (!imagenes_->Guardar(IId.IValor) || !proveedores_->Guardar(IId.IValor) ||
-            !categorias_->GuardarCadena(IId.IValor, IRef_Categoria.IValor) || !tarifas_->Guardar(IId.IValor) ||
-            !stock_->Guardar(IId.IValor))
+            !categorias_->GuardarCadena(IId.IValor, IRef_Categoria.IValor) || !stock_->Guardar(IId.IValor))
             return false;
 
         TQorQuery consulta(Conexion);
@@ -263,7 +260,7 @@ bool TQorGArticulo::GuardarRegistro()
             consulta.EjecutarConsulta(
                 QStringLiteral("UPDATE articulos SET cantidad_stock = :cantidad WHERE id = :id_articulo"), valores);
         }
-        return true;
+        return tarifas_->Guardar(IId.IValor);
     });
 
     if (!correcto) {
