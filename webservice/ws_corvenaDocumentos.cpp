@@ -317,8 +317,9 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             doc.AsignarValor(&D::IRef_Forma_Pago, recibido.Ref_Tipo_Pago);
 
             // A step the document refuses (a figure past its column, or too
-            // large to compute) is told to the till, as the desktop tells it;
-            // nothing is saved. A database failure stays a fault.
+            // large to compute), a line's, the totals' or the payment's, is
+            // told to the till, as the desktop tells it; nothing is saved. A
+            // database failure stays a fault.
             const auto aceptado = [this](const auto &paso) {
                 try {
                     paso();
@@ -428,7 +429,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 recibo.Ref_Tipo_Pago = recibido.Ref_Tipo_Pago;
                 recibo.Importe = importe;
                 recibo.Concepto = kConceptoPagoTPV;
-                if (!doc.InsertaModificaRecibo(recibo)) {
+                bool anotado = false;
+                if (!aceptado([&] { anotado = doc.InsertaModificaRecibo(recibo); }))
+                    return;
+                if (!anotado) {
                     AnyadirLineas(SErrores, doc.Mensajes);
                     if (SErrores.trimmed().isEmpty())
                         SErrores += QStringLiteral(" No se ha podido anotar el pago");

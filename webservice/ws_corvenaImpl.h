@@ -6,7 +6,6 @@
 // Nothing is shared between calls.
 
 #include "QorConfiguracionServicio.h"
-#include "QorExcepcion.h"
 #include "ws_corvenaIntf.h"
 
 #include <memory>
@@ -69,9 +68,6 @@ protected:
     // The frame of every operation but HolaMundo: opens the context with the
     // user check, runs `trabajo` when it opened, decides Procesado (no error
     // text, and `procesado` when given) and frees the context whatever happens.
-    // A refusal the work throws (EQorExcepcion: a figure too large to
-    // compute...) is the answer's Mensaje, with no payload; a database
-    // failure stays a fault, its text for the log only.
     template <class R, class Trabajo>
     R Marco(Trabajo trabajo, bool (*procesado)(const R &) = nullptr);
 private:
@@ -120,16 +116,8 @@ inline R Tws_corvena::Marco(Trabajo trabajo, bool (*procesado)(const R &))
         ~Guarda() { servicio->LiberarParametros(); }
     } guarda{this};
 
-    if (GenerarParametros(true)) {
-        try {
-            trabajo(resultado);
-        } catch (const EQorErrorBaseDatos &) {
-            throw;
-        } catch (const EQorExcepcion &rechazo) {
-            resultado = R();
-            SErrores += QLatin1Char(' ') + rechazo.Message();
-        }
-    }
+    if (GenerarParametros(true))
+        trabajo(resultado);
     resultado.Procesado = SErrores.trimmed().isEmpty() && (!procesado || procesado(resultado));
     if (!resultado.Procesado)
         resultado.Mensaje = SErrores;

@@ -171,36 +171,7 @@ public:
     }
 };
 
-// An operation whose work is refused (a figure too large to compute) after
-// it had put something in its answer.
-class ServicioQueRechaza : public Tws_corvena {
-public:
-    using Tws_corvena::Tws_corvena;
-    TQorResultadoParametros GetParametros() override
-    {
-        return Marco<TQorResultadoParametros>([](TQorResultadoParametros &r) -> void {
-            r.ListaParametros.append({QStringLiteral("a medias")});
-            throw EQorExcepcion(QStringLiteral("La cifra es demasiado grande para calcularla"));
-        });
-    }
-};
-
 } // namespace
-
-TEST_P(LoginServicio, UnRechazoEnLaOperacionEsLaRespuestaYNoUnaFalta)
-{
-    const QStringList antes = ConexionesAbiertas();
-    TQorDespachadorServicio despachador(Configuracion());
-    despachador.FabricaServicio = [](const TQorConfiguracionServicio &c) { return std::make_unique<ServicioQueRechaza>(c); };
-    const TQorRespuestaServicio r = despachador.AtenderSoap(
-        QString(), SobreSoap(LlamadaSinParametros(QStringLiteral("GetParametros")), CabeceraLogin("pepe", "secreta")));
-    ASSERT_EQ(r.Estado, 200) << r.Cuerpo.toStdString();
-    const auto resultado = LeerRetorno<TQorResultadoParametros>(r.Cuerpo);
-    EXPECT_FALSE(resultado.Procesado);
-    EXPECT_EQ(resultado.Mensaje, QStringLiteral(" La cifra es demasiado grande para calcularla"));
-    EXPECT_TRUE(resultado.ListaParametros.isEmpty());
-    EXPECT_EQ(ConexionesAbiertas(), antes);
-}
 
 TEST_P(LoginServicio, UnaExcepcionEnLaOperacionLiberaElContextoYEsUnaFaltaGenerica)
 {
