@@ -289,11 +289,11 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
             // The figures are numbers written with two decimals, as the
             // article's page writes them; one past its column is refused by
             // the save, naming it.
-            QString porcentaje = GArticulo.PorcentajeIVA;
-            if (porcentaje.trimmed().compare(QLatin1String("SIN ASIGNAR"), Qt::CaseInsensitive) == 0)
-                porcentaje = QStringLiteral("0,00");
-            QString coste, bruto, iva, neto;
-            if (!Importe2(porcentaje, porcentaje, SErrores) || !Importe2(GArticulo.ImporteCoste, coste, SErrores) ||
+            const bool sinAsignar =
+                GArticulo.PorcentajeIVA.trimmed().compare(QLatin1String("SIN ASIGNAR"), Qt::CaseInsensitive) == 0;
+            QString porcentaje, coste, bruto, iva, neto;
+            if (!Importe2(sinAsignar ? QString() : GArticulo.PorcentajeIVA, porcentaje, SErrores) ||
+                !Importe2(GArticulo.ImporteCoste, coste, SErrores) ||
                 !Importe2(GArticulo.ImporteBase, bruto, SErrores) || !Importe2(GArticulo.ImporteIVA, iva, SErrores) ||
                 !Importe2(GArticulo.ImporteNeto, neto, SErrores))
                 return;
