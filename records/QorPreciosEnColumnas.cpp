@@ -70,7 +70,8 @@ void ComprobarFilas(TQorMemTable *filas, const PreciosDeFilas &definicion, QStri
 QStringList PreciosQueNoCaben(const TQorGArticulo &articulo)
 {
     QStringList rechazos;
-    for (const TQorCampo *campo : {&articulo.SImpCoste, &articulo.SImpBruto, &articulo.SImpIVA, &articulo.SImpNeto})
+    for (const TQorCampo *campo :
+         {&articulo.SImpCoste, &articulo.SImpBruto, &articulo.SImpuesto, &articulo.SImpIVA, &articulo.SImpNeto})
         if (const QString rechazo = PrecioQueNoCabe(campo->SValor, campo->ITamanyo, campo->SCampo, QString());
             !rechazo.isEmpty())
             rechazos << rechazo;

@@ -1,7 +1,7 @@
 #pragma once
 // The prices an article keeps as texts against their columns (texto(20), as
-// the stations, the till and the shop read them): its cost, base, tax and
-// net, and those of the tariff and supplier rows the save writes ("I",
+// the stations, the till and the shop read them): its cost, base, tax rate,
+// tax and net, and those of the tariff and supplier rows the save writes ("I",
 // "A"), which the article holds whole in memory. Past its column a price is
 // refused, never stored cut, naming the field, the most its column holds and
 // the price, every figure ("No se ha podido guardar: el campo «impneto»

@@ -1,6 +1,7 @@
 // The till's documents through Apache, on SQLite and on MariaDB: saving a
 // ticket with lines, tables and a payment, reading and listing documents,
 // the tables of a venue, the cash days, and two tills saving at once.
+#include "CifrasTPVDePrueba.h"
 #include "OperacionesApache.h"
 #include "QorClasesBase.h"
 
@@ -239,7 +240,8 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
 // An instalment or a payment past its column is named as the till shows it,
 // every figure (a double has 15: the instalment would read
 // -12.099.999.999.998,80, the payment -10.000.000.000.000.000,00); nothing
-// is saved.
+// is saved. The payment is refused as soon as it is read, the instalment
+// when the document is saved.
 TEST_P(DocumentosTPV, UnPlazoYUnPagoQueNoCabenSeNombranConTodasSusCifras)
 {
     TQorDatosDocumentoServicio d = Ticket();
@@ -248,18 +250,65 @@ TEST_P(DocumentosTPV, UnPlazoYUnPagoQueNoCabenSeNombranConTodasSusCifras)
     for (int i = 0; i < 12; ++i)
         d.Lineas.append(Linea(0, "Lote", "-1", "826446280991"));
     d.Lineas.append(Linea(0, "Resto", "-1", "82644628106,99"));
+    const auto plazo = Guardar(d);
+    EXPECT_FALSE(plazo.Procesado);
+    EXPECT_TRUE(plazo.Mensaje.contains(QStringLiteral(" No se ha podido guardar: el campo «importe» del plazo 1 admite "
+                                                      "como mínimo -999.999.999.999,99 y vale -12.099.999.999.998,78.")))
+        << plazo.Mensaje.toStdString();
+
     d.Importe_Pagado = QStringLiteral("-9999999999999999,99");
-    const auto r = Guardar(d);
-    EXPECT_FALSE(r.Procesado);
-    for (const QString &rechazo :
-         {QStringLiteral(" No se ha podido guardar: el campo «importe» del recibo 1 admite como mínimo "
-                         "-999.999.999.999,99 y vale -9.999.999.999.999.999,99."),
-          QStringLiteral(" No se ha podido guardar: el campo «importe» del plazo 1 admite como mínimo "
-                         "-999.999.999.999,99 y vale -12.099.999.999.998,78.")})
-        EXPECT_TRUE(r.Mensaje.contains(rechazo)) << r.Mensaje.toStdString();
+    const auto pago = Guardar(d);
+    EXPECT_FALSE(pago.Procesado);
+    EXPECT_EQ(pago.Mensaje, QStringLiteral(" No se puede aceptar el pago: el campo «importe» admite como mínimo "
+                                           "-999.999.999.999,99 y se ha escrito -9.999.999.999.999.999,99."));
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_provisiones")), 0);
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+}
+
+// Through Apache as the till sends them: a payment, discount or retention of
+// any length past its column answers a refusal naming its field (never a
+// fault, never dropped as zero) and stores nothing; one that fits goes
+// through.
+TEST_P(DocumentosTPV, UnaCifraDeCabeceraDeCualquierLargoSeRechazaNombrandoSuCampo)
+{
+    using namespace cifras_tpv;
+    const TQorDatosDocumentoServicio base = [&] {
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Café", "2", "1,50", articulo_));
+        return d;
+    }();
+    const qsizetype fallosAntes = apache_.TextoRegistro().count(QStringLiteral("demasiado grande"));
+    for (const TCaso &caso : CifrasQueNoCaben()) {
+        SCOPED_TRACE(std::string(NombreCampo(caso.Campo)) + ", " + caso.Nombre);
+        TQorDatosDocumentoServicio d = base;
+        PonerCifra(d, caso.Campo, caso.Cifra);
+        const auto r = Guardar(d);
+        EXPECT_FALSE(r.Procesado);
+        EXPECT_EQ(r.Mensaje, Rechazo(caso.Campo, caso.Cifra));
+        EXPECT_FALSE(r.DatosMaestroDetalle);
+    }
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("100,00"));
+    EXPECT_EQ(apache_.TextoRegistro().count(QStringLiteral("demasiado grande")), fallosAntes);
+
+    TQorDatosDocumentoServicio d = base;
+    d.Importe_Pagado = QStringLiteral("2,00");
+    d.PorcentajeDescuento = QStringLiteral("10,00");
+    d.PorcentajeRetencion = QStringLiteral("15,00");
+    const auto r = Guardar(d);
+    ASSERT_TRUE(r.Procesado) << r.Mensaje.toStdString();
+    const QVariantMap porId{{QStringLiteral("id"), r.DatosMaestroDetalle->Id}};
+    EXPECT_EQ(Valor(QStringLiteral("SELECT porcentaje_descuento FROM albaranes WHERE id = :id"), "porcentaje_descuento",
+                    porId),
+              QStringLiteral("10,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT porcentaje_retencion FROM albaranes WHERE id = :id"), "porcentaje_retencion",
+                    porId),
+              QStringLiteral("15,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT importe FROM albaranes_recibos"), "importe"), QStringLiteral("2,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("98,00"));
 }
 
 // The price and the quantity the till sends are written with the company's
