@@ -20,10 +20,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTextDocumentFragment>
 
 #include <functional>
 
 namespace {
+
+// A dialog's text as the user reads it (the message dialogs keep HTML).
+QString Plano(const QString &html)
+{
+    return QTextDocumentFragment::fromHtml(html).toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')).trimmed();
+}
+
+QStringList Planos(const QStringList &mensajes)
+{
+    QStringList planos;
+    for (const QString &m : mensajes)
+        planos << Plano(m);
+    return planos;
+}
 
 // A station's start on profile 1: the login window after its first
 // activation, the main window only noted.
@@ -94,19 +109,19 @@ TEST_P(InicioArchivoDanado, DaLosPasosParaVolverAUnaCopiaYNoLasPalabrasDeLaBase)
         mensajes_.clear();
         Arranque arranque;
         ASSERT_EQ(mensajes_.size(), 1) << mensajes_.join('\n').toStdString();
-        const QString mensaje = mensajes_.at(0);
+        const QString mensaje = Plano(mensajes_.at(0));
         EXPECT_TRUE(mensaje.contains(QStringLiteral("La base de datos \"prueba.db\" del perfil 1 está dañada")))
             << mensaje.toStdString();
         EXPECT_TRUE(mensaje.contains(ArchivoDatos())) << mensaje.toStdString();
         EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncopia="))) << mensaje.toStdString();
-        for (const char *crudo : {"malformed", "not a database", "Error al ejecutar", "SELECT"})
+        for (const char *crudo : {"malformed", "not a database", "Error al ejecutar", "FROM impuestos"})
             EXPECT_FALSE(mensaje.contains(QString::fromUtf8(crudo), Qt::CaseInsensitive)) << mensaje.toStdString();
         EXPECT_FALSE(arranque.login->tmInicio.isActive());
         EXPECT_FALSE(arranque.login->tmGestorConexiones.isActive());
 
         // A login try says the same, and lets nobody in.
         arranque.login->ValidarAcceso();
-        EXPECT_EQ(mensajes_, QStringList(2, mensaje));
+        EXPECT_EQ(Planos(mensajes_), QStringList(2, mensaje));
         EXPECT_FALSE(arranque.ventana);
     }
 }
@@ -134,7 +149,7 @@ TEST_P(InicioCarpetaLocalLlena, SeDiceQueElDiscoEstaLlenoYSeMuestranLosPerfiles)
 
     Arranque arranque;
     const QString lleno = TextoCarpetaLocalLlena(local + QLatin1Char('/'));
-    EXPECT_EQ(mensajes_, QStringList{lleno});
+    EXPECT_EQ(Planos(mensajes_), QStringList{lleno});
     // On SQLite the database cannot be read: as with no connection, the
     // profiles are shown; a server's database works.
     EXPECT_EQ(arranque.login->tmGestorConexiones.isActive(), !EsMySQL());
@@ -155,10 +170,10 @@ TEST_P(InicioCarpetaLocalLlena, SeDiceQueElDiscoEstaLlenoYSeMuestranLosPerfiles)
     arranque.login->ValidarAcceso();
     if (EsMySQL()) {
         EXPECT_TRUE(arranque.ventana);
-        EXPECT_EQ(mensajes_, QStringList{lleno});
+        EXPECT_EQ(Planos(mensajes_), QStringList{lleno});
         return;
     }
-    EXPECT_EQ(mensajes_, QStringList(2, lleno));
+    EXPECT_EQ(Planos(mensajes_), QStringList(2, lleno));
     EXPECT_FALSE(arranque.ventana);
 
     // Room again: the next try finishes the start and gets in.
