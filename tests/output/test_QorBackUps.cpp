@@ -263,6 +263,16 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
                              libre.close(); // nothing listens there now
                              Conexion()->SetParam(QStringLiteral("Port"), QString::number(puerto));
                          }});
+        // The dump program's own words are kept, without the control
+        // characters (a bell) the error dialog would draw as boxes.
+        casos.push_back({"volcado que pita", [this](TQorBackUps &c) {
+                             QFile f(Carpeta() + QStringLiteral("/volcado_que_pita.sh"));
+                             f.open(QIODevice::WriteOnly);
+                             f.write("#!/bin/sh\nprintf '\\007mariadb-dump: Got error: 2002\\n' >&2\nexit 2\n");
+                             f.close();
+                             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                             c.ProgramaVolcado = f.fileName();
+                         }});
     }
     int filas = 0;
     for (const Caso &caso : casos) {
@@ -279,6 +289,8 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
         EXPECT_EQ(h.procesada, 0);
         EXPECT_FALSE(h.errores.trimmed().isEmpty());
         EXPECT_EQ(h.errores, copia->STLErrores.join('\n'));
+        for (const QChar ch : h.errores)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control) << h.errores.toStdString();
         if (!copia->RutaBackUpBD.isEmpty() && !copia->FicheroBackUpBD.isEmpty())
             EXPECT_FALSE(QFile::exists(copia->RutaBackUpBD + copia->FicheroBackUpBD)); // no half dump left
     }
