@@ -688,6 +688,60 @@ TEST_P(RestauracionCopia, UnPasoQueFallaDiceDondeEstaElArchivoEnUso)
         << otroInicio.toStdString();
 }
 
+// A data folder whose name has spaces, quotes and a dollar sign: the steps
+// take it as it is, and the folder the last line names is that one, letter
+// for letter, whether the copy is put in place or the last step fails.
+TEST_P(RestauracionCopia, UnaCarpetaConEspaciosComillasYDolarSeNombraTalCual)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    CerrarConTodoEnElArchivo();
+    const QString datos = Carpeta() + QStringLiteral("/Tienda \"Sur\" de O'Neil $HOME y $(echo x)");
+    ASSERT_TRUE(QDir().mkpath(datos));
+    const QString archivo = datos + QLatin1Char('/') + ArchivoDatos().fileName();
+    QFile enUso(ArchivoDatos().absoluteFilePath());
+    ASSERT_TRUE(enUso.open(QIODevice::ReadOnly));
+    const QByteArray bytesEnUso = enUso.readAll();
+    enUso.close();
+    Conexion()->SetParam(QStringLiteral("Database"), archivo);
+
+    const struct {
+        const char *caso;
+        bool fallaElUltimoPaso;
+        QString dice;
+    } casos[] = {
+        {"la copia se pone en su lugar", false, kRestaurada + datos + QStringLiteral("/anterior_1\r\n")},
+        {"el último paso falla", true,
+         QStringLiteral("el archivo que estaba en uso está en ") + datos + QStringLiteral("/anterior_1.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(datos).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(datos));
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesEnUso);
+        f.close();
+        Conexion()->Open();
+        const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+        ASSERT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo, ") + archivo))
+            << mensaje.toStdString();
+        const TPasos r = RestaurarConElMensaje(
+            mensaje, HuecoDeLaCopia(), copia,
+            c.fallaElUltimoPaso ? EntornoConMvQueFalla(ArchivoDatos().fileName()) : QProcessEnvironment());
+        EXPECT_EQ(r.Codigo == 0, !c.fallaElUltimoPaso) << r.Detalle();
+        EXPECT_TRUE(r.Terminal.contains(c.dice)) << r.Detalle();
+        QFile apartado(datos + QStringLiteral("/anterior_1/") + ArchivoDatos().fileName());
+        ASSERT_TRUE(apartado.open(QIODevice::ReadOnly));
+        EXPECT_EQ(apartado.readAll(), bytesEnUso);
+        EXPECT_EQ(QFile::exists(archivo), !c.fallaElUltimoPaso);
+    }
+}
+
 // A database file left empty (0 bytes) where the program keeps copies of it:
 // the start reads no backups folder from it, yet finds the copies under the
 // local folder, and says what a missing table says: the copies and the
