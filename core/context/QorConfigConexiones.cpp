@@ -2,9 +2,8 @@
 
 #include "QorConnection.h"
 #include "QorDialecto.h"
-#include "QorQuery.h"
-
 #include "QorExcepcion.h"
+#include "QorQuery.h"
 
 #include <QDir>
 #include <QFile>
