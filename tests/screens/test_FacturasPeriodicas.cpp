@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QPlainTextEdit>
 
 namespace {
 

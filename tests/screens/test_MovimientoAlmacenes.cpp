@@ -34,6 +34,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QPlainTextEdit>
+#include <QCheckBox>
 
 #include <functional>
 

@@ -32,6 +32,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QPlainTextEdit>
+#include <QGroupBox>
 
 namespace {
 

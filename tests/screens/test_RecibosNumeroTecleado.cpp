@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
+#include <QPushButton>
 
 namespace {
 
