@@ -36,12 +36,12 @@
 // greyed, so a key that goes nowhere is never a silent one; the focus, the
 // default button and the clicks stay as they were.
 
+#include <QAbstractButton>   // complete: the inline getters turn a QPointer of it into a pointer
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
