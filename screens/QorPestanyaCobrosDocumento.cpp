@@ -132,9 +132,12 @@ void TQorPestanyaCobrosDocumento::MostrarEstadoRecibos()
         ref_forma_pago->setEnabled(documento_->Datos().Recibos->IsEmpty());
 }
 
-bool TQorPestanyaCobrosDocumento::ProvisionPendiente(double importe, double cobrado, bool devoluciones)
+bool TQorPestanyaCobrosDocumento::ProvisionPendiente(const TQorNumeroExacto &importe, const TQorNumeroExacto &cobrado,
+                                                     bool devoluciones)
 {
-    return (importe > 0 && cobrado < importe) || (devoluciones && importe < 0 && cobrado > importe);
+    const TQorNumeroExacto falta = importe - cobrado;
+    return (!importe.Negativo() && !importe.EsCero() && !falta.Negativo() && !falta.EsCero()) ||
+           (devoluciones && importe.Negativo() && falta.Negativo());
 }
 
 // ------------------------------------------------------------- receipts --
@@ -148,16 +151,19 @@ void TQorPestanyaCobrosDocumento::GenerarReciboClick()
     }
     if (!PrepararRecibo())
         return;
-    const double importe = provisiones->FieldByName(QStringLiteral("importe_dec")).AsFloat();
-    const double cobrado = provisiones->FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat();
+    // Worked out exactly on the amounts' texts: past 15 figures their `_dec`
+    // doubles have lost the cent.
+    const TQorNumeroExacto importe =
+        TQorNumeroExacto::DeTexto(provisiones->FieldByName(QStringLiteral("importe")).AsString());
+    const TQorNumeroExacto cobrado =
+        TQorNumeroExacto::DeTexto(provisiones->FieldByName(QStringLiteral("importe_cobrado")).AsString());
     if (!ProvisionPendiente(importe, cobrado, CobraDevoluciones)) {
         Notificar(QStringLiteral("La provisión seleccionada ya ha sido cobrada"));
         return;
     }
-    // The proposal is worked out on the numbers, never on the display text.
     TQorDatosProvision provision;
     provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
-    provision.Importe = FormatearNumero(2, RedondearNumero(2, false, importe - cobrado));
+    provision.Importe = (importe - cobrado).Texto(2);
     AbrirReciboDeProvision(provision);
 }
 
