@@ -13,6 +13,7 @@
 #include "QorHMaestroDetalle.h"
 #include "QorImportesEnColumnas.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
@@ -517,14 +518,17 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
             d.Total_Ventas = c.SImporte_Neto_Ventas.SValor;
             d.Cobros_Efectivo = c.SVentas_En_Efectivo.SValor;
             d.Otros_Cobros = c.SVentas_En_Otros.SValor;
-            d.Total_Cobros = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) +
-                                                    TextoANumero(c.SVentas_En_Otros.SValor));
+            // Worked on the texts' digits: two of 13 whole digits are past a double's cent.
+            d.Total_Cobros = (TQorNumeroExacto::DeTexto(c.SVentas_En_Efectivo.SValor) +
+                              TQorNumeroExacto::DeTexto(c.SVentas_En_Otros.SValor))
+                                 .Texto(2);
             d.Cobros_Del_Dia = c.SImporte_Cobro_Ventas.SValor;
             d.Cobros_Anteriores = c.SImporte_Cobro_Atrasado_Ventas.SValor;
             d.Pendientes_Del_Dia = c.SImporte_Pendiente_Cobro_Ventas.SValor;
             d.Gastos_Caja = c.SCompras_En_Efectivo.SValor;
-            d.Total_Caja = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) -
-                                                  TextoANumero(c.SCompras_En_Efectivo.SValor));
+            d.Total_Caja = (TQorNumeroExacto::DeTexto(c.SVentas_En_Efectivo.SValor) -
+                            TQorNumeroExacto::DeTexto(c.SCompras_En_Efectivo.SValor))
+                               .Texto(2);
             r.ListadoCajaDiaria.append(d);
         }
     });
