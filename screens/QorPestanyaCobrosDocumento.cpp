@@ -132,12 +132,9 @@ void TQorPestanyaCobrosDocumento::MostrarEstadoRecibos()
         ref_forma_pago->setEnabled(documento_->Datos().Recibos->IsEmpty());
 }
 
-bool TQorPestanyaCobrosDocumento::ProvisionPendiente(const TQorNumeroExacto &importe, const TQorNumeroExacto &cobrado,
-                                                     bool devoluciones)
+bool TQorPestanyaCobrosDocumento::ProvisionPendiente(double importe, double cobrado, bool devoluciones)
 {
-    const TQorNumeroExacto falta = importe - cobrado;
-    return (!importe.Negativo() && !importe.EsCero() && !falta.Negativo() && !falta.EsCero()) ||
-           (devoluciones && importe.Negativo() && falta.Negativo());
+    return (importe > 0 && cobrado < importe) || (devoluciones && importe < 0 && cobrado > importe);
 }
 
 // ------------------------------------------------------------- receipts --
@@ -151,19 +148,16 @@ void TQorPestanyaCobrosDocumento::GenerarReciboClick()
     }
     if (!PrepararRecibo())
         return;
-    // Worked out exactly on the amounts' texts: past 15 figures their `_dec`
-    // doubles have lost the cent.
-    const TQorNumeroExacto importe =
-        TQorNumeroExacto::DeTexto(provisiones->FieldByName(QStringLiteral("importe")).AsString());
-    const TQorNumeroExacto cobrado =
-        TQorNumeroExacto::DeTexto(provisiones->FieldByName(QStringLiteral("importe_cobrado")).AsString());
+    const double importe = provisiones->FieldByName(QStringLiteral("importe_dec")).AsFloat();
+    const double cobrado = provisiones->FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat();
     if (!ProvisionPendiente(importe, cobrado, CobraDevoluciones)) {
         Notificar(QStringLiteral("La provisión seleccionada ya ha sido cobrada"));
         return;
     }
+    // The proposal is worked out on the numbers, never on the display text.
     TQorDatosProvision provision;
     provision.Fecha = provisiones->FieldByName(QStringLiteral("fecha")).AsDate();
-    provision.Importe = (importe - cobrado).Texto(2);
+    provision.Importe = FormatearNumero(2, RedondearNumero(2, false, importe - cobrado));
     AbrirReciboDeProvision(provision);
 }
 

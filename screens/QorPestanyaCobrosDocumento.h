@@ -6,8 +6,6 @@
 // methods' page are the page's, asked for through PrepararRecibo /
 // AbrirReciboDeProvision and the signals below.
 
-#include "QorNumeroExacto.h"
-
 #include <QWidget>
 
 #include <functional>
@@ -64,7 +62,7 @@ public:
     // Whether an instalment may still be collected: a positive one while less
     // has been collected than it holds; with `devoluciones`, also a refund
     // (negative) while less has been paid back than it holds.
-    static bool ProvisionPendiente(const TQorNumeroExacto &importe, const TQorNumeroExacto &cobrado, bool devoluciones);
+    static bool ProvisionPendiente(double importe, double cobrado, bool devoluciones);
 
     // --- handlers of the instalments' and receipts' menus ------------------
     void GenerarReciboClick();
