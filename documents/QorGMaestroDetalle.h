@@ -209,8 +209,10 @@ public:
     // in Lineas, which the caller posts. The line keeps its source and records
     // in cantidad_importada_dec what a source of a kind that moves stock (a
     // delivery note) already moved of it, in units of its quantity, so the
-    // line moves only the rest; from a kind that never moves stock (its
-    // quantity recorded, read as nothing moved) it moves all of it.
+    // line moves only the rest while it keeps the source line's article,
+    // warehouse, size and colour (all of it once it names another); from a
+    // kind that never moves stock (its quantity recorded, read as nothing
+    // moved) it moves all of it.
     void AsignarLineaDeOrigen(const TQorDatosLineasExportacion &linea);
     QStringList AvisosExportacion;
     // SDescripcion_Exportado from IExportado; other values leave it alone.

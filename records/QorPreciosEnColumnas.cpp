@@ -80,6 +80,15 @@ QStringList PreciosQueNoCaben(const TQorGArticulo &articulo)
     return rechazos;
 }
 
+QString PrecioQueNoCabeEnColumna(const QString &tablaBD, const QString &columna, const QString &texto,
+                                 const QString &donde)
+{
+    const TQorColumnaEsquema *c = DefinicionDelEsquema(tablaBD).Columna(columna);
+    if (!c || c->Tipo != QLatin1String("texto"))
+        return {};
+    return PrecioQueNoCabe(texto, c->Tamanyo, columna, donde);
+}
+
 bool EsPrecioDeFila(const QString &tablaBD, const QString &columna)
 {
     for (const PreciosDeFilas &definicion : {kProveedores, kTarifas})

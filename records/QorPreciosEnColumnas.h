@@ -17,6 +17,13 @@ class TQorGArticulo;
 // when every one fits.
 QStringList PreciosQueNoCaben(const TQorGArticulo &articulo);
 
+// A price text (`texto`) against `columna` of an article table (`tablaBD`:
+// articulos, articulos_tarifas...): the sentence when it is longer than the
+// column, its field followed by `donde` (" del artículo «A1»"); empty when it
+// fits or is no figure.
+QString PrecioQueNoCabeEnColumna(const QString &tablaBD, const QString &columna, const QString &texto,
+                                 const QString &donde);
+
 // Whether `columna` of an article's detail table (`tablaBD`) is a price kept
 // as text: the article holds it whole in memory, so that the save names it
 // whole when it refuses it, instead of the memory cutting it to its column.

@@ -22,10 +22,11 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QPushButton>

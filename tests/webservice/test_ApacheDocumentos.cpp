@@ -494,6 +494,14 @@ TEST_P(DocumentosTPV, MesasDelLocalConElDocumentoAbiertoYCajasDiarias)
     EXPECT_EQ(QStringList({c.Total_Ventas, c.Cobros_Efectivo, c.Otros_Cobros, c.Total_Cobros, c.Cobros_Del_Dia,
                            c.Cobros_Anteriores, c.Pendientes_Del_Dia, c.Gastos_Caja, c.Total_Caja}),
               QStringList({"120,00", "100,00", "1.005,50", "1.105,50", "90,00", "5,00", "25,00", "30,00", "70,00"}));
+    // Two amounts of 13 whole digits add up past a double's cent.
+    Sql(QStringLiteral("UPDATE cajas_diarias SET ventas_en_efectivo = '9.999.999.999.999,99', "
+                       "ventas_en_otros = '9.999.999.999.999,99', compras_en_efectivo = '-999.999.999.999,99' "
+                       "WHERE ref_tpv = 4"));
+    const auto grandes = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
+    ASSERT_EQ(grandes.ListadoCajaDiaria.size(), 1);
+    EXPECT_EQ(grandes.ListadoCajaDiaria.at(0).Total_Cobros, QStringLiteral("19.999.999.999.999,98"));
+    EXPECT_EQ(grandes.ListadoCajaDiaria.at(0).Total_Caja, QStringLiteral("10.999.999.999.999,98"));
     f.Ref_Empresa = QStringLiteral("8");
     const auto ajenas = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
     EXPECT_FALSE(ajenas.Procesado);
