@@ -5,6 +5,7 @@
 #include "QorComboBox.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 

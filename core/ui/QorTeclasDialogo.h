@@ -36,12 +36,12 @@
 // greyed, so a key that goes nowhere is never a silent one; the focus, the
 // default button and the clicks stay as they were.
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
