@@ -48,6 +48,10 @@ public:
 
 private:
     QString EliminarBloqueado(int id);
+    // After a COMMIT whose reply was lost: empty when the document is gone
+    // (the deletion was stored), else throws saying it was not, or that it
+    // cannot be told yet.
+    QString ResolverConfirmacionIncierta(int id, const QString &codigo);
 
     TQorConnection *Conexion;
     TQorParametros *ParamForm;

@@ -317,6 +317,8 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     FalloAlGuardar = guardado_->FalloAlGuardar();
     return guardado;
 }
+QString TQorGMaestroDetalle::TokenGuardadoPendiente() const { return guardado_->TokenGuardadoPendiente(); }
+void TQorGMaestroDetalle::RetomarTokenGuardado(const QString &token) { guardado_->RetomarTokenGuardado(token); }
 QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
 {
     return TQorGuardadoMaestroDetalle::ComponerCodigo(formato, prefijo, numero, anyo);
