@@ -36,6 +36,7 @@
 #include "QorPasosDocumento.h"
 #include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
+#include "QorTokenGuardado.h"
 
 #include <QDate>
 
@@ -130,6 +131,14 @@ public:
     // with the same document (the web service's next call).
     QString TokenGuardadoPendiente() const;
     void RetomarTokenGuardado(const QString &token);
+    // What the next GuardarRegistro asks first, asked now: whether the save
+    // of the pending token was stored (the document is then loaded as
+    // stored and Mensajes says so; the reason in Errores when it cannot be
+    // told).
+    TQorTokenGuardado::TDesenlace ComprobarTokenGuardado();
+    // The last GuardarRegistro found, after a lost reply to a COMMIT, that
+    // the save was stored already: it wrote nothing more.
+    bool GuardadoHalladoTrasPerderRespuesta() const;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of

@@ -146,7 +146,13 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     // run again whole: a failed run leaves the document as it found it (its
     // header fields, its rows' ids and states), and the save token keeps a
     // run that did commit from storing it twice.
+    hallado_ = false;
     return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
+}
+
+TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ComprobarTokenPendiente()
+{
+    return ResolverTokenPendiente(Registro.IId.IValor, false);
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
@@ -279,6 +285,7 @@ TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ResolverTokenPendiente
     const TQorTokenGuardado::TComprobacion r = token_.Comprobar(Registro.Conexion, Registro.STabla, idEntrada, alConfirmar);
     if (r.Desenlace == TQorTokenGuardado::TDesenlace::Guardado) {
         fallo_ = false;
+        hallado_ = true;
         Registro.CargarRegistro(r.Id);   // what is stored, as stored
         Registro.Mensajes << r.Texto;
     } else if (!r.Texto.isEmpty()) {

@@ -48,6 +48,12 @@ public:
     // that one was stored.
     QString TokenGuardadoPendiente() const { return token_.Texto(); }
     void RetomarTokenGuardado(const QString &token) { token_.Retomar(token); }
+    // What the next save asks first, asked now: whether the save of the
+    // pending token was stored (the document is then loaded as stored).
+    TQorTokenGuardado::TDesenlace ComprobarTokenPendiente();
+    // The last save ended stored as found out after the reply to its COMMIT
+    // (or an earlier save's) was lost: nothing more was written.
+    bool HalladoGuardado() const { return hallado_; }
     // The code from a format (see TQorGMaestroDetalle::ComponerCodigo).
     static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
 
@@ -118,6 +124,7 @@ private:
     // whether the document was stored; it is kept until a save ends for
     // sure, so a retry never stores the same change twice.
     TQorTokenGuardado token_{QStringLiteral("documento")};
+    bool hallado_ = false;
     // Finds out whether the save that wrote the pending token was stored
     // (`alConfirmar`: right after its COMMIT; else before a later save
     // writes anything). Stored: the document is loaded as stored and the
