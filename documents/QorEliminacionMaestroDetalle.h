@@ -43,7 +43,9 @@ public:
     // collected, held by another station, or a stock it would give back past
     // its column). Run again when the database undid it for crossing locks
     // (EjecutarConReintentos). Throws EQorExcepcion when the database fails;
-    // nothing is left half deleted.
+    // nothing is left half deleted. When the reply to its COMMIT is lost it
+    // looks whether the document is still there: gone is deleted (and a
+    // deletion tried again finds it gone and does nothing more).
     QString Eliminar(int id, int empresa);
 
 private:
