@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
