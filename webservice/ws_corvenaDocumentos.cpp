@@ -9,6 +9,7 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
+#include "QorEnviosSinRespuesta.h"
 #include "QorHCajasDiarias.h"
 #include "QorHMaestroDetalle.h"
 #include "QorImportesEnColumnas.h"
@@ -19,6 +20,7 @@
 #include "QorRutinasNegocio.h"
 
 #include <QSet>
+#include <QThread>
 
 using namespace ayudas_servicio;
 
@@ -106,6 +108,87 @@ bool FiltrarEmpresaYLocal(const TQorFiltroRegistroBase &pedido, Filtros &f, Comp
     if (LeerEntero(pedido.Ref_Local, numero) && numero > 0)
         f.IRef_Local.Activar(numero);
     return true;
+}
+
+// How often, and how far apart, a save whose COMMIT lost its reply is tried
+// again while the database cannot be asked whether it was stored.
+constexpr int kNuevasComprobaciones = 3;
+constexpr int kPausaComprobacionMs = 1000;
+
+const QString kEnvioAnteriorGuardado = QStringLiteral(
+    " El documento ya se había guardado con el envío anterior, que se quedó sin respuesta, y este envío es otro: no se "
+    "ha guardado. Vuelva a abrir el documento para seguir con él.");
+
+// Saves the document and answers only once its outcome is known: the till
+// cannot be asked to press again later. While the reply to the COMMIT is lost
+// and the database cannot be asked whether it was stored, the save is run
+// again a few times (each run first finds out whether the last was stored,
+// and then stores nothing more).
+bool GuardarSabiendoSiSeGuardo(TQorGMaestroDetalle &doc)
+{
+    bool guardado = doc.GuardarRegistro();
+    const QStringList alConfirmar = doc.Errores;
+    for (int i = 0; !guardado && !doc.TokenGuardadoPendiente().isEmpty() && i < kNuevasComprobaciones; ++i) {
+        QThread::msleep(kPausaComprobacionMs);
+        guardado = doc.GuardarRegistro();
+    }
+    if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
+        doc.Errores = alConfirmar;   // still unknown: what happened, as the first run told it
+    return guardado;
+}
+
+enum class TEnvioAnterior { Seguir, YaGuardado, Rechazado };
+
+// An earlier ticket of this stored document whose save lost its reply:
+// found out before this one writes anything. The same ticket sent again, once
+// the earlier one is stored, is stored already; another ticket sent before
+// the till knew is refused (it would repeat the earlier one's new lines and
+// payment). The reason of a refusal goes to `errores`.
+TEnvioAnterior ResolverEnvioAnterior(TQorGMaestroDetalle &doc, const QString &clave, const QByteArray &huella,
+                                     QString &errores)
+{
+    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
+    const std::optional<TQorEnviosSinRespuesta::TEnvio> anterior = envios.Buscar(clave);
+    if (!anterior)
+        return TEnvioAnterior::Seguir;
+    if (anterior->Token.isEmpty()) {
+        // Found stored, and the till was answered so: only the same ticket
+        // again is that one.
+        if (anterior->Huella == huella)
+            return TEnvioAnterior::YaGuardado;
+        envios.Olvidar(clave);
+        return TEnvioAnterior::Seguir;
+    }
+    doc.RetomarTokenGuardado(anterior->Token);
+    switch (doc.ComprobarTokenGuardado()) {
+    case TQorTokenGuardado::TDesenlace::Desconocido:
+        AnyadirLineas(errores, doc.Errores);
+        return TEnvioAnterior::Rechazado;
+    case TQorTokenGuardado::TDesenlace::NoGuardado:
+        envios.Olvidar(clave);
+        return TEnvioAnterior::Seguir;
+    case TQorTokenGuardado::TDesenlace::Guardado:
+        break;
+    }
+    envios.Anotar(clave, {anterior->Huella, QString()});
+    if (anterior->Huella == huella)
+        return TEnvioAnterior::YaGuardado;
+    errores += kEnvioAnteriorGuardado;
+    return TEnvioAnterior::Rechazado;
+}
+
+// What the next call of a stored document must know of this save: a lost
+// reply found stored (the same ticket again is that one), or an outcome still
+// unknown (found out first); otherwise nothing.
+void AnotarEnvio(const TQorGMaestroDetalle &doc, bool guardado, const QString &clave, const QByteArray &huella)
+{
+    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
+    if (guardado && doc.GuardadoHalladoTrasPerderRespuesta())
+        envios.Anotar(clave, {huella, QString()});
+    else if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
+        envios.Anotar(clave, {huella, doc.TokenGuardadoPendiente()});
+    else
+        envios.Olvidar(clave);
 }
 
 } // namespace
@@ -281,6 +364,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             TQorGMaestroDetalle doc(nullptr, Parametros, tipo);
             Liberador<TQorGMaestroDetalle> liberar{doc};
             using D = TQorDatosMaestroDetalle;
+            QString clave;          // a stored document's, for a save whose reply to COMMIT is lost
+            QByteArray huella;      // and what was sent for it
 
             if (recibido.Id <= 0) {
                 // A new document belongs to one of the user's companies and to the user.
@@ -302,6 +387,20 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 }
                 if (!EmpresaDelUsuario(doc.Datos().IRef_Empresa.IValor))
                     return;
+                // Before the document's own checks: a ticket whose earlier
+                // send was stored may no longer be changed (paid), and the
+                // same ticket again is answered as that one was.
+                clave = TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, doc.STabla, recibido.Id);
+                huella = TQorEnviosSinRespuesta::Huella(recibido);
+                switch (ResolverEnvioAnterior(doc, clave, huella, SErrores)) {
+                case TEnvioAnterior::Rechazado:
+                    return;
+                case TEnvioAnterior::YaGuardado:
+                    r.DatosMaestroDetalle = recibido;
+                    return;
+                case TEnvioAnterior::Seguir:
+                    break;
+                }
                 if (!doc.PermiteModificar()) {
                     AnyadirLineas(SErrores, doc.Errores);
                     return;
@@ -455,7 +554,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             for (const TQorMesaMaestroDetalle &m : recibido.Mesas)
                 doc.InsertarMesa(m.Ref_Mesa);
 
-            if (!doc.GuardarRegistro()) {
+            const bool guardado = GuardarSabiendoSiSeGuardo(doc);
+            if (!clave.isEmpty())
+                AnotarEnvio(doc, guardado, clave, huella);
+            if (!guardado) {
                 AnyadirLineas(SErrores, doc.Errores);
                 if (SErrores.trimmed().isEmpty())
                     SErrores += QStringLiteral(" No se ha podido guardar el documento");

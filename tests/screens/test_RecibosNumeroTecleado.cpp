@@ -29,7 +29,6 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
-#include <QPushButton>
 
 namespace {
 

@@ -2,6 +2,7 @@
 // ticket with lines, tables and a payment, reading and listing documents,
 // the tables of a venue, the cash days, and two tills saving at once.
 #include "CifrasTPVDePrueba.h"
+#include "CorteAlConfirmarDePrueba.h"
 #include "OperacionesApache.h"
 #include "QorClasesBase.h"
 
@@ -600,5 +601,126 @@ TEST_P(DocumentosTPV, UnaLineaAnuladaEnUnaCajaNoHaceFallarLasVentasDeOtra)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DocumentosTPV);
+
+// The till saving a stored ticket while the module's reply to COMMIT is lost
+// (MariaDB; the module reaches it through a proxy that cuts it).
+class DocumentosTPVSinRespuesta : public DocumentosTPV {
+protected:
+    // A stored delivery note selling 2 coffees, and the ticket the till
+    // sends next: that line, one more coffee and a payment of 5,00 (or none).
+    TQorDatosDocumentoServicio TicketGuardadoConOtraLinea(bool conPago = true)
+    {
+        EscribirConfigDb();
+        ApuntarServicio();
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Café", "2", "1,50", articulo_));
+        const auto nuevo = Guardar(d);
+        EXPECT_TRUE(nuevo.Procesado) << nuevo.Mensaje.toStdString();
+        const int id = nuevo.DatosMaestroDetalle ? nuevo.DatosMaestroDetalle->Id : 0;
+        EXPECT_GT(id, 0);
+        TQorDatosDocumentoServicio otra = Ticket(id);
+        const auto leido = Leer(3, id);
+        if (leido.DatosMaestroDetalle)
+            otra.Lineas = leido.DatosMaestroDetalle->Lineas;
+        otra.Lineas.append(Linea(0, "Café", "1", "1,50", articulo_));
+        if (conPago)
+            otra.Importe_Pagado = QStringLiteral("5,00");
+        // From here on the module reaches the server through the proxy.
+        EscribirConfigDb(QStringLiteral("WEBSERVICE"), proxy_.Puerto());
+        ApuntarServicio();
+        return otra;
+    }
+    // The ticket stored once: its two lines, its payment (if any), the
+    // stock moved once and the header's total its lines'.
+    void ComprobarGuardadoUnaVez(int id, bool conPago = true)
+    {
+        const QVariantMap porId{{QStringLiteral("id"), id}};
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_lineas WHERE ref_cabecera = :id"), "n", porId),
+                  QStringLiteral("2"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_recibos WHERE ref_cabecera = :id"), "n", porId),
+                  QString::number(conPago ? 1 : 0));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT importe_cobrado FROM albaranes WHERE id = :id"), "importe_cobrado", porId),
+                  QString::fromLatin1(conPago ? "5,00" : "0,00"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("97,00"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT round(importe_neto_dec * 100) n FROM albaranes WHERE id = :id"), "n", porId),
+                  Valor(QStringLiteral("SELECT round(sum(importe_neto_dec) * 100) n FROM albaranes_lineas WHERE ref_cabecera = :id"),
+                        "n", porId));
+    }
+
+    ProxyCorte proxy_{ParametroPuerto()};
+
+private:
+    static int ParametroPuerto() { return qEnvironmentVariableIntValue("CORVENA_PRUEBAS_MYSQL_PUERTO"); }
+};
+
+// However the reply is lost, the module finds out whether the ticket was
+// stored before it answers, and the till sending the same ticket again (it
+// had no answer, or no answer in time) never stores its line or its payment
+// twice.
+TEST_P(DocumentosTPVSinRespuesta, ElMismoTicketReenviadoSeGuardaUnaVez)
+{
+    // Without a payment, and with one (once paid, the engine refuses to
+    // change the lines: the same ticket again must still be answered so).
+    for (const bool conPago : {false, true}) {
+        for (const TModoCorte &modo : kModosCorte) {
+            SCOPED_TRACE(std::string(modo.Nombre) + (conPago ? ", con pago" : ", sin pago"));
+            Sql(QStringLiteral("UPDATE articulos_stock SET stock = '100,00', stock_dec = 100"));
+            const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(conPago);
+            ASSERT_GT(ticket.Id, 0);
+            const int cortes = proxy_.Aplicadas();
+            ArmarCorte(proxy_, modo);
+            const auto primero = Guardar(ticket);
+            EXPECT_EQ(proxy_.Aplicadas(), cortes + 1);
+            EXPECT_EQ(primero.Procesado, modo.PrimeraGuardada) << primero.Mensaje.toStdString();
+            if (!primero.Procesado) {
+                EXPECT_TRUE(primero.Mensaje.contains(QString::fromUtf8(modo.Texto))) << primero.Mensaje.toStdString();
+            }
+            proxy_.RechazarConexiones(false);
+
+            // Sent again, and once more when the first save had lost its reply
+            // (an answer that came too late for the till).
+            for (int envio = 0; envio < (modo.Accion == ProxyCorte::Accion::Cortar ? 2 : 1); ++envio) {
+                const auto otra = Guardar(ticket);
+                EXPECT_TRUE(otra.Procesado) << envio << ": " << otra.Mensaje.toStdString();
+                ASSERT_TRUE(otra.DatosMaestroDetalle);
+                EXPECT_EQ(otra.DatosMaestroDetalle->Id, ticket.Id);
+            }
+            ComprobarGuardadoUnaVez(ticket.Id, conPago);
+        }
+    }
+}
+
+// A different ticket sent while the module could not tell whether the last
+// one was stored: once it finds out that it was, the new one is refused (it
+// would repeat that one's line and payment); reopened, the ticket goes on.
+TEST_P(DocumentosTPVSinRespuesta, OtroTicketAntesDeSaberloSeRechazaYReabiertoSigue)
+{
+    const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(false);
+    ASSERT_GT(ticket.Id, 0);
+    ArmarCorte(proxy_, kModosCorte[1]);   // stored, and the database out of reach
+    EXPECT_FALSE(Guardar(ticket).Procesado);
+    proxy_.RechazarConexiones(false);
+
+    TQorDatosDocumentoServicio otro = ticket;
+    otro.Lineas.append(Linea(0, "Tostada", "1", "2,00"));
+    const auto rechazado = Guardar(otro);
+    EXPECT_FALSE(rechazado.Procesado);
+    EXPECT_TRUE(rechazado.Mensaje.contains(QStringLiteral("ya se había guardado con el envío anterior")))
+        << rechazado.Mensaje.toStdString();
+    ComprobarGuardadoUnaVez(ticket.Id, false);
+
+    // Reopened: the lines as stored, and the toast added.
+    TQorDatosDocumentoServicio reabierto = Ticket(ticket.Id);
+    reabierto.Lineas = Leer(3, ticket.Id).DatosMaestroDetalle->Lineas;
+    ASSERT_EQ(reabierto.Lineas.size(), 2);
+    reabierto.Lineas.append(Linea(0, "Tostada", "1", "2,00"));
+    const auto sigue = Guardar(reabierto);
+    EXPECT_TRUE(sigue.Procesado) << sigue.Mensaje.toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_lineas"), "n"), QStringLiteral("3"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("97,00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DocumentosTPVSinRespuesta, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace
