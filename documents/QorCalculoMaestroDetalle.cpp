@@ -351,7 +351,7 @@ double TQorCalculoMaestroDetalle::MovimientoStockLinea(TQorMemTable &linea)
     return sentido == TQorSentidoStock::Salida ? -cantidad : cantidad;
 }
 
-double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea) const
+double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea)
 {
     // A delivery note's line moved its own quantity, the one recorded when the
     // line was taken from it; a kind that never moves stock (a quote, an
@@ -366,7 +366,51 @@ double TQorCalculoMaestroDetalle::CantidadMovidaPorElOrigen(TQorMemTable &linea)
     if (!TipoMueveStock(tipo) || tipo == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes ||
         DatosTipoMaestroDetalle(tipo).SentidoStock != DatosTipoMaestroDetalle(D.TTipoMaestroDetalle).SentidoStock)
         return 0.0;
-    return Real(linea, "cantidad_importada_dec");
+    const double importada = Real(linea, "cantidad_importada_dec");
+    // The source took it out of its own article, warehouse, size and colour:
+    // a line moved to another one (its code typed over, another warehouse)
+    // moves all of it there, and the source's stays where the source put it.
+    if (importada == 0 || ClaveDeStock(linea) != ClaveStockDeLineaOrigen(origen, Entero(linea, "ref_cabecera_origen"),
+                                                                         Entero(linea, "ref_linea_origen")))
+        return 0.0;
+    return importada;
+}
+
+QString TQorCalculoMaestroDetalle::ClaveDeStock(int articulo, int almacen, int talla, int color)
+{
+    // No size or colour is -1, whichever way a row wrote it.
+    return QStringLiteral("%1|%2|%3|%4").arg(articulo).arg(almacen).arg(talla > 0 ? talla : -1).arg(color > 0 ? color : -1);
+}
+
+QString TQorCalculoMaestroDetalle::ClaveDeStock(TQorMemTable &linea)
+{
+    return ClaveDeStock(Entero(linea, "ref_articulo"), Entero(linea, "ref_almacen"), Entero(linea, "ref_talla"),
+                        Entero(linea, "ref_color"));
+}
+
+QString TQorCalculoMaestroDetalle::ClaveStockDeLineaOrigen(int origen, int cabecera, int linea)
+{
+    // The lines of one source document are read together, once per save: an
+    // invoice of forty delivery-note lines reads that note's lines once.
+    const QString documento = QStringLiteral("%1|%2").arg(origen).arg(cabecera);
+    if (!consultas_.origenesLeidos.contains(documento)) {
+        consultas_.origenesLeidos.insert(documento);
+        TQorQuery &q = *QueryAlmacenes;
+        q.EjecutaOpen(QStringLiteral("SELECT id, ref_articulo, ref_almacen, ref_talla, ref_color FROM ") +
+                          TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(origen)) +
+                          QStringLiteral("_lineas WHERE ref_cabecera = :cabecera"),
+                      {{QStringLiteral("cabecera"), cabecera}});
+        for (q.First(); !q.Eof(); q.Next())
+            consultas_.claveLineaOrigen.insert(
+                QStringLiteral("%1|%2").arg(origen).arg(q.FieldByName(QStringLiteral("id")).AsInteger()),
+                ClaveDeStock(q.FieldByName(QStringLiteral("ref_articulo")).AsInteger(),
+                             q.FieldByName(QStringLiteral("ref_almacen")).AsInteger(),
+                             q.FieldByName(QStringLiteral("ref_talla")).AsInteger(),
+                             q.FieldByName(QStringLiteral("ref_color")).AsInteger()));
+        q.Close();
+    }
+    // A source line no longer stored gave its stock back with it.
+    return consultas_.claveLineaOrigen.value(QStringLiteral("%1|%2").arg(origen).arg(linea));
 }
 
 void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)

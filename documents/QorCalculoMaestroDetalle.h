@@ -19,6 +19,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -56,7 +57,8 @@ private:
     TPSBaseRegistros &Registro;
     TQorDatosMaestroDetalle &D;
     IQorPasosCobro &Cobro;
-    // On the context's main connection: the tax rows and the warehouses.
+    // On the context's main connection: the tax rows, and the warehouses and
+    // source lines.
     std::unique_ptr<TQorQuery> consultaTipos_, QueryAlmacenes;
 
     void FijarEstadoLinea(TQorMemTable &linea);
@@ -68,7 +70,14 @@ private:
     // into it by the kind; nothing without an article or a warehouse, or for
     // a kind that never moves stock.
     double MovimientoStockLinea(TQorMemTable &linea);
-    double CantidadMovidaPorElOrigen(TQorMemTable &linea) const;
+    // What the source line moved counts only while the line keeps the
+    // source line's article, warehouse, size and colour.
+    double CantidadMovidaPorElOrigen(TQorMemTable &linea);
+    static QString ClaveDeStock(int articulo, int almacen, int talla, int color);
+    static QString ClaveDeStock(TQorMemTable &linea);
+    // "article|warehouse|size|colour" of a source document's stored line
+    // (origen: its stored type code); empty when it is no longer stored.
+    QString ClaveStockDeLineaOrigen(int origen, int cabecera, int linea);
 
     // A tax row (valid on the document's date, unless read with all).
     struct TipoImpuesto {
@@ -94,6 +103,8 @@ private:
         QHash<QString, int> almacenPorDescripcion;   // upper-case description -> id (-1: none)
         QHash<int, QString> descripcionAlmacen;      // id -> description (null: none)
         std::optional<int> almacenPredeterminado;    // for new stock lines (-1: none)
+        QSet<QString> origenesLeidos;                // "type code|header" of the sources read
+        QHash<QString, QString> claveLineaOrigen;    // "type code|line id" -> ClaveDeStock
     } consultas_;
     // The warehouse a new line that moves stock takes when it names none:
     // with stock control, the only warehouse there is; else -1.

@@ -13,9 +13,10 @@
 
 namespace {
 
-double R2(double valor) { return RedondearNumero(2, false, valor); }
-QString Fmt2(double valor) { return FormatearNumero(2, valor); }
-double Num(const QString &texto) { return TextoANumero(texto); }
+// Amounts are worked out exactly (a double has lost the cent of a figure of
+// 16 or more digits, which receipts and instalments may hold).
+using N = TQorNumeroExacto;
+N Num(const QString &texto) { return N::DeTexto(texto); }
 
 const QString kAccion = QStringLiteral("calc_accion");
 
@@ -74,8 +75,7 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &)
         }
     }
 
-    const double neto = Num(D.SImporte_Neto.SValor);
-    if (neto == 0 || D.IRef_Forma_Pago.IValor <= 0)
+    if (Num(D.SImporte_Neto.SValor).EsCero() || D.IRef_Forma_Pago.IValor <= 0)
         return;
     TQorParametros *parametros = Registro.ParamForm;
     const int recibos = parametros->ObtenerValorEnteroDeTabla(D.IRef_Forma_Pago.IValor, QStringLiteral("tipo_pagos"),
@@ -108,10 +108,10 @@ void TQorCobrosDocumento::GenerarProvisiones(TQorGMaestroDetalle &)
 void TQorCobrosDocumento::CalcularEstadoCobro(TQorGMaestroDetalle &)
 {
     const int anterior = D.ICobrado.IValor;
-    const double cobrado = Num(D.SImporte_Cobrado.SValor);
-    if (cobrado == 0)
+    const N cobrado = Num(D.SImporte_Cobrado.SValor).Redondeado(2);
+    if (cobrado.EsCero())
         D.ICobrado.IValor = 0;
-    else if (Fmt2(cobrado) == Fmt2(Num(D.SImporte_Neto.SValor))) {
+    else if (cobrado == Num(D.SImporte_Neto.SValor).Redondeado(2)) {
         D.ICobrado.IValor = 2;
         D.DFecha_Cobro.DValor = Calculo.FechaUltimoRecibo(D.DFecha.DValor);
         D.IFinalizado.IValor = 1;
@@ -128,28 +128,30 @@ void TQorCobrosDocumento::RepartirCobradoEnProvisiones(TQorGMaestroDetalle &)
     TQorMemTable &p = *D.Provisiones;
     if (!p.Active() || p.IsEmpty())
         return;
-    double resto = Num(D.SImporte_Cobrado.SValor);
+    N resto = Num(D.SImporte_Cobrado.SValor);
     TQorControlesDesactivados sinVistas(&p, TQorControlesDesactivados::ConservarFila);
     for (const TQorBookmark &marca : MarcasVisibles(p)) {
         if (!p.GotoBookmark(marca))
             continue;
         const QString texto = p.FieldByName(QStringLiteral("importe")).AsString();
-        const double importe = Num(texto);
+        const N importe = Num(texto);
         QString cobrado;
-        const bool cubre = importe >= 0 ? importe >= resto : importe <= resto;
+        // The instalment covers what is left: at least it, or at most a negative one.
+        const bool cubre = importe.Negativo() ? !(resto - importe).Negativo() : !(importe - resto).Negativo();
         if (cubre) {
-            cobrado = Fmt2(resto);
-            resto = 0;
+            cobrado = resto.Texto(2);
+            resto = N();
         } else {
             cobrado = texto;
-            resto = R2(resto - importe);
+            resto = (resto - importe).Redondeado(2);
         }
+        const double cobradoDec = Num(cobrado).Importe();
         if (p.FieldByName(QStringLiteral("importe_cobrado")).AsString() == cobrado &&
-            p.FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat() == Num(cobrado))
+            p.FieldByName(QStringLiteral("importe_cobrado_dec")).AsFloat() == cobradoDec)
             continue;
         p.Edit();
         p.FieldByName(QStringLiteral("importe_cobrado")).SetAsString(cobrado);
-        p.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(Num(cobrado));
+        p.FieldByName(QStringLiteral("importe_cobrado_dec")).SetAsFloat(cobradoDec);
         // A stored instalment whose collected part changed is written again.
         if (p.FieldByName(kAccion).AsString() == QLatin1String("C"))
             p.FieldByName(kAccion).SetAsString(QStringLiteral("A"));

@@ -271,3 +271,8 @@ bool TQorDatosMaestroDetalle::ImportesCambiados() const
            centimos(FImporte_Iva_Dec) != centimos(FImporte_Iva_Dec_Orig) ||
            centimos(FImporte_Neto_Dec) != centimos(FImporte_Neto_Dec_Orig);
 }
+
+bool TQorDatosMaestroDetalle::CosteCambiado() const
+{
+    return FormatearNumero(2, FImporte_Coste_Dec.FValor) != FormatearNumero(2, FImporte_Coste_Dec_Orig.FValor);
+}

@@ -91,6 +91,8 @@ public:
     // Whether the header's amounts (base, tax, net; to the cent) differ from
     // the stored ones.
     bool ImportesCambiados() const;
+    // Whether the cost (to the cent) differs from the stored one.
+    bool CosteCambiado() const;
 
     // The header descriptors with their columns, types, sizes, defaults and
     // save flags, in the row's order (the id is the record base's).

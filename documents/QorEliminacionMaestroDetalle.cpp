@@ -214,8 +214,35 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
         ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
     for (const QDate &dia : std::as_const(fechas))
         servicios.RecalcularCajaDiaria(ParamForm, empresa, dia);
-    if (!transaccion.Confirmar())
+    if (!transaccion.Confirmar()) {
+        if (Conexion->ConfirmacionIncierta())
+            return ResolverConfirmacionIncierta(id, codigo);
         throw EQorExcepcion(
             Conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la eliminación del registro ") + codigo));
+    }
+    return QString();
+}
+
+QString TQorEliminacionMaestroDetalle::ResolverConfirmacionIncierta(int id, const QString &codigo)
+{
+    // The deletion was stored exactly when the header is gone: a deletion
+    // tried again after this finds it gone and does nothing more.
+    bool sigue = false;
+    try {
+        TQorQuery q(Conexion);   // a read: it reconnects on its own
+        sigue = q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+                              {{QStringLiteral("id"), id}});
+        if (!sigue && !q.Active())
+            throw EQorExcepcion(QStringLiteral("sin conexión con la base de datos"));
+    } catch (const std::exception &error) {
+        throw EQorExcepcion(QStringLiteral("Se perdió la conexión con la base de datos al confirmar la eliminación del "
+                                           "registro %1 y no se ha podido comprobar si se eliminó (%2). Vuelva a "
+                                           "eliminarlo cuando haya conexión: si ya se eliminó, no se hará nada más.")
+                                .arg(codigo.trimmed(), MensajeDeExcepcion(error)));
+    }
+    if (sigue)
+        throw EQorExcepcion(QStringLiteral("No se ha eliminado el registro %1: se perdió la conexión con la base de datos "
+                                           "al confirmarlo. Vuelva a eliminarlo.")
+                                .arg(codigo.trimmed()));
     return QString();
 }

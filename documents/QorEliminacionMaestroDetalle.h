@@ -47,11 +47,17 @@ public:
     // collected, held by another station, an origin another station keeps
     // open, or a stock it would give back past its column). Run again when the database undid it for crossing locks
     // (EjecutarConReintentos). Throws EQorExcepcion when the database fails;
-    // nothing is left half deleted.
+    // nothing is left half deleted. When the reply to its COMMIT is lost it
+    // looks whether the document is still there: gone is deleted (and a
+    // deletion tried again finds it gone and does nothing more).
     QString Eliminar(int id, int empresa);
 
 private:
     QString EliminarBloqueado(int id);
+    // After a COMMIT whose reply was lost: empty when the document is gone
+    // (the deletion was stored), else throws saying it was not, or that it
+    // cannot be told yet.
+    QString ResolverConfirmacionIncierta(int id, const QString &codigo);
 
     TQorConnection *Conexion;
     TQorParametros *ParamForm;

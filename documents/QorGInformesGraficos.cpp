@@ -5,6 +5,7 @@
 #include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorSumaEnCentimos.h"
 
 #include <QHash>
 
@@ -30,8 +31,11 @@ void Columna(TQorCampo &c, const char *campo, TQorTipoCampo tipo)
     c.TTipoCampo = tipo;
 }
 
-// A sum in whole cents as the chart's value in euros.
-double Euros(double centimos) { return RedondearNumero(2, false, centimos / 100); }
+// A sum in whole cents as the chart's value in euros (its height; the texts
+// are written from the cents themselves, TextoCentimos).
+double Euros(qint64 centimos) { return double(centimos) / 100; }
+// A sum of the query (SumaEnCentimos), exactly.
+qint64 Centimos(const TQorValor &suma) { return CentimosDeCelda(suma.Value()); }
 
 const QString kIngresos = QStringLiteral("INGRESOS");
 const QString kGastos = QStringLiteral("GASTOS");
@@ -160,13 +164,13 @@ int TQorGestorInformesGraficos::AgruparPor() const
     return agrupar == 2 ? 2 : 1;
 }
 
-QString TQorGestorInformesGraficos::TextoCentimos(double centimos, const QString &simboloMoneda)
+QString TQorGestorInformesGraficos::TextoCentimos(qint64 centimos, const QString &simboloMoneda)
 {
-    const QString importe = TQorNumeroExacto::DeCentimos(std::llround(centimos)).Texto(2);
+    const QString importe = TQorNumeroExacto::DeCentimos(centimos).Texto(2);
     return simboloMoneda.isEmpty() ? importe : importe + QLatin1Char(' ') + simboloMoneda;
 }
 
-QString TQorGestorInformesGraficos::Importe(double centimos) const
+QString TQorGestorInformesGraficos::Importe(qint64 centimos) const
 {
     return TextoCentimos(centimos, ParamForm ? ParamForm->Simbolo_Moneda : QString());
 }
@@ -178,11 +182,10 @@ void TQorGestorInformesGraficos::AbrirSumas(TQorQuery &q, const QString &tabla, 
     QString sql = QStringLiteral(" SELECT ");
     if (!agrupar.isEmpty())
         sql += agrupar + QStringLiteral(", ");
-    // In whole cents, which both databases add exactly.
-    sql += QStringLiteral("sum(round(importe_bruto_dec * 100)) as importe_bruto_dec,"
-                          " sum(round(importe_iva_dec * 100)) as importe_iva_dec,"
-                          " sum(round(importe_neto_dec * 100)) as importe_neto_dec FROM ") +
-           tabla + QStringLiteral(" WHERE 1 = 1 ") + Filtros->GeneraSQLFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
+    // In whole cents, which both databases add and hand over exactly.
+    sql += SumaEnCentimos(QStringLiteral("importe_bruto_dec")) + QStringLiteral(" as importe_bruto_dec, ") +
+           SumaEnCentimos(QStringLiteral("importe_iva_dec")) + QStringLiteral(" as importe_iva_dec, ") +
+           SumaEnCentimos(QStringLiteral("importe_neto_dec")) + QStringLiteral(" as importe_neto_dec FROM ") + tabla + QStringLiteral(" WHERE 1 = 1 ") + Filtros->GeneraSQLFiltros(Frame, false) + QLatin1Char(' ') + SQLExterna;
     QVariantMap valores = ValoresSQLExterna;
     valores.insert(Filtros->ValoresSQL());
     if (!Filtros->IRef_Empresa.BActivo)
@@ -207,7 +210,7 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
     for (int i = 0; i < DatosGrafica.size(); ++i)
         indice.insert(DatosGrafica[i].id, i);
     // Each period's sums in whole cents (base, IVA, net; sales then expenses).
-    QVector<std::array<double, 6>> centimos(DatosGrafica.size(), std::array<double, 6>{});
+    QVector<std::array<qint64, 6>> centimos(DatosGrafica.size(), std::array<qint64, 6>{});
     for (const bool ventas : {true, false}) {
         AbrirSumas(*QueryTempBase, ventas ? QStringLiteral("facturas") : QStringLiteral("facturas_gastos"),
                    QStringLiteral("anyo, mes"));
@@ -221,7 +224,7 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
             const int lado = ventas ? 0 : 3;
             int n = 0;
             for (const char *columna : {"importe_bruto_dec", "importe_iva_dec", "importe_neto_dec"})
-                centimos[*it][lado + n++] += QueryTempBase->FieldByName(QLatin1String(columna)).AsFloat();
+                centimos[*it][lado + n++] += Centimos(QueryTempBase->FieldByName(QLatin1String(columna)));
         }
         QueryTempBase->Close();
     }
@@ -229,12 +232,12 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
         beneficios{kBeneficios, kColorBeneficios, {}};
     for (int i = 0; i < DatosGrafica.size(); ++i) {
         TQorPeriodoGrafico &p = DatosGrafica[i];
-        const std::array<double, 6> &c = centimos[i];
+        const std::array<qint64, 6> &c = centimos[i];
         double *importes[] = {&p.importe_base_ventas, &p.importe_iva_ventas, &p.importe_neto_ventas,
                               &p.importe_base_gastos, &p.importe_iva_gastos, &p.importe_neto_gastos};
         for (int k = 0; k < 6; ++k)
             *importes[k] = Euros(c[k]);
-        const double venta = c[0], gasto = c[3], beneficio = venta - gasto;
+        const qint64 venta = c[0], gasto = c[3], beneficio = venta - gasto;
         ingresos.Puntos.append({double(i), Euros(venta), p.descripcion, p.descripcion_corta, Importe(venta)});
         gastos.Puntos.append({double(i), Euros(gasto), p.descripcion, p.descripcion_corta, Importe(gasto)});
         beneficios.Puntos.append({double(i), Euros(beneficio), QString(), p.descripcion_corta, Importe(beneficio)});
@@ -244,15 +247,15 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::Evolucion()
 
 QVector<TQorSerieGrafico> TQorGestorInformesGraficos::TotalesRentabilidad()
 {
-    double importes[2] = {0, 0};
+    qint64 importes[2] = {0, 0};
     for (const bool ventas : {true, false}) {
         AbrirSumas(*QueryTempBase, ventas ? QStringLiteral("facturas") : QStringLiteral("facturas_gastos"), QString());
         if (!QueryTempBase->IsEmpty())
-            importes[ventas ? 0 : 1] = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
+            importes[ventas ? 0 : 1] = Centimos(QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")));
         QueryTempBase->Close();
     }
-    const double ingresos = importes[0], gastos = importes[1], beneficios = ingresos - gastos;
-    const auto serie = [this](const QString &titulo, quint32 color, double importe) {
+    const qint64 ingresos = importes[0], gastos = importes[1], beneficios = ingresos - gastos;
+    const auto serie = [this](const QString &titulo, quint32 color, qint64 importe) {
         return TQorSerieGrafico{titulo, color, {{0, Euros(importe), Importe(importe), QString(), Importe(importe)}}};
     };
     return {serie(kIngresos, kColorIngresos, ingresos), serie(kGastos, kColorGastos, gastos),
@@ -272,11 +275,11 @@ QVector<TQorSerieGrafico> TQorGestorInformesGraficos::GastosPorTipo()
     // description, share one slice with a name of its own: an empty name
     // would make its label read as a negative amount ("- 300,00 €").
     int sinTipo = -1;   // where the shared slice goes: the place of the first such group
-    double baseSinTipo = 0;
+    qint64 baseSinTipo = 0;
     AbrirSumas(*QueryTempBase, QStringLiteral("facturas_gastos"), QStringLiteral("ref_tipo_registro"));
     for (QueryTempBase->First(); !QueryTempBase->Eof(); QueryTempBase->Next()) {
         const int tipo = QueryTempBase->FieldByName(QStringLiteral("ref_tipo_registro")).AsInteger();
-        const double base = QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")).AsFloat();
+        const qint64 base = Centimos(QueryTempBase->FieldByName(QStringLiteral("importe_bruto_dec")));
         const QString descripcion = tipos.value(tipo);
         if (descripcion.trimmed().isEmpty()) {
             if (sinTipo < 0)

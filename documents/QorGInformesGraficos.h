@@ -126,7 +126,7 @@ public:
     // A sum in whole cents as the program writes money, exactly: two
     // decimals, the thousands dot, a space and the currency symbol
     // ("2.400,00 €"; no symbol, no space).
-    static QString TextoCentimos(double centimos, const QString &simboloMoneda);
+    static QString TextoCentimos(qint64 centimos, const QString &simboloMoneda);
 
 private:
     int AgruparPor() const;
@@ -136,5 +136,5 @@ private:
     QVector<TQorSerieGrafico> TotalesRentabilidad();
     QVector<TQorSerieGrafico> GastosPorTipo();
     // A sum in whole cents with the context's currency symbol.
-    QString Importe(double centimos) const;
+    QString Importe(qint64 centimos) const;
 };

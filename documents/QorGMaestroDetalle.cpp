@@ -317,6 +317,10 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     FalloAlGuardar = guardado_->FalloAlGuardar();
     return guardado;
 }
+QString TQorGMaestroDetalle::TokenGuardadoPendiente() const { return guardado_->TokenGuardadoPendiente(); }
+void TQorGMaestroDetalle::RetomarTokenGuardado(const QString &token) { guardado_->RetomarTokenGuardado(token); }
+TQorTokenGuardado::TDesenlace TQorGMaestroDetalle::ComprobarTokenGuardado() { return guardado_->ComprobarTokenPendiente(); }
+bool TQorGMaestroDetalle::GuardadoHalladoTrasPerderRespuesta() const { return guardado_->HalladoGuardado(); }
 QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
 {
     return TQorGuardadoMaestroDetalle::ComponerCodigo(formato, prefijo, numero, anyo);

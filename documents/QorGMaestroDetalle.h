@@ -36,6 +36,7 @@
 #include "QorPasosDocumento.h"
 #include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
+#include "QorTokenGuardado.h"
 
 #include <QDate>
 
@@ -124,6 +125,21 @@ public:
     // year, another station's lock) nor because another station held what it
     // needed past the wait (TQorDialecto::TextoBaseOcupada): those are refusals.
     bool FalloAlGuardar = false;
+    // A save whose outcome is still unknown (the reply to its COMMIT was
+    // lost and the database could not be asked since): its save token, else
+    // empty. The next GuardarRegistro first finds out whether it was stored.
+    // RetomarTokenGuardado hands such a token to this object, loaded again
+    // with the same document (the web service's next call).
+    QString TokenGuardadoPendiente() const;
+    void RetomarTokenGuardado(const QString &token);
+    // What the next GuardarRegistro asks first, asked now: whether the save
+    // of the pending token was stored (the document is then loaded as
+    // stored and Mensajes says so; the reason in Errores when it cannot be
+    // told).
+    TQorTokenGuardado::TDesenlace ComprobarTokenGuardado();
+    // The last GuardarRegistro found, after a lost reply to a COMMIT, that
+    // the save was stored already: it wrote nothing more.
+    bool GuardadoHalladoTrasPerderRespuesta() const;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of
@@ -210,8 +226,10 @@ public:
     // in Lineas, which the caller posts. The line keeps its source and records
     // in cantidad_importada_dec what a source of a kind that moves stock (a
     // delivery note) already moved of it, in units of its quantity, so the
-    // line moves only the rest; from a kind that never moves stock (its
-    // quantity recorded, read as nothing moved) it moves all of it.
+    // line moves only the rest while it keeps the source line's article,
+    // warehouse, size and colour (all of it once it names another); from a
+    // kind that never moves stock (its quantity recorded, read as nothing
+    // moved) it moves all of it.
     void AsignarLineaDeOrigen(const TQorDatosLineasExportacion &linea);
     QStringList AvisosExportacion;
     // SDescripcion_Exportado from IExportado; other values leave it alone.

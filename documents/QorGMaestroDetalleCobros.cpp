@@ -10,6 +10,7 @@
 #include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorReintentoTransaccion.h"
+#include "QorSumaEnCentimos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,7 @@
 
 namespace {
 
-double R2(double valor) { return RedondearNumero(2, false, valor); }
 QString Fmt2(double valor) { return FormatearNumero(2, valor); }
-double Num(const QString &texto) { return TextoANumero(texto); }
 
 const QString kAccion = QStringLiteral("calc_accion");
 
@@ -29,15 +28,8 @@ struct LadoCaja {
     TQorNumeroExacto cobro, atrasado, efectivo, otros;
 };
 
-// A column's sum in whole cents: each amount is made a whole number before
-// it is added, which both databases add exactly (a double sum of amounts of
-// 13 whole digits loses their cents).
-QString SumaEnCentimos(const QString &columna)
-{
-    return QStringLiteral("SUM(ROUND(%1 * 100))").arg(columna);
-}
-
-TQorNumeroExacto Centimos(double suma) { return TQorNumeroExacto::DeCentimos(std::llround(suma)); }
+// A column's sum in whole cents (SumaEnCentimos), read exactly.
+TQorNumeroExacto Centimos(const TQorValor &suma) { return TQorNumeroExacto::DeCentimos(CentimosDeCelda(suma.Value())); }
 
 // The sums of both sides of a day (sales: facturas; expenses:
 // facturas_gastos) in two statements, one row set per side told apart by
@@ -62,7 +54,7 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
         if (q.FieldByName(QStringLiteral("importe_bruto_dec")).IsNull())
             continue;   // no document that day
         LadoCaja &l = ladoDeLaFila();
-        const auto suma = [&q](const char *columna) { return Centimos(q.FieldByName(QLatin1String(columna)).AsFloat()); };
+        const auto suma = [&q](const char *columna) { return Centimos(q.FieldByName(QLatin1String(columna))); };
         l.base = suma("importe_bruto_dec");
         l.iva = suma("importe_iva_dec");
         l.iva1 = suma("importe_iva1_dec");
@@ -87,7 +79,7 @@ std::pair<LadoCaja, LadoCaja> SumarLados(TQorQuery &q, const QVariantMap &clave)
                   clave);
     for (q.First(); !q.Eof(); q.Next()) {
         LadoCaja &l = ladoDeLaFila();
-        const TQorNumeroExacto importe = Centimos(q.FieldByName(QStringLiteral("importe_dec")).AsFloat());
+        const TQorNumeroExacto importe = Centimos(q.FieldByName(QStringLiteral("importe_dec")));
         (q.FieldByName(QStringLiteral("metalico")).AsInteger() == 1 ? l.efectivo : l.otros) += importe;
         (q.FieldByName(QStringLiteral("del_dia")).AsInteger() == 1 ? l.cobro : l.atrasado) += importe;
     }
@@ -183,14 +175,14 @@ bool TQorGMaestroDetalle::InsertaModificaRecibo(const TQorDatosRecibo &GDatosRec
         Mensajes << QStringLiteral("La fecha del recibo no puede ser inferior a la del registro");
         return false;
     }
-    const double importe = Num(GDatosRecibo.Importe);
-    if (importe == 0) {
+    const TQorNumeroExacto importe = TQorNumeroExacto::DeTexto(GDatosRecibo.Importe);
+    if (importe.EsCero()) {
         Mensajes << QStringLiteral("Debe indicar un importe");
         return false;
     }
     TQorMemTable &r = *Recibos;
     const bool nuevo = GDatosRecibo.IdRecibo < 1;
-    double pendiente = Num(SImporte_Pendiente_Cobrar.SValor);
+    TQorNumeroExacto pendiente = TQorNumeroExacto::DeTexto(SImporte_Pendiente_Cobrar.SValor);
     if (!nuevo) {
         if (r.IsEmpty() || !r.Locate(QStringLiteral("id"), GDatosRecibo.IdRecibo)) {
             Mensajes << QStringLiteral("No se ha encontrado el recibo con identificador: ") +
@@ -198,9 +190,10 @@ bool TQorGMaestroDetalle::InsertaModificaRecibo(const TQorDatosRecibo &GDatosRec
             return false;
         }
         // The receipt being changed no longer counts as collected.
-        pendiente = R2(pendiente + Num(r.FieldByName(QStringLiteral("importe")).AsString()));
+        pendiente = (pendiente + TQorNumeroExacto::DeTexto(r.FieldByName(QStringLiteral("importe")).AsString())).Redondeado(2);
     }
-    if (pendiente >= 0 && importe > 0 && R2(importe) > R2(pendiente)) {
+    // Compared exactly: past 15 figures a double takes a cent more for none.
+    if (!pendiente.Negativo() && !importe.Negativo() && (pendiente.Redondeado(2) - importe.Redondeado(2)).Negativo()) {
         Mensajes << QStringLiteral("El importe del recibo no puede ser mayor que el importe pendiente de cobro");
         return false;
     }
@@ -223,7 +216,7 @@ bool TQorGMaestroDetalle::InsertaModificaRecibo(const TQorDatosRecibo &GDatosRec
     r.FieldByName(QStringLiteral("ref_usuario")).SetAsInteger(GDatosRecibo.Ref_Usuario);
     r.FieldByName(QStringLiteral("ref_tipo_pago")).SetAsInteger(GDatosRecibo.Ref_Tipo_Pago);
     r.FieldByName(QStringLiteral("importe")).SetAsString(GDatosRecibo.Importe);
-    r.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe);
+    r.FieldByName(QStringLiteral("importe_dec")).SetAsFloat(importe.Double());
     r.FieldByName(QStringLiteral("codigo")).SetAsString(GDatosRecibo.Codigo);
     r.FieldByName(QStringLiteral("numero_documento")).SetAsString(GDatosRecibo.Numero_Documento);
     r.FieldByName(QStringLiteral("concepto")).SetAsString(GDatosRecibo.Concepto);
@@ -256,9 +249,11 @@ void TQorGMaestroDetalle::RecalcularCajasDiarias()
         TTipoMaestroDetalle != TQorTipoMaestroDetalle::wvMDFacturaCompra)
         return;
     QList<QDate> dias = estadoGuardado_.diasCajaPendientes;
-    // A new document has no earlier date whose row it leaves.
+    // A new document has no earlier date whose row it leaves. The day's row
+    // holds the profit too: a changed cost alone (an invoice of 0,00 that
+    // cost 0,10) changes it.
     const bool otraFecha = estadoGuardado_.idEntrada > 0 && DFecha.DValor != DFecha_Original.DValor;
-    const bool cabecera = ImportesCambiados() || otraFecha;
+    const bool cabecera = ImportesCambiados() || CosteCambiado() || otraFecha;
     if (cabecera) {
         dias << DFecha.DValor;
         if (otraFecha)

@@ -54,7 +54,6 @@
 #include "QorRutinasNegocio.h"
 
 #include <QScopeGuard>
-#include <QUuid>
 
 namespace {
 
@@ -155,7 +154,13 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     // run again whole: a failed run leaves the document as it found it (its
     // header fields, its rows' ids and states), and the save token keeps a
     // run that did commit from storing it twice.
+    hallado_ = false;
     return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
+}
+
+TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ComprobarTokenPendiente()
+{
+    return ResolverTokenPendiente(Registro.IId.IValor, false);
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
@@ -175,20 +180,19 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
     bool pasosHechos = false;
     sinAnyos_.reset();
 
-    if (idEntrada <= 0 && !tokenGuardado_.isEmpty()) {
+    if (token_.Pendiente()) {
         // An earlier attempt lost the reply to its COMMIT: if it was stored,
-        // this save must not store it again.
-        try {
-            if (YaGuardadoConEsteToken())
-                return true;
-        } catch (const std::exception &error) {
-            Registro.InsertarError(QStringLiteral("No se puede comprobar si el documento ya se guardó en el intento anterior: ") +
-                                   MensajeDeExcepcion(error));
+        // this save must not store the same change again.
+        switch (ResolverTokenPendiente(idEntrada, false)) {
+        case TQorTokenGuardado::TDesenlace::Guardado:
+            return true;
+        case TQorTokenGuardado::TDesenlace::Desconocido:
+            fallo_ = true;
             return false;
+        case TQorTokenGuardado::TDesenlace::NoGuardado:
+            break;
         }
     }
-    if (idEntrada <= 0 && tokenGuardado_.isEmpty())
-        tokenGuardado_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // What the look-ups read lasts for this save only.
     const auto olvidar = qScopeGuard([this] {
         Calculo.OlvidarConsultas();
@@ -222,6 +226,7 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             return false;
         }
 
+        token_.Preparar();
         // Each statement of the save sees what other stations committed
         // before it (the numbers above all): the record base's transaction.
         correcto = Registro.GuardarEnTransaccion([&] {
@@ -266,9 +271,9 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
     } else
         RestaurarCampos(Registro.ListaCampos, copia);
     const bool incierta = !correcto && pasosHechos && Registro.Conexion->ConfirmacionIncierta();
-    if (incierta && idEntrada <= 0)
-        return ResolverConfirmacionIncierta();
-    tokenGuardado_.clear();   // the outcome is known
+    if (incierta)
+        return ResolverTokenPendiente(idEntrada, true) == TQorTokenGuardado::TDesenlace::Guardado;
+    token_.Olvidar();   // the outcome is known
     return correcto;
 }
 
@@ -292,46 +297,19 @@ QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoG
     return avisos;
 }
 
-int TQorGuardadoMaestroDetalle::IdPorTokenGuardado()
-{
-    TQorQuery q(Registro.Conexion);   // a read: it reconnects on its own
-    if (q.EjecutaOpen(QStringLiteral("SELECT id FROM ") + Registro.STabla + QStringLiteral(" WHERE token_guardado = :token"),
-                      {{QStringLiteral("token"), tokenGuardado_}}))
-        return q.FieldByName(QStringLiteral("id")).AsInteger();
-    if (!q.Active())
-        throw EQorExcepcion(QStringLiteral("sin conexión con la base de datos"));
-    return -1;
-}
-
-bool TQorGuardadoMaestroDetalle::YaGuardadoConEsteToken()
-{
-    const int id = IdPorTokenGuardado();
-    if (id <= 0)
-        return false;
-    tokenGuardado_.clear();
-    Registro.CargarRegistro(id);
-    Registro.Mensajes << QStringLiteral("El documento ya se había guardado en el intento anterior (se perdió la respuesta de "
-                                   "la base de datos). No se ha guardado otra vez: se muestra tal como quedó guardado.");
-    return true;
-}
-
-bool TQorGuardadoMaestroDetalle::ResolverConfirmacionIncierta()
+TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ResolverTokenPendiente(int idEntrada, bool alConfirmar)
 {
     Registro.Errores.clear();
-    try {
-        if (YaGuardadoConEsteToken())
-            return true;
-    } catch (const std::exception &error) {
-        Registro.InsertarError(QStringLiteral("Se perdió la conexión con la base de datos al confirmar el documento y no se "
-                                              "ha podido comprobar si se guardó (%1). Vuelva a guardarlo cuando haya conexión: "
-                                              "se comprobará antes y no se guardará dos veces.")
-                                   .arg(MensajeDeExcepcion(error)));
-        return false;
+    const TQorTokenGuardado::TComprobacion r = token_.Comprobar(Registro.Conexion, Registro.STabla, idEntrada, alConfirmar);
+    if (r.Desenlace == TQorTokenGuardado::TDesenlace::Guardado) {
+        fallo_ = false;
+        hallado_ = true;
+        Registro.CargarRegistro(r.Id);   // what is stored, as stored
+        Registro.Mensajes << r.Texto;
+    } else if (!r.Texto.isEmpty()) {
+        Registro.InsertarError(r.Texto);
     }
-    tokenGuardado_.clear();
-    Registro.InsertarError(QStringLiteral("El documento no se ha guardado: se perdió la conexión con la base de datos al "
-                                          "confirmarlo. Vuelva a guardarlo."));
-    return false;
+    return r.Desenlace;
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
@@ -370,10 +348,8 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
             Registro.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
     }
-    if (idEntrada <= 0 && !numerar)   // else it goes with the number
-        TQorQuery(Registro.Conexion)
-            .EjecutarConsulta(QStringLiteral("UPDATE ") + Registro.STabla + QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
-                              {{QStringLiteral("token"), tokenGuardado_}, {QStringLiteral("id"), Registro.IId.IValor}});
+    if (!numerar)   // else it goes with the number
+        token_.Escribir(Registro.Conexion, Registro.STabla, Registro.IId.IValor);
     D.BCalcularBeforePost = false;
     D.BRecalcularTotales = false;
     QVector<TQorCambioStock> cambiosStock;
@@ -399,7 +375,7 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
         Registro.InsertarError(QStringLiteral("No se ha podido guardar: %1.").arg(rechazo));
         return false;
     }
-    if (numerar && !GuardarNumero(idEntrada))
+    if (numerar && !GuardarNumero())
         return false;
     NumerarConceptosDeRecibos();
     Pasos.RecalcularCajasDiarias();
@@ -432,20 +408,18 @@ void TQorGuardadoMaestroDetalle::NumeroRepetido()
                             .arg(D.SCodigo.SValor));
 }
 
-bool TQorGuardadoMaestroDetalle::GuardarNumero(int idEntrada)
+bool TQorGuardadoMaestroDetalle::GuardarNumero()
 {
     TomarNumero();
     // The code must fit its column, as every text of the header.
     if (!Registro.TextosCabenEnSusColumnas())
         return false;
-    QString sentencia = QStringLiteral("UPDATE ") + Registro.STabla + QStringLiteral(" SET numero = :numero, codigo = :codigo");
-    QVariantMap valores{{QStringLiteral("numero"), D.INumero.IValor},
-                        {QStringLiteral("codigo"), D.SCodigo.SValor.trimmed()},
-                        {QStringLiteral("id"), Registro.IId.IValor}};
-    if (idEntrada <= 0) {
-        sentencia += QStringLiteral(", token_guardado = :token");
-        valores.insert(QStringLiteral("token"), tokenGuardado_);
-    }
+    const QString sentencia = QStringLiteral("UPDATE ") + Registro.STabla +
+                              QStringLiteral(" SET numero = :numero, codigo = :codigo, token_guardado = :token");
+    const QVariantMap valores{{QStringLiteral("numero"), D.INumero.IValor},
+                              {QStringLiteral("codigo"), D.SCodigo.SValor.trimmed()},
+                              {QStringLiteral("token"), token_.Texto()},
+                              {QStringLiteral("id"), Registro.IId.IValor}};
     try {
         TQorQuery(Registro.Conexion).EjecutarConsulta(sentencia + QStringLiteral(" WHERE id = :id"), valores);
     } catch (const EQorExcepcion &) {

@@ -7,6 +7,8 @@
 // document owns one and hands GuardarRegistro, the numbering and the checks
 // to it.
 
+#include "QorTokenGuardado.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,7 +44,18 @@ public:
     bool GuardarProvisiones();
     // Another document (a new one, one loaded): a pending save token no
     // longer belongs to what is on screen.
-    void OlvidarTokenGuardado() { tokenGuardado_.clear(); }
+    void OlvidarTokenGuardado() { token_.Olvidar(); }
+    // The token of a save whose outcome is still unknown (empty when none),
+    // and handing one to this object: its next save first finds out whether
+    // that one was stored.
+    QString TokenGuardadoPendiente() const { return token_.Texto(); }
+    void RetomarTokenGuardado(const QString &token) { token_.Retomar(token); }
+    // What the next save asks first, asked now: whether the save of the
+    // pending token was stored (the document is then loaded as stored).
+    TQorTokenGuardado::TDesenlace ComprobarTokenPendiente();
+    // The last save ended stored as found out after the reply to its COMMIT
+    // (or an earlier save's) was lost: nothing more was written.
+    bool HalladoGuardado() const { return hallado_; }
     // The code from a format (see TQorGMaestroDetalle::ComponerCodigo).
     static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
 
@@ -101,7 +114,7 @@ private:
     std::optional<Numeracion> numeracion_;
     bool PrepararNumeracion();
     void TomarNumero();
-    bool GuardarNumero(int idEntrada);
+    bool GuardarNumero();
     // Once the header has its final code (a number just taken, the code
     // typed by hand, or none), the receipts whose concept is still a
     // proposal naming another code (or none) get that one: in the database
@@ -112,13 +125,16 @@ private:
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
     bool SinAnyos();
     QString reservaNumeracion_;     // held until the save's transaction ends
-    // A new document's save token, written with its header. When the COMMIT's
-    // reply is lost it says whether the document was stored; it is kept
-    // until a save ends for sure, so a retry never stores it twice.
-    QString tokenGuardado_;
-    int IdPorTokenGuardado();       // -1 when no header has it; throws when it cannot be asked
-    // After a COMMIT whose outcome is unknown: true when it was stored (the
-    // document is then loaded as stored), false with the reason in Errores.
-    bool ResolverConfirmacionIncierta();
-    bool YaGuardadoConEsteToken();  // a retry finds its first attempt stored
+    // The save token, written with the header by every save (with the
+    // number when one is taken). When the COMMIT's reply is lost it says
+    // whether the document was stored; it is kept until a save ends for
+    // sure, so a retry never stores the same change twice.
+    TQorTokenGuardado token_{QStringLiteral("documento")};
+    bool hallado_ = false;
+    // Finds out whether the save that wrote the pending token was stored
+    // (`alConfirmar`: right after its COMMIT; else before a later save
+    // writes anything). Stored: the document is loaded as stored and the
+    // user told so in Mensajes. Not stored right after the COMMIT, or not to
+    // be told: the reason in Errores.
+    TQorTokenGuardado::TDesenlace ResolverTokenPendiente(int idEntrada, bool alConfirmar);
 };

@@ -5,6 +5,7 @@
 #include "QorExcepcion.h"
 #include "QorListasDocumentos.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -320,7 +321,8 @@ std::unique_ptr<TQorDatosRegistrosAExportar> TQorHistoricoFacturacionAutomatica:
     const bool activo = Filtros->ISeleccionado.BActivo;
     const int valor = Filtros->ISeleccionado.IValor;
     auto seleccion = std::make_unique<TQorDatosRegistrosAExportar>();
-    double suma = 0;
+    // Added on the texts' own digits: past 15 figures a double loses the cent.
+    TQorNumeroExacto suma;
     int cuenta = 0;
     {
         TQorControlesDesactivados apagados(Registros, TQorControlesDesactivados::ConservarFila);
@@ -340,7 +342,7 @@ std::unique_ptr<TQorDatosRegistrosAExportar> TQorHistoricoFacturacionAutomatica:
             r.importe = TextoANumero(campo("importe_pendiente_exportar").AsString());
             r.importe_cobrado = TextoANumero(campo("importe_cobrado").AsString());
             seleccion->Anyadir(r);
-            suma += r.importe;
+            suma += TQorNumeroExacto::DeTexto(campo("importe_pendiente_exportar").AsString());
             ++cuenta;
         }
     }
@@ -350,7 +352,7 @@ std::unique_ptr<TQorDatosRegistrosAExportar> TQorHistoricoFacturacionAutomatica:
         return nullptr;
     seleccion->DestinosPermitidos.FacturaVenta = true;
     seleccion->Destino = TM::wvMDFacturaVenta;
-    seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
+    seleccion->Importe_A_Exportar = suma.Texto(2);
     seleccion->NumeroRegistros = cuenta;
     return seleccion;
 }

@@ -342,6 +342,26 @@ QString CifraDeCabeceraQueNoCabe(const QString &tabla, const QString &columna, c
     return {};
 }
 
+QString ImporteEscritoQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
+                                const QString &escrito, const QString &rechazo)
+{
+    TQorCifras cifras;
+    if (!LeerCifras(QString(texto).remove(FormatoRegional().SeparadorMiles), cifras))
+        return {};
+    for (const ColumnaImporte &importe : ColumnasImporte(DefinicionDelEsquema(tabla))) {
+        const TQorColumnaEsquema &numero = *importe.columna;
+        if (numero.Nombre == columna || NombreImporte(numero.Nombre) != columna)
+            continue;
+        const int digitos = importe.digitos[cifras.Negativo ? 1 : 0];
+        if (cifras.Entero.size() <= digitos)
+            return {};
+        return MensajeCifraQueNoCabe(rechazo, columna, QString(), cifras.Negativo,
+                                     Limite(digitos, numero.Escala, cifras.Negativo), QStringLiteral("se ha escrito"),
+                                     CifraConMiles(escrito));
+    }
+    return {};
+}
+
 QString CantidadQueNoMueveStock(const QString &tablaLineas, double movimiento, const QString &cantidad,
                                 const QString &escrito)
 {

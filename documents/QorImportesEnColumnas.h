@@ -70,6 +70,17 @@ QString CifraDeLineaQueNoCabe(const QString &tablaLineas, const QString &columna
 QString CifraDeCabeceraQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
                                  const QString &escrito);
 
+// An amount a person or the till gives for a row of a document's detail
+// table (`columna`, an amount's text with its number twin, of `tabla`: the
+// "importe" of its receipts), as it would be stored (`texto`, "-1.000,00"):
+// the refusal `rechazo` when its columns cannot hold it ("No se puede aceptar
+// el pago: el campo «importe» admite como mínimo -999.999.999.999,99 y se ha
+// escrito …", `escrito` as it was written, every figure), or empty. Decided
+// on its digits whatever their count: one past a double's range (or past
+// what the document can compute) is named, never read as zero.
+QString ImporteEscritoQueNoCabe(const QString &tabla, const QString &columna, const QString &texto,
+                                const QString &escrito, const QString &rechazo);
+
 // The stock change of a line (`movimiento`, from its quantity `cantidad` as
 // it would be stored) against its column (movimiento_stock_dec): the refusal
 // when it cannot hold it, naming the quantity, the most it may be with its

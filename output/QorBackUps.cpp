@@ -100,24 +100,45 @@ bool EnDiscoDeSoloLectura(const QString &carpeta)
 }
 
 const QString kMotivoSoloLectura = QStringLiteral("El disco es de solo lectura.");
+const QString kMotivoSinPermiso = QStringLiteral("Su usuario del equipo no tiene permiso para escribir en ella: elija "
+                                                 "otra carpeta o pida que le den ese permiso.");
+
+// Why nothing can be made in `carpeta` (a read-only disk, no permission),
+// or empty when something can. A folder that does not exist yet is judged
+// by the nearest one that does, where it would be made.
+QString MotivoCarpetaSinEscritura(const QString &carpeta, QString *donde = nullptr)
+{
+    QString existente = QDir::cleanPath(carpeta);
+    while (!QFileInfo(existente).isDir() && existente != QDir::rootPath() && !existente.isEmpty())
+        existente = QFileInfo(existente).path();
+    if (donde)
+        *donde = existente;
+    if (EnDiscoDeSoloLectura(existente))
+        return kMotivoSoloLectura;
+    const QFileInfo info(existente);
+    if (info.isDir() && !info.isWritable())
+        return kMotivoSinPermiso;
+    return {};
+}
+
+// The dump program's own words, as text the error dialog can show: its
+// control characters (a bell) go.
+QString SinCaracteresDeControl(const QString &texto)
+{
+    QString limpio;
+    limpio.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c.category() != QChar::Other_Control)
+            limpio += c;
+    return limpio;
+}
 
 } // namespace
 
 TQorBackUps::TQorBackUps(QObject *owner, TQorParametros *parametro)
     : IQorServicioCopias(owner), Parametro(parametro), temporizador_(new QTimer(this))
 {
-    connect(temporizador_, &QTimer::timeout, this, [this] {
-        // A timer's slot: nothing escapes. A check that cannot even read the
-        // settings (the database unreachable) is told once, not every minute.
-        try {
-            ComprobarCopiaProgramada();
-            errorComprobacion_.clear();
-        } catch (const std::exception &e) {
-            const QString error = MensajeDeExcepcion(e);
-            if (error != std::exchange(errorComprobacion_, error))
-                emit CopiaProgramadaFallida(error);
-        }
-    });
+    connect(temporizador_, &QTimer::timeout, this, &TQorBackUps::ComprobacionDelTemporizador);
     reintentoHistorico_ = new QTimer(this);
     reintentoHistorico_->setInterval(kMsReintentoHistorico);
     connect(reintentoHistorico_, &QTimer::timeout, this, [this] { GuardarHistoricoPendiente(); });
@@ -216,7 +237,11 @@ void TQorBackUps::GuardarDatosBackUP()
         QueryConsultas->EjecutarConsulta(
             QStringLiteral("INSERT INTO rutas_sistema (descripcion, ruta) VALUES ('BACKUPS', :ruta)"),
             {{QStringLiteral("ruta"), RutaBackUP}});
-    transaccion.Confirmar();
+    // A COMMIT the database refused (or whose answer was lost) saved
+    // nothing the user can count on: the dialog stays open with the reason.
+    if (!transaccion.Confirmar())
+        throw EQorExcepcion(Parametro->Conexion->MensajeConfirmacionFallida(
+            QStringLiteral("No se han podido guardar los ajustes de las copias de seguridad")));
     // The session's folder follows: the next opening of the settings, and
     // the next copy, use the one just stored (not the one read at the start,
     // which a second "Aceptar" would write back).
@@ -285,6 +310,7 @@ TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
     }
     Parametro->ObtenerRutasSistema();
     CargarDatosBackUP();
+    programadaActiva_ = BackUpProgramadoActivo == 1 && Realizar_Cada > 0;
     GuardarHistoricoPendiente();
     if (!TocaCopiaProgramada())
         return TResultadoCopiaProgramada::NoToca;
@@ -297,6 +323,22 @@ TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
         return TResultadoCopiaProgramada::NoToca;
     emit CopiaProgramadaFallida(STLErrores.join(QLatin1Char('\n')));
     return TResultadoCopiaProgramada::Fallida;
+}
+
+void TQorBackUps::ComprobacionDelTemporizador()
+{
+    // A timer's slot: nothing escapes. A check that cannot even read the
+    // settings (the database unreachable) is told once, not every minute,
+    // and only when the settings last read asked for scheduled copies: with
+    // none set there is no copy to miss.
+    try {
+        ComprobarCopiaProgramada();
+        errorComprobacion_.clear();
+    } catch (const std::exception &e) {
+        const QString error = MensajeDeExcepcion(e);
+        if (programadaActiva_ && error != std::exchange(errorComprobacion_, error))
+            emit CopiaProgramadaFallida(error);
+    }
 }
 
 void TQorBackUps::ProgramarCopiasAutomaticas(int intervaloMs)
@@ -375,6 +417,20 @@ QString TQorBackUps::TextoCarpetaLlena() const
         .arg(QDir::toNativeSeparators(RutaBackUP));
 }
 
+QString TQorBackUps::CrearArchivoCopia(const QString &ruta) const
+{
+    // The copy's file is made, empty, by the program itself before SQLite
+    // or the dump program write it: a folder that cannot be written is told
+    // in Spanish, naming it, never in their words ("unable to open
+    // database", the dump's English).
+    QFile::remove(ruta);
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    const QString motivo = MotivoCarpetaSinEscritura(RutaBackUpBD);
+    return TextoCarpetaNoEscrita(motivo.isEmpty() ? archivo.errorString() : motivo);
+}
+
 QString TQorBackUps::TextoCarpetaNoEscrita(const QString &motivo) const
 {
     return QStringLiteral("No se ha podido escribir la copia en la carpeta de copias: %1\n%2")
@@ -391,6 +447,11 @@ bool TQorBackUps::RealizarCopia()
     RutaBackUpBD = RutaBackUP + QStringLiteral("BBDD/") + NombreCarpetaFecha(ahora.date()) + QLatin1Char('/');
     if (!QDir().mkpath(RutaBackUpBD)) {
         STLErrores << QStringLiteral("No se ha podido crear la carpeta de la copia:") << RutaBackUpBD;
+        QString donde;
+        const QString motivo = MotivoCarpetaSinEscritura(RutaBackUpBD, &donde);
+        if (!motivo.isEmpty())
+            STLErrores << QStringLiteral("No se puede escribir en la carpeta %1. %2")
+                              .arg(QDir::toNativeSeparators(donde), motivo);
         return false;
     }
     TQorConnection *conexion = Parametro->Conexion;
@@ -410,11 +471,18 @@ bool TQorBackUps::RealizarCopia()
 bool TQorBackUps::CopiarBaseIncrustada(const QString &destino)
 {
     // VACUUM INTO writes a consistent copy while other stations keep
-    // working; it refuses an existing file, so it writes a new one that
-    // then takes the final name.
+    // working; it refuses a file with anything in it, so it writes a new
+    // one that then takes the final name.
     const QString parcial = destino + QStringLiteral(".part");
-    QFile::remove(parcial);
     const auto limpiar = qScopeGuard([&] { QFile::remove(parcial); });
+    // VACUUM INTO takes an empty file as new.
+    const QString sinArchivo = CrearArchivoCopia(parcial);
+    if (!sinArchivo.isEmpty()) {
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD") << sinArchivo
+                   << QStringLiteral("Origen: ") + Parametro->Conexion->Param(QStringLiteral("Database"))
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
+        return false;
+    }
     try {
         QueryConsultas->EjecutarConsulta(QStringLiteral("VACUUM INTO :destino"), {{QStringLiteral("destino"), parcial}});
     } catch (const std::exception &e) {
@@ -495,7 +563,13 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
     // "--" ends the options: a database name can never be taken for one.
     argumentos << QStringLiteral("--") << conexion->Param(QStringLiteral("Database"));
 
-    QFile::remove(destino);
+    const QString sinArchivo = CrearArchivoCopia(destino);
+    if (!sinArchivo.isEmpty()) {
+        STLErrores << QStringLiteral("No se ha podido generar el backup de la BD") << sinArchivo
+                   << QStringLiteral("Destino: ") + FicheroBackUpBD;
+        return false;
+    }
+    auto quitarSiFalla = qScopeGuard([&] { QFile::remove(destino); }); // nothing but a whole copy stays
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::SeparateChannels);
     proceso.setStandardInputFile(QProcess::nullDevice());
@@ -514,7 +588,7 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
                           .arg(SegundosMaximosVolcado);
         return false;
     }
-    const QString salidaError = QString::fromLocal8Bit(proceso.readAllStandardError()).trimmed();
+    const QString salidaError = SinCaracteresDeControl(QString::fromLocal8Bit(proceso.readAllStandardError())).trimmed();
     if (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0 || !VolcadoCompleto(destino)) {
         QFile::remove(destino); // half a dump is no backup
         STLErrores << QStringLiteral("No se ha podido generar el backup de la BD");
@@ -542,6 +616,7 @@ bool TQorBackUps::VolcarBaseServidor(const QString &destino)
                    << QStringLiteral("Destino: ") + FicheroBackUpBD;
         return false;
     }
+    quitarSiFalla.dismiss();
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     std::function<void(qint64)> AlIniciarVolcado;
 
     void CargarDatosBackUP();
+    // In one transaction; throws EQorExcepcion with the reason when it could
+    // not begin or its COMMIT failed (the session's folder is left as it was).
     void GuardarDatosBackUP();
     // Writes the history rows still waiting (see below) first.
     void EjecutaConsultaHistorico();
@@ -104,6 +106,10 @@ public:
     TResultadoCopiaProgramada ComprobarCopiaProgramada();
     // Checks every `intervaloMs` (the program starts it; tests call the check).
     void ProgramarCopiasAutomaticas(int intervaloMs);
+    // What the timer runs: the check, its failure told through
+    // CopiaProgramadaFallida once (not every minute), and only while the
+    // settings last read ask for scheduled copies.
+    void ComprobacionDelTemporizador();
     const QTimer &Temporizador() const { return *temporizador_; }
 
 signals:
@@ -145,6 +151,7 @@ private:
     QTimer *temporizador_ = nullptr;
     bool comprobando_ = false;
     QString errorComprobacion_;   // the last failed check the user was told of
+    bool programadaActiva_ = false; // the settings last read at a check ask for scheduled copies
     QDateTime AhoraServidor();
     bool TomarBloqueo();
     bool TocaCopiaProgramada();
@@ -155,4 +162,8 @@ private:
     QString TextoCarpetaLlena() const;
     // Any other failed write of the copy's own file: the folder, then why.
     QString TextoCarpetaNoEscrita(const QString &motivo) const;
+    // Makes the copy's file, empty; empty when it could, else the text
+    // above with why not (a read-only disk, a folder this user may not
+    // write to).
+    QString CrearArchivoCopia(const QString &ruta) const;
 };

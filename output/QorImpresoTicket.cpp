@@ -6,6 +6,7 @@
 #include "QorImpresos.h"
 #include "QorLineasPartes.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
@@ -47,7 +48,6 @@ QString Fecha(TQorMemTable &t, const char *campo)
 }
 bool NoEsCero(const QString &importe) { return TextoANumero(importe) != 0; }
 
-QString DosDecimales(double valor) { return FormatearNumero(2, valor); }
 
 // A labelled line only when its value is there: a party without a NIF, a
 // telephone or a name prints no bare "NIF: ", "Telf: " or "Cliente: ".
@@ -172,15 +172,17 @@ QStringList LineasTicketCajaDiaria(const TQorFormatoTicket &f, const TQorDatosCa
     l << QStringLiteral("TOTAL VENTAS       : ") + importe(c.ImporteNetoVentas) << QStringLiteral(" ");
     l << QStringLiteral("COBROS EFECTIVO    : ") + importe(c.VentasEnEfectivo);
     l << QStringLiteral("OTROS COBROS       : ") + importe(c.VentasEnOtros);
+    // Worked on the texts' digits: two of 13 whole digits are past a double's cent.
+    using N = TQorNumeroExacto;
     l << QStringLiteral("TOTAL COBROS       : ") +
-             importe(DosDecimales(TextoANumero(c.VentasEnEfectivo) + TextoANumero(c.VentasEnOtros)))
+             importe((N::DeTexto(c.VentasEnEfectivo) + N::DeTexto(c.VentasEnOtros)).Texto(2))
       << QStringLiteral(" ");
     l << QStringLiteral("COBROS DEL DIA     : ") + importe(c.ImporteCobroVentas);
     l << QStringLiteral("COBROS ANTERIORES  : ") + importe(c.ImporteCobroAtrasadoVentas);
     l << QStringLiteral("PENDIENTES DEL DIA : ") + importe(c.ImportePendienteCobroVentas);
     l << QStringLiteral("GASTOS CAJA        : ") + importe(c.ComprasEnEfectivo) << QStringLiteral(" ");
     l << QStringLiteral("CAJA************** : ") +
-             importe(DosDecimales(TextoANumero(c.VentasEnEfectivo) - TextoANumero(c.ComprasEnEfectivo)))
+             importe((N::DeTexto(c.VentasEnEfectivo) - N::DeTexto(c.ComprasEnEfectivo)).Texto(2))
       << QStringLiteral(" ") << QStringLiteral(" ");
     return l;
 }

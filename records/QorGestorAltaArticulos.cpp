@@ -4,6 +4,7 @@
 #include "QorExcepcion.h"
 #include "QorGArticulo.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
@@ -63,12 +64,14 @@ TQorGestorAltaArticulos::TQorGestorAltaArticulos(QObject *owner, TQorParametros 
         t.AnyadirColumna(QLatin1String(c), T::wvString, 200);
     for (const char *c : {"descripcion_talla", "descripcion_color", "descripcion_almacen"})
         t.AnyadirColumna(QLatin1String(c), T::wvString, 100);
+    // Prices are held whole (size 0): one past its column is refused by the
+    // article's save, naming it, never cut here first.
     for (const char *c : {"importe_coste", "importe_base", "importe_base_orig"})
-        t.AnyadirColumna(QLatin1String(c), T::wvString, 20);
+        t.AnyadirColumna(QLatin1String(c), T::wvString, 0);
     t.AnyadirColumna(QStringLiteral("ref_impuesto"), T::wvInteger);
     t.AnyadirColumna(QStringLiteral("ref_tipoporcen"), T::wvInteger);
     for (const char *c : {"porcentaje_iva", "porcentaje_iva_orig", "importe_iva", "importe_neto", "importe_neto_orig"})
-        t.AnyadirColumna(QLatin1String(c), T::wvString, 20);
+        t.AnyadirColumna(QLatin1String(c), T::wvString, 0);
     t.AnyadirColumna(QStringLiteral("calc_error"), T::wvLongText);
     t.AnyadirColumna(QStringLiteral("error"), T::wvBoolean);
     t.Open();
@@ -87,16 +90,19 @@ void TQorGestorAltaArticulos::Recalcular(TQorMemTable &t)
     const bool cambioNeto = Texto(t, "importe_neto") != Texto(t, "importe_neto_orig");
     if (!cambioBase && !cambioNeto)
         return;
-    const double porcentaje = TextoANumero(FormatearTextoNumero(Texto(t, "porcentaje_iva"), 2));
+    // Exactly, on the texts' digits: at 12 or 13 whole digits a double is a
+    // cent off.
+    using N = TQorNumeroExacto;
+    const N tanto = N::DeTexto(FormatearTextoNumero(Texto(t, "porcentaje_iva"), 2)) / N(100);
     QString base, iva, neto;
     if (cambioBase) {
         base = FormatearTextoNumero(Texto(t, "importe_base"), 2);
-        iva = FormatearNumero(2, porcentaje / 100 * TextoANumero(base));
-        neto = FormatearNumero(2, TextoANumero(base) + TextoANumero(iva));
+        iva = (tanto * N::DeTexto(base)).Texto(2);
+        neto = (N::DeTexto(base) + N::DeTexto(iva)).Texto(2);
     } else {
         neto = FormatearTextoNumero(Texto(t, "importe_neto"), 2);
-        base = FormatearNumero(2, TextoANumero(neto) / (porcentaje / 100 + 1));
-        iva = FormatearNumero(2, TextoANumero(neto) - TextoANumero(base));
+        base = (N::DeTexto(neto) / (tanto + N(1))).Texto(2);
+        iva = (N::DeTexto(neto) - N::DeTexto(base)).Texto(2);
     }
     Poner(t, "porcentaje_iva_orig", Texto(t, "porcentaje_iva"));
     Poner(t, "importe_base", base);
@@ -261,8 +267,9 @@ void TQorGestorAltaArticulos::CrearArticulo(TQorQuery &q, bool controlStock)
     if (controlStock && almacen > 0 &&
         !articulo.InsertaActualizaStockAlmacen(almacen, talla, color, QStringLiteral("0,00"), QStringLiteral("0,00"), false))
         throw EQorExcepcion(articulo.Mensajes.join(QLatin1Char(' ')).trimmed());
+    // A refusal (a price past its column) comes in Mensajes, a fault in Errores.
     if (!articulo.GuardarRegistro())
-        throw EQorExcepcion(articulo.Errores.join(QLatin1Char(' ')).trimmed());
+        throw EQorExcepcion((articulo.Errores + articulo.Mensajes).join(QLatin1Char(' ')).trimmed());
 
     t.Edit();
     Poner(t, "ref_articulo", articulo.IId.IValor);

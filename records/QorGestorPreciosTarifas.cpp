@@ -5,10 +5,17 @@
 #include "QorExcepcion.h"
 #include "QorFiltroMarcados.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
+#include "QorPreciosArticulo.h"
+#include "QorPreciosEnColumnas.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,12 +37,14 @@ TQorGestorPreciosTarifas::TQorGestorPreciosTarifas(QObject *owner, TQorParametro
     t.AnyadirColumna(QStringLiteral("id"), TQorTipoCampo::wvInteger, 0, true);
     t.AnyadirColumna(QStringLiteral("codigo"), TQorTipoCampo::wvString, 50);
     t.AnyadirColumna(QStringLiteral("descripcion"), TQorTipoCampo::wvString, 200);
+    // Figures are held whole (size 0): one past its column is refused when
+    // stored, naming it, never cut here first.
     for (const char *c : {"importe_coste", "importe_base", "porcentaje_iva"})
-        t.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 20);
+        t.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 0);
     t.AnyadirColumna(QStringLiteral("ref_tipoporcen"), TQorTipoCampo::wvInteger, 0, true);
     for (const char *c : {"importe_iva", "importe_neto", "importe_base_tarifa", "importe_base_tarifa_original",
                           "importe_iva_tarifa", "importe_neto_tarifa", "importe_neto_tarifa_original", "beneficio"})
-        t.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 20);
+        t.AnyadirColumna(QLatin1String(c), TQorTipoCampo::wvString, 0);
     t.AnyadirColumna(QStringLiteral("descripcion_error"), TQorTipoCampo::wvLongText);
     t.AnyadirColumna(QStringLiteral("calc_error"), TQorTipoCampo::wvLongText);
     t.AnyadirColumna(QStringLiteral("error"), TQorTipoCampo::wvBoolean, 0, true);
@@ -47,18 +56,16 @@ TQorGestorPreciosTarifas::~TQorGestorPreciosTarifas() = default;
 
 void TQorGestorPreciosTarifas::Recalcular(TQorMemTable &t)
 {
-    const double porcentaje = TextoANumero(Texto(t, QStringLiteral("porcentaje_iva")));
-    double base = TextoANumero(Texto(t, kBase));
-    if (Texto(t, kBase) == Texto(t, kBaseOriginal) && Texto(t, kNeto) != Texto(t, kNetoOriginal))
-        base = TextoANumero(Texto(t, kNeto)) / (porcentaje / 100 + 1);
-    const double iva = porcentaje / 100 * base;
-    const QString textoBase = FormatearNumero(2, base);
-    const QString textoNeto = FormatearNumero(2, RedondearNumero(2, false, base) + RedondearNumero(2, false, iva));
-    t.FieldByName(kBase).SetAsString(textoBase);
-    t.FieldByName(kIva).SetAsString(FormatearNumero(2, iva));
-    t.FieldByName(kNeto).SetAsString(textoNeto);
-    t.FieldByName(kBaseOriginal).SetAsString(FormatearTextoNumero(textoBase, 2));
-    t.FieldByName(kNetoOriginal).SetAsString(FormatearTextoNumero(textoNeto, 2));
+    // As the article page computes them: exactly, rounded half away from zero.
+    const TQorPreciosArticulo pantalla{Texto(t, kBase), Texto(t, kIva), Texto(t, kNeto), 0};
+    const TQorPreciosArticulo referencia{Texto(t, kBaseOriginal), QString(), Texto(t, kNetoOriginal), 0};
+    const TQorPreciosArticulo r =
+        RecalcularPreciosArticulo(pantalla, referencia, Texto(t, QStringLiteral("porcentaje_iva")), NetoExacto);
+    t.FieldByName(kBase).SetAsString(r.Bruto);
+    t.FieldByName(kIva).SetAsString(r.Iva);
+    t.FieldByName(kNeto).SetAsString(r.Neto);
+    t.FieldByName(kBaseOriginal).SetAsString(r.Bruto);
+    t.FieldByName(kNetoOriginal).SetAsString(r.Neto);
 }
 
 bool TQorGestorPreciosTarifas::CargarListaArticulosDesdeDataSet(TQorMemTable *tabla, const QString &campoCodigo)
@@ -76,6 +83,7 @@ bool TQorGestorPreciosTarifas::CargarListaArticulosDesdeDataSet(TQorMemTable *ta
     }
     TQorMemTable &t = *TablaArticulos;
     try {
+        NetoExacto = Parametro->GetParametro(QStringLiteral("version_quorvel"));
         for (tabla->First(); !tabla->Eof(); tabla->Next()) {
             const auto de = [tabla](const char *c) { return tabla->FieldByName(QLatin1String(c)).AsString(); };
             t.Append();
@@ -92,6 +100,10 @@ bool TQorGestorPreciosTarifas::CargarListaArticulosDesdeDataSet(TQorMemTable *ta
             t.FieldByName(kIva).SetAsString(de("impiva"));
             t.FieldByName(QStringLiteral("importe_neto")).SetAsString(de("impneto"));
             t.FieldByName(kNeto).SetAsString(de("impneto"));
+            // The stored prices are the reference, as on the article page:
+            // loading them shows them as stored.
+            t.FieldByName(kBaseOriginal).SetAsString(de("impbruto"));
+            t.FieldByName(kNetoOriginal).SetAsString(de("impneto"));
             t.FieldByName(QStringLiteral("error")).SetAsBoolean(false);
             t.Post();
         }
@@ -144,18 +156,71 @@ void TQorGestorPreciosTarifas::CargarTarifa(int idTarifa)
 bool TQorGestorPreciosTarifas::ActualizarPreciosTarifa(int idTarifa)
 {
     SErrores.clear();
+    SAvisos.clear();
     if (TablaArticulos->IsEmpty())
         return true;
+    const QVector<PreciosFila> filas = FilasPorArticulo();
+    if (const QStringList rechazos = PreciosQueNoCaben(filas, idTarifa); !rechazos.isEmpty()) {
+        SAvisos = rechazos;
+        return false;
+    }
     try {
-        Guardar(idTarifa);
-        return true;
+        EjecutarConReintentos(Parametro->Conexion, [&] { return Guardar(idTarifa, filas); });
     } catch (...) {
         SErrores << QStringLiteral("No se han podido guardar los precios: ") + MensajeDeExcepcionActual();
         return false;
     }
+    if (idTarifa <= 0)
+        TomarComoPropios(filas);
+    return true;
 }
 
-void TQorGestorPreciosTarifas::Guardar(int idTarifa)
+QVector<TQorGestorPreciosTarifas::PreciosFila> TQorGestorPreciosTarifas::FilasPorArticulo()
+{
+    QVector<PreciosFila> filas;
+    TQorMemTable &t = *TablaArticulos;
+    TQorControlesDesactivados controles(&t, TQorControlesDesactivados::ConservarFila);
+    for (t.First(); !t.Eof(); t.Next()) {
+        PreciosFila f;
+        f.Id = t.FieldByName(QStringLiteral("id")).AsInteger();
+        f.TipoPorcen = t.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
+        f.Codigo = Texto(t, QStringLiteral("codigo"));
+        f.Base = Texto(t, kBase);
+        f.Iva = Texto(t, kIva);
+        f.Neto = Texto(t, kNeto);
+        f.Porcentaje = Texto(t, QStringLiteral("porcentaje_iva"));
+        f.ComoLosPropios = f.Base == Texto(t, QStringLiteral("importe_base"));
+        filas << f;
+    }
+    // An invoice locks its articles by id: in the same order, the two never
+    // wait for each other crosswise.
+    std::stable_sort(filas.begin(), filas.end(), [](const PreciosFila &a, const PreciosFila &b) { return a.Id < b.Id; });
+    return filas;
+}
+
+QStringList TQorGestorPreciosTarifas::PreciosQueNoCaben(const QVector<PreciosFila> &filas, int idTarifa)
+{
+    const bool tarifa = idTarifa > 0;
+    const QString tabla = tarifa ? QStringLiteral("articulos_tarifas") : QStringLiteral("articulos");
+    QStringList rechazos;
+    for (const PreciosFila &f : filas) {
+        if (f.ComoLosPropios)
+            continue;   // nothing of it is written
+        const QString donde = f.Codigo.trimmed().isEmpty() ? QStringLiteral(" del artículo %1").arg(f.Id)
+                                                           : QStringLiteral(" del artículo «%1»").arg(f.Codigo.trimmed());
+        const std::pair<const char *, const QString *> precios[] = {
+            {tarifa ? "impbruto_tarifa" : "impbruto", &f.Base},
+            {tarifa ? "impiva_tarifa" : "impiva", &f.Iva},
+            {tarifa ? "impneto_tarifa" : "impneto", &f.Neto}};
+        for (const auto &[columna, texto] : precios)
+            if (const QString rechazo = PrecioQueNoCabeEnColumna(tabla, QLatin1String(columna), *texto, donde);
+                !rechazo.isEmpty())
+                rechazos << rechazo;
+    }
+    return rechazos;
+}
+
+bool TQorGestorPreciosTarifas::Guardar(int idTarifa, const QVector<PreciosFila> &filas)
 {
     TQorConnection *conexion = Parametro->Conexion;
     TQorTransaccion transaccion(conexion);
@@ -166,13 +231,9 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
                                       {{QStringLiteral("id"), idTarifa}}))
         descripcionTarifa = q.FieldByName(QStringLiteral("descripcion")).AsString();
 
-    TQorMemTable &t = *TablaArticulos;
-    TQorControlesDesactivados controles(&t, TQorControlesDesactivados::ConservarFila);
-    for (t.First(); !t.Eof(); t.Next()) {
-        const int idArticulo = t.FieldByName(QStringLiteral("id")).AsInteger();
-        const QString base = Texto(t, kBase), iva = Texto(t, kIva), neto = Texto(t, kNeto);
-        const QVariantMap clave{{QStringLiteral("articulo"), idArticulo}, {QStringLiteral("tarifa"), idTarifa}};
-        if (base == Texto(t, QStringLiteral("importe_base"))) {
+    for (const PreciosFila &f : filas) {
+        const QVariantMap clave{{QStringLiteral("articulo"), f.Id}, {QStringLiteral("tarifa"), idTarifa}};
+        if (f.ComoLosPropios) {
             if (idTarifa > 0)
                 q.EjecutarConsulta(QStringLiteral("DELETE FROM articulos_tarifas "
                                                   "WHERE ref_articulo = :articulo AND ref_tarifa = :tarifa"),
@@ -181,19 +242,19 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
         }
         q.Campos.Vaciar();
         if (idTarifa <= 0) {
-            q.Campos.AddString(QStringLiteral("impbruto"), base);
-            q.Campos.AddString(QStringLiteral("impiva"), iva);
-            q.Campos.AddString(QStringLiteral("impneto"), neto);
-            q.Campos.AddFloat(QStringLiteral("impbruto_dec"), TextoANumero(base));
-            q.Campos.AddFloat(QStringLiteral("impiva_dec"), TextoANumero(iva));
-            q.Campos.AddFloat(QStringLiteral("impneto_dec"), TextoANumero(neto));
+            q.Campos.AddString(QStringLiteral("impbruto"), f.Base);
+            q.Campos.AddString(QStringLiteral("impiva"), f.Iva);
+            q.Campos.AddString(QStringLiteral("impneto"), f.Neto);
+            q.Campos.AddFloat(QStringLiteral("impbruto_dec"), TQorNumeroExacto::DeTexto(f.Base).Importe());
+            q.Campos.AddFloat(QStringLiteral("impiva_dec"), TQorNumeroExacto::DeTexto(f.Iva).Importe());
+            q.Campos.AddFloat(QStringLiteral("impneto_dec"), TQorNumeroExacto::DeTexto(f.Neto).Importe());
             q.EjecutaUpdate(QStringLiteral("articulos"), QStringLiteral(" AND id = :articulo"),
-                            {{QStringLiteral("articulo"), idArticulo}});
+                            {{QStringLiteral("articulo"), f.Id}});
             continue;
         }
-        q.Campos.AddString(QStringLiteral("impbruto_tarifa"), base);
-        q.Campos.AddString(QStringLiteral("impiva_tarifa"), iva);
-        q.Campos.AddString(QStringLiteral("impneto_tarifa"), neto);
+        q.Campos.AddString(QStringLiteral("impbruto_tarifa"), f.Base);
+        q.Campos.AddString(QStringLiteral("impiva_tarifa"), f.Iva);
+        q.Campos.AddString(QStringLiteral("impneto_tarifa"), f.Neto);
         TQorQuery existente(conexion);
         if (existente.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_tarifas "
                                                  "WHERE ref_articulo = :articulo AND ref_tarifa = :tarifa"),
@@ -201,11 +262,10 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
             q.EjecutaUpdate(QStringLiteral("articulos_tarifas"), QStringLiteral(" AND id = :fila"),
                             {{QStringLiteral("fila"), existente.FieldByName(QStringLiteral("id")).AsInteger()}});
         } else {
-            q.Campos.AddInteger(QStringLiteral("ref_articulo"), idArticulo);
+            q.Campos.AddInteger(QStringLiteral("ref_articulo"), f.Id);
             q.Campos.AddInteger(QStringLiteral("ref_tarifa"), idTarifa);
-            q.Campos.AddString(QStringLiteral("impuesto_tarifa"), Texto(t, QStringLiteral("porcentaje_iva")));
-            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"),
-                                t.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger());
+            q.Campos.AddString(QStringLiteral("impuesto_tarifa"), f.Porcentaje);
+            q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), f.TipoPorcen);
             q.Campos.AddString(QStringLiteral("tarifa_descripcion"), descripcionTarifa);
             q.EjecutaInsert(QStringLiteral("articulos_tarifas"));
         }
@@ -213,6 +273,24 @@ void TQorGestorPreciosTarifas::Guardar(int idTarifa)
     if (!transaccion.Confirmar())
         throw EQorExcepcion(
             conexion->MensajeConfirmacionFallida(QStringLiteral("No se ha podido confirmar la transacción en la base de datos")));
+    return true;
+}
+
+void TQorGestorPreciosTarifas::TomarComoPropios(const QVector<PreciosFila> &filas)
+{
+    // A later store compares with what is stored now: a price typed back to
+    // the one before is a change again.
+    TQorMemTable &t = *TablaArticulos;
+    TQorControlesDesactivados controles(&t, TQorControlesDesactivados::ConservarFila);
+    for (const PreciosFila &f : filas) {
+        if (f.ComoLosPropios || !t.Locate(QStringLiteral("id"), f.Id))
+            continue;
+        t.Edit();
+        t.FieldByName(QStringLiteral("importe_base")).SetAsString(f.Base);
+        t.FieldByName(QStringLiteral("importe_iva")).SetAsString(f.Iva);
+        t.FieldByName(QStringLiteral("importe_neto")).SetAsString(f.Neto);
+        t.Post();
+    }
 }
 
 void TQorGestorPreciosTarifas::AsignarPrecioSinTarifaOriginal()

@@ -5,12 +5,14 @@
 #include "QorGArticulo.h"
 #include "QorGClientes.h"
 #include "QorGProveedores.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 
 #include <QDate>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -174,6 +176,17 @@ double TQorImportacionESTPV::NumeroDeOrigen(const QString &texto)
     bool ok = false;
     const double valor = QLocale::c().toDouble(limpio, &ok);
     return ok ? valor : TextoANumero(limpio);
+}
+
+QString TQorImportacionESTPV::ImporteDeOrigen(const QString &texto)
+{
+    // A decimal point and nothing else, as the other program writes it: its
+    // digits read whole. Anything else is read as NumeroDeOrigen reads it.
+    static const QRegularExpression puntoDecimal(QStringLiteral("^[-+]?[0-9]*\\.?[0-9]+$"));
+    const QString limpio = texto.trimmed();
+    if (puntoDecimal.match(limpio).hasMatch())
+        return FormatearTextoNumero(QString(limpio).remove(QLatin1Char('+')).replace(QLatin1Char('.'), QLatin1Char(',')), 2);
+    return FormatearNumero(2, NumeroDeOrigen(limpio));
 }
 
 TQorResultadoImportacion TQorImportacionESTPV::Importar(IQorLectorTablas &lector, const TQorOpcionesESTPV &opciones)
@@ -344,7 +357,8 @@ void TQorImportacionESTPV::ImportarArticulos(IQorLectorTablas &lector, TQorResul
     if (!LeerTabla(lector, nombreTabla, {"CodBarras", "Descripcion", "Coste", "PVPIVAInc"}, tabla, resultado))
         return;
     progreso.Maximo(tabla.Filas.size());
-    const double divisor = TextoANumero(porcentaje) / 100 + 1;
+    using N = TQorNumeroExacto;
+    const N divisor = N::DeTexto(porcentaje) / N(100) + N(1);
     TQorGArticulo articulo(nullptr, parametros_);
     for (const TQorFilaCSV &f : tabla.Filas) {
         const Fila v(tabla, f);
@@ -352,18 +366,19 @@ void TQorImportacionESTPV::ImportarArticulos(IQorLectorTablas &lector, TQorResul
             articulo.InicializarValores();
             articulo.SCodigo.SValor = v["CodBarras"];
             articulo.SDescripcion.SValor = v["Descripcion"];
-            articulo.SImpCoste.SValor = FormatearNumero(2, NumeroDeOrigen(v["Coste"]));
+            articulo.SImpCoste.SValor = ImporteDeOrigen(v["Coste"]);
             articulo.IRef_TipoPorcen.IValor = 3;
             articulo.SImpuesto.SValor = porcentaje;
             articulo.IRef_Impuesto.IValor = idImpuesto;
-            articulo.SImpNeto.SValor = FormatearNumero(2, NumeroDeOrigen(v["PVPIVAInc"]));
-            articulo.SImpBruto.SValor = FormatearNumero(2, TextoANumero(articulo.SImpNeto.SValor) / divisor);
-            articulo.SImpIVA.SValor =
-                FormatearNumero(2, TextoANumero(articulo.SImpNeto.SValor) - TextoANumero(articulo.SImpBruto.SValor));
+            articulo.SImpNeto.SValor = ImporteDeOrigen(v["PVPIVAInc"]);
+            const N neto = N::DeTexto(articulo.SImpNeto.SValor);
+            articulo.SImpBruto.SValor = (neto / divisor).Texto(2);
+            articulo.SImpIVA.SValor = (neto - N::DeTexto(articulo.SImpBruto.SValor)).Texto(2);
+            // A refusal (a price past its column) comes in Mensajes, a fault in Errores.
             if (articulo.GuardarRegistro())
                 ++resultado.Importados;
             else
-                resultado.Errores << Fallo(nombreTabla, f, Errores(articulo.Errores));
+                resultado.Errores << Fallo(nombreTabla, f, Errores(articulo.Errores + articulo.Mensajes));
         } catch (...) {
             resultado.Errores << Fallo(nombreTabla, f, MensajeDeExcepcionActual());
         }

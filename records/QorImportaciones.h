@@ -82,6 +82,9 @@ public:
     static QString ObservacionesProveedor(const QString &contacto, const QString &observaciones);
     // A number as another program writes it ("12.5", "12,50"); 0 when blank.
     static double NumeroDeOrigen(const QString &texto);
+    // The same as an amount text with two decimals, worked on its own digits
+    // ("9999999999999.985" is 9.999.999.999.999,99; a double has lost it).
+    static QString ImporteDeOrigen(const QString &texto);
 
 private:
     void ImportarClientes(IQorLectorTablas &lector, TQorResultadoImportacion &resultado);

@@ -70,13 +70,23 @@ void ComprobarFilas(TQorMemTable *filas, const PreciosDeFilas &definicion, QStri
 QStringList PreciosQueNoCaben(const TQorGArticulo &articulo)
 {
     QStringList rechazos;
-    for (const TQorCampo *campo : {&articulo.SImpCoste, &articulo.SImpBruto, &articulo.SImpIVA, &articulo.SImpNeto})
+    for (const TQorCampo *campo :
+         {&articulo.SImpCoste, &articulo.SImpBruto, &articulo.SImpuesto, &articulo.SImpIVA, &articulo.SImpNeto})
         if (const QString rechazo = PrecioQueNoCabe(campo->SValor, campo->ITamanyo, campo->SCampo, QString());
             !rechazo.isEmpty())
             rechazos << rechazo;
     ComprobarFilas(articulo.Proveedores, kProveedores, rechazos);
     ComprobarFilas(articulo.Tarifas, kTarifas, rechazos);
     return rechazos;
+}
+
+QString PrecioQueNoCabeEnColumna(const QString &tablaBD, const QString &columna, const QString &texto,
+                                 const QString &donde)
+{
+    const TQorColumnaEsquema *c = DefinicionDelEsquema(tablaBD).Columna(columna);
+    if (!c || c->Tipo != QLatin1String("texto"))
+        return {};
+    return PrecioQueNoCabe(texto, c->Tamanyo, columna, donde);
 }
 
 bool EsPrecioDeFila(const QString &tablaBD, const QString &columna)

@@ -9,6 +9,7 @@
 #include "QorGMaestroDetalle.h"
 #include "QorGestorMensajes.h"
 #include "QorHMaestroDetalle.h"
+#include "QorNumeroExacto.h"
 #include "QorDatosProvision.h"
 #include "QorPiezasDialogoDocumento.h"
 #include "uMuestraFrame.h"
@@ -274,20 +275,22 @@ void TFGCobros::InicializaForm()
     GRegistro = std::make_unique<TQorGMaestroDetalle>(nullptr, Parametros, Apertura.TipoMaestroDetalle);
     CargaComboBox = std::make_unique<TQorCargaComboBox>(nullptr, Parametros);
     int registros = 0;
-    double total = 0, pagado = 0;
+    // Added on the texts' own digits: two nets of 13 whole digits are past
+    // what a double adds to the cent.
+    TQorNumeroExacto total, pagado;
     if (HRegistros) {
         TQorMemTable *r = HRegistros->Registros;
         TQorControlesDesactivados desactivados(r, TQorControlesDesactivados::ConservarFila);
         for (r->First(); !r->Eof(); r->Next()) {
             ++registros;
-            total += TextoANumero(r->FieldByName(QStringLiteral("importe_neto")).AsString());
-            pagado += TextoANumero(r->FieldByName(QStringLiteral("importe_cobrado")).AsString());
+            total += TQorNumeroExacto::DeTexto(r->FieldByName(QStringLiteral("importe_neto")).AsString());
+            pagado += TQorNumeroExacto::DeTexto(r->FieldByName(QStringLiteral("importe_cobrado")).AsString());
         }
     }
     edTotalRegistros->setText(FormatearNumero(0, registros));
-    edTotalImporte->setText(FormatearNumero(2, total));
-    edTotalImportePagado->setText(FormatearNumero(2, pagado));
-    edTotalPendiente->setText(FormatearNumero(2, total - pagado));
+    edTotalImporte->setText(total.Texto(2));
+    edTotalImportePagado->setText(pagado.Texto(2));
+    edTotalPendiente->setText((total - pagado).Texto(2));
     try {
         CargarFormasDePago(*CargaComboBox, ref_forma_pago, -1);
     } catch (const std::exception &error) {
@@ -364,7 +367,7 @@ void TFGCobros::tbAceptarClick()
                 }
             }
             hecho = QStringLiteral("desmarcado como pagado");
-        } else if (TextoANumero(doc.Datos().SImporte_Pendiente_Cobrar.SValor) == 0) {
+        } else if (TQorNumeroExacto::DeTexto(doc.Datos().SImporte_Pendiente_Cobrar.SValor).EsCero()) {
             anotar(QStringLiteral("no tenía importe pendiente"));
             guardar = false;
         } else {

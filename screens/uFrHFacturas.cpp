@@ -11,6 +11,7 @@
 #include "QorHMaestroDetalle.h"
 #include "QorMemTable.h"
 #include "QorModeloHistoricoDocumentos.h"
+#include "QorNumeroExacto.h"
 #include "uMuestraFrame.h"
 
 #include <memory>
@@ -573,7 +574,8 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                 const QString nombre = QString::fromLatin1(columna);
                 return tabla->IndiceColumna(nombre) < 0 ? 0 : tabla->FieldByName(nombre).AsInteger();
             };
-            double suma = 0;
+            // Added on the texts' own digits: past 15 figures a double loses the cent.
+            TQorNumeroExacto suma;
             int cuenta = 0;
             for (tabla->First(); !tabla->Eof(); tabla->Next()) {
                 if (criterio == TQorCriterioExportacion::NoFinalizados) {
@@ -599,7 +601,7 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                 r.importe = TextoANumero(tabla->FieldByName(QStringLiteral("importe_pendiente_exportar")).AsString());
                 r.importe_cobrado = TextoANumero(tabla->FieldByName(QStringLiteral("importe_cobrado")).AsString());
                 seleccion->Anyadir(r);
-                suma += r.importe;
+                suma += TQorNumeroExacto::DeTexto(tabla->FieldByName(QStringLiteral("importe_pendiente_exportar")).AsString());
                 ++cuenta;
             }
             if (cuenta == 0) {
@@ -608,7 +610,7 @@ void TFrHFacturas::ExportarMarcados(int tipoRegistro, const QString &descripcion
                                         : QStringLiteral("No ha seleccionado ningún registro con lineas pendientes de exportar"));
             } else {
                 seleccion->Destino = destino;
-                seleccion->Importe_A_Exportar = FormatearNumero(2, suma);
+                seleccion->Importe_A_Exportar = suma.Texto(2);
                 seleccion->NumeroRegistros = cuenta;
                 TQorApertura apertura;
                 apertura.Objeto = seleccion.get();

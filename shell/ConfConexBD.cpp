@@ -184,7 +184,7 @@ void TFConfConexBD::FormActivate()
     }
     if (!config_->Connected()) {
         try {
-            config_->Open();
+            AbrirConexionConfig(*config_); // a full disk still shows the profiles
         } catch (const EQorExcepcion &e) {
             MostrarMensaje(QStringLiteral("No se ha podido abrir la configuración local (config.db):\r") + e.Message());
             return;

@@ -3,6 +3,8 @@
 #include "ConfConexBD.h"
 #include "QorButton.h"
 #include "QorCifrado.h"
+#include "QorConfigConexiones.h"
+#include "QorDialecto.h"
 #include "QorEscritorio.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,11 +153,37 @@ void TFLogin::FormActivate()
                 error = e.Message();
         }
     }
+    // A file the start could not read whole: the steps back to a copy, not
+    // the database's words.
+    if (conectada && baseNoPreparada_.isEmpty())
+        baseNoPreparada_ = MensajeBaseDatosDanada(*p, error);
     conectadaAlIniciar_ = conectada;
-    if (!baseNoPreparada_.isEmpty())
+    // The disk of the database's folder full: SQLite cannot even read the
+    // file there. Said as that, naming the folder, not in SQLite's words;
+    // as good as no connection: the profiles are shown (config.db, on the
+    // same disk, is read as it stands), and each login try looks again,
+    // finishing the start once the disk has room. config.db read that way
+    // with the database elsewhere is told as well.
+    QString discoLleno;
+    if (baseNoPreparada_.isEmpty() && conectada && !error.isEmpty()) {
+        discoLleno = TextoDiscoLleno();
+        if (!discoLleno.isEmpty()) {
+            p->Conexion->Close();
+            conectada = false;
+            inicioIncompleto_ = true;
+            error.clear();
+        }
+    }
+    if (discoLleno.isEmpty() && p->ConnectionLocal && ConexionConfigSoloLectura(*p->ConnectionLocal))
+        discoLleno = TextoCarpetaLocalLlena(p->Rutas.Local);
+    if (!baseNoPreparada_.isEmpty()) {
         TQorGestorMensajes(nullptr, p).ShowMensaje(baseNoPreparada_);
-    else if (!error.isEmpty())
-        TQorGestorMensajes(nullptr, p).ShowError(error);
+    } else {
+        if (!discoLleno.isEmpty())
+            TQorGestorMensajes(nullptr, p).ShowMensaje(discoLleno);
+        if (!error.isEmpty())
+            TQorGestorMensajes(nullptr, p).ShowError(error);
+    }
     if (conectada && baseNoPreparada_.isEmpty())
         tmInicio.start();
     else if (!conectada)
@@ -275,11 +304,11 @@ void TFLogin::ValidarAcceso()
     // The start check again at each try: the command it names may have been
     // run with this window open, and then the user gets in without starting
     // the program again.
-    const bool estabaSinPreparar = !baseNoPreparada_.isEmpty();
+    const bool estabaSinPreparar = !baseNoPreparada_.isEmpty() || inicioIncompleto_;
     try {
         baseNoPreparada_ = MensajeBaseDatosNoPreparada(*p, QCoreApplication::applicationDirPath());
     } catch (const EQorExcepcion &e) {
-        mensajes.ShowError(e.Message());
+        MostrarErrorDeInicio(e.Message());
         return;
     }
     if (!baseNoPreparada_.isEmpty()) {
@@ -295,7 +324,7 @@ void TFLogin::ValidarAcceso()
     try {
         valido = p->CargarDatosUsuario(edUsuario->text(), password, false);
     } catch (const EQorExcepcion &e) {
-        mensajes.ShowError(e.Message()); // a database error: the form stays
+        MostrarErrorDeInicio(e.Message()); // a database error: the form stays
         return;
     }
     if (!valido) {
@@ -326,11 +355,33 @@ bool TFLogin::TerminarInicio()
         p->CargarImpuestos();
         p->ObtenerRutasSistema();
     } catch (const std::exception &e) {
-        TQorGestorMensajes(nullptr, p).ShowError(MensajeDeExcepcion(e));
+        MostrarErrorDeInicio(MensajeDeExcepcion(e));
         return false;
     }
+    inicioIncompleto_ = false;
     ComprobarActualizaciones();
     return !saliendo_; // an update copy made: the program starts again
+}
+
+void TFLogin::MostrarErrorDeInicio(const QString &error)
+{
+    TQorParametros *p = datos_->Parametros.get();
+    QString texto = MensajeBaseDatosDanada(*p, error);
+    if (texto.isEmpty())
+        texto = TextoDiscoLleno();
+    if (texto.isEmpty())
+        TQorGestorMensajes(nullptr, p).ShowError(error);
+    else
+        TQorGestorMensajes(nullptr, p).ShowMensaje(texto);
+}
+
+QString TFLogin::TextoDiscoLleno() const
+{
+    const TQorParametros *p = datos_->Parametros.get();
+    if (!p->Conexion || !p->Conexion->Dialecto().BaseIncrustada())
+        return {};
+    const QString carpeta = QFileInfo(p->Conexion->Param(QStringLiteral("Database"))).absolutePath();
+    return CarpetaSinEspacio(carpeta) ? TextoCarpetaLocalLlena(carpeta + QLatin1Char('/')) : QString();
 }
 
 void TFLogin::qorbSalirClick()

@@ -62,10 +62,17 @@ private:
     // The rest of the start once the database is found ready at a login
     // try; false when the login must stop there.
     bool TerminarInicio();
+    // An error met reading the database at the start or a login try: a
+    // damaged embedded file is told with the steps back to a copy.
+    void MostrarErrorDeInicio(const QString &error);
+    // When the disk of the embedded database's folder is full: what to tell
+    // the user; else empty.
+    QString TextoDiscoLleno() const;
 
     TDMNuvo *datos_;
     bool comproboConBloqueo_ = false;
     QString baseNoPreparada_; // what to tell while the database lacks a table or function
     bool conectadaAlIniciar_ = false; // the start opened the main connection
+    bool inicioIncompleto_ = false;   // the start could not read the database (a full disk): a login try finishes it
     bool saliendo_ = false;
 };

@@ -2,9 +2,16 @@
 // Small helpers shared by the operations of Tws_corvena (one source file per
 // group of operations).
 
+#include "QorCifraEnColumna.h"
+#include "QorClasesBase.h"
+#include "QorExcepcion.h"
 #include "QorTiposServicio.h"
 
 #include <QString>
+
+#include <initializer_list>
+#include <limits>
+#include <utility>
 
 namespace ayudas_servicio {
 
@@ -38,6 +45,48 @@ inline bool LeerEntero(const QString &texto, int &valor)
     bool ok = false;
     valor = texto.trimmed().toInt(&ok);
     return ok;
+}
+
+// The refusal of a filter of a list, before its field.
+inline const QString kFiltroNoAplicable = QStringLiteral("No se puede aplicar el filtro");
+
+// The refusals of the whole numbers of a request (its filters, an integer
+// reference) too large for the program's whole numbers, each naming its
+// field: a numeral of any length is a number, never read as none (which
+// would drop a filter, or store a 0). False, with them in `errores`, when
+// there is one; a text that is no whole numeral is left to the operation.
+inline bool EnterosCaben(std::initializer_list<std::pair<const char *, QString>> campos, const QString &rechazo,
+                         QString &errores)
+{
+    bool caben = true;
+    for (const auto &[campo, texto] : campos) {
+        TQorCifras cifras;
+        const QString limpio = texto.trimmed();
+        int valor = 0;
+        if (limpio.contains(FormatoRegional().SeparadorDecimal) || !LeerCifras(limpio, cifras) ||
+            LeerEntero(limpio, valor))
+            continue;
+        const auto limite = cifras.Negativo ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        errores += QLatin1Char(' ') + MensajeCifraQueNoCabe(rechazo, QLatin1String(campo), QString(), cifras.Negativo,
+                                                            CifraConMiles(QString::number(limite)),
+                                                            QStringLiteral("se ha escrito"), CifraConMiles(limpio));
+        caben = false;
+    }
+    return caben;
+}
+
+// A figure of the request re-written with two decimals; false (with the
+// reason in `errores`) when it is not a number. Every digit is read: only
+// a zero is zero (EsCifraCero on the result).
+inline bool Importe2(const QString &texto, QString &resultado, QString &errores)
+{
+    try {
+        resultado = FormatearTextoNumero(texto, 2);
+        return true;
+    } catch (const EQorExcepcion &) {
+        errores += QStringLiteral(" El valor \"%1\" no es un número válido").arg(texto);
+        return false;
+    }
 }
 
 // A text from the request as it may go to a ticket printer: control

@@ -71,6 +71,13 @@ TQorResultadoListadoArticulos Tws_corvena::GetListadoArticulos(const TQorFiltros
 {
     return Marco<TQorResultadoListadoArticulos>([&](TQorResultadoListadoArticulos &r) {
         const bool quorvel = Parametros->GetParametro(kVersionQuorvel);
+        if (!EnterosCaben({{"Referencia", quorvel ? GFiltros.Referencia : QString()},
+                           {"Ref_Categoria", GFiltros.Ref_Categoria},
+                           {"Ref_Almacen", GFiltros.Ref_Almacen},
+                           {"Ref_Tarifa", GFiltros.Ref_Tarifa},
+                           {"Mostrar_En_TPV", GFiltros.Mostrar_En_TPV}},
+                          kFiltroNoAplicable, SErrores))
+            return;
         TQorHArticulos lista(nullptr, Parametros, nullptr);
         Liberador<TQorHArticulos> liberar{lista};
         lista.BCalcularTotales = false;
@@ -279,11 +286,22 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
             }
             a.Errores.clear();
 
-            QString porcentaje = GArticulo.PorcentajeIVA;
-            if (porcentaje.trimmed().compare(QLatin1String("SIN ASIGNAR"), Qt::CaseInsensitive) == 0)
-                porcentaje = QStringLiteral("0,00");
+            // The figures are numbers written with two decimals, as the
+            // article's page writes them; one past its column is refused by
+            // the save, naming it.
+            const bool sinAsignar =
+                GArticulo.PorcentajeIVA.trimmed().compare(QLatin1String("SIN ASIGNAR"), Qt::CaseInsensitive) == 0;
+            QString porcentaje, coste, bruto, iva, neto;
+            if (!Importe2(sinAsignar ? QString() : GArticulo.PorcentajeIVA, porcentaje, SErrores) ||
+                !Importe2(GArticulo.ImporteCoste, coste, SErrores) ||
+                !Importe2(GArticulo.ImporteBase, bruto, SErrores) || !Importe2(GArticulo.ImporteIVA, iva, SErrores) ||
+                !Importe2(GArticulo.ImporteNeto, neto, SErrores))
+                return;
 
             if (Parametros->GetParametro(kVersionQuorvel)) {
+                if (!EnterosCaben({{"referencia", GArticulo.Referencia}}, QStringLiteral("No se ha podido guardar"),
+                                  SErrores))
+                    return;
                 int referencia = 0;
                 if (!LeerEntero(GArticulo.Referencia, referencia))
                     referencia = 0;
@@ -303,13 +321,13 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
             a.SDescripcion_Larga.SValor = GArticulo.DescripcionLarga;
             a.IWeb_Sync.IValor = GArticulo.SyncWeb;
             a.IMostrar_En_TPV.IValor = GArticulo.Mostrar_En_TPV;
-            a.SImpCoste.SValor = GArticulo.ImporteCoste;
-            a.SImpBruto.SValor = GArticulo.ImporteBase;
-            a.SImpIVA.SValor = GArticulo.ImporteIVA;
+            a.SImpCoste.SValor = coste;
+            a.SImpBruto.SValor = bruto;
+            a.SImpIVA.SValor = iva;
 
             TQorQuery q(Parametros->Conexion);
             int refImpuesto = GArticulo.Ref_PorcentajeIVA;
-            if (refImpuesto < 1 && TextoANumero(porcentaje) != 0.0 &&
+            if (refImpuesto < 1 && !EsCifraCero(porcentaje) &&
                 q.EjecutaOpen(QStringLiteral("SELECT id FROM tipo_impuestos WHERE cantidad = :cantidad ORDER BY id"),
                               {{QStringLiteral("cantidad"), porcentaje}}))
                 refImpuesto = q.FieldByName(QStringLiteral("id")).AsInteger();
@@ -321,10 +339,11 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
                 clase = q.FieldByName(QStringLiteral("ref_tipoporcen")).AsInteger();
             a.IRef_TipoPorcen.IValor = clase;
             a.SImpuesto.SValor = porcentaje;
-            a.SImpNeto.SValor = GArticulo.ImporteNeto;
+            a.SImpNeto.SValor = neto;
 
             if (!a.GuardarRegistro()) {
                 AnyadirLineas(SErrores, a.Errores);
+                AnyadirLineas(SErrores, a.Mensajes); // a figure past its column, as the page shows it
                 if (SErrores.trimmed().isEmpty())
                     SErrores += QStringLiteral(" No se ha podido guardar el articulo");
                 return;

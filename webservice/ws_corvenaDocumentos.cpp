@@ -9,15 +9,18 @@
 #include "QorClasesBase.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
+#include "QorEnviosSinRespuesta.h"
 #include "QorHCajasDiarias.h"
 #include "QorHMaestroDetalle.h"
 #include "QorImportesEnColumnas.h"
 #include "QorMemTable.h"
+#include "QorNumeroExacto.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
 #include <QSet>
+#include <QThread>
 
 using namespace ayudas_servicio;
 
@@ -30,19 +33,6 @@ const QString kConceptoPagoTPV = QStringLiteral("PAGO DESDE EL TPV");
 QDate LeerFecha(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 QDateTime FechaHora(const QDate &fecha) { return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime(); }
-
-// An amount of the request re-written with two decimals; false (with the
-// reason in `errores`) when it is not a number.
-bool Importe2(const QString &texto, QString &resultado, QString &errores)
-{
-    try {
-        resultado = FormatearTextoNumero(texto, 2);
-        return true;
-    } catch (const std::exception &) {
-        errores += QStringLiteral(" El valor \"%1\" no es un número válido").arg(texto);
-        return false;
-    }
-}
 
 // A line's price or quantity of the request, written with its company's
 // decimals before the document takes it (a quantity of 0,125 is 0,13 with
@@ -63,19 +53,35 @@ bool CifraDeLinea(const QString &texto, int decimales, const QString &tablaLinea
     return false;
 }
 
-// A figure of the header the till sends (a discount, a retention) against
-// its column, written with two decimals as the document keeps it: false, with
-// the refusal naming it, when longer. One that is no number reads as zero
-// (as before) and is not checked.
-bool CifraDeCabecera(const QString &texto, const QString &tabla, const char *columna, QString &errores)
+// A figure of the header the till sends (a discount, a retention), written
+// with two decimals as the document keeps it (`escrito`, what is stored):
+// false, with the reason, when it is no number, or when so written it is
+// longer than its column (the refusal names it). Every digit is read, so a
+// figure of any length is one; blank is zero.
+bool CifraDeCabecera(const QString &texto, const QString &tabla, const char *columna, QString &escrito,
+                     QString &errores)
 {
-    QString escrito;
-    try {
-        escrito = FormatearTextoNumero(texto, 2);
-    } catch (const EQorExcepcion &) {
-        return true;
-    }
+    if (!Importe2(texto, escrito, errores))
+        return false;
     const QString rechazo = CifraDeCabeceraQueNoCabe(tabla, QLatin1String(columna), escrito, texto.trimmed());
+    if (rechazo.isEmpty())
+        return true;
+    errores += QLatin1Char(' ') + rechazo;
+    return false;
+}
+
+// The payment the till took, written with two decimals as its receipt keeps
+// it (`escrito`): false, with the reason, when it is no number or is past
+// what the receipt's amount holds (named whatever its length: the document
+// could not even compute one of 31 digits).
+bool PagoDelTPV(const QString &texto, const QString &tablaRecibos, QString &escrito, QString &errores)
+{
+    if (!Importe2(texto, escrito, errores))
+        return false;
+    const QString rechazo =
+        ImporteEscritoQueNoCabe(tablaRecibos.isEmpty() ? QStringLiteral("documento_recibos") : tablaRecibos,
+                                QStringLiteral("importe"), escrito, texto.trimmed(),
+                                QStringLiteral("No se puede aceptar el pago"));
     if (rechazo.isEmpty())
         return true;
     errores += QLatin1Char(' ') + rechazo;
@@ -102,6 +108,87 @@ bool FiltrarEmpresaYLocal(const TQorFiltroRegistroBase &pedido, Filtros &f, Comp
     if (LeerEntero(pedido.Ref_Local, numero) && numero > 0)
         f.IRef_Local.Activar(numero);
     return true;
+}
+
+// How often, and how far apart, a save whose COMMIT lost its reply is tried
+// again while the database cannot be asked whether it was stored.
+constexpr int kNuevasComprobaciones = 3;
+constexpr int kPausaComprobacionMs = 1000;
+
+const QString kEnvioAnteriorGuardado = QStringLiteral(
+    " El documento ya se había guardado con el envío anterior, que se quedó sin respuesta, y este envío es otro: no se "
+    "ha guardado. Vuelva a abrir el documento para seguir con él.");
+
+// Saves the document and answers only once its outcome is known: the till
+// cannot be asked to press again later. While the reply to the COMMIT is lost
+// and the database cannot be asked whether it was stored, the save is run
+// again a few times (each run first finds out whether the last was stored,
+// and then stores nothing more).
+bool GuardarSabiendoSiSeGuardo(TQorGMaestroDetalle &doc)
+{
+    bool guardado = doc.GuardarRegistro();
+    const QStringList alConfirmar = doc.Errores;
+    for (int i = 0; !guardado && !doc.TokenGuardadoPendiente().isEmpty() && i < kNuevasComprobaciones; ++i) {
+        QThread::msleep(kPausaComprobacionMs);
+        guardado = doc.GuardarRegistro();
+    }
+    if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
+        doc.Errores = alConfirmar;   // still unknown: what happened, as the first run told it
+    return guardado;
+}
+
+enum class TEnvioAnterior { Seguir, YaGuardado, Rechazado };
+
+// An earlier ticket of this stored document whose save lost its reply:
+// found out before this one writes anything. The same ticket sent again, once
+// the earlier one is stored, is stored already; another ticket sent before
+// the till knew is refused (it would repeat the earlier one's new lines and
+// payment). The reason of a refusal goes to `errores`.
+TEnvioAnterior ResolverEnvioAnterior(TQorGMaestroDetalle &doc, const QString &clave, const QByteArray &huella,
+                                     QString &errores)
+{
+    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
+    const std::optional<TQorEnviosSinRespuesta::TEnvio> anterior = envios.Buscar(clave);
+    if (!anterior)
+        return TEnvioAnterior::Seguir;
+    if (anterior->Token.isEmpty()) {
+        // Found stored, and the till was answered so: only the same ticket
+        // again is that one.
+        if (anterior->Huella == huella)
+            return TEnvioAnterior::YaGuardado;
+        envios.Olvidar(clave);
+        return TEnvioAnterior::Seguir;
+    }
+    doc.RetomarTokenGuardado(anterior->Token);
+    switch (doc.ComprobarTokenGuardado()) {
+    case TQorTokenGuardado::TDesenlace::Desconocido:
+        AnyadirLineas(errores, doc.Errores);
+        return TEnvioAnterior::Rechazado;
+    case TQorTokenGuardado::TDesenlace::NoGuardado:
+        envios.Olvidar(clave);
+        return TEnvioAnterior::Seguir;
+    case TQorTokenGuardado::TDesenlace::Guardado:
+        break;
+    }
+    envios.Anotar(clave, {anterior->Huella, QString()});
+    if (anterior->Huella == huella)
+        return TEnvioAnterior::YaGuardado;
+    errores += kEnvioAnteriorGuardado;
+    return TEnvioAnterior::Rechazado;
+}
+
+// What the next call of a stored document must know of this save: a lost
+// reply found stored (the same ticket again is that one), or an outcome still
+// unknown (found out first); otherwise nothing.
+void AnotarEnvio(const TQorGMaestroDetalle &doc, bool guardado, const QString &clave, const QByteArray &huella)
+{
+    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
+    if (guardado && doc.GuardadoHalladoTrasPerderRespuesta())
+        envios.Anotar(clave, {huella, QString()});
+    else if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
+        envios.Anotar(clave, {huella, doc.TokenGuardadoPendiente()});
+    else
+        envios.Olvidar(clave);
 }
 
 } // namespace
@@ -137,6 +224,10 @@ TQorResultadoListadoMaestroDetalle Tws_corvena::GetListadoMaestroDetalle(const T
             SErrores += kErrorTipoRegistro + GFiltros.Tipo;
             return;
         }
+        if (!EnterosCaben({{"Ref_Empresa", GFiltros.Ref_Empresa}, {"Ref_Local", GFiltros.Ref_Local},
+                           {"Estado", GFiltros.Estado}},
+                          kFiltroNoAplicable, SErrores))
+            return;
         TQorHistoricoMaestroDetalle lista(nullptr, Parametros, tipo, nullptr);
         Liberador<TQorHistoricoMaestroDetalle> liberar{lista};
         lista.SetCalcularTotales(false);
@@ -273,6 +364,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             TQorGMaestroDetalle doc(nullptr, Parametros, tipo);
             Liberador<TQorGMaestroDetalle> liberar{doc};
             using D = TQorDatosMaestroDetalle;
+            QString clave;          // a stored document's, for a save whose reply to COMMIT is lost
+            QByteArray huella;      // and what was sent for it
 
             if (recibido.Id <= 0) {
                 // A new document belongs to one of the user's companies and to the user.
@@ -294,6 +387,20 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 }
                 if (!EmpresaDelUsuario(doc.Datos().IRef_Empresa.IValor))
                     return;
+                // Before the document's own checks: a ticket whose earlier
+                // send was stored may no longer be changed (paid), and the
+                // same ticket again is answered as that one was.
+                clave = TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, doc.STabla, recibido.Id);
+                huella = TQorEnviosSinRespuesta::Huella(recibido);
+                switch (ResolverEnvioAnterior(doc, clave, huella, SErrores)) {
+                case TEnvioAnterior::Rechazado:
+                    return;
+                case TEnvioAnterior::YaGuardado:
+                    r.DatosMaestroDetalle = recibido;
+                    return;
+                case TEnvioAnterior::Seguir:
+                    break;
+                }
                 if (!doc.PermiteModificar()) {
                     AnyadirLineas(SErrores, doc.Errores);
                     return;
@@ -309,8 +416,9 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             doc.AsignarValor(&D::IRef_Forma_Pago, recibido.Ref_Tipo_Pago);
 
             // A step the document refuses (a figure past its column, or too
-            // large to compute) is told to the till, as the desktop tells it;
-            // nothing is saved. A database failure stays a fault.
+            // large to compute), a line's, the totals' or the payment's, is
+            // told to the till, as the desktop tells it; nothing is saved. A
+            // database failure stays a fault.
             const auto aceptado = [this](const auto &paso) {
                 try {
                     paso();
@@ -379,19 +487,20 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
 
             // A zero discount or retention clears it; the figures of one
             // that is not must fit their columns.
-            const bool conDescuento = TextoANumero(recibido.PorcentajeDescuento) != 0.0;
-            const bool conRetencion = TextoANumero(recibido.PorcentajeRetencion) != 0.0;
-            if ((conDescuento &&
-                 (!CifraDeCabecera(recibido.PorcentajeDescuento, doc.STabla, "porcentaje_descuento", SErrores) ||
-                  !CifraDeCabecera(recibido.ImporteDescuento, doc.STabla, "importe_descuento", SErrores))) ||
-                (conRetencion &&
-                 !CifraDeCabecera(recibido.PorcentajeRetencion, doc.STabla, "porcentaje_retencion", SErrores)))
+            QString descuento, importeDescuento, retencion;
+            if (!CifraDeCabecera(recibido.PorcentajeDescuento, doc.STabla, "porcentaje_descuento", descuento, SErrores) ||
+                !CifraDeCabecera(recibido.PorcentajeRetencion, doc.STabla, "porcentaje_retencion", retencion, SErrores))
+                return;
+            const bool conDescuento = !EsCifraCero(descuento);
+            const bool conRetencion = !EsCifraCero(retencion);
+            if (conDescuento &&
+                !CifraDeCabecera(recibido.ImporteDescuento, doc.STabla, "importe_descuento", importeDescuento, SErrores))
                 return;
             if (conDescuento) {
                 doc.AsignarValor(&D::IDescuento, 1);
                 doc.AsignarValor(&D::ITipo_Descuento, recibido.TipoDescuento);
-                doc.AsignarValor(&D::SPorcentaje_Descuento, recibido.PorcentajeDescuento);
-                doc.AsignarValor(&D::SImporte_Descuento, recibido.ImporteDescuento);
+                doc.AsignarValor(&D::SPorcentaje_Descuento, descuento);
+                doc.AsignarValor(&D::SImporte_Descuento, importeDescuento);
             } else {
                 doc.AsignarValor(&D::IDescuento, 0);
                 doc.AsignarValor(&D::SPorcentaje_Descuento, QStringLiteral("0,00"));
@@ -399,7 +508,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             }
             if (conRetencion) {
                 doc.AsignarValor(&D::IRetencion, 1);
-                doc.AsignarValor(&D::SPorcentaje_Retencion, recibido.PorcentajeRetencion);
+                doc.AsignarValor(&D::SPorcentaje_Retencion, retencion);
             } else {
                 doc.AsignarValor(&D::IRetencion, 0);
                 doc.AsignarValor(&D::SPorcentaje_Retencion, QStringLiteral("0,00"));
@@ -408,10 +517,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 return;
 
             // A payment taken at the till becomes a receipt of the document.
-            if (TextoANumero(recibido.Importe_Pagado) != 0.0) {
-                QString importe;
-                if (!Importe2(recibido.Importe_Pagado, importe, SErrores))
-                    return;
+            QString importe;
+            if (!PagoDelTPV(recibido.Importe_Pagado, doc.Datos().STablaRecibos, importe, SErrores))
+                return;
+            if (!EsCifraCero(importe)) {
                 TQorDatosRecibo recibo;
                 recibo.IdRecibo = -1;
                 recibo.Fecha = Parametros->GetFechaHoraServer();
@@ -419,7 +528,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 recibo.Ref_Tipo_Pago = recibido.Ref_Tipo_Pago;
                 recibo.Importe = importe;
                 recibo.Concepto = kConceptoPagoTPV;
-                if (!doc.InsertaModificaRecibo(recibo)) {
+                bool anotado = false;
+                if (!aceptado([&] { anotado = doc.InsertaModificaRecibo(recibo); }))
+                    return;
+                if (!anotado) {
                     AnyadirLineas(SErrores, doc.Mensajes);
                     if (SErrores.trimmed().isEmpty())
                         SErrores += QStringLiteral(" No se ha podido anotar el pago");
@@ -442,7 +554,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             for (const TQorMesaMaestroDetalle &m : recibido.Mesas)
                 doc.InsertarMesa(m.Ref_Mesa);
 
-            if (!doc.GuardarRegistro()) {
+            const bool guardado = GuardarSabiendoSiSeGuardo(doc);
+            if (!clave.isEmpty())
+                AnotarEnvio(doc, guardado, clave, huella);
+            if (!guardado) {
                 AnyadirLineas(SErrores, doc.Errores);
                 if (SErrores.trimmed().isEmpty())
                     SErrores += QStringLiteral(" No se ha podido guardar el documento");
@@ -485,6 +600,9 @@ TQorResultadoListadoMesasLocal Tws_corvena::GetListadoMesasLocal(int GTipoMD, in
 TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltroRegistroBase &GFiltros)
 {
     return Marco<TQorResultadoListadoCajaDiaria>([&](TQorResultadoListadoCajaDiaria &r) {
+        if (!EnterosCaben({{"Ref_Empresa", GFiltros.Ref_Empresa}, {"Ref_Local", GFiltros.Ref_Local}},
+                          kFiltroNoAplicable, SErrores))
+            return;
         TQorHCajasDiarias lista(nullptr, Parametros, nullptr);
         Liberador<TQorHCajasDiarias> liberar{lista};
         lista.BCalcularTotales = false;
@@ -517,14 +635,15 @@ TQorResultadoListadoCajaDiaria Tws_corvena::GetListadoCajaDiaria(const TQorFiltr
             d.Total_Ventas = c.SImporte_Neto_Ventas.SValor;
             d.Cobros_Efectivo = c.SVentas_En_Efectivo.SValor;
             d.Otros_Cobros = c.SVentas_En_Otros.SValor;
-            d.Total_Cobros = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) +
-                                                    TextoANumero(c.SVentas_En_Otros.SValor));
+            // Summed on their texts' digits: two amounts of 13 whole digits
+            // add up to more than a double's 15 figures.
+            const auto importe = [](const TQorCampo &campo) { return TQorNumeroExacto::DeTexto(campo.SValor); };
+            d.Total_Cobros = (importe(c.SVentas_En_Efectivo) + importe(c.SVentas_En_Otros)).Texto(2);
             d.Cobros_Del_Dia = c.SImporte_Cobro_Ventas.SValor;
             d.Cobros_Anteriores = c.SImporte_Cobro_Atrasado_Ventas.SValor;
             d.Pendientes_Del_Dia = c.SImporte_Pendiente_Cobro_Ventas.SValor;
             d.Gastos_Caja = c.SCompras_En_Efectivo.SValor;
-            d.Total_Caja = FormatearNumero(2, TextoANumero(c.SVentas_En_Efectivo.SValor) -
-                                                  TextoANumero(c.SCompras_En_Efectivo.SValor));
+            d.Total_Caja = (importe(c.SVentas_En_Efectivo) - importe(c.SCompras_En_Efectivo)).Texto(2);
             r.ListadoCajaDiaria.append(d);
         }
     });

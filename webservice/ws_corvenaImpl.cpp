@@ -213,8 +213,10 @@ TQorResultadoListadoRegistroBase Tws_corvena::GetListadoClientes(const TQorFiltr
         lista.BCalcularTotales = false;
 
         // The texts go to the list's SQL filters, whose values are bound.
-        const int id = GFiltros.ID.trimmed().toInt();
-        if (id > 0) {
+        if (!EnterosCaben({{"ID", GFiltros.ID}}, kFiltroNoAplicable, SErrores))
+            return;
+        int id = 0;
+        if (LeerEntero(GFiltros.ID, id) && id > 0) {
             lista.Filtros->id.Activar(id);
         }
         const QString nif = GFiltros.NIF.trimmed();

@@ -5,6 +5,7 @@
 #include "QorFrameListado.h"
 #include "QorMemTable.h"
 #include "QorNumeroExacto.h"
+#include "QorSumaEnCentimos.h"
 
 #include <QSet>
 
@@ -88,21 +89,8 @@ QString SumasDeTextos(const QString &columna, const QString &aliasEntero, const 
         .arg(entero, aliasEntero, signo, fraccion, escala, aliasFraccion);
 }
 
-// A whole number of the aggregate query, as it came: an integer, or a
-// double where the database gives one (a ROUND).
-qint64 EnteroDeCelda(const QVariant &celda)
-{
-    if (celda.isNull())
-        return 0;
-    bool ok = false;
-    if (celda.typeId() != QMetaType::Double) {
-        const qint64 valor = celda.toLongLong(&ok);
-        if (ok)
-            return valor;
-    }
-    const double valor = celda.toDouble(&ok);
-    return ok ? std::llround(valor) : 0;
-}
+// A whole number of the aggregate query, exactly as it came (an integer).
+qint64 EnteroDeCelda(const QVariant &celda) { return CentimosDeCelda(celda); }
 
 // An exact sum rounded once at its scale and written with the decimals it
 // has, two at least: "1,149" for eight 0,1250 and ten 0,0149, "12,30".
@@ -201,7 +189,7 @@ void TQorTotalesHistorico::GenerarSQL()
         if (EsSumaDeImportes(t) && t.TTipoCampo == TQorTipoCampo::wvString) {
             item = SumasDeTextos(columna, t.SAlias, AliasFraccion(t));
         } else if (EsSumaDeImportes(t)) {
-            item = QStringLiteral(" SUM(ROUND(") + columna + QStringLiteral(" * 100)) as ") + t.SAlias;
+            item = QLatin1Char(' ') + SumaEnCentimos(columna) + QStringLiteral(" as ") + t.SAlias;
             // Below the cent, apart and in whole units of the scale: the cents
             // keep their exactness, and the part below them adds up exactly.
             // A double holds a value's digits below the cent only while it has
@@ -210,8 +198,9 @@ void TQorTotalesHistorico::GenerarSQL()
                 const QString unidades = QString::number(PotenciaDeDiez(escala));
                 const QString porCentimo = QString::number(PotenciaDeDiez(escala - 2));
                 const QString tope = QString::number(PotenciaDeDiez(15 - escala));
-                item += QStringLiteral(", SUM(CASE WHEN ABS(%1) < %2"
-                                       " THEN ROUND(%1 * %3) - ROUND(%1 * 100) * %4 ELSE 0 END) as %5")
+                item += QStringLiteral(", CAST(SUM(CASE WHEN ABS(%1) < %2"
+                                       " THEN CAST(ROUND(%1 * %3) - ROUND(%1 * 100) * %4 AS SIGNED INTEGER) ELSE 0 END)"
+                                       " AS SIGNED INTEGER) as %5")
                             .arg(columna, tope, unidades, porCentimo, AliasBajoCentimo(t));
             }
         } else if (EsTotalEntero(t) || t.TTipoCampo == TQorTipoCampo::wvFloat)

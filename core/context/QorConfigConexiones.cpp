@@ -2,10 +2,13 @@
 
 #include "QorConnection.h"
 #include "QorDialecto.h"
+#include "QorExcepcion.h"
 #include "QorQuery.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 const QString kSentenciaCrearTablaConexiones = QStringLiteral(
     " CREATE TABLE [conexiones] (     [id] char (100),         [server] char (100),     [puerto] int,          "
@@ -18,6 +21,10 @@ const QString kMensajePasswordConexionNoRepresentable =
 namespace {
 
 const QFileDevice::Permissions kSoloPropietario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// The connection line that has the dialect open a file read-only, as it
+// stands (TQorDialecto::PrepararConexion).
+const QString kParamInmutable = QStringLiteral("Inmutable");
+constexpr qint64 kBytesMinimosLibres = 1024 * 1024;
 
 QString ConBarraFinal(const QString &ruta)
 {
@@ -103,4 +110,40 @@ void PrepararConexionConfig(TQorConnection &config, const QString &rutaLocal)
         if (!existe)
             q.EjecutarConsulta(kSentenciaCrearTablaConexiones);
     };
+}
+
+bool CarpetaSinEspacio(const QString &carpeta)
+{
+    const QStorageInfo disco(carpeta);
+    return disco.isValid() && disco.isReady() && !disco.isReadOnly() && disco.bytesAvailable() < kBytesMinimosLibres;
+}
+
+QString TextoCarpetaLocalLlena(const QString &carpeta)
+{
+    return QStringLiteral("El disco de la carpeta local está lleno: %1\n"
+                          "No se pueden leer ni guardar los datos que hay en ella hasta que libere espacio en ese disco. "
+                          "Después vuelva a iniciar el programa.")
+        .arg(QDir::toNativeSeparators(carpeta));
+}
+
+bool AbrirConexionConfig(TQorConnection &config)
+{
+    if (config.Connected())
+        return ConexionConfigSoloLectura(config);
+    try {
+        config.Open();
+        return false;
+    } catch (const EQorExcepcion &) {
+        config.Close(); // an open that failed half-way is no open connection
+        if (!CarpetaSinEspacio(QFileInfo(config.Param(QStringLiteral("Database"))).absolutePath()))
+            throw;
+    }
+    config.SetParam(kParamInmutable, QStringLiteral("1"));
+    config.Open();
+    return true;
+}
+
+bool ConexionConfigSoloLectura(const TQorConnection &config)
+{
+    return config.Param(kParamInmutable) == QLatin1String("1");
 }

@@ -42,3 +42,19 @@ QStringList ParametrosConexionDePerfil(const QString &driver, const QString &db,
 // the table `conexiones` is created when missing and the file mode is made
 // 0600 (it holds database passwords).
 void PrepararConexionConfig(TQorConnection &config, const QString &rutaLocal);
+
+// A folder whose disk has no room left (less than a megabyte free): SQLite
+// cannot even make beside a database there the -shm file it needs to read
+// it, and fails with "disk I/O error".
+bool CarpetaSinEspacio(const QString &carpeta);
+// What the user reads then: the folder, and what to do.
+QString TextoCarpetaLocalLlena(const QString &carpeta);
+
+// Opens config.db (after PrepararConexionConfig). When it cannot be read
+// because its folder's disk is full, it is opened again read-only, as it
+// stands (the profiles can be read; nothing can be written), and the
+// result is true; false when it opened as usual. Throws EQorExcepcion when
+// it cannot be opened either way.
+bool AbrirConexionConfig(TQorConnection &config);
+// Whether config was opened read-only that way.
+bool ConexionConfigSoloLectura(const TQorConnection &config);

@@ -134,8 +134,9 @@ bool TQorParametros::AsignarCadenaDeConexion()
             return false;
 
         GenerarcdsConexion();
-        if (!ConnectionLocal->Connected())
-            ConnectionLocal->Open(); // an unreadable config.db is reported below
+        // An unreadable config.db is reported below; on a full disk its
+        // profiles are still read, as the file stands.
+        AbrirConexionConfig(*ConnectionLocal);
         if (!cdsConexion->EjecutaOpen(QStringLiteral("SELECT * FROM conexiones")))
             return false; // no profiles at all: the caller opens the profile dialog
 
@@ -411,21 +412,16 @@ double TQorParametros::ObtenerValorDoubleDeTabla(int idRegistro, const QString &
 
 bool TQorParametros::TienePermiso(const QString &nombreFrame)
 {
-    // A lookup that cannot run must never read as "no denying row".
+    // A lookup that cannot run is neither a grant nor a denial: its cause
+    // (a server out of reach...) goes to whoever asked, as it does for a
+    // save, never "no permission".
     if (!Conexion)
-        return false;
-    try {
-        TQorQuery q(Conexion);
-        const bool deniega = q.EjecutaOpen(
-            QStringLiteral(" SELECT *                    FROM usuarios_permisos   WHERE ref_usuario = :ref_usuario"
-                           "    AND Upper(permiso) = :permiso "),
-            {{QStringLiteral("ref_usuario"), idUsuario}, {QStringLiteral("permiso"), nombreFrame.toUpper()}});
-        if (!q.Active())
-            return false; // no connection could be opened
-        return !deniega;
-    } catch (const EQorExcepcion &) {
-        return false;
-    }
+        throw EQorExcepcion(QStringLiteral("No se puede comprobar el permiso: no hay conexión con la base de datos"));
+    TQorQuery q(Conexion);
+    return !q.EjecutaOpen(
+        QStringLiteral(" SELECT *                    FROM usuarios_permisos   WHERE ref_usuario = :ref_usuario"
+                       "    AND Upper(permiso) = :permiso "),
+        {{QStringLiteral("ref_usuario"), idUsuario}, {QStringLiteral("permiso"), nombreFrame.toUpper()}});
 }
 
 bool TQorParametros::TieneAccesoAEmpresa(int ref_Emp)

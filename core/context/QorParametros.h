@@ -149,7 +149,9 @@ public:
     QDateTime ObtenerValorFechaDeTabla(int idRegistro, const QString &nomTabla, const QString &nomCampo);
     double ObtenerValorDoubleDeTabla(int idRegistro, const QString &nomTabla, const QString &nomCampo);
 
-    // False (denied) also when the lookup cannot run: no connection, database error.
+    // False when a row of usuarios_permisos denies the screen to the user.
+    // A lookup that cannot run (no connection, the server out of reach, a
+    // database error) throws EQorExcepcion with its cause.
     bool TienePermiso(const QString &nombreFrame);
     bool TieneAccesoAEmpresa(int ref_Emp);
 };

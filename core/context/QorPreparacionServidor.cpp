@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kDriverServidor = QStringLiteral("MySQL");
@@ -120,48 +122,133 @@ bool TieneDatos(TQorConnection &conexion)
     return false;
 }
 
+// The SQL that counts the start tables a copy holds: a file of another
+// program passes the integrity check as well as one of ours.
+QString ConsultaTablasDeInicio()
+{
+    QStringList nombres;
+    for (const QString &tabla : kTablasDeInicio)
+        nombres << QLatin1Char('\'') + tabla + QLatin1Char('\'');
+    return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (%1);")
+        .arg(nombres.join(QStringLiteral(", ")));
+}
+
 // The shell steps that put the copy `copia` in place of the file `nombre` of
 // `carpeta`, pasted as one list: each runs only if the one before it ended
-// well, so a copy that is missing, empty (sqlite3 would have taken it for a
-// new database) or damaged stops them before anything is moved. The file in
-// use goes, with its -wal and -shm, to a new folder anterior_N (the first
-// number free): steps run again never write over what an earlier run set
-// aside, and mkdir refuses a folder that exists.
+// well. The copy is checked where it is (missing; empty, which sqlite3 would
+// take for a new database; damaged; not the program's); then copied beside
+// the file in use under a temporary name and compared byte for byte, so
+// that a disk that fills up stops the steps before anything is moved. Only
+// then the file in use goes, with its -wal and -shm, to a new folder
+// anterior_N (the first number free: steps run again never write over what
+// an earlier run set aside) and the copy takes its name; both are renames
+// in one folder. Whatever step fails, the last line says where the file in
+// use is: in its place (nothing was moved; the temporary copy and an empty
+// anterior_N go) or in anterior_N. The variables are emptied first: a shell
+// where the steps ran before still holds them.
 QString OrdenesVolverACopia(const QString &copia, const QString &carpeta, const QString &nombre)
 {
     const QString archivo = PalabraShell(nombre);
+    const QString apartado = QStringLiteral("anterior_$n/") + archivo;
     return QStringList{QStringLiteral("copia=") + copia,
+                       QStringLiteral("n= && nueva="),
                        QStringLiteral("cd ") + PalabraShell(carpeta),
                        QStringLiteral("test -s \"$copia\""),
                        QStringLiteral("test \"$(sqlite3 -readonly \"$copia\" \"PRAGMA integrity_check;\")\" = ok"),
+                       QStringLiteral("test \"$(sqlite3 -readonly \"$copia\" \"%1\")\" = %2")
+                           .arg(ConsultaTablasDeInicio())
+                           .arg(kTablasDeInicio.size()),
+                       QStringLiteral("nueva=\"$PWD\"/") + PalabraShell(QStringLiteral("restaurando_") + nombre),
+                       QStringLiteral("cp \"$copia\" \"$nueva\""),
+                       QStringLiteral("cmp -s \"$copia\" \"$nueva\""),
                        QStringLiteral("n=1 && while test -e anterior_$n; do n=$((n + 1)); done"),
                        QStringLiteral("mkdir anterior_$n"),
                        QStringLiteral("mv %1* anterior_$n/").arg(archivo),
-                       QStringLiteral("cp \"$copia\" %1").arg(archivo),
+                       QStringLiteral("mv \"$nueva\" %1").arg(archivo),
                        QStringLiteral("echo \"Copia restaurada. El archivo anterior está en $PWD/anterior_$n\" ||")}
                .join(QStringLiteral(" &&\n")) +
-           QStringLiteral("\n{ echo \"No se ha restaurado la copia: no existe, está vacía o dañada, o ha fallado la "
-                          "orden que muestra el error. No se ha borrado ni sobrescrito ningún archivo.\"; false; }");
+           QStringLiteral("\n{ test -z \"$nueva\" || rm -f \"$nueva\"; if test -n \"$n\" && test -e %1; then echo \"No "
+                          "se ha terminado de restaurar la copia: el archivo que estaba en uso está en "
+                          "$PWD/anterior_$n. Vuelva a ponerlo en su sitio moviendo a $PWD lo que hay en esa carpeta.\"; "
+                          "else test -z \"$n\" || rmdir anterior_$n 2>/dev/null; echo \"No se ha restaurado la copia: "
+                          "no existe, está vacía o dañada, no es una copia de este programa, o ha fallado la orden que "
+                          "muestra el error. El archivo que estaba en uso sigue en su sitio; no se ha borrado ni "
+                          "sobrescrito ningún archivo.\"; fi; false; }")
+               .arg(apartado);
 }
 
-// An embedded database file with tables that lacks a start table was made
-// by the program and then damaged (or replaced by a foreign file): its rows
-// are still there, and a new folder would start an empty company. The way
-// back is a checked copy put in its place, the current file kept aside
-// (output/README-actualizaciones.md, "Restoring a copy"). The backups folder
-// is unknown when the start could not read it from this very file: then the
-// message says how to find the copies.
-QString MensajeArchivoIncompleto(const TQorParametros &parametros, const QStringList &tablas)
+// The folders anterior_N of `carpeta` that hold a file `nombre`: what earlier
+// restores set aside there.
+QStringList Apartados(const QString &carpeta, const QString &nombre)
 {
-    const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
-    const QString nombre = datos.fileName();
+    QStringList apartados;
+    const QDir dir(carpeta);
+    for (const QString &sub : dir.entryList({QStringLiteral("anterior_*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(dir.filePath(sub + QLatin1Char('/') + nombre)))
+            apartados << QDir::toNativeSeparators(dir.filePath(sub));
+    std::sort(apartados.begin(), apartados.end(), [](const QString &a, const QString &b) {
+        const auto numero = [](const QString &r) { return r.section(QLatin1Char('_'), -1).toInt(); };
+        return numero(a) < numero(b);
+    });
+    return apartados;
+}
+
+// The program's copies of the database `base` (its name without .db) under
+// the backups folder `copias`.
+bool HayCopias(const QString &copias, const QString &base)
+{
+    const QDir bbdd(QDir(copias).filePath(QStringLiteral("BBDD")));
+    for (const QString &dia : bbdd.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!QDir(bbdd.filePath(dia)).entryList({base + QStringLiteral("_*.bd")}, QDir::Files).isEmpty())
+            return true;
+    return false;
+}
+
+QString NombreSinExtension(const QString &nombre)
+{
     QString base = nombre;
     if (base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         base.chop(3);
+    return base;
+}
+
+// Where the copies of the context's database file are, when the start could
+// not read it from the file: the backups folder the first start gives the
+// local folder, when it holds copies of this file; else empty.
+QString CarpetaCopiasSinLaBase(const TQorParametros &parametros)
+{
+    if (!parametros.Rutas.BackUps.isEmpty())
+        return parametros.Rutas.BackUps;
+    if (parametros.Rutas.Local.isEmpty())
+        return {};
+    const QString porDefecto = QDir(parametros.Rutas.Local).filePath(QStringLiteral("backups"));
+    const QString nombre = QFileInfo(parametros.Conexion->Param(QStringLiteral("Database"))).fileName();
+    return HayCopias(porDefecto, NombreSinExtension(nombre)) ? porDefecto : QString();
+}
+
+// What is wrong with an embedded database file whose way back is a copy.
+enum class TEstadoArchivo { Incompleto, Danado, Vacio };
+
+// An embedded database file with tables that lacks a start table was made
+// by the program and then damaged (or replaced by a foreign file); one that
+// cannot be read whole is damaged; one without any table where the program
+// kept copies of it was emptied. A new folder would start an empty company:
+// the way back is a checked copy put in its place, the current file kept
+// aside (output/README-actualizaciones.md, "Restoring a copy"). `copias` is
+// the backups folder; empty when the start could not read it from this very
+// file: then the message says how to find the copies. Files set aside by
+// earlier restores are named.
+QString MensajeVolverACopia(const TQorParametros &parametros, TEstadoArchivo estado, const QStringList &tablas,
+                            const QString &copias)
+{
+    const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
+    const QString nombre = datos.fileName();
+    const QString base = NombreSinExtension(nombre);
+    const QString ruta = QDir::toNativeSeparators(datos.absoluteFilePath());
     const QString copiaDeEjemplo = QStringLiteral("%1_H_MM_SS.bd").arg(base);
     QString dondeEstan;
     QString copia;
-    if (parametros.Rutas.BackUps.isEmpty()) {
+    if (copias.isEmpty()) {
         dondeEstan = QStringLiteral("No se ha podido leer de la base de datos en qué carpeta están las copias; esta "
                                     "orden las busca en todo el equipo, también en los discos conectados:\n"
                                     "find / -path '*/BBDD/*' -name %1 2>/dev/null\n"
@@ -169,27 +256,53 @@ QString MensajeArchivoIncompleto(const TQorParametros &parametros, const QString
                          .arg(PalabraShell(base + QStringLiteral("_*.bd")));
         copia = PalabraShell(QStringLiteral("CARPETA_DE_COPIAS/BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
     } else {
-        QString copias = parametros.Rutas.BackUps;
-        if (!copias.endsWith(QLatin1Char('/')))
-            copias += QLatin1Char('/');
+        QString carpetaCopias = copias;
+        if (!carpetaCopias.endsWith(QLatin1Char('/')))
+            carpetaCopias += QLatin1Char('/');
         dondeEstan = QStringLiteral("Las copias están en %1, en una carpeta por día: ponga en la primera de las órdenes "
                                     "de abajo el día y la hora de la copia que elija.")
-                         .arg(QDir::toNativeSeparators(copias + QStringLiteral("BBDD/")));
-        copia = PalabraShell(copias + QStringLiteral("BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
+                         .arg(QDir::toNativeSeparators(carpetaCopias + QStringLiteral("BBDD/")));
+        copia = PalabraShell(carpetaCopias + QStringLiteral("BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
     }
-    return QStringLiteral("La base de datos \"%1\" del perfil %2 está incompleta: le faltan las tablas del programa "
-                          "(%3).\n\n"
-                          "Los datos que tiene siguen en ese archivo, %4: no lo borre ni prepare una carpeta local "
-                          "nueva, que empezaría con una empresa vacía.\n\n"
+    QString situacion;
+    switch (estado) {
+    case TEstadoArchivo::Incompleto:
+        situacion = QStringLiteral("está incompleta: le faltan las tablas del programa (%1).\n\n"
+                                   "Los datos que tiene siguen en ese archivo, %2: no lo borre ni prepare una carpeta "
+                                   "local nueva, que empezaría con una empresa vacía.")
+                        .arg(ListaAbreviada(tablas), ruta);
+        break;
+    case TEstadoArchivo::Danado:
+        situacion = QStringLiteral("está dañada: el archivo no se puede leer entero.\n\n"
+                                   "Lo que se pueda leer sigue en ese archivo, %1: no lo borre ni prepare una carpeta "
+                                   "local nueva, que empezaría con una empresa vacía.")
+                        .arg(ruta);
+        break;
+    case TEstadoArchivo::Vacio:
+        situacion = QStringLiteral("está vacía: el archivo %1 no tiene ninguna tabla, pero tuvo los datos de la "
+                                   "empresa (hay copias de seguridad de ella, o archivos que se apartaron al "
+                                   "restaurarlas).\n\nNo prepare una carpeta local nueva, que empezaría con una empresa "
+                                   "vacía.")
+                        .arg(ruta);
+        break;
+    }
+    const QStringList apartados = Apartados(datos.absolutePath(), nombre);
+    const QString anteriores =
+        apartados.isEmpty()
+            ? QString()
+            : QStringLiteral("\n\nLos archivos que se apartaron al restaurar copias antes están en: %1.")
+                  .arg(apartados.join(QStringLiteral(", ")));
+    return QStringLiteral("La base de datos \"%1\" del perfil %2 %3%4\n\n"
                           "Para volver a una copia de seguridad, cierre el programa en todos los puestos. %5\n\n"
                           "Después pegue estas órdenes en una terminal. Cada una se ejecuta solo si la anterior ha ido "
-                          "bien: se comprueba la copia (si no existe, está vacía o dañada, no se toca nada), se aparta "
-                          "el archivo actual, con sus archivos -wal y -shm, en una carpeta nueva anterior_N "
+                          "bien: se comprueba la copia (si no existe, está vacía, dañada o no es de este programa, no "
+                          "se toca nada), se copia junto al archivo actual con otro nombre y se compara con ella, se "
+                          "aparta el archivo actual, con sus archivos -wal y -shm, en una carpeta nueva anterior_N "
                           "(anterior_1, anterior_2...: nunca en una que ya exista) y se pone la copia en su lugar:\n%6\n"
-                          "La última línea dice en qué carpeta ha quedado el archivo anterior: guárdela hasta haber "
+                          "La última línea dice dónde ha quedado el archivo anterior: guárdelo hasta haber "
                           "comprobado los datos de la copia restaurada.")
-        .arg(nombre, parametros.SIdConexionBD, ListaAbreviada(tablas), QDir::toNativeSeparators(datos.absoluteFilePath()),
-             dondeEstan, OrdenesVolverACopia(copia, datos.absolutePath(), nombre));
+        .arg(nombre, parametros.SIdConexionBD, situacion, anteriores, dondeEstan,
+             OrdenesVolverACopia(copia, datos.absolutePath(), nombre));
 }
 
 } // namespace
@@ -297,9 +410,25 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion)
     return faltan;
 }
 
+QString MensajeBaseDatosDanada(const TQorParametros &parametros, const QString &error)
+{
+    if (!parametros.Conexion || !error.contains(TQorDialecto::TextoBaseDanada()) ||
+        !parametros.Conexion->Dialecto().BaseIncrustada())
+        return {};
+    return MensajeVolverACopia(parametros, TEstadoArchivo::Danado, {}, CarpetaCopiasSinLaBase(parametros));
+}
+
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas)
 {
-    const TQorFaltasBaseDatos faltan = LoQueFaltaEnBaseDatos(parametros.Conexion);
+    TQorFaltasBaseDatos faltan;
+    try {
+        faltan = LoQueFaltaEnBaseDatos(parametros.Conexion);
+    } catch (const EQorExcepcion &e) {
+        const QString danada = MensajeBaseDatosDanada(parametros, e.Message());
+        if (danada.isEmpty())
+            throw;
+        return danada;
+    }
     if (faltan.Completa())
         return {};
     const TQorDatosDB &db = parametros.DatosDB;
@@ -318,7 +447,18 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
                  falta.join(QStringLiteral(" y ")));
 
     if (!archivo.isEmpty() && !faltan.SinTablas)
-        return MensajeArchivoIncompleto(parametros, faltan.Tablas);
+        return MensajeVolverACopia(parametros, TEstadoArchivo::Incompleto, faltan.Tablas, parametros.Rutas.BackUps);
+    if (!archivo.isEmpty()) {
+        // A file without tables where the program kept copies of it, or
+        // set it aside at a restore, once had the firm's data: its way back
+        // is a copy. The backups folder cannot be read from it; the first
+        // start's is under the local folder.
+        const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
+        const QString copias = CarpetaCopiasSinLaBase(parametros);
+        const bool conCopias = !copias.isEmpty() && HayCopias(copias, NombreSinExtension(datos.fileName()));
+        if (conCopias || !Apartados(datos.absolutePath(), datos.fileName()).isEmpty())
+            return MensajeVolverACopia(parametros, TEstadoArchivo::Vacio, {}, conCopias ? copias : QString());
+    }
     if (!archivo.isEmpty())
         return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
                                             "vez en una carpeta local nueva, con la orden:\n%1 CARPETA\nDespués, cierre "

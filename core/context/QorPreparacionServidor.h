@@ -75,11 +75,20 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
 // the profile is not prepared, what it lacks, and the command that adds it,
 // with the profile's values (never its password). An embedded database file
 // that holds tables but lacks a start table is a damaged or foreign file,
-// not an unprepared one: the message says its data is still in that file
-// and how to put back a checked copy in its place (shell steps that stop at
-// a copy missing, empty or damaged and set the file in use aside in a new
-// folder each run), never to prepare a new folder (an empty company).
+// not an unprepared one; so is one that cannot be read whole, and one
+// without any table where the program kept copies of it (or set it aside at
+// a restore): the message says where its data is and how to put back a
+// checked copy in its place (shell steps that stop at a copy missing, empty,
+// damaged or not the program's, copy it beside the file in use and compare
+// it before moving anything, set the file in use aside in a new folder each
+// run and always say where it is), never to prepare a new folder (an empty
+// company). Folders earlier restores set aside are named.
 // `carpetaProgramas` is where the preparation programs are; empty: their
-// bare names. Throws EQorExcepcion when the
-// database cannot be asked (a server out of reach).
+// bare names. Throws EQorExcepcion when the database cannot be asked (a
+// server out of reach).
 QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &carpetaProgramas);
+
+// The message above for a damaged embedded database file, when `error` (an
+// exception's text met while the start read the database) says the file
+// cannot be read whole (TQorDialecto::TextoBaseDanada); empty otherwise.
+QString MensajeBaseDatosDanada(const TQorParametros &parametros, const QString &error);

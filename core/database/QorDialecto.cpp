@@ -5,7 +5,9 @@
 #include "QorLecturaMySQL.h"
 #include "QorLecturaSQLite.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -36,6 +38,12 @@ bool TQorDialecto::EsRechazoBaseOcupada(const QString &texto)
     return alguna;
 }
 
+QString TQorDialecto::TextoBaseDanada()
+{
+    return QStringLiteral("El archivo de la base de datos está dañado y no se puede leer entero. Cierre el programa "
+                          "en todos los puestos: al iniciarlo de nuevo le dirá cómo volver a una copia de seguridad.");
+}
+
 QString TQorDialecto::MensajeParaUsuario(const QString &mensaje, const QString &codigo) const
 {
     if (ConexionPerdida(mensaje))
@@ -48,6 +56,8 @@ QString TQorDialecto::MensajeParaUsuario(const QString &mensaje, const QString &
         return TextoDiscoLleno();
     if (BaseOcupada(mensaje, codigo))
         return TextoBaseOcupada();
+    if (BaseDanada(mensaje, codigo))
+        return TextoBaseDanada();
     return {};
 }
 
@@ -293,11 +303,21 @@ public:
     {
         return LectorSQLite(consulta);
     }
-    void PrepararConexion(QSqlDatabase &db, const QStringList &) const override
+    void PrepararConexion(QSqlDatabase &db, const QStringList &params) const override
     {
         // Several stations (and threads) may share one SQLite file: wait for
         // a writer instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaEscritorMs));
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaEscritorMs);
+        // "Inmutable=1": the file read as it stands, read-only, without the
+        // locks and the -shm file SQLite would make beside it (which a full
+        // disk has no room for).
+        if (Param(params, QStringLiteral("Inmutable")) == QLatin1String("1")) {
+            opciones += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(db.databaseName()).absoluteFilePath())
+                                   .toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?immutable=1"));
+        }
+        db.setConnectOptions(opciones);
     }
     void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const override
     {
@@ -335,6 +355,14 @@ public:
         return codigo == QLatin1String("5") || codigo == QLatin1String("6") ||
                mensaje.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
                mensaje.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+    }
+    bool BaseDanada(const QString &mensaje, const QString &codigo) const override
+    {
+        // SQLITE_CORRUPT (11) and SQLITE_NOTADB (26): a file cut short or
+        // overwritten, or one that is no database at all.
+        return codigo == QLatin1String("11") || codigo == QLatin1String("26") ||
+               mensaje.contains(QLatin1String("database disk image is malformed"), Qt::CaseInsensitive) ||
+               mensaje.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive);
     }
     bool Interbloqueo(const QString &, const QString &) const override { return false; }
     bool EsperaAgotada(const QString &, const QString &) const override { return false; }

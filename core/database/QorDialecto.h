@@ -50,9 +50,10 @@ public:
     // to hold them. `esperaMs` gets how long to wait first.
     virtual bool ConexionPerdida(const QString &mensaje, int *esperaMs = nullptr) const = 0;
     // A plain sentence for the user when a database message means the
-    // connection was lost, the server cannot be reached, the disk is full or
-    // another station held the data being written longer than the wait (the
-    // technical text is for the log); empty for any other message.
+    // connection was lost, the server cannot be reached, the disk is full,
+    // another station held the data being written longer than the wait or
+    // the database file is damaged (the technical text is for the log);
+    // empty for any other message.
     // `codigo` is the database's own error number, when it gave one (a
     // server may word its messages in another language).
     QString MensajeParaUsuario(const QString &mensaje, const QString &codigo = QString()) const;
@@ -65,6 +66,10 @@ public:
     // sentence ("No se ha podido eliminar el artículo: Otro puesto…"): a
     // refusal that asks the user to wait and try again, not a fault.
     static bool EsRechazoBaseOcupada(const QString &texto);
+    // The one sentence for a database file that cannot be read whole (cut
+    // short, overwritten, not a database): the start then gives the steps
+    // that put a copy back (QorPreparacionServidor.h).
+    static QString TextoBaseDanada();
     // The database's own words or error number for "no room left"; its
     // words for "server not reachable".
     virtual bool DiscoLleno(const QString &mensaje, const QString &codigo) const = 0;
@@ -72,6 +77,14 @@ public:
     // The database's words or error number for "another connection holds the
     // lock this statement waited for" (a write lock, a row lock, a deadlock).
     virtual bool BaseOcupada(const QString &mensaje, const QString &codigo) const = 0;
+    // The database's words or error number for a file it cannot read as a
+    // database; a server has no such file of the station's.
+    virtual bool BaseDanada(const QString &mensaje, const QString &codigo) const
+    {
+        Q_UNUSED(mensaje)
+        Q_UNUSED(codigo)
+        return false;
+    }
     // The database's words or error number for a statement undone because two
     // transactions wanted each other's rows (a deadlock) or a row lock waited
     // for past the server's limit: the whole transaction, rolled back and run

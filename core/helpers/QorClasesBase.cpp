@@ -238,6 +238,13 @@ double TextoANumero(const QString &texto)
     return LeerDecimal(limpio, valor) ? valor : 0;
 }
 
+bool EsCifraCero(const QString &texto)
+{
+    TQorCifras cifras;
+    return LeerCifras(QString(texto).remove(FormatoRegional().SeparadorMiles), cifras) &&
+           cifras.Entero == QLatin1String("0") && cifras.Fraccion.isEmpty();
+}
+
 int TextoAEntero(const QString &texto)
 {
     if (texto.trimmed().isEmpty())

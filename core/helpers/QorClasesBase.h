@@ -46,6 +46,11 @@ QString FormatearNumero(int decimales, double valor);
 // dots are removed.
 QString FormatearTextoNumero(const QString &texto, int decimales);
 double TextoANumero(const QString &texto);
+// Whether a figure ("0,00", "-0", "1.234,50"; blanks around) is zero, decided
+// on its digits whatever their count: TextoANumero reads one past a double's
+// range (309 digits) as 0, so it cannot tell. A text that is no figure, a
+// blank one too, is not zero.
+bool EsCifraCero(const QString &texto);
 // A figure as it was typed, every digit kept (never rounded or cut), with
 // the thousands points the program writes: "1000000000000,125" is
 // "1.000.000.000.000,125"; a text that is no figure stays as it is.

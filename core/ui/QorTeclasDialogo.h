@@ -36,7 +36,7 @@
 // greyed, so a key that goes nowhere is never a silent one; the focus, the
 // default button and the clicks stay as they were.
 
-#include <QAbstractButton>
+#include <QAbstractButton> // BotonSalir converts the guarded pointer: the whole type
 #include <QObject>
 #include <QPointer>
 

@@ -68,5 +68,6 @@ bool MuestraForm(TQorParametros *parametros, const QString &nombreFormulario, co
                  const TQorAlDevolverRegistro &alDevolver = {});
 
 // The permission check of both launchers: false, with the message to the
-// user, when the user may not open the screen.
+// user, when the user may not open the screen. A lookup that cannot run
+// throws its cause (TQorParametros::TienePermiso): the launchers show it.
 bool ComprobarPermisoPantalla(TQorParametros *parametros, const QString &nombre);

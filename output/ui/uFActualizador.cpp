@@ -193,14 +193,13 @@ void TFActualizador::tbSalirClick()
         return;
     if (cbSaltarVersion->isChecked()) {
         // Skipping hides the version from every station of this database.
-        if (!Parametros || !Parametros->TienePermiso(QStringLiteral("FActualizador"))) {
-            GMensajes->ShowMensaje(QStringLiteral("No dispone de permisos para saltar esta versión"));
-        } else {
-            try {
+        try {
+            if (!Parametros || !Parametros->TienePermiso(QStringLiteral("FActualizador")))
+                GMensajes->ShowMensaje(QStringLiteral("No dispone de permisos para saltar esta versión"));
+            else
                 actualizador_->IgnorarVersion(lbNuevaVersion->text());
-            } catch (const std::exception &e) {
-                GMensajes->ShowError(MensajeDeExcepcion(e));
-            }
+        } catch (const std::exception &e) {
+            GMensajes->ShowError(MensajeDeExcepcion(e));
         }
     }
     done(QDialog::Rejected);

@@ -2,6 +2,7 @@
 
 #include "QorComboBox.h"
 #include "QorDialogoFicheros.h"
+#include "QorExcepcion.h"
 #include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
 #include "QorImpresos.h"
@@ -282,8 +283,13 @@ void TFMenuImpresos::EnviarCorreoClick()
 {
     if (!ComprobarMotor())
         return;
-    if (!Parametros || !Parametros->TienePermiso(QStringLiteral("FEnvioEmails"))) {
-        GMensajes->ShowMensaje(QStringLiteral("No dispone de permisos para acceder al modulo seleccionado"));
+    try {
+        if (!Parametros || !Parametros->TienePermiso(QStringLiteral("FEnvioEmails"))) {
+            GMensajes->ShowMensaje(QStringLiteral("No dispone de permisos para acceder al modulo seleccionado"));
+            return;
+        }
+    } catch (const std::exception &e) {
+        GMensajes->ShowError(MensajeDeExcepcion(e)); // the lookup could not run: its cause
         return;
     }
     if (formato_fichero_EMail->GetId() <= 0) {

@@ -476,6 +476,16 @@ bool TFGArticulos::ComprobarAntesDeGuardar()
 // The description as the save stored it.
 QString TFGArticulos::DescripcionGuardada() const { return GArticulo->SDescripcion.SValor; }
 
+void TFGArticulos::TrasGuardar()
+{
+    // What the save says besides (one whose reply was lost, found stored),
+    // calmly, as the page closes.
+    const QString avisos = GArticulo->Mensajes.join(QLatin1Char('\n')).trimmed();
+    if (!avisos.isEmpty())
+        GMensajes->ShowMensaje(avisos);
+    PublicarEnTienda();
+}
+
 void TFGArticulos::PublicarEnTienda()
 {
     for (const QString &error : PublicarArticuloEnTienda(*GArticulo, *Parametro, VersionQuorvel))

@@ -77,7 +77,7 @@ protected:
     // typed and the stock go into the record.
     bool ComprobarAntesDeGuardar() override;
     QString DescripcionGuardada() const override;
-    void TrasGuardar() override { PublicarEnTienda(); }
+    void TrasGuardar() override;
 
 private:
     void CrearControles();

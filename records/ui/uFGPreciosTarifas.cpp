@@ -174,9 +174,14 @@ void TFGPreciosTarifas::GuardarPreciosClick()
     if (!GPrecios)
         return;
     if (!GPrecios->ActualizarPreciosTarifa(ref_tarifa->GetId())) {
-        GMensajes->ShowError(GPrecios->SErrores.join(QLatin1Char('\n')));
+        // A price past its column is a refusal for the user to mend: a notice.
+        if (!GPrecios->SAvisos.isEmpty())
+            MostrarNotificacion(GPrecios->SAvisos.join(QLatin1Char('\n')));
+        else
+            GMensajes->ShowError(GPrecios->SErrores.join(QLatin1Char('\n')));
         return;   // the prices stay as typed, in edit mode
     }
+    OcultarNotificacion();
     ModoVista();
 }
 

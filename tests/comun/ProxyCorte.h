@@ -9,7 +9,12 @@
 //     after the server did the work would.
 //   - Retener: the request reaches the server; its reply never reaches the
 //     client and the connection stays open, as a silent network drop would.
-// Later connections (a reconnection) pass normally.
+//   - Descartar: the request never reaches the server and both sides are
+//     closed, as a cut just before it would (the server undoes what the
+//     connection's open transaction did).
+// Later connections (a reconnection) pass normally, unless the proxy
+// refuses them (RechazarConexiones, or armed to refuse once it has acted):
+// each is then closed at once, as a server out of reach.
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +32,7 @@
 
 class ProxyCorte {
 public:
-    enum class Accion { Cortar, Retener };
+    enum class Accion { Cortar, Retener, Descartar };
 
     explicit ProxyCorte(int puertoServidor) : puertoServidor_(puertoServidor)
     {
@@ -59,12 +64,16 @@ public:
 
     int Puerto() const { return puerto_; }
 
-    void Armar(Accion accion, const QByteArray &marca)
+    void Armar(Accion accion, const QByteArray &marca, bool rechazarDespues = false)
     {
         std::lock_guard<std::mutex> cerrojo(mutex_);
         accion_ = accion;
         marca_ = marca;
+        rechazarDespues_ = rechazarDespues;
     }
+
+    // While on, every new connection is closed as soon as it is made.
+    void RechazarConexiones(bool rechazar) { rechazar_ = rechazar; }
 
     // How many requests the armed action has been applied to (0 or 1).
     int Aplicadas() const { return aplicadas_; }
@@ -117,7 +126,7 @@ private:
                 continue;
             if (fds[0].revents & POLLIN) {
                 const int cliente = ::accept(escucha_, nullptr, nullptr);
-                const int servidor = cliente >= 0 ? ConectarAlServidor() : -1;
+                const int servidor = cliente >= 0 && !rechazar_ ? ConectarAlServidor() : -1;
                 if (servidor >= 0)
                     pares_.push_back({cliente, servidor});
                 else if (cliente >= 0)
@@ -132,15 +141,21 @@ private:
                     if (n <= 0) {
                         cerrado = true;
                     } else {
+                        bool descartar = false;
                         {
                             std::lock_guard<std::mutex> cerrojo(mutex_);
                             if (!marca_.isEmpty() && QByteArray(bufer, int(n)).contains(marca_)) {
-                                (accion_ == Accion::Cortar ? p.cortarRespuesta : p.retenerRespuesta) = true;
+                                if (accion_ == Accion::Descartar)
+                                    descartar = true;
+                                else
+                                    (accion_ == Accion::Cortar ? p.cortarRespuesta : p.retenerRespuesta) = true;
                                 marca_.clear();
+                                if (rechazarDespues_)
+                                    rechazar_ = true;
                                 ++aplicadas_;
                             }
                         }
-                        cerrado = !EscribirTodo(p.servidor, bufer, n);
+                        cerrado = descartar || !EscribirTodo(p.servidor, bufer, n);
                     }
                 }
                 if (!cerrado && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -166,6 +181,8 @@ private:
     int escucha_ = -1;
     int puerto_ = 0;
     std::atomic<bool> parar_{false};
+    std::atomic<bool> rechazar_{false};
+    bool rechazarDespues_ = false;
     std::atomic<int> aplicadas_{0};
     std::mutex mutex_;
     Accion accion_ = Accion::Cortar;

@@ -6,6 +6,7 @@
 #include "QorCamposEsquema.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorHMaestroDetalle.h"
+#include "QorTipoMaestroDetalle.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,28 @@ TEST(EsquemaCabeceraDocumento, CadaColumnaDeLaFormaLaEscribeLaCabeceraOEstaApart
         SCOPED_TRACE(columna.Nombre.toStdString());
         EXPECT_NE(escritas.contains(columna.Nombre), apartadas.contains(columna.Nombre))
             << "a column of the shape must be written by the header or set apart here, not both";
+    }
+}
+
+// Every save writes its token into the row it saves, and a lost reply to its
+// COMMIT is looked up by it: every document kind's header table and the
+// articles have the column, of the size a token takes.
+TEST(EsquemaCabeceraDocumento, CadaTablaQueSeGuardaConTokenTieneSuColumna)
+{
+    QStringList tablas{QStringLiteral("articulos")};
+    for (const TQorDatosTipoMaestroDetalle &tipo : TablaTiposMaestroDetalle)
+        if (*tipo.Tabla)
+            tablas << QString::fromLatin1(tipo.Tabla);
+    ASSERT_EQ(tablas.size(), 10);
+    for (const QString &tabla : std::as_const(tablas)) {
+        SCOPED_TRACE(tabla.toStdString());
+        const TQorColumnaEsquema *columna = DefinicionDelEsquema(tabla).Columna(QStringLiteral("token_guardado"));
+        ASSERT_NE(columna, nullptr);
+        TQorTipoCampo tipo{};
+        int tamanyo = 0;
+        TipoCampoDeColumna(*columna, tipo, tamanyo);
+        EXPECT_EQ(tipo, TQorTipoCampo::wvString);
+        EXPECT_GE(tamanyo, 36);   // a UUID's text
     }
 }
 

@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,7 +181,7 @@ protected:
     // ---- the ways a line is taken from another document ---------------------------
 
     // The picker: the list of that kind's lines, the row of the document's first line.
-    int PorElSelector(TMD tipoOrigen, int idOrigen)
+    int PorElSelector(TMD tipoOrigen, int idOrigen, const std::function<void(TQorGMaestroDetalle &)> &antes = {})
     {
         TQorValoresFrameListado frame;
         TQorHistoricoLineasMaestroDetalle lista(nullptr, contexto_.get(), tipoOrigen, &frame);
@@ -191,6 +193,8 @@ protected:
         factura->Datos().Lineas->Append();
         factura->AsignarLineaDeOrigen(lista.LineaActual());
         factura->Datos().Lineas->Post();
+        if (antes)
+            antes(*factura);
         return Guardar(*factura);
     }
 
@@ -351,7 +355,7 @@ struct Cambio {
 };
 
 struct Caso {
-    const char *nombre;
+    std::string nombre;
     TMD tipo;                       // of the document the case follows
     std::function<int()> hacer;     // makes and saves it; its id
     Stocks hecho;
@@ -363,7 +367,7 @@ TEST_P(MovimientoStockLineas, CadaLineaMueveSuCantidadMenosLoQueMovioSuOrigen)
 {
     const TMD factura = TMD::wvMDFacturaVenta;
     const TMD albaran = TMD::wvMDAlbaranVenta;
-    const Caso casos[] = {
+    std::vector<Caso> casos = {
         {"código tecleado encima, otra cantidad y el artículo repuesto", factura,
          [&] {
              auto doc = Nuevo(factura);
@@ -474,9 +478,41 @@ TEST_P(MovimientoStockLineas, CadaLineaMueveSuCantidadMenosLoQueMovioSuOrigen)
          },
          {{1001, 1, 0, -2}}, {}, {{1001, 1, 0, -1}}},
     };
+    // A line taken from a delivery note and given another article or
+    // warehouse moves its whole quantity there and the note keeps what it
+    // moved; put back on the note's article, it moves nothing again.
+    const auto aArticulo = [](int articulo) {
+        return [articulo](TQorGMaestroDetalle &d) {
+            CambiarLinea(d, {{"codigo", QString::number(articulo)}, {"ref_articulo", articulo}});
+        };
+    };
+    const Cambio otroArticulo{"código 1002 tecleado encima", aArticulo(1002), {{1001, 1, -1, 0}, {1002, 1, -1, 0}}};
+    const Cambio otroAlmacen{"almacén Tienda",
+                             [](TQorGMaestroDetalle &d) {
+                                 CambiarLinea(d, {{"almacen_descripcion", QStringLiteral("Tienda")}, {"ref_almacen", 2}});
+                             },
+                             {{1001, 1, -1, 0}, {1001, 2, -1, 0}}};
+    const Cambio repuesto{"código 1001 repuesto", aArticulo(1001), {{1001, 1, -1, 0}}};
+    const std::pair<const char *, std::function<int(int)>> tomas[] = {
+        {"albarán por el selector", [&](int id) { return PorElSelector(albaran, id); }},
+        {"albarán exportado", [&](int id) { return Exportando(3, id); }},
+    };
+    for (const auto &[como, tomar] : tomas)
+        for (const std::vector<Cambio> &cambios :
+             {std::vector<Cambio>{otroArticulo}, {otroAlmacen}, {otroArticulo, repuesto}}) {
+            std::string nombre = std::string(como) + ", luego";
+            for (const Cambio &c : cambios)
+                nombre += std::string(" ") + c.nombre;
+            casos.push_back({nombre, factura, [&, tomar = tomar] { return tomar(Guardado(albaran, 1001, q())); },
+                             {{1001, 1, -1, 0}}, cambios, {{1001, 1, -1, 0}}});
+        }
+    // Typed over before the invoice is first saved.
+    casos.push_back({"albarán por el selector con otro código antes de guardar", factura,
+                     [&] { return PorElSelector(albaran, Guardado(albaran, 1001, q()), aArticulo(1002)); },
+                     {{1001, 1, -1, 0}, {1002, 1, -1, 0}}, {{repuesto}}, {{1001, 1, -1, 0}}});
     for (const Empresa &empresa : kEmpresas) {
         for (const Caso &caso : casos) {
-            SCOPED_TRACE(QStringLiteral("%1 (%2 decimales)").arg(QString::fromUtf8(caso.nombre)).arg(empresa.decimales).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 (%2 decimales)").arg(QString::fromStdString(caso.nombre)).arg(empresa.decimales).toStdString());
             Empezar(empresa);
             const int id = caso.hacer();
             ASSERT_GT(id, 0);

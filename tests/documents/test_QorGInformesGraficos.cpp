@@ -308,4 +308,25 @@ TEST_P(InformesGraficos, LosGastosSinTipoSonUnaPorcionConNombre)
 
 } // namespace
 
+// Past 2^53 cents a sum read back as a double has lost its cent (twelve
+// bases of 8.000.000.000.000,01 and one of 0,01 would read ...000,12 or
+// ...000,14): the sums come as whole cents and are written from them.
+TEST_P(InformesGraficos, UnaSumaPasadoDosALaCincuentaYTresCentimosEsExacta)
+{
+    for (int i = 0; i < 12; ++i)
+        Factura("facturas", 2, {2016, 7, 1}, 1, 8000000000000.01);
+    Factura("facturas", 2, {2016, 7, 2}, 1, 0.01);
+    TQorGestorInformesGraficos informe(nullptr, &Parametros, &frame);
+    GraficoDePrueba grafico;
+    Filtros(2, {2016, 7, 1}, {2016, 7, 31}, 1);
+    const QString suma = QStringLiteral("96.000.000.000.000,13 $");
+    for (const TQorTipoInformeGratico tipo : {wvTotalRentabilidad, wvEvolucionRentabilidad}) {
+        SCOPED_TRACE(int(tipo));
+        informe.CargarInformeGrafico(&grafico, tipo);
+        ASSERT_EQ(grafico.series.size(), 3);
+        EXPECT_EQ(grafico.series[0].Puntos.value(0).TextoValor, suma);   // income
+        EXPECT_EQ(grafico.series[2].Puntos.value(0).TextoValor, suma);   // profit: no expenses in July
+    }
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(InformesGraficos);

@@ -330,20 +330,32 @@ TEST_P(PruebaDocumentos, AlmacenPorDescripcionOPorId)
 // from already moved: a delivery note's or an invoice's line its quantity
 // (recorded in cantidad_importada_dec), a line of a kind that never moves
 // stock nothing. Without a source, an article or a warehouse, or in a kind
-// that moves nothing, the line moves nothing of its own.
+// that moves nothing, the line moves nothing of its own. What the source
+// moved counts only while the line keeps the source line's article,
+// warehouse, size and colour.
 TEST_P(PruebaDocumentos, MovimientoDeStockSegunElTipo)
 {
     ImpuestosHabituales();
+    // The stored source lines: article 9 in warehouse 4, no size nor colour.
+    CrearEsquema({QStringLiteral("albaranes_lineas"), QStringLiteral("facturas_gastos_lineas")});
+    EjecutarSentencia(QStringLiteral("INSERT INTO albaranes_lineas (id, ref_cabecera, ref_articulo, ref_almacen, ref_talla, "
+                                     "ref_color) VALUES (31, 30, 9, 4, -1, -1)"));
+    EjecutarSentencia(QStringLiteral("INSERT INTO facturas_gastos_lineas (id, ref_cabecera, ref_articulo, ref_almacen, "
+                                     "ref_talla, ref_color) VALUES (31, 30, 9, 4, -1, -1)"));
     struct Caso {
         TMD tipo;
         int origen;          // stored type code of the source; -1 none
         double importada, movimiento;
-        int articulo = 9, almacen = 4;
+        int articulo = 9, almacen = 4, talla = -1;
     };
     const Caso casos[] = {
         {TMD::wvMDFacturaVenta, 3, 2, -3},          // 2 of them left with the delivery note
         {TMD::wvMDFacturaVenta, 3, 5, 0},
         {TMD::wvMDFacturaCompra, 8, 5, 0},
+        {TMD::wvMDFacturaVenta, 3, 5, -5, 8, 4},    // another article: the note's stays with the note's
+        {TMD::wvMDFacturaVenta, 3, 5, -5, 9, 7},    // another warehouse
+        {TMD::wvMDFacturaVenta, 3, 5, -5, 9, 4, 2}, // another size
+        {TMD::wvMDFacturaCompra, 8, 5, 5, 8, 4},
         {TMD::wvMDAlbaranVenta, 2, 2, -5},          // a quote moved nothing
         {TMD::wvMDFacturaVenta, 4, 5, -5},          // nor a recurring invoice
         {TMD::wvMDFacturaCompra, 7, 5, 5},          // nor an expense delivery note
@@ -359,15 +371,19 @@ TEST_P(PruebaDocumentos, MovimientoDeStockSegunElTipo)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.tipo) << " origen " << c.origen << " importada "
-                                        << c.importada << " artículo " << c.articulo << " almacén " << c.almacen);
+                                        << c.importada << " artículo " << c.articulo << " almacén " << c.almacen
+                                        << " talla " << c.talla);
         auto doc = Documento(c.tipo);
         TQorMemTable &t = *doc->Datos().Lineas;
         t.Append();
         t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("5"));
         t.FieldByName(QStringLiteral("origen")).SetAsInteger(c.origen);
+        t.FieldByName(QStringLiteral("ref_cabecera_origen")).SetAsInteger(c.origen > 0 ? 30 : -1);
+        t.FieldByName(QStringLiteral("ref_linea_origen")).SetAsInteger(c.origen > 0 ? 31 : -1);
         t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(c.importada);
         t.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(c.articulo);
         t.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(c.almacen);
+        t.FieldByName(QStringLiteral("ref_talla")).SetAsInteger(c.talla);
         t.Post();
         EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), c.movimiento);
     }

@@ -929,7 +929,7 @@ TEST_P(CorteAlConfirmar, SinRespuestaAlCommitSeSabeQueSeGuardoYNadaSeGuardaDosVe
     proxy.Armar(ProxyCorte::Accion::Cortar, QByteArray("\x03" "COMMIT"));
     ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(proxy.Aplicadas(), 1);
-    EXPECT_TRUE(doc->Mensajes.join(QLatin1Char(' ')).contains(QStringLiteral("ya se había guardado")));
+    EXPECT_TRUE(doc->Mensajes.join(QLatin1Char(' ')).contains(QStringLiteral("se ha comprobado después que quedó guardado")));
     EXPECT_EQ(Contar(QStringLiteral("facturas")), 1);
     EXPECT_EQ(Contar(QStringLiteral("facturas_lineas")), 1);
     const int id = doc->IId.IValor;

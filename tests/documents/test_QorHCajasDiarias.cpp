@@ -7,6 +7,7 @@
 #include "QorClasesBase.h"
 #include "QorFrameListado.h"
 #include "QorHCajasDiarias.h"
+#include "QorHMaestroDetalle.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,64 @@ TEST_P(HistoricoCajasDiarias, EmpresaFechasLocalYCajaFiltranFilasYTotalesPorIgua
         EXPECT_NEAR(Total(*lista, "importe_neto_ventas_dec"), c.netoVentas, 0.001);
         EXPECT_EQ(lista->ObtenerValorTotal(QStringLiteral("id")), QString::number(c.registros));
     }
+}
+
+// Ten days of 9.999.999.999.999,99 and one of 0,01 add up past 2^53 cents,
+// where a sum read back as a double has lost its cent.
+TEST_P(HistoricoCajasDiarias, UnTotalPasadoDosALaCincuentaYTresCentimosEsExacto)
+{
+    for (int dia = 1; dia <= 10; ++dia)
+        CajaSuelta(2, QDate(2024, 7, dia), -1, -1, 9999999999999.99);
+    CajaSuelta(2, QDate(2024, 7, 11), -1, -1, 0.01);
+    auto lista = Lista();
+    lista->EjecutaConsulta(-1);
+    EXPECT_EQ(lista->ObtenerValorTotal(QStringLiteral("importe_neto_ventas_dec")), QStringLiteral("99.999.999.999.999,91"));
+}
+
+// The day's row holds the day's profit: an invoice whose base, tax and net
+// are 0,00 but which cost 0,10 makes it, and its cost changed or the invoice
+// deleted makes it again.
+TEST_P(HistoricoCajasDiarias, UnCosteSinImportesRehaceElBeneficioDelDia)
+{
+    using TMD = TQorTipoMaestroDetalle;
+    const auto beneficio = [this] {
+        TQorQuery q(Conexion());
+        if (!q.EjecutaOpen(QStringLiteral("SELECT importe_beneficio_ventas, importe_beneficio_ventas_dec FROM cajas_diarias"
+                                          " WHERE ref_empresa = 2 AND fecha = :fecha"),
+                           {{QStringLiteral("fecha"), kDia1}}))
+            return QStringLiteral("sin fila");
+        return q.FieldByName(QStringLiteral("importe_beneficio_ventas")).AsString() + QLatin1Char('|') +
+               FormatearNumero(2, q.FieldByName(QStringLiteral("importe_beneficio_ventas_dec")).AsFloat());
+    };
+    Documento(TMD::wvMDFacturaVenta, 2, kDia1, "1", "0,00", "21,00", "0,10", 1, nullptr);
+    EXPECT_EQ(beneficio(), QStringLiteral("-0,10|-0,10"));
+    Documento(TMD::wvMDFacturaVenta, 2, kDia1, "1", "100,00", "21,00", "0", 1, nullptr);
+    EXPECT_EQ(beneficio(), QStringLiteral("99,90|99,90"));
+
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT min(id) FROM facturas")));
+    const int id = q.Campo(0).AsInteger();
+    {
+        TQorGMaestroDetalle doc(nullptr, &Parametros, TMD::wvMDFacturaVenta);
+        doc.CargarRegistro(id);
+        ASSERT_EQ(doc.IId.IValor, id);
+        TQorMemTable &t = *doc.Datos().Lineas;
+        t.First();
+        t.Edit();
+        t.FieldByName(QStringLiteral("coste")).SetAsString(QStringLiteral("0,25"));
+        t.Post();
+        ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(beneficio(), QStringLiteral("99,75|99,75"));
+
+    TQorValoresFrameListado frame;
+    auto *lista = new TQorHistoricoMaestroDetalle(nullptr, &Parametros, TMD::wvMDFacturaVenta, &frame);
+    lista->SetDesactivaTimerTotales(true);
+    lista->EjecutaConsulta(-1);
+    ASSERT_TRUE(lista->Registros->Locate(QStringLiteral("id"), id));
+    EXPECT_EQ(lista->EliminarRegistro(true), QString());
+    lista->Liberar();
+    EXPECT_EQ(beneficio(), QStringLiteral("100,00|100,00"));
 }
 
 } // namespace

@@ -634,6 +634,20 @@ TEST_P(HistoricoMaestroDetalle, TotalesPorTipoEnElFrame)
     }
 }
 
+// Past 2^53 cents a sum read back as a double has lost its cent (ten nets of
+// 9.999.999.999.999,99 and one of 0,01 read ...999,90 or ...999,92): the
+// footer adds the cents as integers and reads them so, on both databases.
+TEST_P(HistoricoMaestroDetalle, UnTotalPasadoDosALaCincuentaYTresCentimosEsExacto)
+{
+    for (int i = 0; i < 10; ++i)
+        Factura(QStringLiteral("F%1").arg(i), QStringLiteral("a"), 9999999999999.99);
+    Factura(QStringLiteral("F10"), QStringLiteral("b"), 0.01);
+    auto l = Lista(TMD::wvMDFacturaVenta);
+    l->EjecutaConsulta(-1);
+    EXPECT_EQ(l->TotalImporte_Neto(), QStringLiteral("99.999.999.999.999,91"));
+    EXPECT_EQ(l->TotalRegistros(), QStringLiteral("11"));
+}
+
 TEST_P(HistoricoMaestroDetalle, ListadoImpresoPorTipo)
 {
     struct Columna {

@@ -301,6 +301,43 @@ TEST_P(ImportesEnColumnas, UnaFilaQueNoCabeSeNombraConTodasSusCifras)
     }
 }
 
+// What is collected is spread over the instalments exactly: receipts of
+// -1.000.000.000.000,00 and -9.999.999.999.999.999,99 leave the instalment
+// -10.000.999.999.999.999,99 collected, as the document's total says, and
+// the save's refusal names that figure (a double made it
+// -10.001.000.000.000.000,00).
+TEST_P(ImportesEnColumnas, ElCobradoDeUnPlazoEsLaSumaExactaDeLosRecibos)
+{
+    const QString cobrado = QStringLiteral("-10.000.999.999.999.999,99");
+    auto doc = Factura(QDate(2024, 6, 21), {{"1", "1", "0"}});
+    doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, 2);
+    doc->CalcularTotales();
+    for (const char *importe : {"-1.000.000.000.000,00", "-9.999.999.999.999.999,99"}) {
+        TQorDatosRecibo r;
+        r.Fecha = QDateTime(QDate(2024, 6, 21), QTime(19, 0));
+        r.Ref_Usuario = 3;
+        r.Ref_Tipo_Pago = 2;
+        r.Importe = QString::fromLatin1(importe);
+        r.Cobrado = 1;
+        ASSERT_TRUE(doc->InsertaModificaRecibo(r)) << doc->Mensajes.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(doc->Datos().SImporte_Cobrado.SValor, cobrado);
+    TQorMemTable &plazos = *doc->Datos().Provisiones;
+    ASSERT_EQ(plazos.RecordCount(), 1);
+    plazos.First();
+    EXPECT_EQ(plazos.FieldByName(QStringLiteral("importe")).AsString(), QStringLiteral("1,00"));
+    EXPECT_EQ(plazos.FieldByName(QStringLiteral("importe_cobrado")).AsString(), cobrado);
+
+    const QStringList antes = Huella();
+    EXPECT_FALSE(doc->GuardarRegistro());
+    const QString errores = doc->Errores.join(QLatin1Char('\n'));
+    EXPECT_TRUE(errores.contains(QStringLiteral("del plazo 1 admite como mínimo -999.999.999.999,99 y vale ") + cobrado +
+                                 QLatin1Char('.')))
+        << errores.toStdString();
+    EXPECT_FALSE(errores.contains(QStringLiteral("10.001.000.000.000.000"))) << errores.toStdString();
+    EXPECT_EQ(Huella(), antes);
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ImportesEnColumnas);
 
 // A header figure kept as text is checked when the document stores it: the

@@ -4,6 +4,8 @@
 // a command line, that another station's backup is waited for only so
 // long, that a full or read-only backup disk and a database held by another
 // station are told as what they are, and the settings.
+#include "DiscoPequenoDePrueba.h"
+#include "ProxyCorte.h"
 #include "QorBackUps.h"
 #include "QorConfigConexiones.h"
 #include "QorDialecto.h"
@@ -22,10 +24,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QThread>
 
 #include <sys/stat.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -256,6 +263,16 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
                              libre.close(); // nothing listens there now
                              Conexion()->SetParam(QStringLiteral("Port"), QString::number(puerto));
                          }});
+        // The dump program's own words are kept, without the control
+        // characters (a bell) the error dialog would draw as boxes.
+        casos.push_back({"volcado que pita", [this](TQorBackUps &c) {
+                             QFile f(Carpeta() + QStringLiteral("/volcado_que_pita.sh"));
+                             f.open(QIODevice::WriteOnly);
+                             f.write("#!/bin/sh\nprintf '\\007mariadb-dump: Got error: 2002\\n' >&2\nexit 2\n");
+                             f.close();
+                             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                             c.ProgramaVolcado = f.fileName();
+                         }});
     }
     int filas = 0;
     for (const Caso &caso : casos) {
@@ -272,6 +289,8 @@ TEST_P(BackUps, UnaCopiaFallidaQuedaEnElHistoricoConSuError)
         EXPECT_EQ(h.procesada, 0);
         EXPECT_FALSE(h.errores.trimmed().isEmpty());
         EXPECT_EQ(h.errores, copia->STLErrores.join('\n'));
+        for (const QChar ch : h.errores)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control) << h.errores.toStdString();
         if (!copia->RutaBackUpBD.isEmpty() && !copia->FicheroBackUpBD.isEmpty())
             EXPECT_FALSE(QFile::exists(copia->RutaBackUpBD + copia->FicheroBackUpBD)); // no half dump left
     }
@@ -598,59 +617,6 @@ TEST_P(BackUps, LoGuardadoEnLaCarpetaLocalSeAnotaUnaVezYSoloEnSuBase)
     EXPECT_EQ(ajenas.at(0).Fecha, kMomento.addSecs(180));
 }
 
-// A small file system of the test's own (root mounts a tmpfs), that the
-// test fills up or makes read-only.
-class DiscoPequeno {
-public:
-    explicit DiscoPequeno(const QString &carpeta) : carpeta_(carpeta)
-    {
-        QDir().mkpath(carpeta_);
-        QProcess montar;
-        montar.start(QStringLiteral("mount"),
-                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=256k"),
-                      QStringLiteral("tmpfs"), carpeta_});
-        montado_ = montar.waitForFinished(10000) && montar.exitStatus() == QProcess::NormalExit && montar.exitCode() == 0;
-        if (!montado_)
-            motivo_ = QStringLiteral("no se ha podido montar un tmpfs pequeño (hace falta ser root): ") +
-                      QString::fromLocal8Bit(montar.readAllStandardError());
-    }
-    ~DiscoPequeno()
-    {
-        if (montado_)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), carpeta_});
-    }
-    QString Motivo() const { return motivo_; }
-
-    void Llenar()
-    {
-        QFile relleno(carpeta_ + QStringLiteral("/relleno"));
-        relleno.open(QIODevice::WriteOnly);
-        const QByteArray bloque(4096, 'x');
-        while (relleno.write(bloque) == bloque.size() && relleno.flush()) {
-        }
-    }
-    // Mounted again read-only: nothing can be written on it, not even by root.
-    bool PasarASoloLectura()
-    {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), carpeta_}) == 0;
-    }
-
-private:
-    QString carpeta_, motivo_;
-    bool montado_ = false;
-};
-
-// Without a small disk of its own (not root) the test is skipped, or fails
-// under CI.
-#define EXIGIR_DISCO(disco)                                                                         \
-    do {                                                                                            \
-        if (!(disco).Motivo().isEmpty()) {                                                          \
-            if (PruebasEnCI())                                                                      \
-                FAIL() << (disco).Motivo().toStdString();                                           \
-            GTEST_SKIP() << (disco).Motivo().toStdString();                                         \
-        }                                                                                           \
-    } while (false)
-
 // The refusal of a copy whose folder's disk is full names that folder.
 void EsperarDiscoLlenoDeCopias(const QString &errores, const QString &copias)
 {
@@ -774,6 +740,153 @@ TEST_P(BackUps, LaCarpetaDeCopiasDeSoloLecturaSeDiceComoSuya)
     const FilaHistorico h = UltimoHistorico();
     EXPECT_EQ(h.procesada, 0);
     EXPECT_EQ(h.errores, errores);
+}
+
+// With no scheduled copy set, the minute's check that cannot reach the
+// server says nothing: there is no copy to miss. With one set, the user is
+// told, once.
+TEST_P(BackUps, ElServidorInalcanzableSoloSeAvisaConCopiasProgramadas)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de datos en un archivo del puesto no tiene servidor que se pare";
+    const struct {
+        const char *caso;
+        int activo;
+        int avisos;
+    } casos[] = {
+        {"sin copias programadas", 0, 0},
+        {"con copias programadas", 1, 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        {
+            auto ajustes = NuevaCopia();
+            ajustes->BackUpProgramadoActivo = c.activo;
+            ajustes->Realizar_Cada = 24;
+            ajustes->GuardarDatosBackUP();
+        }
+        // Made a moment ago: no copy is due.
+        EjecutarSentencia(QStringLiteral("INSERT INTO backups_historico (fecha, procesada) VALUES (:fecha, 1)"),
+                          {{QStringLiteral("fecha"), kMomento}});
+        // A station that reaches the server through a link that then goes.
+        auto proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+        TQorConnection estacion;
+        estacion.Params = Parametros();
+        estacion.SetParam(QStringLiteral("Port"), QString::number(proxy->Puerto()));
+        estacion.Open();
+        TQorParametros puesto;
+        puesto.Conexion = &estacion;
+        puesto.Rutas.Local = Carpeta() + QStringLiteral("/");
+        TQorBackUps copia(nullptr, &puesto);
+        copia.RelojServidor = [] { return kMomento; };
+        QStringList avisos;
+        QObject::connect(&copia, &TQorBackUps::CopiaProgramadaFallida, [&](const QString &e) { avisos << e; });
+        copia.ComprobacionDelTemporizador();
+        EXPECT_EQ(avisos, QStringList());
+
+        proxy.reset();
+        for (int minuto = 0; minuto < 3; ++minuto)
+            copia.ComprobacionDelTemporizador();
+        ASSERT_EQ(avisos.size(), c.avisos) << avisos.join('\n').toStdString();
+        if (c.avisos > 0)
+            EXPECT_TRUE(avisos.at(0).contains(QStringLiteral("No se puede contactar con el servidor de la base de datos")))
+                << avisos.at(0).toStdString();
+    }
+}
+
+// The process as another user of the machine (real and effective ids; the
+// saved one stays root, so the test can come back) while it lives: what a
+// station's user meets in a folder they may not write to, which root
+// always may. Empty Motivo() when it could switch.
+class ComoOtroUsuario {
+public:
+    explicit ComoOtroUsuario(const char *nombre)
+    {
+        const passwd *usuario = getpwnam(nombre);
+        if (geteuid() != 0 || !usuario) {
+            motivo_ = QStringLiteral("hace falta ser root y que exista el usuario %1").arg(QString::fromUtf8(nombre));
+            return;
+        }
+        uid_ = usuario->pw_uid;
+        if (setresgid(usuario->pw_gid, usuario->pw_gid, 0) != 0 || setresuid(uid_, uid_, 0) != 0) {
+            motivo_ = QStringLiteral("no se ha podido pasar al usuario %1").arg(QString::fromUtf8(nombre));
+            Volver();
+        }
+    }
+    ~ComoOtroUsuario() { Volver(); }
+    ComoOtroUsuario(const ComoOtroUsuario &) = delete;
+    ComoOtroUsuario &operator=(const ComoOtroUsuario &) = delete;
+    QString Motivo() const { return motivo_; }
+    uid_t Uid() const { return uid_; }
+
+private:
+    static void Volver()
+    {
+        if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0)
+            std::abort(); // the rest of the process must not run as another user
+    }
+    QString motivo_;
+    uid_t uid_ = 0;
+};
+
+// A backups folder the station's user may not write to (mode 0555, that
+// user not root): the copy is refused in Spanish naming the folder, never
+// in the words of SQLite ("unable to open database") or of the dump
+// program (English, after a control character), whether the day's folder
+// is there already or has to be made. Nothing is left, and the attempt is
+// in the history.
+TEST_P(BackUps, UnaCarpetaDeCopiasSinPermisoSeDiceEnCastellano)
+{
+    // Where another user can reach: the test's own folder is root's only.
+    QTemporaryDir alcanzable;
+    ASSERT_TRUE(alcanzable.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(alcanzable.path()).constData(), 0755), 0);
+    const QString copias = alcanzable.path() + QStringLiteral("/copias/");
+    const QString dia = copias + QStringLiteral("BBDD/07_03_2017/");
+    const struct {
+        const char *caso;
+        QString sinPermiso; // the folder made 0555
+        QString nombrada;   // the folder the refusal names
+        const char *texto;
+    } casos[] = {
+        {"la carpeta del día ya existe", dia, dia, "No se ha podido escribir la copia en la carpeta de copias: "},
+        {"la carpeta del día está por hacer", copias, copias, "No se puede escribir en la carpeta "},
+    };
+    Conexion()->Auxiliar()->Open(); // the lock rows' connection, opened while the test is root (the folder is root's)
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(copias).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.sinPermiso));
+        ASSERT_EQ(chmod(QFile::encodeName(c.sinPermiso).constData(), 0555), 0);
+        const int filas = UltimoHistorico().filas;
+        auto copia = NuevaCopia();
+        copia->RutaBackUP = copias;
+        bool hecha = true;
+        {
+            ComoOtroUsuario nadie("nobody");
+            if (!nadie.Motivo().isEmpty()) {
+                if (PruebasEnCI())
+                    FAIL() << nadie.Motivo().toStdString();
+                GTEST_SKIP() << nadie.Motivo().toStdString();
+            }
+            hecha = copia->IniciarBackUp(false);
+        }
+        EXPECT_FALSE(hecha);
+        const QString errores = copia->STLErrores.join('\n');
+        EXPECT_TRUE(errores.contains(QString::fromUtf8(c.texto) + QDir::cleanPath(c.nombrada))) << errores.toStdString();
+        EXPECT_TRUE(errores.contains(QStringLiteral("Su usuario del equipo no tiene permiso para escribir en ella")))
+            << errores.toStdString();
+        for (const char *crudo : {"unable to open", "Errcode", "Permission denied", "Can't", "mariadb-dump", "mysqldump"})
+            EXPECT_FALSE(errores.contains(QString::fromUtf8(crudo), Qt::CaseInsensitive)) << errores.toStdString();
+        for (const QChar ch : errores)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control) << errores.toStdString();
+        EXPECT_EQ(QDir(dia).entryList(QDir::Files), QStringList());
+        const FilaHistorico h = UltimoHistorico();
+        EXPECT_EQ(h.filas, filas + 1);
+        EXPECT_EQ(h.procesada, 0);
+        EXPECT_EQ(h.errores, errores);
+        chmod(QFile::encodeName(c.sinPermiso).constData(), 0755);
+    }
 }
 
 TEST(CopiaProgramada, PendienteSegunElPeriodoDesdeElUltimoIntento)

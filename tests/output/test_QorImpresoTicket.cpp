@@ -99,6 +99,20 @@ TQorDatosLineaImpresoComanda LineaComanda(int orden, const char *categoria, cons
     return l;
 }
 
+// The cash day's total collected and the till's cash are worked on the
+// texts' digits: two amounts of 13 whole digits add up past a double's cent
+// (19.999.999.999.999,98 read 20.000.000.000.000,00).
+TEST(DiarioDeCaja, LasSumasDeImportesDeTreceCifrasSonExactas)
+{
+    TQorDatosCajaDiariaTicket caja;
+    caja.Fecha = QStringLiteral("03/06/2024");
+    caja.VentasEnEfectivo = caja.VentasEnOtros = QStringLiteral("9.999.999.999.999,99");
+    caja.ComprasEnEfectivo = QStringLiteral("-999.999.999.999,99");
+    const QStringList lineas = LineasTicketCajaDiaria(TQorFormatoTicket::DeAnchoPapel(80), caja);
+    EXPECT_TRUE(lineas.contains(QStringLiteral("TOTAL COBROS       : 19.999.999.999.999,98"))) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("CAJA************** : 10.999.999.999.999,98"))) << lineas.join('\n').toStdString();
+}
+
 TEST(Comanda, OrdenPorCategoriaYDescripcionesLargasEnTrozos)
 {
     TQorDatosImpresoComanda comanda;

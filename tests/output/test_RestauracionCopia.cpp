@@ -10,7 +10,10 @@
 // the old way, without the function, is told at start with the command that
 // adds it. The steps the start gives for a damaged embedded file lose no
 // file whatever is mistyped or repeated.
+#include "DiscoPequenoDePrueba.h"
 #include "QorBackUps.h"
+#include "QorDialecto.h"
+#include "QorExcepcion.h"
 #include "QorEsquema.h"
 #include "QorGMaestroDetalle.h"
 #include "QorParametros.h"
@@ -227,12 +230,14 @@ protected:
         QString Guion;    // what ran
         std::string Detalle() const { return (Guion + QStringLiteral("\n---\n") + Terminal).toStdString(); }
     };
-    TPasos RestaurarConElMensaje(const QString &mensaje, const QString &hueco, const QString &copia)
+    TPasos RestaurarConElMensaje(const QString &mensaje, const QString &hueco, const QString &copia,
+                                 const QProcessEnvironment &entorno = {})
     {
         Conexion()->Close();
         TPasos pasos;
         pasos.Guion = Rellenar(OrdenesDelMensaje(mensaje), {{hueco, copia}});
-        const TOrdenDeLaGuia r = EjecutarGuion(pasos.Guion, {}, EntornoDeLaGuia());
+        const TOrdenDeLaGuia r =
+            EjecutarGuion(pasos.Guion, {}, entorno.isEmpty() ? EntornoDeLaGuia() : entorno);
         pasos.Codigo = r.Codigo;
         pasos.Terminal = r.Salida;
         return pasos;
@@ -272,6 +277,60 @@ protected:
         conexion.Params = {QStringLiteral("Database=") + archivo, QStringLiteral("DriverID=SQLite")};
         conexion.Open();
         return Columna(&conexion, QStringLiteral("SELECT codigo AS valor FROM facturas ORDER BY numero"));
+    }
+
+    // The database file whole on disk, every connection to it closed (its
+    // write-ahead log emptied into it), for a test that changes its bytes.
+    void CerrarConTodoEnElArchivo()
+    {
+        TQorQuery(Conexion()).EjecutaOpen(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        Conexion()->Auxiliar()->Close();
+        Conexion()->Close();
+    }
+
+    // The bytes of a new SQLite file made by `sentencias`, one after another,
+    // left with a rollback journal, as the program's copies and most other
+    // programs' files are.
+    QByteArray ArchivoSQLite(const QString &nombre, const QStringList &sentencias, const QString &desde = {})
+    {
+        const QString ruta = Carpeta() + QLatin1Char('/') + nombre;
+        if (!desde.isEmpty())
+            QFile::copy(desde, ruta);
+        {
+            TQorConnection conexion;
+            conexion.Params = {QStringLiteral("Database=") + ruta, QStringLiteral("DriverID=SQLite")};
+            conexion.Open();
+            for (const QString &sql : sentencias)
+                TQorQuery(&conexion).EjecutarConsulta(sql);
+            TQorQuery(&conexion).EjecutaOpen(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << ruta.toStdString();
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QFile::remove(ruta);
+        return bytes;
+    }
+
+    // The shell's environment with `mv` failing whenever its last argument
+    // matches the shell pattern `patron`: a step that fails on the way.
+    QProcessEnvironment EntornoConMvQueFalla(const QString &patron)
+    {
+        const QString carpeta = Carpeta() + QStringLiteral("/ordenes_que_fallan");
+        QDir().mkpath(carpeta);
+        QFile mv(carpeta + QStringLiteral("/mv"));
+        EXPECT_TRUE(mv.open(QIODevice::WriteOnly));
+        mv.write(QStringLiteral("#!/bin/sh\n"
+                                "for ultimo in \"$@\"; do :; done\n"
+                                "case \"$ultimo\" in %1) echo \"mv: no se ha podido mover (prueba)\" >&2; exit 1;; esac\n"
+                                "exec %2 \"$@\"\n")
+                     .arg(patron, QStandardPaths::findExecutable(QStringLiteral("mv")))
+                     .toUtf8());
+        mv.close();
+        mv.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment entorno = EntornoDeLaGuia();
+        entorno.insert(QStringLiteral("PATH"), carpeta + QLatin1Char(':') + entorno.value(QStringLiteral("PATH")));
+        return entorno;
     }
 
     // The "valor" column of each row.
@@ -403,10 +462,11 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
 
 // A copy's name typed wrong (the time one second off), an empty file with a
 // copy's name (what sqlite3 leaves when it is asked to check a name that
-// does not exist) or a copy cut short: the steps stop at the check and say so, and no file
-// is made, moved or changed, the damaged file still in place with its data.
-// The right copy then restores as ever.
-TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
+// does not exist), a copy cut short, a sound SQLite file of another program
+// or a copy of a file that had already lost a table: the steps stop at the
+// check and say so, and no file is made, moved or changed, the damaged
+// file still in place with its data. The right copy then restores as ever.
+TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaAMediasOAjenaNoTocaNingunArchivo)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
@@ -427,6 +487,11 @@ TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
     QFile entera(copia);
     ASSERT_TRUE(entera.open(QIODevice::ReadOnly));
     const QByteArray bytes = entera.readAll();
+    const QByteArray ajena = ArchivoSQLite(
+        QStringLiteral("agenda.db"), {QStringLiteral("CREATE TABLE contactos (id INTEGER PRIMARY KEY, nombre TEXT)"),
+                                      QStringLiteral("INSERT INTO contactos (nombre) VALUES ('Ana')")});
+    const QByteArray sinTabla =
+        ArchivoSQLite(QStringLiteral("incompleta.db"), {QStringLiteral("DROP TABLE usuarios_permisos")}, copia);
     const struct {
         const char *caso;
         QByteArray contenido; // empty with `crear` false: no such file
@@ -435,6 +500,8 @@ TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaOAMediasNoTocaNingunArchivo)
         {"la hora de la copia un segundo desviada", {}, false},
         {"un archivo vacío con el nombre de una copia", {}, true},
         {"una copia a medias", bytes.left(bytes.size() / 2), true},
+        {"la base de datos de otro programa", ajena, true},
+        {"la copia de un archivo que ya había perdido una tabla", sinTabla, true},
     };
     EntornoDeLaGuia(); // the shell's own client options, written before the first look at the files
     for (const auto &c : casos) {
@@ -503,6 +570,264 @@ TEST_P(RestauracionCopia, LosPasosDosVecesSeguidasGuardanCadaArchivoEnSuCarpeta)
               (QStringList{QStringLiteral("F24000001"), QStringLiteral("F24000002")}));
     Conexion()->Open();
     ComprobarQueElProgramaTrabaja(Conexion(), archivo.absoluteFilePath());
+}
+
+// The data folder's disk fills up while the copy is put beside the file in
+// use: the steps stop there and say so, and nothing was moved: the file in
+// use is whole in its place (the next start gives the same message, not a
+// file it cannot read), no folder anterior_N and no half copy are left.
+// With room again the same steps restore the copy.
+TEST_P(RestauracionCopia, UnDiscoLlenoAlCopiarDejaElArchivoEnSuSitio)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+
+    // The database file moved to a disk of its own, just larger than it.
+    const QString datos = Carpeta() + QStringLiteral("/datos");
+    CerrarConTodoEnElArchivo();
+    DiscoPequeno disco(datos, QStringLiteral("%1").arg(ArchivoDatos().size() + QFileInfo(copia).size() + 1024 * 1024));
+    EXIGIR_DISCO(disco);
+    const QString archivo = datos + QLatin1Char('/') + ArchivoDatos().fileName();
+    ASSERT_TRUE(QFile::copy(ArchivoDatos().absoluteFilePath(), archivo));
+    Conexion()->SetParam(QStringLiteral("Database"), archivo);
+    Conexion()->Open();
+    const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+    ASSERT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo, ") + archivo))
+        << mensaje.toStdString();
+    CerrarConTodoEnElArchivo();
+    disco.Llenar();
+
+    EntornoDeLaGuia();
+    const QStringList antes = Contenidos(datos);
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    EXPECT_NE(r.Codigo, 0) << r.Detalle();
+    EXPECT_TRUE(r.Terminal.contains(QStringLiteral("No se ha restaurado la copia"))) << r.Detalle();
+    EXPECT_TRUE(r.Terminal.contains(QStringLiteral("El archivo que estaba en uso sigue en su sitio"))) << r.Detalle();
+    EXPECT_FALSE(r.Terminal.contains(kRestaurada)) << r.Detalle();
+    EXPECT_EQ(Contenidos(datos), antes);
+    EXPECT_EQ(QDir(datos).entryList({QStringLiteral("anterior*")}, QDir::Dirs), QStringList());
+
+    // The next start finds the file in use as it was.
+    disco.Vaciar();
+    Conexion()->Open();
+    EXPECT_EQ(MensajeBaseDatosNoPreparada(*original_, QString()), mensaje);
+    EXPECT_EQ(FacturasDe(archivo), QStringList{QStringLiteral("F24000001")});
+
+    const TPasos otra = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    ASSERT_EQ(otra.Codigo, 0) << otra.Detalle();
+    EXPECT_TRUE(otra.Terminal.contains(kRestaurada + datos + QStringLiteral("/anterior_1\r\n"))) << otra.Detalle();
+    Conexion()->Open();
+    EXPECT_EQ(MensajeBaseDatosNoPreparada(*original_, QString()), QString());
+}
+
+// A step that fails after the copy was checked and put beside the file in
+// use: where the file in use could not be set aside, it is still in its
+// place and nothing is left of the attempt; where the copy could not take
+// its name once the file in use had gone to anterior_1, the last line names
+// that folder, the file is whole there, and the next start names it too.
+TEST_P(RestauracionCopia, UnPasoQueFallaDiceDondeEstaElArchivoEnUso)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+    const QFileInfo archivo = ArchivoDatos();
+    CerrarConTodoEnElArchivo();
+    QFile enUso(archivo.absoluteFilePath());
+    ASSERT_TRUE(enUso.open(QIODevice::ReadOnly));
+    const QByteArray bytesEnUso = enUso.readAll();
+    enUso.close();
+
+    // Setting the file in use aside fails: nothing moved, nothing left.
+    {
+        const QProcessEnvironment entorno = EntornoConMvQueFalla(QStringLiteral("anterior_*"));
+        const QStringList antes = Contenidos(Carpeta());
+        const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia, entorno);
+        EXPECT_NE(r.Codigo, 0) << r.Detalle();
+        EXPECT_TRUE(r.Terminal.contains(QStringLiteral("El archivo que estaba en uso sigue en su sitio"))) << r.Detalle();
+        EXPECT_EQ(Contenidos(Carpeta()), antes);
+        EXPECT_EQ(QDir(Carpeta()).entryList({QStringLiteral("anterior*")}, QDir::Dirs), QStringList());
+    }
+
+    // The copy cannot take the file's name: the last line names anterior_1.
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia,
+                                           EntornoConMvQueFalla(archivo.fileName()));
+    EXPECT_NE(r.Codigo, 0) << r.Detalle();
+    const QString apartado = archivo.absolutePath() + QStringLiteral("/anterior_1");
+    EXPECT_TRUE(r.Terminal.contains(QStringLiteral("No se ha terminado de restaurar la copia: el archivo que estaba en "
+                                                   "uso está en ") +
+                                    apartado + QLatin1Char('.')))
+        << r.Detalle();
+    EXPECT_FALSE(r.Terminal.contains(QStringLiteral("no se ha borrado ni sobrescrito"))) << r.Detalle();
+    QFile apartadoEnUso(apartado + QLatin1Char('/') + archivo.fileName());
+    ASSERT_TRUE(apartadoEnUso.open(QIODevice::ReadOnly));
+    EXPECT_EQ(apartadoEnUso.readAll(), bytesEnUso);
+    EXPECT_EQ(QDir(Carpeta()).entryList({QStringLiteral("restaurando_*")}, QDir::Files), QStringList());
+
+    // The next start, on the file the database opens anew in its place,
+    // names the folder and the copies.
+    TQorParametros inicio;
+    inicio.Conexion = Conexion();
+    inicio.SIdConexionBD = kPerfil;
+    inicio.DatosDB.Driver = QStringLiteral("SQLite");
+    inicio.DatosDB.Nombre = archivo.absoluteFilePath();
+    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
+    Conexion()->Open();
+    const QString otroInicio = MensajeBaseDatosNoPreparada(inicio, QString());
+    EXPECT_TRUE(otroInicio.contains(QStringLiteral("Los archivos que se apartaron al restaurar copias antes están en: ") +
+                                    apartado + QLatin1Char('.')))
+        << otroInicio.toStdString();
+    EXPECT_TRUE(otroInicio.contains(QStringLiteral("Las copias están en ") + original_->Rutas.BackUps))
+        << otroInicio.toStdString();
+}
+
+// A data folder whose name has spaces, quotes and a dollar sign: the steps
+// take it as it is, and the folder the last line names is that one, letter
+// for letter, whether the copy is put in place or the last step fails.
+TEST_P(RestauracionCopia, UnaCarpetaConEspaciosComillasYDolarSeNombraTalCual)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    CerrarConTodoEnElArchivo();
+    const QString datos = Carpeta() + QStringLiteral("/Tienda \"Sur\" de O'Neil $HOME y $(echo x)");
+    ASSERT_TRUE(QDir().mkpath(datos));
+    const QString archivo = datos + QLatin1Char('/') + ArchivoDatos().fileName();
+    QFile enUso(ArchivoDatos().absoluteFilePath());
+    ASSERT_TRUE(enUso.open(QIODevice::ReadOnly));
+    const QByteArray bytesEnUso = enUso.readAll();
+    enUso.close();
+    Conexion()->SetParam(QStringLiteral("Database"), archivo);
+
+    const struct {
+        const char *caso;
+        bool fallaElUltimoPaso;
+        QString dice;
+    } casos[] = {
+        {"la copia se pone en su lugar", false, kRestaurada + datos + QStringLiteral("/anterior_1\r\n")},
+        {"el último paso falla", true,
+         QStringLiteral("el archivo que estaba en uso está en ") + datos + QStringLiteral("/anterior_1.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QDir(datos).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(datos));
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytesEnUso);
+        f.close();
+        Conexion()->Open();
+        const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
+        ASSERT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo, ") + archivo))
+            << mensaje.toStdString();
+        const TPasos r = RestaurarConElMensaje(
+            mensaje, HuecoDeLaCopia(), copia,
+            c.fallaElUltimoPaso ? EntornoConMvQueFalla(ArchivoDatos().fileName()) : QProcessEnvironment());
+        EXPECT_EQ(r.Codigo == 0, !c.fallaElUltimoPaso) << r.Detalle();
+        EXPECT_TRUE(r.Terminal.contains(c.dice)) << r.Detalle();
+        QFile apartado(datos + QStringLiteral("/anterior_1/") + ArchivoDatos().fileName());
+        ASSERT_TRUE(apartado.open(QIODevice::ReadOnly));
+        EXPECT_EQ(apartado.readAll(), bytesEnUso);
+        EXPECT_EQ(QFile::exists(archivo), !c.fallaElUltimoPaso);
+    }
+}
+
+// A database file left empty (0 bytes) where the program keeps copies of it:
+// the start reads no backups folder from it, yet finds the copies under the
+// local folder, and says what a missing table says: the copies and the
+// steps, never to prepare a new folder (which, run on this one, would do
+// nothing). The steps put the copy back.
+TEST_P(RestauracionCopia, UnArchivoVacioConCopiasDaLasCopiasYLosPasos)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    CerrarConTodoEnElArchivo();
+    const QFileInfo archivo = ArchivoDatos();
+    QFile vacio(archivo.absoluteFilePath());
+    ASSERT_TRUE(vacio.resize(0));
+    QFile::remove(archivo.absoluteFilePath() + QStringLiteral("-wal"));
+    QFile::remove(archivo.absoluteFilePath() + QStringLiteral("-shm"));
+
+    // The start, which could not read the system folders from the file.
+    TQorParametros inicio;
+    inicio.Conexion = Conexion();
+    inicio.SIdConexionBD = kPerfil;
+    inicio.DatosDB.Driver = QStringLiteral("SQLite");
+    inicio.DatosDB.Nombre = archivo.absoluteFilePath();
+    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
+    Conexion()->Open();
+    const QString mensaje = MensajeBaseDatosNoPreparada(inicio, QString());
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("está vacía"))) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("Las copias están en ") + original_->Rutas.BackUps + QStringLiteral("BBDD/")))
+        << mensaje.toStdString();
+    for (const char *fuera : {"corvena-preparar", "no está preparada", "inícielo en esa carpeta"})
+        EXPECT_FALSE(mensaje.contains(QString::fromUtf8(fuera))) << mensaje.toStdString();
+    ASSERT_TRUE(OrdenesDelMensaje(mensaje).startsWith(QStringLiteral("copia=") + HuecoDeLaCopia() + QStringLiteral(" &&\n")))
+        << mensaje.toStdString();
+
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+    EXPECT_TRUE(r.Terminal.contains(kRestaurada + archivo.absolutePath() + QStringLiteral("/anterior_1\r\n"))) << r.Detalle();
+    Conexion()->Open();
+    ComprobarQueElProgramaTrabaja(Conexion(), archivo.absoluteFilePath());
+}
+
+// A file the database cannot read whole (a page of a start table
+// overwritten): the error the start meets gives the steps back to a copy,
+// in the program's words, and they put the copy in place.
+TEST_P(RestauracionCopia, UnArchivoDanadoDaLasCopiasYLosPasos)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
+    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
+    const QString copia = HacerCopia(original_.get());
+    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT rootpage AS pagina FROM sqlite_master WHERE name = 'impuestos'")));
+    const qint64 pagina = q.FieldByName(QStringLiteral("pagina")).AsInteger();
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("PRAGMA page_size")));
+    const qint64 tamano = q.FieldByName(QStringLiteral("page_size")).AsInteger();
+    q.Close();
+    CerrarConTodoEnElArchivo();
+    {
+        QFile f(ArchivoDatos().absoluteFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((pagina - 1) * tamano));
+        f.write(QByteArray(int(tamano), '\x5a'));
+    }
+    Conexion()->Open();
+    QString error;
+    try {
+        original_->CargarImpuestos();
+    } catch (const EQorExcepcion &e) {
+        error = e.Message();
+    }
+    EXPECT_EQ(error, TQorDialecto::TextoBaseDanada());
+    const QString mensaje = MensajeBaseDatosDanada(*original_, error);
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("está dañada"))) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.contains(ArchivoDatos().absoluteFilePath())) << mensaje.toStdString();
+    EXPECT_FALSE(mensaje.contains(QStringLiteral("malformed"))) << mensaje.toStdString();
+    EXPECT_EQ(MensajeBaseDatosDanada(*original_, QStringLiteral("Error al ejecutar la consulta")), QString());
+
+    const TPasos r = RestaurarConElMensaje(mensaje, HuecoDeLaCopia(), copia);
+    ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+    Conexion()->Open();
+    ComprobarQueElProgramaTrabaja(Conexion(), ArchivoDatos().absoluteFilePath());
 }
 
 // The file that lost the table of the system folders does not say where the

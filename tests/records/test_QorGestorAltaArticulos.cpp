@@ -98,6 +98,37 @@ TEST_P(AltaArticulos, ElImporteTecleadoElUltimoDecideLosOtros)
     EXPECT_EQ(Candidato(*alta, harina, "importe_base"), QStringLiteral("9,09"));
 }
 
+// At 12 or 13 whole digits the prices are worked exactly (a double is a
+// cent off) and held whole; one too long for the article's column is
+// refused by the article's save, which names it, and nothing is created.
+TEST_P(AltaArticulos, LosImportesGrandesSeCalculanExactamenteYUnoQueNoCabeSeNombra)
+{
+    auto factura = FacturaGasto({{"Harina", "1", "1,00", -1, 1}});
+    auto alta = Cargar(*factura);
+    const QString harina = QStringLiteral("Harina");
+    struct Caso {
+        const char *columna, *valor, *base, *iva, *neto;
+    };
+    const Caso casos[] = {
+        {"importe_base", "1.000.000.000.000,07", "1.000.000.000.000,07", "210.000.000.000,01", "1.210.000.000.000,08"},
+        {"importe_neto", "100.000.000.000,28", "82.644.628.099,40", "17.355.371.900,88", "100.000.000.000,28"},
+        {"importe_base", "9.999.999.999.999,99", "9.999.999.999.999,99", "2.100.000.000.000,00", "12.099.999.999.999,99"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.valor);
+        Teclear(*alta, harina, c.columna, QString::fromUtf8(c.valor));
+        EXPECT_EQ(Candidato(*alta, harina, "importe_base"), QString::fromUtf8(c.base));
+        EXPECT_EQ(Candidato(*alta, harina, "importe_iva"), QString::fromUtf8(c.iva));
+        EXPECT_EQ(Candidato(*alta, harina, "importe_neto"), QString::fromUtf8(c.neto));
+    }
+    EXPECT_FALSE(alta->GenerarNuevosArticulos());
+    ASSERT_EQ(alta->SErrores.size(), 1);
+    EXPECT_EQ(alta->SErrores.first(),
+              QStringLiteral("No se ha podido crear el artículo \"Harina\": No se ha podido guardar: el campo «impneto» "
+                             "admite como máximo 9.999.999.999.999,99 y vale 12.099.999.999.999,99."));
+    EXPECT_TRUE(alta->ArticulosCreados().isEmpty());
+}
+
 TEST_P(AltaArticulos, ElArticuloNuevoSeEnlazaYSuStockEsLaCantidadCompradaUnaSolaVez)
 {
     Interruptor("control_de_stock_en_articulos");

@@ -327,6 +327,33 @@ TEST_P(ImportacionESTPV, ArticulosConElTipoGeneralVigente)
     EXPECT_EQ(ContarFilas(QStringLiteral("clientes")), 0);
 }
 
+// Prices of 13 whole digits are read on the file's own digits and the base
+// worked exactly (a double takes 9999999999999.985 for ...999,98); a net
+// past the article's column is refused naming it, and the import goes on.
+TEST_P(ImportacionESTPV, LosPreciosGrandesSeLeenExactamenteYUnoQueNoCabeSeNombra)
+{
+    ImpuestoGeneral(QStringLiteral("21,00"));
+    LectorEnMemoria grandes;
+    grandes.Anadir(QStringLiteral("Articulos"), kColumnasArticulos,
+                   {{"8400003", "Horno", "9999999999999.985", "8000000000000.005", "1"},
+                    {"8400004", "Barco", "1", "10000000000000.00", "1"}});
+    TQorOpcionesESTPV solo;
+    solo.Clientes = solo.Proveedores = false;
+    const TQorResultadoImportacion r = TQorImportacionESTPV(&Parametros).Importar(grandes, solo);
+    EXPECT_EQ(r.Importados, 1);
+    const QStringList horno = Articulo(QStringLiteral("8400003"));
+    ASSERT_EQ(horno.size(), 10);
+    // cost, net, base (net / 1,21) and tax (net - base)
+    EXPECT_EQ(horno.at(1), QStringLiteral("9.999.999.999.999,99"));
+    EXPECT_EQ(horno.at(5), QStringLiteral("8.000.000.000.000,01"));
+    EXPECT_EQ(horno.at(6), QStringLiteral("6.611.570.247.933,89"));
+    EXPECT_EQ(horno.at(7), QStringLiteral("1.388.429.752.066,12"));
+    ASSERT_EQ(r.Errores.size(), 1);
+    EXPECT_TRUE(r.Errores.first().contains(QStringLiteral("el campo «impneto» admite como máximo 9.999.999.999.999,99 y "
+                                                          "vale 10.000.000.000.000,00")))
+        << r.Errores.first().toStdString();
+}
+
 TEST_P(ImportacionESTPV, ConUnCambioDeTipoProgramadoTomaElGeneralDeHoy)
 {
     const QDate hoy = QDate::currentDate();

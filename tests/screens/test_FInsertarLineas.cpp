@@ -356,7 +356,7 @@ TEST_P(PruebaInsertarLineas, FacturaGuardadaVeLasLineasConvertidasEnEllaYNoLasDe
 
 // A delivery note moved its goods when it was saved; its line taken into an
 // invoice with a double click on the "Albaranes" tab records that, and the
-// invoice's save moves nothing more.
+// invoice's save moves nothing more, until the line names another article.
 TEST_P(PruebaInsertarLineas, UnAlbaranPasadoAFacturaConDobleClicNoVuelveAMoverSuStock)
 {
     Interruptor("control_de_stock_en_articulos");
@@ -406,6 +406,24 @@ TEST_P(PruebaInsertarLineas, UnAlbaranPasadoAFacturaConDobleClicNoVuelveAMoverSu
     EXPECT_EQ(q.FieldByName(QStringLiteral("cantidad_importada_dec")).AsFloat(), 5.0);
     EXPECT_EQ(q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), 0.0);
     EXPECT_EQ(stock(), 95.0);
+
+    // Another article's code typed over the taken line: the invoice now
+    // takes its 5 units out of that article, and the note keeps its own.
+    const int otro = Insertar("articulos", {{"codigo", "1003"}, {"descripcion", "Pantalón"}});
+    Insertar("articulos_stock", {{"ref_articulo", otro}, {"ref_almacen", almacen}, {"stock", "100,00"}, {"stock_dec", "100"}});
+    TQorMemTable &lf = *factura->Datos().Lineas;
+    lf.First();
+    lf.Edit();
+    lf.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("1003"));
+    lf.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(otro);
+    lf.Post();
+    ASSERT_TRUE(factura->GuardarRegistro()) << factura->Errores.join('\n').toStdString();
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT movimiento_stock_dec FROM facturas_lineas")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat(), -5.0);
+    EXPECT_EQ(stock(), 95.0);
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = :a"),
+                              {{QStringLiteral("a"), otro}}));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("stock_dec")).AsFloat(), 95.0);
 }
 
 TEST_P(PruebaInsertarLineas, DocumentoCobradoRechazaYLoDice)

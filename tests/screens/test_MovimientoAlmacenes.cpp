@@ -36,6 +36,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QPlainTextEdit>
+#include <QCheckBox>
 
 #include <functional>
 

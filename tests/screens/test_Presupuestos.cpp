@@ -34,6 +34,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QPlainTextEdit>
+#include <QGroupBox>
 
 namespace {
 

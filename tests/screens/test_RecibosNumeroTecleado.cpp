@@ -22,12 +22,11 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 

@@ -367,6 +367,24 @@ TEST_P(DialogoCobros, TotalesYAcciones)
     EXPECT_EQ(Recibos(), QStringList({"1 24,20"}));
 }
 
+// Two nets of 9.999.999.999.999,99 add up to 19.999.999.999.999,98: a double
+// written with its 15 figures gave 20.000.000.000.000,00.
+TEST_P(DialogoCobros, LosTotalesDeImportesDeTreceCifrasSonExactos)
+{
+    EjecutarSentencia(QStringLiteral("UPDATE facturas SET importe_neto = '9.999.999.999.999,99', importe_cobrado = '0,00'"
+                                     " WHERE id IN (%1, %2)")
+                          .arg(ids_.at(0))
+                          .arg(ids_.at(2)));
+    EjecutarSentencia(QStringLiteral("DELETE FROM facturas WHERE id = %1").arg(ids_.at(1)));
+    lista_->EjecutaConsulta(-1);
+    ASSERT_EQ(lista_->Registros->RecordCount(), 2);
+    auto d = Cobros();
+    EXPECT_EQ(d->edTotalRegistros->text(), QStringLiteral("2"));
+    EXPECT_EQ(d->edTotalImporte->text(), QStringLiteral("19.999.999.999.999,98"));
+    EXPECT_EQ(d->edTotalImportePagado->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(d->edTotalPendiente->text(), QStringLiteral("19.999.999.999.999,98"));
+}
+
 TEST_P(DialogoCobros, MarcarComoPagadasDaASusPendientesExactamente)
 {
     auto d = Cobros();

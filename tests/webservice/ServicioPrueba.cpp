@@ -71,7 +71,7 @@ void PruebaServicio::SetUp()
     EscribirConfigDb();
 }
 
-void PruebaServicio::EscribirConfigDb(const QString &idPerfil) const
+void PruebaServicio::EscribirConfigDb(const QString &idPerfil, int puertoServidor) const
 {
     TQorConnection config;
     PrepararConexionConfig(config, Carpeta());
@@ -89,7 +89,7 @@ void PruebaServicio::EscribirConfigDb(const QString &idPerfil) const
     if (EsMySQL()) {
         db = valor(QStringLiteral("Database"));
         server = valor(QStringLiteral("Server"));
-        puerto = valor(QStringLiteral("Port"));
+        puerto = puertoServidor > 0 ? QString::number(puertoServidor) : valor(QStringLiteral("Port"));
         usuario = valor(QStringLiteral("User_Name"));
         password = valor(QStringLiteral("Password"));
     } else {

@@ -59,8 +59,9 @@ protected:
     TQorConfiguracionServicio Configuracion() const;
     TQorRespuestaServicio Llamar(const QString &operacion, const QString &cabecera,
                                  const QString &parametros = QString()) const;
-    // Writes config.db with the profile "WEBSERVICE" (or another id).
-    void EscribirConfigDb(const QString &idPerfil = QStringLiteral("WEBSERVICE")) const;
+    // Writes config.db with the profile "WEBSERVICE" (or another id); with
+    // a port, the MariaDB server is reached there (a proxy in between).
+    void EscribirConfigDb(const QString &idPerfil = QStringLiteral("WEBSERVICE"), int puerto = 0) const;
     // Connections the Qt SQL layer holds now.
     static QStringList ConexionesAbiertas();
 

@@ -1,5 +1,6 @@
-// A till of the tests: saves new tickets or lists articles with the gSOAP
-// peer, in a process of its own.
+// A till of the tests: saves new tickets, lists articles or logs in with the
+// gSOAP peer, in a process of its own (the peer's generated types bear the
+// names of the service's own, so no program that holds the service links it).
 //   webservice_caja_gsoap <url> tickets <how many> <company> <series> <customer> <article>
 //       saves that many one-line tickets; the exit code is how many failed
 //   webservice_caja_gsoap <url> ventas <seconds> <company> <series> <customer> <article>:<quantity>...
@@ -7,6 +8,11 @@
 //       many were saved; the exit code is how many failed (at most 99)
 //   webservice_caja_gsoap <url> articulos <description>
 //       prints the description of each article listed, one a line
+//   webservice_caja_gsoap <url> hola
+//       prints HolaMundo's answer
+//   webservice_caja_gsoap <url> login <user> <password>
+//       prints GetLogin's Procesado (1 or 0) and, on the next line, its Mensaje
+// A call that gets no answer exits with 1, gSOAP's code and detail on stderr.
 #include "cliente_gsoap.h"
 
 #include <chrono>
@@ -82,6 +88,24 @@ int main(int argc, char **argv)
         }
         for (const std::string &d : descripciones)
             std::printf("%s\n", d.c_str());
+        return 0;
+    }
+    if (orden == "hola" && argc == 3) {
+        const TResultadoGsoap r = GsoapHolaMundo(url);
+        if (r.Error != 0) {
+            std::fprintf(stderr, "%d %s\n", r.Error, r.Detalle.c_str());
+            return 1;
+        }
+        std::printf("%s\n", r.Texto.c_str());
+        return 0;
+    }
+    if (orden == "login" && argc == 5) {
+        const TResultadoGsoap r = GsoapGetLogin(url, argv[3], argv[4]);
+        if (r.Error != 0 || !r.HayResultado) {
+            std::fprintf(stderr, "%d %s\n", r.Error, r.Detalle.c_str());
+            return 1;
+        }
+        std::printf("%d\n%s\n", r.Procesado ? 1 : 0, r.Mensaje.c_str());
         return 0;
     }
     return 100;

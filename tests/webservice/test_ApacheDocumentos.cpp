@@ -1,6 +1,8 @@
 // The till's documents through Apache, on SQLite and on MariaDB: saving a
 // ticket with lines, tables and a payment, reading and listing documents,
 // the tables of a venue, the cash days, and two tills saving at once.
+#include "CifrasTPVDePrueba.h"
+#include "CorteAlConfirmarDePrueba.h"
 #include "OperacionesApache.h"
 #include "QorClasesBase.h"
 
@@ -239,7 +241,8 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
 // An instalment or a payment past its column is named as the till shows it,
 // every figure (a double has 15: the instalment would read
 // -12.099.999.999.998,80, the payment -10.000.000.000.000.000,00); nothing
-// is saved.
+// is saved. The payment is refused as soon as it is read, the instalment
+// when the document is saved.
 TEST_P(DocumentosTPV, UnPlazoYUnPagoQueNoCabenSeNombranConTodasSusCifras)
 {
     TQorDatosDocumentoServicio d = Ticket();
@@ -248,18 +251,65 @@ TEST_P(DocumentosTPV, UnPlazoYUnPagoQueNoCabenSeNombranConTodasSusCifras)
     for (int i = 0; i < 12; ++i)
         d.Lineas.append(Linea(0, "Lote", "-1", "826446280991"));
     d.Lineas.append(Linea(0, "Resto", "-1", "82644628106,99"));
+    const auto plazo = Guardar(d);
+    EXPECT_FALSE(plazo.Procesado);
+    EXPECT_TRUE(plazo.Mensaje.contains(QStringLiteral(" No se ha podido guardar: el campo «importe» del plazo 1 admite "
+                                                      "como mínimo -999.999.999.999,99 y vale -12.099.999.999.998,78.")))
+        << plazo.Mensaje.toStdString();
+
     d.Importe_Pagado = QStringLiteral("-9999999999999999,99");
-    const auto r = Guardar(d);
-    EXPECT_FALSE(r.Procesado);
-    for (const QString &rechazo :
-         {QStringLiteral(" No se ha podido guardar: el campo «importe» del recibo 1 admite como mínimo "
-                         "-999.999.999.999,99 y vale -9.999.999.999.999.999,99."),
-          QStringLiteral(" No se ha podido guardar: el campo «importe» del plazo 1 admite como mínimo "
-                         "-999.999.999.999,99 y vale -12.099.999.999.998,78.")})
-        EXPECT_TRUE(r.Mensaje.contains(rechazo)) << r.Mensaje.toStdString();
+    const auto pago = Guardar(d);
+    EXPECT_FALSE(pago.Procesado);
+    EXPECT_EQ(pago.Mensaje, QStringLiteral(" No se puede aceptar el pago: el campo «importe» admite como mínimo "
+                                           "-999.999.999.999,99 y se ha escrito -9.999.999.999.999.999,99."));
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_provisiones")), 0);
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+}
+
+// Through Apache as the till sends them: a payment, discount or retention of
+// any length past its column answers a refusal naming its field (never a
+// fault, never dropped as zero) and stores nothing; one that fits goes
+// through.
+TEST_P(DocumentosTPV, UnaCifraDeCabeceraDeCualquierLargoSeRechazaNombrandoSuCampo)
+{
+    using namespace cifras_tpv;
+    const TQorDatosDocumentoServicio base = [&] {
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Café", "2", "1,50", articulo_));
+        return d;
+    }();
+    const qsizetype fallosAntes = apache_.TextoRegistro().count(QStringLiteral("demasiado grande"));
+    for (const TCaso &caso : CifrasQueNoCaben()) {
+        SCOPED_TRACE(std::string(NombreCampo(caso.Campo)) + ", " + caso.Nombre);
+        TQorDatosDocumentoServicio d = base;
+        PonerCifra(d, caso.Campo, caso.Cifra);
+        const auto r = Guardar(d);
+        EXPECT_FALSE(r.Procesado);
+        EXPECT_EQ(r.Mensaje, Rechazo(caso.Campo, caso.Cifra));
+        EXPECT_FALSE(r.DatosMaestroDetalle);
+    }
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_lineas")), 0);
+    EXPECT_EQ(ContarFilas(QStringLiteral("albaranes_recibos")), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("100,00"));
+    EXPECT_EQ(apache_.TextoRegistro().count(QStringLiteral("demasiado grande")), fallosAntes);
+
+    TQorDatosDocumentoServicio d = base;
+    d.Importe_Pagado = QStringLiteral("2,00");
+    d.PorcentajeDescuento = QStringLiteral("10,00");
+    d.PorcentajeRetencion = QStringLiteral("15,00");
+    const auto r = Guardar(d);
+    ASSERT_TRUE(r.Procesado) << r.Mensaje.toStdString();
+    const QVariantMap porId{{QStringLiteral("id"), r.DatosMaestroDetalle->Id}};
+    EXPECT_EQ(Valor(QStringLiteral("SELECT porcentaje_descuento FROM albaranes WHERE id = :id"), "porcentaje_descuento",
+                    porId),
+              QStringLiteral("10,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT porcentaje_retencion FROM albaranes WHERE id = :id"), "porcentaje_retencion",
+                    porId),
+              QStringLiteral("15,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT importe FROM albaranes_recibos"), "importe"), QStringLiteral("2,00"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("98,00"));
 }
 
 // The price and the quantity the till sends are written with the company's
@@ -445,6 +495,14 @@ TEST_P(DocumentosTPV, MesasDelLocalConElDocumentoAbiertoYCajasDiarias)
     EXPECT_EQ(QStringList({c.Total_Ventas, c.Cobros_Efectivo, c.Otros_Cobros, c.Total_Cobros, c.Cobros_Del_Dia,
                            c.Cobros_Anteriores, c.Pendientes_Del_Dia, c.Gastos_Caja, c.Total_Caja}),
               QStringList({"120,00", "100,00", "1.005,50", "1.105,50", "90,00", "5,00", "25,00", "30,00", "70,00"}));
+    // Two amounts of 13 whole digits add up past a double's cent.
+    Sql(QStringLiteral("UPDATE cajas_diarias SET ventas_en_efectivo = '9.999.999.999.999,99', "
+                       "ventas_en_otros = '9.999.999.999.999,99', compras_en_efectivo = '-999.999.999.999,99' "
+                       "WHERE ref_tpv = 4"));
+    const auto grandes = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
+    ASSERT_EQ(grandes.ListadoCajaDiaria.size(), 1);
+    EXPECT_EQ(grandes.ListadoCajaDiaria.at(0).Total_Cobros, QStringLiteral("19.999.999.999.999,98"));
+    EXPECT_EQ(grandes.ListadoCajaDiaria.at(0).Total_Caja, QStringLiteral("10.999.999.999.999,98"));
     f.Ref_Empresa = QStringLiteral("8");
     const auto ajenas = Llamar<TQorResultadoListadoCajaDiaria>(QStringLiteral("GetListadoCajaDiaria"), ParteSoap("GFiltros", f));
     EXPECT_FALSE(ajenas.Procesado);
@@ -543,5 +601,126 @@ TEST_P(DocumentosTPV, UnaLineaAnuladaEnUnaCajaNoHaceFallarLasVentasDeOtra)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(DocumentosTPV);
+
+// The till saving a stored ticket while the module's reply to COMMIT is lost
+// (MariaDB; the module reaches it through a proxy that cuts it).
+class DocumentosTPVSinRespuesta : public DocumentosTPV {
+protected:
+    // A stored delivery note selling 2 coffees, and the ticket the till
+    // sends next: that line, one more coffee and a payment of 5,00 (or none).
+    TQorDatosDocumentoServicio TicketGuardadoConOtraLinea(bool conPago = true)
+    {
+        EscribirConfigDb();
+        ApuntarServicio();
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Café", "2", "1,50", articulo_));
+        const auto nuevo = Guardar(d);
+        EXPECT_TRUE(nuevo.Procesado) << nuevo.Mensaje.toStdString();
+        const int id = nuevo.DatosMaestroDetalle ? nuevo.DatosMaestroDetalle->Id : 0;
+        EXPECT_GT(id, 0);
+        TQorDatosDocumentoServicio otra = Ticket(id);
+        const auto leido = Leer(3, id);
+        if (leido.DatosMaestroDetalle)
+            otra.Lineas = leido.DatosMaestroDetalle->Lineas;
+        otra.Lineas.append(Linea(0, "Café", "1", "1,50", articulo_));
+        if (conPago)
+            otra.Importe_Pagado = QStringLiteral("5,00");
+        // From here on the module reaches the server through the proxy.
+        EscribirConfigDb(QStringLiteral("WEBSERVICE"), proxy_.Puerto());
+        ApuntarServicio();
+        return otra;
+    }
+    // The ticket stored once: its two lines, its payment (if any), the
+    // stock moved once and the header's total its lines'.
+    void ComprobarGuardadoUnaVez(int id, bool conPago = true)
+    {
+        const QVariantMap porId{{QStringLiteral("id"), id}};
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_lineas WHERE ref_cabecera = :id"), "n", porId),
+                  QStringLiteral("2"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_recibos WHERE ref_cabecera = :id"), "n", porId),
+                  QString::number(conPago ? 1 : 0));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT importe_cobrado FROM albaranes WHERE id = :id"), "importe_cobrado", porId),
+                  QString::fromLatin1(conPago ? "5,00" : "0,00"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("97,00"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT round(importe_neto_dec * 100) n FROM albaranes WHERE id = :id"), "n", porId),
+                  Valor(QStringLiteral("SELECT round(sum(importe_neto_dec) * 100) n FROM albaranes_lineas WHERE ref_cabecera = :id"),
+                        "n", porId));
+    }
+
+    ProxyCorte proxy_{ParametroPuerto()};
+
+private:
+    static int ParametroPuerto() { return qEnvironmentVariableIntValue("CORVENA_PRUEBAS_MYSQL_PUERTO"); }
+};
+
+// However the reply is lost, the module finds out whether the ticket was
+// stored before it answers, and the till sending the same ticket again (it
+// had no answer, or no answer in time) never stores its line or its payment
+// twice.
+TEST_P(DocumentosTPVSinRespuesta, ElMismoTicketReenviadoSeGuardaUnaVez)
+{
+    // Without a payment, and with one (once paid, the engine refuses to
+    // change the lines: the same ticket again must still be answered so).
+    for (const bool conPago : {false, true}) {
+        for (const TModoCorte &modo : kModosCorte) {
+            SCOPED_TRACE(std::string(modo.Nombre) + (conPago ? ", con pago" : ", sin pago"));
+            Sql(QStringLiteral("UPDATE articulos_stock SET stock = '100,00', stock_dec = 100"));
+            const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(conPago);
+            ASSERT_GT(ticket.Id, 0);
+            const int cortes = proxy_.Aplicadas();
+            ArmarCorte(proxy_, modo);
+            const auto primero = Guardar(ticket);
+            EXPECT_EQ(proxy_.Aplicadas(), cortes + 1);
+            EXPECT_EQ(primero.Procesado, modo.PrimeraGuardada) << primero.Mensaje.toStdString();
+            if (!primero.Procesado) {
+                EXPECT_TRUE(primero.Mensaje.contains(QString::fromUtf8(modo.Texto))) << primero.Mensaje.toStdString();
+            }
+            proxy_.RechazarConexiones(false);
+
+            // Sent again, and once more when the first save had lost its reply
+            // (an answer that came too late for the till).
+            for (int envio = 0; envio < (modo.Accion == ProxyCorte::Accion::Cortar ? 2 : 1); ++envio) {
+                const auto otra = Guardar(ticket);
+                EXPECT_TRUE(otra.Procesado) << envio << ": " << otra.Mensaje.toStdString();
+                ASSERT_TRUE(otra.DatosMaestroDetalle);
+                EXPECT_EQ(otra.DatosMaestroDetalle->Id, ticket.Id);
+            }
+            ComprobarGuardadoUnaVez(ticket.Id, conPago);
+        }
+    }
+}
+
+// A different ticket sent while the module could not tell whether the last
+// one was stored: once it finds out that it was, the new one is refused (it
+// would repeat that one's line and payment); reopened, the ticket goes on.
+TEST_P(DocumentosTPVSinRespuesta, OtroTicketAntesDeSaberloSeRechazaYReabiertoSigue)
+{
+    const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(false);
+    ASSERT_GT(ticket.Id, 0);
+    ArmarCorte(proxy_, kModosCorte[1]);   // stored, and the database out of reach
+    EXPECT_FALSE(Guardar(ticket).Procesado);
+    proxy_.RechazarConexiones(false);
+
+    TQorDatosDocumentoServicio otro = ticket;
+    otro.Lineas.append(Linea(0, "Tostada", "1", "2,00"));
+    const auto rechazado = Guardar(otro);
+    EXPECT_FALSE(rechazado.Procesado);
+    EXPECT_TRUE(rechazado.Mensaje.contains(QStringLiteral("ya se había guardado con el envío anterior")))
+        << rechazado.Mensaje.toStdString();
+    ComprobarGuardadoUnaVez(ticket.Id, false);
+
+    // Reopened: the lines as stored, and the toast added.
+    TQorDatosDocumentoServicio reabierto = Ticket(ticket.Id);
+    reabierto.Lineas = Leer(3, ticket.Id).DatosMaestroDetalle->Lineas;
+    ASSERT_EQ(reabierto.Lineas.size(), 2);
+    reabierto.Lineas.append(Linea(0, "Tostada", "1", "2,00"));
+    const auto sigue = Guardar(reabierto);
+    EXPECT_TRUE(sigue.Procesado) << sigue.Mensaje.toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_lineas"), "n"), QStringLiteral("3"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("97,00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DocumentosTPVSinRespuesta, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -173,17 +173,19 @@ TEST_P(Contexto, UnaFilaDeniegaSinMirarMayusculasYSuAusenciaPermite)
     EXPECT_TRUE(contexto_.TienePermiso(QStringLiteral("FHFacturas' OR '1'='1")));
 }
 
-TEST_P(Contexto, SinPoderConsultarSeDeniega)
+// A lookup that cannot run is neither a grant nor a denial: it throws its
+// cause, which the launchers show (never "no permission").
+TEST_P(Contexto, SinPoderConsultarSeDiceLaCausa)
 {
     // A database error (here: the table is missing).
     contexto_.idUsuario = 5;
-    EXPECT_FALSE(contexto_.TienePermiso(QStringLiteral("FHFacturas")));
+    EXPECT_THROW(contexto_.TienePermiso(QStringLiteral("FHFacturas")), EQorExcepcion);
 
     // No connection at all.
     TQorParametros sinConexion;
-    EXPECT_FALSE(sinConexion.TienePermiso(QStringLiteral("FHFacturas")));
+    EXPECT_THROW(sinConexion.TienePermiso(QStringLiteral("FHFacturas")), EQorExcepcion);
 
-    // A connection that cannot be opened.
+    // A database that cannot be reached: the same words as any statement.
     CrearEsquema({"usuarios_permisos"});
     TQorConnection rota;
     rota.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
@@ -192,7 +194,16 @@ TEST_P(Contexto, SinPoderConsultarSeDeniega)
                                           QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
     TQorParametros conRota;
     conRota.Conexion = &rota;
-    EXPECT_FALSE(conRota.TienePermiso(QStringLiteral("FHFacturas")));
+    try {
+        conRota.TienePermiso(QStringLiteral("FHFacturas"));
+        ADD_FAILURE() << "sin excepción";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se ha podido establecer conexión con la base de datos")))
+            << e.Message().toStdString();
+        if (EsMySQL())
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("No se puede contactar con el servidor de la base de datos")))
+                << e.Message().toStdString();
+    }
 }
 
 TEST_P(Contexto, AccesoAEmpresa)

@@ -106,6 +106,28 @@ TEST(CifraMayorEnAncho, LaMayorCifraQueCabeEnSuColumna)
     }
 }
 
+// Zero is told on the digits: a figure past a double's range is no zero,
+// a long run of zeros is one.
+TEST(EsCifraCero, SoloUnCeroEsCero)
+{
+    const QList<QPair<QString, bool>> casos{
+        {QStringLiteral("0"), true},
+        {QStringLiteral(" -0,00 "), true},
+        {QString(400, QLatin1Char('0')) + QStringLiteral(",000"), true},
+        {QStringLiteral("0,001"), false},
+        {QStringLiteral("-0,01"), false},
+        {QString(309, QLatin1Char('9')), false},
+        {QStringLiteral("-1") + QString(399, QLatin1Char('0')), false},
+        {QStringLiteral("1") + QString(400, QLatin1Char('0')) + QStringLiteral(",00"), false},
+        {QStringLiteral("1.000.000,00"), false},
+        {QString(), false},
+        {QStringLiteral("abc"), false},
+        {QStringLiteral("1e400"), false}};
+    for (const auto &[texto, cero] : casos) {
+        EXPECT_EQ(EsCifraCero(texto), cero) << texto.left(20).toStdString() << " (" << texto.size() << ")";
+    }
+}
+
 TEST(Conversiones, TextoANumeroYTextoAEntero)
 {
     EXPECT_EQ(TextoANumero(QString()), 0);

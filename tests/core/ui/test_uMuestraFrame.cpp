@@ -156,6 +156,33 @@ TEST_P(Lanzadores, PermisoDenegadoEnCualquierCaso)
     EXPECT_EQ(mensajes_, QStringList(2, QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")));
 }
 
+// The permission cannot be looked up (the database out of reach, as a
+// stopped server): the launchers say why, as a save would, never that the
+// user has no permission; nothing opens.
+TEST_P(Lanzadores, SinPoderComprobarElPermisoSeDiceLaCausa)
+{
+    TQorConnection inalcanzable;
+    inalcanzable.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
+                                                  QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
+                                    : QStringList{QStringLiteral("DriverID=SQLite"),
+                                                  QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    parametros_.Conexion = &inalcanzable;
+    EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
+    EXPECT_FALSE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba")));
+    EXPECT_EQ(pestanyas_.count(), 0);
+    EXPECT_FALSE(gDialogoMostrado);
+    ASSERT_EQ(mensajes_.size(), 2);
+    for (const QString &m : std::as_const(mensajes_)) {
+        EXPECT_FALSE(m.contains(QStringLiteral("No dispone de permisos"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("No se ha podido establecer conexión con la base de datos"))) << m.toStdString();
+        if (EsMySQL())
+            EXPECT_TRUE(m.contains(QStringLiteral("No se puede contactar con el servidor de la base de datos")))
+                << m.toStdString();
+    }
+    EXPECT_TRUE(mensajes_.at(0).endsWith(QStringLiteral("al cargar el Frame FPrueba"))) << mensajes_.at(0).toStdString();
+    parametros_.Conexion = Conexion();
+}
+
 TEST_P(Lanzadores, NombreDesconocidoONoConstruido)
 {
     EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("fprueba"))); // letter case counts

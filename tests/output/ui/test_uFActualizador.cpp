@@ -111,6 +111,30 @@ TEST_P(DialogosActualizacion, MuestraLaVersionYSaltarlaNecesitaElPermiso)
     EXPECT_EQ(d->result(), QDialog::Rejected);
 }
 
+// The permission to skip cannot be looked up (the database out of reach):
+// the user reads why, not that they lack the permission, and nothing is
+// skipped.
+TEST_P(DialogosActualizacion, SaltarSinPoderComprobarElPermisoDiceLaCausa)
+{
+    auto d = TFormularioBase::CrearFormulario<TFActualizador>(&parametros_);
+    TQorConnection inalcanzable;
+    inalcanzable.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
+                                                  QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
+                                    : QStringList{QStringLiteral("DriverID=SQLite"),
+                                                  QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    parametros_.Conexion = &inalcanzable;
+    d->cbSaltarVersion->setChecked(true);
+    respuestas_ = {true, false};   // leave; no incident report
+    d->tbSalir->click();
+    parametros_.Conexion = Conexion();
+    ASSERT_EQ(mensajes_.size(), 2) << mensajes_.join('\n').toStdString();
+    EXPECT_FALSE(mensajes_.at(1).contains(QStringLiteral("No dispone de permisos"))) << mensajes_.at(1).toStdString();
+    EXPECT_TRUE(mensajes_.at(1).contains(QStringLiteral("No se ha podido establecer conexión con la base de datos")))
+        << mensajes_.at(1).toStdString();
+    EXPECT_EQ(Ignoradas(), 0);
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+}
+
 TEST_P(DialogosActualizacion, CopiaDeSeguridadYActualizacionCompletas)
 {
     TServicioActualizacionPrueba servicio;

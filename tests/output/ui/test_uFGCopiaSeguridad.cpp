@@ -3,6 +3,7 @@
 // history, and the settings it saves.
 #include "EsperasDePrueba.h"
 #include "PantallasSalida.h"
+#include "ProxyCorte.h"
 #include "PruebaBaseDatos.h"
 #include "QorBackUps.h"
 #include "QorConfigConexiones.h"
@@ -304,6 +305,38 @@ TEST_P(CopiaSeguridad, OtroPuestoEscribiendoSeDiceYElIntentoApareceAlTerminar)
                                     2 * TQorBackUps::kMsReintentoHistorico));
         EXPECT_EQ(d.dbgRegistros->model()->index(0, 3).data(Qt::UserRole).toInt(), 0);
     });
+}
+
+// A COMMIT whose answer never comes back (the link cut as it went):
+// "Aceptar" does not close the dialog as if the settings were saved; it says
+// why, and the session keeps the backups folder it had.
+TEST_P(CopiaSeguridad, UnCommitFallidoNoCierraElDialogoComoGuardado)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "el corte de la respuesta del COMMIT se hace en la red, hasta un servidor";
+    ProxyCorte proxy(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+    TQorConnection estacion;
+    estacion.Params = Parametros();
+    estacion.SetParam(QStringLiteral("Port"), QString::number(proxy.Puerto()));
+    estacion.Open();
+    parametros_.Conexion = &estacion;
+    const auto volver = qScopeGuard([this] { parametros_.Conexion = Conexion(); });
+    const QString antes = parametros_.Rutas.BackUps;
+    const QString otra = Carpeta() + QStringLiteral("/copias/");
+    QDir().mkpath(otra);
+    Abrir([&](TFGCopiaSeguridad &d) {
+        d.ruta->setText(otra);
+        d.programar_copias_automaticas->setChecked(true);
+        respuestas_ = {false};   // no incident report
+        proxy.Armar(ProxyCorte::Accion::Cortar, "COMMIT");
+        d.tbAceptar->click();
+        EXPECT_EQ(proxy.Aplicadas(), 1);
+        EXPECT_TRUE(d.isVisible());
+    });
+    ASSERT_EQ(mensajes_.size(), 1) << mensajes_.join('\n').toStdString();
+    EXPECT_TRUE(mensajes_.at(0).contains(QStringLiteral("Se ha perdido la conexión con el servidor de la base de datos")))
+        << mensajes_.at(0).toStdString();
+    EXPECT_EQ(parametros_.Rutas.BackUps, antes);
 }
 
 // As in the program, whose config.db keeps the row: the program's own

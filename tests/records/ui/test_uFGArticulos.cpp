@@ -4,6 +4,7 @@
 // stock row changed in place; the tabs' row editors locking the page while a
 // row changes; and the article published to a stand-in shop.
 #include "CruceDeBloqueos.h"
+#include "CorteAlConfirmarDePrueba.h"
 #include "EntradaFechaDePrueba.h"
 #include "PantallasArticulosDePrueba.h"
 #include "QorComboBox.h"
@@ -425,5 +426,51 @@ TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(PaginaArticulo);
+
+// The page of a station whose reply to COMMIT is lost (MariaDB, through a
+// proxy that cuts it).
+class PaginaArticuloSinRespuesta : public PaginaArticulo {};
+
+// A stock row typed again and saved: the reply is lost, the save finds out
+// that it was stored; the user reads so as the page closes, and the stock
+// moved once.
+TEST_P(PaginaArticuloSinRespuesta, UnGuardadoHalladoTrasPerderLaRespuestaSeDiceYElStockSeMueveUnaVez)
+{
+    Interruptor(QStringLiteral("control_de_stock_en_articulos"));
+    QPointer<TFGArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->descripcion->setText(QStringLiteral("Tornillo"));
+    Stock(p, central, QStringLiteral("10"));
+    p->tbAceptarClick();
+    Procesar();
+    const int id = Devuelto.IdRegistro;
+    ASSERT_GT(id, 0);
+
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    auto conexion = ConexionPorElProxy(PruebaBaseDatos::Parametros(), proxy);
+    this->Parametros.Conexion = conexion.get();
+    p = Abrir(id);
+    ASSERT_TRUE(p);
+    p->GArticulo->Stock->First();
+    ASSERT_TRUE(p->GArticulo->InsertaActualizaStockAlmacen(central, -1, -1, QStringLiteral("15"), QStringLiteral("0"), true));
+    ArmarCorte(proxy, kModosCorte[0]);
+    Mensajes.clear();
+    p->tbAceptarClick();
+    Procesar();
+    EXPECT_EQ(proxy.Aplicadas(), 1);
+    EXPECT_TRUE(p.isNull() || p->isHidden());
+    EXPECT_TRUE(Mensajes.join(QLatin1Char(' ')).contains(QStringLiteral("se ha comprobado después que quedó guardado")))
+        << Mensajes.join('\n').toStdString();
+    EXPECT_TRUE(DialogosError.isEmpty()) << DialogosError.join('\n').toStdString();
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT stock_dec FROM articulos_stock WHERE ref_articulo = :id"),
+                              {{QStringLiteral("id"), id}})
+                  .value(0)
+                  .toDouble(),
+              15);
+    this->Parametros.Conexion = Conexion();
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, PaginaArticuloSinRespuesta, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace

@@ -345,6 +345,36 @@ TEST_P(ListaArticulos, LosPreciosDeTarifaSeEditanEnSuDialogoYSeGuardan)
               QStringLiteral("121,00"));
 }
 
+// A price past its column is a refusal to mend, not a fault: the dialog
+// names it in its notice strip, stays in edit mode with the price as typed
+// and stores nothing.
+TEST_P(ListaArticulos, UnPrecioDeTarifaQueNoCabeSeDiceEnElAvisoYSeSigueEditando)
+{
+    const int mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    Articulo(QStringLiteral("A-1"), QStringLiteral("Alicate"), QStringLiteral("96,80"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    Marcar(p, QStringLiteral("A-1"));
+    QString aviso;
+    bool editando = false;
+    AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
+        d.ref_tarifa->PosicionaEnRegistro(mayorista);
+        d.EditarPreciosClick();
+        const int columna = d.GPrecios->TablaArticulos->IndiceColumna(QStringLiteral("importe_base_tarifa"));
+        EXPECT_TRUE(d.dsTablaArticulos->setData(d.dsTablaArticulos->index(0, columna), QStringLiteral("9.999.999.999.999,99")));
+        d.GuardarPreciosClick();
+        aviso = Notificacion(&d);
+        editando = d.ModoEdicion;
+        d.done(QDialog::Rejected);
+    });
+    p->GestionPreciosClick();
+    EXPECT_EQ(aviso, QStringLiteral("No se ha podido guardar: el campo «impneto_tarifa» del artículo «A-1» admite como "
+                                    "máximo 9.999.999.999.999,99 y vale 12.099.999.999.999,99."));
+    EXPECT_TRUE(editando);
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_tarifas")), QStringLiteral("0"));
+}
+
 // Escape is the dialog's own "Cancelar", with its question: "No" keeps the
 // dialog and what was typed.
 TEST_P(ListaArticulos, EscapeEnLasEtiquetasPreguntaYConNoSigueConLoTecleado)
