@@ -1,6 +1,7 @@
 #include "QorBloqueoEdicion.h"
 
 #include "QorBaseRegistros.h"
+#include "QorBloqueosOrigenes.h"
 #include "QorDatosMaestroDetalle.h"
 #include "QorGestorBloqueos.h"
 
@@ -30,6 +31,11 @@ bool TQorBloqueoEdicion::Tomar(int id)
     gestor_->IRef_Empresa = datos_.IRef_Empresa.IValor;
     gestor_->DTiempoMaximoBloqueo = kSinCaducidadDias;
     datos_.BloqueadoPorOtro = false;
+    if (TQorBloqueosOrigenes::TomadoPorEsteGuardado(registro_.STabla, datos_.IRef_Empresa.IValor, id)) {
+        id_ = id;
+        prestado_ = true;
+        return true;
+    }
     if (gestor_->GenerarBloqueo(id, true)) {
         id_ = id;
         return true;
@@ -45,6 +51,8 @@ void TQorBloqueoEdicion::Soltar()
     if (id_ <= 0)
         return;
     const int id = std::exchange(id_, -1);
+    if (std::exchange(prestado_, false))
+        return;   // the save that holds it lets it go
     if (gestor_->IdRegistroCola > 0)
         gestor_->Desbloquear(id);   // only the own row
 }
@@ -53,6 +61,7 @@ void TQorBloqueoEdicion::Liberar()
 {
     gestor_->Liberar();
     id_ = -1;
+    prestado_ = false;
 }
 
 bool TQorBloqueoEdicion::BloqueadoPorOtroUsuario(int id)
@@ -65,6 +74,10 @@ bool TQorBloqueoEdicion::BloqueadoPorOtroUsuario(int id)
 
 void TQorBloqueoEdicion::Quitar(int id, bool forzar)
 {
+    if (prestado_ && id_ == id) {
+        Soltar();   // the save that holds it lets it go
+        return;
+    }
     gestor_->IRef_Empresa = datos_.IRef_Empresa.IValor;
     if (forzar || gestor_->Bloqueado(id, true)) {
         if (id_ != id)
@@ -78,7 +91,7 @@ TQorBloqueoEdicion::TEstado TQorBloqueoEdicion::EstadoAlGuardar(int id)
 {
     if (id_ != id)
         return Tomar(id) ? TEstado::Propio : TEstado::DeOtro;
-    if (gestor_->MantieneBloqueo())
+    if (prestado_ || gestor_->MantieneBloqueo())
         return TEstado::Propio;
     // The lock taken at load is gone. Another station may have changed the
     // document since, so what this one shows is never saved over it.

@@ -25,7 +25,8 @@ public:
 
     // Takes the lock of id for this object (dropping the one it held). When
     // another station holds it: false, BloqueadoPorOtro and a line in
-    // Mensajes naming the holder.
+    // Mensajes naming the holder. A document whose lock the save running on
+    // this thread holds as an origin (TQorBloqueosOrigenes) uses that one.
     bool Tomar(int id);
     // Drops the lock this object holds, if any.
     void Soltar();
@@ -49,4 +50,5 @@ private:
     TQorDatosMaestroDetalle &datos_;
     std::unique_ptr<TQorGestorBloqueos> gestor_;
     int id_ = -1;   // the id whose lock this object holds
+    bool prestado_ = false;   // held by the save running on this thread, not by a row of this object
 };

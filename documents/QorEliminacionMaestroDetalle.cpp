@@ -1,5 +1,6 @@
 #include "QorEliminacionMaestroDetalle.h"
 
+#include "QorBloqueosOrigenes.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
@@ -10,6 +11,8 @@
 
 #include <QScopeGuard>
 #include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -153,7 +156,22 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
 
     IQorServiciosEliminacionDocumento &servicios = ServiciosEliminacionDocumento();
 
-    // All of it or nothing: stock, origin lines, receipts, lines, header,
+    // The documents its lines came from, held until the transaction has
+    // ended: a station saving or deleting from one of them meanwhile waits.
+    TQorBloqueosOrigenes bloqueosOrigen(ParamForm, Conexion);
+    QVector<TQorDocumentoOrigen> documentosOrigen;
+    for (const TQorDatosActEstadoExportacionLineas &a : std::as_const(origenes))
+        if (a.Id_Origen_Cabecera > 0 &&
+            std::none_of(documentosOrigen.cbegin(), documentosOrigen.cend(), [&](const TQorDocumentoOrigen &d) {
+                return d.Tipo == a.TipoOrigen && d.Id == a.Id_Origen_Cabecera;
+            }))
+            documentosOrigen.append({a.TipoOrigen, a.Id_Origen_Cabecera});
+    if (!bloqueosOrigen.Tomar(documentosOrigen))
+        return QStringLiteral("No puede eliminar el registro %1: su documento de origen %2 lo está modificando el usuario "
+                              "%3 en otro puesto")
+            .arg(codigo.trimmed(), bloqueosOrigen.CodigoOcupado(), bloqueosOrigen.UsuarioOcupado());
+
+    // All of it or nothing: origin lines, receipts, lines, header, stock,
     // change log and cash rows; each statement sees what other stations
     // committed before it (the cash rows above all).
     const QString leerConfirmado = Conexion->Dialecto().SentenciaLeerConfirmado();
@@ -161,21 +179,20 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
         q.EjecutarConsulta(leerConfirmado);
     TQorTransaccion transaccion(Conexion);
     transaccion.ExigirIniciada(QStringLiteral("No se ha podido iniciar la transacción para eliminar el registro ") + codigo);
+    // The rows in the one order every writer keeps (QorOrdenBloqueos.h), as
+    // the save does, so a deletion and a save never wait for each other
+    // crosswise: the origins' headers, the document's, the articles, their
+    // stock rows, the cash rows.
+    bloqueosOrigen.BloquearCabeceras();
     // Read once more, now locking the row: a conversion that already let the
     // document's lock row go may still be committing its new state; this
     // waits for it and sees what it wrote.
-    if (!q.EjecutaOpen(QStringLiteral(" SELECT exportado, cobrado FROM ") + STabla + QStringLiteral(" WHERE id = :id") +
-                           Conexion->Dialecto().SufijoBloquearFilas(),
-                       clave))
+    if (!q.EjecutaOpenBloqueando(QStringLiteral(" SELECT exportado, cobrado FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+                                 clave))
         return QString();   // another station deleted it meanwhile
     if (const QString motivo = rechazo(); !motivo.isEmpty())
         return motivo;
     q.Close();
-    // In the save's order, so a deletion and a save never deadlock. A stock
-    // the give-back would leave past its column keeps the document whole
-    // (the transaction rolls back unconfirmed).
-    if (const QString rechazo = ActualizarStockEnOrden(Conexion, cambios); !rechazo.isEmpty())
-        return QStringLiteral("No se puede eliminar el registro %1: %2.").arg(codigo.trimmed(), rechazo);
     if (!origenes.isEmpty())
         servicios.ActualizarLineasOrigen(ParamForm, origenes);
     const auto borrar = [&](const QString &tabla, const QString &condicion) {
@@ -189,6 +206,10 @@ QString TQorEliminacionMaestroDetalle::EliminarBloqueado(int id)
     }
     borrar(STablaLineas, QStringLiteral(" AND ref_cabecera = :id"));
     borrar(STabla, QStringLiteral(" AND id = :id"));
+    // A stock the give-back would leave past its column keeps the document
+    // whole (the transaction rolls back unconfirmed).
+    if (const QString rechazo = ActualizarStockEnOrden(Conexion, cambios); !rechazo.isEmpty())
+        return QStringLiteral("No se puede eliminar el registro %1: %2.").arg(codigo.trimmed(), rechazo);
     if (ParamForm)
         ParamForm->InsertarLogDetallado(STabla, id, QStringLiteral("Elimina"), QString(), Conexion);
     for (const QDate &dia : std::as_const(fechas))

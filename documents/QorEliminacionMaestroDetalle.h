@@ -1,10 +1,14 @@
 #pragma once
 // TQorEliminacionMaestroDetalle: deleting a stored document of one kind, the
 // twin of its save. Under the document's lock row (refused while another
-// station holds it), what decides the deletion is read again, then in one
-// transaction the stock its lines moved goes back, the origin lines of its
-// converted lines are freed, its receipts, instalments, lines and header
-// go, the change log gets its row and the cash rows of its days follow.
+// station holds it), what decides the deletion is read again; the documents
+// its lines came from are held as a save holds them (TQorBloqueosOrigenes:
+// waited for while a station has one open, up to ten seconds); then in one
+// transaction, locking in the one order every writer keeps
+// (QorOrdenBloqueos.h), the origin lines of its converted lines are freed,
+// its receipts, instalments, lines and header go, the stock its lines moved
+// goes back, the change log gets its row and the cash rows of its days
+// follow.
 
 #include "QorDatosActEstadoExportacionLineas.h"
 #include "QorTipoMaestroDetalle.h"
@@ -40,8 +44,8 @@ public:
 
     // Deletes document `id` of company `empresa`: empty when it is gone (also
     // when another station deleted it first), else why it stays (converted,
-    // collected, held by another station, or a stock it would give back past
-    // its column). Run again when the database undid it for crossing locks
+    // collected, held by another station, an origin another station keeps
+    // open, or a stock it would give back past its column). Run again when the database undid it for crossing locks
     // (EjecutarConReintentos). Throws EQorExcepcion when the database fails;
     // nothing is left half deleted. When the reply to its COMMIT is lost it
     // looks whether the document is still there: gone is deleted (and a

@@ -122,7 +122,8 @@ public:
     bool GuardarRegistro() override;
     // The last save failed while writing (the database, the program), not
     // on one of the checks before it (mixed tax rates, a date outside the
-    // year, another station's lock): those are refusals.
+    // year, another station's lock) nor because another station held what it
+    // needed past the wait (TQorDialecto::TextoBaseOcupada): those are refusals.
     bool FalloAlGuardar = false;
     // A save whose outcome is still unknown (the reply to its COMMIT was
     // lost and the database could not be asked since): its save token, else

@@ -104,7 +104,9 @@ void ActualizarLineasOrigenEn(TQorParametros *param, TQorConnection *conexion,
         }
     }
 
-    // Each origin document is saved again: its totals and exportado follow its lines.
+    // Each origin document is saved again: its totals and exportado follow
+    // its lines. Its edit lock is the one this save or deletion took before
+    // its transaction (TQorBloqueosOrigenes): the load uses it.
     for (const auto &[tipo, id] : origenes) {
         if (TablaTipoMaestroDetalle(tipo).isEmpty())
             continue;   // a kind kept nowhere cannot be loaded

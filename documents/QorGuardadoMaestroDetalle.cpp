@@ -25,11 +25,19 @@
 //     just stored. Waiters queue in the server and go on the moment it is
 //     released; a station that dies holding it loses it with its session.
 // A failed save rolls its number back with everything else: no gap.
+//
+// Lock order: every row is locked in the one order every writer keeps
+// (core/database/QorOrdenBloqueos.h). The documents the lines came from are
+// held before the transaction begins (their edit locks, waited for while a
+// station has one open: TQorBloqueosOrigenes) and their header rows are the
+// first the transaction locks; then the document's own rows, the articles
+// and their stock rows, the series and the day's cash row.
 
 #include "QorGuardadoMaestroDetalle.h"
 
 #include "QorBaseRegistros.h"
 #include "QorBloqueoEdicion.h"
+#include "QorBloqueosOrigenes.h"
 #include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorCobrosDocumento.h"
@@ -210,25 +218,29 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             RestaurarCampos(Registro.ListaCampos, copia);
             return false;
         }
-
-        const QString leerConfirmado = Registro.Conexion->Dialecto().SentenciaLeerConfirmado();
-        if (!leerConfirmado.isEmpty() && !Registro.Conexion->InTransaction()) {
-            // Each statement of the save sees what other stations committed
-            // before it (the numbers above all).
-            TQorQuery aislamiento(Registro.Conexion);
-            aislamiento.EjecutarConsulta(leerConfirmado);
+        // The documents the lines came from, held from here until the
+        // transaction has ended: stations saving from one of them queue.
+        TQorBloqueosOrigenes origenes(Registro.ParamForm, Registro.Conexion);
+        if (!TomarOrigenes(origenes, idEntrada)) {
+            RestaurarCampos(Registro.ListaCampos, copia);
+            return false;
         }
+
         token_.Preparar();
+        // Each statement of the save sees what other stations committed
+        // before it (the numbers above all): the record base's transaction.
         correcto = Registro.GuardarEnTransaccion([&] {
+            origenes.BloquearCabeceras();   // the lowest rank this save locks: first
             if (!GuardarEnBaseDeDatos(idEntrada))
                 return false;
             pasosHechos = true;   // what fails from here on is the COMMIT
             return true;
         });
-        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna;   // a taken number, an amount too large: refusals
+        // A taken number, an amount too large, another station writing: refusals.
+        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna && !RechazoPorBaseOcupada();
     } catch (const std::exception &error) {
         Registro.InsertarError(MensajeDeExcepcion(error));
-        fallo_ = true;
+        fallo_ = !RechazoPorBaseOcupada();
         correcto = false;
     }
 
@@ -263,6 +275,12 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
         return ResolverTokenPendiente(idEntrada, true) == TQorTokenGuardado::TDesenlace::Guardado;
     token_.Olvidar();   // the outcome is known
     return correcto;
+}
+
+bool TQorGuardadoMaestroDetalle::RechazoPorBaseOcupada() const
+{
+    // Another station held what the save needed past the wait: the user waits and tries again.
+    return TQorDialecto::EsRechazoBaseOcupada(Registro.Errores.join(QLatin1Char('\n')));
 }
 
 QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoGuardado &estado, bool almacenElegible)
@@ -497,6 +515,16 @@ bool TQorGuardadoMaestroDetalle::ComprobarImpuestosMezclados()
     if (D.BRefImpuesto3Mezclados)
         mensaje += QStringLiteral("\rGeneral");
     Registro.InsertarError(mensaje);
+    return false;
+}
+
+bool TQorGuardadoMaestroDetalle::TomarOrigenes(TQorBloqueosOrigenes &origenes, int idEntrada)
+{
+    if (origenes.Tomar(DocumentosOrigenDeLineas(*D.Lineas, idEntrada <= 0)))
+        return true;
+    Registro.InsertarError(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando el "
+                                          "usuario %2 en otro puesto. No se ha guardado nada.")
+                               .arg(origenes.CodigoOcupado(), origenes.UsuarioOcupado()));
     return false;
 }
 

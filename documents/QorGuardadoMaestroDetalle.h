@@ -19,6 +19,7 @@
 class IQorPasosGuardado;
 class TPSBaseRegistros;
 class TQorBloqueoEdicion;
+class TQorBloqueosOrigenes;
 class TQorCalculoMaestroDetalle;
 class TQorConceptosRecibos;
 class TQorDatosMaestroDetalle;
@@ -34,7 +35,8 @@ public:
 
     bool Guardar();
     // The last save failed while writing (the database, the program), not
-    // on one of the checks before it: those are refusals.
+    // on one of the checks before it nor because another station held what
+    // it needed past the wait: those are refusals.
     bool FalloAlGuardar() const { return fallo_; }
     bool AsignarNumeroYCodigo();
     bool ComprobarFechaEnAnyo();
@@ -66,6 +68,7 @@ private:
     TQorConceptosRecibos &Conceptos;
     TQorEstadoGuardado &Estado;
     bool fallo_ = false;
+    bool RechazoPorBaseOcupada() const;
 
     // The notices of a save whose lines left some stock unmoved: which lines
     // and why, asking for a warehouse only where the page can give one.
@@ -79,6 +82,9 @@ private:
     void AsignarAnyoYMes();
     bool ComprobarImpuestosMezclados();
     bool ComprobarBloqueoAlGuardar(int idEntrada);
+    // The edit locks of the documents the lines came from (before the
+    // transaction); false, with who has one open in Errores, after the wait.
+    bool TomarOrigenes(TQorBloqueosOrigenes &origenes, int idEntrada);
     bool GuardarEnBaseDeDatos(int idEntrada);
     // The header; a number the database finds taken ends the save with a
     // plain sentence (numeroRepetido_): the next save takes the next number.

@@ -8,6 +8,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 
 #include <QDir>
 #include <QSqlRecord>
@@ -422,21 +423,31 @@ QString TQorHArticulos::EliminarRegistro()
                                 QStringLiteral(" - ") +
                                 Registros->FieldByName(QStringLiteral("descripcion")).AsString().trimmed();
     const QVariantMap valores{{QStringLiteral("id"), id}};
+    QString rechazo;
     try {
-        TQorTransaccion transaccion(Conexion);
-        transaccion.ExigirIniciada();
-        for (const char *tabla : {"articulos_imagenes", "articulos_proveedores", "articulos_categorias",
-                                  "articulos_stock", "articulos_tarifas"})
-            QueryTempBase->EjecutaDelete(QString::fromLatin1(tabla), QStringLiteral(" AND ref_articulo = :id "), valores);
-        QueryTempBase->EjecutaDelete(kArticulos, QStringLiteral(" AND id = :id "), valores);
-        if (ParamForm)
-            ParamForm->InsertarLogDetallado(kArticulos, id, QStringLiteral("Elimina"), descripcion, Conexion);
-        if (!transaccion.Confirmar())
-            return QStringLiteral("No se ha podido eliminar el artículo: ") +
-                   Conexion->MensajeConfirmacionFallida(QStringLiteral("la base de datos no ha confirmado los cambios"));
+        // In the order every writer locks them: the article, its own rows,
+        // its stock rows; a run the server undid for crossing locks with
+        // another station is run again.
+        EjecutarConReintentos(Conexion, [&] {
+            rechazo.clear();
+            TQorTransaccion transaccion(Conexion);
+            transaccion.ExigirIniciada();
+            QueryTempBase->EjecutaDelete(kArticulos, QStringLiteral(" AND id = :id "), valores);
+            for (const char *tabla : {"articulos_imagenes", "articulos_proveedores", "articulos_categorias",
+                                      "articulos_tarifas", "articulos_stock"})
+                QueryTempBase->EjecutaDelete(QString::fromLatin1(tabla), QStringLiteral(" AND ref_articulo = :id "), valores);
+            if (ParamForm)
+                ParamForm->InsertarLogDetallado(kArticulos, id, QStringLiteral("Elimina"), descripcion, Conexion);
+            if (transaccion.Confirmar())
+                return true;
+            rechazo = Conexion->MensajeConfirmacionFallida(QStringLiteral("la base de datos no ha confirmado los cambios"));
+            return false;
+        });
     } catch (const std::exception &error) {
-        return QStringLiteral("No se ha podido eliminar el artículo: ") + MensajeDeExcepcion(error);
+        rechazo = MensajeDeExcepcion(error);
     }
+    if (!rechazo.isEmpty())
+        return QStringLiteral("No se ha podido eliminar el artículo: ") + rechazo;
     EjecutaConsulta(-1);
     EjecutaFiltros(false);
     return QString();

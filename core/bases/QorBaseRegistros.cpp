@@ -5,6 +5,7 @@
 #include "QorExcepcion.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 
 #include <QDate>
 #include <QDir>
@@ -67,20 +68,77 @@ QString FechaHoraAGuardar(const QDateTime &valor)
 // Begins the transaction of a save. Outside any transaction, when the
 // server has dropped the connection (an idle desktop overnight), it is
 // reopened once: nothing of this save has been sent yet. Another station's
-// write lock held past the wait is not waited for a second time.
-std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion)
+// write lock held past the wait is not waited for a second time. With
+// `leerConfirmado` each statement of it reads what other stations committed
+// before it (a server's read-committed level, asked before each outermost
+// one: a stock row's sum, a row another station made meanwhile).
+std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion, bool leerConfirmado = false)
 {
-    auto transaccion = std::make_unique<TQorTransaccion>(conexion);
-    if (transaccion->Iniciada() || !conexion || conexion->InTransaction() || conexion->ComienzoOcupado())
+    const auto comenzar = [conexion, leerConfirmado] {
+        if (leerConfirmado && conexion && !conexion->InTransaction()) {
+            const QString sentencia = conexion->Dialecto().SentenciaLeerConfirmado();
+            if (!sentencia.isEmpty())
+                TQorQuery(conexion).EjecutarConsulta(sentencia);
+        }
+        return std::make_unique<TQorTransaccion>(conexion);
+    };
+    std::unique_ptr<TQorTransaccion> transaccion;
+    try {
+        transaccion = comenzar();
+    } catch (const EQorExcepcion &) {
+        // The level could not be asked: the query has opened a dropped connection again (or could not).
+    }
+    if (transaccion &&
+        (transaccion->Iniciada() || !conexion || conexion->InTransaction() || conexion->ComienzoOcupado()))
         return transaccion;
     transaccion.reset();
     try {
         conexion->Close();
         conexion->Open();
+        return comenzar();
     } catch (const EQorExcepcion &) {
         return std::make_unique<TQorTransaccion>(nullptr);
     }
-    return std::make_unique<TQorTransaccion>(conexion);
+}
+
+// The values of a record's fields, to put back after a failed save.
+struct ValorCampo {
+    QString S;
+    int I = 0;
+    double F = 0;
+    QDate D;
+    bool B = false;
+    QDateTime DT;
+};
+
+QVector<ValorCampo> CopiarValores(const TLista &campos)
+{
+    QVector<ValorCampo> copia;
+    copia.reserve(campos.size());
+    for (const TQorCampo *c : campos)
+        copia.append({c->SValor, c->IValor, c->FValor, c->DValor, c->BValor, c->DTValor});
+    return copia;
+}
+
+void RestaurarValores(const TLista &campos, const QVector<ValorCampo> &copia)
+{
+    for (qsizetype i = 0; i < campos.size() && i < copia.size(); ++i) {
+        TQorCampo *c = campos[i];
+        const ValorCampo &v = copia.at(i);
+        c->SValor = v.S;
+        c->IValor = v.I;
+        c->FValor = v.F;
+        c->DValor = v.D;
+        c->BValor = v.B;
+        c->DTValor = v.DT;
+    }
+}
+
+// Drops what a list gained after its first `tamanyo` lines.
+void Recortar(QStringList &lista, qsizetype tamanyo)
+{
+    if (lista.size() > tamanyo)
+        lista.resize(tamanyo);
 }
 
 } // namespace
@@ -336,13 +394,27 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
 {
     if (deshacer_) // inside a save already: its transaction and undo list serve
         return pasos();
+    // A run the database undid for crossing locks with another station is
+    // run again whole, from where the save started: each run begins with the
+    // texts the save had, and a failed run has put back what it changed.
+    const qsizetype errores = Errores.size();
+    const qsizetype mensajes = Mensajes.size();
+    return EjecutarConReintentos(Conexion, [&] {
+        Recortar(Errores, errores);
+        Recortar(Mensajes, mensajes);
+        return GuardarUnaVezEnTransaccion(pasos);
+    });
+}
 
+bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos)
+{
+    const QVector<ValorCampo> valores = CopiarValores(ListaCampos);
     std::vector<std::function<void()>> deshacer;
     deshacer_ = &deshacer;
     bool correcto = false;
     {
-        const auto transaccion = IniciarTransaccion(Conexion);
         try {
+            const auto transaccion = IniciarTransaccion(Conexion, true);
             transaccion->ExigirIniciada();
             correcto = pasos();
             if (correcto && !transaccion->Confirmar())
@@ -350,12 +422,14 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
         } catch (const std::exception &error) {
             InsertarError(MensajeDeExcepcion(error));
             correcto = false;
-        }
-    } // an unconfirmed transaction rolls back here
+        } // an unconfirmed transaction rolls back here
+    }
     deshacer_ = nullptr;
-    if (!correcto)
+    if (!correcto) {
         for (auto paso = deshacer.rbegin(); paso != deshacer.rend(); ++paso)
             (*paso)();
+        RestaurarValores(ListaCampos, valores);
+    }
     return correcto;
 }
 

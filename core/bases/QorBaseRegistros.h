@@ -139,9 +139,14 @@ public:
     // statements) as one database transaction: all of it is stored or none
     // of it. A step that returns false or raises rolls everything back; the
     // exception's text becomes an Errores line. On failure the in-memory
-    // state the base's steps changed (the record's new id, the ids and
-    // states of detail rows) is put back, so the user can correct and save
-    // again. Inside another such save it joins it. Lock rows must not be
+    // state is put back: the fields' values, and what the base's steps
+    // changed (the ids and states of detail rows) or a manager noted
+    // (AnotarDeshacer), so the user can correct and save again. Each
+    // statement reads what other stations committed before it. A run the
+    // database undid for crossing locks with another station is run again
+    // whole, from that same state (EjecutarConReintentos): the steps must
+    // change nothing in memory they do not put back, and reread what they
+    // need. Inside another such save it joins it. Lock rows must not be
     // written on this connection inside it (the lock manager keeps its own).
     bool GuardarEnTransaccion(const std::function<bool()> &pasos);
 
@@ -200,9 +205,14 @@ public:
     // the row with that id, which becomes "A" (a row still "I" stays "I").
     void CargarTablaEnMemoriaConDatosDeFrame(TQorMemTable *tabla, int idRegistro);
 
+protected:
+    // Inside GuardarEnTransaccion's steps: what puts back a change of the
+    // manager's own in memory when the save fails (run last first).
+    void AnotarDeshacer(std::function<void()> paso);
+
 private:
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
+    bool GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos);
     // Undo steps of the save in progress (GuardarEnTransaccion), last first.
     std::vector<std::function<void()>> *deshacer_ = nullptr;
-    void AnotarDeshacer(std::function<void()> paso);
 };

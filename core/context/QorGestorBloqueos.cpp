@@ -4,6 +4,7 @@
 #include "QorParametros.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSysInfo>
 #include <QThread>
 
@@ -254,11 +255,27 @@ bool TQorGestorBloqueos::GenerarBloqueo(int idRegistro, bool noEjecutarSiBloquea
     }
 }
 
+QString TQorGestorBloqueos::NombreDeUsuario(int idUsuario)
+{
+    TQorQuery q(QueryBloqueo->Connection);
+    if (q.EjecutaOpen(QStringLiteral("SELECT usuario FROM usuarios WHERE id = :id"), {{QStringLiteral("id"), idUsuario}})) {
+        const QString nombre = q.FieldByName(QStringLiteral("usuario")).AsString().trimmed();
+        if (!nombre.isEmpty())
+            return nombre;
+    }
+    if (idUsuario == kIdSuperUsuario)
+        return QStringLiteral("admin");
+    return QStringLiteral("con el número %1").arg(idUsuario);
+}
+
 bool TQorGestorBloqueos::ComprobarCola(int idRegistro, bool noEjecutarSiBloqueado)
 {
+    QElapsedTimer espera;
+    espera.start();
     for (;;) {
         AbrirFilasAnteriores(idRegistro);
         bool quedanVivas = false;
+        int usuarioTitular = 0;
         for (QueryBloqueo->First(); !QueryBloqueo->Eof(); QueryBloqueo->Next()) {
             if (EsAbandonada(QueryBloqueo->FieldByName(QStringLiteral("fecha_hora")).AsDateTime()) ||
                 !TitularVivo(QueryBloqueo->FieldByName(QStringLiteral("sesion")).AsLargeInt(),
@@ -270,10 +287,20 @@ bool TQorGestorBloqueos::ComprobarCola(int idRegistro, bool noEjecutarSiBloquead
                 EliminarFilaPropia();
                 return false;
             }
+            if (!quedanVivas)
+                usuarioTitular = QueryBloqueo->FieldByName(QStringLiteral("ref_usuario")).AsInteger();
             quedanVivas = true;
         }
         if (noEjecutarSiBloqueado || QueryBloqueo->IsEmpty())
             return true;
+        if (quedanVivas && EsperaMaximaMs >= 0 && espera.elapsed() >= EsperaMaximaMs) {
+            // Named now, from the row that kept it: it may be gone a moment later.
+            SUsuarioBloqueo = NombreDeUsuario(usuarioTitular);
+            SMensaje = QStringLiteral("El registro: ") + QString::number(idRegistro) + QStringLiteral("+ de la tabla: ") +
+                       STabla + QStringLiteral(" esta bloqueado por: ") + SUsuarioBloqueo;
+            EliminarFilaPropia();
+            return false;
+        }
         if (quedanVivas)
             QThread::msleep(kPausaEsperaMs);
     }

@@ -63,6 +63,10 @@ public:
     int IRef_Empresa = -1;
     TQorParametros *ParamForm = nullptr;      // borrowed
     int LecturasCola = 0;                     // times the queue of earlier rows was read (a waiting station pauses between reads)
+    // Waiting mode gives up once a live holder has kept the lock this long
+    // (milliseconds, -1: never): false, the own row deleted, the holder in
+    // SUsuarioBloqueo.
+    qint64 EsperaMaximaMs = -1;
 
     void AsignarTabla(const QString &tabla) { STabla = tabla; }
     // Seconds carry into minutes and minutes into hours; the result is their
@@ -72,7 +76,8 @@ public:
 
     // Takes the lock of a record; true once it is held. Waiting mode
     // (noEjecutarSiBloqueado false) keeps checking until the earlier rows are
-    // gone or abandoned; give-up mode returns false at the first live one.
+    // gone or abandoned, or EsperaMaximaMs has passed; give-up mode returns
+    // false at the first live one.
     // A failing insert of the own row throws; a failure while checking
     // removes the own row, leaves its text in SMensaje and returns false.
     // Only the latest own row is remembered: a second call before a release
@@ -125,4 +130,7 @@ private:
     void EliminarFila(TQorQuery &query, int id);
     void EliminarFilaPropia();
     bool ComprobarCola(int idRegistro, bool noEjecutarSiBloqueado);
+    // The name of a lock row's user, never empty: the built-in super user's
+    // and a user no longer in the table are named too.
+    QString NombreDeUsuario(int idUsuario);
 };

@@ -1,6 +1,7 @@
 #include "QorConnection.h"
 
 #include "QorExcepcion.h"
+#include "QorOrdenBloqueos.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -38,7 +39,11 @@ QString NuevoNombreConexion()
 }
 } // namespace
 
-TQorConnection::TQorConnection(QObject *owner) : QObject(owner), nombre_(NuevoNombreConexion()) {}
+TQorConnection::TQorConnection(QObject *owner) : QObject(owner), nombre_(NuevoNombreConexion())
+{
+    if (TQorComprobacionOrdenBloqueos::Activa())
+        ordenBloqueos_ = std::make_unique<TQorComprobacionOrdenBloqueos>();
+}
 
 TQorConnection::~TQorConnection()
 {
@@ -134,6 +139,8 @@ void TQorConnection::Open()
 
 void TQorConnection::AsignarEsperaEscritor(int esperaMs)
 {
+    if (qMax(0, esperaMs) == esperaEscritorMs_)
+        return;   // an open connection has it already (a server would be asked for nothing)
     esperaEscritorMs_ = qMax(0, esperaMs);
     if (Connected()) {
         QSqlDatabase db = BaseDatos();
@@ -298,6 +305,8 @@ bool TQorConnection::StartTransaction()
             return false;
     }
     nivelTransaccion_ = 1;
+    if (ordenBloqueos_)
+        ordenBloqueos_->Empezar();
     revertida_ = false;
     confirmacionIncierta_ = false;
     interbloqueada_ = false;
@@ -327,6 +336,14 @@ void TQorConnection::AnotarFalloSentencia(const QString &mensaje, const QString 
     interbloqueada_ = true;
     errorInterbloqueo_ = mensaje;
     codigoErrorInterbloqueo_ = codigo;
+}
+
+void TQorConnection::AnotarSentencia(const QString &sentencia, bool lectura)
+{
+    if (!ordenBloqueos_ || nivelTransaccion_ <= 0)
+        return;
+    const TQorDialecto &dialecto = Dialecto();
+    ordenBloqueos_->Anotar(sentencia, lectura, dialecto.SufijoBloquearFilas(), dialecto.SentenciaReservar());
 }
 
 bool TQorConnection::Commit()

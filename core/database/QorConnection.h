@@ -50,6 +50,7 @@ struct TQorContadorSentencias {
 };
 
 class QSqlQuery;
+class TQorComprobacionOrdenBloqueos;
 struct TQorSentenciasPreparadas;
 
 // The database layer's log ("corvena.basedatos"): where the user reads a
@@ -91,8 +92,9 @@ public:
     std::function<void(TQorConnection &)> BeforeConnect;
     std::function<void(TQorConnection &)> AfterConnect;
 
-    // How long a statement waits for another station's write lock on a
-    // one-writer database before it fails as busy (kept when it reopens).
+    // How long a statement waits for what another station holds (a
+    // one-writer database's file, a server's row) before it fails as busy
+    // (kept when it reopens).
     int EsperaEscritor() const { return esperaEscritorMs_; }
     void AsignarEsperaEscritor(int esperaMs);
 
@@ -137,8 +139,18 @@ public:
     // notes it (AnotarFalloSentencia); a new outermost transaction clears it.
     // Such a transaction never commits: Commit rolls it back and fails.
     bool Interbloqueada() const { return interbloqueada_; }
+    // The crossing was a lock waited for past the wait (not a deadlock):
+    // running the transaction again would wait as long again.
+    bool EsperaAgotada() const
+    {
+        return interbloqueada_ && Dialecto().EsperaAgotada(errorInterbloqueo_, codigoErrorInterbloqueo_);
+    }
     void OlvidarInterbloqueo() { interbloqueada_ = false; }
     void AnotarFalloSentencia(const QString &mensaje, const QString &codigo);
+    // The test build's check of the order in which a transaction locks rows
+    // (QorOrdenBloqueos.h), told each statement before it runs (`lectura`: a
+    // SELECT whose rows it locks). Throws when the statement breaks it.
+    void AnotarSentencia(const QString &sentencia, bool lectura);
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;
@@ -163,6 +175,7 @@ private:
     std::optional<bool> idsSeguidos_;
     void SoltarSentencias();
     std::unique_ptr<TQorSentenciasPreparadas> sentencias_;
+    std::unique_ptr<TQorComprobacionOrdenBloqueos> ordenBloqueos_;   // the test build only
     bool Comenzar();   // the BEGIN of an outermost transaction
     TQorConnection *auxiliar_ = nullptr; // child: goes with this one
     QString nombre_;

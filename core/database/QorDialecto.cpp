@@ -23,6 +23,21 @@ QString TQorDialecto::TextoBaseOcupada()
                           "termine. Espere unos momentos y vuelva a intentarlo.");
 }
 
+bool TQorDialecto::EsRechazoBaseOcupada(const QString &texto)
+{
+    const QString frase = TextoBaseOcupada();
+    bool alguna = false;
+    for (const QString &linea : texto.split(QRegularExpression(QStringLiteral("[\r\n]")))) {
+        const QString motivo = linea.trimmed();
+        if (motivo.isEmpty())
+            continue;
+        if (!motivo.endsWith(frase))
+            return false;
+        alguna = true;
+    }
+    return alguna;
+}
+
 QString TQorDialecto::TextoBaseDanada()
 {
     return QStringLiteral("El archivo de la base de datos está dañado y no se puede leer entero. Cierre el programa "
@@ -103,7 +118,13 @@ public:
                                  .arg(escritura > 0 ? escritura : 60));
     }
     void AlAbrir(QSqlDatabase &) const override {}
-    void AsignarEsperaEscritor(QSqlDatabase &, int) const override {}
+    void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const override
+    {
+        // The server's own wait for a row another session holds (50 s unless
+        // set) becomes this session's: whole seconds, 0 never waits.
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg((qMax(0, esperaMs) + 999) / 1000));
+    }
     bool ConexionPerdida(const QString &mensaje, int *esperaMs) const override
     {
         // "MySQL server has gone away" / "Server has gone away" (idle
@@ -143,6 +164,10 @@ public:
         return codigo == QLatin1String("1205") || codigo == QLatin1String("1213") ||
                mensaje.contains(QLatin1String("Lock wait timeout exceeded")) ||
                mensaje.contains(QLatin1String("Deadlock found when trying to get lock"));
+    }
+    bool EsperaAgotada(const QString &mensaje, const QString &codigo) const override
+    {
+        return codigo == QLatin1String("1205") || mensaje.contains(QLatin1String("Lock wait timeout exceeded"));
     }
     bool ServidorInalcanzable(const QString &mensaje) const override
     {
@@ -282,7 +307,7 @@ public:
     {
         // Several stations (and threads) may share one SQLite file: wait for
         // a writer instead of failing at once.
-        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaEscritorMs);
         // "Inmutable=1": the file read as it stands, read-only, without the
         // locks and the -shm file SQLite would make beside it (which a full
         // disk has no room for).
@@ -340,6 +365,7 @@ public:
                mensaje.contains(QLatin1String("file is not a database"), Qt::CaseInsensitive);
     }
     bool Interbloqueo(const QString &, const QString &) const override { return false; }
+    bool EsperaAgotada(const QString &, const QString &) const override { return false; }
     bool BaseIncrustada() const override { return true; }
     QString ArchivoDeBaseDatos(const QString &nombre) const override { return nombre + QStringLiteral(".db"); }
     bool UnSoloEscritor() const override { return true; }
@@ -451,6 +477,7 @@ public:
     bool ServidorInalcanzable(const QString &) const override { return false; }
     bool BaseOcupada(const QString &, const QString &) const override { return false; }
     bool Interbloqueo(const QString &, const QString &) const override { return false; }
+    bool EsperaAgotada(const QString &, const QString &) const override { return false; }
     bool BaseIncrustada() const override { return false; }
     QString ArchivoDeBaseDatos(const QString &) const override { return {}; }
     bool UnSoloEscritor() const override { return false; }

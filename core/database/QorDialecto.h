@@ -32,9 +32,11 @@ public:
     virtual void PrepararConexion(QSqlDatabase &db, const QStringList &params) const = 0;
     // Right after a successful open (SQLite registers its SQL functions).
     virtual void AlAbrir(QSqlDatabase &db) const = 0;
-    // How long a statement waits for another connection's write lock before
-    // it fails as busy, where one writer holds the whole file (SQLite). A
-    // server's rows wait for their own locks, with the server's limit.
+    // How long a statement waits for what another connection holds before it
+    // fails as busy: the whole file where one writer holds it (SQLite), a
+    // row on a server (its lock wait of this session, in whole seconds). The
+    // same ten seconds on every database, and the limit of a transaction's
+    // runs (TQorReintentoTransaccion).
     static constexpr int kEsperaEscritorMs = 10000;
     virtual void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const = 0;
     // The rest of a forward read whose first row the driver gave, read
@@ -59,6 +61,11 @@ public:
     // tells that another station is writing.
     static QString TextoDiscoLleno();
     static QString TextoBaseOcupada();
+    // True when a failure's text (one reason a line, blank lines aside) says
+    // only that another station was writing, each line ending in that
+    // sentence ("No se ha podido eliminar el artículo: Otro puesto…"): a
+    // refusal that asks the user to wait and try again, not a fault.
+    static bool EsRechazoBaseOcupada(const QString &texto);
     // The one sentence for a database file that cannot be read whole (cut
     // short, overwritten, not a database): the start then gives the steps
     // that put a copy back (QorPreparacionServidor.h).
@@ -84,6 +91,9 @@ public:
     // again, may well go through. Never where one writer holds the whole file
     // from the start of its transaction (nothing crosses there).
     virtual bool Interbloqueo(const QString &mensaje, const QString &codigo) const = 0;
+    // Of those, a lock waited for past the connection's wait (not a
+    // deadlock): run again, the transaction would wait as long again.
+    virtual bool EsperaAgotada(const QString &mensaje, const QString &codigo) const = 0;
     // True for a database in a local file that the program made itself (no
     // server): old ones of these may still have the layouts of old versions.
     virtual bool BaseIncrustada() const = 0;

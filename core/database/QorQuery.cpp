@@ -492,6 +492,14 @@ bool TQorQuery::EjecutaOpen(const QString &consulta, const QVariantMap &valores)
     return !filas_.isEmpty();
 }
 
+bool TQorQuery::EjecutaOpenBloqueando(const QString &consulta, const QVariantMap &valores)
+{
+    ConexionActiva();
+    bloqueando_ = true;
+    const auto alTerminar = qScopeGuard([this] { bloqueando_ = false; });
+    return EjecutaOpen(consulta + Connection->Dialecto().SufijoBloquearFilas(), valores);
+}
+
 bool TQorQuery::RecorrerConsulta(const QString &consulta, const QVariantMap &valores,
                                  const std::function<void(const QSqlRecord &, int)> &inicio,
                                  const std::function<void(const TQorFilaLeida &)> &fila)
@@ -568,6 +576,7 @@ bool TQorQuery::EjecutaDelete(const QString &tabla, const QString &consultaAdici
 void TQorQuery::Ejecutar(Tipo tipo)
 {
     const bool devuelveFilas = tipo == Tipo::Open;
+    Connection->AnotarSentencia(SQL.join(QLatin1Char(' ')), bloqueando_ && tipo == Tipo::Open);
     try {
         EjecutarUnaVez(devuelveFilas);
         return;

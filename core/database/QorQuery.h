@@ -117,6 +117,12 @@ public:
                           const std::function<void(const QSqlRecord &, int)> &inicio,
                           const std::function<void(const TQorFilaLeida &)> &fila);
     bool EjecutarConsulta(const QString &consulta, const QVariantMap &valores = {});
+    // EjecutaOpen of a SELECT whose rows stay locked until the transaction
+    // ends: the dialect's SufijoBloquearFilas is added (where one writer
+    // holds the whole file the transaction keeps them already), and the
+    // lock counts in the order the test build checks on every database
+    // (QorOrdenBloqueos.h).
+    bool EjecutaOpenBloqueando(const QString &consulta, const QVariantMap &valores = {});
     int EjecutaInsert(const QString &tabla);
     // Several rows of the same columns (each row's list as Campos would
     // hold it), in as few INSERTs as the database allows; the new ids in the
@@ -188,4 +194,5 @@ private:
     const std::function<void(const QSqlRecord &, int)> *lectorInicio_ = nullptr;
     const std::function<void(const TQorFilaLeida &)> *lectorFila_ = nullptr;
     bool filasEntregadas_ = false;
+    bool bloqueando_ = false;   // while an EjecutaOpenBloqueando runs
 };

@@ -1,11 +1,13 @@
 #pragma once
 // A whole transaction run again when the database undid it for crossing
 // locks. Two stations that lock the same rows in opposite orders (a server
-// deadlock), or a row lock waited for past the server's limit, make the
-// database undo one of them; rolled back and run again a moment later, from
-// its very start, it nearly always goes through. Only what a station cannot
-// help is retried: a refusal, any other failure and a one-writer database's
-// busy file (its wait is the limit) are answered at once.
+// deadlock) make the database undo one of them; rolled back and run again a
+// moment later, from its very start, it nearly always goes through. Only
+// what a station cannot help is retried: a refusal, any other failure, a
+// lock waited for past the wait (a server's row, a one-writer database's
+// busy file: the wait was the limit) are answered at once.
+
+#include "QorDialecto.h"
 
 #include <QString>
 
@@ -16,9 +18,9 @@ class TQorConnection;
 
 struct TQorReintentoTransaccion {
     // Runs in all, the first included, and the time after which no new run
-    // starts (a lock wait that timed out has taken the server's own limit).
+    // starts: the ten seconds a statement waits for another station.
     static constexpr int kEjecuciones = 5;
-    static constexpr int kPlazoMs = 10000;
+    static constexpr int kPlazoMs = TQorDialecto::kEsperaEscritorMs;
     // Runs repeated so far in this process (the tests read it).
     static inline std::atomic<int> Repetidas{0};
 };
@@ -26,10 +28,12 @@ struct TQorReintentoTransaccion {
 // Runs `transaccion` (true: done), a unit that begins, ends and undoes on
 // failure its own transaction on `conexion`, and runs it again while it
 // failed (false, or an exception) because the database undid it for
-// crossing locks (TQorConnection::Interbloqueada), after a short random
+// crossing locks (TQorConnection::Interbloqueada) and not for a lock waited
+// for past the wait (TQorConnection::EsperaAgotada), after a short random
 // pause, up to kEjecuciones runs and while kPlazoMs have not passed. The
 // unit must start from the same state each time: whatever a failed run
 // changed in memory, it puts back. The last run's outcome is the answer: its
-// false, or its exception passed on. Inside another transaction the unit
-// runs once: the outer one's owner decides.
+// false, or its exception passed on. Inside another transaction, or inside
+// another such run on the same connection, the unit runs once: the outer
+// one's owner decides.
 bool EjecutarConReintentos(TQorConnection *conexion, const std::function<bool()> &transaccion);

@@ -3,6 +3,7 @@
 #include "QorBase64.h"
 #include "QorCapturaPantalla.h"
 #include "QorCifrado.h"
+#include "QorDialecto.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
@@ -75,8 +76,18 @@ const QString &TQorGestorMensajes::TextoServicioNoConfigurado()
     return texto;
 }
 
+bool TQorGestorMensajes::AvisoEnPantalla(const QString &textoMensaje)
+{
+    if (!Avisar || !TQorDialecto::EsRechazoBaseOcupada(textoMensaje))
+        return false;
+    Avisar(textoMensaje.trimmed());
+    return true;
+}
+
 void TQorGestorMensajes::ShowMensaje(const QString &textoMensaje)
 {
+    if (AvisoEnPantalla(textoMensaje))
+        return;
     if (Mensaje) {
         Mensaje->SetTextoHTML(TextoHTML(textoMensaje));
         Mensaje->Execute();
@@ -109,6 +120,11 @@ void TQorGestorMensajes::RetirarPregunta()
 
 void TQorGestorMensajes::ShowError(const QString &textoMensaje)
 {
+    // Another station writing is no fault of the program: nothing to report.
+    if (TQorDialecto::EsRechazoBaseOcupada(textoMensaje)) {
+        ShowMensaje(textoMensaje);
+        return;
+    }
     // A report is offered only where one can be sent.
     const bool ofrecerInforme = !Parametro || Parametro->ServicioSoporteConfigurado;
     bool informe = false;

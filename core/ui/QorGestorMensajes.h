@@ -34,6 +34,12 @@ public:
     QPointer<TQorDialogoMensaje> MensajeDLG;
     // Server clock of the incident report; empty: the context's server time.
     std::function<QDateTime()> RelojServidor;
+    // The screen's notification strip (the page and dialog bases set it).
+    // A failure that only asks the user to wait and try again (another
+    // station was writing: TQorDialecto::EsRechazoBaseOcupada) is a notice
+    // there, whatever path shows it, never a dialog; without a strip it is
+    // an information dialog, never the error dialog.
+    std::function<void(const QString &)> Avisar;
 
     void ShowMensaje(const QString &textoMensaje);
     // True for yes.
@@ -55,6 +61,7 @@ public:
 
 private:
     QPointer<QDialog> preguntaAbierta_;   // while ShowMensajeDLG runs
+    bool AvisoEnPantalla(const QString &textoMensaje);
     void EnviarIncidencia(const QString &mensaje);
     QString NombreAplicacion() const;
     QDateTime FechaHoraServidor() const;

@@ -47,6 +47,7 @@ TFormularioBase::TFormularioBase(TQorParametros *parametro) : QDialog(nullptr), 
         setWindowTitle(Parametros->NombreAplicacion + QLatin1Char(' ') + Parametros->VersionAplicacion);
     EjecutaConsulta = false;
     GMensajes = new TQorGestorMensajes(this, Parametros);
+    GMensajes->Avisar = [this](const QString &texto) { MostrarNotificacion(texto); };
 }
 
 TFormularioBase::~TFormularioBase() = default;

@@ -59,6 +59,7 @@ TFrFrmBase::TFrFrmBase(TQorParametros *parametro) : Parametro(parametro)
     // 1. message service
     FrameInicializado = false;
     GMensajes = new TQorGestorMensajes(this, Parametro);
+    GMensajes->Avisar = [this](const QString &texto) { MostrarNotificacion(texto); };
 
     // 2. the tab: the one offered by the launcher, else a new one
     QWidget *pagina = nullptr;

@@ -13,6 +13,7 @@
 #include "QorReintentoTransaccion.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -230,6 +231,72 @@ TEST_P(InterbloqueoForzado, LaEliminacionSeRepiteYDevuelveElStockUnaVez)
     EXPECT_EQ(Libro().at(0), QStringLiteral("1|0,00|0|0|0"));
 }
 
+// A real deadlock, which undoes the whole transaction on the server: another
+// station holds article 4 and then asks for article 1 while the save holds 1
+// and waits for 4. The server undoes the save (the other station has
+// written far more), which is run again whole once the other is done: one
+// document, the next number, its stock moved once.
+TEST_P(InterbloqueoForzado, UnInterbloqueoRealSeRepiteYElDocumentoQuedaUnaVez)
+{
+    auto primera = Factura({{2, "1"}});
+    ASSERT_TRUE(primera->GuardarRegistro()) << primera->Errores.join(QLatin1Char('\n')).toStdString();
+    EjecutarSentencia(QStringLiteral("CREATE TABLE peso_del_otro (n INT) ENGINE=InnoDB"));
+    QStringList valores;
+    for (int i = 0; i < 2000; ++i)
+        valores << QStringLiteral("(%1)").arg(i);
+    const int repetidasAntes = TQorReintentoTransaccion::Repetidas;
+    std::atomic<qint64> sesionGuardado{0};
+    std::atomic<bool> retiene{false};
+    bool guardado = false;
+    QString codigo, motivo;
+    const QStringList errores = EnVariosPuestos(2, [&](int puesto, TQorConnection &conexion) {
+        TQorQuery q(&conexion);
+        if (puesto == 0) {
+            ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID()")));
+            sesionGuardado = q.Campo(0).AsLargeInt();
+            while (!retiene)
+                QThread::msleep(2);
+            auto ctx = Contexto(&conexion);
+            auto doc = Factura(ctx.get(), {{1, "2"}, {4, "3"}});
+            guardado = doc->GuardarRegistro();
+            motivo = doc->Errores.join(QLatin1Char(' '));
+            codigo = doc->Datos().SCodigo.SValor;
+            return;
+        }
+        while (sesionGuardado == 0)
+            QThread::msleep(2);
+        TQorTransaccion transaccion(&conexion);
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO peso_del_otro VALUES ") + valores.join(QLatin1Char(',')));
+        q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 4"));
+        retiene = true;
+        // Until the save holds article 1 and waits for 4. The server fills
+        // that table again only when nobody has read it for 0,1 s.
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto esperando = [&] {
+            q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx"
+                                         " WHERE trx_mysql_thread_id = :sesion AND trx_state = 'LOCK WAIT'"),
+                          {{QStringLiteral("sesion"), sesionGuardado.load()}});
+            return q.Campo(0).AsInteger() == 1;
+        };
+        while (!esperando() && reloj.elapsed() < 10000)
+            QThread::msleep(150);
+        ASSERT_LT(reloj.elapsed(), 10000) << "el guardado no llegó a esperar por el artículo 4";
+        // The crossing: answered once the server has undone the save.
+        q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+    });   // the other station's transaction rolls back as it goes
+    EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(guardado) << motivo.toStdString();
+    EXPECT_GE(TQorReintentoTransaccion::Repetidas - repetidasAntes, 1);
+    EXPECT_EQ(codigo, QStringLiteral("V24000002"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT numero, codigo FROM facturas ORDER BY id")),
+              (QStringList{QStringLiteral("1|V24000001"), QStringLiteral("2|V24000002")}));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM facturas_lineas")), QStringLiteral("3"));
+    EXPECT_EQ(Libro(), (QStringList{QStringLiteral("1|-2,00|-2|-2|-2"), QStringLiteral("2|-1,00|-1|-1|-1"),
+                                    QStringLiteral("3|||0|0"), QStringLiteral("4|-3,00|-3|-3|-3")}));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM peso_del_otro")), QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, InterbloqueoForzado, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
@@ -242,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(MySQL, InterbloqueoForzado, ::testing::Values("MySQL"),
 TEST_P(DocumentosEntrePuestos, ConOtroPuestoEscribiendoSeEsperaDiezSegundosYSeDice)
 {
     if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server holds rows, not the database: the other tests cover it
+        GTEST_SKIP() << "un servidor bloquea filas, no la base entera: lo prueban los demás casos de varios puestos";
     auto guardada = Factura({{1, "1"}});
     ASSERT_TRUE(guardada->GuardarRegistro());
     const int id = guardada->IId.IValor;

@@ -977,6 +977,9 @@ protected:
         try {
             std::unique_ptr<TQorConnection> conexion(NuevaConexion());
             conexion->Open();
+            // The held save waits for its row as long as the test watches it
+            // (up to half a minute on a loaded machine), not the program's ten seconds.
+            conexion->AsignarEsperaEscritor(60000);
             auto contexto = Contexto(conexion.get(), 3);
             auto doc = Nuevo(contexto.get(), TMD::wvMDFacturaVenta, serie);
             Linea(*doc, QStringLiteral("A%1").arg(articulo), "1", "10");

@@ -84,7 +84,7 @@ protected:
     {
         PruebaBaseDatos::SetUp();
         CrearEsquema({"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas", "tipo_impuestos", "presupuestos",
-                      "presupuestos_lineas", "facturas_periodicas", "movimientos_almacenes", "movimientos_almacenes_lineas",
+                      "presupuestos_lineas", "albaranes", "facturas_periodicas", "movimientos_almacenes", "movimientos_almacenes_lineas",
                       "logs", "bloqueos", "empresas", "usuarios", "usuarios_empresas", "parametros", "periodicidades",
                       "articulos", "articulos_stock", "almacenes", "tallas", "colores"});
         contexto.Conexion = Conexion();
@@ -788,6 +788,7 @@ TEST_P(HistoricoMaestroDetalle, EliminarDevuelveElStockLiberaOrigenesYRecalculaL
     Insertar("facturas_recibos", {{"ref_cabecera", factura}, {"fecha", QDate(2024, 3, 10)}});
     Insertar("facturas_recibos", {{"ref_cabecera", factura}, {"fecha", QDate(2024, 3, 12)}});
     Insertar("facturas_provisiones", {{"ref_cabecera", factura}});
+    Insertar("albaranes", {{"id", 7}, {"codigo", "A7"}, {"ref_empresa", empresa}});   // the delivery note it came from
 
     auto l = Lista(TMD::wvMDFacturaVenta);
     l->EjecutaConsulta(-1);

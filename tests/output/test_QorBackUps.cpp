@@ -550,7 +550,7 @@ TEST_P(BackUps, UnIntentoSinAnotarSobreviveAlCierreYSeAnotaUnaVezAlVolverAEntrar
 TEST_P(BackUps, LoQueNoSePuedeGuardarSeDiceAlSalir)
 {
     if (EsMySQL())
-        return;   // only an embedded database is held by another station's write
+        GTEST_SKIP() << "solo una base incrustada queda retenida por la escritura de otro puesto";
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);
     const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
     auto programa = TQorBackUps::CrearDelPrograma(&parametros);
@@ -652,7 +652,7 @@ TEST_P(BackUps, LaCarpetaDeCopiasSinEspacioSeDiceComoSuya)
 TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
 {
     if (!EsMySQL())
-        return;   // only a server's copy gets the function written after it
+        GTEST_SKIP() << "solo la copia de un servidor lleva la función escrita tras el volcado";
     const QString carpeta = Carpeta() + QStringLiteral("/disco_pequeno");
     DiscoPequeno disco(carpeta);
     EXIGIR_DISCO(disco);
@@ -698,7 +698,7 @@ TEST_P(BackUps, LaFuncionQueNoCabeTrasElVolcadoSeDiceComoDiscoLleno)
 TEST_P(BackUps, UnaEscrituraFallidaDeLaCopiaNombraSuCarpeta)
 {
     if (EsMySQL())
-        return;   // the embedded copy is written aside and then takes its name
+        GTEST_SKIP() << "solo la copia de una base incrustada se escribe aparte y luego toma su nombre";
     auto copia = NuevaCopia();
     const QString dia = parametros.Rutas.BackUps + QStringLiteral("BBDD/07_03_2017/");
     const QString nombre = TQorBackUps::NombreFicheroCopia(Conexion()->Param(QStringLiteral("Database")), kMomento.time());

@@ -427,7 +427,7 @@ TEST_P(RestauracionCopia, LaBaseRestauradaTieneTodoYSigueLaNumeracion)
 TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAUnaCopia)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());
@@ -469,7 +469,7 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
 TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaAMediasOAjenaNoTocaNingunArchivo)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     const QString copia = HacerCopia(original_.get());
     ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
@@ -537,7 +537,7 @@ TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaAMediasOAjenaNoTocaNingunArchi
 TEST_P(RestauracionCopia, LosPasosDosVecesSeguidasGuardanCadaArchivoEnSuCarpeta)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());
@@ -837,7 +837,7 @@ TEST_P(RestauracionCopia, UnArchivoDanadoDaLasCopiasYLosPasos)
 TEST_P(RestauracionCopia, SinLaCarpetaDeCopiasDiceComoEncontrarLasCopias)
 {
     if (EsMySQL())
-        return;   // a server database is prepared, not a file of the station
+        GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
     ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
     const QString copia = HacerCopia(original_.get());

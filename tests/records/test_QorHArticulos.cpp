@@ -2,6 +2,7 @@
 // shape, tariff prices, hostile filter text, totals that count each article
 // once, the printed columns and the deletion of an article.
 #include "PruebaBaseDatos.h"
+#include "CruceDeBloqueos.h"
 #include "FilasDePrueba.h"
 
 #include "QorClasesBase.h"
@@ -11,6 +12,7 @@
 #include "QorMemTable.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
+#include "QorReintentoTransaccion.h"
 
 #include <QStringList>
 
@@ -386,6 +388,35 @@ TEST_P(ListaArticulos, EliminarQuitaElArticuloConTodosSusDetallesYLoAnota)
     TQorHArticulos otra(nullptr, &Parametros, &vacio);
     otra.EjecutaConsulta(-1);
     EXPECT_EQ(otra.EliminarRegistro(), QStringLiteral("ErrNoMat"));
+}
+
+// Another session crosses the deletion, as one locking in the other order
+// would: it holds the article's stock row, then asks for the article the
+// deletion holds. The server undoes the deletion, which is run again whole:
+// the article goes with its rows, and the change log says so once.
+TEST_P(ListaArticulos, UnaEliminacionCruzadaConOtroPuestoSeRepiteYQuedaUnaVez)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: la eliminación tiene el fichero entero";
+    const int a = Articulo("A", "Se va", -1, 1);
+    Detalle(QStringLiteral("articulos_proveedores"), a, QStringLiteral("ref_proveedor"), 7);
+    Stock(a, 1, "Central");
+    const QStringList filas = FilasDeConsulta(QStringLiteral("SELECT id FROM articulos_stock"));
+    ASSERT_EQ(filas.size(), 1);
+    const int filaStock = filas.first().toInt();
+    TQorHArticulos lista(nullptr, &Parametros, &frame);
+    lista.EjecutaConsulta(-1);
+    ASSERT_TRUE(lista.Registros->Locate(QStringLiteral("id"), a));
+    const int repetidas = TQorReintentoTransaccion::Repetidas;
+    TCruceDeBloqueos cruce(PruebaBaseDatos::Parametros(),
+                           QStringLiteral("UPDATE articulos_stock SET stock = stock WHERE id = %1").arg(filaStock),
+                           QStringLiteral("UPDATE articulos SET descripcion = descripcion WHERE id = %1").arg(a));
+    EXPECT_EQ(lista.EliminarRegistro(), QString());
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_EQ(TQorReintentoTransaccion::Repetidas - repetidas, 1);
+    for (const char *tabla : {"articulos", "articulos_proveedores", "articulos_stock"})
+        EXPECT_EQ(Cuenta(QStringLiteral("FROM %1").arg(QLatin1String(tabla))), 0) << tabla;
+    EXPECT_EQ(Cuenta(QStringLiteral("FROM logs WHERE tabla = 'articulos' AND accion = 'Elimina'")), 1);
 }
 
 TEST_P(ListaArticulos, MarcarTodosSoloEnMemoria)

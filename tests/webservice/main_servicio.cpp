@@ -1,5 +1,6 @@
 // Test runner of the web service: no widgets, as inside the web server.
 #include "QorClasesBase.h"
+#include "OrdenBloqueosDePrueba.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    VigilarOrdenBloqueos();
     AsignarFormatoRegional();
     QCoreApplication aplicacion(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 // The till's articles and pictures through Apache, on SQLite and on MariaDB,
 // with a stand-in of ours for the online shop (a remote service the
 // service only calls).
+#include "CruceDeBloqueos.h"
 #include "ImagenesDePrueba.h"
 #include "OperacionesApache.h"
 #include "QorBase64.h"
@@ -268,6 +269,34 @@ TEST_P(ArticulosTPV, UnArticuloNuevoSeGuardaYSeLeeYUnoQueNoSePuedeCargarSeRechaz
     const auto noEsta = Llamar<TQorResultadoArticulo>(QStringLiteral("GetArticulo"), ParteSoap("GidArticulo", id + 50));
     EXPECT_FALSE(noEsta.Procesado);
     EXPECT_EQ(noEsta.Mensaje, QStringLiteral("No se ha podido obtener el articulo con id %1").arg(id + 50));
+}
+
+// Another session crosses the till's save of an article, as one locking in
+// the other order would: it holds the end of the change log, where the
+// save's log row goes once the article's row is held, then asks for that
+// article. The server undoes the save, which the service runs again whole:
+// the till is answered "saved" and the article is stored once.
+TEST_P(ArticulosTPV, UnGuardadoCruzadoConOtroPuestoSeRepiteYQuedaUnaVez)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: el guardado tiene el fichero entero";
+    const int id = Articulo("CAF", "Café solo");
+    TQorDatosArticulo a = Leer(id);
+    a.Descripcion = QStringLiteral("Café cortado");
+    a.ImporteNeto = QStringLiteral("1,50");
+    TCruceDeBloqueos cruce(Parametros(), QStringLiteral("SELECT id FROM logs WHERE id > 0 FOR UPDATE"),
+                           QStringLiteral("UPDATE articulos SET observaciones = observaciones WHERE id = %1").arg(id));
+    const auto guardado = Guardar(a);
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_TRUE(guardado.Procesado) << guardado.Mensaje.toStdString();
+    EXPECT_EQ(guardado.Mensaje, QString());
+    const QVariantMap porId{{QStringLiteral("id"), id}};
+    EXPECT_EQ(Valor(QStringLiteral("SELECT descripcion FROM articulos WHERE id = :id"), "descripcion", porId),
+              QStringLiteral("Café cortado"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT impneto FROM articulos WHERE id = :id"), "impneto", porId), QStringLiteral("1,50"));
+    // The change log of one save: the row written, then its total of stock.
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT accion FROM logs WHERE tabla = 'articulos' AND id_registro = %1").arg(id)),
+              (QStringList{QStringLiteral("Modifica"), QStringLiteral("Modifica")}));
 }
 
 TEST_P(ArticulosTPV, ImagenesAltaPortadaLecturaYBajaConLaMiniaturaDelTPV)

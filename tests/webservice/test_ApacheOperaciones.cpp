@@ -1,9 +1,11 @@
 // The till's operations for its settings, catalogues and customers, called
 // through Apache on SQLite and on MariaDB.
 #include "ApachePrueba.h"
+#include "CruceDeBloqueos.h"
 #include "QorQuery.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -209,6 +211,63 @@ TEST_P(OperacionesTPV, SetClienteCreaYModificaYCuentaPorQueRechaza)
     EXPECT_FALSE(borrado.Mensaje.trimmed().isEmpty());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT COUNT(*) AS n FROM clientes")));
     EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 0);
+}
+
+// Another station holds what the till's save needs (MariaDB: the
+// customer's row; SQLite: the file): the module waits the program's ten
+// seconds, not the server's own fifty, and answers with the plain sentence;
+// once the other station is done the same call stores it.
+TEST_P(OperacionesTPV, SetClienteConOtroPuestoReteniendoSeDiceALosDiezSegundos)
+{
+    const int id = Insertar(QStringLiteral("clientes"), {{"nombre", "Bar Centro"}});
+    const QString cliente = QStringLiteral("<GCliente xsi:type=\"NS3:TQorDatosCliente\" xmlns:NS3=\"urn:utipos\">%1</GCliente>")
+                                .arg(Entero("ID", id) + Texto("Nombre", QStringLiteral("Bar Centro")) +
+                                     Texto("Telefono1", QStringLiteral("975")));
+    auto otra = OtroPuestoEscribiendo(EsMySQL() ? QStringLiteral("UPDATE clientes SET nombre = nombre WHERE id = %1").arg(id)
+                                                : QStringLiteral("INSERT INTO tarifas (descripcion) VALUES ('a medias')"));
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto ocupado = Llamar<TQorResultadoCliente>(QStringLiteral("SetCliente"), cliente);
+    const qint64 esperado = reloj.elapsed();
+    EXPECT_GE(esperado, TQorDialecto::kEsperaEscritorMs - 5);
+    EXPECT_LT(esperado, TQorDialecto::kEsperaEscritorMs + 2500);
+    EXPECT_FALSE(ocupado.Procesado);
+    EXPECT_EQ(ocupado.Mensaje.trimmed(), TQorDialecto::TextoBaseOcupada());
+    otra->Rollback();
+    const auto telefono = [&] {
+        return FilasDeConsulta(QStringLiteral("SELECT tel1 FROM clientes WHERE id = :id"), {{QStringLiteral("id"), id}});
+    };
+    EXPECT_EQ(telefono(), QStringList{QString()});
+
+    const auto guardado = Llamar<TQorResultadoCliente>(QStringLiteral("SetCliente"), cliente);
+    EXPECT_TRUE(guardado.Procesado) << guardado.Mensaje.toStdString();
+    EXPECT_EQ(telefono(), QStringList{QStringLiteral("975")});
+}
+
+// Another session crosses the till's save of a customer, as one locking in
+// the other order would: it holds the end of the change log, where the
+// save's log row goes once the customer's row is held, then asks for that
+// customer. The server undoes the save, which the service runs again
+// whole: the till is answered "saved" and the customer is stored once.
+TEST_P(OperacionesTPV, SetClienteCruzadoConOtroPuestoSeRepiteYQuedaUnaVez)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: el guardado tiene el fichero entero";
+    const int id = Insertar(QStringLiteral("clientes"), {{"nombre", "Bar Centro"}});
+    const QString cliente = QStringLiteral("<GCliente xsi:type=\"NS3:TQorDatosCliente\" xmlns:NS3=\"urn:utipos\">%1</GCliente>")
+                                .arg(Entero("ID", id) + Texto("Nombre", QStringLiteral("Bar Centro")) +
+                                     Texto("Telefono1", QStringLiteral("975")));
+    TCruceDeBloqueos cruce(Parametros(), QStringLiteral("SELECT id FROM logs WHERE id > 0 FOR UPDATE"),
+                           QStringLiteral("UPDATE clientes SET nombre = nombre WHERE id = %1").arg(id));
+    const auto guardado = Llamar<TQorResultadoCliente>(QStringLiteral("SetCliente"), cliente);
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_TRUE(guardado.Procesado) << guardado.Mensaje.toStdString();
+    ASSERT_TRUE(guardado.DatosCliente);
+    EXPECT_EQ(guardado.DatosCliente->ID, id);
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT tel1 FROM clientes WHERE id = :id"), {{QStringLiteral("id"), id}}),
+              QStringList{QStringLiteral("975")});
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT accion FROM logs WHERE tabla = 'clientes' AND id_registro = %1").arg(id)),
+              QStringList{QStringLiteral("Modifica")});
 }
 
 // A value longer than its column is refused, naming the field, instead of

@@ -1,6 +1,8 @@
 #include "RegistroDePrueba.h"
 
+#include "CruceDeBloqueos.h"
 #include "QorExcepcion.h"
+#include "QorReintentoTransaccion.h"
 
 #include <QDir>
 #include <QFile>
@@ -364,6 +366,102 @@ TEST_P(ConexionCaida, ElGuardadoReabreLaConexionAntesDeEmpezar)
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ConexionCaida, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// ---- a save the server undid for crossing locks, run again (MySQL) --------------
+
+// A record whose name, when none was given, is made from its new id, as an
+// article's bar code is: a run the server undoes must not leave the name of
+// an id that was never kept.
+class TQorGPruebaConNombreDelId : public TQorGPrueba {
+public:
+    using TQorGPrueba::TQorGPrueba;
+    bool GuardarRegistro() override
+    {
+        TPSBaseRegistros::GuardarRegistro();
+        return GuardarEnTransaccion([this] {
+            if (!GuardarCampos())
+                return false;
+            if (SNombre.SValor.isEmpty()) {
+                SNombre.SValor = QStringLiteral("N%1").arg(IId.IValor);
+                if (!GuardarCampos())
+                    return false;
+            }
+            AsignarValorColumna(Lineas, QStringLiteral("ref_cabecera"), IId.IValor);
+            return GuardarTablaEnMemoria(Lineas, QStringLiteral("prueba_lineas"), true, QString());
+        });
+    }
+};
+
+class CruceConOtroPuesto : public BaseRegistros {};
+
+// Another session holds a changed line, then asks for the header this save
+// holds: the server undoes the save, which is run again whole from the
+// record as it was (its lines' ids and states, its texts): stored once,
+// with nothing of the undone run left in memory or in the change log.
+TEST_P(CruceConOtroPuesto, UnGuardadoDeshechoSeRepiteEnteroDesdeElMismoEstado)
+{
+    TQorGPrueba r(&Parametros);
+    r.SNombre.SValor = QStringLiteral("Antes");
+    r.NuevaLinea(QStringLiteral("L1"));
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    const int id = r.IId.IValor;
+    r.Lineas->First();
+    const int linea = r.Lineas->FieldByName(QStringLiteral("id")).AsInteger();
+
+    TQorGPrueba cargado(&Parametros);
+    cargado.CargarRegistro(id);
+    cargado.SNombre.SValor = QStringLiteral("Después");
+    cargado.Lineas->First();
+    cargado.Lineas->Edit();
+    cargado.Lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("cambiada"));
+    cargado.Lineas->FieldByName(QStringLiteral("calc_accion")).SetAsString(QStringLiteral("A"));
+    cargado.Lineas->Post();
+    cargado.NuevaLinea(QStringLiteral("L2"));
+    const int repetidas = TQorReintentoTransaccion::Repetidas;
+    TCruceDeBloqueos cruce(PruebaBaseDatos::Parametros(), QStringLiteral("UPDATE prueba_lineas SET cantidad = cantidad WHERE id = %1").arg(linea),
+                           QStringLiteral("UPDATE prueba_registros SET nombre = nombre WHERE id = %1").arg(id));
+    ASSERT_TRUE(cargado.GuardarRegistro()) << cargado.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_EQ(TQorReintentoTransaccion::Repetidas - repetidas, 1);
+    EXPECT_TRUE(cargado.Errores.isEmpty()) << cargado.Errores.join(QLatin1Char('|')).toStdString();   // not the undone run's
+
+    EXPECT_EQ(Valor(QStringLiteral("nombre"), id), QStringLiteral("Después"));
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT codigo, descripcion FROM prueba_lineas ORDER BY id")),
+              (QStringList{QStringLiteral("L1|cambiada"), QStringLiteral("L2|línea L2")}));
+    EXPECT_EQ(AccionesLog(), (QStringList{QStringLiteral("Inserta prueba_registros %1 3").arg(id),
+                                          QStringLiteral("Modifica prueba_registros %1 3").arg(id)}));
+    // In memory as stored: saved again, nothing more is written.
+    cargado.Lineas->Last();
+    EXPECT_EQ(cargado.Lineas->FieldByName(QStringLiteral("calc_accion")).AsString(), QStringLiteral("C"));
+    EXPECT_GT(cargado.Lineas->FieldByName(QStringLiteral("id")).AsInteger(), linea);
+    ASSERT_TRUE(cargado.GuardarRegistro());
+    EXPECT_EQ(Contar(QStringLiteral("prueba_lineas")), 2);
+}
+
+// A new record undone after its name was made from its id: the run again
+// makes the name from the id it keeps.
+TEST_P(CruceConOtroPuesto, LoQueUnaEjecucionDeshechaCambioSeDeshaceAntesDeRepetirla)
+{
+    TQorGPruebaConNombreDelId r(&Parametros);
+    r.NuevaLinea(QStringLiteral("L1"));
+    const int repetidas = TQorReintentoTransaccion::Repetidas;
+    // The other session holds the end of the lines, where the save's line
+    // goes once the name is made, then asks for every header (the new one too).
+    TCruceDeBloqueos cruce(PruebaBaseDatos::Parametros(), QStringLiteral("SELECT id FROM prueba_lineas WHERE id > 0 FOR UPDATE"),
+                           QStringLiteral("UPDATE prueba_registros SET nombre = nombre WHERE id > 0"));
+    ASSERT_TRUE(r.GuardarRegistro()) << r.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_EQ(TQorReintentoTransaccion::Repetidas - repetidas, 1);
+    const int id = r.IId.IValor;
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT id, nombre FROM prueba_registros")),
+              QStringList{QStringLiteral("%1|N%1").arg(id)});
+    EXPECT_EQ(r.SNombre.SValor, QStringLiteral("N%1").arg(id));
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT ref_cabecera, codigo FROM prueba_lineas")),
+              QStringList{QStringLiteral("%1|L1").arg(id)});
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, CruceConOtroPuesto, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // ---- a full disk (SQLite: the file may grow no further) -----------------------

@@ -576,6 +576,52 @@ TEST_P(PruebaGestorBloqueos, RendirseAnteOtroPuestoEsInmediato)
     EXPECT_EQ(IdsFilas().size(), 2);
 }
 
+// Waiting with a limit: a live holder that keeps the lock past it is given
+// up on, the own row deleted, and named from the row that kept it, whoever
+// it is; one that lets go within the limit is waited for.
+TEST_P(PruebaGestorBloqueos, EsperarConLimiteSeRindeYNombraAlTitular)
+{
+    const struct {
+        int usuario;
+        QString nombrado;
+    } casos[] = {{2, QStringLiteral("LUIS")}, {kIdSuperUsuario, QStringLiteral("admin")},
+                 {77, QStringLiteral("con el número 77")}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.usuario);
+        const int ajena = FilaAjena(kFacturas, 7, 1, c.usuario, 0);
+        TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+        gestor.DTiempoMaximoBloqueo = 36500;
+        gestor.EsperaMaximaMs = 300;
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_FALSE(gestor.GenerarBloqueo(7, false));
+        EXPECT_GE(reloj.elapsed(), 300);
+        EXPECT_LT(reloj.elapsed(), 2000);
+        EXPECT_EQ(gestor.SUsuarioBloqueo, c.nombrado);
+        EXPECT_EQ(gestor.IdRegistroCola, -1);
+        EXPECT_EQ(IdsFilas(), QList<int>{ajena});
+        TQorQuery(Conexion()).EjecutaDelete(QStringLiteral("bloqueos"), QString());
+    }
+
+    const int ajena = FilaAjena(kFacturas, 7, 1, 2, 0);
+    std::thread suelta([&] {
+        Puesto otro = NuevoPuesto(2);
+        QThread::msleep(300);
+        TQorQuery(otro.conexion.get()).EjecutaDelete(QStringLiteral("bloqueos"), QStringLiteral(" AND id = :id"),
+                                                     {{QStringLiteral("id"), ajena}});
+    });
+    TQorGestorBloqueos gestor(nullptr, Principal(), kFacturas);
+    gestor.DTiempoMaximoBloqueo = 36500;
+    gestor.EsperaMaximaMs = 5000;
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_TRUE(gestor.GenerarBloqueo(7, false));
+    suelta.join();
+    EXPECT_GE(reloj.elapsed(), 250);
+    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_EQ(IdsFilas(), QList<int>{gestor.IdRegistroCola});
+}
+
 // ---- the holder of a row: gone or alive ------------------------------------------
 
 // A station holds an edit lock (no maximum age) and dies: on a server its lock

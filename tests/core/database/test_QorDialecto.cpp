@@ -125,15 +125,17 @@ TEST_P(Dialecto, UnaTransaccionYUnaReservaSeHacenEsperar)
     EXPECT_FALSE(d.SentenciaLeerConfirmado().isEmpty());
 }
 
-// Another station holding an embedded database's write lock is waited for
-// as long as the connection's limit says, on the clock, and not longer:
-// the window that waits does not answer meanwhile, and the user was told
-// ten seconds. Each statement gets the whole wait again.
+// What another station holds (an embedded database's write lock, a
+// server's rows) is waited for as long as the connection's limit says, on
+// the clock, and not longer: ten seconds on both databases (a server's own
+// limit, 50 s, is not the program's), the window that waits does not answer
+// meanwhile, and the user was told ten seconds. Each statement gets the
+// whole wait again.
 TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
 {
-    if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server's rows wait for their own locks, with the server's limit
-    const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
+    // On a server the other station holds every row of the table (it has no key: its UPDATE reads them all).
+    const auto otra = OtroPuestoEscribiendo(EsMySQL() ? QStringLiteral("UPDATE piezas SET descripcion = descripcion")
+                                                      : QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
     const struct {
         const char *sentencia;
         int esperaMs;
@@ -164,7 +166,7 @@ TEST_P(Dialecto, OtroEscritorSeEsperaElTiempoDichoYNoMas)
 TEST_P(Dialecto, UnComienzoConOtroEscritorEsperaUnaVezYLoDice)
 {
     if (!Conexion()->Dialecto().UnSoloEscritor())
-        return;   // a server begins at once: its rows wait for their own locks
+        GTEST_SKIP() << "un servidor empieza la transacción en el acto: sus filas esperan cada una su bloqueo";
     auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO piezas VALUES (4, 'C2', 'BISAGRA')"));
     Conexion()->AsignarEsperaEscritor(1000);
     QElapsedTimer reloj;

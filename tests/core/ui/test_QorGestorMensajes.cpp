@@ -2,6 +2,7 @@
 // without the program's dialogs, and the incident report it sends.
 #include "QorBase64.h"
 #include "QorCifrado.h"
+#include "QorDialecto.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
 #include "QorGestorMensajes.h"
@@ -249,6 +250,55 @@ TEST_F(GestorMensajesPrueba, ErrorLargoEnElDialogoDelPrograma)
     gestor->ShowError(mensaje);
     ASSERT_EQ(enviados.size(), 1);
     EXPECT_EQ(CamposDelInforme().at(3), mensaje); // the whole text
+}
+
+// A save or deletion refused because another station was writing asks the
+// user to wait and try again: whatever path shows it (as an error or as
+// information), it is a notice on the screen's strip, never a dialog; a
+// service without a strip shows it as information, never as an error. Any
+// other text keeps its dialog.
+TEST_F(GestorMensajesPrueba, OtroPuestoEscribiendoEsUnAvisoYNuncaUnError)
+{
+    UsarDialogosPropios();
+    ConfigurarServicio();
+    const QString ocupada = TQorDialecto::TextoBaseOcupada();
+    const QString borrado = QStringLiteral("No se ha podido eliminar el artículo: ") + ocupada;
+    const QString fallo = QStringLiteral("Error al ejecutar la consulta: no such table: clientes");
+    enum Via { Error, Informacion };
+    const struct {
+        const char *caso;
+        Via via;
+        QString texto;
+        bool conTira;
+        QString aviso;    // what the strip shows; empty: nothing
+        QString titulo;   // the dialog shown; empty: none
+    } casos[] = {
+        {"error con tira", Error, ocupada + QStringLiteral("\n\n"), true, ocupada, {}},
+        {"información con tira", Informacion, ocupada, true, ocupada, {}},
+        {"eliminación con tira", Error, borrado, true, borrado, {}},
+        {"error sin tira", Error, ocupada, false, {}, QStringLiteral("INFORMACIÓN")},
+        {"otro error con tira", Error, fallo, true, {}, QStringLiteral("ERROR")},
+        {"dos motivos con tira", Error, ocupada + QStringLiteral("\n") + fallo, true, {}, QStringLiteral("ERROR")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        vistos.clear();
+        QStringList avisos;
+        auto gestor = Gestor();
+        if (c.conTira)
+            gestor->Avisar = [&avisos](const QString &texto) { avisos << texto; };
+        respuestas << QStringLiteral("Aceptar");
+        if (c.via == Error)
+            gestor->ShowError(c.texto);
+        else
+            gestor->ShowMensaje(c.texto);
+        respuestas.clear();
+        EXPECT_EQ(avisos, c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        ASSERT_EQ(vistos.size(), c.titulo.isEmpty() ? 0 : 1);
+        if (!c.titulo.isEmpty())
+            EXPECT_EQ(vistos[0].titulo, c.titulo);
+    }
+    EXPECT_TRUE(enviados.isEmpty());   // no incident report for another station writing
 }
 
 TEST_F(GestorMensajesPrueba, ErrorEnCajaSimple)

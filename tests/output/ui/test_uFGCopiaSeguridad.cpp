@@ -289,7 +289,7 @@ TEST_P(CopiaSeguridad, LaPeriodicidadSoloTomaCifrasAunqueLaPantallaUsePuntoDeMil
 TEST_P(CopiaSeguridad, OtroPuestoEscribiendoSeDiceYElIntentoApareceAlTerminar)
 {
     if (EsMySQL())
-        return;
+        GTEST_SKIP() << "la copia de un servidor lee una instantánea y no espera a quien escribe";
     Conexion()->Auxiliar()->AsignarEsperaEscritor(300);   // the lock rows' connection; the real wait is ten seconds
     const auto otra = OtroPuestoEscribiendo(QStringLiteral("INSERT INTO bloqueos (tabla) VALUES ('ajena')"));
     Abrir([&](TFGCopiaSeguridad &d) {
@@ -345,7 +345,7 @@ TEST_P(CopiaSeguridad, UnCommitFallidoNoCierraElDialogoComoGuardado)
 TEST_P(CopiaSeguridad, ElIntentoEscritoPorElProgramaApareceEnElDialogo)
 {
     if (EsMySQL())
-        return;
+        GTEST_SKIP() << "la copia de un servidor lee una instantánea y no espera a quien escribe";
     TQorConnection config;
     PrepararConexionConfig(config, Carpeta() + QLatin1Char('/'));
     parametros_.ConnectionLocal = &config;

@@ -3,6 +3,7 @@
 // and opened again; its refusals; the price rule; the clipboard's lines; a
 // stock row changed in place; the tabs' row editors locking the page while a
 // row changes; and the article published to a stand-in shop.
+#include "CruceDeBloqueos.h"
 #include "CorteAlConfirmarDePrueba.h"
 #include "EntradaFechaDePrueba.h"
 #include "PantallasArticulosDePrueba.h"
@@ -14,6 +15,7 @@
 #include "QorPestanyaProveedoresArticulo.h"
 #include "QorPestanyaStockArticulo.h"
 #include "QorPestanyaTarifasArticulo.h"
+#include "QorReintentoTransaccion.h"
 #include "TiendaVendaliaDePrueba.h"
 #include "uFGArticulos.h"
 #include "uMuestraFrame.h"
@@ -365,6 +367,54 @@ TEST_P(PaginaArticulo, UnNetoQueNoCabeSeMuestraExactoYElGuardadoLoRechazaNombran
                                               "9.999.999.999.999,99 y vale 12.099.999.999.999,99."));
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
     EXPECT_EQ(FrameVisible<TFGArticulos>(), p.data());   // still open, as typed
+}
+
+// Another station crosses the page's save, as one locking in the other
+// order would: it holds the stock row the save changes, then asks for the
+// article the save holds. The server undoes the save, which is run again
+// whole from the page as it was: the stock moves once by what was typed
+// since it was loaded, the article's total follows, and the page closes as
+// after any save, without a word about it.
+TEST_P(PaginaArticulo, UnCruceConOtroPuestoSeRepiteYElStockSeMueveUnaVez)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: el guardado tiene el fichero entero";
+    Interruptor(QStringLiteral("control_de_stock_en_articulos"));
+    const int id = Articulo(QStringLiteral("TAL01"), QStringLiteral("Taladro"));
+    const auto filaStock = [&](int almacen, const char *descripcion, double stock) {
+        TQorQuery q(Conexion());
+        q.EjecutarConsulta(QStringLiteral("INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color,"
+                                          " almacen_descripcion, stock, stock_dec) VALUES (:a, :b, -1, -1, :d, :s, :n)"),
+                           {{QStringLiteral("a"), id}, {QStringLiteral("b"), almacen},
+                            {QStringLiteral("d"), QString::fromUtf8(descripcion)},
+                            {QStringLiteral("s"), FormatearNumero(2, stock)}, {QStringLiteral("n"), stock}});
+        return q.UltimoId();
+    };
+    const int filaCentral = filaStock(central, "CENTRAL", 5);
+    filaStock(tienda, "TIENDA", 3);
+    EjecutarSentencia(QStringLiteral("UPDATE articulos SET cantidad_stock = 8 WHERE id = :id"), {{QStringLiteral("id"), id}});
+
+    QPointer<TFGArticulos> p = Abrir(id);
+    ASSERT_TRUE(p);
+    p->avdpcBase->setCurrentWidget(p->PestanyaStock);
+    ASSERT_TRUE(p->GArticulo->Stock->Locate(QStringLiteral("ref_almacen"), central));
+    p->PestanyaStock->CargarEnEditor();
+    p->PestanyaStock->stock->setText(QStringLiteral("7"));
+    p->PestanyaStock->InsertarClick(true);
+
+    const int repetidas = TQorReintentoTransaccion::Repetidas;
+    TCruceDeBloqueos cruce(PruebaBaseDatos::Parametros(),
+                           QStringLiteral("UPDATE articulos_stock SET stock_minimo = stock_minimo WHERE id = %1").arg(filaCentral),
+                           QStringLiteral("UPDATE articulos SET observaciones = observaciones WHERE id = %1").arg(id));
+    p->tbAceptarClick();
+    Procesar();
+    EXPECT_EQ(cruce.Terminar(), QString());
+    EXPECT_EQ(TQorReintentoTransaccion::Repetidas - repetidas, 1);
+    EXPECT_FALSE(p);   // stored and closed
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('\n').toStdString();
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT ref_almacen, stock, stock_dec FROM articulos_stock ORDER BY id")),
+              (QStringList{QStringLiteral("%1|7,00|7").arg(central), QStringLiteral("%1|3,00|3").arg(tienda)}));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = %1").arg(id)), QStringLiteral("10"));
 }
 
 TEST_P(PaginaArticulo, UnIdQueNoExisteSeDice)

@@ -111,6 +111,36 @@ TEST_P(PaginaCliente, UnCambioConservaLoQueLaPaginaNoMuestraYLaTarifaSinTarifas)
     EXPECT_EQ(Contar(QStringLiteral("clientes")), 3);
 }
 
+// Another station holds what the save needs (MariaDB: the customer's row;
+// SQLite: the file): after the wait the page says so as a notice on its
+// strip, never in a dialog, and stays open with nothing stored; once the
+// other station is done the same "Aceptar" stores it.
+TEST_P(PaginaCliente, ConOtroPuestoGuardandoSeAvisaEnLaPaginaYLuegoSeGuarda)
+{
+    const int id = InsertarCliente(QStringLiteral("Ferretería Gil"));
+    QPointer<TFGClientes> pagina = Abrir(id);
+    ASSERT_TRUE(pagina);
+    // The real wait is ten seconds (the dialect's tests time it): a second here.
+    Conexion()->AsignarEsperaEscritor(1000);
+    pagina->tel1->setText(QStringLiteral("976 111 111"));
+    auto otra = OtroPuestoEscribiendo(EsMySQL() ? QStringLiteral("UPDATE clientes SET nombre = nombre WHERE id = %1").arg(id)
+                                                : QStringLiteral("INSERT INTO tarifas (descripcion) VALUES ('a medias')"));
+    pagina->tbAceptar->click();
+    Procesar();
+    ASSERT_TRUE(pagina);
+    EXPECT_EQ(Notificacion(pagina), TQorDialecto::TextoBaseOcupada());
+    EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join(QLatin1Char('|')).toStdString();   // neither "ERROR" nor "INFORMACIÓN"
+    EXPECT_EQ(Devuelto.IdRegistro, -1);
+    otra->Rollback();
+    EXPECT_EQ(Columna(id, QStringLiteral("tel1")), QString());
+
+    pagina->tbAceptar->click();
+    Procesar();
+    EXPECT_FALSE(pagina);
+    EXPECT_EQ(Devuelto.IdRegistro, id);
+    EXPECT_EQ(Columna(id, QStringLiteral("tel1")), QStringLiteral("976 111 111"));
+}
+
 TEST_P(PaginaCliente, ConLosInterruptoresSeVenElEstadoDeValidacionYLaTarifa)
 {
     ActivarInterruptor(QStringLiteral("validar_clientes"));
