@@ -413,6 +413,9 @@ QString TQorHistoricoMaestroDetalle::MarcarComoEnviadas(bool enviada, const QDat
         if (ids.isEmpty()) {
             mensajes << QStringLiteral("No tiene facturas seleccionadas");
         } else {
+            // In id order, as every writer locks the rows of one table
+            // (QorOrdenBloqueos.h), not in the list's.
+            std::sort(ids.begin(), ids.end());
             TQorTransaccion transaccion(Conexion);
             transaccion.ExigirIniciada();
             for (int id : std::as_const(ids)) {

@@ -338,12 +338,12 @@ void TQorConnection::AnotarFalloSentencia(const QString &mensaje, const QString 
     codigoErrorInterbloqueo_ = codigo;
 }
 
-void TQorConnection::AnotarSentencia(const QString &sentencia, bool lectura)
+void TQorConnection::AnotarSentencia(const QString &sentencia, const QVariantMap &valores, bool lectura)
 {
     if (!ordenBloqueos_ || nivelTransaccion_ <= 0)
         return;
     const TQorDialecto &dialecto = Dialecto();
-    ordenBloqueos_->Anotar(sentencia, lectura, dialecto.SufijoBloquearFilas(), dialecto.SentenciaReservar());
+    ordenBloqueos_->Anotar(sentencia, valores, lectura, dialecto.SufijoBloquearFilas(), dialecto.SentenciaReservar());
 }
 
 bool TQorConnection::Commit()

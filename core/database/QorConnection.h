@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -150,7 +151,7 @@ public:
     // The test build's check of the order in which a transaction locks rows
     // (QorOrdenBloqueos.h), told each statement before it runs (`lectura`: a
     // SELECT whose rows it locks). Throws when the statement breaks it.
-    void AnotarSentencia(const QString &sentencia, bool lectura);
+    void AnotarSentencia(const QString &sentencia, const QVariantMap &valores, bool lectura);
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;

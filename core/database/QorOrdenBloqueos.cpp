@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -74,6 +75,29 @@ QString NombreTras(const QString &texto, const QStringList &palabras)
     return {};
 }
 
+// Where the statement's own WHERE is (outside brackets and quotes), -1 when it has none.
+int DondeCondicion(const QString &texto)
+{
+    int profundidad = 0;
+    QChar comilla;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (!comilla.isNull()) {
+            if (c == comilla)
+                comilla = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            comilla = c;
+        } else if (c == QLatin1Char('(')) {
+            ++profundidad;
+        } else if (c == QLatin1Char(')')) {
+            --profundidad;
+        } else if (profundidad == 0 && texto.mid(i, 7).compare(QLatin1String(" WHERE "), Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // A statement's text on one line, single blanks.
 QString EnUnaLinea(const QString &sentencia) { return sentencia.simplified(); }
 
@@ -96,6 +120,13 @@ struct TQorComprobacionOrdenBloqueos::Estado {
     QSet<QString> familias;   // held by the transaction
     int rangoMaximo = 0;
     QString tablaMaxima, sentenciaMaxima;
+    // Of each header table: the ids held, the highest and who locked it.
+    struct Filas {
+        QSet<qint64> ids;
+        qint64 maximo = -1;
+        QString sentenciaMaxima;
+    };
+    QHash<QString, Filas> filas;
 };
 
 TQorComprobacionOrdenBloqueos::TQorComprobacionOrdenBloqueos() : estado_(std::make_unique<Estado>()) {}
@@ -133,37 +164,90 @@ QString TQorComprobacionOrdenBloqueos::TablaBloqueada(const QString &sentencia, 
     return {};
 }
 
-void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, bool lectura, const QString &sufijoBloqueo,
-                                           const QString &reserva)
+qint64 TQorComprobacionOrdenBloqueos::IdBloqueado(const QString &sentencia, const QVariantMap &valores)
+{
+    static const QRegularExpression porId(QStringLiteral("\\b(?:WHERE|AND)\\s+(?:\\w+\\.)?id\\s*=\\s*(?::(\\w+)|(\\d+))\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression varias(QStringLiteral("\\b(?:OR|IN)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString texto = EnUnaLinea(sentencia);
+    const int donde = DondeCondicion(texto);
+    if (donde < 0)
+        return -1;
+    const QString condicion = texto.mid(donde);
+    if (varias.match(condicion).hasMatch())
+        return -1;
+    auto coincidencias = porId.globalMatch(condicion);
+    if (!coincidencias.hasNext())
+        return -1;
+    const QRegularExpressionMatch m = coincidencias.next();
+    if (coincidencias.hasNext())
+        return -1;
+    bool ok = false;
+    const qint64 id = m.captured(2).isEmpty() ? valores.value(QLatin1Char(':') + m.captured(1)).toLongLong(&ok)
+                                              : m.captured(2).toLongLong(&ok);
+    return ok ? id : -1;
+}
+
+namespace {
+// Kept for the test programs, then thrown.
+[[noreturn]] void Infraccion(const QString &infraccion)
+{
+    {
+        QMutexLocker bloqueo(&gMutexInfracciones);
+        gInfracciones << infraccion;
+    }
+    throw EQorExcepcion(infraccion);
+}
+} // namespace
+
+void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVariantMap &valores, bool lectura,
+                                           const QString &sufijoBloqueo, const QString &reserva)
 {
     const QString tabla = TablaBloqueada(sentencia, lectura, sufijoBloqueo, reserva);
     if (tabla.isEmpty())
         return;
     const TQorRangoBloqueo rango = RangoBloqueoDeTabla(tabla);
-    Estado &e = *estado_;
-    if (rango.Rango <= 0 || e.familias.contains(rango.Familia))
+    if (rango.Rango <= 0)
         return;
-    if (rango.Rango < e.rangoMaximo) {
-        const QString infraccion =
-            QStringLiteral("Orden de bloqueos incumplido: la transacción bloquea «%1» (rango %2) después de «%3» (rango %4)."
-                           "\n  antes: %5\n  después: %6")
-                .arg(tabla)
-                .arg(rango.Rango)
-                .arg(e.tablaMaxima)
-                .arg(e.rangoMaximo)
-                .arg(Resumen(e.sentenciaMaxima), Resumen(sentencia));
-        {
-            QMutexLocker bloqueo(&gMutexInfracciones);
-            gInfracciones << infraccion;
-        }
-        throw EQorExcepcion(infraccion);
-    }
+    Estado &e = *estado_;
+    if (tabla == rango.Familia)
+        AnotarFila(tabla, sentencia, valores);
+    if (e.familias.contains(rango.Familia))
+        return;
+    if (rango.Rango < e.rangoMaximo)
+        Infraccion(QStringLiteral("Orden de bloqueos incumplido: la transacción bloquea «%1» (rango %2) después de «%3» "
+                                  "(rango %4).\n  antes: %5\n  después: %6")
+                       .arg(tabla)
+                       .arg(rango.Rango)
+                       .arg(e.tablaMaxima)
+                       .arg(e.rangoMaximo)
+                       .arg(Resumen(e.sentenciaMaxima), Resumen(sentencia)));
     e.familias.insert(rango.Familia);
     if (rango.Rango > e.rangoMaximo) {
         e.rangoMaximo = rango.Rango;
         e.tablaMaxima = tabla;
         e.sentenciaMaxima = sentencia;
     }
+}
+
+void TQorComprobacionOrdenBloqueos::AnotarFila(const QString &tabla, const QString &sentencia, const QVariantMap &valores)
+{
+    const qint64 id = IdBloqueado(sentencia, valores);
+    if (id <= 0)
+        return;
+    Estado::Filas &f = estado_->filas[tabla];
+    if (f.ids.contains(id))
+        return;
+    if (id < f.maximo)
+        Infraccion(QStringLiteral("Orden de bloqueos incumplido: la transacción bloquea la fila %1 de «%2» después de la %3."
+                                  "\n  antes: %4\n  después: %5")
+                       .arg(id)
+                       .arg(tabla)
+                       .arg(f.maximo)
+                       .arg(Resumen(f.sentenciaMaxima), Resumen(sentencia)));
+    f.ids.insert(id);
+    f.maximo = id;
+    f.sentenciaMaxima = sentencia;
 }
 
 QStringList TQorComprobacionOrdenBloqueos::TomarInfracciones()

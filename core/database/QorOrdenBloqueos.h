@@ -14,7 +14,8 @@
 //   5. clientes, proveedores;
 //   6. cajas_diarias.
 //
-// Rows of one table in id order. A table's family ranks with its header and
+// Rows of one table in id order (a header row written again once held is
+// no breach). A table's family ranks with its header and
 // is held with it: a document's _lineas, _recibos, _provisiones and _mesas,
 // an article's _categorias, _imagenes, _proveedores and _tarifas. Once a
 // family is held its rows may be written again at any point of the
@@ -26,13 +27,16 @@
 // transaction: the query layer notes the table of each row a statement
 // locks (UPDATE, DELETE, INSERT and upserts, a SELECT with the dialect's
 // SufijoBloquearFilas or run through TQorQuery::EjecutaOpenBloqueando, the
-// numbering lock), and a lock of a lower rank after a higher one throws
+// numbering lock) and, for a ranked header table, the row's id when the
+// statement names one row by it; a lock of a lower rank after a higher one,
+// or of a lower id of one header table after a higher one, throws
 // EQorExcepcion naming both statements and is kept for the test programs,
 // which fail the running test with it (some callers catch exceptions).
 // Other builds check nothing.
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -62,15 +66,22 @@ public:
     // `reserva`: the dialect's SufijoBloquearFilas and SentenciaReservar.
     // Throws EQorExcepcion, and keeps it for TomarInfracciones, when it locks
     // a lower rank than one held.
-    void Anotar(const QString &sentencia, bool lectura, const QString &sufijoBloqueo, const QString &reserva);
+    // `valores`: the statement's bound values (":name"), where a row's id may be.
+    void Anotar(const QString &sentencia, const QVariantMap &valores, bool lectura, const QString &sufijoBloqueo,
+                const QString &reserva);
 
     // The table whose rows a statement locks, empty when it locks none.
     static QString TablaBloqueada(const QString &sentencia, bool lectura, const QString &sufijoBloqueo,
                                   const QString &reserva);
+    // The id of the one row a statement names by it ("id = :x", "id = 5"),
+    // -1 when it names none or several.
+    static qint64 IdBloqueado(const QString &sentencia, const QVariantMap &valores);
     // The breaches found since the last call, in this process, every thread.
     static QStringList TomarInfracciones();
 
 private:
+    // A header table's row, by its id: in id order.
+    void AnotarFila(const QString &tabla, const QString &sentencia, const QVariantMap &valores);
     struct Estado;
     std::unique_ptr<Estado> estado_;
 };

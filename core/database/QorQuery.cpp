@@ -576,7 +576,7 @@ bool TQorQuery::EjecutaDelete(const QString &tabla, const QString &consultaAdici
 void TQorQuery::Ejecutar(Tipo tipo)
 {
     const bool devuelveFilas = tipo == Tipo::Open;
-    Connection->AnotarSentencia(SQL.join(QLatin1Char(' ')), bloqueando_ && tipo == Tipo::Open);
+    Connection->AnotarSentencia(SQL.join(QLatin1Char(' ')), enlazados_, bloqueando_ && tipo == Tipo::Open);
     try {
         EjecutarUnaVez(devuelveFilas);
         return;

@@ -203,15 +203,16 @@ TEST_P(AlbaranEntrePuestos, DosPuestosFacturanLineasDistintasALaVezYTodoSeGuarda
 // lines, the new ones take theirs.
 TEST_P(AlbaranEntrePuestos, UnaEliminacionYUnGuardadoDelMismoAlbaranPasanAmbos)
 {
+    constexpr int kVueltas = 20;   // each station's; the new invoices take lines 30 on
     QList<int> aEliminar;
-    for (int i = 0; i < kLineas / 2; ++i) {
+    for (int i = 0; i < kVueltas; ++i) {
         auto doc = Factura(&contexto_, {i});
         Guardar(*doc);
         aEliminar << doc->IId.IValor;
     }
     const QStringList errores = EnVariosPuestos(2, [&](int puesto, TQorConnection &conexion) {
         auto ctx = Contexto(&conexion);
-        for (int i = 0; i < kLineas / 2; ++i) {
+        for (int i = 0; i < kVueltas; ++i) {
             if (puesto == 1) {
                 Guardar(*Factura(ctx.get(), {kLineas / 2 + i}));
                 continue;
@@ -224,9 +225,9 @@ TEST_P(AlbaranEntrePuestos, UnaEliminacionYUnGuardadoDelMismoAlbaranPasanAmbos)
         }
     });
     EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas")), QString::number(kLineas / 2));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas_lineas")), QString::number(kLineas / 2));
-    EXPECT_EQ(Marcas(), QStringLiteral("%1|%1|0").arg(kLineas / 2));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas")), QString::number(kVueltas));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas_lineas")), QString::number(kVueltas));
+    EXPECT_EQ(Marcas(), QStringLiteral("%1|%2|0").arg(kVueltas).arg(kLineas - kVueltas));
     EXPECT_EQ(Valor(QStringLiteral("SELECT MIN(id) FROM albaranes_lineas WHERE destino > 0")),
               QString::number(IdsLineasAlbaran().at(kLineas / 2)));
     EXPECT_EQ(Valor(QStringLiteral("SELECT exportado FROM albaranes")), QStringLiteral("1"));

@@ -13,6 +13,8 @@
 #include "QorReintentoTransaccion.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
@@ -282,8 +284,12 @@ TEST_P(InterbloqueoForzado, UnInterbloqueoRealSeRepiteYElDocumentoQuedaUnaVez)
         while (!esperando() && reloj.elapsed() < 10000)
             QThread::msleep(150);
         ASSERT_LT(reloj.elapsed(), 10000) << "el guardado no llegó a esperar por el artículo 4";
-        // The crossing: answered once the server has undone the save.
-        q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1"));
+        // The crossing, against the one lock order, as a program that does
+        // not keep it would (straight through the driver: the test build's
+        // query layer refuses it): answered once the server has undone the save.
+        QSqlQuery cruce(conexion.BaseDatos());
+        EXPECT_TRUE(cruce.exec(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 1")))
+            << cruce.lastError().text().toStdString();
     });   // the other station's transaction rolls back as it goes
     EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(guardado) << motivo.toStdString();

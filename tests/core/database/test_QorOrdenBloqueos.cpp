@@ -57,6 +57,32 @@ TEST(OrdenBloqueosSentencias, CadaSentenciaBloqueaLaTablaQueEscribeOLeeBloqueand
               QString());
 }
 
+TEST(OrdenBloqueosSentencias, LaFilaQueSeNombraPorSuId)
+{
+    const QVariantMap valores{{QStringLiteral(":id"), 7}, {QStringLiteral(":articulo"), 12}, {QStringLiteral(":pid"), 99}};
+    const struct {
+        const char *sentencia;
+        qint64 id;
+    } casos[] = {
+        {"UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = :articulo", 12},
+        {" UPDATE facturas SET id = :pid , codigo = :pcodigo WHERE 1=1 \r\n  AND id = 5 ", 5},
+        {"SELECT id FROM albaranes WHERE id = :id FOR UPDATE", 7},
+        {" DELETE FROM facturas WHERE 1 = 1 AND id = :id", 7},
+        {"UPDATE articulos SET cantidad_stock = (SELECT SUM(s.stock_dec) FROM articulos_stock s WHERE s.id = 3)"
+         " WHERE id = :articulo", 12},
+        // Several rows, or none named by its id.
+        {"UPDATE facturas SET enviado = 1 WHERE id = :id OR id = 9", -1},
+        {"UPDATE facturas SET enviado = 1 WHERE id IN (3, 4)", -1},
+        {"UPDATE facturas_lineas SET destino = 1 WHERE ref_cabecera = :id", -1},
+        {"UPDATE albaranes_lineas SET destino = 1 WHERE id = :origen AND destino <= 0", -1},
+        {"INSERT INTO facturas (id) VALUES (:id)", -1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.sentencia);
+        EXPECT_EQ(TQorComprobacionOrdenBloqueos::IdBloqueado(QString::fromUtf8(c.sentencia), valores), c.id);
+    }
+}
+
 TEST(OrdenBloqueosSentencias, CadaTablaTieneElRangoDeSuFamilia)
 {
     struct Caso {
@@ -162,6 +188,37 @@ TEST_P(OrdenBloqueos, UnaFamiliaYaTomadaSeEscribeDeNuevoEnCualquierMomento)
     }
     EXPECT_EQ(TQorComprobacionOrdenBloqueos::TomarInfracciones(), QStringList());
     EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT destino FROM albaranes_lineas")), QStringList{QStringLiteral("5")});
+}
+
+// Two articles in falling id order: the second is refused naming both;
+// an article held already may be written again, and a document's lines
+// (its family, held with its header) go in any order.
+TEST_P(OrdenBloqueos, LasFilasDeUnaTablaVanPorSuId)
+{
+    EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, codigo) VALUES (2, 'A2'), (3, 'A3')"));
+    EjecutarSentencia(QStringLiteral("INSERT INTO albaranes_lineas (id, ref_cabecera) VALUES (71, 7), (72, 7)"));
+    const auto articulo = [](int id) {
+        return QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = %1").arg(id);
+    };
+    TQorTransaccion transaccion(Conexion());
+    Ejecutar(kAlbaran);
+    Ejecutar(QStringLiteral("UPDATE albaranes_lineas SET destino = 5 WHERE id = 72"));
+    Ejecutar(QStringLiteral("UPDATE albaranes_lineas SET destino = 5 WHERE id = 70"));
+    Ejecutar(articulo(1));
+    Ejecutar(articulo(3));
+    Ejecutar(articulo(1));   // held already
+    QString texto;
+    try {
+        Ejecutar(articulo(2));
+        ADD_FAILURE() << "la sentencia no falló";
+    } catch (const EQorExcepcion &e) {
+        texto = e.Message();
+    }
+    EXPECT_EQ(TQorComprobacionOrdenBloqueos::TomarInfracciones(), QStringList{texto});
+    EXPECT_TRUE(texto.contains(QStringLiteral("la fila 2 de «articulos» después de la 3"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(articulo(3))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(articulo(2))) << texto.toStdString();
+    EXPECT_TRUE(transaccion.Confirmar());
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(OrdenBloqueos);
