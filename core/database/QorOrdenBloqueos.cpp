@@ -214,6 +214,9 @@ void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVari
         AnotarFila(tabla, sentencia, valores);
     if (e.familias.contains(rango.Familia))
         return;
+    // Only the header row holds the family: rows of its detail tables
+    // locked first are of its rank, but leave the header free to be
+    // waited for later, behind higher ranks.
     if (rango.Rango < e.rangoMaximo)
         Infraccion(QStringLiteral("Orden de bloqueos incumplido: la transacción bloquea «%1» (rango %2) después de «%3» "
                                   "(rango %4).\n  antes: %5\n  después: %6")
@@ -222,7 +225,8 @@ void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVari
                        .arg(e.tablaMaxima)
                        .arg(e.rangoMaximo)
                        .arg(Resumen(e.sentenciaMaxima), Resumen(sentencia)));
-    e.familias.insert(rango.Familia);
+    if (tabla == rango.Familia)
+        e.familias.insert(rango.Familia);
     if (rango.Rango > e.rangoMaximo) {
         e.rangoMaximo = rango.Rango;
         e.tablaMaxima = tabla;

@@ -18,9 +18,9 @@
 // no breach). A table's family ranks with its header and
 // is held with it: a document's _lineas, _recibos, _provisiones and _mesas,
 // an article's _categorias, _imagenes, _proveedores and _tarifas. Once a
-// family is held its rows may be written again at any point of the
-// transaction (the header row is held, so whoever else writes the family
-// waits there first). Tables no two writers contend for inside one
+// family's header row is held, its rows may be written again at any point
+// of the transaction (whoever else writes the family waits there first);
+// rows of its detail tables alone hold nothing. Tables no two writers contend for inside one
 // transaction (logs, bloqueos, settings, catalogues) have no rank.
 //
 // The test build (Debug: scripts/test.sh) checks the order on every

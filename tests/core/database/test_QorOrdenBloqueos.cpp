@@ -221,6 +221,41 @@ TEST_P(OrdenBloqueos, LasFilasDeUnaTablaVanPorSuId)
     EXPECT_TRUE(transaccion.Confirmar());
 }
 
+// An article's pictures written first hold nothing: its header row is
+// still free, and locking it after the stock rows is a breach (a station
+// selling that article locks the article, then its stock). Its header
+// first, and the pictures and the stock after it, is the order.
+TEST_P(OrdenBloqueos, LasFilasDeUnDetalleNoTomanSuCabecera)
+{
+    CrearEsquema({"articulos_imagenes", "articulos_stock"});
+    const QString imagenes = QStringLiteral("DELETE FROM articulos_imagenes WHERE ref_articulo = 1");
+    const QString stock = QStringLiteral("DELETE FROM articulos_stock WHERE ref_articulo = 1");
+    {
+        TQorTransaccion transaccion(Conexion());
+        Ejecutar(imagenes);
+        Ejecutar(stock);
+        QString texto;
+        try {
+            Ejecutar(kArticulo);
+            ADD_FAILURE() << "la sentencia no falló";
+        } catch (const EQorExcepcion &e) {
+            texto = e.Message();
+        }
+        EXPECT_EQ(TQorComprobacionOrdenBloqueos::TomarInfracciones(), QStringList{texto});
+        EXPECT_TRUE(texto.contains(QStringLiteral("«articulos» (rango 20) después de «articulos_stock» (rango 30)")))
+            << texto.toStdString();
+    }
+    {
+        TQorTransaccion transaccion(Conexion());
+        Ejecutar(kArticulo);
+        Ejecutar(imagenes);
+        Ejecutar(stock);
+        Ejecutar(imagenes);   // its header is held
+        EXPECT_TRUE(transaccion.Confirmar());
+    }
+    EXPECT_EQ(TQorComprobacionOrdenBloqueos::TomarInfracciones(), QStringList());
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(OrdenBloqueos);
 
 // A breach a caller catches still fails its test: the test program's own
