@@ -93,39 +93,6 @@ void QuitarFilasEliminadas(TQorMemTable *tabla)
     tabla->EnableControls();
 }
 
-// The values of the header descriptors, to put them back after a failed save.
-struct CopiaCampo {
-    QString S;
-    int I = 0;
-    double F = 0;
-    QDate D;
-    bool B = false;
-    QDateTime DT;
-};
-
-QVector<CopiaCampo> CopiarCampos(const TLista &campos)
-{
-    QVector<CopiaCampo> copia;
-    copia.reserve(campos.size());
-    for (const TQorCampo *c : campos)
-        copia.append({c->SValor, c->IValor, c->FValor, c->DValor, c->BValor, c->DTValor});
-    return copia;
-}
-
-void RestaurarCampos(TLista &campos, const QVector<CopiaCampo> &copia)
-{
-    for (int i = 0; i < campos.size() && i < copia.size(); ++i) {
-        TQorCampo *c = campos[i];
-        const CopiaCampo &v = copia.at(i);
-        c->SValor = v.S;
-        c->IValor = v.I;
-        c->FValor = v.F;
-        c->DValor = v.D;
-        c->BValor = v.B;
-        c->DTValor = v.DT;
-    }
-}
-
 } // namespace
 
 // ================================================================== save ====
@@ -175,7 +142,7 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
     recibosNumerados_.clear();
     const int idEntrada = Registro.IId.IValor;
     const int estadoEntrada = D.IEstado.IValor;
-    const QVector<CopiaCampo> copia = CopiarCampos(Registro.ListaCampos);
+    const TQorValoresCampos copia(Registro.ListaCampos);
     bool correcto = false;
     bool pasosHechos = false;
     sinAnyos_.reset();
@@ -215,14 +182,14 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             D.IRef_UsuarioCierre.IValor = D.IEstado.IValor == 5 ? Registro.ParamForm->idUsuario : -1;
         Calculo.CalcularTotales();
         if (!ComprobarImpuestosMezclados() || !ComprobarBloqueoAlGuardar(idEntrada)) {
-            RestaurarCampos(Registro.ListaCampos, copia);
+            copia.Restaurar(Registro.ListaCampos);
             return false;
         }
         // The documents the lines came from, held from here until the
         // transaction has ended: stations saving from one of them queue.
         TQorBloqueosOrigenes origenes(Registro.ParamForm, Registro.Conexion);
         if (!TomarOrigenes(origenes, idEntrada)) {
-            RestaurarCampos(Registro.ListaCampos, copia);
+            copia.Restaurar(Registro.ListaCampos);
             return false;
         }
 
@@ -269,7 +236,7 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
         NumerarConceptosEnMemoria();
         Registro.Mensajes << AvisosLineasSinAlmacen(Estado, D.BAlmacenElegibleEnLineas);
     } else
-        RestaurarCampos(Registro.ListaCampos, copia);
+        copia.Restaurar(Registro.ListaCampos);
     const bool incierta = !correcto && pasosHechos && Registro.Conexion->ConfirmacionIncierta();
     if (incierta)
         return ResolverTokenPendiente(idEntrada, true) == TQorTokenGuardado::TDesenlace::Guardado;

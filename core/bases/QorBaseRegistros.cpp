@@ -101,39 +101,6 @@ std::unique_ptr<TQorTransaccion> IniciarTransaccion(TQorConnection *conexion, bo
     }
 }
 
-// The values of a record's fields, to put back after a failed save.
-struct ValorCampo {
-    QString S;
-    int I = 0;
-    double F = 0;
-    QDate D;
-    bool B = false;
-    QDateTime DT;
-};
-
-QVector<ValorCampo> CopiarValores(const TLista &campos)
-{
-    QVector<ValorCampo> copia;
-    copia.reserve(campos.size());
-    for (const TQorCampo *c : campos)
-        copia.append({c->SValor, c->IValor, c->FValor, c->DValor, c->BValor, c->DTValor});
-    return copia;
-}
-
-void RestaurarValores(const TLista &campos, const QVector<ValorCampo> &copia)
-{
-    for (qsizetype i = 0; i < campos.size() && i < copia.size(); ++i) {
-        TQorCampo *c = campos[i];
-        const ValorCampo &v = copia.at(i);
-        c->SValor = v.S;
-        c->IValor = v.I;
-        c->FValor = v.F;
-        c->DValor = v.D;
-        c->BValor = v.B;
-        c->DTValor = v.DT;
-    }
-}
-
 // Drops what a list gained after its first `tamanyo` lines.
 void Recortar(QStringList &lista, qsizetype tamanyo)
 {
@@ -408,7 +375,7 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
 
 bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos)
 {
-    const QVector<ValorCampo> valores = CopiarValores(ListaCampos);
+    const TQorValoresCampos valores(ListaCampos);
     std::vector<std::function<void()>> deshacer;
     deshacer_ = &deshacer;
     bool correcto = false;
@@ -428,7 +395,7 @@ bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &p
     if (!correcto) {
         for (auto paso = deshacer.rbegin(); paso != deshacer.rend(); ++paso)
             (*paso)();
-        RestaurarValores(ListaCampos, valores);
+        valores.Restaurar(ListaCampos);
     }
     return correcto;
 }

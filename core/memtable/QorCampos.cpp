@@ -103,3 +103,24 @@ void CompletarNombresCampo(TQorCampo &campo)
     if (campo.SAliasCalculo.trimmed().isEmpty())
         campo.SAliasCalculo = campo.SAlias;
 }
+
+TQorValoresCampos::TQorValoresCampos(const TLista &campos)
+{
+    valores_.reserve(campos.size());
+    for (const TQorCampo *c : campos)
+        valores_.append({c->SValor, c->IValor, c->FValor, c->DValor, c->BValor, c->DTValor});
+}
+
+void TQorValoresCampos::Restaurar(const TLista &campos) const
+{
+    for (qsizetype i = 0; i < campos.size() && i < valores_.size(); ++i) {
+        TQorCampo *c = campos[i];
+        const Valor &v = valores_.at(i);
+        c->SValor = v.S;
+        c->IValor = v.I;
+        c->FValor = v.F;
+        c->DValor = v.D;
+        c->BValor = v.B;
+        c->DTValor = v.DT;
+    }
+}

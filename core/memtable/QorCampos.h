@@ -85,6 +85,25 @@ using PQorCampo = TQorCampo *;
 // that its owner declares and never owns them.
 using TLista = QVector<PQorCampo>;
 
+// The values of a field list at one moment (not its descriptions), to put
+// them back when a save that changed them fails.
+class TQorValoresCampos {
+public:
+    explicit TQorValoresCampos(const TLista &campos);
+    void Restaurar(const TLista &campos) const;
+
+private:
+    struct Valor {
+        QString S;
+        int I = 0;
+        double F = 0;
+        QDate D;
+        bool B = false;
+        QDateTime DT;
+    };
+    QVector<Valor> valores_;
+};
+
 // The columns of one in-memory detail table, held by value. Pass it by
 // reference: what the receiver fills in (SAlias) must reach the caller.
 using TLista2 = QVector<TQorCampo>;
