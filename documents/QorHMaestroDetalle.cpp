@@ -513,6 +513,11 @@ void TQorHistoricoMaestroDetalle::CalcularTotalesMaestroDetalle()
 {
     if (BBloquearConsulta || STabla.isEmpty())
         return;
+    // The marks live only in the loaded rows: summed by the database, the
+    // marked rows an action is working on would read as none. The footer
+    // keeps the whole list's totals until the list is read again.
+    if (Filtros->FiltrarPorSeleccionado())
+        return;
     // Every active filter, the internal ones too: the totals describe every
     // document the filters select, not only the rows loaded.
     SQL_Filtros_Sumatorios = Filtros->GeneraSQLDeTodosLosFiltros(Frame, true) + QLatin1Char(' ') + SQLExterna;

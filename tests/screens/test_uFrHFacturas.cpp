@@ -63,6 +63,32 @@ protected:
     }
 };
 
+// Stands in for "Gestión de pagos" left open a while: what the list's footer
+// reads while the dialog is on top of it.
+struct PieLeido {
+    QPointer<TFrHFacturas> Lista;
+    QString Registros, Neto;
+};
+PieLeido gPie;
+
+class PagosQueMiranElPie : public TFormularioBase {
+public:
+    using TFormularioBase::TFormularioBase;
+
+protected:
+    void InicializaForm() override
+    {
+        // Longer than the footer's 300 ms timer and its background sum.
+        QTimer::singleShot(1500, this, [this] {
+            if (gPie.Lista) {
+                gPie.Registros = gPie.Lista->edTotalRegistros->text();
+                gPie.Neto = gPie.Lista->edTotalImporteNeto->text();
+            }
+            done(QDialog::Accepted);
+        });
+    }
+};
+
 // What the invoice page was opened with.
 struct FichaRecibida {
     int Aperturas = 0;
@@ -441,6 +467,26 @@ TEST_P(ListaFacturas, GestionDePagos)
         EXPECT_EQ(t->FieldByName(QStringLiteral("calc_fechacobro")).AsString() == QStringLiteral("PENDIENTE"),
                   t->FieldByName(QStringLiteral("codigo")).AsString() == QStringLiteral("B"));
     }
+}
+
+// The marks live only in the loaded rows: while an action works on the marked
+// ones, the footer keeps the list's totals instead of reading none.
+TEST_P(ListaFacturas, ElPieNoSeVaciaMientrasUnaAccionTrabajaConLasMarcadas)
+{
+    const int a = Factura(QStringLiteral("A"), QStringLiteral("x"), 10, 1);
+    Factura(QStringLiteral("B"), QStringLiteral("x"), 20, 2);
+    QPointer<TFrHFacturas> lista = Abrir();
+    ASSERT_TRUE(lista);
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("2"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalImporteNeto->text(), QStringLiteral("36,30"));
+
+    RegistrarFormulario<PagosQueMiranElPie>(QStringLiteral("FGCobros"));
+    gPie = {lista, QString(), QString()};
+    Marcar(lista, a);
+    lista->GestionPagosClick();
+    EXPECT_EQ(gPie.Registros, QStringLiteral("2"));
+    EXPECT_EQ(gPie.Neto, QStringLiteral("36,30"));
+    EXPECT_EQ_TRAS_ESPERA(lista->edTotalRegistros->text(), QStringLiteral("2"));
 }
 
 // The marks are the user's selection for the actions on marked rows: every
