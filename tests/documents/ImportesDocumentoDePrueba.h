@@ -13,6 +13,21 @@
 #include <QPair>
 #include <QStringList>
 
+#include <memory>
+
+// A station's context on `conexion` as the document tests give one: user
+// `usuario` of company 2, IVA, on the driver of the test's database.
+inline std::unique_ptr<TQorParametros> ContextoDeDocumentos(TQorConnection *conexion, bool mysql, int usuario = 3)
+{
+    auto c = std::make_unique<TQorParametros>();
+    c->Conexion = conexion;
+    c->DatosDB.Driver = mysql ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+    c->idUsuario = usuario;
+    c->idEmpresa = 2;
+    c->Impuesto = QStringLiteral("IVA");
+    return c;
+}
+
 class PruebaImportesDocumento : public PruebaBaseDatos {
 protected:
     void SetUp() override
@@ -58,4 +73,22 @@ protected:
     }
 
     TQorParametros contexto_;
+};
+
+// Stations working on the same documents: the companies a user may see, a
+// super user's context (the document list shows every company's documents)
+// and four articles, A1 to A4, kept in the central warehouse.
+class PruebaDocumentosEntrePuestos : public PruebaImportesDocumento {
+protected:
+    void SetUp() override
+    {
+        PruebaImportesDocumento::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CrearEsquema({"usuarios_empresas"});
+        contexto_.SuperUsuario = true;
+        EjecutarSentencia(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
+        EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, codigo, descripcion) VALUES"
+                                         " (1, 'A1', 'Café'), (2, 'A2', 'Té'), (3, 'A3', 'Agua'), (4, 'A4', 'Zumo')"));
+    }
 };

@@ -32,20 +32,15 @@ constexpr int kLineas = 60;   // of the note: two stations take 30 each
 // A delivery note of 60 lines of one unit each (articles 1 to 4 in turn,
 // central warehouse), stored by the engine, and its lines as the picker's
 // list hands them over. User LUIS may have it open on another station.
-class AlbaranEntrePuestos : public PruebaImportesDocumento {
+class AlbaranEntrePuestos : public PruebaDocumentosEntrePuestos {
 protected:
     void SetUp() override
     {
-        PruebaImportesDocumento::SetUp();
+        PruebaDocumentosEntrePuestos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({"usuarios_empresas"});
-        contexto_.SuperUsuario = true;
         EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (4, 'LUIS')"));
         EjecutarSentencia(QStringLiteral("INSERT INTO clientes (id, nombre) VALUES (10, 'Ana Pérez')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, codigo, descripcion) VALUES"
-                                         " (1, 'A1', 'Café'), (2, 'A2', 'Té'), (3, 'A3', 'Agua'), (4, 'A4', 'Zumo')"));
         auto albaran = Nuevo(&contexto_, TMD::wvMDAlbaranVenta);
         TQorMemTable &t = *albaran->Datos().Lineas;
         for (int i = 0; i < kLineas; ++i) {

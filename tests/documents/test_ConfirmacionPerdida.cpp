@@ -5,7 +5,7 @@
 // are its lines' and the stock moved once.
 
 #include "CorteAlConfirmarDePrueba.h"
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "QorCobrosDocumento.h"
 #include "QorEliminacionMaestroDetalle.h"
 #include "QorExcepcion.h"
@@ -50,13 +50,7 @@ protected:
 
     std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion) const
     {
-        auto c = std::make_unique<TQorParametros>();
-        c->Conexion = conexion;
-        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        c->idUsuario = 3;
-        c->idEmpresa = 2;
-        c->Impuesto = QStringLiteral("IVA");
-        return c;
+        return ContextoDeDocumentos(conexion, EsMySQL());
     }
 
     static void Linea(TQorGMaestroDetalle &doc, int articulo, const char *cantidad, const char *precio)

@@ -28,20 +28,8 @@ const QDate kFecha(2024, 6, 3);
 
 // Four articles with stock control in the central warehouse, sold by
 // invoices of series "Ventas" (21 % IVA).
-class DocumentosEntrePuestos : public PruebaImportesDocumento {
+class DocumentosEntrePuestos : public PruebaDocumentosEntrePuestos {
 protected:
-    void SetUp() override
-    {
-        PruebaImportesDocumento::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CrearEsquema({"usuarios_empresas"});
-        contexto_.SuperUsuario = true;   // the document list shows every company's documents
-        EjecutarSentencia(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central')"));
-        EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, codigo, descripcion) VALUES"
-                                         " (1, 'A1', 'Café'), (2, 'A2', 'Té'), (3, 'A3', 'Agua'), (4, 'A4', 'Zumo')"));
-    }
-
     // Another station's context, on its own connection.
     std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion) const
     {

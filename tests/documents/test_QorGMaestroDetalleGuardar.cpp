@@ -1,7 +1,7 @@
 // Loading and saving documents: numbering, the one transaction, the change
 // log, edit locks, copies, tables and the supporting document.
 
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "ProxyCorte.h"
 #include "QorClasesBase.h"
 #include "QorEnlaceControles.h"
@@ -91,13 +91,7 @@ protected:
 
     std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion, int usuario) const
     {
-        auto c = std::make_unique<TQorParametros>();
-        c->Conexion = conexion;
-        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        c->idUsuario = usuario;
-        c->idEmpresa = 2;
-        c->Impuesto = QStringLiteral("IVA");
-        return c;
+        return ContextoDeDocumentos(conexion, EsMySQL(), usuario);
     }
 
     static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *contexto, TMD tipo = TMD::wvMDFacturaVenta,

@@ -1,7 +1,7 @@
 // What a document's save changes beyond its own rows: stock, origin lines,
 // recurring dates, instalments and receipts, and the daily cash row.
 
-#include "PruebaBaseDatos.h"
+#include "ImportesDocumentoDePrueba.h"
 #include "QorCarpetaInicial.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
@@ -60,13 +60,7 @@ protected:
 
     std::unique_ptr<TQorParametros> Contexto(TQorConnection *conexion) const
     {
-        auto c = std::make_unique<TQorParametros>();
-        c->Conexion = conexion;
-        c->DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
-        c->idUsuario = 3;
-        c->idEmpresa = 2;
-        c->Impuesto = QStringLiteral("IVA");
-        return c;
+        return ContextoDeDocumentos(conexion, EsMySQL());
     }
 
     static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *ctx, TMD tipo, QDate fecha = kFecha, int serie = 1)

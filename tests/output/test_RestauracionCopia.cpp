@@ -102,6 +102,16 @@ protected:
         return copia.RutaBackUpBD + copia.FicheroBackUpBD;
     }
 
+    // The program's copy ("Realizar Copia de Seguridad") of the database
+    // after `facturas` invoices were saved on it, F24000001 on; its file.
+    void CopiaTrasFacturas(int facturas, QString *copia)
+    {
+        for (int n = 1; n <= facturas; ++n)
+            ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F%1").arg(24000000 + n));
+        *copia = HacerCopia(original_.get());
+        ASSERT_TRUE(QFile::exists(*copia)) << copia->toStdString();
+    }
+
     // The guide's command blocks for a server copy, by what each does.
     struct OrdenesServidor {
         QString Crear, CargarComoUsuario, CargarComoRoot, ApuntarPerfil;
@@ -270,6 +280,19 @@ protected:
                 << despues.join(QLatin1Char('\n')).toStdString();
     }
 
+    // What the start knows of profile 2 before it reads anything from the
+    // embedded file `archivo`.
+    std::unique_ptr<TQorParametros> InicioSobre(const QString &archivo)
+    {
+        auto inicio = std::make_unique<TQorParametros>();
+        inicio->Conexion = Conexion();
+        inicio->SIdConexionBD = kPerfil;
+        inicio->DatosDB.Driver = QStringLiteral("SQLite");
+        inicio->DatosDB.Nombre = archivo;
+        inicio->Rutas.Local = Carpeta() + QLatin1Char('/');
+        return inicio;
+    }
+
     // The codes of the invoices of a database file.
     QStringList FacturasDe(const QString &archivo)
     {
@@ -428,10 +451,8 @@ TEST_P(RestauracionCopia, UnArchivoIncompletoDiceDondeEstanLosDatosYComoVolverAU
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(2, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
 
     const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
@@ -470,9 +491,8 @@ TEST_P(RestauracionCopia, UnaCopiaQueNoExisteVaciaAMediasOAjenaNoTocaNingunArchi
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(1, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
     const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
 
@@ -581,9 +601,8 @@ TEST_P(RestauracionCopia, UnDiscoLlenoAlCopiarDejaElArchivoEnSuSitio)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(1, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
 
     // The database file moved to a disk of its own, just larger than it.
@@ -633,9 +652,8 @@ TEST_P(RestauracionCopia, UnPasoQueFallaDiceDondeEstaElArchivoEnUso)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(1, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
     const QString mensaje = MensajeBaseDatosNoPreparada(*original_, QString());
     const QFileInfo archivo = ArchivoDatos();
@@ -673,14 +691,9 @@ TEST_P(RestauracionCopia, UnPasoQueFallaDiceDondeEstaElArchivoEnUso)
 
     // The next start, on the file the database opens anew in its place,
     // names the folder and the copies.
-    TQorParametros inicio;
-    inicio.Conexion = Conexion();
-    inicio.SIdConexionBD = kPerfil;
-    inicio.DatosDB.Driver = QStringLiteral("SQLite");
-    inicio.DatosDB.Nombre = archivo.absoluteFilePath();
-    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
+    const auto inicio = InicioSobre(archivo.absoluteFilePath());
     Conexion()->Open();
-    const QString otroInicio = MensajeBaseDatosNoPreparada(inicio, QString());
+    const QString otroInicio = MensajeBaseDatosNoPreparada(*inicio, QString());
     EXPECT_TRUE(otroInicio.contains(QStringLiteral("Los archivos que se apartaron al restaurar copias antes están en: ") +
                                     apartado + QLatin1Char('.')))
         << otroInicio.toStdString();
@@ -695,9 +708,8 @@ TEST_P(RestauracionCopia, UnaCarpetaConEspaciosComillasYDolarSeNombraTalCual)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(1, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
     CerrarConTodoEnElArchivo();
     const QString datos = Carpeta() + QStringLiteral("/Tienda \"Sur\" de O'Neil $HOME y $(echo x)");
@@ -751,10 +763,8 @@ TEST_P(RestauracionCopia, UnArchivoVacioConCopiasDaLasCopiasYLosPasos)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(2, &copia));
     CerrarConTodoEnElArchivo();
     const QFileInfo archivo = ArchivoDatos();
     QFile vacio(archivo.absoluteFilePath());
@@ -763,14 +773,9 @@ TEST_P(RestauracionCopia, UnArchivoVacioConCopiasDaLasCopiasYLosPasos)
     QFile::remove(archivo.absoluteFilePath() + QStringLiteral("-shm"));
 
     // The start, which could not read the system folders from the file.
-    TQorParametros inicio;
-    inicio.Conexion = Conexion();
-    inicio.SIdConexionBD = kPerfil;
-    inicio.DatosDB.Driver = QStringLiteral("SQLite");
-    inicio.DatosDB.Nombre = archivo.absoluteFilePath();
-    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
+    const auto inicio = InicioSobre(archivo.absoluteFilePath());
     Conexion()->Open();
-    const QString mensaje = MensajeBaseDatosNoPreparada(inicio, QString());
+    const QString mensaje = MensajeBaseDatosNoPreparada(*inicio, QString());
     EXPECT_TRUE(mensaje.contains(QStringLiteral("está vacía"))) << mensaje.toStdString();
     EXPECT_TRUE(mensaje.contains(QStringLiteral("Las copias están en ") + original_->Rutas.BackUps + QStringLiteral("BBDD/")))
         << mensaje.toStdString();
@@ -793,10 +798,8 @@ TEST_P(RestauracionCopia, UnArchivoDanadoDaLasCopiasYLosPasos)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(2, &copia));
     TQorQuery q(Conexion());
     ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT rootpage AS pagina FROM sqlite_master WHERE name = 'impuestos'")));
     const qint64 pagina = q.FieldByName(QStringLiteral("pagina")).AsInteger();
@@ -838,22 +841,15 @@ TEST_P(RestauracionCopia, SinLaCarpetaDeCopiasDiceComoEncontrarLasCopias)
 {
     if (EsMySQL())
         GTEST_SKIP() << "una base de un servidor se prepara en él, no es un archivo del puesto";
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000001"));
-    ASSERT_EQ(GuardarFactura(original_.get()), QStringLiteral("F24000002"));
-    const QString copia = HacerCopia(original_.get());
-    ASSERT_TRUE(QFile::exists(copia)) << copia.toStdString();
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(2, &copia));
     EjecutarSentencia(QStringLiteral("DROP TABLE rutas_sistema"));
     // The start stops reading the system folders there, before the backups folder.
-    TQorParametros inicio;
-    inicio.Conexion = Conexion();
-    inicio.SIdConexionBD = kPerfil;
-    inicio.DatosDB.Driver = QStringLiteral("SQLite");
-    inicio.DatosDB.Nombre = ArchivoDatos().absoluteFilePath();
-    inicio.Rutas.Local = Carpeta() + QLatin1Char('/');
-    EXPECT_THROW(inicio.ObtenerRutasSistema(), EQorExcepcion);
-    ASSERT_TRUE(inicio.Rutas.BackUps.isEmpty());
+    const auto inicio = InicioSobre(ArchivoDatos().absoluteFilePath());
+    EXPECT_THROW(inicio->ObtenerRutasSistema(), EQorExcepcion);
+    ASSERT_TRUE(inicio->Rutas.BackUps.isEmpty());
 
-    const QString mensaje = MensajeBaseDatosNoPreparada(inicio, QString());
+    const QString mensaje = MensajeBaseDatosNoPreparada(*inicio, QString());
     EXPECT_TRUE(mensaje.contains(QStringLiteral("está incompleta: le faltan las tablas del programa (rutas_sistema).")))
         << mensaje.toStdString();
     EXPECT_TRUE(mensaje.contains(QStringLiteral("No se ha podido leer de la base de datos en qué carpeta están las copias")))

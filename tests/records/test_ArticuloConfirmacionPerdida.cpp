@@ -3,8 +3,8 @@
 // pressing "Aceptar" again never moves a stock row twice nor stores a new
 // article twice.
 
+#include "ArticulosDePrueba.h"
 #include "CorteAlConfirmarDePrueba.h"
-#include "PruebaBaseDatos.h"
 #include "QorGArticulo.h"
 #include "QorMemTable.h"
 #include "QorParametros.h"
@@ -20,25 +20,13 @@
 
 namespace {
 
-struct Deleter {
-    void operator()(TQorGArticulo *a) const
-    {
-        a->Liberar();
-        delete a;
-    }
-};
-using Articulo = std::unique_ptr<TQorGArticulo, Deleter>;
-
-class ArticuloConfirmacionPerdida : public PruebaBaseDatos {
+class ArticuloConfirmacionPerdida : public PruebaTablasArticulos {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaTablasArticulos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({"articulos", "articulos_imagenes", "articulos_proveedores", "articulos_stock",
-                      "articulos_tarifas", "articulos_categorias", "articulos_composicion", "articulos_estados",
-                      "categorias", "almacenes", "tallas", "colores", "tarifas", "proveedores", "parametros", "logs"});
         EjecutarSentencia(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (1, 'Central'), (2, 'Tienda')"));
         QDir().mkpath(Carpeta() + QStringLiteral("/origen"));
     }

@@ -1,4 +1,4 @@
-#include "PruebaBaseDatos.h"
+#include "ArticulosDePrueba.h"
 
 #include "QorBase64.h"
 #include "QorClasesBase.h"
@@ -23,25 +23,13 @@
 
 namespace {
 
-struct Deleter {
-    void operator()(TQorGArticulo *a) const
-    {
-        a->Liberar();
-        delete a;
-    }
-};
-using Articulo = std::unique_ptr<TQorGArticulo, Deleter>;
-
-class PruebaArticulo : public PruebaBaseDatos {
+class PruebaArticulo : public PruebaTablasArticulos {
 protected:
     void SetUp() override
     {
-        PruebaBaseDatos::SetUp();
+        PruebaTablasArticulos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({"articulos", "articulos_imagenes", "articulos_proveedores", "articulos_stock",
-                      "articulos_tarifas", "articulos_categorias", "articulos_composicion", "articulos_estados",
-                      "categorias", "almacenes", "tallas", "colores", "tarifas", "proveedores", "parametros", "logs"});
         Parametros.Conexion = Conexion();
         Parametros.idUsuario = 3;
         Parametros.idTipoImpuesto = 2;

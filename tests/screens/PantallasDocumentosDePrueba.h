@@ -179,6 +179,27 @@ protected:
         return q.EjecutaInsert(QStringLiteral("clientes"));
     }
 
+    // A saved invoice of today for `cliente` with one line, a coffee of 10
+    // at 21 % (of article code `codigo`, if one is given); its id.
+    int FacturaDeHoy(int cliente, const QString &codigo = {})
+    {
+        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, TQorTipoMaestroDetalle::wvMDFacturaVenta);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, QDate::currentDate());
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Cliente, cliente);
+        TQorMemTable &t = *doc->Datos().Lineas;
+        t.Append();
+        if (!codigo.isEmpty())
+            t.FieldByName(QStringLiteral("codigo")).SetAsString(codigo);
+        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Café"));
+        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
+        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10"));
+        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21"));
+        t.Post();
+        EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+        return doc->IId.IValor;
+    }
+
     // An article with its stock in one warehouse, as the article page leaves it.
     int InsertarArticuloConStock(const QString &codigo, const QString &descripcion, const QString &precio,
                                  const QString &iva, int almacen, const QString &nombreAlmacen, double stock)

@@ -50,23 +50,7 @@ protected:
     }
 
     // A saved invoice of today with one line; its id.
-    int Factura()
-    {
-        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, TMD::wvMDFacturaVenta);
-        doc->AsignarValor(&D::DFecha, QDate::currentDate());
-        doc->AsignarValor(&D::IRef_Serie, 1);
-        doc->AsignarValor(&D::IRef_Cliente, cliente_);
-        TQorMemTable &t = *doc->Datos().Lineas;
-        t.Append();
-        t.FieldByName(QStringLiteral("codigo")).SetAsString(QStringLiteral("CAF01"));
-        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Café"));
-        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
-        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10"));
-        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21"));
-        t.Post();
-        EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-        return doc->IId.IValor;
-    }
+    int Factura() { return FacturaDeHoy(cliente_, QStringLiteral("CAF01")); }
 
     OtroPuesto AbiertaEnOtroPuesto(int id)
     {

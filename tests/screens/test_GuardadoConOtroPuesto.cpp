@@ -6,7 +6,6 @@
 
 #include "PantallasDocumentosDePrueba.h"
 #include "QorGMaestroDetalle.h"
-#include "QorMemTable.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "uGFacturas.h"
 
@@ -17,33 +16,11 @@
 
 namespace {
 
-using TMD = TQorTipoMaestroDetalle;
-using D = TQorDatosMaestroDetalle;
-
-class GuardadoConOtroPuesto : public PruebaPantallasDocumentos {
-protected:
-    // A saved invoice of today with one line; its id.
-    int Factura()
-    {
-        auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, TMD::wvMDFacturaVenta);
-        doc->AsignarValor(&D::DFecha, QDate::currentDate());
-        doc->AsignarValor(&D::IRef_Serie, 1);
-        doc->AsignarValor(&D::IRef_Cliente, InsertarCliente(QStringLiteral("Bar Centro")));
-        TQorMemTable &t = *doc->Datos().Lineas;
-        t.Append();
-        t.FieldByName(QStringLiteral("descripcion")).SetAsString(QStringLiteral("Café"));
-        t.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("1"));
-        t.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10"));
-        t.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21"));
-        t.Post();
-        EXPECT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
-        return doc->IId.IValor;
-    }
-};
+class GuardadoConOtroPuesto : public PruebaPantallasDocumentos {};
 
 TEST_P(GuardadoConOtroPuesto, LaFraseDeOtroPuestoEsUnAvisoEnLaPaginaDeLaFactura)
 {
-    const int id = Factura();
+    const int id = FacturaDeHoy(InsertarCliente(QStringLiteral("Bar Centro")));
     QPointer<TFGFacturas> pagina = PruebaPantallasDocumentos::Abrir<TFGFacturas>("FGFacturas", id);
     ASSERT_TRUE(pagina);
     Mensajes.clear();

@@ -3,6 +3,7 @@
 // the messages the start shows.
 
 #include "PruebaBaseDatos.h"
+#include "QorCifrado.h"
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -45,6 +46,16 @@ protected:
         if (!anterior_.isEmpty())
             QDir::setCurrent(anterior_);
         PruebaBaseDatos::TearDown();
+    }
+
+    // The user who logs in: "ana", password "clave", stored ciphered as the
+    // user page stores it.
+    void InsertarUsuarioAna()
+    {
+        TQorQuery q(Conexion());
+        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
+        q.Campos.AddString(QStringLiteral("password"), CifrarTexto(QStringLiteral("clave"), kClaveCifradoPasswords));
+        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios")), 0);
     }
 
     // The test's server database made ready by the preparation command, as

@@ -3,7 +3,6 @@
 #include "InicioDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "PruebaBaseDatos.h"
-#include "QorCifrado.h"
 #include "QorConfigConexiones.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -74,12 +73,9 @@ protected:
         PruebaInicioEnCarpeta::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema();
         EscribirPerfil(QStringLiteral("1"));
-        TQorQuery q(Conexion());
-        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
-        q.Campos.AddString(QStringLiteral("password"), CifrarTexto(QStringLiteral("clave"), kClaveCifradoPasswords));
-        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios")), 0);
+        CrearEsquema();
+        ASSERT_NO_FATAL_FAILURE(InsertarUsuarioAna());
 
         ActualizadorDePrueba::consultas = 0;
         ActualizadorDePrueba::durante = nullptr;

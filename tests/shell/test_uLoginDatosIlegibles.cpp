@@ -7,7 +7,6 @@
 #include "DiscoPequenoDePrueba.h"
 #include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
-#include "QorCifrado.h"
 #include "QorConfigConexiones.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -65,10 +64,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CrearEsquema();
-        TQorQuery q(Conexion());
-        q.Campos.AddString(QStringLiteral("usuario"), QStringLiteral("ana"));
-        q.Campos.AddString(QStringLiteral("password"), CifrarTexto(QStringLiteral("clave"), kClaveCifradoPasswords));
-        ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios")), 0);
+        ASSERT_NO_FATAL_FAILURE(InsertarUsuarioAna());
     }
     QString ArchivoDatos() const { return Carpeta() + QStringLiteral("/prueba.db"); }
 };

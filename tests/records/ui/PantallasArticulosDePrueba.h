@@ -1,9 +1,11 @@
 #pragma once
-// Fixture of the article screens: the article tables with the catalogues,
-// tax rates, tariffs, label formats and the shop's settings they read, the
-// screens registered with their launchers, a page control for the frames,
-// and every message dialog answered by the test.
+// Fixture of the article screens: the article tables and catalogues
+// (ArticulosDePrueba.h) with the tax rates, permissions, label formats and
+// the shop's settings they read, the screens registered with their
+// launchers, a page control for the frames, and every message dialog
+// answered by the test.
 
+#include "../ArticulosDePrueba.h"
 #include "PantallasDePrueba.h"
 #include "PantallasRegistros.h"
 #include "PruebaBaseDatos.h"
@@ -26,10 +28,8 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({"articulos", "articulos_imagenes", "articulos_proveedores", "articulos_stock",
-                      "articulos_tarifas", "articulos_categorias", "articulos_composicion", "articulos_estados",
-                      "categorias", "almacenes", "tallas", "colores", "tarifas", "proveedores", "parametros", "logs",
-                      "tipo_impuestos", "usuarios_permisos", "formato_etiquetas", "vendalia"});
+        CrearEsquema(TablasDeArticulos() +
+                     QStringList{"tipo_impuestos", "usuarios_permisos", "formato_etiquetas", "vendalia"});
         Parametros.Conexion = Conexion();
         Parametros.idUsuario = 3;
         Parametros.Impuesto = QStringLiteral("IVA");
