@@ -21,7 +21,7 @@ namespace {
 constexpr qint64 kMaximo = 999999999999999LL;   // 9.999.999.999.999,99
 constexpr qint64 kMinimo = -99999999999999LL;   // -999.999.999.999,99
 
-struct Caso {
+struct CasoCifrasGrandesDocumento {
     const char *cantidad;
     qint64 precio;   // cents
     int tipo;
@@ -35,7 +35,7 @@ struct Caso {
 
 // The two lines that were one cent off, half cents at every size, the most
 // a column holds, and lines past it.
-const std::vector<Caso> kCasos{
+const std::vector<CasoCifrasGrandesDocumento> kCasos{
     {"1", 9999999999969LL, 21},     // 99.999.999.999,69: its net was stored ,63
     {"1", 250000000000012LL, 4},    // 2.500.000.000.000,12: its IVA was stored ,01
     {"1", 9999999999995LL, 10},     // 11 digits, IVA on a half cent
@@ -82,7 +82,7 @@ protected:
 TEST_P(CifrasGrandesDocumento, CadaCifraEsExactaOLaLineaSeRechazaAlAceptarla)
 {
     QDate dia(2024, 6, 1);
-    for (const Caso &c : kCasos) {
+    for (const CasoCifrasGrandesDocumento &c : kCasos) {
         dia = dia.addDays(1);   // a cash day each
         const qint64 base = c.Base(), iva = IvaEnCentimos(base, c.tipo), neto = base + iva;
         SCOPED_TRACE(QStringLiteral("%1 x %2 al %3 %").arg(QLatin1String(c.cantidad), TextoDeCentimos(c.precio)).arg(c.tipo).toStdString());

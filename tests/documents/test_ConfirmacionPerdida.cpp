@@ -21,7 +21,7 @@ namespace {
 using TMD = TQorTipoMaestroDetalle;
 using D = TQorDatosMaestroDetalle;
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaConfirmacionPerdida(2024, 6, 3);
 
 // What one press of "Aceptar" (or of delete) gave: done, and what the user reads.
 struct TPulsacion {
@@ -78,7 +78,7 @@ protected:
                                          " VALUES (:a, 1, -1, -1, '100,00', 100), (:b, 1, -1, -1, '100,00', 100)"),
                           {{QStringLiteral("a"), articulo_ - 1}, {QStringLiteral("b"), articulo_}});
         TQorGMaestroDetalle doc(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
-        doc.AsignarValor(&D::DFecha, kFecha);
+        doc.AsignarValor(&D::DFecha, kFechaConfirmacionPerdida);
         doc.AsignarValor(&D::IRef_Serie, 1);
         Linea(doc, articulo_ - 1, "2", "10");
         Linea(doc, articulo_, "3", "5");
@@ -116,7 +116,7 @@ struct TCaso {
     int Lineas, Recibos;
 };
 
-const TCaso kCasos[] = {
+const TCaso kCasosConfirmacionPerdida[] = {
     {"línea añadida", [](TQorGMaestroDetalle &doc) {
          TQorMemTable &l = *doc.Datos().Lineas;
          l.First();
@@ -146,7 +146,7 @@ const TCaso kCasos[] = {
      }, 98, 97, 2, 0},
     {"recibo añadido", [](TQorGMaestroDetalle &doc) {
          TQorDatosRecibo r;
-         r.Fecha = QDateTime(kFecha, QTime(0, 0));
+         r.Fecha = QDateTime(kFechaConfirmacionPerdida, QTime(0, 0));
          r.Ref_Usuario = 3;
          r.Ref_Tipo_Pago = 1;
          r.Importe = QStringLiteral("10,00");
@@ -161,7 +161,7 @@ TEST_P(ConfirmacionPerdida, CadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
     for (const TModoCorte &modo : kModosCorte) {
-        for (const TCaso &caso : kCasos) {
+        for (const TCaso &caso : kCasosConfirmacionPerdida) {
             SCOPED_TRACE(std::string(caso.Nombre) + ", " + modo.Nombre);
             const int id = FacturaGuardada();
             ASSERT_GT(id, 0);

@@ -24,7 +24,7 @@ namespace {
 
 using TMD = TQorTipoMaestroDetalle;
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaDocumentosEntrePuestos(2024, 6, 3);
 
 // Four articles with stock control in the central warehouse, sold by
 // invoices of series "Ventas" (21 % IVA).
@@ -47,7 +47,7 @@ protected:
     static std::unique_ptr<TQorGMaestroDetalle> Factura(TQorParametros *ctx, const QVector<QPair<int, const char *>> &lineas)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, ctx, TMD::wvMDFacturaVenta);
-        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaDocumentosEntrePuestos);
         doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         TQorMemTable &t = *doc->Datos().Lineas;
         for (const auto &[articulo, cantidad] : lineas) {

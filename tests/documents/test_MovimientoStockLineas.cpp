@@ -31,7 +31,7 @@ namespace {
 using TMD = TQorTipoMaestroDetalle;
 using D = TQorDatosMaestroDetalle;
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaMovimientoStockLineas(2024, 6, 3);
 
 // The company's quantities: q the usual one, s a larger one.
 struct Empresa {
@@ -129,7 +129,7 @@ protected:
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto_.get(), tipo);
         doc->AsignarEmpresaYDecimales(2);
-        doc->AsignarValor(&D::DFecha, kFecha);
+        doc->AsignarValor(&D::DFecha, kFechaMovimientoStockLineas);
         doc->AsignarValor(&D::IRef_Serie, 1);
         doc->AsignarValor(&D::IRef_Cliente, 10);
         return doc;
@@ -209,7 +209,7 @@ protected:
         r.id = idOrigen;
         r.ref_cliente = 10;
         r.ref_serie = 1;
-        r.fecha = kFecha;
+        r.fecha = kFechaMovimientoStockLineas;
         r.codigo = QStringLiteral("O1");
         seleccion.Anyadir(r);
         seleccion.NumeroRegistros = 1;
@@ -354,7 +354,7 @@ struct Cambio {
     Stocks stocks;
 };
 
-struct Caso {
+struct CasoMovimientoStockLineas {
     std::string nombre;
     TMD tipo;                       // of the document the case follows
     std::function<int()> hacer;     // makes and saves it; its id
@@ -367,7 +367,7 @@ TEST_P(MovimientoStockLineas, CadaLineaMueveSuCantidadMenosLoQueMovioSuOrigen)
 {
     const TMD factura = TMD::wvMDFacturaVenta;
     const TMD albaran = TMD::wvMDAlbaranVenta;
-    std::vector<Caso> casos = {
+    std::vector<CasoMovimientoStockLineas> casos = {
         {"código tecleado encima, otra cantidad y el artículo repuesto", factura,
          [&] {
              auto doc = Nuevo(factura);
@@ -511,7 +511,7 @@ TEST_P(MovimientoStockLineas, CadaLineaMueveSuCantidadMenosLoQueMovioSuOrigen)
                      [&] { return PorElSelector(albaran, Guardado(albaran, 1001, q()), aArticulo(1002)); },
                      {{1001, 1, -1, 0}, {1002, 1, -1, 0}}, {{repuesto}}, {{1001, 1, -1, 0}}});
     for (const Empresa &empresa : kEmpresas) {
-        for (const Caso &caso : casos) {
+        for (const CasoMovimientoStockLineas &caso : casos) {
             SCOPED_TRACE(QStringLiteral("%1 (%2 decimales)").arg(QString::fromStdString(caso.nombre)).arg(empresa.decimales).toStdString());
             Empezar(empresa);
             const int id = caso.hacer();

@@ -53,7 +53,7 @@ TEST(CodigoDocumento, FormatosPrefijosYNumeros)
 
 // ---- fixture ------------------------------------------------------------------------
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaGMaestroDetalleGuardar(2024, 6, 3);
 
 const QStringList kTablas{
     "facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas",
@@ -95,14 +95,14 @@ protected:
     }
 
     static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *contexto, TMD tipo = TMD::wvMDFacturaVenta,
-                                                      int serie = 1, QDate fecha = kFecha)
+                                                      int serie = 1, QDate fecha = kFechaGMaestroDetalleGuardar)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto, tipo);
         doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
         doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, serie);
         return doc;
     }
-    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo = TMD::wvMDFacturaVenta, int serie = 1, QDate fecha = kFecha)
+    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo = TMD::wvMDFacturaVenta, int serie = 1, QDate fecha = kFechaGMaestroDetalleGuardar)
     {
         return Nuevo(contexto_.get(), tipo, serie, fecha);
     }
@@ -159,7 +159,7 @@ TEST_P(PruebaGuardarDocumentos, NumeraPorEmpresaSerieYAnyoConElFormatoDeLaEmpres
     Ejecutar("UPDATE empresas SET formato_codigo_facturas = 'SAA######' WHERE id = 2");
     const QDate d2016(2016, 3, 1);
     QStringList codigos;
-    for (const auto &[serie, fecha] : {std::pair{1, d2016}, std::pair{1, d2016}, std::pair{2, d2016}, std::pair{1, kFecha}}) {
+    for (const auto &[serie, fecha] : {std::pair{1, d2016}, std::pair{1, d2016}, std::pair{2, d2016}, std::pair{1, kFechaGMaestroDetalleGuardar}}) {
         auto doc = Nuevo(TMD::wvMDFacturaVenta, serie, fecha);
         Linea(*doc, QStringLiteral("A"), "1", "10");
         ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
@@ -803,7 +803,7 @@ TEST_P(PruebaGuardarDocumentos, OchoPuestosNumeranUnaSerieSinRepetirNiSaltarse)
 void GuardarFacturaDeDiezLineas(TQorParametros *contexto)
 {
     TQorGMaestroDetalle doc(nullptr, contexto, TMD::wvMDFacturaVenta);
-    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaGMaestroDetalleGuardar);
     doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
     TQorMemTable &l = *doc.Datos().Lineas;
     for (int i = 0; i < 10; ++i) {

@@ -18,7 +18,7 @@ namespace {
 
 using TMD = TQorTipoMaestroDetalle;
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaGMaestroDetalleStock(2024, 6, 3);
 
 // Where a line came from: stored type code, header, line and imported quantity.
 struct Origen {
@@ -63,14 +63,14 @@ protected:
         return ContextoDeDocumentos(conexion, EsMySQL());
     }
 
-    static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *ctx, TMD tipo, QDate fecha = kFecha, int serie = 1)
+    static std::unique_ptr<TQorGMaestroDetalle> Nuevo(TQorParametros *ctx, TMD tipo, QDate fecha = kFechaGMaestroDetalleStock, int serie = 1)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, ctx, tipo);
         doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, fecha);
         doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, serie);
         return doc;
     }
-    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo, QDate fecha = kFecha) { return Nuevo(contexto_.get(), tipo, fecha); }
+    std::unique_ptr<TQorGMaestroDetalle> Nuevo(TMD tipo, QDate fecha = kFechaGMaestroDetalleStock) { return Nuevo(contexto_.get(), tipo, fecha); }
     std::unique_ptr<TQorGMaestroDetalle> Cargar(TMD tipo, int id)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, contexto_.get(), tipo);
@@ -131,7 +131,7 @@ protected:
         return filas;
     }
 
-    static TQorDatosRecibo Recibo(const char *importe, QDate fecha = kFecha, int tipoPago = 2, int id = -1)
+    static TQorDatosRecibo Recibo(const char *importe, QDate fecha = kFechaGMaestroDetalleStock, int tipoPago = 2, int id = -1)
     {
         TQorDatosRecibo r;
         r.IdRecibo = id;
@@ -585,10 +585,10 @@ TEST_P(PruebaEfectosDocumento, PlazosYRepartoDeLoCobrado)
     doc->CalcularTotales();   // once collected, the instalments stay
     EXPECT_EQ(Provisiones(*doc).size(), 3);
 
-    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00", kFecha.addDays(4))));
+    ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("50,00", kFechaGMaestroDetalleStock.addDays(4))));
     EXPECT_EQ(doc->Datos().ICobrado.IValor, 2);
     EXPECT_EQ(doc->Datos().IFinalizado.IValor, 1);
-    EXPECT_EQ(doc->Datos().DFecha_Cobro.DValor, kFecha.addDays(4));
+    EXPECT_EQ(doc->Datos().DFecha_Cobro.DValor, kFechaGMaestroDetalleStock.addDays(4));
 
     // A negative receipt is never limited; dropping below the net reopens the document.
     ASSERT_TRUE(doc->InsertaModificaRecibo(Recibo("-500,00")));
@@ -621,10 +621,10 @@ TEST_P(PruebaEfectosDocumento, RecibosRechazadosYCambiados)
         const char *mensaje;
     };
     const Caso casos[] = {
-        {Recibo("10,00", kFecha.addDays(-1)), "La fecha del recibo no puede ser inferior a la del registro"},
+        {Recibo("10,00", kFechaGMaestroDetalleStock.addDays(-1)), "La fecha del recibo no puede ser inferior a la del registro"},
         {Recibo("0,00"), "Debe indicar un importe"},
         {Recibo("100,01"), "El importe del recibo no puede ser mayor que el importe pendiente de cobro"},
-        {Recibo("10,00", kFecha, 2, 77), "No se ha encontrado el recibo con identificador: 77"},
+        {Recibo("10,00", kFechaGMaestroDetalleStock, 2, 77), "No se ha encontrado el recibo con identificador: 77"},
     };
     for (const Caso &c : casos) {
         EXPECT_FALSE(doc->InsertaModificaRecibo(c.recibo));
@@ -640,8 +640,8 @@ TEST_P(PruebaEfectosDocumento, RecibosRechazadosYCambiados)
     cargada->Datos().Recibos->First();
     const int idRecibo = cargada->Datos().Recibos->FieldByName(QStringLiteral("id")).AsInteger();
     // Changing the receipt counts its own amount as pending again.
-    EXPECT_FALSE(cargada->InsertaModificaRecibo(Recibo("100,01", kFecha, 2, idRecibo)));
-    ASSERT_TRUE(cargada->InsertaModificaRecibo(Recibo("40,00", kFecha, 2, idRecibo)));
+    EXPECT_FALSE(cargada->InsertaModificaRecibo(Recibo("100,01", kFechaGMaestroDetalleStock, 2, idRecibo)));
+    ASSERT_TRUE(cargada->InsertaModificaRecibo(Recibo("40,00", kFechaGMaestroDetalleStock, 2, idRecibo)));
     EXPECT_EQ(cargada->Datos().ICobrado.IValor, 1);
     EXPECT_EQ(cargada->Datos().IFinalizado.IValor, 0);
     EXPECT_FALSE(cargada->EliminarRecibo(idRecibo + 100));
@@ -809,22 +809,22 @@ TEST_P(PruebaEfectosDocumento, ElConceptoPropuestoSigueAlCodigoDelDocumento)
 
 TEST_P(PruebaEfectosDocumento, LaCajaDelDia)
 {
-    const QDate dia2 = kFecha.addDays(1);
-    TQorGMaestroDetalle::RecalcularCajaDiaria(2, contexto_.get(), kFecha.addDays(-10));
+    const QDate dia2 = kFechaGMaestroDetalleStock.addDays(1);
+    TQorGMaestroDetalle::RecalcularCajaDiaria(2, contexto_.get(), kFechaGMaestroDetalleStock.addDays(-10));
     EXPECT_EQ(Filas(QStringLiteral("SELECT importe_neto_ventas, importe_cobro_ventas, ventas_en_efectivo, compras_en_otros,"
                                    " importe_neto_ventas_dec FROM cajas_diarias")),
               QStringList{QStringLiteral("0,00|0,00|0,00|0,00|0")});
 
     auto f1 = Nuevo(TMD::wvMDFacturaVenta);
     Linea(*f1, "1", "100");
-    ASSERT_TRUE(f1->InsertaModificaRecibo(Recibo("30,00", kFecha, 2)));   // cash
+    ASSERT_TRUE(f1->InsertaModificaRecibo(Recibo("30,00", kFechaGMaestroDetalleStock, 2)));   // cash
     Guardar(*f1);
     auto f2 = Nuevo(TMD::wvMDFacturaVenta);
     Linea(*f2, "1", "50");
     Guardar(*f2);
     auto gasto = Nuevo(TMD::wvMDFacturaCompra);
     Linea(*gasto, "1", "20");
-    ASSERT_TRUE(gasto->InsertaModificaRecibo(Recibo("20,00", kFecha, 1)));
+    ASSERT_TRUE(gasto->InsertaModificaRecibo(Recibo("20,00", kFechaGMaestroDetalleStock, 1)));
     Guardar(*gasto);
     // A late receipt: the receipt's day, as a late collection.
     auto tarde = Cargar(TMD::wvMDFacturaVenta, f2->IId.IValor);
@@ -835,11 +835,11 @@ TEST_P(PruebaEfectosDocumento, LaCajaDelDia)
         "SELECT importe_neto_ventas, importe_cobro_ventas, importe_pendiente_cobro_ventas, importe_cobro_atrasado_ventas,"
         " ventas_en_efectivo, ventas_en_otros, importe_neto_gastos, importe_cobro_gastos, compras_en_otros"
         " FROM cajas_diarias WHERE fecha = :d");
-    EXPECT_EQ(Filas(columnas, {{QStringLiteral("d"), kFecha}}),
+    EXPECT_EQ(Filas(columnas, {{QStringLiteral("d"), kFechaGMaestroDetalleStock}}),
               QStringList{QStringLiteral("150,00|30,00|120,00|0,00|30,00|0,00|20,00|20,00|20,00")});
     EXPECT_EQ(Filas(columnas, {{QStringLiteral("d"), dia2}}),
               QStringList{QStringLiteral("0,00|0,00|0,00|25,00|0,00|25,00|0,00|0,00|0,00")});
-    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cajas_diarias WHERE fecha = :d"), {{QStringLiteral("d"), kFecha}}),
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM cajas_diarias WHERE fecha = :d"), {{QStringLiteral("d"), kFechaGMaestroDetalleStock}}),
               QStringLiteral("1"));
 }
 
@@ -885,7 +885,7 @@ TEST_P(PruebaEfectosDocumento, VariosPuestosConElMismoArticuloYElMismoDia)
         for (int d = 0; d < kDocumentos; ++d) {
             // Movements both ways and invoices from either warehouse, each with a receipt of the day.
             const bool movimiento = d % 2 == 0;
-            auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta, kFecha, p + 1);
+            auto doc = Nuevo(ctx.get(), movimiento ? TMD::wvMDMovimientoAlmacenes : TMD::wvMDFacturaVenta, kFechaGMaestroDetalleStock, p + 1);
             const int a = (p + d) % 2 + 1, b = 3 - a;
             doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Origen, a);
             doc->AsignarValor(&TQorDatosMaestroDetalle::IRef_Almacen_Destino, b);
@@ -948,7 +948,7 @@ TEST_P(FormasDePagoIniciales, ContadoYTarjetaVencenElDiaDelDocumento)
         ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT id FROM tipo_pagos WHERE descripcion = :d"),
                                   {{QStringLiteral("d"), QString::fromUtf8(c.forma)}}));
         TQorGMaestroDetalle factura(nullptr, &contexto, TMD::wvMDFacturaVenta);
-        factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        factura.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaGMaestroDetalleStock);
         factura.AsignarValor(&TQorDatosMaestroDetalle::IRef_Forma_Pago, q.FieldByName(QStringLiteral("id")).AsInteger());
         TQorMemTable &lineas = *factura.Datos().Lineas;
         lineas.Append();
@@ -959,7 +959,7 @@ TEST_P(FormasDePagoIniciales, ContadoYTarjetaVencenElDiaDelDocumento)
         ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT fecha FROM facturas_provisiones WHERE ref_cabecera = :id"),
                                   {{QStringLiteral("id"), factura.IId.IValor}}));
         EXPECT_EQ(q.RecordCount(), 1);
-        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), kFecha.addDays(c.dias));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("fecha")).AsDate(), kFechaGMaestroDetalleStock.addDays(c.dias));
     }
 }
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaRestauracionCopia(2024, 6, 3);
 const QString kPerfil = QStringLiteral("2");
 const QString kGuia = QStringLiteral("output/README-actualizaciones.md");
 const QString kSeccion = QStringLiteral("Restoring a copy");
@@ -78,7 +78,7 @@ protected:
     static QString GuardarFactura(TQorParametros *contexto)
     {
         TQorGMaestroDetalle doc(nullptr, contexto, TQorTipoMaestroDetalle::wvMDFacturaVenta);
-        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaRestauracionCopia);
         doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         TQorMemTable &lineas = *doc.Datos().Lineas;
         lineas.Append();

@@ -19,7 +19,7 @@ const TQorDatosApp kCabecera{QStringLiteral("CORVENA"), QStringLiteral("1.170217
 
 // A request as the service expects it, with prefixes of its own: the
 // comparison is on the canonical form.
-QByteArray PeticionEsperada(const QByteArray &operacion)
+QByteArray PeticionEsperadaCliente(const QByteArray &operacion)
 {
     return "<?xml version=\"1.0\"?>"
            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
@@ -188,7 +188,7 @@ protected:
         EXPECT_EQ(p.Ruta, "/qtsoft/soap/Iws_qtsoft");
         EXPECT_EQ(p.Cabeceras.value("soapaction"), QByteArray("\"urn:ws_qtsoftIntf-Iws_qtsoft#") + operacion + '"');
         EXPECT_EQ(p.Cabeceras.value("content-type"), "text/xml; charset=UTF-8");
-        EXPECT_EQ(CanonizarXml(p.Cuerpo).toStdString(), CanonizarXml(PeticionEsperada(cuerpoOperacion)).toStdString());
+        EXPECT_EQ(CanonizarXml(p.Cuerpo).toStdString(), CanonizarXml(PeticionEsperadaCliente(cuerpoOperacion)).toStdString());
     }
 
     QMap<QByteArray, QByteArray> respuestas;

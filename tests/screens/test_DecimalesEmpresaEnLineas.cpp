@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kAlmacen = 4;
+constexpr int kAlmacenDecimalesEmpresaEnLineas = 4;
 
 class DecimalesEmpresaEnLineas : public PruebaPantallasDocumentos {
 protected:
@@ -40,7 +40,7 @@ protected:
         Ejecutar("INSERT INTO proveedores (id, nombre, tipo_proveedor) VALUES (20, 'Harinera del Sur', 0)");
         RegistrarFormulario<TFSelClienteDePrueba>(QStringLiteral("FSelProveedor"));
         Harina = InsertarArticuloConStock(QStringLiteral("HAR25"), QStringLiteral("Harina de trigo"), QStringLiteral("14,20"),
-                                          QStringLiteral("21,00"), kAlmacen, QStringLiteral("Central"), 2);
+                                          QStringLiteral("21,00"), kAlmacenDecimalesEmpresaEnLineas, QStringLiteral("Central"), 2);
     }
 
     static QString Mostrado(TFGMaestroDetalle *p, int fila, const char *columna)
@@ -181,7 +181,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     EXPECT_EQ(Valor(QStringLiteral("importe_bruto AS v FROM facturas_gastos WHERE id = :id"), cabecera),
               QStringLiteral("22,43"));
     // 2 in stock and 2,125 come in
-    EXPECT_EQ(StockEn(Harina, kAlmacen), 4.125);
+    EXPECT_EQ(StockEn(Harina, kAlmacenDecimalesEmpresaEnLineas), 4.125);
 
     // Reopened, it shows what was kept; its quantity typed again moves
     // only the difference from what it had moved.
@@ -198,7 +198,7 @@ TEST_P(DecimalesEmpresaEnLineas, UnaFacturaDeGastoGuardaLaCantidadTecleadaYMueve
     Procesar();
     ASSERT_FALSE(otra) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(TextoANumero(linea("movimiento_stock_dec")), 3);
-    EXPECT_EQ(StockEn(Harina, kAlmacen), 5);
+    EXPECT_EQ(StockEn(Harina, kAlmacenDecimalesEmpresaEnLineas), 5);
 }
 
 } // namespace

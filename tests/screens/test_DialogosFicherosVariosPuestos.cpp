@@ -105,9 +105,9 @@ private:
 // The other station: this test program run again as the child test below,
 // driven by one order per line on its input, one answer line per order
 // ("PUESTO OK <text>" or "PUESTO ERROR <why>").
-class OtroPuesto {
+class OtroPuestoDialogosFicherosVariosPuestos {
 public:
-    explicit OtroPuesto(const QString &carpeta)
+    explicit OtroPuestoDialogosFicherosVariosPuestos(const QString &carpeta)
     {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QString::fromLatin1(kVariablePuesto), carpeta);
@@ -120,7 +120,7 @@ public:
             throw EQorExcepcion(QStringLiteral("No arranca el otro puesto"));
         Respuesta(); // the station is open
     }
-    ~OtroPuesto()
+    ~OtroPuestoDialogosFicherosVariosPuestos()
     {
         if (proceso_.state() != QProcess::NotRunning) {
             proceso_.kill();
@@ -245,7 +245,7 @@ TEST(DialogosFicherosVariosPuestos, ListarLaCarpetaDeLaBaseNoPierdeLosBloqueosDe
     try {
         auto primero = std::make_unique<Puesto>();
         {
-            OtroPuesto segundo(carpeta);
+            OtroPuestoDialogosFicherosVariosPuestos segundo(carpeta);
             for (int i = 1; i <= 3; ++i) {
                 primero->GuardarFactura(QStringLiteral("P%1").arg(i));
                 segundo.Orden(QStringLiteral("factura S%1").arg(i));
@@ -269,7 +269,7 @@ TEST(DialogosFicherosVariosPuestos, ListarLaCarpetaDeLaBaseNoPierdeLosBloqueosDe
         primero->GuardarPerfil(QStringLiteral("P2"));
         perfiles << QStringLiteral("P2");
         {
-            OtroPuesto tercero(carpeta);
+            OtroPuestoDialogosFicherosVariosPuestos tercero(carpeta);
             EXPECT_EQ(tercero.Orden(QStringLiteral("leer")), primero->Lectura());
             tercero.Orden(QStringLiteral("factura T1"));
             tercero.Orden(QStringLiteral("perfil T1"));

@@ -46,10 +46,10 @@
 
 namespace {
 
-struct ArticuloDePrueba {
+struct ArticuloDePruebaGastos {
     const char *codigo, *descripcion, *precio, *cantidad;
 };
-const ArticuloDePrueba kArticulos[] = {
+const ArticuloDePruebaGastos kArticulosGastos[] = {
     {"HAR25", "Harina de trigo 25 kg", "14,20", "5"},
     {"ACE05", "Aceite de oliva 5 l", "31,50", "3"},
     {"SAL01", "Sal marina 1 kg", "0,65", "12"},
@@ -124,7 +124,7 @@ protected:
         Ejecutar("INSERT INTO tipo_gastos (id, descripcion) VALUES (1, 'Alquiler'), (2, 'Mercancía')");
         Ejecutar("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')");
         Ejecutar("INSERT INTO periodicidades (id, descripcion, cantidad, tipo) VALUES (1, 'Mensual', 1, 2)");
-        for (const ArticuloDePrueba &a : kArticulos)
+        for (const ArticuloDePruebaGastos &a : kArticulosGastos)
             Articulos << InsertarArticuloConStock(QString::fromUtf8(a.codigo), QString::fromUtf8(a.descripcion),
                                                   QString::fromUtf8(a.precio), QStringLiteral("10,00"), kAlmacen,
                                                   QStringLiteral("Central"), 2);
@@ -142,7 +142,7 @@ protected:
         auto *picker = pagina->findChild<TFInsertarLineas *>();
         ASSERT_NE(picker, nullptr);
         ASSERT_NE(picker->tbsArticulos->HArticulos, nullptr);
-        for (const ArticuloDePrueba &a : kArticulos) {
+        for (const ArticuloDePruebaGastos &a : kArticulosGastos) {
             ASSERT_TRUE(picker->tbsArticulos->HArticulos->Registros->Locate(QStringLiteral("codigo"), QString::fromUtf8(a.codigo)));
             ASSERT_TRUE(picker->InsertarArticulo(false)) << a.codigo;
         }
@@ -152,7 +152,7 @@ protected:
         ASSERT_EQ(modelo->rowCount(), 3);
         const int columna = lineas->IndiceColumna(QStringLiteral("cantidad"));
         for (int fila = 0; fila < 3; ++fila)
-            ASSERT_TRUE(modelo->setData(modelo->index(fila, columna), QString::fromUtf8(kArticulos[fila].cantidad),
+            ASSERT_TRUE(modelo->setData(modelo->index(fila, columna), QString::fromUtf8(kArticulosGastos[fila].cantidad),
                                         Qt::EditRole));
     }
 
@@ -279,8 +279,8 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
               QStringLiteral("3"));
     // Each line enters its quantity once.
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TextoANumero(Stock(Articulos.at(i))), 2 + QString::fromLatin1(kArticulos[i].cantidad).toDouble())
-            << kArticulos[i].codigo;
+        EXPECT_EQ(TextoANumero(Stock(Articulos.at(i))), 2 + QString::fromLatin1(kArticulosGastos[i].cantidad).toDouble())
+            << kArticulosGastos[i].codigo;
 
     // Reopened and saved again unchanged: the stock stays; the company is locked, the number is not.
     QPointer<TFGFacturasGastos> otra = Abrir<TFGFacturasGastos>("FGFacturasGastos", id);
@@ -294,7 +294,7 @@ TEST_P(Gastos, UnaFacturaDeGastoConTresLineasDeStockSeGuardaConSuNumeroYElStockE
     Procesar();
     ASSERT_FALSE(otra) << Mensajes.join(QLatin1Char('|')).toStdString();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TextoANumero(Stock(Articulos.at(i))), 2 + QString::fromLatin1(kArticulos[i].cantidad).toDouble());
+        EXPECT_EQ(TextoANumero(Stock(Articulos.at(i))), 2 + QString::fromLatin1(kArticulosGastos[i].cantidad).toDouble());
 }
 
 // With stock control and several warehouses, a line whose article names no
@@ -308,8 +308,8 @@ TEST_P(Gastos, UnaLineaSinAlmacenSeGuardaYLaPaginaDiceQueNoMovioStock)
     TQorMemTable *lineas = pagina->GMaestroDetalle->Datos().Lineas;
     lineas->Append();
     lineas->FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(Articulos.at(0));
-    lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(kArticulos[0].codigo));
-    lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(kArticulos[0].descripcion));
+    lineas->FieldByName(QStringLiteral("codigo")).SetAsString(QString::fromUtf8(kArticulosGastos[0].codigo));
+    lineas->FieldByName(QStringLiteral("descripcion")).SetAsString(QString::fromUtf8(kArticulosGastos[0].descripcion));
     lineas->FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("4"));
     lineas->FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("1,00"));
     lineas->Post();
@@ -320,7 +320,7 @@ TEST_P(Gastos, UnaLineaSinAlmacenSeGuardaYLaPaginaDiceQueNoMovioStock)
     ASSERT_FALSE(pagina) << Mensajes.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Mensajes, QStringList{QStringLiteral("Estas líneas no tienen almacén y no han movido stock (indique su almacén "
                                                    "para que lo muevan):\nLínea 1: %1 %2")
-                                        .arg(QString::fromUtf8(kArticulos[0].codigo), QString::fromUtf8(kArticulos[0].descripcion))});
+                                        .arg(QString::fromUtf8(kArticulosGastos[0].codigo), QString::fromUtf8(kArticulosGastos[0].descripcion))});
     EXPECT_EQ(TextoANumero(Stock(Articulos.at(0))), 2);
 }
 

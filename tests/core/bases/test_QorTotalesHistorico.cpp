@@ -38,7 +38,7 @@ QString TotalEnMemoria(TQorTipoCampo tipo, const QVariantList &valores)
     return totales.Valor(QStringLiteral("precio"));
 }
 
-struct Caso {
+struct CasoTotalesHistorico {
     const char *nombre;
     QVariantList valores;
     const char *total;
@@ -48,13 +48,13 @@ TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
 {
     QVariantList ocho_y_diez(8, 0.125);
     ocho_y_diez += QVariantList(10, 0.0149);
-    const Caso casos[] = {
+    const CasoTotalesHistorico casos[] = {
         {"ocho a 0,1250 y diez a 0,0149", ocho_y_diez, "1,149"},
         {"la suma sin decimales bajo el céntimo", {0.1, 0.2}, "0,30"},
         {"opuestos", {-0.125, 0.125}, "0,00"},
         {"el mayor importe con cuatro decimales más", {9999999999999.99, 0.0049}, "9.999.999.999.999,9949"},
     };
-    for (const Caso &c : casos) {
+    for (const CasoTotalesHistorico &c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(TotalEnMemoria(TQorTipoCampo::wvFloat, c.valores), QString::fromLatin1(c.total));
     }
@@ -65,7 +65,7 @@ TEST(TotalesDeLista, LaSumaDeCuatroDecimalesSeRedondeaUnaVez)
 // decimal (123.456.789.012,3456 + 0,0044 gave 123.456.789.012,3504).
 TEST(TotalesDeLista, LosTextosDeCuatroDecimalesSeSumanConTodasSusCifras)
 {
-    const Caso casos[] = {
+    const CasoTotalesHistorico casos[] = {
         {"dos medios céntimos sobre cien mil millones", {"100.000.000.000,0050", "100.000.000.000,0050"},
          "200.000.000.000,01"},
         {"dieciséis cifras y un resto bajo el céntimo", {"123.456.789.012,3456", "0,0044"}, "123.456.789.012,35"},
@@ -74,7 +74,7 @@ TEST(TotalesDeLista, LosTextosDeCuatroDecimalesSeSumanConTodasSusCifras)
         {"el mayor importe de dos decimales", {"9.999.999.999.999,99", "0,0049"}, "9.999.999.999.999,9949"},
         {"textos vacíos o que no son cifras", {"", "abc", "1,5"}, "1,50"},
     };
-    for (const Caso &c : casos) {
+    for (const CasoTotalesHistorico &c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(TotalEnMemoria(TQorTipoCampo::wvString, c.valores), QString::fromLatin1(c.total));
     }

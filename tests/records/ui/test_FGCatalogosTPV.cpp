@@ -34,7 +34,7 @@
 
 namespace {
 
-const QStringList kTablas = {"categorias",  "tpv_cajas", "locales",   "locales_mesas", "impresoras_tickets",
+const QStringList kTablasFGCatalogosTPV = {"categorias",  "tpv_cajas", "locales",   "locales_mesas", "impresoras_tickets",
                              "impresoras_comandas", "empresas", "usuarios_empresas", "usuarios", "series",
                              "almacenes",  "clientes",  "articulos", "articulos_stock", "usuarios_permisos",
                              "logs",       "parametros", "tipo_pagos", "tarifas"};
@@ -46,7 +46,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(kTablas);
+        CrearEsquema(kTablasFGCatalogosTPV);
         parametros_.Conexion = Conexion();
         parametros_.Rutas.Local = Carpeta() + QLatin1Char('/');
         parametros_.idUsuario = 7;
