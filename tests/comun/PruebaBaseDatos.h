@@ -49,6 +49,15 @@ protected:
     QStringList EnVariosPuestos(int puestos, const std::function<void(int puesto, TQorConnection &conexion)> &trabajo) const;
     // Parameters of this test's database, as a connection profile writes them.
     QStringList Parametros() const { return parametros_; }
+    // Parameters of a database of this run's kind that cannot be reached: a
+    // server on a closed port, or a file in a folder that does not exist.
+    QStringList ParametrosInalcanzables() const
+    {
+        if (EsMySQL())
+            return {QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=1"),
+                    QStringLiteral("Database=nada")};
+        return {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    }
     // A folder that lives as long as the test.
     QString Carpeta() const { return carpeta_.path(); }
     // Creates the schema's tables (all of them when the list is empty).

@@ -188,10 +188,7 @@ TEST_P(Contexto, SinPoderConsultarSeDiceLaCausa)
     // A database that cannot be reached: the same words as any statement.
     CrearEsquema({"usuarios_permisos"});
     TQorConnection rota;
-    rota.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
-                                          QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
-                            : QStringList{QStringLiteral("DriverID=SQLite"),
-                                          QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    rota.Params = ParametrosInalcanzables();
     TQorParametros conRota;
     conRota.Conexion = &rota;
     try {

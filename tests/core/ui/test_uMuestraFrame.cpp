@@ -162,10 +162,7 @@ TEST_P(Lanzadores, PermisoDenegadoEnCualquierCaso)
 TEST_P(Lanzadores, SinPoderComprobarElPermisoSeDiceLaCausa)
 {
     TQorConnection inalcanzable;
-    inalcanzable.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
-                                                  QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
-                                    : QStringList{QStringLiteral("DriverID=SQLite"),
-                                                  QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    inalcanzable.Params = ParametrosInalcanzables();
     parametros_.Conexion = &inalcanzable;
     EXPECT_FALSE(MuestraFrame(&parametros_, QStringLiteral("FPrueba")));
     EXPECT_FALSE(MuestraForm(&parametros_, QStringLiteral("FDialogoPrueba")));

@@ -118,10 +118,7 @@ TEST_P(DialogosActualizacion, SaltarSinPoderComprobarElPermisoDiceLaCausa)
 {
     auto d = TFormularioBase::CrearFormulario<TFActualizador>(&parametros_);
     TQorConnection inalcanzable;
-    inalcanzable.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
-                                                  QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
-                                    : QStringList{QStringLiteral("DriverID=SQLite"),
-                                                  QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    inalcanzable.Params = ParametrosInalcanzables();
     parametros_.Conexion = &inalcanzable;
     d->cbSaltarVersion->setChecked(true);
     respuestas_ = {true, false};   // leave; no incident report

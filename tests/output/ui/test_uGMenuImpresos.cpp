@@ -36,10 +36,7 @@ TEST_P(MenuImpresosSinBase, ElCorreoSinPoderComprobarElPermisoDiceLaCausa)
     menu->formato_fichero_EMail->PosicionaEnRegistro(1);
 
     TQorConnection inalcanzable;
-    inalcanzable.Params = EsMySQL() ? QStringList{QStringLiteral("DriverID=MySQL"), QStringLiteral("Server=127.0.0.1"),
-                                                  QStringLiteral("Port=1"), QStringLiteral("Database=nada")}
-                                    : QStringList{QStringLiteral("DriverID=SQLite"),
-                                                  QStringLiteral("Database=") + Carpeta() + QStringLiteral("/no/existe/x.db")};
+    inalcanzable.Params = ParametrosInalcanzables();
     parametros.Conexion = &inalcanzable;
     menu->btnEnviarCorreo->click();
     parametros.Conexion = Conexion();
