@@ -61,7 +61,7 @@ TEST(TiposMaestroDetalle, SoloVentasConCobrosYSoloAlbaranesYFacturasConMesas)
 
 // ---- fixture --------------------------------------------------------------------
 
-const QDate kFecha(2024, 6, 1);
+const QDate kFechaGMaestroDetalle(2024, 6, 1);
 
 struct FilaImpuesto {
     int tipoporcen;
@@ -119,7 +119,7 @@ protected:
     std::unique_ptr<TQorGMaestroDetalle> Documento(TMD tipo = TMD::wvMDFacturaVenta)
     {
         auto doc = std::make_unique<TQorGMaestroDetalle>(nullptr, &Parametros, tipo);
-        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        doc->AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaGMaestroDetalle);
         return doc;
     }
 
@@ -706,7 +706,7 @@ TEST_P(PruebaDocumentos, CobradoYPendienteSalenDeLosRecibosVisibles)
     CobrosDePrueba cobros;
     FrameDePrueba frame;
     TQorGMaestroDetalle doc(nullptr, &Parametros, TMD::wvMDFacturaVenta, &frame);
-    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaGMaestroDetalle);
     doc.AsignarCobros(&cobros);
     AnyadirLinea(doc, {"1", "100"});
     EXPECT_EQ(cobros.llamadas, (QStringList{"provisiones", "estado", "repartir"}));
@@ -736,7 +736,7 @@ TEST_P(PruebaDocumentos, TotalesEnPantallaYGemelosNumericos)
     ImpuestosHabituales();
     FrameDePrueba frame;
     TQorGMaestroDetalle doc(nullptr, &Parametros, TMD::wvMDPresupuesto, &frame);
-    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+    doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaGMaestroDetalle);
     AnyadirLinea(doc, {"10", "123,45", "", "21", "100"});
     EXPECT_EQ(frame.mostrado.value(QStringLiteral("EdImporte_Bruto")), QStringLiteral("1.234,50"));
     EXPECT_EQ(frame.mostrado.value(QStringLiteral("EdImporte_Neto")), QStringLiteral("1.493,75"));
@@ -826,7 +826,7 @@ TEST_P(PruebaDocumentos, CabeceraYLineasCabenEnSusTablas)
     ASSERT_TRUE(leido->CargarCamposDesdeConsulta());
     EXPECT_EQ(leido->Datos().SCliente_Nombre.SValor, QStringLiteral("Ferretería Núñez"));
     EXPECT_EQ(leido->Datos().SDescripcion_Pie.SValor.size(), 3000);
-    EXPECT_EQ(leido->Datos().DFecha.DValor, kFecha);
+    EXPECT_EQ(leido->Datos().DFecha.DValor, kFechaGMaestroDetalle);
     EXPECT_EQ(leido->Datos().SImporte_Neto.SValor, doc->Datos().SImporte_Neto.SValor);
     EXPECT_EQ(leido->Datos().SImporte_Neto.SValor, QStringLiteral("1.419.126,72"));
     EXPECT_DOUBLE_EQ(leido->Datos().FImporte_Neto_Dec.FValor, 1419126.72);

@@ -25,7 +25,7 @@ TEST(FacturacionAutomatica, CodigosDeLosTipos)
     EXPECT_EQ(TQorHistoricoFacturacionAutomatica::CodigoTipoRegistro(QStringLiteral("FACTURA")), 0);
 }
 
-QStringList TablasDocumentos()
+QStringList TablasDocumentosHFacturacionAutomatica()
 {
     QStringList tablas{"empresas", "usuarios_empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos",
                        "clientes", "proveedores", "almacenes", "locales_mesas", "usuarios", "usuarios_permisos",
@@ -45,7 +45,7 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema(TablasDocumentos());
+        CrearEsquema(TablasDocumentosHFacturacionAutomatica());
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_tipoporcen"), 3);
         q.Campos.AddString(QStringLiteral("cantidad"), QStringLiteral("21,00"));

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QDate kFecha(2024, 6, 3);
+const QDate kFechaImpresoTicket(2024, 6, 3);
 
 QByteArray Bytes(const QStringList &lineas)
 {
@@ -236,7 +236,7 @@ protected:
     int Guardar(TQorTipoMaestroDetalle tipo, const QString &cliente, bool descuento, bool retencion)
     {
         TQorGMaestroDetalle doc(nullptr, &Parametros, tipo);
-        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFecha);
+        doc.AsignarValor(&TQorDatosMaestroDetalle::DFecha, kFechaImpresoTicket);
         doc.AsignarValor(&TQorDatosMaestroDetalle::IRef_Serie, 1);
         doc.AsignarValor(&TQorDatosMaestroDetalle::SCliente_Nombre, cliente);
         if (descuento) {
@@ -261,7 +261,7 @@ protected:
         TQorQuery q(Conexion());
         q.Campos.AddInteger(QStringLiteral("ref_cabecera"), cabecera);
         q.Campos.AddInteger(QStringLiteral("ref_tipo_pago"), tipoPago);
-        q.Campos.AddDate(QStringLiteral("fecha"), kFecha);
+        q.Campos.AddDate(QStringLiteral("fecha"), kFechaImpresoTicket);
         q.Campos.AddString(QStringLiteral("importe"), QString::fromLatin1(importe));
         q.Campos.AddString(QStringLiteral("concepto"), QString::fromUtf8(concepto));
         q.Campos.AddString(QStringLiteral("numero_documento"), QString::fromUtf8(documento));
@@ -452,7 +452,7 @@ TEST_P(Tickets, DiarioDeCajaConLaCajaComoEfectivoMenosGastos)
     PREPARAR_COLA();
     TQorQuery q(Conexion());
     q.Campos.AddInteger(QStringLiteral("ref_empresa"), 2);
-    q.Campos.AddDate(QStringLiteral("fecha"), kFecha);
+    q.Campos.AddDate(QStringLiteral("fecha"), kFechaImpresoTicket);
     for (const auto &[campo, valor] : {std::pair{"importe_neto_ventas", "1.250,40"}, std::pair{"ventas_en_efectivo", "980,10"},
                                         std::pair{"ventas_en_otros", "270,30"}, std::pair{"importe_cobro_ventas", "1.100,00"},
                                         std::pair{"importe_cobro_atrasado_ventas", "150,40"},

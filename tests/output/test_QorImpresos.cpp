@@ -31,20 +31,20 @@ const QString kPlantilla = QStringLiteral(
     "  <texto nombre=\"DL\" x=\"0\" y=\"0\" ancho=\"100\" alto=\"6\">[LinMaestroDetalle.\"descripcion\"]</texto></banda>"
     "</informe>");
 
-void Escribir(const QString &ruta, const QString &contenido)
+void EscribirTexto(const QString &ruta, const QString &contenido)
 {
     QFile fichero(ruta);
     ASSERT_TRUE(fichero.open(QIODevice::WriteOnly | QIODevice::Truncate));
     fichero.write(contenido.toUtf8());
 }
 
-QString Leer(const QString &ruta)
+QString LeerImpresos(const QString &ruta)
 {
     QFile fichero(ruta);
     return fichero.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichero.readAll()) : QString();
 }
 
-QString TextoPdf(const QString &ruta)
+QString TextoPdfImpresos(const QString &ruta)
 {
     QProcess proceso;
     proceso.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
@@ -148,40 +148,40 @@ TEST_F(Impresos, LaCopiaDeLaEmpresaSeHaceUnaVezYNuncaSePisaSiLaEmpresaLaCambio)
     EXPECT_EQ(motor->Errores.last(), QStringLiteral("No se ha encontrado el archivo de impresión ") + comun);
 
     // Made from the common template the first time.
-    Escribir(comun, kPlantilla.arg(1).arg(QStringLiteral("COMUN")));
+    EscribirTexto(comun, kPlantilla.arg(1).arg(QStringLiteral("COMUN")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
-    EXPECT_EQ(Leer(copia), Leer(comun));
+    EXPECT_EQ(LeerImpresos(copia), LeerImpresos(comun));
 
     // An untouched copy follows a newer common template.
-    Escribir(comun, kPlantilla.arg(2).arg(QStringLiteral("NUEVA")));
+    EscribirTexto(comun, kPlantilla.arg(2).arg(QStringLiteral("NUEVA")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
-    EXPECT_EQ(Leer(copia), Leer(comun));
+    EXPECT_EQ(LeerImpresos(copia), LeerImpresos(comun));
     EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 2);
 
     // A copy the company changed is used as it is, never overwritten...
-    Escribir(copia, kPlantilla.arg(2).arg(QStringLiteral("PROPIA")));
+    EscribirTexto(copia, kPlantilla.arg(2).arg(QStringLiteral("PROPIA")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
     EXPECT_EQ(motor->DMImpresos->frxImpreso.BuscarTexto(QStringLiteral("MTitulo"))->Texto.left(6), QStringLiteral("PROPIA"));
     // ...not when a newer common template arrives...
-    Escribir(comun, kPlantilla.arg(3).arg(QStringLiteral("OTRA")));
+    EscribirTexto(comun, kPlantilla.arg(3).arg(QStringLiteral("OTRA")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
-    EXPECT_TRUE(Leer(copia).contains(QStringLiteral("PROPIA")));
+    EXPECT_TRUE(LeerImpresos(copia).contains(QStringLiteral("PROPIA")));
     EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 2);
     // ...nor when the common template goes missing.
     QFile::remove(comun);
     ASSERT_TRUE(motor->CargarFicheroImpreso());
-    EXPECT_TRUE(Leer(copia).contains(QStringLiteral("PROPIA")));
+    EXPECT_TRUE(LeerImpresos(copia).contains(QStringLiteral("PROPIA")));
 
     // A copy from before copies were recorded counts as the company's own.
-    Escribir(comun, kPlantilla.arg(4).arg(QStringLiteral("CUARTA")));
+    EscribirTexto(comun, kPlantilla.arg(4).arg(QStringLiteral("CUARTA")));
     QFile::remove(copia + QStringLiteral(".origen"));
-    Escribir(copia, kPlantilla.arg(1).arg(QStringLiteral("COMUN")));
+    EscribirTexto(copia, kPlantilla.arg(1).arg(QStringLiteral("COMUN")));
     ASSERT_TRUE(motor->CargarFicheroImpreso());
     EXPECT_EQ(motor->DMImpresos->frxImpreso.Version, 1);
 
     // Other types print from the common template.
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_Movimiento_Almacenes;
-    Escribir(Listados(QStringLiteral("3_movimiento_almacen.xml")), kPlantilla.arg(1).arg(QStringLiteral("X")));
+    EscribirTexto(Listados(QStringLiteral("3_movimiento_almacen.xml")), kPlantilla.arg(1).arg(QStringLiteral("X")));
     EXPECT_FALSE(motor->CargarFicheroImpreso());
     EXPECT_EQ(motor->Errores.last(),
               QStringLiteral("No se ha encontrado el archivo de impresión ") + Listados(QStringLiteral("movimiento_almacen.xml")));
@@ -193,7 +193,7 @@ TEST_F(Impresos, LaCopiaDeLaEmpresaSeHaceUnaVezYNuncaSePisaSiLaEmpresaLaCambio)
 
     // A template that is not a layout says why.
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_Etiquetas;
-    Escribir(Listados(QStringLiteral("etiquetas.xml")), QStringLiteral("<informe><banda/></informe>"));
+    EscribirTexto(Listados(QStringLiteral("etiquetas.xml")), QStringLiteral("<informe><banda/></informe>"));
     EXPECT_FALSE(motor->CargarFicheroImpreso());
     EXPECT_TRUE(motor->Errores.last().startsWith(QStringLiteral("El archivo de impresión ") +
                                                  Listados(QStringLiteral("etiquetas.xml")) +
@@ -261,7 +261,7 @@ TEST_F(Impresos, VariosDocumentosVanAlTrabajoMultipleSalvoEnVistaPreviaListadoUO
     ServiciosImpresos().Previsualizar = [](const TQorInformePreparado &, const QString &) {};
     ServiciosImpresos().PrepararListado = [](TQorImpresos &) { return true; };
     ServicioDocumento(QStringLiteral("F1"));
-    Escribir(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
+    EscribirTexto(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
     TQorMemTable tabla;
 
     const struct {
@@ -338,7 +338,7 @@ TEST_F(Impresos, LosFallosDelTrabajoDanLosMensajesDelMotor)
     ServiciosImpresos().ComponerEMail = [](TQorImpresos &) -> bool {
         throw EQorExcepcion(QStringLiteral("sin cuentas de correo"));
     };
-    Escribir(Listados(QStringLiteral("3_factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("F")));
+    EscribirTexto(Listados(QStringLiteral("3_factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("F")));
     motor->Errores.clear();
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
     motor->AsociarObjeto(&tabla);
@@ -355,7 +355,7 @@ TEST_F(Impresos, LosFallosDelTrabajoDanLosMensajesDelMotor)
 
 TEST_F(Impresos, GuardarExportaElDocumentoYApuntaElFichero)
 {
-    Escribir(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
+    EscribirTexto(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
     ServicioDocumento(QStringLiteral("2024/15"));
     ServiciosImpresos().MostrarMenu = [this](TQorImpresos &m) {
         m.TAccion = TQorAccionImpreso::wvAI_Guardar;
@@ -374,10 +374,10 @@ TEST_F(Impresos, GuardarExportaElDocumentoYApuntaElFichero)
         EXPECT_EQ(motor->ListaFicherosGenerados[0].RutaFichero, ruta);
         EXPECT_TRUE(QFile::exists(ruta));
     }
-    const QString pdf = TextoPdf(Salida() + QStringLiteral("/FACV_2024_15.PDF"));
+    const QString pdf = TextoPdfImpresos(Salida() + QStringLiteral("/FACV_2024_15.PDF"));
     EXPECT_LT(pdf.indexOf(QStringLiteral("FACTURA 2024/15")), pdf.indexOf(QStringLiteral("Línea número 1")));
     EXPECT_LT(pdf.indexOf(QStringLiteral("Línea número 1")), pdf.indexOf(QStringLiteral("Línea número 2")));
-    EXPECT_TRUE(Leer(Salida() + QStringLiteral("/FACV_2024_15.TXT")).contains(QStringLiteral("Línea número 2")));
+    EXPECT_TRUE(LeerImpresos(Salida() + QStringLiteral("/FACV_2024_15.TXT")).contains(QStringLiteral("Línea número 2")));
 
     // XLS cannot be written: a failure with its reason, no file, nothing listed.
     motor->TFormatoFichero = TQorFormatoFicheroImpreso::wvFFI_XLS;
@@ -414,7 +414,7 @@ TEST_F(Impresos, ImprimeEnLaColaConSusCopiasYDiceCuandoLaColaLoRechaza)
             QObject::connect(conexion, &QTcpSocket::readyRead, [&recibido, conexion] { recibido += conexion->readAll(); });
     });
 
-    Escribir(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
+    EscribirTexto(Listados(QStringLiteral("factura_venta.xml")), kPlantilla.arg(1).arg(QStringLiteral("FACTURA")));
     ServicioDocumento(QStringLiteral("F-9"));
     motor->TTipoImpreso = TQorTipoImpreso::wvTI_FacturaVenta;
     motor->AddIdRegistro(9);

@@ -76,7 +76,7 @@ const QByteArray kRespuestaTablas = Respuesta(
     "<Nombre xsi:type=\"xsd:string\">vendalia</Nombre><Crear xsi:type=\"xsd:boolean\">true</Crear>"
     "<Actualizar xsi:type=\"xsd:boolean\">false</Actualizar></NS2:TQorDatosTabla>");
 
-QByteArray Columna(int id, const char *nombre, const char *tipo, int tamanyo, const char *defecto, bool clave)
+QByteArray ColumnaSoap(int id, const char *nombre, const char *tipo, int tamanyo, const char *defecto, bool clave)
 {
     return QByteArray("<NS2:TQorDatosCampoTabla id=\"") + QByteArray::number(id) +
            "\" xsi:type=\"NS2:TQorDatosCampoTabla\" xmlns:NS2=\"urn:uTipos\"><Nombre xsi:type=\"xsd:string\">" + nombre +
@@ -95,7 +95,7 @@ QByteArray RespuestaCampos()
     QByteArray items, objetos;
     for (int i = 0; i < 8; ++i) {
         items += "<item href=\"#" + QByteArray::number(10 + i) + "\"/>";
-        objetos += Columna(10 + i, i == 0 ? "id" : "c" + QByteArray::number(i), kTipos[i], i * 10, i == 2 ? "''" : "",
+        objetos += ColumnaSoap(10 + i, i == 0 ? "id" : "c" + QByteArray::number(i), kTipos[i], i * 10, i == 2 ? "''" : "",
                            i == 0);
     }
     return Respuesta("GetListaCampos",

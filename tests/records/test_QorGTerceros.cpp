@@ -12,7 +12,7 @@
 
 namespace {
 
-struct ValorColumna {
+struct ValorColumnaGTerceros {
     const char *Columna;
     QString Texto;   // texts; integers as digits
 };
@@ -21,7 +21,7 @@ struct TipoGestor {
     const char *Nombre;
     const char *Tabla;
     std::function<std::unique_ptr<TPSBaseRegistros>(TQorParametros *)> Crear;
-    QVector<ValorColumna> Valores;   // every column the record writes
+    QVector<ValorColumnaGTerceros> Valores;   // every column the record writes
     const char *NoEncontrado;        // the loader's reason
     const char *MarcaDeLista;        // a column the record never writes (null: none)
 };
@@ -134,19 +134,19 @@ TEST_P(GestorTercero, CadaColumnaSeGuardaYSeLeeIgual)
     ParaCadaTipo([&](const TipoGestor &tipo) {
         const QString tabla = QString::fromLatin1(tipo.Tabla);
         const std::unique_ptr<TPSBaseRegistros> nuevo = tipo.Crear(&Parametros);
-        for (const ValorColumna &v : tipo.Valores)
+        for (const ValorColumnaGTerceros &v : tipo.Valores)
             Asignar(*nuevo, QString::fromLatin1(v.Columna), v.Texto);
         ASSERT_TRUE(nuevo->GuardarRegistro()) << nuevo->Errores.join(QLatin1Char('\n')).toStdString();
         const int id = nuevo->IId.IValor;
         ASSERT_GT(id, 0);
-        for (const ValorColumna &v : tipo.Valores)
+        for (const ValorColumnaGTerceros &v : tipo.Valores)
             EXPECT_EQ(ColumnaDe(tipo, id, QString::fromLatin1(v.Columna)), v.Texto) << v.Columna;
 
         const std::unique_ptr<TPSBaseRegistros> leido = tipo.Crear(&Parametros);
         leido->CargarRegistro(id);
         EXPECT_EQ(leido->IId.IValor, id);
         EXPECT_TRUE(leido->Errores.isEmpty());
-        for (const ValorColumna &v : tipo.Valores)
+        for (const ValorColumnaGTerceros &v : tipo.Valores)
             EXPECT_EQ(Leer(*leido, QString::fromLatin1(v.Columna)), v.Texto) << v.Columna;
 
         // A change is written to the same row, the others kept, and the log
@@ -155,7 +155,7 @@ TEST_P(GestorTercero, CadaColumnaSeGuardaYSeLeeIgual)
         ASSERT_TRUE(leido->GuardarRegistro());
         EXPECT_EQ(leido->IId.IValor, id);
         EXPECT_EQ(ContarDe(tipo), 1);
-        for (const ValorColumna &v : tipo.Valores)
+        for (const ValorColumnaGTerceros &v : tipo.Valores)
             if (QLatin1String(v.Columna) != QLatin1String("tel1"))
                 EXPECT_EQ(ColumnaDe(tipo, id, QString::fromLatin1(v.Columna)), v.Texto) << v.Columna;
         EXPECT_EQ(ColumnaDe(tipo, id, QStringLiteral("tel1")), QStringLiteral("911 111 111"));

@@ -28,7 +28,7 @@ struct TipoLista {
 
 template <class Lista> TLista ColumnasDe(TQorHRegistros &lista) { return static_cast<Lista &>(lista).Campos->ListaCampos; }
 
-const QVector<TipoLista> &Tipos()
+const QVector<TipoLista> &TiposLista()
 {
     static const QVector<TipoLista> tipos = {
         {"clientes", [](TQorParametros *p, TQorFrameListado *f) { return std::make_unique<TQorHClientes>(nullptr, p, f); },
@@ -48,7 +48,7 @@ protected:
     // Each kind starts from an empty screen.
     template <class Prueba> void ParaCadaTipo(Prueba prueba)
     {
-        PruebaTerceros::ParaCadaTipo(Tipos(), [&](const TipoLista &tipo) {
+        PruebaTerceros::ParaCadaTipo(TiposLista(), [&](const TipoLista &tipo) {
             frame = TQorValoresFrameListado();
             frame.AsignarTexto(QStringLiteral("edTotalRegistros"), QString());
             prueba(tipo);
@@ -169,7 +169,7 @@ INSTANCIAR_CON_AMBOS_DRIVERS(ListaTercero);
 TEST(ColumnasListaTercero, ElListadoImpresoLlevaSeisColumnasConSuTituloPosicionYAncho)
 {
     TQorParametros parametros;
-    for (const TipoLista &tipo : Tipos()) {
+    for (const TipoLista &tipo : TiposLista()) {
         SCOPED_TRACE(tipo.Tabla);
         const std::unique_ptr<TQorHRegistros> lista = tipo.Crear(&parametros, nullptr);
         QStringList impresas;

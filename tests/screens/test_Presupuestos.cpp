@@ -47,7 +47,7 @@ QStringList Textos(const QComboBox *combo)
     return textos;
 }
 
-QStringList Columna(TFrHPresupuestos *lista, const char *columna)
+QStringList ColumnaPresupuestos(TFrHPresupuestos *lista, const char *columna)
 {
     QStringList valores;
     TQorMemTable *t = lista->HFacturas->Registros;
@@ -322,7 +322,7 @@ TEST_P(Presupuestos, ListaTitulosYFiltros)
     EXPECT_EQ(Textos(lista->autorizado), (QStringList{"-TODOS-", "PENDIENTE", "SI", "NO"}));
     EXPECT_EQ(Textos(lista->finalizado), (QStringList{"-TODOS-", "SI", "NO"}));
     EXPECT_EQ(Textos(lista->cbExportado), (QStringList{"-TODOS-", "NO EXPORTABLE", "PENDIENTE", "PARCIAL", "SI"}));
-    EXPECT_EQ(Columna(lista, "codigo"), (QStringList{"P-X", "P-NO", "P-SI", "P-PEN"}));
+    EXPECT_EQ(ColumnaPresupuestos(lista, "codigo"), (QStringList{"P-X", "P-NO", "P-SI", "P-PEN"}));
 
     // Authorisation and closed state narrow the loaded rows.
     const struct {
@@ -340,14 +340,14 @@ TEST_P(Presupuestos, ListaTitulosYFiltros)
         c.combo->PosicionaEnRegistro(c.id);
         EXPECT_FALSE(lista->EjecutaConsulta) << c.id;
         lista->tmrConsultaTimer();
-        EXPECT_EQ(Columna(lista, "codigo"), c.filas) << c.combo->objectName().toStdString() << ' ' << c.id;
+        EXPECT_EQ(ColumnaPresupuestos(lista, "codigo"), c.filas) << c.combo->objectName().toStdString() << ' ' << c.id;
     }
 
     // "PENDIENTE" in the conversion state lists the partly converted too, by the query.
     lista->cbExportado->PosicionaEnRegistro(0);
     EXPECT_TRUE(lista->EjecutaConsulta);
     lista->tmrConsultaTimer();
-    EXPECT_EQ(Columna(lista, "codigo"), (QStringList{"P-SI", "P-PEN"}));
+    EXPECT_EQ(ColumnaPresupuestos(lista, "codigo"), (QStringList{"P-SI", "P-PEN"}));
 
     // "Quitar filtros" keeps the company and puts the rest back on their first item.
     lista->autorizado->PosicionaEnRegistro(1);
@@ -358,7 +358,7 @@ TEST_P(Presupuestos, ListaTitulosYFiltros)
     EXPECT_EQ(lista->cbExportado->currentText(), QStringLiteral("-TODOS-"));
     EXPECT_TRUE(lista->exportado->text().isEmpty());
     EXPECT_EQ(lista->autorizado->currentText(), QStringLiteral("-TODOS-"));
-    EXPECT_EQ(Columna(lista, "codigo").size(), 4);
+    EXPECT_EQ(ColumnaPresupuestos(lista, "codigo").size(), 4);
 }
 
 TEST_P(Presupuestos, LaConversionRecibeLosPendientesComoPresupuestos)

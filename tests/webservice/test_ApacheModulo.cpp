@@ -13,7 +13,7 @@
 
 namespace {
 
-const TApachePrueba &Apache()
+const TApachePrueba &ApacheModulo()
 {
     static const TApachePrueba apache = TApachePrueba::DelEntorno();
     return apache;
@@ -23,8 +23,8 @@ bool EsFalta(const TRespuestaHttp &r) { return r.Cuerpo.contains("Fault>") && r.
 
 TEST(ModuloApache, LaRaizEsLaPaginaDelServicioConTodasLasOperaciones)
 {
-    EXIGIR_APACHE(Apache());
-    const TRespuestaHttp r = PeticionHttp(Apache().Url + '/', "GET");
+    EXIGIR_APACHE(ApacheModulo());
+    const TRespuestaHttp r = PeticionHttp(ApacheModulo().Url + '/', "GET");
     ASSERT_EQ(r.Estado, 200);
     EXPECT_TRUE(r.Cabecera("Content-Type").startsWith("text/html"));
     const QString pagina = QString::fromUtf8(r.Cuerpo);
@@ -34,36 +34,36 @@ TEST(ModuloApache, LaRaizEsLaPaginaDelServicioConTodasLasOperaciones)
     for (const auto &op : operaciones)
         EXPECT_TRUE(pagina.contains(QStringLiteral("<li>%1</li>").arg(op.Nombre))) << op.Nombre.toStdString();
     // Its link to the WSDL is where Apache publishes it.
-    EXPECT_TRUE(pagina.contains(QString::fromLatin1(Apache().Url + "/wsdl/Iws_corvena")));
+    EXPECT_TRUE(pagina.contains(QString::fromLatin1(ApacheModulo().Url + "/wsdl/Iws_corvena")));
 }
 
 TEST(ModuloApache, PublicaElWsdlRespondeHolaMundoYNoAtiendeOtrasRutas)
 {
-    EXIGIR_APACHE(Apache());
-    const TRespuestaHttp wsdl = PeticionHttp(Apache().Url + "/wsdl/Iws_corvena", "GET");
+    EXIGIR_APACHE(ApacheModulo());
+    const TRespuestaHttp wsdl = PeticionHttp(ApacheModulo().Url + "/wsdl/Iws_corvena", "GET");
     ASSERT_EQ(wsdl.Estado, 200);
     EXPECT_TRUE(wsdl.Cabecera("Content-Type").startsWith("text/xml"));
     EXPECT_TRUE(wsdl.Cuerpo.contains("<definitions"));
     EXPECT_TRUE(wsdl.Cuerpo.contains("soapAction=\"urn:ws_corvenaIntf-Iws_corvena#GetDatosTPVCaja\""));
-    EXPECT_TRUE(wsdl.Cuerpo.contains("location=\"" + Apache().Url + "/soap/Iws_corvena\""));
+    EXPECT_TRUE(wsdl.Cuerpo.contains("location=\"" + ApacheModulo().Url + "/soap/Iws_corvena\""));
 
-    const TRespuestaHttp hola = LlamadaSoapHttp(Apache().Url, QStringLiteral("HolaMundo"),
+    const TRespuestaHttp hola = LlamadaSoapHttp(ApacheModulo().Url, QStringLiteral("HolaMundo"),
                                                 SobreSoap(LlamadaSinParametros(QStringLiteral("HolaMundo"))));
     ASSERT_EQ(hola.Estado, 200);
     EXPECT_EQ(LeerRetorno<QString>(hola.Cuerpo), QStringLiteral("HOLA MUNDO !!"));
 
-    EXPECT_EQ(PeticionHttp(Apache().Url + "/otra/cosa", "GET").Estado, 404);
-    const TRespuestaHttp get = PeticionHttp(Apache().Url + "/soap/Iws_corvena", "GET");
+    EXPECT_EQ(PeticionHttp(ApacheModulo().Url + "/otra/cosa", "GET").Estado, 404);
+    const TRespuestaHttp get = PeticionHttp(ApacheModulo().Url + "/soap/Iws_corvena", "GET");
     EXPECT_EQ(get.Estado, 500);
     EXPECT_TRUE(EsFalta(get));
 }
 
 TEST(ModuloApache, LasPeticionesHostilesDanFaltaYLosHijosSiguenAtendiendo)
 {
-    EXIGIR_APACHE(Apache());
-    const QList<qint64> hijos = Apache().Hijos();
+    EXIGIR_APACHE(ApacheModulo());
+    const QList<qint64> hijos = ApacheModulo().Hijos();
     ASSERT_FALSE(hijos.isEmpty());
-    const TUrlHttp destino = TUrlHttp::Leer(Apache().Url);
+    const TUrlHttp destino = TUrlHttp::Leer(ApacheModulo().Url);
     const QByteArray ruta = destino.Ruta + "/soap/Iws_corvena";
     const QByteArray cabeceras = "POST " + ruta + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                                  "Content-Type: text/xml\r\nSOAPAction: \"urn:ws_corvenaIntf-Iws_corvena#GetLogin\"\r\n";
@@ -110,9 +110,9 @@ TEST(ModuloApache, LasPeticionesHostilesDanFaltaYLosHijosSiguenAtendiendo)
     }
 
     // The same children serve, none died, and a good request is answered.
-    EXPECT_EQ(Apache().Hijos(), hijos);
-    EXPECT_FALSE(Apache().TextoRegistro().contains(QStringLiteral("exit signal")));
-    const TRespuestaHttp hola = LlamadaSoapHttp(Apache().Url, QStringLiteral("HolaMundo"),
+    EXPECT_EQ(ApacheModulo().Hijos(), hijos);
+    EXPECT_FALSE(ApacheModulo().TextoRegistro().contains(QStringLiteral("exit signal")));
+    const TRespuestaHttp hola = LlamadaSoapHttp(ApacheModulo().Url, QStringLiteral("HolaMundo"),
                                                 SobreSoap(LlamadaSinParametros(QStringLiteral("HolaMundo"))));
     EXPECT_EQ(LeerRetorno<QString>(hola.Cuerpo), QStringLiteral("HOLA MUNDO !!"));
 }

@@ -22,7 +22,7 @@
 namespace {
 
 template <typename W>
-W *Control(QWidget *padre, const char *nombre)
+W *ControlDeLista(QWidget *padre, const char *nombre)
 {
     auto *w = new W(padre);
     w->setObjectName(QString::fromLatin1(nombre));
@@ -33,15 +33,15 @@ class FrameWidgets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto *panel = Control<QWidget>(&frame, "panel");   // controls may sit inside panels
-        nombre = Control<QLineEdit>(panel, "nombre");
-        cobrado = Control<QCheckBox>(&frame, "cobrado");
-        serie = Control<TQorComboBox>(&frame, "ref_serie");
+        auto *panel = ControlDeLista<QWidget>(&frame, "panel");   // controls may sit inside panels
+        nombre = ControlDeLista<QLineEdit>(panel, "nombre");
+        cobrado = ControlDeLista<QCheckBox>(&frame, "cobrado");
+        serie = ControlDeLista<TQorComboBox>(&frame, "ref_serie");
         serie->AddRegistro(QStringLiteral("--TODAS--"), -1, false);
         serie->AddRegistro(QStringLiteral("A"), 7, true);
-        fecha = Control<TQorCajaFecha>(&frame, "fecha");
-        total = Control<QLabel>(panel, "EdTotalRegistros");
-        soloLectura = Control<QLineEdit>(&frame, "codigo");
+        fecha = ControlDeLista<TQorCajaFecha>(&frame, "fecha");
+        total = ControlDeLista<QLabel>(panel, "EdTotalRegistros");
+        soloLectura = ControlDeLista<QLineEdit>(&frame, "codigo");
         soloLectura->setReadOnly(true);
 
         const auto filtro = [](TQorCampoFiltros &f, const char *campo, TQorTipoCampo tipo) {
@@ -123,10 +123,10 @@ public:
 TEST_F(FrameWidgets, ElNavegadorMueveLasPaginasYCargaUnCombo)
 {
     ListaPaginada lista(nullptr, nullptr, &adaptador);
-    auto *siguiente = Control<QPushButton>(&frame, "gbSiguiente2");
-    auto *ultima = Control<QPushButton>(&frame, "gbUltima2");
-    auto *primera = Control<QPushButton>(&frame, "gbPrimera2");
-    auto *posicion = Control<QLabel>(&frame, "lbDesPosicionPagina2");
+    auto *siguiente = ControlDeLista<QPushButton>(&frame, "gbSiguiente2");
+    auto *ultima = ControlDeLista<QPushButton>(&frame, "gbUltima2");
+    auto *primera = ControlDeLista<QPushButton>(&frame, "gbPrimera2");
+    auto *posicion = ControlDeLista<QLabel>(&frame, "lbDesPosicionPagina2");
     AsignarPanelNavegador(lista, &frame, QStringLiteral("2"));
     lista.INumeroDePaginas = 3;
     siguiente->click();
@@ -139,7 +139,7 @@ TEST_F(FrameWidgets, ElNavegadorMueveLasPaginasYCargaUnCombo)
 
     // Without a panel of its own the navigator is the list's frame.
     ListaPaginada otra(nullptr, nullptr, &adaptador);
-    auto *siguiente3 = Control<QPushButton>(&frame, "gbSiguiente3");
+    auto *siguiente3 = ControlDeLista<QPushButton>(&frame, "gbSiguiente3");
     AsignarPanelNavegador(otra, nullptr, QStringLiteral("3"));
     otra.INumeroDePaginas = 3;
     siguiente3->click();

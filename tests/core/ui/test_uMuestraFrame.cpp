@@ -74,7 +74,7 @@ protected:
     }
 };
 
-QString TextoDe(QDialog &dialogo)
+QString TextoDelDialogo(QDialog &dialogo)
 {
     if (auto *caja = qobject_cast<QMessageBox *>(&dialogo))
         return caja->text();
@@ -100,7 +100,7 @@ protected:
         gDialogoMostrado = false;
         mensajes_.clear();
         AsignarRespondedorDialogos([this](QDialog &d) {
-            mensajes_ << TextoDe(d);
+            mensajes_ << TextoDelDialogo(d);
             d.done(0);
         });
         RegistrarFrame<TFPrueba>(QStringLiteral("FPrueba"));
@@ -371,7 +371,7 @@ TEST(BaseFrame, UnaLimpiezaQueFallaSeMuestraYElFrameSeLibera)
     PestanyasSinBase t;
     QStringList vistos;
     AsignarRespondedorDialogos([&](QDialog &d) {
-        vistos << TextoDe(d);
+        vistos << TextoDelDialogo(d);
         d.done(0);
     });
     QPointer<TFLimpiezaFallida> frame = t.Abrir<TFLimpiezaFallida>();

@@ -27,7 +27,7 @@ struct TipoTercero {
     bool NoEncontradoComoError;   // else a notice
 };
 
-const TipoTercero kTipos[] = {
+const TipoTercero kTiposFGTercero[] = {
     {"FGClientes", "clientes", "G. Clientes ", "Gestión de clientes", false},
     {"FGProveedores", "proveedores", "G. Proveedores ", "Gestión de proveedores", true},
 };
@@ -37,7 +37,7 @@ protected:
     // Each kind starts from no dialogs seen and no answer given.
     template <class Prueba> void ParaCadaTipo(Prueba prueba)
     {
-        PruebaTerceros::ParaCadaTipo(kTipos, [&](const TipoTercero &tipo) {
+        PruebaTerceros::ParaCadaTipo(kTiposFGTercero, [&](const TipoTercero &tipo) {
             Mensajes.clear();
             DialogosError.clear();
             Respuesta = QMessageBox::Yes;
