@@ -41,4 +41,7 @@ xvfb_iniciar
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   export TMPDIR=/dev/shm
 fi
-ctest --test-dir build --output-on-failure -j"$NUCLEOS" --timeout 600
+# One test more than cores: a good part of the tests' time is spent waiting
+# (on the server, on the ten-second lock waits they measure), and the extra
+# one fills it (on 2 cores 546 s instead of 726 s, every test passing).
+ctest --test-dir build --output-on-failure -j"$((NUCLEOS + 1))" --timeout 600
