@@ -95,6 +95,7 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
     ForzarActualizarLineas = false;
     importacion = false;
     STabla = TablaTipoMaestroDetalle(TTipoMaestroDetalle);
+    NombreRegistro = QStringLiteral("el documento");
     STablaLineas = STabla + QStringLiteral("_lineas");
     STablaRecibos = STabla + QStringLiteral("_recibos");
     IRef_Empresa.IValor = ParamForm->idEmpresa;
@@ -127,7 +128,6 @@ void TQorGMaestroDetalle::InicializarMaestroDetalle()
 
 void TQorGMaestroDetalle::OlvidarDocumentoAnterior()
 {
-    guardado_->OlvidarTokenGuardado();
     calculo_->OlvidarConsultas();
     bloqueo_->Soltar();
     BloqueadoPorOtro = false;
@@ -191,8 +191,6 @@ void TQorGMaestroDetalle::DefinirTablaRecibos()
 void TQorGMaestroDetalle::InicializarValores()
 {
     TPSBaseRegistros::InicializarValores();
-    if (guardado_)
-        guardado_->OlvidarTokenGuardado();
     if (conceptos_)
         conceptos_->Empezar(QString());
     BRefImpuesto1FueraDeIntervalo = BRefImpuesto2FueraDeIntervalo = BRefImpuesto3FueraDeIntervalo = false;
@@ -317,10 +315,6 @@ bool TQorGMaestroDetalle::GuardarRegistro()
     FalloAlGuardar = guardado_->FalloAlGuardar();
     return guardado;
 }
-QString TQorGMaestroDetalle::TokenGuardadoPendiente() const { return guardado_->TokenGuardadoPendiente(); }
-void TQorGMaestroDetalle::RetomarTokenGuardado(const QString &token) { guardado_->RetomarTokenGuardado(token); }
-TQorTokenGuardado::TDesenlace TQorGMaestroDetalle::ComprobarTokenGuardado() { return guardado_->ComprobarTokenPendiente(); }
-bool TQorGMaestroDetalle::GuardadoHalladoTrasPerderRespuesta() const { return guardado_->HalladoGuardado(); }
 QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)
 {
     return TQorGuardadoMaestroDetalle::ComponerCodigo(formato, prefijo, numero, anyo);

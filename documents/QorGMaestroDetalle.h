@@ -36,7 +36,6 @@
 #include "QorPasosDocumento.h"
 #include "QorRutinasNegocio.h"
 #include "QorTipoMaestroDetalle.h"
-#include "QorTokenGuardado.h"
 
 #include <QDate>
 
@@ -125,21 +124,9 @@ public:
     // year, another station's lock) nor because another station held what it
     // needed past the wait (TQorDialecto::TextoBaseOcupada): those are refusals.
     bool FalloAlGuardar = false;
-    // A save whose outcome is still unknown (the reply to its COMMIT was
-    // lost and the database could not be asked since): its save token, else
-    // empty. The next GuardarRegistro first finds out whether it was stored.
-    // RetomarTokenGuardado hands such a token to this object, loaded again
-    // with the same document (the web service's next call).
-    QString TokenGuardadoPendiente() const;
-    void RetomarTokenGuardado(const QString &token);
-    // What the next GuardarRegistro asks first, asked now: whether the save
-    // of the pending token was stored (the document is then loaded as
-    // stored and Mensajes says so; the reason in Errores when it cannot be
-    // told).
-    TQorTokenGuardado::TDesenlace ComprobarTokenGuardado();
-    // The last GuardarRegistro found, after a lost reply to a COMMIT, that
-    // the save was stored already: it wrote nothing more.
-    bool GuardadoHalladoTrasPerderRespuesta() const;
+    // A change whose save lost the reply to its COMMIT is kept pending by
+    // the record base (Cambio, RetomarCambio, ResolverCambioPendiente,
+    // HalladoGuardado): the next GuardarRegistro never stores it twice.
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of

@@ -119,15 +119,9 @@ bool TQorGuardadoMaestroDetalle::Guardar()
 {
     // A run the database undid for crossing locks with another station is
     // run again whole: a failed run leaves the document as it found it (its
-    // header fields, its rows' ids and states), and the save token keeps a
-    // run that did commit from storing it twice.
-    hallado_ = false;
+    // header fields, its rows' ids and states), and the change's token
+    // keeps a run that did commit from storing it twice.
     return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
-}
-
-TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ComprobarTokenPendiente()
-{
-    return ResolverTokenPendiente(Registro.IId.IValor, false);
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
@@ -144,19 +138,26 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
     const int estadoEntrada = D.IEstado.IValor;
     const TQorValoresCampos copia(Registro.ListaCampos);
     bool correcto = false;
-    bool pasosHechos = false;
     sinAnyos_.reset();
 
-    if (token_.Pendiente()) {
+    // The document as the user left it, before this save's own steps touch
+    // it: what a change found stored later is compared with.
+    Registro.TomarHuellaCambio();
+    if (Registro.Cambio.Pendiente()) {
         // An earlier attempt lost the reply to its COMMIT: if it was stored,
-        // this save must not store the same change again.
-        switch (ResolverTokenPendiente(idEntrada, false)) {
-        case TQorTokenGuardado::TDesenlace::Guardado:
+        // this save must not store the same change again (nor could it).
+        switch (Registro.ResolverCambioPendiente()) {
+        case TPSBaseRegistros::TCambioPendiente::Guardado:
+            try {
+                Bloqueo.Soltar();   // stored and read again: as after a save
+            } catch (const std::exception &) {
+                // A lock row left behind is dropped when the object goes.
+            }
             return true;
-        case TQorTokenGuardado::TDesenlace::Desconocido:
-            fallo_ = true;
+        case TPSBaseRegistros::TCambioPendiente::Parar:
+            fallo_ = !Registro.AvisoDelCambio();
             return false;
-        case TQorTokenGuardado::TDesenlace::NoGuardado:
+        case TPSBaseRegistros::TCambioPendiente::Seguir:
             break;
         }
     }
@@ -193,18 +194,17 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
             return false;
         }
 
-        token_.Preparar();
         // Each statement of the save sees what other stations committed
-        // before it (the numbers above all): the record base's transaction.
+        // before it (the numbers above all), and the change is stored once:
+        // the record base's transaction.
         correcto = Registro.GuardarEnTransaccion([&] {
             origenes.BloquearCabeceras();   // the lowest rank this save locks: first
-            if (!GuardarEnBaseDeDatos(idEntrada))
-                return false;
-            pasosHechos = true;   // what fails from here on is the COMMIT
-            return true;
+            return GuardarEnBaseDeDatos(idEntrada);
         });
-        // A taken number, an amount too large, another station writing: refusals.
-        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna && !RechazoPorBaseOcupada();
+        // A taken number, an amount too large, another station writing, a
+        // change whose outcome is not known yet: refusals.
+        fallo_ = !correcto && !numeroRepetido_ && !Estado.importeFueraDeColumna && !RechazoPorBaseOcupada() &&
+                 !Registro.AvisoDelCambio();
     } catch (const std::exception &error) {
         Registro.InsertarError(MensajeDeExcepcion(error));
         fallo_ = !RechazoPorBaseOcupada();
@@ -224,23 +224,28 @@ bool TQorGuardadoMaestroDetalle::GuardarUnaVez()
     D.BCalcularBeforePost = true;
     D.BRecalcularTotales = true;
     try {
-        if (correcto && idEntrada > 0)
+        // The edit lock of a document stored (or found stored and read again).
+        if (correcto && (idEntrada > 0 || Registro.HalladoGuardado()))
             Bloqueo.Soltar();
     } catch (const std::exception &) {
         // A lock row left behind is dropped when the object goes.
     }
 
+    if (Registro.HalladoGuardado()) {
+        // Stored by an earlier run or attempt, and read again as stored:
+        // nothing of this run is the document's.
+        recibosNumerados_.clear();
+        return correcto;
+    }
     if (correcto) {
         ConsolidarValoresGuardados();
         Conceptos.Recordar(D.SCodigo.SValor);
         NumerarConceptosEnMemoria();
         Registro.Mensajes << AvisosLineasSinAlmacen(Estado, D.BAlmacenElegibleEnLineas);
-    } else
+    } else {
         copia.Restaurar(Registro.ListaCampos);
-    const bool incierta = !correcto && pasosHechos && Registro.Conexion->ConfirmacionIncierta();
-    if (incierta)
-        return ResolverTokenPendiente(idEntrada, true) == TQorTokenGuardado::TDesenlace::Guardado;
-    token_.Olvidar();   // the outcome is known
+        Registro.AnotarHuellaPendiente();   // the document as this save leaves it
+    }
     return correcto;
 }
 
@@ -262,21 +267,6 @@ QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoG
         avisos << QStringLiteral("Estas líneas se guardaron sin almacén y no mueven stock:\n") +
                       estado.lineasGuardadasSinAlmacen.join(QLatin1Char('\n'));
     return avisos;
-}
-
-TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ResolverTokenPendiente(int idEntrada, bool alConfirmar)
-{
-    Registro.Errores.clear();
-    const TQorTokenGuardado::TComprobacion r = token_.Comprobar(Registro.Conexion, Registro.STabla, idEntrada, alConfirmar);
-    if (r.Desenlace == TQorTokenGuardado::TDesenlace::Guardado) {
-        fallo_ = false;
-        hallado_ = true;
-        Registro.CargarRegistro(r.Id);   // what is stored, as stored
-        Registro.Mensajes << r.Texto;
-    } else if (!r.Texto.isEmpty()) {
-        Registro.InsertarError(r.Texto);
-    }
-    return r.Desenlace;
 }
 
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
@@ -315,8 +305,6 @@ bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
             Registro.InsertarError(QStringLiteral("No se ha podido guardar la cabecera del documento"));
         return false;
     }
-    if (!numerar)   // else it goes with the number
-        token_.Escribir(Registro.Conexion, Registro.STabla, Registro.IId.IValor);
     D.BCalcularBeforePost = false;
     D.BRecalcularTotales = false;
     QVector<TQorCambioStock> cambiosStock;
@@ -382,10 +370,9 @@ bool TQorGuardadoMaestroDetalle::GuardarNumero()
     if (!Registro.TextosCabenEnSusColumnas())
         return false;
     const QString sentencia = QStringLiteral("UPDATE ") + Registro.STabla +
-                              QStringLiteral(" SET numero = :numero, codigo = :codigo, token_guardado = :token");
+                              QStringLiteral(" SET numero = :numero, codigo = :codigo");
     const QVariantMap valores{{QStringLiteral("numero"), D.INumero.IValor},
                               {QStringLiteral("codigo"), D.SCodigo.SValor.trimmed()},
-                              {QStringLiteral("token"), token_.Texto()},
                               {QStringLiteral("id"), Registro.IId.IValor}};
     try {
         TQorQuery(Registro.Conexion).EjecutarConsulta(sentencia + QStringLiteral(" WHERE id = :id"), valores);

@@ -7,8 +7,6 @@
 // document owns one and hands GuardarRegistro, the numbering and the checks
 // to it.
 
-#include "QorTokenGuardado.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,20 +40,6 @@ public:
     bool ComprobarFechaEnAnyo();
     bool GuardarRecibos();
     bool GuardarProvisiones();
-    // Another document (a new one, one loaded): a pending save token no
-    // longer belongs to what is on screen.
-    void OlvidarTokenGuardado() { token_.Olvidar(); }
-    // The token of a save whose outcome is still unknown (empty when none),
-    // and handing one to this object: its next save first finds out whether
-    // that one was stored.
-    QString TokenGuardadoPendiente() const { return token_.Texto(); }
-    void RetomarTokenGuardado(const QString &token) { token_.Retomar(token); }
-    // What the next save asks first, asked now: whether the save of the
-    // pending token was stored (the document is then loaded as stored).
-    TQorTokenGuardado::TDesenlace ComprobarTokenPendiente();
-    // The last save ended stored as found out after the reply to its COMMIT
-    // (or an earlier save's) was lost: nothing more was written.
-    bool HalladoGuardado() const { return hallado_; }
     // The code from a format (see TQorGMaestroDetalle::ComponerCodigo).
     static QString ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo);
 
@@ -125,16 +109,4 @@ private:
     std::optional<bool> sinAnyos_;  // "facturacion_sin_anyos", read once in a save
     bool SinAnyos();
     QString reservaNumeracion_;     // held until the save's transaction ends
-    // The save token, written with the header by every save (with the
-    // number when one is taken). When the COMMIT's reply is lost it says
-    // whether the document was stored; it is kept until a save ends for
-    // sure, so a retry never stores the same change twice.
-    TQorTokenGuardado token_{QStringLiteral("documento")};
-    bool hallado_ = false;
-    // Finds out whether the save that wrote the pending token was stored
-    // (`alConfirmar`: right after its COMMIT; else before a later save
-    // writes anything). Stored: the document is loaded as stored and the
-    // user told so in Mensajes. Not stored right after the COMMIT, or not to
-    // be told: the reason in Errores.
-    TQorTokenGuardado::TDesenlace ResolverTokenPendiente(int idEntrada, bool alConfirmar);
 };

@@ -40,6 +40,7 @@ TQorGArticulo::TQorGArticulo(QObject *owner, TQorParametros *paramForm, IQorEnla
     : TPSBaseRegistros(owner, paramForm, frame)
 {
     STabla = kTabla;
+    NombreRegistro = QStringLiteral("el artículo");
     DefinirCampos();
     proveedores_ = std::make_unique<TQorArticuloProveedores>(*this);
     stock_ = std::make_unique<TQorArticuloStock>(*this);
@@ -128,7 +129,6 @@ void TQorGArticulo::VaciarTablas()
 void TQorGArticulo::InicializarValores()
 {
     TPSBaseRegistros::InicializarValores();
-    token_.Olvidar();   // another article
     // The tariffs go too: a manager reused for the next article (the bulk
     // creation does so) must not carry the last one's prices into it.
     VaciarTablas();
@@ -168,7 +168,6 @@ void TQorGArticulo::AsignarRutaImagenes()
 void TQorGArticulo::CargarRegistro(int idRegistro)
 {
     TPSBaseRegistros::CargarRegistro(idRegistro);
-    token_.Olvidar();   // what is stored now is what is shown
     CargandoRegistro = true;
     const auto fin = qScopeGuard([this] { CargandoRegistro = false; });
 
@@ -209,21 +208,7 @@ bool TQorGArticulo::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
     Mensajes.clear();   // from here on, the notices of this save (the page shows them), not the tabs' earlier ones
-    if (token_.Pendiente()) {
-        // An earlier save lost the reply to its COMMIT: if it was stored,
-        // this one must not apply the same change (a stock row's move) again.
-        switch (ResolverTokenPendiente(false)) {
-        case TQorTokenGuardado::TDesenlace::Guardado:
-            return true;
-        case TQorTokenGuardado::TDesenlace::Desconocido:
-            return false;
-        case TQorTokenGuardado::TDesenlace::NoGuardado:
-            break;
-        }
-    }
-    token_.Preparar();
     const QString codigoAnterior = SCodigo.SValor;
-    bool alConfirmar = false;   // every step done: what fails after this is the COMMIT
 
     const bool correcto = GuardarEnTransaccion([&] {
         ObtenerDatosDesdeFrame();
@@ -248,7 +233,6 @@ bool TQorGArticulo::GuardarRegistro()
         }
         if (!GuardarCampos())
             return false;
-        token_.Escribir(Conexion, kTabla, IId.IValor);
 
         if (SCodigo.SValor.trimmed().isEmpty() &&
             ParamForm->GetParametro(QStringLiteral("generar_codigos_barras_nuevos_articulos"))) {
@@ -277,41 +261,30 @@ bool TQorGArticulo::GuardarRegistro()
             consulta.EjecutarConsulta(
                 QStringLiteral("UPDATE articulos SET cantidad_stock = :cantidad WHERE id = :id_articulo"), valores);
         }
-        alConfirmar = tarifas_->Guardar(IId.IValor);
-        return alConfirmar;
+        return tarifas_->Guardar(IId.IValor);
     });
 
+    if (HalladoGuardado())   // stored by an earlier attempt, and read again as stored
+        return correcto;
     if (!correcto) {
         // A code made from an id that was not kept would be wrong next time.
         SCodigo.SValor = codigoAnterior;
-        if (alConfirmar && Conexion->ConfirmacionIncierta())
-            return ResolverTokenPendiente(true) == TQorTokenGuardado::TDesenlace::Guardado;
-        token_.Olvidar();
         return false;
     }
-    token_.Olvidar();
     stock_->Confirmado();
     AsignarRutaImagenes();
     imagenes_->GuardarFicheros(SRuta_Imagenes, IMostrar_En_TPV.IValor == 1);
     return true;
 }
 
-TQorTokenGuardado::TDesenlace TQorGArticulo::ResolverTokenPendiente(bool alConfirmar)
+void TQorGArticulo::RecargarGuardado(int id)
 {
-    Errores.clear();
-    const TQorTokenGuardado::TComprobacion r = token_.Comprobar(Conexion, kTabla, IId.IValor, alConfirmar);
-    if (r.Desenlace == TQorTokenGuardado::TDesenlace::Guardado) {
-        // Its pictures go to its folder as after any save, before the rows
-        // that still name where they come from are loaded again.
-        IId.IValor = r.Id;
-        AsignarRutaImagenes();
-        imagenes_->GuardarFicheros(SRuta_Imagenes, IMostrar_En_TPV.IValor == 1);
-        CargarRegistro(r.Id);
-        Mensajes << r.Texto;
-    } else if (!r.Texto.isEmpty()) {
-        InsertarError(r.Texto);
-    }
-    return r.Desenlace;
+    // Its pictures go to its folder as after any save, before the rows that
+    // still name where they come from are loaded again.
+    IId.IValor = id;
+    AsignarRutaImagenes();
+    imagenes_->GuardarFicheros(SRuta_Imagenes, IMostrar_En_TPV.IValor == 1);
+    CargarRegistro(id);
 }
 
 // --------------------------------------------------------------- suppliers --

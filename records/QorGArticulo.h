@@ -22,7 +22,6 @@
 // (unless the switch "version_quorvel" is on: then it is stored as typed).
 
 #include "QorBaseRegistros.h"
-#include "QorTokenGuardado.h"
 
 #include <QDate>
 #include <QImage>
@@ -91,12 +90,10 @@ public:
     // Saves the article with its detail tables and change log (all or
     // nothing), then its picture files. False with the reasons in Errores;
     // a price past its column is refused before anything is written
-    // (QorPreciosEnColumnas.h). Every save writes a save token into the
-    // article's row (QorTokenGuardado.h): when the reply to the COMMIT is
-    // lost it finds out whether the save was stored (then the article is
+    // (QorPreciosEnColumnas.h). A change whose reply to COMMIT was lost is
+    // stored once (the record base's Cambio): found stored, the article is
     // loaded as stored, the stock rows with the figures they now hold, and
-    // Mensajes says so); while that cannot be told, the next save finds it
-    // out first, so a stock row never moves twice for one change.
+    // the user told so; a stock row never moves twice for one change.
     bool GuardarRegistro() override;
     // --- suppliers -------------------------------------------------------------
     // Adds a supplier row, or with `actualiza` changes the current one. The
@@ -161,13 +158,12 @@ public:
     // refuses it.
     QImage CargarImagenPrincipal();
 
+protected:
+    // A change found stored after a lost reply: its pictures go to the
+    // article's folder as after any save, then the article is read again.
+    void RecargarGuardado(int id) override;
+
 private:
-    // The save token, and what its pending save's outcome leads to
-    // (`alConfirmar`: right after the lost COMMIT): stored, the article
-    // loaded as stored and the user told so; otherwise the reason in
-    // Errores when there is one to give.
-    TQorTokenGuardado token_{QStringLiteral("artículo")};
-    TQorTokenGuardado::TDesenlace ResolverTokenPendiente(bool alConfirmar);
     void VaciarTablas();
     void AsignarRutaImagenes();
     void RefrescarDescripciones();

@@ -426,6 +426,10 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!PasarCabeceraAlDocumento())
         return;
     if (!GMaestroDetalle->GuardarRegistro()) {
+        // An earlier save found stored, and the document read again as it
+        // was stored (the later edits were not): the page shows it so.
+        if (GMaestroDetalle->HalladoGuardado())
+            MostrarDocumentoLeido();
         const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
         // The document's own checks refuse; only a failure while writing is a fault.
         if (GMaestroDetalle->FalloAlGuardar)
@@ -443,6 +447,15 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!avisos.isEmpty())
         GMensajes->ShowMensaje(avisos);
     CerrarFrame();
+}
+
+void TFGMaestroDetalle::MostrarDocumentoLeido()
+{
+    PestanyaCabecera->MostrarEstadoDescuentoYRetencion();
+    PestanyaCabecera->tipo_descuentoChange();
+    MostrarMesas();
+    PestanyaCobros->MostrarEstadoRecibos();
+    ActualizarImpuestosYEstado();
 }
 
 bool TFGMaestroDetalle::FechaSegunInterruptor(bool encendido, TQorCajaFecha *caja, const TQorCampo &campo)

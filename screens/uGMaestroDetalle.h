@@ -78,6 +78,9 @@ public:
     bool SoloLectura() const { return soloLectura_; }
     // Rebuilds the table tiles from the document's Mesas.
     void MostrarMesas();
+    // What depends on the document loaded shown again (after the save read
+    // it again as stored).
+    void MostrarDocumentoLeido();
     // Takes a chosen customer (or, on a supplier's kind, supplier: id and
     // name) into the document.
     void AsignarCliente(int id, const QString &nombre);

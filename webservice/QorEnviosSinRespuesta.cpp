@@ -1,23 +1,46 @@
 #include "QorEnviosSinRespuesta.h"
 
 #include "QorConnection.h"
+#include "QorExcepcion.h"
+#include "QorQuery.h"
 #include "QorTiposServicio.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
-#include <QMutexLocker>
+#include <QDateTime>
 
-TQorEnviosSinRespuesta &TQorEnviosSinRespuesta::DelProceso()
+namespace {
+
+// One connection to the file for one operation, in the calling thread (the
+// calls of a process run on many threads, the processes at once: SQLite's
+// file lock orders them, each waiting for the others a few seconds).
+std::unique_ptr<TQorConnection> AbrirArchivo(const QString &archivo)
 {
-    static TQorEnviosSinRespuesta envios;
-    return envios;
+    auto conexion = std::make_unique<TQorConnection>();
+    conexion->Params = {QStringLiteral("DriverID=SQLite"), QStringLiteral("Database=") + archivo};
+    conexion->AsignarEsperaEscritor(5000);
+    try {
+        conexion->Open();
+        TQorQuery(conexion.get())
+            .EjecutarConsulta(QStringLiteral("CREATE TABLE IF NOT EXISTS envios (clave TEXT PRIMARY KEY, huella BLOB, "
+                                             "token TEXT, fecha INTEGER)"));
+    } catch (const std::exception &error) {
+        throw EQorExcepcion(QStringLiteral("No se puede usar el registro de envíos del servicio (%1): %2")
+                                .arg(archivo, MensajeDeExcepcion(error)));
+    }
+    return conexion;
 }
 
-QString TQorEnviosSinRespuesta::Clave(const TQorConnection &conexion, const QString &tabla, int id)
+} // namespace
+
+TQorEnviosSinRespuesta::TQorEnviosSinRespuesta(QString archivo) : archivo_(std::move(archivo)) {}
+
+QString TQorEnviosSinRespuesta::Clave(const TQorConnection &conexion, const QString &tabla, int id,
+                                      const QByteArray &huella)
 {
     return QStringList{conexion.DriverName(), conexion.Param(QStringLiteral("Server")),
                        conexion.Param(QStringLiteral("Port")), conexion.Param(QStringLiteral("Database")), tabla,
-                       QString::number(id)}
+                       id > 0 ? QString::number(id) : QStringLiteral("nuevo:") + QString::fromLatin1(huella.toHex())}
         .join(QLatin1Char('|'));
 }
 
@@ -25,9 +48,9 @@ QByteArray TQorEnviosSinRespuesta::Huella(const TQorDatosDocumentoServicio &d)
 {
     QByteArray datos;
     QDataStream flujo(&datos, QIODevice::WriteOnly);
-    flujo << d.Id << d.Tipo_Registro << d.Ref_Cliente << d.Ref_Tarifa << d.Ref_TPV_Caja << d.Ref_Local << d.Comensales
-          << d.Ref_Tipo_Pago << d.Importe_Pagado << d.TipoDescuento << d.PorcentajeDescuento << d.ImporteDescuento
-          << d.PorcentajeRetencion << qint32(d.Lineas.size());
+    flujo << d.Id << d.Tipo_Registro << d.Ref_Empresa << d.Ref_Serie << d.Fecha << d.Ref_Cliente << d.Ref_Tarifa
+          << d.Ref_TPV_Caja << d.Ref_Local << d.Comensales << d.Ref_Tipo_Pago << d.Importe_Pagado << d.TipoDescuento
+          << d.PorcentajeDescuento << d.ImporteDescuento << d.PorcentajeRetencion << qint32(d.Lineas.size());
     for (const TQorLineaMaestroDetalle &l : d.Lineas)
         flujo << l.Id << l.Ref_Articulo << l.Ref_Almacen << l.Ref_Talla << l.Ref_Color << l.Codigo << l.Descripcion
               << l.Cantidad << l.Importe_Base_Unidad << l.Porcentaje_Impuesto << l.Porcentaje_Descuento;
@@ -39,21 +62,33 @@ QByteArray TQorEnviosSinRespuesta::Huella(const TQorDatosDocumentoServicio &d)
 
 std::optional<TQorEnviosSinRespuesta::TEnvio> TQorEnviosSinRespuesta::Buscar(const QString &clave) const
 {
-    const QMutexLocker cerrojo(&mutex_);
-    const auto it = envios_.constFind(clave);
-    if (it == envios_.constEnd())
+    const auto conexion = AbrirArchivo(archivo_);
+    TQorQuery q(conexion.get());
+    if (!q.EjecutaOpen(QStringLiteral("SELECT huella, token FROM envios WHERE clave = :clave"),
+                       {{QStringLiteral("clave"), clave}}))
         return std::nullopt;
-    return *it;
+    return TEnvio{q.FieldByName(QStringLiteral("huella")).Value().toByteArray(),
+                  q.FieldByName(QStringLiteral("token")).AsString()};
 }
 
-void TQorEnviosSinRespuesta::Anotar(const QString &clave, const TEnvio &envio)
+void TQorEnviosSinRespuesta::Anotar(const QString &clave, const TEnvio &envio) const
 {
-    const QMutexLocker cerrojo(&mutex_);
-    envios_.insert(clave, envio);
+    const auto conexion = AbrirArchivo(archivo_);
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    TQorQuery q(conexion.get());
+    q.EjecutarConsulta(QStringLiteral("DELETE FROM envios WHERE fecha < :limite"),
+                       {{QStringLiteral("limite"), ahora - qint64(kDiasConservados) * 24 * 3600}});
+    q.EjecutarConsulta(QStringLiteral("INSERT OR REPLACE INTO envios (clave, huella, token, fecha) VALUES (:clave, "
+                                      ":huella, :token, :fecha)"),
+                       {{QStringLiteral("clave"), clave},
+                        {QStringLiteral("huella"), envio.Huella},
+                        {QStringLiteral("token"), envio.Token},
+                        {QStringLiteral("fecha"), ahora}});
 }
 
-void TQorEnviosSinRespuesta::Olvidar(const QString &clave)
+void TQorEnviosSinRespuesta::Olvidar(const QString &clave) const
 {
-    const QMutexLocker cerrojo(&mutex_);
-    envios_.remove(clave);
+    const auto conexion = AbrirArchivo(archivo_);
+    TQorQuery(conexion.get())
+        .EjecutarConsulta(QStringLiteral("DELETE FROM envios WHERE clave = :clave"), {{QStringLiteral("clave"), clave}});
 }

@@ -119,55 +119,59 @@ const QString kEnvioAnteriorGuardado = QStringLiteral(
     " El documento ya se había guardado con el envío anterior, que se quedó sin respuesta, y este envío es otro: no se "
     "ha guardado. Vuelva a abrir el documento para seguir con él.");
 
-// Saves the document and answers only once its outcome is known: the till
-// cannot be asked to press again later. While the reply to the COMMIT is lost
-// and the database cannot be asked whether it was stored, the save is run
-// again a few times (each run first finds out whether the last was stored,
-// and then stores nothing more).
+// Saves the document and answers only once its outcome is known, when it
+// can be: the till cannot be asked to press again later. While the reply to
+// the COMMIT is lost and the database cannot be asked whether it was stored,
+// the save is run again a few times (each run first finds out whether the
+// last was stored, and then stores nothing more).
 bool GuardarSabiendoSiSeGuardo(TQorGMaestroDetalle &doc)
 {
     bool guardado = doc.GuardarRegistro();
     const QStringList alConfirmar = doc.Errores;
-    for (int i = 0; !guardado && !doc.TokenGuardadoPendiente().isEmpty() && i < kNuevasComprobaciones; ++i) {
+    for (int i = 0; !guardado && doc.Cambio.Pendiente() && i < kNuevasComprobaciones; ++i) {
         QThread::msleep(kPausaComprobacionMs);
         guardado = doc.GuardarRegistro();
     }
-    if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
+    if (!guardado && doc.Cambio.Pendiente() && !doc.HalladoGuardado())
         doc.Errores = alConfirmar;   // still unknown: what happened, as the first run told it
     return guardado;
 }
 
 enum class TEnvioAnterior { Seguir, YaGuardado, Rechazado };
 
-// An earlier ticket of this stored document whose save lost its reply:
-// found out before this one writes anything. The same ticket sent again, once
-// the earlier one is stored, is stored already; another ticket sent before
-// the till knew is refused (it would repeat the earlier one's new lines and
-// payment). The reason of a refusal goes to `errores`.
-TEnvioAnterior ResolverEnvioAnterior(TQorGMaestroDetalle &doc, const QString &clave, const QByteArray &huella,
-                                     QString &errores)
+// An earlier ticket of this document (a stored one's, or the same new
+// ticket) that the till may not know the outcome of: found out before this
+// one writes anything. The same ticket sent again, once the earlier one is
+// stored, is stored already; another ticket of a stored document sent
+// before the till knew is refused (it would repeat the earlier one's new
+// lines and payment). A change whose outcome is still unknown goes on with
+// its token: it cannot be stored twice. The reason of a refusal goes to
+// `errores`.
+TEnvioAnterior ResolverEnvioAnterior(TQorGMaestroDetalle &doc, const TQorEnviosSinRespuesta &envios,
+                                     const QString &clave, const QByteArray &huella, QString &errores)
 {
-    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
     const std::optional<TQorEnviosSinRespuesta::TEnvio> anterior = envios.Buscar(clave);
     if (!anterior)
         return TEnvioAnterior::Seguir;
     if (anterior->Token.isEmpty()) {
-        // Found stored, and the till was answered so: only the same ticket
-        // again is that one.
+        // Stored, and the till was answered so: only the same ticket again
+        // is that one.
         if (anterior->Huella == huella)
             return TEnvioAnterior::YaGuardado;
         envios.Olvidar(clave);
         return TEnvioAnterior::Seguir;
     }
-    doc.RetomarTokenGuardado(anterior->Token);
-    switch (doc.ComprobarTokenGuardado()) {
-    case TQorTokenGuardado::TDesenlace::Desconocido:
+    doc.RetomarCambio(anterior->Token);
+    if (doc.IId.IValor <= 0)
+        return TEnvioAnterior::Seguir;   // the same new ticket: its save finds out first
+    switch (doc.ResolverCambioPendiente()) {
+    case TPSBaseRegistros::TCambioPendiente::Parar:
         AnyadirLineas(errores, doc.Errores);
         return TEnvioAnterior::Rechazado;
-    case TQorTokenGuardado::TDesenlace::NoGuardado:
+    case TPSBaseRegistros::TCambioPendiente::Seguir:
         envios.Olvidar(clave);
         return TEnvioAnterior::Seguir;
-    case TQorTokenGuardado::TDesenlace::Guardado:
+    case TPSBaseRegistros::TCambioPendiente::Guardado:
         break;
     }
     envios.Anotar(clave, {anterior->Huella, QString()});
@@ -177,16 +181,16 @@ TEnvioAnterior ResolverEnvioAnterior(TQorGMaestroDetalle &doc, const QString &cl
     return TEnvioAnterior::Rechazado;
 }
 
-// What the next call of a stored document must know of this save: a lost
-// reply found stored (the same ticket again is that one), or an outcome still
-// unknown (found out first); otherwise nothing.
-void AnotarEnvio(const TQorGMaestroDetalle &doc, bool guardado, const QString &clave, const QByteArray &huella)
+// What the next call must know of this save: a stored document's ticket
+// stored (the same ticket again is that one), or an outcome still unknown
+// (found out first, with its token); otherwise nothing.
+void AnotarEnvio(const TQorGMaestroDetalle &doc, bool guardado, bool nuevo, const TQorEnviosSinRespuesta &envios,
+                 const QString &clave, const QByteArray &huella)
 {
-    TQorEnviosSinRespuesta &envios = TQorEnviosSinRespuesta::DelProceso();
-    if (guardado && doc.GuardadoHalladoTrasPerderRespuesta())
+    if (guardado && !nuevo)
         envios.Anotar(clave, {huella, QString()});
-    else if (!guardado && !doc.TokenGuardadoPendiente().isEmpty())
-        envios.Anotar(clave, {huella, doc.TokenGuardadoPendiente()});
+    else if (!guardado && doc.Cambio.Pendiente())
+        envios.Anotar(clave, {huella, doc.Cambio.Texto()});
     else
         envios.Olvidar(clave);
 }
@@ -364,8 +368,11 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             TQorGMaestroDetalle doc(nullptr, Parametros, tipo);
             Liberador<TQorGMaestroDetalle> liberar{doc};
             using D = TQorDatosMaestroDetalle;
-            QString clave;          // a stored document's, for a save whose reply to COMMIT is lost
-            QByteArray huella;      // and what was sent for it
+            // The tickets the till may not know the outcome of, by document
+            // (a new one's by what was sent), in every process of the module.
+            const TQorEnviosSinRespuesta envios(config_.RutaTemporal() + QStringLiteral("envios_tpv.db"));
+            const QByteArray huella = TQorEnviosSinRespuesta::Huella(recibido);
+            const QString clave = TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, doc.STabla, recibido.Id, huella);
 
             if (recibido.Id <= 0) {
                 // A new document belongs to one of the user's companies and to the user.
@@ -379,6 +386,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 doc.AsignarValor(&D::DFecha, fecha);
                 doc.AsignarValor(&D::IRef_Serie, recibido.Ref_Serie);
                 doc.AsignarValor(&D::IRef_Usuario, Parametros->idUsuario);
+                // The same new ticket sent again while its outcome is unknown.
+                ResolverEnvioAnterior(doc, envios, clave, huella, SErrores);
             } else {
                 doc.CargarRegistro(recibido.Id);
                 if (doc.IId.IValor <= 0) {
@@ -390,9 +399,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 // Before the document's own checks: a ticket whose earlier
                 // send was stored may no longer be changed (paid), and the
                 // same ticket again is answered as that one was.
-                clave = TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, doc.STabla, recibido.Id);
-                huella = TQorEnviosSinRespuesta::Huella(recibido);
-                switch (ResolverEnvioAnterior(doc, clave, huella, SErrores)) {
+                switch (ResolverEnvioAnterior(doc, envios, clave, huella, SErrores)) {
                 case TEnvioAnterior::Rechazado:
                     return;
                 case TEnvioAnterior::YaGuardado:
@@ -555,8 +562,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 doc.InsertarMesa(m.Ref_Mesa);
 
             const bool guardado = GuardarSabiendoSiSeGuardo(doc);
-            if (!clave.isEmpty())
-                AnotarEnvio(doc, guardado, clave, huella);
+            AnotarEnvio(doc, guardado, recibido.Id <= 0, envios, clave, huella);
             if (!guardado) {
                 AnyadirLineas(SErrores, doc.Errores);
                 if (SErrores.trimmed().isEmpty())

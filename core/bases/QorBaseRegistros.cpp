@@ -7,12 +7,16 @@
 #include "QorQuery.h"
 #include "QorReintentoTransaccion.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTextStream>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -214,6 +218,7 @@ bool TPSBaseRegistros::CargarCamposDesdeConsulta()
         default: break; // wvField, wvWideString: not read
         }
     }
+    RegistroCargado();
     return true;
 }
 
@@ -361,19 +366,36 @@ bool TPSBaseRegistros::GuardarEnTransaccion(const std::function<bool()> &pasos)
 {
     if (deshacer_) // inside a save already: its transaction and undo list serve
         return pasos();
+    if (!std::exchange(huellaTomada_, false))
+        EmpezarCambio();
+    if (Cambio.Pendiente()) {
+        switch (ResolverCambioPendiente()) {
+        case TCambioPendiente::Guardado: return true;
+        case TCambioPendiente::Parar: return false;
+        case TCambioPendiente::Seguir: break;
+        }
+    }
+    Cambio.Preparar();
+    PurgarCambiosAntiguos();
     // A run the database undid for crossing locks with another station is
     // run again whole, from where the save started: each run begins with the
     // texts the save had, and a failed run has put back what it changed.
     const qsizetype errores = Errores.size();
     const qsizetype mensajes = Mensajes.size();
-    return EjecutarConReintentos(Conexion, [&] {
+    bool alConfirmar = false;
+    std::optional<int> yaGuardado;
+    const bool correcto = EjecutarConReintentos(Conexion, [&] {
         Recortar(Errores, errores);
         Recortar(Mensajes, mensajes);
-        return GuardarUnaVezEnTransaccion(pasos);
+        alConfirmar = false;
+        yaGuardado.reset();
+        return GuardarUnaVezEnTransaccion(pasos, alConfirmar, yaGuardado);
     });
+    return TrasGuardarCambio(correcto, alConfirmar, yaGuardado);
 }
 
-bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos)
+bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos, bool &alConfirmar,
+                                                  std::optional<int> &yaGuardado)
 {
     const TQorValoresCampos valores(ListaCampos);
     std::vector<std::function<void()>> deshacer;
@@ -384,8 +406,17 @@ bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &p
             const auto transaccion = IniciarTransaccion(Conexion, true);
             transaccion->ExigirIniciada();
             correcto = pasos();
-            if (correcto && !transaccion->Confirmar())
-                throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
+            if (correcto) {
+                // Last: the change's token. A change an earlier save
+                // stored is refused here, whatever the steps above wrote.
+                Cambio.Escribir(Conexion, STabla, IId.IValor);
+                alConfirmar = true;   // what fails from here on is the COMMIT
+                if (!transaccion->Confirmar())
+                    throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
+            }
+        } catch (const EQorCambioYaGuardado &guardado) {
+            yaGuardado = guardado.Id();
+            correcto = false;
         } catch (const std::exception &error) {
             InsertarError(MensajeDeExcepcion(error));
             correcto = false;
@@ -398,6 +429,279 @@ bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &p
         valores.Restaurar(ListaCampos);
     }
     return correcto;
+}
+
+// ------------------------------------------------ every change stored once --
+
+namespace {
+
+// What the user reads of a change whose reply to COMMIT was lost. Each says
+// first what to do and fits the 200 characters the error dialog shows.
+QString EnMayuscula(const QString &texto) { return texto.left(1).toUpper() + texto.mid(1); }
+
+QString TextoGuardadoAlConfirmar(const QString &registro)
+{
+    return QStringLiteral("%1 se ha guardado: se perdió la conexión con la base de datos al confirmarlo y se ha "
+                          "comprobado después que quedó guardado.")
+        .arg(EnMayuscula(registro));
+}
+
+QString TextoNoGuardadoAlConfirmar(const QString &registro)
+{
+    return QStringLiteral("%1 no se ha guardado: se perdió la conexión con la base de datos al confirmarlo. Vuelva "
+                          "a guardarlo.")
+        .arg(EnMayuscula(registro));
+}
+
+QString TextoDesconocidoAlConfirmar(const QString &registro)
+{
+    return QStringLiteral("Vuelva a guardarlo cuando haya conexión: se perdió al confirmar %1 y no se ha podido "
+                          "comprobar si se guardó. Se comprobará antes y no se guardará dos veces.")
+        .arg(registro);
+}
+
+QString TextoDesconocidoDespues(const QString &registro)
+{
+    return QStringLiteral("No se ha guardado nada: vuelva a guardarlo cuando haya conexión. Aún no se puede "
+                          "comprobar si %1 se guardó en el intento anterior; no se guardará dos veces.")
+        .arg(registro);
+}
+
+QString TextoYaGuardado(const QString &registro)
+{
+    return QStringLiteral("%1 ya se había guardado en el intento anterior (se perdió la respuesta de la base de "
+                          "datos): no se ha guardado otra vez.")
+        .arg(EnMayuscula(registro));
+}
+
+QString TextoYaGuardadoConCambios(const QString &registro)
+{
+    return QStringLiteral("%1 ya se había guardado en el intento anterior, pero los cambios que hizo después no se "
+                          "han guardado: ahora se muestra tal como quedó. Vuelva a hacerlos.")
+        .arg(EnMayuscula(registro));
+}
+
+QString TextoGuardadoSinLeer(const QString &registro)
+{
+    return QStringLiteral("%1 se ha guardado, pero no se ha podido volver a leer sin conexión. Vuelva a guardarlo "
+                          "cuando haya conexión para verlo tal como quedó: no se guardará dos veces.")
+        .arg(EnMayuscula(registro));
+}
+
+} // namespace
+
+void TPSBaseRegistros::PurgarCambiosAntiguos()
+{
+    // Once a day in each process (the program, each process of the web
+    // service), before a save's transaction: the table keeps months, not
+    // years. A failure only leaves the rows for the next time.
+    static std::atomic<qint64> ultima{0};
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    qint64 anterior = ultima.load();
+    if (!Conexion || ahora - anterior < 24 * 3600 || !ultima.compare_exchange_strong(anterior, ahora))
+        return;
+    try {
+        TQorTokenGuardado::PurgarAntiguos(Conexion);
+    } catch (const std::exception &error) {
+        qCWarning(lcBaseDatos).noquote() << "No se han podido borrar los cambios guardados antiguos:" << MensajeDeExcepcion(error);
+    }
+}
+
+void TPSBaseRegistros::TomarHuellaCambio()
+{
+    EmpezarCambio();
+    huellaTomada_ = true;
+}
+
+void TPSBaseRegistros::EmpezarCambio()
+{
+    hallado_ = false;
+    avisoCambio_ = false;
+    huella_ = HuellaActual();
+}
+
+QByteArray TPSBaseRegistros::HuellaActual()
+{
+    // A one-writer database's COMMIT never loses its reply: no change of it
+    // is ever found stored later.
+    if (!Conexion || Conexion->Dialecto().UnSoloEscritor())
+        return {};
+    QByteArray datos;
+    QDataStream flujo(&datos, QIODevice::WriteOnly);
+    {
+        const TQorValoresCampos antes(ListaCampos);
+        try {
+            ObtenerDatosDesdeFrame();   // what is typed and not yet taken counts
+        } catch (const std::exception &) {
+        }
+        for (const TQorCampo *campo : std::as_const(ListaCampos))
+            flujo << campo->SValor << qint32(campo->IValor) << campo->FValor << campo->DValor << campo->BValor
+                  << campo->DTValor;
+        antes.Restaurar(ListaCampos);
+    }
+    for (TQorMemTable *tabla : TablasDelCambio()) {
+        if (!tabla || !tabla->Active()) {
+            flujo << qint32(-1);
+            continue;
+        }
+        const int filas = tabla->RecordCount();
+        flujo << qint32(filas);
+        for (int columna = 0; columna < tabla->FieldCount(); ++columna) {
+            const QString &nombre = tabla->Columna(columna).Nombre;
+            if (EsCampoCalculado(nombre) && nombre.compare(QLatin1String("calc_accion"), Qt::CaseInsensitive) != 0)
+                continue;
+            for (int fila = 0; fila < filas; ++fila)
+                flujo << tabla->ValorEnFila(fila, columna);
+        }
+    }
+    return QCryptographicHash::hash(datos, QCryptographicHash::Sha256);
+}
+
+QList<TQorMemTable *> TPSBaseRegistros::TablasDelCambio() const
+{
+    QList<TQorMemTable *> tablas;
+    for (const QPointer<TQorMemTable> &tabla : tablasDetalle_)
+        if (tabla)
+            tablas << tabla.data();
+    return tablas;
+}
+
+void TPSBaseRegistros::RetomarCambio(const QString &token)
+{
+    Cambio.Retomar(token);
+    idPendiente_ = IId.IValor;
+    huellaPendiente_.clear();
+    mismoCambio_ = true;
+}
+
+TPSBaseRegistros::TCambioPendiente TPSBaseRegistros::ResolverCambioPendiente()
+{
+    const TQorTokenGuardado::TComprobacion r = Cambio.Comprobar(Conexion);
+    switch (r.Desenlace) {
+    case TQorTokenGuardado::TDesenlace::NoGuardado:
+        Cambio.NoGuardado();
+        return TCambioPendiente::Seguir;
+    case TQorTokenGuardado::TDesenlace::Desconocido:
+        qCWarning(lcBaseDatos).noquote() << "No se puede comprobar un cambio pendiente de" << STabla << ":" << r.Motivo;
+        InsertarError(TextoDesconocidoDespues(NombreRegistro));
+        avisoCambio_ = true;
+        return TCambioPendiente::Parar;
+    case TQorTokenGuardado::TDesenlace::Guardado:
+        break;
+    }
+    return CambioHallado(r.Id, false) ? TCambioPendiente::Guardado : TCambioPendiente::Parar;
+}
+
+bool TPSBaseRegistros::TrasGuardarCambio(bool correcto, bool alConfirmar, std::optional<int> yaGuardado)
+{
+    if (correcto) {
+        Cambio.Olvidar();
+        mismoCambio_ = false;
+        return true;
+    }
+    if (yaGuardado) {
+        // An earlier save of this change committed: this one stored nothing.
+        return CambioHallado(*yaGuardado, false);
+    }
+    if (!alConfirmar || !Conexion->ConfirmacionIncierta())
+        return false;   // rolled back for sure: the token is kept for the change
+    // The reply to the COMMIT was lost: asked at once, and kept pending
+    // until the answer is known.
+    Cambio.MarcarPendiente();
+    idPendiente_ = IId.IValor;
+    const TQorTokenGuardado::TComprobacion r = Cambio.Comprobar(Conexion);
+    switch (r.Desenlace) {
+    case TQorTokenGuardado::TDesenlace::Guardado:
+        return CambioHallado(r.Id, true);
+    case TQorTokenGuardado::TDesenlace::NoGuardado:
+        Cambio.NoGuardado();
+        Errores.clear();
+        InsertarError(TextoNoGuardadoAlConfirmar(NombreRegistro));
+        return false;
+    case TQorTokenGuardado::TDesenlace::Desconocido:
+        break;
+    }
+    qCWarning(lcBaseDatos).noquote() << "No se puede comprobar si se guardó un cambio de" << STabla << ":" << r.Motivo;
+    Errores.clear();
+    InsertarError(TextoDesconocidoAlConfirmar(NombreRegistro));
+    avisoCambio_ = true;
+    AnotarHuellaPendiente();
+    return false;
+}
+
+void TPSBaseRegistros::AnotarHuellaPendiente()
+{
+    // What the record holds as the save leaves it: a later save that finds
+    // it the same knows that nothing was edited since.
+    if (Cambio.Pendiente() && !hallado_)
+        huellaPendiente_ = HuellaActual();
+}
+
+bool TPSBaseRegistros::CambioHallado(int id, bool alConfirmar)
+{
+    hallado_ = true;
+    Errores.clear();
+    const bool editado = !alConfirmar && !mismoCambio_ && (huellaPendiente_.isEmpty() || huellaPendiente_ != huella_);
+    if (!LeerGuardado(id)) {
+        InsertarError(TextoGuardadoSinLeer(NombreRegistro));
+        avisoCambio_ = true;
+        return false;
+    }
+    if (editado) {
+        InsertarError(TextoYaGuardadoConCambios(NombreRegistro));
+        avisoCambio_ = true;
+        return false;
+    }
+    Mensajes << (alConfirmar ? TextoGuardadoAlConfirmar(NombreRegistro) : TextoYaGuardado(NombreRegistro));
+    return true;
+}
+
+bool TPSBaseRegistros::LeerGuardado(int id)
+{
+    bool leido = false;
+    {
+        leyendoGuardado_ = true;
+        const auto alTerminar = qScopeGuard([this] { leyendoGuardado_ = false; });
+        const QStringList errores = Errores;
+        // Twice: after an outage the first write on each connection it
+        // closed (the edit lock's) fails once and opens it again.
+        for (int intento = 0; intento < 2 && !leido; ++intento) {
+            Errores.clear();
+            try {
+                RecargarGuardado(id);
+                leido = IId.IValor == id && Errores.isEmpty();
+            } catch (const std::exception &error) {
+                qCWarning(lcBaseDatos).noquote() << "No se puede volver a leer" << STabla << id << ":"
+                                                 << MensajeDeExcepcion(error);
+            }
+        }
+        Errores = errores;
+    }
+    if (leido) {
+        Cambio.Olvidar();
+        mismoCambio_ = false;
+        return true;
+    }
+    // What memory holds is not what was stored: the change stays pending,
+    // so no save writes it again before the record is read whole.
+    Cambio.MarcarPendiente();
+    idPendiente_ = id;
+    huellaPendiente_.clear();
+    return false;
+}
+
+void TPSBaseRegistros::RegistroCargado()
+{
+    // Inside a save, or reading again what a change stored: the change's
+    // own steps decide.
+    if (deshacer_ || leyendoGuardado_)
+        return;
+    // The same record read again while its change's outcome is unknown:
+    // the change is still the one pending.
+    if (Cambio.Pendiente() && IId.IValor > 0 && IId.IValor == idPendiente_)
+        return;
+    Cambio.Olvidar();
+    mismoCambio_ = false;
 }
 
 // ------------------------------------------------------- detail tables ----
@@ -534,6 +838,8 @@ void TPSBaseRegistros::DefinirTablaEnMemoria(TQorMemTable *tabla, TLista2 &colum
         if (columna.SAlias.trimmed().isEmpty())
             columna.SAlias = columna.SCampo;
     tabla->DefinirColumnas(columnas); // the memo columns show their text trimmed
+    if (!tablasDetalle_.contains(tabla))
+        tablasDetalle_ << tabla;
 }
 
 void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, const QString &consulta, int idRegistro,

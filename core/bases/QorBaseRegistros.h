@@ -37,13 +37,17 @@
 #include "QorEnlaceControles.h"
 #include "QorMemTable.h"
 #include "QorQuery.h"
+#include "QorTokenGuardado.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TQorConnection;
@@ -137,7 +141,7 @@ public:
 
     // Runs the steps of a save (header, detail tables, the manager's own
     // statements) as one database transaction: all of it is stored or none
-    // of it. A step that returns false or raises rolls everything back; the
+    // of it, and the change is stored once (Cambio, below). A step that returns false or raises rolls everything back; the
     // exception's text becomes an Errores line. On failure the in-memory
     // state is put back: the fields' values, and what the base's steps
     // changed (the ids and states of detail rows) or a manager noted
@@ -149,6 +153,48 @@ public:
     // need. Inside another such save it joins it. Lock rows must not be
     // written on this connection inside it (the lock manager keeps its own).
     bool GuardarEnTransaccion(const std::function<bool()> &pasos);
+
+    // --- every change stored once (QorTokenGuardado.h) ----------------------
+    // The change being edited: GuardarEnTransaccion writes its token last
+    // inside the save's transaction. A save whose reply to COMMIT was lost
+    // leaves it pending; the next save first looks it up and never commits
+    // the change twice (the table's unique key refuses it whatever the path):
+    //   - stored: the record is read again as stored (RecargarGuardado) and
+    //     the save answers true, told in Mensajes; when the record had been
+    //     changed since that save, or cannot be read again, it answers false
+    //     (the record shown as stored, or kept pending), told in Errores;
+    //   - not stored: it is saved, with the same token;
+    //   - not known (the database still out of reach): false, told in Errores.
+    // Loading another record forgets the change; loading the same one while
+    // its outcome is unknown keeps it.
+    TQorTokenGuardado Cambio;
+    // What the sentences of the change call the record ("el documento").
+    QString NombreRegistro = QStringLiteral("el registro");
+    // The last save ended with its change found stored after a lost reply to
+    // a COMMIT (its own or an earlier save's): nothing more was written.
+    bool HalladoGuardado() const { return hallado_; }
+    // The last save's false is a notice (what the user reads of a change
+    // whose outcome is unknown, or was stored before the later edits), not
+    // a failure of the save.
+    bool AvisoDelCambio() const { return avisoCambio_; }
+    // Before a save writes anything, when the change is pending: whether
+    // its earlier save was stored (see Cambio). Seguir: the save goes on;
+    // Guardado: it answers true; Parar: it answers false.
+    enum class TCambioPendiente { Seguir, Guardado, Parar };
+    TCambioPendiente ResolverCambioPendiente();
+    // What the record holds now, the values its controls would give and its
+    // detail tables' rows: a save takes it first (a caller that changes the
+    // record before its transaction takes it itself, before that), so that a
+    // change found stored later knows whether the record was edited since.
+    void TomarHuellaCambio();
+    // A save that changes the record outside its transaction (and puts it
+    // back when it fails) notes, once done, what the record holds with its
+    // change pending; the record base notes it for its own steps.
+    void AnotarHuellaPendiente();
+    // A token another object held for this record's change, whose outcome
+    // is unknown (the web service's next call with the same ticket): the
+    // next save first finds out whether it was stored.
+    void RetomarCambio(const QString &token);
 
     // --- detail tables in memory -------------------------------------------
     // Every table carries the row state column calc_accion ("I", "A", "E",
@@ -209,10 +255,40 @@ protected:
     // Inside GuardarEnTransaccion's steps: what puts back a change of the
     // manager's own in memory when the save fails (run last first).
     void AnotarDeshacer(std::function<void()> paso);
+    // Reads the record again as stored after its change was found stored
+    // (the record with that id: a new one's is the id it was stored with).
+    virtual void RecargarGuardado(int id) { CargarRegistro(id); }
+    // The detail tables whose rows are part of the record's change (those
+    // made through DefinirTablaEnMemoria unless a manager says otherwise).
+    virtual QList<TQorMemTable *> TablasDelCambio() const;
+    // A manager's own loader calls it when a load completes without
+    // CargarCamposDesdeConsulta (which calls it itself).
+    void RegistroCargado();
 
 private:
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
-    bool GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos);
+    bool GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos, bool &alConfirmar, std::optional<int> &yaGuardado);
+    // After a save's transaction: the change's outcome, and the answer.
+    bool TrasGuardarCambio(bool correcto, bool alConfirmar, std::optional<int> yaGuardado);
+    // The change found stored (`alConfirmar`: by this save right after its
+    // COMMIT): the record read again as stored and the user told; false
+    // when the save's answer is false.
+    bool CambioHallado(int id, bool alConfirmar);
+    // The record read again as stored. False, the change still pending,
+    // when it could not be read whole.
+    bool LeerGuardado(int id);
+    void EmpezarCambio();
+    QByteArray HuellaActual();
+    void PurgarCambiosAntiguos();
+    bool mismoCambio_ = false;      // the pending change was handed over as the same one
+    QList<QPointer<TQorMemTable>> tablasDetalle_;
+    bool hallado_ = false;
+    bool avisoCambio_ = false;
+    bool leyendoGuardado_ = false;
+    bool huellaTomada_ = false;     // by the caller, for the save under way
+    QByteArray huella_;             // taken at the start of the save under way
+    QByteArray huellaPendiente_;    // the pending change's (empty: not known)
+    int idPendiente_ = -1;          // the record the pending change was saved for
     // Undo steps of the save in progress (GuardarEnTransaccion), last first.
     std::vector<std::function<void()>> *deshacer_ = nullptr;
 };

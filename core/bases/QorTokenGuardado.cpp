@@ -1,11 +1,34 @@
 #include "QorTokenGuardado.h"
 
-#include "QorExcepcion.h"
+#include "QorConnection.h"
 #include "QorQuery.h"
 
+#include <QDateTime>
 #include <QUuid>
 
-TQorTokenGuardado::TQorTokenGuardado(QString registro) : registro_(std::move(registro)) {}
+#include <optional>
+
+namespace {
+
+// The record a stored token saved; none when no row holds it. Throws when
+// the database cannot be asked.
+std::optional<int> RegistroDelToken(TQorConnection *conexion, const QString &token)
+{
+    TQorQuery q(conexion);
+    if (q.EjecutaOpen(QStringLiteral("SELECT ref_registro FROM cambios_guardados WHERE token = :token"),
+                      {{QStringLiteral("token"), token}}))
+        return q.FieldByName(QStringLiteral("ref_registro")).AsInteger();
+    if (!q.Active())
+        throw EQorExcepcion(QStringLiteral("sin conexión con la base de datos"));
+    return std::nullopt;
+}
+
+} // namespace
+
+EQorCambioYaGuardado::EQorCambioYaGuardado(int id)
+    : EQorExcepcion(QStringLiteral("El cambio ya se había guardado en un intento anterior")), id_(id)
+{
+}
 
 void TQorTokenGuardado::Preparar()
 {
@@ -15,13 +38,28 @@ void TQorTokenGuardado::Preparar()
 
 void TQorTokenGuardado::Escribir(TQorConnection *conexion, const QString &tabla, int id) const
 {
-    TQorQuery(conexion).EjecutarConsulta(QStringLiteral("UPDATE ") + tabla +
-                                             QStringLiteral(" SET token_guardado = :token WHERE id = :id"),
-                                         {{QStringLiteral("token"), token_}, {QStringLiteral("id"), id}});
+    try {
+        TQorQuery(conexion).EjecutarConsulta(
+            QStringLiteral("INSERT INTO cambios_guardados (token, tabla, ref_registro, fecha_hora) VALUES (:token, "
+                           ":tabla, :registro, ") +
+                conexion->Dialecto().ExpresionFechaHoraActual() + QStringLiteral(")"),
+            {{QStringLiteral("token"), token_}, {QStringLiteral("tabla"), tabla}, {QStringLiteral("registro"), id}});
+    } catch (const EQorExcepcion &) {
+        // The unique key refused it when an earlier save of this change
+        // committed: read inside this transaction, its row is there. Any
+        // other failure is this save's own.
+        std::optional<int> guardado;
+        try {
+            guardado = RegistroDelToken(conexion, token_);
+        } catch (const std::exception &) {
+        }
+        if (guardado)
+            throw EQorCambioYaGuardado(*guardado);
+        throw;
+    }
 }
 
-TQorTokenGuardado::TComprobacion TQorTokenGuardado::Comprobar(TQorConnection *conexion, const QString &tabla, int id,
-                                                              bool alConfirmar)
+TQorTokenGuardado::TComprobacion TQorTokenGuardado::Comprobar(TQorConnection *conexion) const
 {
     TComprobacion r;
     if (token_.isEmpty()) {
@@ -29,46 +67,20 @@ TQorTokenGuardado::TComprobacion TQorTokenGuardado::Comprobar(TQorConnection *co
         return r;
     }
     try {
-        QString sql = QStringLiteral("SELECT id FROM ") + tabla + QStringLiteral(" WHERE token_guardado = :token");
-        QVariantMap valores{{QStringLiteral("token"), token_}};
-        if (id > 0) {
-            sql += QStringLiteral(" AND id = :id");
-            valores.insert(QStringLiteral("id"), id);
-        }
-        TQorQuery q(conexion);   // a read: it reconnects on its own
-        if (q.EjecutaOpen(sql, valores)) {
-            r.Desenlace = TDesenlace::Guardado;
-            r.Id = q.FieldByName(QStringLiteral("id")).AsInteger();
-        } else if (!q.Active()) {
-            throw EQorExcepcion(QStringLiteral("sin conexión con la base de datos"));
-        } else {
-            r.Desenlace = TDesenlace::NoGuardado;
-        }
+        const std::optional<int> guardado = RegistroDelToken(conexion, token_);
+        r.Desenlace = guardado ? TDesenlace::Guardado : TDesenlace::NoGuardado;
+        r.Id = guardado.value_or(-1);
     } catch (const std::exception &error) {
         r.Desenlace = TDesenlace::Desconocido;
-        r.Texto = alConfirmar
-                      ? QStringLiteral("Se perdió la conexión con la base de datos al confirmar el %1 y no se ha podido "
-                                       "comprobar si se guardó (%2). Vuelva a guardarlo cuando haya conexión: se "
-                                       "comprobará antes y no se guardará dos veces.")
-                            .arg(registro_, MensajeDeExcepcion(error))
-                      : QStringLiteral("No se puede comprobar si el %1 ya se guardó en el intento anterior (%2). No se "
-                                       "ha guardado nada: vuelva a guardarlo cuando haya conexión.")
-                            .arg(registro_, MensajeDeExcepcion(error));
-        return r;   // still pending
-    }
-    const QString el = QStringLiteral("El ") + registro_;
-    if (r.Desenlace == TDesenlace::Guardado) {
-        token_.clear();
-        r.Texto = alConfirmar ? el + QStringLiteral(" se ha guardado: se perdió la conexión con la base de datos al "
-                                                    "confirmarlo y se ha comprobado después que quedó guardado.")
-                              : el + QStringLiteral(" ya se había guardado en el intento anterior (se perdió la "
-                                                    "respuesta de la base de datos). No se ha guardado otra vez: se "
-                                                    "muestra tal como quedó guardado.");
-    } else {
-        token_.clear();
-        if (alConfirmar)
-            r.Texto = el + QStringLiteral(" no se ha guardado: se perdió la conexión con la base de datos al "
-                                          "confirmarlo. Vuelva a guardarlo.");
+        r.Id = -1;
+        r.Motivo = MensajeDeExcepcion(error);
     }
     return r;
+}
+
+void TQorTokenGuardado::PurgarAntiguos(TQorConnection *conexion)
+{
+    const QDateTime limite = QDateTime::currentDateTime().addDays(-kDiasConservados);
+    TQorQuery(conexion).EjecutarConsulta(QStringLiteral("DELETE FROM cambios_guardados WHERE fecha_hora < :limite"),
+                                         {{QStringLiteral("limite"), TQorLisParametros::PSQFormatFechaHoraStrMySQL(limite)}});
 }

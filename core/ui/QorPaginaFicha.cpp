@@ -32,6 +32,10 @@ void TQorPaginaFicha::tbAceptarClick()
         MostrarRechazoGuardado();
         return;
     }
+    // A change found stored after the reply to its COMMIT was lost: said
+    // calmly as the page closes.
+    if (Gestor()->HalladoGuardado() && !Gestor()->Mensajes.isEmpty())
+        GMensajes->ShowMensaje(Gestor()->Mensajes.join(QLatin1Char('\n')));
     DevolverRegistroGuardado(Gestor()->IId.IValor, DescripcionGuardada());
     TrasGuardar();
     CerrarFrame();
@@ -41,9 +45,15 @@ void TQorPaginaFicha::tbSalirClick() { CancelarCambios(); }
 
 void TQorPaginaFicha::MostrarRechazoGuardado()
 {
-    if (!Gestor()->Mensajes.isEmpty())
-        MostrarNotificacion(Gestor()->Mensajes.join(QLatin1Char('\n')));
-    MostrarErroresGuardado();
+    QStringList avisos = Gestor()->Mensajes;
+    // What a change whose outcome is not known yet (or was stored before the
+    // later edits) says is a notice: the user waits, or does it again.
+    if (Gestor()->AvisoDelCambio())
+        avisos << Gestor()->Errores.join(QLatin1Char('\n')).trimmed();
+    if (!avisos.isEmpty())
+        MostrarNotificacion(avisos.join(QLatin1Char('\n')));
+    if (!Gestor()->AvisoDelCambio())
+        MostrarErroresGuardado();
 }
 
 void TQorPaginaFicha::MostrarErroresGuardado()

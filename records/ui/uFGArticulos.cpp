@@ -478,10 +478,10 @@ QString TFGArticulos::DescripcionGuardada() const { return GArticulo->SDescripci
 
 void TFGArticulos::TrasGuardar()
 {
-    // What the save says besides (one whose reply was lost, found stored),
-    // calmly, as the page closes.
+    // What the save says besides, calmly, as the page closes (a change found
+    // stored after a lost reply is said by the base).
     const QString avisos = GArticulo->Mensajes.join(QLatin1Char('\n')).trimmed();
-    if (!avisos.isEmpty())
+    if (!avisos.isEmpty() && !GArticulo->HalladoGuardado())
         GMensajes->ShowMensaje(avisos);
     PublicarEnTienda();
 }

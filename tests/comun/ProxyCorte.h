@@ -15,6 +15,9 @@
 // Later connections (a reconnection) pass normally, unless the proxy
 // refuses them (RechazarConexiones, or armed to refuse once it has acted):
 // each is then closed at once, as a server out of reach.
+// Armed with an outage (ArmarApagon), the proxy acts as above and then
+// closes every connection it carries and refuses new ones for a while, as a
+// network or server gone for some seconds does.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,8 +76,27 @@ public:
         rechazarDespues_ = rechazarDespues;
     }
 
+    // Acts as Armar does and then, as soon as it has (for Cortar: once the
+    // server has answered, so the statement was done), closes every
+    // connection and refuses new ones for `apagonMs`.
+    void ArmarApagon(Accion accion, const QByteArray &marca, int apagonMs)
+    {
+        Armar(accion, marca);
+        std::lock_guard<std::mutex> cerrojo(mutex_);
+        apagonMs_ = apagonMs;
+    }
+
     // While on, every new connection is closed as soon as it is made.
     void RechazarConexiones(bool rechazar) { rechazar_ = rechazar; }
+
+    // The outage armed has begun and not ended yet.
+    bool EnApagon() const { return std::chrono::steady_clock::now().time_since_epoch().count() < apagonHasta_.load(); }
+    // Waits until the outage has ended (or none is on).
+    void EsperarFinApagon() const
+    {
+        while (EnApagon())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 
     // How many requests the armed action has been applied to (0 or 1).
     int Aplicadas() const { return aplicadas_; }
@@ -84,7 +107,14 @@ private:
         int servidor;
         bool cortarRespuesta = false;
         bool retenerRespuesta = false;
+        bool apagonTrasRespuesta = false;
     };
+
+    void EmpezarApagon(int ms)
+    {
+        apagonHasta_ = (std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)).time_since_epoch().count();
+        cerrarTodas_ = true;
+    }
 
     static bool EscribirTodo(int fd, const char *datos, ssize_t n)
     {
@@ -126,7 +156,7 @@ private:
                 continue;
             if (fds[0].revents & POLLIN) {
                 const int cliente = ::accept(escucha_, nullptr, nullptr);
-                const int servidor = cliente >= 0 && !rechazar_ ? ConectarAlServidor() : -1;
+                const int servidor = cliente >= 0 && !rechazar_ && !EnApagon() ? ConectarAlServidor() : -1;
                 if (servidor >= 0)
                     pares_.push_back({cliente, servidor});
                 else if (cliente >= 0)
@@ -149,6 +179,14 @@ private:
                                     descartar = true;
                                 else
                                     (accion_ == Accion::Cortar ? p.cortarRespuesta : p.retenerRespuesta) = true;
+                                if (apagonMs_ > 0) {
+                                    if (accion_ == Accion::Cortar)
+                                        p.apagonTrasRespuesta = true;
+                                    else
+                                        EmpezarApagon(apagonMs_);
+                                }
+                                apagonPendienteMs_ = apagonMs_;
+                                apagonMs_ = 0;
                                 marca_.clear();
                                 if (rechazarDespues_)
                                     rechazar_ = true;
@@ -160,12 +198,19 @@ private:
                 }
                 if (!cerrado && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
                     const ssize_t n = ::recv(p.servidor, bufer, sizeof bufer, 0);
+                    if (n > 0 && p.apagonTrasRespuesta)
+                        EmpezarApagon(apagonPendienteMs_);
                     if (n <= 0 || p.cortarRespuesta)
                         cerrado = true; // the server did the work; its answer is lost
                     else if (!p.retenerRespuesta)
                         cerrado = !EscribirTodo(p.cliente, bufer, n);
                 }
                 if (cerrado)
+                    cerrar.push_back(i);
+            }
+            if (cerrarTodas_.exchange(false)) {
+                cerrar.clear();
+                for (size_t i = 0; i < pares_.size(); ++i)
                     cerrar.push_back(i);
             }
             for (auto it = cerrar.rbegin(); it != cerrar.rend(); ++it) {
@@ -184,6 +229,10 @@ private:
     std::atomic<bool> rechazar_{false};
     bool rechazarDespues_ = false;
     std::atomic<int> aplicadas_{0};
+    int apagonMs_ = 0;            // armed: the outage that follows the action
+    int apagonPendienteMs_ = 0;   // the outage a cut reply starts
+    std::atomic<bool> cerrarTodas_{false};
+    std::atomic<std::chrono::steady_clock::rep> apagonHasta_{0};
     std::mutex mutex_;
     Accion accion_ = Accion::Cortar;
     QByteArray marca_;

@@ -143,8 +143,13 @@ std::unique_ptr<TQorConnection> PruebaBaseDatos::OtroPuestoEscribiendo(const QSt
 
 void PruebaBaseDatos::CrearEsquema(const QStringList &tablas)
 {
+    // Every save writes its change's token into cambios_guardados: a test
+    // database with some of the program's tables has it too.
+    QStringList conCambios = tablas;
+    if (!conCambios.isEmpty() && !conCambios.contains(QStringLiteral("cambios_guardados")))
+        conCambios << QStringLiteral("cambios_guardados");
     try {
-        CrearTablasQueFaltan(conexion_.get(), tablas);
+        CrearTablasQueFaltan(conexion_.get(), conCambios);
     } catch (const EQorExcepcion &e) {
         FAIL() << e.what();
     }

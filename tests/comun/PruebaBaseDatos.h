@@ -60,7 +60,8 @@ protected:
     }
     // A folder that lives as long as the test.
     QString Carpeta() const { return carpeta_.path(); }
-    // Creates the schema's tables (all of them when the list is empty).
+    // Creates the schema's tables (all of them when the list is empty;
+    // cambios_guardados, which every save writes, with any list).
     void CrearEsquema(const QStringList &tablas = {});
     // MySQL: the server drops this test's main connection, as a KILL from
     // another station (or a server restart) would.

@@ -1,12 +1,15 @@
 // A change to a stored document, or its deletion, whose reply to COMMIT is
-// lost (MariaDB, through a proxy that cuts it): the program finds out whether
-// it was stored and says so, and pressing "Aceptar" again never applies it a
-// second time: the lines and receipts are there once, the header's totals
-// are its lines' and the stock moved once.
+// lost (MariaDB, through a proxy that cuts it, and the server away for a few
+// seconds after it: every connection closed, the edit lock's included): the
+// program finds out whether it was stored and says so, and pressing
+// "Aceptar" until it says saved never applies it a second time: the lines
+// and receipts are there once, the header's totals are its lines' and the
+// stock moved once.
 
 #include "CorteAlConfirmarDePrueba.h"
 #include "ImportesDocumentoDePrueba.h"
 #include "QorCobrosDocumento.h"
+#include "QorDatosMaestroDetalle.h"
 #include "QorEliminacionMaestroDetalle.h"
 #include "QorExcepcion.h"
 #include "QorGMaestroDetalle.h"
@@ -23,11 +26,16 @@ using D = TQorDatosMaestroDetalle;
 
 const QDate kFechaConfirmacionPerdida(2024, 6, 3);
 
-// What one press of "Aceptar" (or of delete) gave: done, and what the user reads.
-struct TPulsacion {
-    bool Hecho = false;
-    QString Texto;
+// The kinds the table runs on: what each is called, and which way its lines
+// move the stock.
+struct TTipoDocumento {
+    TMD Tipo;
+    const char *Tabla;
+    int Sentido;   // -1: its lines take stock out; +1: they bring it in
 };
+const TTipoDocumento kFacturas{TMD::wvMDFacturaVenta, "facturas", -1};
+const TTipoDocumento kAlbaranes{TMD::wvMDAlbaranVenta, "albaranes", -1};
+const TTipoDocumento kFacturasGastos{TMD::wvMDFacturaCompra, "facturas_gastos", +1};
 
 class GuardadoConToken : public PruebaBaseDatos {
 protected:
@@ -36,9 +44,13 @@ protected:
         PruebaBaseDatos::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CrearEsquema({"facturas", "facturas_lineas", "facturas_recibos", "facturas_provisiones", "facturas_mesas",
-                      "facturas_gastos", "facturas_gastos_recibos", "empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
-                      "almacenes", "usuarios", "tipo_pagos", "cajas_diarias", "articulos", "articulos_stock"});
+        QStringList tablas{"empresas", "series", "parametros", "bloqueos", "logs", "tipo_impuestos", "clientes",
+                           "proveedores", "almacenes", "usuarios", "tipo_pagos", "cajas_diarias", "articulos",
+                           "articulos_stock"};
+        for (const char *t : {"facturas", "albaranes", "facturas_gastos"})
+            for (const char *sufijo : {"", "_lineas", "_recibos", "_provisiones", "_mesas"})
+                tablas << QString::fromLatin1(t) + QString::fromLatin1(sufijo);
+        CrearEsquema(tablas);
         InsertarTipoImpuesto(3, "21,00", true);
         EjecutarSentencia(QStringLiteral("INSERT INTO usuarios (id, usuario) VALUES (3, 'ANA')"));
         EjecutarSentencia(QStringLiteral("INSERT INTO empresas (id, nombre) VALUES (2, 'Tienda')"));
@@ -67,9 +79,9 @@ protected:
         t.Post();
     }
 
-    // Two articles of their own with 100 units each, and a stored invoice
-    // selling 2 of the first and 3 of the second (stock then 98 and 97).
-    int FacturaGuardada()
+    // Two articles of their own with 100 units each, and a stored document
+    // of the kind with 2 of the first and 3 of the second.
+    int DocumentoGuardado(const TTipoDocumento &tipo)
     {
         articulo_ += 2;
         EjecutarSentencia(QStringLiteral("INSERT INTO articulos (id, descripcion) VALUES (:a, 'Uno'), (:b, 'Dos')"),
@@ -77,7 +89,7 @@ protected:
         EjecutarSentencia(QStringLiteral("INSERT INTO articulos_stock (ref_articulo, ref_almacen, ref_talla, ref_color, stock, stock_dec)"
                                          " VALUES (:a, 1, -1, -1, '100,00', 100), (:b, 1, -1, -1, '100,00', 100)"),
                           {{QStringLiteral("a"), articulo_ - 1}, {QStringLiteral("b"), articulo_}});
-        TQorGMaestroDetalle doc(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
+        TQorGMaestroDetalle doc(nullptr, contexto_.get(), tipo.Tipo);
         doc.AsignarValor(&D::DFecha, kFechaConfirmacionPerdida);
         doc.AsignarValor(&D::IRef_Serie, 1);
         Linea(doc, articulo_ - 1, "2", "10");
@@ -99,6 +111,39 @@ protected:
         return FilasDeConsulta(sql, {{QStringLiteral("id"), id}}).value(0).toInt();
     }
 
+    // What a stored document holds: its lines and receipts once, its
+    // header's totals its lines', what it collected its receipts', and each
+    // article's stock 100 moved by its stored lines.
+    void ComprobarGuardadoUnaVez(const TTipoDocumento &tipo, int id, int lineas, int recibos)
+    {
+        const QString t = QString::fromLatin1(tipo.Tabla);
+        EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM %1 WHERE id = :id").arg(t), id), lineas >= 0 ? 1 : 0);
+        EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM %1_lineas WHERE ref_cabecera = :id").arg(t), id), qMax(lineas, 0));
+        EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM %1_recibos WHERE ref_cabecera = :id").arg(t), id), recibos);
+        EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT round(importe_neto_dec * 100) FROM %1 WHERE id = :id").arg(t),
+                                  {{QStringLiteral("id"), id}}),
+                  FilasDeConsulta(QStringLiteral("SELECT round(sum(importe_neto_dec) * 100) FROM %1_lineas"
+                                                 " WHERE ref_cabecera = :id HAVING count(*) > 0").arg(t),
+                                  {{QStringLiteral("id"), id}}));
+        EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT round(importe_cobrado_dec * 100) FROM %1 WHERE id = :id").arg(t),
+                                  {{QStringLiteral("id"), id}}),
+                  FilasDeConsulta(QStringLiteral("SELECT round(IFNULL(sum(r.importe_dec), 0) * 100) FROM %1 f"
+                                                 " LEFT JOIN %1_recibos r ON r.ref_cabecera = f.id WHERE f.id = :id"
+                                                 " GROUP BY f.id").arg(t),
+                                  {{QStringLiteral("id"), id}}));
+        for (int articulo : {articulo_ - 1, articulo_}) {
+            const double movido =
+                FilasDeConsulta(QStringLiteral("SELECT IFNULL(sum(comofloat(cantidad)), 0) FROM %1_lineas"
+                                               " WHERE ref_cabecera = :id AND ref_articulo = :a").arg(t),
+                                {{QStringLiteral("id"), id}, {QStringLiteral("a"), articulo}})
+                    .value(0)
+                    .toDouble();
+            EXPECT_EQ(Stock(articulo), 100 + tipo.Sentido * movido) << "artículo " << articulo;
+        }
+    }
+
+    void TablaDeCasos(const TTipoDocumento &tipo);
+
     int articulo_ = 0;
     std::unique_ptr<TQorParametros> contexto_;
 };
@@ -106,13 +151,11 @@ protected:
 // The cut needs a server: the tests of a lost reply run on MariaDB only.
 class ConfirmacionPerdida : public GuardadoConToken {};
 
-// A change made on the station that goes through the proxy; the stock each
-// of the case's two articles ends with, and the lines and receipts the
-// invoice ends with (none: deleted).
+// A change made on the station that goes through the proxy, and the lines
+// and receipts the document ends with (-1 lines: deleted).
 struct TCaso {
     const char *Nombre;
-    std::function<void(TQorGMaestroDetalle &)> Cambio;   // null: the invoice is deleted
-    double Stock1, Stock2;
+    std::function<void(TQorGMaestroDetalle &)> Cambio;   // null: the document is deleted
     int Lineas, Recibos;
 };
 
@@ -129,21 +172,21 @@ const TCaso kCasosConfirmacionPerdida[] = {
          l.FieldByName(QStringLiteral("importe_unidad")).SetAsString(QStringLiteral("10"));
          l.FieldByName(QStringLiteral("porcentaje_impuesto")).SetAsString(QStringLiteral("21"));
          l.Post();
-     }, 93, 97, 3, 0},
+     }, 3, 0},
     {"línea cambiada", [](TQorGMaestroDetalle &doc) {
          TQorMemTable &l = *doc.Datos().Lineas;
          l.Last();
          l.Edit();
          l.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("7"));
          l.Post();
-     }, 98, 93, 2, 0},
+     }, 2, 0},
     {"línea eliminada", [](TQorGMaestroDetalle &doc) {
          doc.Datos().Lineas->Last();
          ASSERT_TRUE(doc.EliminarLinea());
-     }, 98, 100, 1, 0},
+     }, 1, 0},
     {"campo de la cabecera", [](TQorGMaestroDetalle &doc) {
          doc.AsignarValor(&D::SDescripcion_Cabecera, QStringLiteral("Cambiada"));
-     }, 98, 97, 2, 0},
+     }, 2, 0},
     {"recibo añadido", [](TQorGMaestroDetalle &doc) {
          TQorDatosRecibo r;
          r.Fecha = QDateTime(kFechaConfirmacionPerdida, QTime(0, 0));
@@ -153,23 +196,25 @@ const TCaso kCasosConfirmacionPerdida[] = {
          r.Concepto = QStringLiteral("Cobro");
          r.Cobrado = 1;
          ASSERT_TRUE(doc.InsertaModificaRecibo(r)) << doc.Mensajes.join(QLatin1Char(' ')).toStdString();
-     }, 98, 97, 2, 1},
-    {"eliminación", nullptr, 100, 100, 0, 0},
+     }, 2, 1},
+    {"eliminación", nullptr, -1, 0},
 };
 
-TEST_P(ConfirmacionPerdida, CadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar)
+void GuardadoConToken::TablaDeCasos(const TTipoDocumento &tipo)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
     for (const TModoCorte &modo : kModosCorte) {
         for (const TCaso &caso : kCasosConfirmacionPerdida) {
-            SCOPED_TRACE(std::string(caso.Nombre) + ", " + modo.Nombre);
-            const int id = FacturaGuardada();
+            if (caso.Recibos > 0 && !DatosTipoMaestroDetalle(tipo.Tipo).ProvisionesYRecibos)
+                continue;   // a kind without receipts
+            SCOPED_TRACE(std::string(tipo.Tabla) + ": " + caso.Nombre + ", " + modo.Nombre);
+            const int id = DocumentoGuardado(tipo);
             ASSERT_GT(id, 0);
             auto conexion = ConexionPorElProxy(Parametros(), proxy);
             auto contexto = Contexto(conexion.get());
-            TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
-            TQorEliminacionMaestroDetalle eliminacion(conexion.get(), contexto.get(), TMD::wvMDFacturaVenta);
-            const auto pulsar = [&]() -> TPulsacion {
+            TQorGMaestroDetalle doc(nullptr, contexto.get(), tipo.Tipo);
+            TQorEliminacionMaestroDetalle eliminacion(conexion.get(), contexto.get(), tipo.Tipo);
+            const std::function<TPulsacion()> pulsar = [&]() -> TPulsacion {
                 if (!caso.Cambio) {
                     try {
                         const QString rechazo = eliminacion.Eliminar(id, 2);
@@ -186,73 +231,139 @@ TEST_P(ConfirmacionPerdida, CadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar)
                 caso.Cambio(doc);
             }
 
-            const int cortes = proxy.Aplicadas();
-            ArmarCorte(proxy, modo);
-            const TPulsacion primera = pulsar();
-            EXPECT_EQ(proxy.Aplicadas(), cortes + 1);
-            EXPECT_EQ(primera.Hecho, modo.PrimeraGuardada) << primera.Texto.toStdString();
-            if (caso.Cambio || !primera.Hecho) {   // a deletion that went through has nothing to tell
-                EXPECT_TRUE(primera.Texto.contains(QString::fromUtf8(modo.Texto))) << primera.Texto.toStdString();
-            }
-            proxy.RechazarConexiones(false);
-
-            // "Aceptar" again, as a user who is not sure does.
-            const TPulsacion segunda = pulsar();
-            EXPECT_TRUE(segunda.Hecho) << segunda.Texto.toStdString();
-            if (caso.Cambio && *modo.TextoSegunda) {
-                EXPECT_TRUE(segunda.Texto.contains(QString::fromUtf8(modo.TextoSegunda))) << segunda.Texto.toStdString();
-            }
+            // A deletion's sentences are its own: only its end is checked.
+            EXPECT_TRUE(PulsarHastaGuardado(proxy, modo, pulsar, caso.Cambio != nullptr));
             if (caso.Cambio) {
                 EXPECT_EQ(doc.IId.IValor, id);
+                EXPECT_FALSE(doc.Cambio.Pendiente());
             }
-
-            EXPECT_EQ(Stock(articulo_ - 1), caso.Stock1);
-            EXPECT_EQ(Stock(articulo_), caso.Stock2);
-            EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM facturas WHERE id = :id"), id), caso.Cambio ? 1 : 0);
-            EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM facturas_lineas WHERE ref_cabecera = :id"), id), caso.Lineas);
-            EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM facturas_recibos WHERE ref_cabecera = :id"), id), caso.Recibos);
-            // The header's totals are its lines', and what it has collected its receipts'.
-            EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT round(f.importe_neto_dec * 100) FROM facturas f WHERE f.id = :id"),
-                                      {{QStringLiteral("id"), id}}),
-                      FilasDeConsulta(QStringLiteral("SELECT round(sum(importe_neto_dec) * 100) FROM facturas_lineas"
-                                                     " WHERE ref_cabecera = :id HAVING count(*) > 0"),
-                                      {{QStringLiteral("id"), id}}));
-            EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT round(importe_cobrado_dec * 100) FROM facturas WHERE id = :id"),
-                                      {{QStringLiteral("id"), id}}),
-                      FilasDeConsulta(QStringLiteral("SELECT round(IFNULL(sum(r.importe_dec), 0) * 100) FROM facturas f"
-                                                     " LEFT JOIN facturas_recibos r ON r.ref_cabecera = f.id WHERE f.id = :id"
-                                                     " GROUP BY f.id"),
-                                      {{QStringLiteral("id"), id}}));
+            ComprobarGuardadoUnaVez(tipo, id, caso.Lineas, caso.Recibos);
             if (caso.Cambio && std::string(caso.Nombre) == "campo de la cabecera") {
-                EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT descripcion_cabecera FROM facturas WHERE id = :id"),
+                EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT descripcion_cabecera FROM %1 WHERE id = :id").arg(QString::fromLatin1(tipo.Tabla)),
                                           {{QStringLiteral("id"), id}}),
                           QStringList{QStringLiteral("Cambiada")});
+            }
+            // The edit lock went with the page's save: another station may open it.
+            if (caso.Cambio) {
+                EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM bloqueos WHERE ref_registro = :id"), id), 0);
             }
             doc.Liberar();
         }
     }
 }
 
-// Every save of a stored document leaves a fresh token in its header, the
-// one a lost reply to its COMMIT is looked up by (on SQLite too, where a
-// COMMIT returns or fails for sure and the token is never read back).
-TEST_P(GuardadoConToken, CadaGuardadoDejaSuPropioTokenEnLaCabecera)
+TEST_P(ConfirmacionPerdida, FacturasCadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar) { TablaDeCasos(kFacturas); }
+TEST_P(ConfirmacionPerdida, AlbaranesCadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar) { TablaDeCasos(kAlbaranes); }
+TEST_P(ConfirmacionPerdida, FacturasDeGastosCadaCambioQuedaGuardadoUnaVezPulseComoPulseAceptar)
 {
-    const int id = FacturaGuardada();
-    const auto token = [&] {
-        return FilasDeConsulta(QStringLiteral("SELECT token_guardado FROM facturas WHERE id = :id"), {{QStringLiteral("id"), id}})
-            .value(0);
-    };
-    const QString alCrearla = token();
+    TablaDeCasos(kFacturasGastos);
+}
+
+// Edits made after a press whose outcome was not known are not stored with
+// it: when that press turns out stored, the document is shown as stored and
+// the user is told that the later edits were not saved; they can be made and
+// saved again, once.
+TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNoGuardados)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const int id = DocumentoGuardado(kFacturas);
+    auto conexion = ConexionPorElProxy(Parametros(), proxy);
+    auto contexto = Contexto(conexion.get());
+    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
+    doc.CargarRegistro(id);
+    kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
+    ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
+    EXPECT_FALSE(doc.GuardarRegistro());
+    proxy.EsperarFinApagon();
+
+    doc.AsignarValor(&D::SDescripcion_Cabecera, QStringLiteral("Después"));
+    EXPECT_FALSE(doc.GuardarRegistro());
+    const QString texto = doc.Errores.join(QLatin1Char(' '));
+    EXPECT_TRUE(texto.contains(QStringLiteral("los cambios que hizo después no se han guardado"))) << texto.toStdString();
+    EXPECT_FALSE(doc.FalloAlGuardar);
+    EXPECT_LE(texto.trimmed().size(), 200);
+    // Shown as stored: the added line, not the later description.
+    EXPECT_EQ(doc.Datos().Lineas->RecordCount(), 3);
+    EXPECT_EQ(doc.Datos().SDescripcion_Cabecera.SValor, QString());
+
+    doc.AsignarValor(&D::SDescripcion_Cabecera, QStringLiteral("Después"));
+    ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT descripcion_cabecera FROM facturas WHERE id = :id"), {{QStringLiteral("id"), id}}),
+              QStringList{QStringLiteral("Después")});
+    doc.Liberar();
+}
+
+// What a user reads of a save whose outcome is not known fits what the
+// error dialog shows, with what to do first.
+TEST_P(ConfirmacionPerdida, LoQueNoSeSabeSeLeeEnteroYDiceQueHacer)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const int id = DocumentoGuardado(kFacturas);
+    auto conexion = ConexionPorElProxy(Parametros(), proxy);
+    auto contexto = Contexto(conexion.get());
+    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
+    doc.CargarRegistro(id);
+    kCasosConfirmacionPerdida[1].Cambio(doc);
+    ArmarCorte(proxy, kModosCorte[1]);   // stored, the server out of reach
+    EXPECT_FALSE(doc.GuardarRegistro());
+    for (const QString &texto : {doc.Errores.join(QLatin1Char(' ')).trimmed()}) {
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Vuelva a guardarlo cuando haya conexión"))) << texto.toStdString();
+        EXPECT_LE(texto.size(), 200);
+    }
+    EXPECT_FALSE(doc.FalloAlGuardar);
+    EXPECT_FALSE(doc.GuardarRegistro());   // still out of reach
+    const QString segunda = doc.Errores.join(QLatin1Char(' ')).trimmed();
+    EXPECT_TRUE(segunda.startsWith(QStringLiteral("No se ha guardado nada: vuelva a guardarlo cuando haya conexión")))
+        << segunda.toStdString();
+    EXPECT_LE(segunda.size(), 200);
+    proxy.RechazarConexiones(false);
+    EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    ComprobarGuardadoUnaVez(kFacturas, id, 2, 0);
+    doc.Liberar();
+}
+
+// Every save writes its change's token once into cambios_guardados, a new one
+// each time (on SQLite too, where a COMMIT returns or fails for sure and the
+// token is never looked up), and a save with a token stored already cannot
+// commit: the database refuses it, whatever the save wrote before.
+TEST_P(GuardadoConToken, CadaGuardadoDejaSuPropioTokenYUnTokenGuardadoNoSeGuardaOtraVez)
+{
+    const int id = DocumentoGuardado(kFacturas);
+    EXPECT_EQ(ContarFilas(QStringLiteral("cambios_guardados WHERE tabla = 'facturas'")), 1);
     TQorGMaestroDetalle doc(nullptr, contexto_.get(), TMD::wvMDFacturaVenta);
     doc.CargarRegistro(id);
     doc.AsignarValor(&D::SDescripcion_Cabecera, QStringLiteral("Cambiada"));
     ASSERT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(doc.TokenGuardadoPendiente(), QString());
-    const QString alCambiarla = token();
-    EXPECT_EQ(alCrearla.size(), 36);
-    EXPECT_EQ(alCambiarla.size(), 36);
-    EXPECT_NE(alCrearla, alCambiarla);
+    EXPECT_FALSE(doc.Cambio.Pendiente());
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT count(DISTINCT token), min(length(token)) FROM cambios_guardados"
+                                             " WHERE tabla = 'facturas' AND ref_registro = :id"),
+                              {{QStringLiteral("id"), id}}),
+              QStringList{QStringLiteral("2|36")});
+
+    // The same change handed back as one whose outcome is unknown: looked up
+    // first, found stored, the document read as stored.
+    const QString token = FilasDeConsulta(QStringLiteral("SELECT token FROM cambios_guardados ORDER BY id DESC")).value(0);
+    doc.CargarRegistro(id);
+    kCasosConfirmacionPerdida[0].Cambio(doc);
+    doc.RetomarCambio(token);
+    EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(doc.HalladoGuardado());
+    EXPECT_TRUE(doc.Mensajes.join(QLatin1Char(' ')).contains(kTextoYaGuardado)) << doc.Mensajes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(doc.Datos().Lineas->RecordCount(), 2);
+    ComprobarGuardadoUnaVez(kFacturas, id, 2, 0);
+
+    // Not looked up first (a lookup that missed a COMMIT still on its way):
+    // the database's key refuses the repeat, the added line is not stored.
+    doc.CargarRegistro(id);
+    kCasosConfirmacionPerdida[0].Cambio(doc);
+    doc.Cambio.Retomar(token);
+    doc.Cambio.NoGuardado();
+    EXPECT_FALSE(doc.GuardarRegistro());
+    EXPECT_TRUE(doc.HalladoGuardado());
+    EXPECT_TRUE(doc.Errores.join(QLatin1Char(' ')).contains(kTextoYaGuardado)) << doc.Errores.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(doc.Datos().Lineas->RecordCount(), 2);
+    ComprobarGuardadoUnaVez(kFacturas, id, 2, 0);
     doc.Liberar();
 }
 

@@ -61,13 +61,12 @@ TEST(EsquemaCabeceraDocumento, CadaColumnaDeLaFormaLaEscribeLaCabeceraOEstaApart
             escritas.insert(campo->SCampo);
     // Columns the header's save leaves alone: the key, the list's mark, the
     // table a tile belongs to, the customer's contact data kept for printing,
-    // the profit percentage worked out when shown, the change time the
-    // database keeps and the save token written by the save itself.
+    // the profit percentage worked out when shown and the change time the
+    // database keeps.
     const QSet<QString> apartadas{
         QStringLiteral("id"),           QStringLiteral("seleccionado"),         QStringLiteral("ref_local_mesa"),
         QStringLiteral("cliente_telefonos"), QStringLiteral("cliente_fax"),    QStringLiteral("cliente_mail"),
-        QStringLiteral("cliente_cc"),   QStringLiteral("porcentaje_beneficio"), QStringLiteral("fecha_actualizacion"),
-        QStringLiteral("token_guardado")};
+        QStringLiteral("cliente_cc"),   QStringLiteral("porcentaje_beneficio"), QStringLiteral("fecha_actualizacion")};
     for (const TQorColumnaEsquema &columna : DefinicionDelEsquema(kForma).Columnas) {
         SCOPED_TRACE(columna.Nombre.toStdString());
         EXPECT_NE(escritas.contains(columna.Nombre), apartadas.contains(columna.Nombre))
@@ -75,26 +74,24 @@ TEST(EsquemaCabeceraDocumento, CadaColumnaDeLaFormaLaEscribeLaCabeceraOEstaApart
     }
 }
 
-// Every save writes its token into the row it saves, and a lost reply to its
-// COMMIT is looked up by it: every document kind's header table and the
-// articles have the column, of the size a token takes.
-TEST(EsquemaCabeceraDocumento, CadaTablaQueSeGuardaConTokenTieneSuColumna)
+// Every save writes its change's token into cambios_guardados, and a save
+// sent again after a lost reply is kept from storing the change twice by
+// the unique key on it alone: the key must be there, on the token, and the
+// column hold a token whole.
+TEST(EsquemaCabeceraDocumento, LosCambiosGuardadosTienenUnaClaveUnicaPorToken)
 {
-    QStringList tablas{QStringLiteral("articulos")};
-    for (const TQorDatosTipoMaestroDetalle &tipo : TablaTiposMaestroDetalle)
-        if (*tipo.Tabla)
-            tablas << QString::fromLatin1(tipo.Tabla);
-    ASSERT_EQ(tablas.size(), 10);
-    for (const QString &tabla : std::as_const(tablas)) {
-        SCOPED_TRACE(tabla.toStdString());
-        const TQorColumnaEsquema *columna = DefinicionDelEsquema(tabla).Columna(QStringLiteral("token_guardado"));
-        ASSERT_NE(columna, nullptr);
-        TQorTipoCampo tipo{};
-        int tamanyo = 0;
-        TipoCampoDeColumna(*columna, tipo, tamanyo);
-        EXPECT_EQ(tipo, TQorTipoCampo::wvString);
-        EXPECT_GE(tamanyo, 36);   // a UUID's text
-    }
+    const TQorTablaEsquema &tabla = DefinicionDelEsquema(QStringLiteral("cambios_guardados"));
+    const TQorColumnaEsquema *columna = tabla.Columna(QStringLiteral("token"));
+    ASSERT_NE(columna, nullptr);
+    TQorTipoCampo tipo{};
+    int tamanyo = 0;
+    TipoCampoDeColumna(*columna, tipo, tamanyo);
+    EXPECT_EQ(tipo, TQorTipoCampo::wvString);
+    EXPECT_GE(tamanyo, 36);   // a UUID's text
+    bool unica = false;
+    for (const TQorIndiceEsquema &indice : tabla.Indices)
+        unica = unica || (indice.Unico && indice.Condicion.isEmpty() && indice.Columnas == QStringList{QStringLiteral("token")});
+    EXPECT_TRUE(unica);
 }
 
 TEST(EsquemaCabeceraDocumento, LaListaTomaSusColumnasDelEsquema)

@@ -946,7 +946,7 @@ TEST_P(CorteAlConfirmar, UnCorteAntesDelCommitNoGuardaNadaYElReintentoGuardaUnaV
     auto contexto = Contexto(conexion.get(), 3);
     auto doc = Nuevo(contexto.get());
     Linea(*doc, QStringLiteral("A"), "2", "10");
-    proxy.Armar(ProxyCorte::Accion::Cortar, QByteArray("token_guardado"));
+    proxy.Armar(ProxyCorte::Accion::Cortar, QByteArray("INSERT INTO cambios_guardados"));
     EXPECT_FALSE(doc->GuardarRegistro());
     EXPECT_EQ(proxy.Aplicadas(), 1);
     EXPECT_TRUE(doc->Errores.join(QLatin1Char(' ')).contains(QStringLiteral("Se ha perdido la conexión")))

@@ -103,24 +103,11 @@ TEST_P(ArticuloConfirmacionPerdida, ElStockSeMueveUnaVezPulseComoPulseAceptar)
             if (!caso.Nuevo)
                 a->CargarRegistro(guardado);
             caso.Cambio(*a, Carpeta() + QStringLiteral("/origen"));
-            const auto pulsar = [&] {
+            const std::function<TPulsacion()> pulsar = [&]() -> TPulsacion {
                 const bool hecho = a->GuardarRegistro();
-                return std::pair{hecho, (hecho ? a->Mensajes : a->Errores).join(QLatin1Char(' '))};
+                return {hecho, (hecho ? a->Mensajes : a->Errores).join(QLatin1Char(' '))};
             };
-
-            const int cortes = proxy.Aplicadas();
-            ArmarCorte(proxy, modo);
-            const auto [primera, textoPrimera] = pulsar();
-            EXPECT_EQ(proxy.Aplicadas(), cortes + 1);
-            EXPECT_EQ(primera, modo.PrimeraGuardada) << textoPrimera.toStdString();
-            EXPECT_TRUE(textoPrimera.contains(QString::fromUtf8(modo.Texto))) << textoPrimera.toStdString();
-            proxy.RechazarConexiones(false);
-
-            const auto [segunda, textoSegunda] = pulsar();
-            EXPECT_TRUE(segunda) << textoSegunda.toStdString();
-            if (*modo.TextoSegunda) {
-                EXPECT_TRUE(textoSegunda.contains(QString::fromUtf8(modo.TextoSegunda))) << textoSegunda.toStdString();
-            }
+            EXPECT_TRUE(PulsarHastaGuardado(proxy, modo, pulsar));
 
             const int id = a->IId.IValor;
             ASSERT_GT(id, 0);

@@ -663,6 +663,8 @@ TEST_P(DocumentosTPVSinRespuesta, ElMismoTicketReenviadoSeGuardaUnaVez)
     // change the lines: the same ticket again must still be answered so).
     for (const bool conPago : {false, true}) {
         for (const TModoCorte &modo : kModosCorte) {
+            if (modo.ApagonMs > 0)
+                continue;   // an outage: the till's own test, with several children
             SCOPED_TRACE(std::string(modo.Nombre) + (conPago ? ", con pago" : ", sin pago"));
             Sql(QStringLiteral("UPDATE articulos_stock SET stock = '100,00', stock_dec = 100"));
             const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(conPago);
@@ -671,9 +673,9 @@ TEST_P(DocumentosTPVSinRespuesta, ElMismoTicketReenviadoSeGuardaUnaVez)
             ArmarCorte(proxy_, modo);
             const auto primero = Guardar(ticket);
             EXPECT_EQ(proxy_.Aplicadas(), cortes + 1);
-            EXPECT_EQ(primero.Procesado, modo.PrimeraGuardada) << primero.Mensaje.toStdString();
+            EXPECT_EQ(primero.Procesado, modo.PrimeraGuardada()) << primero.Mensaje.toStdString();
             if (!primero.Procesado) {
-                EXPECT_TRUE(primero.Mensaje.contains(QString::fromUtf8(modo.Texto))) << primero.Mensaje.toStdString();
+                EXPECT_TRUE(primero.Mensaje.contains(modo.TextoPrimera())) << primero.Mensaje.toStdString();
             }
             proxy_.RechazarConexiones(false);
 

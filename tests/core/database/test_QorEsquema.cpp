@@ -357,7 +357,7 @@ class EsquemaTrasConexionPerdida : public PruebaBaseDatos {};
 
 TEST_P(EsquemaTrasConexionPerdida, LasTablasSeLeenDeNuevoYNadaSeCreaOtraVez)
 {
-    const QStringList tablas{QStringLiteral("bloqueos"), QStringLiteral("logs")};
+    const QStringList tablas{QStringLiteral("bloqueos"), QStringLiteral("cambios_guardados"), QStringLiteral("logs")};
     CrearEsquema(tablas);
     QStringList antes = TablasDeBaseDatos(Conexion());
     antes.sort();
