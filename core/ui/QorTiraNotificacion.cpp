@@ -11,6 +11,7 @@ TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QScrollArea(padre),
     texto_->setObjectName(QStringLiteral("lbErroresTexto"));
     texto_->setAlignment(Qt::AlignCenter);
     texto_->setWordWrap(true);
+    texto_->setContentsMargins(4, 1, 4, 1);   // lines read from the left do not touch the border
     setWidget(texto_);
     setWidgetResizable(true);   // the text as wide as the strip, as tall as it needs
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

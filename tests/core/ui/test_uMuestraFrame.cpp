@@ -463,9 +463,9 @@ TEST(BaseFrame, TiraDeNotificacion)
 int AltoDelTextoDeLaTira(const TQorTiraNotificacion &tira)
 {
     const auto *texto = tira.findChild<QLabel *>();
-    const QRect caja = texto->fontMetrics().boundingRect(QRect(0, 0, tira.viewport()->width(), 100000),
+    const QRect caja = texto->fontMetrics().boundingRect(QRect(0, 0, texto->contentsRect().width(), 100000),
                                                          Qt::TextWordWrap | Qt::AlignLeft, tira.text());
-    return caja.height();
+    return caja.height() + texto->contentsMargins().top() + texto->contentsMargins().bottom();
 }
 
 // A notice of several sentences (a refusal with one per figure) is read

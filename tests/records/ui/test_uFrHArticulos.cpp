@@ -408,8 +408,9 @@ TEST_P(ListaArticulos, TodasLasFrasesDeUnLoteRechazadoSeLeen)
         // Laid out in the strip's width, apart from the strip's reckoning.
         const auto *texto = tira->findChild<QLabel *>();
         altoTexto = texto->fontMetrics()
-                        .boundingRect(QRect(0, 0, tira->viewport()->width(), 100000), Qt::TextWordWrap, tira->text())
-                        .height();
+                        .boundingRect(QRect(0, 0, texto->contentsRect().width(), 100000), Qt::TextWordWrap, tira->text())
+                        .height() +
+                    texto->contentsMargins().top() + texto->contentsMargins().bottom();
         // What the user can bring into sight: the strip, and what its scroll bar (if shown) reaches.
         altoVisible = tira->viewport()->height() +
                       (tira->verticalScrollBar()->isVisible() ? tira->verticalScrollBar()->maximum() : 0);
