@@ -75,16 +75,26 @@ inline bool EnterosCaben(std::initializer_list<std::pair<const char *, QString>>
     return caben;
 }
 
+// The refusal of a figure of the request that is no number ("1e5", "NaN",
+// "12abc"), worded as the refusal of one past its column: what is refused,
+// the field and the text as sent.
+inline QString CifraQueNoEsNumero(const QString &rechazo, const QString &campo, const QString &texto)
+{
+    return QStringLiteral(" %1: el campo «%2» admite solo números y se ha escrito \"%3\".").arg(rechazo, campo, texto);
+}
+
 // A figure of the request re-written with two decimals; false (with the
-// reason in `errores`) when it is not a number. Every digit is read: only
-// a zero is zero (EsCifraCero on the result).
-inline bool Importe2(const QString &texto, QString &resultado, QString &errores)
+// reason in `errores`, naming `campo` after `rechazo`) when it is not a
+// number. Every digit is read: only a zero is zero (EsCifraCero on the
+// result).
+inline bool Importe2(const QString &texto, QString &resultado, QString &errores, const QString &rechazo,
+                     const QString &campo)
 {
     try {
         resultado = FormatearTextoNumero(texto, 2);
         return true;
     } catch (const EQorExcepcion &) {
-        errores += QStringLiteral(" El valor \"%1\" no es un número válido").arg(texto);
+        errores += CifraQueNoEsNumero(rechazo, campo, texto);
         return false;
     }
 }

@@ -31,6 +31,8 @@ const QString kErrorArticulo = QStringLiteral("No se ha podido obtener el articu
 const QString kErrorRuta = QStringLiteral("No se ha podido acceder a la ruta ");
 const QString kErrorFichero = QStringLiteral("No se ha podido acceder al fichero ");
 const QString kErrorTienda = QStringLiteral(" Se ha producido un error al sincronizar con prestashop");
+// What the refusal of an article's figure says first, as the save's own.
+const QString kNoGuardadoArticulo = QStringLiteral("No se ha podido guardar");
 const QString kLeyendaMarcaDeAgua = QStringLiteral("Diseño del taller");
 const QString kImagenTPV = QStringLiteral("IMG_TPV.JPG");
 
@@ -288,19 +290,21 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
 
             // The figures are numbers written with two decimals, as the
             // article's page writes them; one past its column is refused by
-            // the save, naming it.
+            // the save, and one that is no number here, each naming its
+            // column as the save does.
             const bool sinAsignar =
                 GArticulo.PorcentajeIVA.trimmed().compare(QLatin1String("SIN ASIGNAR"), Qt::CaseInsensitive) == 0;
             QString porcentaje, coste, bruto, iva, neto;
-            if (!Importe2(sinAsignar ? QString() : GArticulo.PorcentajeIVA, porcentaje, SErrores) ||
-                !Importe2(GArticulo.ImporteCoste, coste, SErrores) ||
-                !Importe2(GArticulo.ImporteBase, bruto, SErrores) || !Importe2(GArticulo.ImporteIVA, iva, SErrores) ||
-                !Importe2(GArticulo.ImporteNeto, neto, SErrores))
+            const auto cifra = [this](const QString &texto, QString &escrito, const char *columna) {
+                return Importe2(texto, escrito, SErrores, kNoGuardadoArticulo, QLatin1String(columna));
+            };
+            if (!cifra(sinAsignar ? QString() : GArticulo.PorcentajeIVA, porcentaje, "impuesto") ||
+                !cifra(GArticulo.ImporteCoste, coste, "impcoste") || !cifra(GArticulo.ImporteBase, bruto, "impbruto") ||
+                !cifra(GArticulo.ImporteIVA, iva, "impiva") || !cifra(GArticulo.ImporteNeto, neto, "impneto"))
                 return;
 
             if (Parametros->GetParametro(kVersionQuorvel)) {
-                if (!EnterosCaben({{"referencia", GArticulo.Referencia}}, QStringLiteral("No se ha podido guardar"),
-                                  SErrores))
+                if (!EnterosCaben({{"referencia", GArticulo.Referencia}}, kNoGuardadoArticulo, SErrores))
                     return;
                 int referencia = 0;
                 if (!LeerEntero(GArticulo.Referencia, referencia))

@@ -19,6 +19,7 @@
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
+#include <QHash>
 #include <QSet>
 #include <QThread>
 
@@ -34,16 +35,21 @@ QDate LeerFecha(const QString &texto) { return QDate::fromString(texto.trimmed()
 
 QDateTime FechaHora(const QDate &fecha) { return fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime(); }
 
+// What the refusal of each figure the till sends says first.
+const QString kLineaNoAceptada = QStringLiteral("No se puede aceptar la línea");
+const QString kDocumentoNoAceptado = QStringLiteral("No se puede aceptar el documento");
+const QString kPagoNoAceptado = QStringLiteral("No se puede aceptar el pago");
+
 // A line's price or quantity of the request, written with its company's
 // decimals before the document takes it (a quantity of 0,125 is 0,13 with
 // two, 0,125 with three), so that every figure of the line, its cost and
 // profit too, comes from the figures stored. False, with the reason in
 // `errores`, when it is no number, or when so written it is longer than its
-// column: the refusal names the figure as sent.
+// column: the refusal names the field (`campo`) and the figure as sent.
 bool CifraDeLinea(const QString &texto, int decimales, const QString &tablaLineas, const char *columna,
-                  QString &resultado, QString &errores)
+                  const char *campo, QString &resultado, QString &errores)
 {
-    if (!Importe2(texto, resultado, errores))
+    if (!Importe2(texto, resultado, errores, kLineaNoAceptada, QLatin1String(campo)))
         return false;
     resultado = FormatearTextoNumero(texto, decimales);
     const QString rechazo = CifraDeLineaQueNoCabe(tablaLineas, QLatin1String(columna), resultado, texto.trimmed());
@@ -61,7 +67,7 @@ bool CifraDeLinea(const QString &texto, int decimales, const QString &tablaLinea
 bool CifraDeCabecera(const QString &texto, const QString &tabla, const char *columna, QString &escrito,
                      QString &errores)
 {
-    if (!Importe2(texto, escrito, errores))
+    if (!Importe2(texto, escrito, errores, kDocumentoNoAceptado, QLatin1String(columna)))
         return false;
     const QString rechazo = CifraDeCabeceraQueNoCabe(tabla, QLatin1String(columna), escrito, texto.trimmed());
     if (rechazo.isEmpty())
@@ -76,15 +82,65 @@ bool CifraDeCabecera(const QString &texto, const QString &tabla, const char *col
 // could not even compute one of 31 digits).
 bool PagoDelTPV(const QString &texto, const QString &tablaRecibos, QString &escrito, QString &errores)
 {
-    if (!Importe2(texto, escrito, errores))
+    if (!Importe2(texto, escrito, errores, kPagoNoAceptado, QStringLiteral("importe")))
         return false;
     const QString rechazo =
         ImporteEscritoQueNoCabe(tablaRecibos.isEmpty() ? QStringLiteral("documento_recibos") : tablaRecibos,
-                                QStringLiteral("importe"), escrito, texto.trimmed(),
-                                QStringLiteral("No se puede aceptar el pago"));
+                                QStringLiteral("importe"), escrito, texto.trimmed(), kPagoNoAceptado);
     if (rechazo.isEmpty())
         return true;
     errores += QLatin1Char(' ') + rechazo;
+    return false;
+}
+
+// The series a new document of the till is numbered in. One the till names
+// must be kept in `series`: numbered in a series nobody keeps, a ticket
+// would take the codes of another series' tickets. None named (-1, the
+// program's none, or 0, which a blank sends too) is the default series,
+// where a new document starts on the desktop; without a default one the
+// document has no series (-1), as the desktop stores it. False, with the
+// reason naming the series, when the one named does not exist.
+bool SerieDelDocumento(TQorConnection *conexion, int pedida, int &serie, QString &errores)
+{
+    TQorQuery q(conexion);
+    if (pedida == 0 || pedida == -1) {
+        serie = q.EjecutaOpen(QStringLiteral("SELECT id FROM series WHERE predeterminada = 1 ORDER BY id"))
+                    ? q.FieldByName(QStringLiteral("id")).AsInteger()
+                    : -1;
+        return true;
+    }
+    if (pedida > 0 && q.EjecutaOpen(QStringLiteral("SELECT id FROM series WHERE id = :id"), {{QStringLiteral("id"), pedida}})) {
+        serie = pedida;
+        return true;
+    }
+    errores += QStringLiteral(" No existe la serie con identificador %1").arg(pedida);
+    return false;
+}
+
+// The warehouse of a line the till sends (`numero`, counted from 1), as the
+// document keeps it. One the till names must be kept in `almacenes`
+// (`existentes` remembers those looked up). None (-1, or 0, which a blank
+// sends too) is -1: the document gives the line the only warehouse there is,
+// or stores it without moving stock, and its save says which lines did not
+// (a notice the till gets). False, with the reason naming the warehouse and
+// the line, when the one named does not exist.
+bool AlmacenDeLinea(TQorConnection *conexion, int pedido, int numero, QHash<int, bool> &existentes, int &almacen,
+                    QString &errores)
+{
+    if (pedido == 0 || pedido == -1) {
+        almacen = -1;
+        return true;
+    }
+    if (pedido > 0 && !existentes.contains(pedido)) {
+        TQorQuery q(conexion);
+        existentes.insert(pedido, q.EjecutaOpen(QStringLiteral("SELECT id FROM almacenes WHERE id = :id"),
+                                                {{QStringLiteral("id"), pedido}}));
+    }
+    if (pedido > 0 && existentes.value(pedido)) {
+        almacen = pedido;
+        return true;
+    }
+    errores += QStringLiteral(" No existe el almacén con identificador %1 (línea %2)").arg(pedido).arg(numero);
     return false;
 }
 
@@ -384,7 +440,10 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                 const QDate fecha = recibido.Fecha.isValid() ? recibido.Fecha.date()
                                                               : Parametros->GetFechaHoraServer().date();
                 doc.AsignarValor(&D::DFecha, fecha);
-                doc.AsignarValor(&D::IRef_Serie, recibido.Ref_Serie);
+                int serie = -1;
+                if (!SerieDelDocumento(Parametros->Conexion, recibido.Ref_Serie, serie, SErrores))
+                    return;
+                doc.AsignarValor(&D::IRef_Serie, serie);
                 doc.AsignarValor(&D::IRef_Usuario, Parametros->idUsuario);
                 // The same new ticket sent again while its outcome is unknown.
                 ResolverEnvioAnterior(doc, envios, clave, huella, SErrores);
@@ -451,12 +510,20 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                     SErrores += QStringLiteral(" La línea con identificador %1 no pertenece al documento").arg(l.Id);
                     return;
                 }
+            QHash<int, bool> almacenesExistentes;
+            int numeroLinea = 0;
             for (const TQorLineaMaestroDetalle &l : recibido.Lineas) {
+                int almacen = -1;
+                if (!AlmacenDeLinea(Parametros->Conexion, l.Ref_Almacen, ++numeroLinea, almacenesExistentes, almacen,
+                                    SErrores))
+                    return;
                 QString unidad, cantidad, impuesto, descuento;
-                if (!CifraDeLinea(l.Importe_Base_Unidad, decimalesPrecio, tablaLineas, "importe_unidad", unidad, SErrores) ||
-                    !CifraDeLinea(l.Cantidad, decimalesCantidad, tablaLineas, "cantidad", cantidad, SErrores) ||
-                    !Importe2(l.Porcentaje_Impuesto, impuesto, SErrores) ||
-                    !Importe2(l.Porcentaje_Descuento, descuento, SErrores))
+                if (!CifraDeLinea(l.Importe_Base_Unidad, decimalesPrecio, tablaLineas, "importe_unidad", "precio", unidad,
+                                  SErrores) ||
+                    !CifraDeLinea(l.Cantidad, decimalesCantidad, tablaLineas, "cantidad", "cantidad", cantidad, SErrores) ||
+                    !Importe2(l.Porcentaje_Impuesto, impuesto, SErrores, kLineaNoAceptada,
+                              QStringLiteral("porcentaje_impuesto")) ||
+                    !Importe2(l.Porcentaje_Descuento, descuento, SErrores, kLineaNoAceptada, QStringLiteral("descuento")))
                     return;
                 if (l.Id > 0) {
                     lineas.Locate(QStringLiteral("id"), l.Id);
@@ -465,7 +532,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
                     lineas.Append();
                 }
                 lineas.FieldByName(QStringLiteral("ref_articulo")).SetAsInteger(l.Ref_Articulo);
-                lineas.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(l.Ref_Almacen);
+                lineas.FieldByName(QStringLiteral("ref_almacen")).SetAsInteger(almacen);
                 lineas.FieldByName(QStringLiteral("ref_talla")).SetAsInteger(l.Ref_Talla);
                 lineas.FieldByName(QStringLiteral("ref_color")).SetAsInteger(l.Ref_Color);
                 // Texts that later reach ticket printers carry no printer commands.
@@ -571,6 +638,8 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             }
             recibido.Id = doc.IId.IValor;
             r.DatosMaestroDetalle = recibido;
+            // The save's notices (lines that moved no stock), as the desktop gives them to its user.
+            r.Mensaje = doc.Mensajes.join(QLatin1Char('\n')).trimmed();
         },
         [](const TQorResultadoMaestroDetalle &r) { return r.DatosMaestroDetalle && r.DatosMaestroDetalle->Id > 0; });
 }

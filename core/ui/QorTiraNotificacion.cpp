@@ -1,12 +1,25 @@
 #include "QorTiraNotificacion.h"
 
-TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
+#include <QLabel>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QScrollArea(padre), texto_(new QLabel)
 {
     setObjectName(QStringLiteral("lbErrores"));
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
+    texto_->setObjectName(QStringLiteral("lbErroresTexto"));
+    texto_->setAlignment(Qt::AlignCenter);
+    texto_->setWordWrap(true);
+    texto_->setContentsMargins(4, 1, 4, 1);   // lines read from the left do not touch the border
+    setWidget(texto_);
+    setWidgetResizable(true);   // the text as wide as the strip, as tall as it needs
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::NoFocus);   // a notice never takes the user's keys
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("background-color: #fff4c2; color: #5a3d00; border: 1px solid #e0c060;"));
+    setStyleSheet(QStringLiteral("TQorTiraNotificacion { background-color: #fff4c2; border: 1px solid #e0c060; }"
+                                 " #lbErroresTexto { background-color: #fff4c2; color: #5a3d00; }"));
     resize(width(), 3);
     hide();
     timer_.setSingleShot(true);
@@ -16,16 +29,46 @@ TQorTiraNotificacion::TQorTiraNotificacion(QWidget *padre) : QLabel(padre)
     connect(&paso_, &QTimer::timeout, this, &TQorTiraNotificacion::Avanzar);
 }
 
+QString TQorTiraNotificacion::text() const { return texto_->text(); }
+
+void TQorTiraNotificacion::clear() { texto_->clear(); }
+
+int TQorTiraNotificacion::AlturaMaxima() const
+{
+    const QWidget *padre = parentWidget();
+    return padre ? std::max(kAlturaAbierta, (padre->height() - y()) / 2) : kAlturaAbierta;
+}
+
+int TQorTiraNotificacion::AlturaParaTexto() const
+{
+    ensurePolished();
+    texto_->ensurePolished();
+    const int marco = 2 * frameWidth();
+    return texto_->heightForWidth(std::max(1, width() - marco)) + marco;
+}
+
 void TQorTiraNotificacion::Mostrar(const QString &texto, bool mostrarVacio)
 {
     if (!mostrarVacio && texto.trimmed().isEmpty())
         return;
     timer_.stop();
     resize(width(), 0);
-    setText(texto);
+    texto_->setText(texto);
+    const int necesaria = AlturaParaTexto();
+    const int maxima = AlturaMaxima();
+    desplazable_ = necesaria > maxima;
+    alturaAbierta_ = std::clamp(necesaria, kAlturaAbierta, std::max(kAlturaAbierta, maxima));
+    // Several lines read better from the left; a short notice stays centred.
+    texto_->setAlignment(alturaAbierta_ > kAlturaAbierta ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    // 3 s for every two lines.
+    timer_.setInterval(kMilisegundosVisible * ((alturaAbierta_ + kAlturaAbierta - 1) / kAlturaAbierta));
+    // Only a notice past the room scrolls: one that fits shows no scroll bar
+    // while the strip slides open (it would narrow the text as it grows).
+    setVerticalScrollBarPolicy(desplazable_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setValue(0);
     show();
     raise();
-    alturaFinal_ = kAlturaAbierta;
+    alturaFinal_ = alturaAbierta_;
     paso_.start();
 }
 
@@ -40,13 +83,18 @@ void TQorTiraNotificacion::Ocultar()
 
 void TQorTiraNotificacion::Avanzar()
 {
-    if (height() != alturaFinal_)
-        resize(width(), height() + (alturaFinal_ > height() ? 1 : -1));
+    // A pixel a step for the usual strip; a taller one slides as fast in time.
+    const int paso = (alturaAbierta_ + kAlturaAbierta - 1) / kAlturaAbierta;
+    const int altura = height() < alturaFinal_ ? std::min(alturaFinal_, height() + paso)
+                                               : std::max(alturaFinal_, height() - paso);
+    if (altura != height())
+        resize(width(), altura);
     if (height() != alturaFinal_)
         return;
     paso_.stop();
-    if (alturaFinal_ == kAlturaAbierta) {
-        timer_.start();
+    if (alturaFinal_ > 0) {
+        if (!desplazable_)
+            timer_.start();
         return;
     }
     hide();
@@ -55,6 +103,6 @@ void TQorTiraNotificacion::Avanzar()
 
 void TQorTiraNotificacion::mousePressEvent(QMouseEvent *evento)
 {
-    QLabel::mousePressEvent(evento);
+    QScrollArea::mousePressEvent(evento);
     Ocultar();
 }

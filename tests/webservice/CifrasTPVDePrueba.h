@@ -9,6 +9,7 @@
 #include "QorTiposServicio.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace cifras_tpv {
@@ -94,6 +95,24 @@ inline QString Rechazo(TCampo campo, const QString &cifra)
         .arg(que, columna,
              negativo ? QStringLiteral("mínimo -999.999.999.999,99") : QStringLiteral("máximo 9.999.999.999.999,99"),
              ConMiles(cifra));
+}
+
+// Texts a till may send for a figure that are no number, though a double or
+// a C library would read some of them (1e5 as 100000, NaN, 0x10 as 16, the
+// 12 of 12abc).
+inline const QStringList &TextosQueNoSonNumeros()
+{
+    static const QStringList textos{QStringLiteral("1e5"), QStringLiteral("NaN"), QStringLiteral("0x10"),
+                                    QStringLiteral("12abc")};
+    return textos;
+}
+
+// The answer's Mensaje for a figure that is no number: what is refused and
+// the field, as for one past its column, with the text as sent.
+inline QString NoEsNumero(const char *rechazo, const char *campo, const QString &texto)
+{
+    return QStringLiteral(" %1: el campo «%2» admite solo números y se ha escrito \"%3\".")
+        .arg(QString::fromUtf8(rechazo), QString::fromUtf8(campo), texto);
 }
 
 } // namespace cifras_tpv

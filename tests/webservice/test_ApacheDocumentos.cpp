@@ -179,8 +179,27 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
          QStringLiteral(" La línea con identificador 999 no pertenece al documento")},
         {"documento que no existe", [](TQorDatosDocumentoServicio &d) { d.Id = 555; },
          QStringLiteral("No se ha encontrado el registro con identificador: 555")},
+        // A figure that is no number is named as one past its column is.
         {"cantidad que no es un número", [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Cantidad = QStringLiteral("dos"); },
-         QStringLiteral(" El valor \"dos\" no es un número válido")},
+         cifras_tpv::NoEsNumero("No se puede aceptar la línea", "cantidad", QStringLiteral("dos"))},
+        {"precio 1e5", [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Importe_Base_Unidad = QStringLiteral("1e5"); },
+         cifras_tpv::NoEsNumero("No se puede aceptar la línea", "precio", QStringLiteral("1e5"))},
+        {"pago 0x10", [](TQorDatosDocumentoServicio &d) { d.Importe_Pagado = QStringLiteral("0x10"); },
+         cifras_tpv::NoEsNumero("No se puede aceptar el pago", "importe", QStringLiteral("0x10"))},
+        // A series or a warehouse nobody keeps: numbered in it, the ticket
+        // would take another series' codes; the line would move no stock.
+        {"serie que no existe", [](TQorDatosDocumentoServicio &d) { d.Ref_Serie = 99; },
+         QStringLiteral(" No existe la serie con identificador 99")},
+        {"serie negativa", [](TQorDatosDocumentoServicio &d) { d.Ref_Serie = -3; },
+         QStringLiteral(" No existe la serie con identificador -3")},
+        {"almacén que no existe",
+         [&](TQorDatosDocumentoServicio &d) {
+             d.Lineas.append(Linea(0, "Café", "1", "1,50", articulo_));
+             d.Lineas[1].Ref_Almacen = 99;
+         },
+         QStringLiteral(" No existe el almacén con identificador 99 (línea 2)")},
+        {"almacén negativo", [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Ref_Almacen = -3; },
+         QStringLiteral(" No existe el almacén con identificador -3 (línea 1)")},
         // Refused as on the desktop, naming the figure sent (it was cut to its column).
         {"precio más largo que su columna",
          [](TQorDatosDocumentoServicio &d) { d.Lineas[0].Importe_Base_Unidad = QStringLiteral("12345678901234,56"); },
@@ -236,6 +255,78 @@ TEST_P(DocumentosTPV, LoQueNoSePuedeGuardarSeRechazaSinEscribirNada)
     EXPECT_FALSE(r.Procesado);
     EXPECT_FALSE(r.Mensaje.trimmed().isEmpty());
     EXPECT_EQ(Valor(QStringLiteral("SELECT cantidad FROM albaranes_lineas"), "cantidad"), QStringLiteral("1,00"));
+}
+
+// A new ticket naming no series (0, which a blank sends too, or -1, the
+// program's none) is numbered in the default series, after the tickets
+// already there: no two tickets share a code (a series with no prefix and
+// the "series" 0 both wrote 26000001). With no default series it has none
+// (-1), as the desktop stores a document left without one. A line naming no
+// warehouse is stored with none (-1): with stock control it takes the only
+// warehouse there is; with several it moves no stock, the ticket is stored
+// and the till is told which lines, as the desktop tells its user.
+TEST_P(DocumentosTPV, SinSerieNiAlmacenSeGuardaComoEnElEscritorioSinRepetirCodigos)
+{
+    Sql(QStringLiteral("INSERT INTO series (id, descripcion, prefijo_codigo, predeterminada) VALUES (2, 'GENERAL', '', 1)"));
+    const auto guardar = [&](int serie) {
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Ref_Serie = serie;
+        d.Lineas.append(Linea(0, "Agua", "1", "1,00"));
+        const auto r = Guardar(d);
+        EXPECT_TRUE(r.Procesado) << serie << ": " << r.Mensaje.toStdString();
+        EXPECT_EQ(r.Mensaje, QString()) << serie;
+        return r.DatosMaestroDetalle ? r.DatosMaestroDetalle->Id : 0;
+    };
+    const auto serieDe = [&](int id) {
+        return Valor(QStringLiteral("SELECT ref_serie FROM albaranes WHERE id = :id"), "ref_serie",
+                     {{QStringLiteral("id"), id}});
+    };
+    for (const int serie : {2, 0, -1, 1})
+        EXPECT_EQ(serieDe(guardar(serie)), QString::number(serie <= 0 ? 2 : serie)) << serie;
+    TQorQuery q(Conexion());
+    ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT codigo FROM albaranes ORDER BY id")));
+    QStringList codigos;
+    for (q.First(); !q.Eof(); q.Next())
+        codigos << q.FieldByName(QStringLiteral("codigo")).AsString();
+    const QString anyo = QString::number(QDate::currentDate().year()).right(2);
+    EXPECT_EQ(codigos, (QStringList{anyo + QStringLiteral("000001"), anyo + QStringLiteral("000002"),
+                                    anyo + QStringLiteral("000003"), QStringLiteral("T") + anyo + QStringLiteral("000001")}));
+
+    Sql(QStringLiteral("UPDATE series SET predeterminada = 0"));
+    EXPECT_EQ(serieDe(guardar(0)), QStringLiteral("-1"));
+
+    // Lines of an article with no warehouse, under stock control.
+    Sql(QStringLiteral("INSERT INTO parametros (parametro) VALUES ('control_de_stock_en_articulos')"));
+    const auto vender = [&](int almacen) {
+        TQorDatosDocumentoServicio d = Ticket();
+        d.Lineas.append(Linea(0, "Café", "1", "1,50", articulo_));
+        d.Lineas[0].Ref_Almacen = almacen;
+        return Guardar(d);
+    };
+    const auto almacenDe = [&](const TQorResultadoMaestroDetalle &r) {
+        return Valor(QStringLiteral("SELECT ref_almacen FROM albaranes_lineas WHERE ref_cabecera = :id"), "ref_almacen",
+                     {{QStringLiteral("id"), r.DatosMaestroDetalle ? r.DatosMaestroDetalle->Id : 0}});
+    };
+    const auto unico = vender(0);
+    ASSERT_TRUE(unico.Procesado) << unico.Mensaje.toStdString();
+    EXPECT_EQ(unico.Mensaje, QString());
+    EXPECT_EQ(almacenDe(unico), QStringLiteral("1"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("99,00"));
+
+    Sql(QStringLiteral("INSERT INTO almacenes (id, descripcion) VALUES (2, 'Cocina')"));
+    for (const int almacen : {0, -1}) {
+        SCOPED_TRACE(almacen);
+        const auto sinAlmacen = vender(almacen);
+        ASSERT_TRUE(sinAlmacen.Procesado) << sinAlmacen.Mensaje.toStdString();
+        EXPECT_EQ(sinAlmacen.Mensaje, QStringLiteral("Estas líneas no tienen almacén y no han movido stock:\nLínea 1: Café"));
+        EXPECT_EQ(almacenDe(sinAlmacen), QStringLiteral("-1"));
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"), QStringLiteral("99,00"));
+    const auto cocina = vender(2);
+    ASSERT_TRUE(cocina.Procesado) << cocina.Mensaje.toStdString();
+    EXPECT_EQ(cocina.Mensaje, QString());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock WHERE ref_almacen = 2"), "stock"),
+              QStringLiteral("-1,00"));
 }
 
 // An instalment or a payment past its column is named as the till shows it,

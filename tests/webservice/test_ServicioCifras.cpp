@@ -150,7 +150,11 @@ TEST_P(CifrasServicio, SoloUnCeroEsCeroYLoQueNoEsNumeroSeRechaza)
         PonerCifra(d, campo, QStringLiteral("diez"));
         const auto r = Guardar(d);
         EXPECT_FALSE(r.Procesado);
-        EXPECT_EQ(r.Mensaje, QStringLiteral(" El valor \"diez\" no es un número válido"));
+        EXPECT_EQ(r.Mensaje, campo == TCampo::Pago
+                                 ? NoEsNumero("No se puede aceptar el pago", "importe", QStringLiteral("diez"))
+                                 : NoEsNumero("No se puede aceptar el documento",
+                                              campo == TCampo::Descuento ? "porcentaje_descuento" : "porcentaje_retencion",
+                                              QStringLiteral("diez")));
     }
     EXPECT_EQ(Guardado(), QStringLiteral("%1 albaranes, %1 líneas, 0 recibos").arg(guardados));
     EXPECT_EQ(ContarFilas(QStringLiteral("albaranes WHERE descuento = 0 AND retencion = 0 AND importe_cobrado_dec = 0")),
@@ -199,7 +203,7 @@ TEST_P(CifrasServicio, LasCifrasDeUnArticuloSeLeenEnterasYLaQueNoCabeSeNombra)
         }
         TQorDatosArticulo a = articulo();
         PonerCampo(a, campo, QStringLiteral("1,2,3"));
-        EXPECT_EQ(guardar(a).Mensaje, QStringLiteral(" El valor \"1,2,3\" no es un número válido")) << campo;
+        EXPECT_EQ(guardar(a).Mensaje, NoEsNumero("No se ha podido guardar", columna, QStringLiteral("1,2,3"))) << campo;
     }
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
 
@@ -223,6 +227,70 @@ TEST_P(CifrasServicio, LasCifrasDeUnArticuloSeLeenEnterasYLaQueNoCabeSeNombra)
     EXPECT_EQ(referencia.Mensaje, QStringLiteral(" No se ha podido guardar: el campo «referencia» admite como máximo "
                                                  "2.147.483.647 y se ha escrito 99.999.999.999."));
     EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 1);
+}
+
+// A figure that is no number, though a double or a C library would read it,
+// is refused naming its field, in every field of every operation that reads
+// figures: the ticket's lines and header, its payment, an article's prices.
+// Nothing is stored.
+TEST_P(CifrasServicio, UnaCifraQueNoEsNumeroSeRechazaNombrandoSuCampo)
+{
+    struct Campo {
+        const char *Nombre;
+        std::function<void(TQorDatosDocumentoServicio &, const QString &)> Poner;
+        const char *Rechazo;
+        const char *Columna;
+    };
+    const char *linea = "No se puede aceptar la línea";
+    const char *documento = "No se puede aceptar el documento";
+    const Campo campos[] = {
+        {"Importe_Base_Unidad", [](auto &d, const QString &t) { d.Lineas[0].Importe_Base_Unidad = t; }, linea, "precio"},
+        {"Cantidad", [](auto &d, const QString &t) { d.Lineas[0].Cantidad = t; }, linea, "cantidad"},
+        {"Porcentaje_Impuesto", [](auto &d, const QString &t) { d.Lineas[0].Porcentaje_Impuesto = t; }, linea,
+         "porcentaje_impuesto"},
+        {"Porcentaje_Descuento", [](auto &d, const QString &t) { d.Lineas[0].Porcentaje_Descuento = t; }, linea,
+         "descuento"},
+        {"PorcentajeDescuento", [](auto &d, const QString &t) { d.PorcentajeDescuento = t; }, documento,
+         "porcentaje_descuento"},
+        {"ImporteDescuento",
+         [](auto &d, const QString &t) {
+             d.PorcentajeDescuento = QStringLiteral("10,00");   // read only with a discount
+             d.ImporteDescuento = t;
+         },
+         documento, "importe_descuento"},
+        {"PorcentajeRetencion", [](auto &d, const QString &t) { d.PorcentajeRetencion = t; }, documento,
+         "porcentaje_retencion"},
+        {"Importe_Pagado", [](auto &d, const QString &t) { d.Importe_Pagado = t; }, "No se puede aceptar el pago",
+         "importe"},
+    };
+    for (const Campo &campo : campos)
+        for (const QString &texto : TextosQueNoSonNumeros()) {
+            SCOPED_TRACE(std::string(campo.Nombre) + " = " + texto.toStdString());
+            TQorDatosDocumentoServicio d = Ticket();
+            campo.Poner(d, texto);
+            const auto r = Guardar(d);
+            EXPECT_FALSE(r.Procesado);
+            EXPECT_EQ(r.Mensaje, NoEsNumero(campo.Rechazo, campo.Columna, texto));
+        }
+    EXPECT_EQ(Guardado(), QStringLiteral("0 albaranes, 0 líneas, 0 recibos"));
+
+    TQorDatosArticulo a;
+    a.ID = -1;
+    a.Referencia = QStringLiteral("CAF");
+    a.Descripcion = QStringLiteral("Café");
+    const QPair<const char *, const char *> precios[] = {{"PorcentajeIVA", "impuesto"}, {"ImporteCoste", "impcoste"},
+                                                          {"ImporteBase", "impbruto"}, {"ImporteIVA", "impiva"},
+                                                          {"ImporteNeto", "impneto"}};
+    for (const auto &[campo, columna] : precios)
+        for (const QString &texto : TextosQueNoSonNumeros()) {
+            SCOPED_TRACE(std::string(campo) + " = " + texto.toStdString());
+            TQorDatosArticulo conTexto = a;
+            PonerCampo(conTexto, campo, texto);
+            const auto r = Llamada<TQorResultadoArticulo>(QStringLiteral("SetArticulo"), "GArticulo", conTexto);
+            EXPECT_FALSE(r.Procesado);
+            EXPECT_EQ(r.Mensaje, NoEsNumero("No se ha podido guardar", columna, texto));
+        }
+    EXPECT_EQ(ContarFilas(QStringLiteral("articulos")), 0);
 }
 
 // A whole number of a list's filter too large for an id is a number: the

@@ -1,6 +1,7 @@
 // Frames and dialogs opened by name: permissions, unknown names, failing
 // set-ups, what a screen is opened with and the record it hands back,
 // frames chained in one tab and the notification strip.
+#include "EsperasDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorEjecucionModal.h"
 #include "QorExcepcion.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -454,6 +456,81 @@ TEST(BaseFrame, TiraDeNotificacion)
     ASSERT_TRUE(esperarQuieta());
     EXPECT_TRUE(tira.isHidden());
     EXPECT_FALSE(tira.TimerOcultaNotificacion()->isActive());
+}
+
+// How tall the strip's text is, laid out in the width the strip gives it,
+// measured apart from the strip's own reckoning.
+int AltoDelTextoDeLaTira(const TQorTiraNotificacion &tira)
+{
+    const auto *texto = tira.findChild<QLabel *>();
+    const QRect caja = texto->fontMetrics().boundingRect(QRect(0, 0, texto->contentsRect().width(), 100000),
+                                                         Qt::TextWordWrap | Qt::AlignLeft, tira.text());
+    return caja.height() + texto->contentsMargins().top() + texto->contentsMargins().bottom();
+}
+
+// A notice of several sentences (a refusal with one per figure) is read
+// whole, in a dialog's strip and in a page's: the strip opens to its text
+// and stays 3 s for every two lines; past half the room below it, it scrolls
+// to its last line and stays until it is clicked. A short one is as always.
+TEST(BaseFrame, UnAvisoLargoSeLeeEntero)
+{
+    const QString frase = QStringLiteral("No se ha podido guardar: el campo «impneto_tarifa» del artículo «A-%1» "
+                                         "admite como máximo 9.999.999.999.999,99 y vale 12.099.999.999.999,99.");
+    const auto frases = [&](int cuantas) {
+        QStringList lista;
+        for (int i = 1; i <= cuantas; ++i)
+            lista << frase.arg(i);
+        return lista.join(QLatin1Char('\n'));
+    };
+    const struct {
+        const char *Donde;
+        QSize Padre;
+        QRect Tira;
+    } pantallas[] = {{"diálogo", {611, 622}, {10, 44, 464, 3}}, {"página", {1000, 600}, {149, 42, 700, 3}}};
+    for (const auto &pantalla : pantallas) {
+        SCOPED_TRACE(pantalla.Donde);
+        QWidget padre;
+        padre.resize(pantalla.Padre);
+        TQorTiraNotificacion tira(&padre);
+        tira.setGeometry(pantalla.Tira);
+        padre.show();
+        const auto abrir = [&](const QString &texto) {
+            tira.Mostrar(texto, false);
+            EXPECT_TRUE_TRAS_ESPERA(!tira.Animando());
+        };
+
+        abrir(QStringLiteral("Guardado"));
+        EXPECT_EQ(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
+        EXPECT_EQ(tira.TimerOcultaNotificacion()->interval(), TQorTiraNotificacion::kMilisegundosVisible);
+        EXPECT_TRUE(tira.TimerOcultaNotificacion()->isActive());
+
+        // One sentence, or two, wrapped: all of it in sight, for longer.
+        abrir(frases(2));
+        EXPECT_GT(tira.height(), TQorTiraNotificacion::kAlturaAbierta);
+        EXPECT_LE(AltoDelTextoDeLaTira(tira), tira.viewport()->height());
+        EXPECT_EQ(tira.verticalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(tira.TimerOcultaNotificacion()->isActive());
+        EXPECT_EQ(tira.TimerOcultaNotificacion()->interval(),
+                  TQorTiraNotificacion::kMilisegundosVisible *
+                      ((tira.height() + TQorTiraNotificacion::kAlturaAbierta - 1) / TQorTiraNotificacion::kAlturaAbierta));
+
+        // Fifteen: the strip takes half the room below it and scrolls to the end.
+        abrir(frases(15));
+        EXPECT_EQ(tira.height(), (pantalla.Padre.height() - pantalla.Tira.y()) / 2);
+        ASSERT_TRUE(tira.verticalScrollBar()->isVisible());
+        EXPECT_LE(AltoDelTextoDeLaTira(tira), tira.viewport()->height() + tira.verticalScrollBar()->maximum());
+        EXPECT_FALSE(tira.TimerOcultaNotificacion()->isActive());
+        tira.verticalScrollBar()->setValue(tira.verticalScrollBar()->maximum());
+        const QLabel *texto = tira.findChild<QLabel *>();
+        EXPECT_LE(texto->mapTo(tira.viewport(), QPoint(0, texto->height())).y(), tira.viewport()->height());
+        EXPECT_EQ(tira.Aviso(), frases(15));
+        // Scrolling leaves it open; a click on the text closes it.
+        QTest::mouseClick(tira.verticalScrollBar(), Qt::LeftButton);
+        EXPECT_FALSE(tira.Cerrandose());
+        QTest::mouseClick(tira.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_TRUE(tira.Cerrandose());
+        EXPECT_TRUE_TRAS_ESPERA(tira.isHidden());
+    }
 }
 
 // A notice raised while a key is handled returns at once: the user's next

@@ -2,6 +2,7 @@
 // the thumbnails from "IMG_GRID.BMP", deleting with its question, the marks,
 // the list print, and the labels and tariff prices of the marked rows with
 // their dialogs.
+#include "EsperasDePrueba.h"
 #include "PantallasArticulosDePrueba.h"
 #include "QorComboBox.h"
 #include "QorGestorEtiquetas.h"
@@ -12,6 +13,7 @@
 #include "QorMemTable.h"
 #include "QorModeloEditable.h"
 #include "QorServiciosImpresos.h"
+#include "QorTiraNotificacion.h"
 #include "QorTreeComboBox.h"
 #include "uFGPreciosTarifas.h"
 #include "uFImpresosEtiquetas.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -372,6 +375,64 @@ TEST_P(ListaArticulos, UnPrecioDeTarifaQueNoCabeSeDiceEnElAvisoYSeSigueEditando)
                                     "máximo 9.999.999.999.999,99 y vale 12.099.999.999.999,99."));
     EXPECT_TRUE(editando);
     EXPECT_TRUE(Mensajes.isEmpty()) << Mensajes.join('|').toStdString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_tarifas")), QStringLiteral("0"));
+}
+
+// A batch refused with a sentence per price that does not fit: three rows,
+// three prices each. The notice strip opens to every sentence (scrolling
+// when they are more than it holds), the third article's included, and does
+// not close while they are read; the prices stay as typed.
+TEST_P(ListaArticulos, TodasLasFrasesDeUnLoteRechazadoSeLeen)
+{
+    const int mayorista = Fila(QStringLiteral("tarifas"), QStringLiteral("descripcion"), QStringLiteral("MAYORISTA"));
+    const QStringList codigos{QStringLiteral("A-1"), QStringLiteral("B-2"), QStringLiteral("C-3")};
+    for (const QString &codigo : codigos)
+        Articulo(codigo, QStringLiteral("Artículo ") + codigo, QStringLiteral("96,80"));
+    QPointer<TFrHArticulos> p = Abrir();
+    ASSERT_TRUE(p);
+    p->MarcarTodosClick();
+    QStringList frases;
+    int altoTexto = 0, altoVisible = 0, finTira = 0, altoDialogo = 0;
+    bool alFinal = false, abierta = false;
+    AlAbrirse<TFGPreciosTarifas>([&](TFGPreciosTarifas &d) {
+        d.ref_tarifa->PosicionaEnRegistro(mayorista);
+        d.EditarPreciosClick();
+        const int columna = d.GPrecios->TablaArticulos->IndiceColumna(QStringLiteral("importe_base_tarifa"));
+        for (int fila = 0; fila < codigos.size(); ++fila)
+            EXPECT_TRUE(d.dsTablaArticulos->setData(d.dsTablaArticulos->index(fila, columna),
+                                                    QStringLiteral("99.999.999.999.999,99")));
+        d.GuardarPreciosClick();
+        TQorTiraNotificacion *tira = d.lbErrores;
+        EXPECT_TRUE_TRAS_ESPERA(!tira->Animando());
+        frases = Notificacion(&d).split(QLatin1Char('\n'));
+        // Laid out in the strip's width, apart from the strip's reckoning.
+        const auto *texto = tira->findChild<QLabel *>();
+        altoTexto = texto->fontMetrics()
+                        .boundingRect(QRect(0, 0, texto->contentsRect().width(), 100000), Qt::TextWordWrap, tira->text())
+                        .height() +
+                    texto->contentsMargins().top() + texto->contentsMargins().bottom();
+        // What the user can bring into sight: the strip, and what its scroll bar (if shown) reaches.
+        altoVisible = tira->viewport()->height() +
+                      (tira->verticalScrollBar()->isVisible() ? tira->verticalScrollBar()->maximum() : 0);
+        finTira = tira->geometry().bottom();
+        altoDialogo = d.height();
+        if (tira->verticalScrollBar()->isVisible())
+            tira->verticalScrollBar()->setValue(tira->verticalScrollBar()->maximum());
+        alFinal = texto->mapTo(tira->viewport(), QPoint(0, texto->height())).y() <= tira->viewport()->height();
+        abierta = tira->HastaQueSeCierre() ||
+                  tira->TimerOcultaNotificacion()->interval() > TQorTiraNotificacion::kMilisegundosVisible;
+        d.done(QDialog::Rejected);
+    });
+    p->GestionPreciosClick();
+    ASSERT_EQ(frases.size(), 9) << frases.join('|').toStdString();
+    for (const QString &codigo : codigos)
+        for (const char *columna : {"impbruto_tarifa", "impiva_tarifa", "impneto_tarifa"})
+            EXPECT_EQ(frases.filter(QStringLiteral("«%1» del artículo «%2»").arg(QLatin1String(columna), codigo)).size(), 1)
+                << columna << " " << codigo.toStdString();
+    EXPECT_LE(altoTexto, altoVisible);
+    EXPECT_TRUE(alFinal);
+    EXPECT_LT(finTira, altoDialogo);
+    EXPECT_TRUE(abierta);
     EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) FROM articulos_tarifas")), QStringLiteral("0"));
 }
 
