@@ -136,6 +136,42 @@ TEST_P(ArticuloConfirmacionPerdida, ElStockSeMueveUnaVezPulseComoPulseAceptar)
     }
 }
 
+// The stock typed 10 -> 15 whose reply is lost, the server away; meanwhile
+// another station saves the article's description. Pressed again, the first
+// station's change is found stored (the token is not kept in the article's
+// row, which the other save wrote over): the stock is 15, not 20, and the
+// other station's description stays.
+TEST_P(ArticuloConfirmacionPerdida, OtroPuestoGuardandoEntreMedias)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const int id = ArticuloGuardado();
+    auto conexion = ConexionPorElProxy(Parametros(), proxy);
+    auto contexto = Contexto(conexion.get());
+    Articulo a(new TQorGArticulo(nullptr, contexto.get()));
+    a->CargarRegistro(id);
+    kCasos[0].Cambio(*a, QString());   // the stock row 10 -> 15
+    ArmarCorte(proxy, kModosCorte[3]); // stored, and the server away a while
+    EXPECT_FALSE(a->GuardarRegistro());
+    proxy.EsperarFinApagon();
+
+    auto otroContexto = Contexto(Conexion());
+    Articulo otro(new TQorGArticulo(nullptr, otroContexto.get()));
+    otro->CargarRegistro(id);
+    otro->SDescripcion.SValor = QStringLiteral("Tornillo de otro puesto");
+    ASSERT_TRUE(otro->GuardarRegistro()) << otro->Errores.join(QLatin1Char('\n')).toStdString();
+
+    bool hecho = false;
+    for (int i = 0; i < 3 && !hecho; ++i)
+        hecho = a->GuardarRegistro();
+    EXPECT_TRUE(hecho) << a->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(a->Mensajes.join(QLatin1Char(' ')).contains(kTextoYaGuardado)) << a->Mensajes.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(Stock(id, 1), 15);
+    EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT descripcion, cantidad_stock FROM articulos WHERE id = :id"),
+                              {{QStringLiteral("id"), id}}),
+              QStringList{QStringLiteral("Tornillo de otro puesto|15")});
+    EXPECT_EQ(a->SDescripcion.SValor, QStringLiteral("Tornillo de otro puesto"));   // shown as stored
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, ArticuloConfirmacionPerdida, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
