@@ -293,13 +293,18 @@ bool TQorBackUps::TocaCopiaProgramada()
     // by another station is not tried again at every check.
     if (ultimaPendiente_.isValid() && (!ultima.isValid() || ultimaPendiente_ > ultima))
         ultima = ultimaPendiente_;
-    return CopiaProgramadaPendiente(BackUpProgramadoActivo, Realizar_Cada, ultima, AhoraServidor());
+    const QDateTime ahora = AhoraServidor();
+    AnotarProximaCopia(ultima.isValid() ? ahora.secsTo(ultima.addSecs(qint64(Realizar_Cada) * 3600)) : 0);
+    return CopiaProgramadaPendiente(BackUpProgramadoActivo, Realizar_Cada, ultima, ahora);
 }
 
 TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
 {
     TQorConnection *conexion = Parametro->Conexion;
-    if (comprobando_ || !conexion || !conexion->Connected() || conexion->InTransaction())
+    // Before a user has logged in the database may be one the start refused
+    // (a table missing, a file emptied): its copy would not restore, and
+    // would count as the period's good one.
+    if (comprobando_ || Parametro->idUsuario <= 0 || !conexion || !conexion->Connected() || conexion->InTransaction())
         return TResultadoCopiaProgramada::NoToca;
     comprobando_ = true;
     const auto fin = qScopeGuard([this] { comprobando_ = false; });
@@ -317,28 +322,58 @@ TQorBackUps::TResultadoCopiaProgramada TQorBackUps::ComprobarCopiaProgramada()
     // Another station making it now is not waited for: its copy counts.
     const int espera = std::exchange(SegundosEsperaBloqueo, 0);
     const auto restaurar = qScopeGuard([this, espera] { SegundosEsperaBloqueo = espera; });
-    if (IniciarBackUp(true))
+    if (IniciarBackUp(true)) {
+        AnotarProximaCopia(Realizar_Cada * qint64(3600));
         return TResultadoCopiaProgramada::Hecha;
+    }
     if (STLErrores.isEmpty())
         return TResultadoCopiaProgramada::NoToca;
-    emit CopiaProgramadaFallida(STLErrores.join(QLatin1Char('\n')));
+    AnotarProximaCopia(Realizar_Cada * qint64(3600)); // a failed attempt counts as well
+    emit CopiaProgramadaFallida(STLErrores.join(QLatin1Char('\n')) +
+                                QStringLiteral("\nSe intentará de nuevo cuando pase el periodo indicado en "
+                                               "\"Copias de Seguridad\"."));
     return TResultadoCopiaProgramada::Fallida;
+}
+
+void TQorBackUps::AnotarProximaCopia(qint64 segundos)
+{
+    proximaCopia_ = programadaActiva_ ? RelojLocal().addSecs(qMax<qint64>(0, segundos)) : QDateTime();
+}
+
+bool TQorBackUps::CopiaProgramadaDebida() const
+{
+    return programadaActiva_ && proximaCopia_.isValid() && RelojLocal() >= proximaCopia_;
 }
 
 void TQorBackUps::ComprobacionDelTemporizador()
 {
-    // A timer's slot: nothing escapes. A check that cannot even read the
-    // settings (the database unreachable) is told once, not every minute,
-    // and only when the settings last read asked for scheduled copies: with
-    // none set there is no copy to miss.
+    // A timer's slot: nothing escapes.
+    QString error;
     try {
         ComprobarCopiaProgramada();
-        errorComprobacion_.clear();
     } catch (const std::exception &e) {
-        const QString error = MensajeDeExcepcion(e);
-        if (programadaActiva_ && error != std::exchange(errorComprobacion_, error))
-            emit CopiaProgramadaFallida(error);
+        error = MensajeDeExcepcion(e);
     }
+    // A connection a failed statement left closed (the server out of reach)
+    // is not opened again from here, which would hold the window for the
+    // connection's timeout every minute: the database still cannot be read.
+    const TQorConnection *conexion = Parametro->Conexion;
+    if (error.isEmpty() && Parametro->idUsuario > 0 && conexion && !conexion->Connected())
+        error = errorLectura_.isEmpty() ? QStringLiteral("No hay conexión con la base de datos.") : errorLectura_;
+    if (error.isEmpty()) {
+        errorLectura_.clear();
+        errorComprobacion_.clear();
+        return;
+    }
+    errorLectura_ = error;
+    // Said only when a copy is due by the schedule last read (the clock of
+    // this machine stands in for the server's, which cannot be asked), and
+    // once, not every minute: a copy made minutes ago, or none set, is no
+    // copy missed.
+    if (!CopiaProgramadaDebida() || error == errorComprobacion_)
+        return;
+    errorComprobacion_ = error;
+    emit CopiaProgramadaFallida(error + QStringLiteral("\nSe hará en cuanto se pueda leer la base de datos."));
 }
 
 void TQorBackUps::ProgramarCopiasAutomaticas(int intervaloMs)

@@ -49,7 +49,9 @@ public:
     int SegundosMaximosVolcado = 100;
     // The dump program; empty: mariadb-dump, else mysqldump, from the PATH.
     QString ProgramaVolcado;
-    // Local clock of the folder and file names (tests set a fixed one).
+    // Local clock of the folder and file names, and of when the next
+    // scheduled copy is due while the server cannot be asked (tests set a
+    // fixed one).
     std::function<QDateTime()> RelojLocal = [] { return QDateTime::currentDateTime(); };
     // The database server's clock: the history's dates and the schedule.
     // Empty: the context's server time (tests set a fixed one).
@@ -94,21 +96,23 @@ public:
     // a copy is due when automatic backups are on (activo 1, realizar_cada
     // hours above 0) and that many hours have passed, by the server's clock,
     // since the newest attempt in the history (failed ones count: a folder
-    // that is missing is not retried every minute). Nothing is checked while
-    // there is no open connection (before the login) or a transaction is
-    // under way. A due copy is IniciarBackUp(true): it takes the "backups"
-    // lock without waiting (another station making it is not a failure) and
-    // decides again under it, so one copy is made per period, whichever
-    // station makes it. The copy runs on the program's thread: the window
-    // waits while it is being made.
+    // that is missing is not retried every minute). Nothing is checked
+    // before a user has logged in (the start may have refused the database:
+    // a copy of it would not restore), while there is no open connection or
+    // while a transaction is under way. A due copy is IniciarBackUp(true):
+    // it takes the "backups" lock without waiting (another station making
+    // it is not a failure) and decides again under it, so one copy is made
+    // per period, whichever station makes it. The copy runs on the
+    // program's thread: the window waits while it is being made.
     enum class TResultadoCopiaProgramada { NoToca, Hecha, Fallida };
     static bool CopiaProgramadaPendiente(int activo, int cadaHoras, const QDateTime &ultimoIntento, const QDateTime &ahora);
     TResultadoCopiaProgramada ComprobarCopiaProgramada();
     // Checks every `intervaloMs` (the program starts it; tests call the check).
     void ProgramarCopiasAutomaticas(int intervaloMs);
-    // What the timer runs: the check, its failure told through
-    // CopiaProgramadaFallida once (not every minute), and only while the
-    // settings last read ask for scheduled copies.
+    // What the timer runs: the check. One that cannot read the database
+    // (a server out of reach) is told through CopiaProgramadaFallida only
+    // when a copy is due by the schedule it last read, and once, not every
+    // minute.
     void ComprobacionDelTemporizador();
     const QTimer &Temporizador() const { return *temporizador_; }
 
@@ -151,7 +155,11 @@ private:
     QTimer *temporizador_ = nullptr;
     bool comprobando_ = false;
     QString errorComprobacion_;   // the last failed check the user was told of
+    QString errorLectura_;        // why the last check could not read the database
     bool programadaActiva_ = false; // the settings last read at a check ask for scheduled copies
+    QDateTime proximaCopia_;        // by the local clock: when the next one is due (invalid: none set)
+    void AnotarProximaCopia(qint64 segundos);
+    bool CopiaProgramadaDebida() const;
     QDateTime AhoraServidor();
     bool TomarBloqueo();
     bool TocaCopiaProgramada();

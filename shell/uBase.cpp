@@ -312,9 +312,23 @@ void TFBase::ConstruirMenu()
         case Accion::ConexionBD:
             connect(accion, &QAction::triggered, this, [this] {
                 EjecutarAccion([this] {
-                    // The profile dialog is a screen like the others: it
-                    // needs the user's permission.
-                    if (!ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD")))
+                    // The profile dialog decides which database, server and
+                    // user every session of this station works with, and
+                    // tries a profile with its stored password against the
+                    // server typed in it: it needs the user's permission, as
+                    // any screen. A lookup that cannot reach the database
+                    // (the server out of reach left the connection closed)
+                    // is no answer, and this dialog is then the way to fix
+                    // the profile: it opens.
+                    bool permitido = true;
+                    try {
+                        permitido = ComprobarPermisoPantalla(parametros_, QStringLiteral("FConfConexBD"));
+                    } catch (const std::exception &) {
+                        const TQorConnection *conexion = parametros_->Conexion;
+                        if (conexion && conexion->Connected())
+                            throw; // the lookup reached the database and failed there: said as any error
+                    }
+                    if (!permitido)
                         return;
                     TFConfConexBD dialogo(parametros_);
                     EjecutarDialogoModal(dialogo);

@@ -70,9 +70,7 @@ void TDMNuvo::GenerarClases()
 void TDMNuvo::AvisarCopiaProgramadaFallida(const QString &errores)
 {
     if (GMensajes)
-        GMensajes->ShowMensaje(QStringLiteral("No se ha podido hacer la copia de seguridad programada:\n") + errores +
-                               QStringLiteral("\nSe intentará de nuevo cuando pase el periodo indicado en "
-                                              "\"Copias de Seguridad\"."));
+        GMensajes->ShowMensaje(QStringLiteral("No se ha podido hacer la copia de seguridad programada:\n") + errores);
 }
 
 void TDMNuvo::GuardarPendientesAlSalir()

@@ -231,8 +231,8 @@ enum class TEstadoArchivo { Incompleto, Danado, Vacio };
 
 // An embedded database file with tables that lacks a start table was made
 // by the program and then damaged (or replaced by a foreign file); one that
-// cannot be read whole is damaged; one without any table where the program
-// kept copies of it was emptied. A new folder would start an empty company:
+// cannot be read whole is damaged; one without any table was emptied (the
+// program never leaves one). A new folder would start an empty company:
 // the way back is a checked copy put in its place, the current file kept
 // aside (output/README-actualizaciones.md, "Restoring a copy"). `copias` is
 // the backups folder; empty when the start could not read it from this very
@@ -264,6 +264,7 @@ QString MensajeVolverACopia(const TQorParametros &parametros, TEstadoArchivo est
                          .arg(QDir::toNativeSeparators(carpetaCopias + QStringLiteral("BBDD/")));
         copia = PalabraShell(carpetaCopias + QStringLiteral("BBDD/DD_MM_AAAA/") + copiaDeEjemplo);
     }
+    const QStringList apartados = Apartados(datos.absolutePath(), nombre);
     QString situacion;
     switch (estado) {
     case TEstadoArchivo::Incompleto:
@@ -279,14 +280,19 @@ QString MensajeVolverACopia(const TQorParametros &parametros, TEstadoArchivo est
                         .arg(ruta);
         break;
     case TEstadoArchivo::Vacio:
-        situacion = QStringLiteral("está vacía: el archivo %1 no tiene ninguna tabla, pero tuvo los datos de la "
-                                   "empresa (hay copias de seguridad de ella, o archivos que se apartaron al "
-                                   "restaurarlas).\n\nNo prepare una carpeta local nueva, que empezaría con una empresa "
-                                   "vacía.")
-                        .arg(ruta);
+        // With no copy nor set-aside file of it found, it is still no new
+        // company's: its copies may be in a folder only its lost tables named.
+        situacion = (!copias.isEmpty() || !apartados.isEmpty()
+                         ? QStringLiteral("está vacía: el archivo %1 no tiene ninguna tabla, pero tuvo los datos de la "
+                                          "empresa (hay copias de seguridad de ella, o archivos que se apartaron al "
+                                          "restaurarlas).")
+                         : QStringLiteral("está vacía: el archivo %1 no tiene ninguna tabla. El programa nunca deja así "
+                                          "un archivo suyo: los datos de la empresa que tenía se han perdido de él y se "
+                                          "recuperan de una copia de seguridad."))
+                        .arg(ruta) +
+                    QStringLiteral("\n\nNo prepare una carpeta local nueva, que empezaría con una empresa vacía.");
         break;
     }
-    const QStringList apartados = Apartados(datos.absolutePath(), nombre);
     const QString anteriores =
         apartados.isEmpty()
             ? QString()
@@ -449,21 +455,16 @@ QString MensajeBaseDatosNoPreparada(TQorParametros &parametros, const QString &c
     if (!archivo.isEmpty() && !faltan.SinTablas)
         return MensajeVolverACopia(parametros, TEstadoArchivo::Incompleto, faltan.Tablas, parametros.Rutas.BackUps);
     if (!archivo.isEmpty()) {
-        // A file without tables where the program kept copies of it, or
-        // set it aside at a restore, once had the firm's data: its way back
-        // is a copy. The backups folder cannot be read from it; the first
-        // start's is under the local folder.
+        // A file without tables: the program never leaves one (a folder is
+        // prepared whole, the profile last), so its way back is a copy, never
+        // a new folder (an empty company). The backups folder cannot be read
+        // from it: the first start's, under the local folder, when it holds
+        // copies of this file; else the message says how to find them.
         const QFileInfo datos(parametros.Conexion->Param(QStringLiteral("Database")));
         const QString copias = CarpetaCopiasSinLaBase(parametros);
         const bool conCopias = !copias.isEmpty() && HayCopias(copias, NombreSinExtension(datos.fileName()));
-        if (conCopias || !Apartados(datos.absolutePath(), datos.fileName()).isEmpty())
-            return MensajeVolverACopia(parametros, TEstadoArchivo::Vacio, {}, conCopias ? copias : QString());
+        return MensajeVolverACopia(parametros, TEstadoArchivo::Vacio, {}, conCopias ? copias : QString());
     }
-    if (!archivo.isEmpty())
-        return sinPreparar + QStringLiteral("\n\nUna base de datos SQLite se prepara al iniciar el programa por primera "
-                                            "vez en una carpeta local nueva, con la orden:\n%1 CARPETA\nDespués, cierre "
-                                            "el programa e inícielo en esa carpeta.")
-                                 .arg(PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararCarpeta)));
 
     const QString orden = QStringList{PalabraShell(RutaPrograma(carpetaProgramas, kProgramaPrepararServidor)),
                                       PalabraShell(carpeta),

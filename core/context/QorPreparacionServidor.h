@@ -19,10 +19,8 @@
 class TQorConnection;
 class TQorParametros;
 
-// The programs that prepare a database (built next to corvena): a server
-// database, and a new local folder with the embedded SQLite database.
+// The program that prepares a server database (built next to corvena).
 inline const QString kProgramaPrepararServidor = QStringLiteral("corvena-preparar-servidor");
-inline const QString kProgramaPrepararCarpeta = QStringLiteral("corvena-preparar");
 // The profile id the web-service module reads.
 inline const QString kPerfilServicioWeb = QStringLiteral("WEBSERVICE");
 
@@ -65,7 +63,7 @@ TQorPreparacionServidor PrepararBaseDatosServidor(const QString &carpeta, const 
 struct TQorFaltasBaseDatos {
     QStringList Tablas;     // the start tables first
     QStringList Funciones;
-    bool SinTablas = false; // the database has no table at all: nothing was ever kept in it
+    bool SinTablas = false; // the database has no table at all
     bool Completa() const { return Tablas.isEmpty() && Funciones.isEmpty(); }
 };
 TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
@@ -76,13 +74,15 @@ TQorFaltasBaseDatos LoQueFaltaEnBaseDatos(TQorConnection *conexion);
 // with the profile's values (never its password). An embedded database file
 // that holds tables but lacks a start table is a damaged or foreign file,
 // not an unprepared one; so is one that cannot be read whole, and one
-// without any table where the program kept copies of it (or set it aside at
-// a restore): the message says where its data is and how to put back a
-// checked copy in its place (shell steps that stop at a copy missing, empty,
-// damaged or not the program's, copy it beside the file in use and compare
-// it before moving anything, set the file in use aside in a new folder each
-// run and always say where it is), never to prepare a new folder (an empty
-// company). Folders earlier restores set aside are named.
+// without any table (the program never leaves one; its copies may be kept
+// where only its lost tables said): the message says where its data is,
+// where its copies are or, when the backups folder is not known, the
+// command that finds them, and how to put back a checked copy in its place
+// (shell steps that stop at a copy missing, empty, damaged or not the
+// program's, copy it beside the file in use and compare it before moving
+// anything, set the file in use aside in a new folder each run and always
+// say where it is), never to prepare a new folder (an empty company).
+// Folders earlier restores set aside are named.
 // `carpetaProgramas` is where the preparation programs are; empty: their
 // bare names. Throws EQorExcepcion when the database cannot be asked (a
 // server out of reach).

@@ -21,6 +21,7 @@ public:
     virtual QString GuardarHistoricoAlSalir() = 0;
 
 signals:
-    // A due copy that failed, with the reasons (kept in the history too).
+    // A due copy that failed, with the reasons (kept in the history too)
+    // and when it will be tried again.
     void CopiaProgramadaFallida(const QString &errores);
 };

@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(MariaDB, PreparacionServidor, ::testing::Values("MySQL"
 // them (which the test then does as that command does); an embedded database
 // only its start tables, as the program always did: an old one may lack
 // later tables until the program's updates bring them. An embedded file
-// without any table is prepared in a new folder; one with tables keeps its
-// data where it is.
+// is never sent to a new folder (an empty company): one with tables keeps
+// its data where it is, one without any lost it, and both go back to a copy.
 class ComprobacionInicio : public PruebaBaseDatos {
 protected:
     QString Mensaje()
@@ -222,28 +222,35 @@ protected:
     }
 
     // The message says what is missing, with the command that adds it. An
-    // embedded file that holds tables is not sent to a new folder (an empty
-    // company): its data is still in it (the way back to a copy is tried in
-    // output/test_RestauracionCopia.cpp).
+    // embedded file is not sent to a new folder (an empty company): one that
+    // holds tables still has its data; one without any lost it, and the
+    // command that finds its copies is given (the way back to a copy is
+    // tried in output/test_RestauracionCopia.cpp).
     void EsperarMensaje(const QString &mensaje, const QString &falta)
     {
-        if (!EsMySQL() && !TablasDeBaseDatos(Conexion()).isEmpty()) {
-            EXPECT_TRUE(mensaje.contains(QStringLiteral(" está incompleta: ") + falta)) << mensaje.toStdString();
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo"))) << mensaje.toStdString();
+        if (!EsMySQL()) {
+            if (TablasDeBaseDatos(Conexion()).isEmpty()) {
+                EXPECT_TRUE(mensaje.contains(QStringLiteral(" está vacía: el archivo "))) << mensaje.toStdString();
+                EXPECT_TRUE(mensaje.contains(QStringLiteral("\nfind / -path '*/BBDD/*' -name 'prueba_*.bd'")))
+                    << mensaje.toStdString();
+            } else {
+                EXPECT_TRUE(mensaje.contains(QStringLiteral(" está incompleta: ") + falta)) << mensaje.toStdString();
+                EXPECT_TRUE(mensaje.contains(QStringLiteral("Los datos que tiene siguen en ese archivo")))
+                    << mensaje.toStdString();
+            }
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("No prepare una carpeta local nueva")) ||
+                        mensaje.contains(QStringLiteral("no lo borre ni prepare una carpeta local nueva")))
+                << mensaje.toStdString();
             EXPECT_FALSE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
             return;
         }
         EXPECT_TRUE(mensaje.contains(QStringLiteral(" no está preparada: ") + falta)) << mensaje.toStdString();
-        if (EsMySQL()) {
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("solo añade lo que falta"))) << mensaje.toStdString();
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncorvena-preparar-servidor ")) &&
-                        mensaje.contains(QStringLiteral(" --id 2 ")) &&
-                        mensaje.contains(QStringLiteral(" --base ") + ValorParametro(Parametros(), QStringLiteral("Database"))))
-                << mensaje.toStdString();
-            EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
-        } else {
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncorvena-preparar CARPETA"))) << mensaje.toStdString();
-        }
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("solo añade lo que falta"))) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("\ncorvena-preparar-servidor ")) &&
+                    mensaje.contains(QStringLiteral(" --id 2 ")) &&
+                    mensaje.contains(QStringLiteral(" --base ") + ValorParametro(Parametros(), QStringLiteral("Database"))))
+            << mensaje.toStdString();
+        EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
     }
 };
 

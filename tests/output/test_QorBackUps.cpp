@@ -86,7 +86,8 @@ protected:
             return;
         CrearEsquema({"backups_programados", "backups_historico", "rutas_sistema", "bloqueos", "almacenes"});
         parametros.Conexion = Conexion();
-        parametros.nomUsuario = QStringLiteral("prueba");
+        parametros.nomUsuario = QStringLiteral("prueba"); // logged in
+        parametros.idUsuario = 1;
         parametros.Rutas.Local = Carpeta() + QStringLiteral("/");
         parametros.ObtenerRutasSistema();
         TQorQuery q(Conexion());
@@ -426,10 +427,28 @@ TEST_P(BackUps, LaCopiaProgramadaSeHaceCuandoTocaYNoAntes)
     EXPECT_EQ(copia->SegundosEsperaBloqueo, 60);   // the manual copy still waits
     ajeno.Desbloquear(-1);
 
-    // No connection yet (before the login): nothing is looked at.
+    // No connection yet: nothing is looked at.
     TQorConnection *conexion = std::exchange(parametros.Conexion, nullptr);
     EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
     parametros.Conexion = conexion;
+
+    // Connected, a copy due, but nobody logged in yet (the login form, which
+    // may stand on a database the start refused): no copy, no history row,
+    // nothing told; once a user is in, the copy is made.
+    ahora = inicio.addSecs(96 * 3600);
+    parametros.idUsuario = 0;
+    copia->ComprobacionDelTemporizador();
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::NoToca);
+    EXPECT_EQ(UltimoHistorico().filas, 3);
+    parametros.idUsuario = 1;
+    {
+        auto dialogo = NuevaCopia();
+        dialogo->RutaBackUP = carpeta;
+        dialogo->GuardarDatosBackUP();
+    }
+    EXPECT_EQ(copia->ComprobarCopiaProgramada(), R::Hecha) << copia->STLErrores.join('\n').toStdString();
+    EXPECT_EQ(UltimoHistorico().filas, 4);
+    EXPECT_EQ(fallos.size(), 1);
 
     // The program's timer drives the same check.
     EXPECT_FALSE(copia->Temporizador().isActive());
@@ -742,55 +761,80 @@ TEST_P(BackUps, LaCarpetaDeCopiasDeSoloLecturaSeDiceComoSuya)
     EXPECT_EQ(h.errores, errores);
 }
 
-// With no scheduled copy set, the minute's check that cannot reach the
-// server says nothing: there is no copy to miss. With one set, the user is
-// told, once.
-TEST_P(BackUps, ElServidorInalcanzableSoloSeAvisaConCopiasProgramadas)
+// The minute's check that cannot read the database (the server stopped; on
+// an embedded database, a connection that was lost) tells the user only
+// when a copy is due by the schedule it last read, and once: a copy made
+// minutes ago, or none set, is no copy missed. It becomes due when its
+// period has passed by this machine's clock, and is told then.
+TEST_P(BackUps, SinBaseAlAlcanceSoloSeAvisaCuandoTocaLaCopia)
 {
-    if (!EsMySQL())
-        GTEST_SKIP() << "una base de datos en un archivo del puesto no tiene servidor que se pare";
     const struct {
         const char *caso;
         int activo;
-        int avisos;
+        qint64 haceSegundos; // the newest attempt, before the server went
+        int avisosAlIr, avisosTrasElPeriodo;
     } casos[] = {
-        {"sin copias programadas", 0, 0},
-        {"con copias programadas", 1, 1},
+        {"sin copias programadas", 0, 7 * 60, 0, 0},
+        {"cada 12 horas, la última hace 7 minutos", 1, 7 * 60, 0, 1},
+        {"cada 12 horas, la última hace 11 horas y 59 minutos", 1, 12 * 3600 - 60, 1, 1},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
+        EjecutarSentencia(QStringLiteral("DELETE FROM backups_historico"));
         {
             auto ajustes = NuevaCopia();
             ajustes->BackUpProgramadoActivo = c.activo;
-            ajustes->Realizar_Cada = 24;
+            ajustes->Realizar_Cada = 12;
             ajustes->GuardarDatosBackUP();
         }
-        // Made a moment ago: no copy is due.
         EjecutarSentencia(QStringLiteral("INSERT INTO backups_historico (fecha, procesada) VALUES (:fecha, 1)"),
-                          {{QStringLiteral("fecha"), kMomento}});
-        // A station that reaches the server through a link that then goes.
-        auto proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+                          {{QStringLiteral("fecha"), kMomento.addSecs(-c.haceSegundos)}});
+        // A station that reaches the database through a link that then goes.
+        std::unique_ptr<ProxyCorte> proxy;
         TQorConnection estacion;
         estacion.Params = Parametros();
-        estacion.SetParam(QStringLiteral("Port"), QString::number(proxy->Puerto()));
+        if (EsMySQL()) {
+            proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+            estacion.SetParam(QStringLiteral("Port"), QString::number(proxy->Puerto()));
+        }
         estacion.Open();
         TQorParametros puesto;
         puesto.Conexion = &estacion;
         puesto.Rutas.Local = Carpeta() + QStringLiteral("/");
+        puesto.nomUsuario = QStringLiteral("prueba");
+        puesto.idUsuario = 1;
         TQorBackUps copia(nullptr, &puesto);
+        // The database read at kMomento; this machine's clock runs on.
+        QDateTime local = kMomento;
         copia.RelojServidor = [] { return kMomento; };
+        copia.RelojLocal = [&local] { return local; };
         QStringList avisos;
         QObject::connect(&copia, &TQorBackUps::CopiaProgramadaFallida, [&](const QString &e) { avisos << e; });
         copia.ComprobacionDelTemporizador();
         EXPECT_EQ(avisos, QStringList());
 
-        proxy.reset();
-        for (int minuto = 0; minuto < 3; ++minuto)
+        if (EsMySQL()) {
+            proxy.reset();
+        } else {
+            estacion.Close();
+            estacion.Params = ParametrosInalcanzables();
+        }
+        for (int minuto = 0; minuto < 3; ++minuto, local = local.addSecs(60))
             copia.ComprobacionDelTemporizador();
-        ASSERT_EQ(avisos.size(), c.avisos) << avisos.join('\n').toStdString();
-        if (c.avisos > 0)
+        EXPECT_EQ(avisos.size(), c.avisosAlIr) << avisos.join('\n').toStdString();
+        local = kMomento.addSecs(-c.haceSegundos + 12 * 3600);
+        for (int minuto = 0; minuto < 3; ++minuto, local = local.addSecs(60))
+            copia.ComprobacionDelTemporizador();
+        ASSERT_EQ(avisos.size(), c.avisosTrasElPeriodo) << avisos.join('\n').toStdString();
+        if (avisos.isEmpty())
+            continue;
+        EXPECT_TRUE(avisos.at(0).endsWith(QStringLiteral("\nSe hará en cuanto se pueda leer la base de datos.")))
+            << avisos.at(0).toStdString();
+        if (EsMySQL())
             EXPECT_TRUE(avisos.at(0).contains(QStringLiteral("No se puede contactar con el servidor de la base de datos")))
                 << avisos.at(0).toStdString();
+        // Nothing was attempted: no history row waits for the database.
+        EXPECT_EQ(copia.HistoricoPendiente(), 0);
     }
 }
 

@@ -791,6 +791,84 @@ TEST_P(RestauracionCopia, UnArchivoVacioConCopiasDaLasCopiasYLosPasos)
     ComprobarQueElProgramaTrabaja(Conexion(), archivo.absoluteFilePath());
 }
 
+// The copies kept in the folder "Copias de Seguridad" names, away from the
+// local folder, and the database file emptied (cut to nothing, or left
+// without any table): the start cannot read that folder from it, yet the
+// file is no new company's. The message says how to find the copies, as for
+// a damaged file, never to prepare a new folder (an empty company); the
+// copy the command finds, typed in, goes back in place.
+TEST_P(RestauracionCopia, UnArchivoVacioConLasCopiasEnOtraCarpetaDiceComoEncontrarlas)
+{
+    if (EsMySQL())
+        GTEST_SKIP() << "una base de datos de servidor no es un archivo del puesto";
+    {
+        TQorBackUps ajustes(nullptr, original_.get());
+        ajustes.CargarDatosBackUP();
+        ajustes.RutaBackUP = Carpeta() + QStringLiteral("/otras_copias/");
+        ajustes.GuardarDatosBackUP();
+    }
+    QString copia;
+    ASSERT_NO_FATAL_FAILURE(CopiaTrasFacturas(2, &copia));
+    ASSERT_TRUE(copia.startsWith(Carpeta() + QStringLiteral("/otras_copias/BBDD/"))) << copia.toStdString();
+    CerrarConTodoEnElArchivo();
+    const QByteArray sinTablas = ArchivoSQLite(
+        QStringLiteral("sin_tablas.db"), {QStringLiteral("CREATE TABLE t (x INTEGER)"), QStringLiteral("DROP TABLE t")});
+    ASSERT_FALSE(sinTablas.isEmpty());
+    const QFileInfo archivo = ArchivoDatos();
+    const QString hueco = QStringLiteral("CARPETA_DE_COPIAS/BBDD/DD_MM_AAAA/") + archivo.completeBaseName() +
+                          QStringLiteral("_H_MM_SS.bd");
+    const struct {
+        const char *caso;
+        QByteArray contenido;
+    } casos[] = {
+        {"vacío (0 bytes)", {}},
+        {"sin ninguna tabla", sinTablas},
+    };
+    int restauraciones = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile f(archivo.absoluteFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.contenido);
+        f.close();
+        QFile::remove(archivo.absoluteFilePath() + QStringLiteral("-wal"));
+        QFile::remove(archivo.absoluteFilePath() + QStringLiteral("-shm"));
+
+        const auto inicio = InicioSobre(archivo.absoluteFilePath());
+        Conexion()->Open();
+        const QString mensaje = MensajeBaseDatosNoPreparada(*inicio, QString());
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("del perfil 2 está vacía: el archivo ") + archivo.absoluteFilePath() +
+                                     QStringLiteral(" no tiene ninguna tabla")))
+            << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("No prepare una carpeta local nueva"))) << mensaje.toStdString();
+        // The file a restore before set aside is named (the second time).
+        EXPECT_EQ(mensaje.contains(Carpeta() + QStringLiteral("/anterior_1")), restauraciones > 0) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("No se ha podido leer de la base de datos en qué carpeta están las copias")))
+            << mensaje.toStdString();
+        for (const char *fuera : {"corvena-preparar", "no está preparada", "inícielo en esa carpeta"})
+            EXPECT_FALSE(mensaje.contains(QString::fromUtf8(fuera))) << mensaje.toStdString();
+        QString busqueda;
+        for (const QString &linea : mensaje.split(QLatin1Char('\n')))
+            if (linea.startsWith(QLatin1String("find / ")))
+                busqueda = linea;
+        ASSERT_FALSE(busqueda.isEmpty()) << mensaje.toStdString();
+        // Run on the test's folder instead of the whole machine.
+        const TOrdenDeLaGuia encontradas = EjecutarGuion(
+            Rellenar(busqueda, {{QStringLiteral("find / "), QStringLiteral("find ") + Carpeta() + QLatin1Char(' ')}}), {},
+            EntornoDeLaGuia());
+        EXPECT_EQ(encontradas.Salida.trimmed(), copia);
+
+        ASSERT_TRUE(OrdenesDelMensaje(mensaje).startsWith(QStringLiteral("copia=") + hueco + QStringLiteral(" &&\n")))
+            << mensaje.toStdString();
+        const TPasos r = RestaurarConElMensaje(mensaje, hueco, encontradas.Salida.trimmed());
+        ASSERT_EQ(r.Codigo, 0) << r.Detalle();
+        EXPECT_TRUE(r.Terminal.contains(kRestaurada + Carpeta() + QStringLiteral("/anterior_%1\r\n").arg(++restauraciones)))
+            << r.Detalle();
+        EXPECT_EQ(FacturasDe(archivo.absoluteFilePath()),
+                  (QStringList{QStringLiteral("F24000001"), QStringLiteral("F24000002")}));
+    }
+}
+
 // A file the database cannot read whole (a page of a start table
 // overwritten): the error the start meets gives the steps back to a copy,
 // in the program's words, and they put the copy in place.

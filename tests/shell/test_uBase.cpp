@@ -1,5 +1,6 @@
 // The main window: the menu under the feature switches, "Finalizar Sesión",
 // the window state kept in config.ini.
+#include "ProxyCorte.h"
 #include "PruebaBaseDatos.h"
 #include "QorDialogoMensaje.h"
 #include "QorEjecucionModal.h"
@@ -174,6 +175,68 @@ TEST_P(VentanaPrincipal, ConexionBDPideElPermisoDelDialogo)
     TFBase ventana(&parametros_);
     ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
     EXPECT_EQ(preguntas_, QStringList{QStringLiteral("No dispone de permisos para acceder al modulo seleccionado")});
+}
+
+// The permission cannot be looked up: with the database out of reach (the
+// server stopped before, or going while the window is open) the profile
+// dialog is the way to fix the profile, and it opens though the user's
+// permissions deny it; a lookup that reaches the database and fails there
+// is said, and opens nothing.
+TEST_P(VentanaPrincipal, ConexionBDSeAbreSiElPermisoNoSePuedeConsultar)
+{
+    TQorQuery q(Conexion());
+    q.Campos.AddInteger(QStringLiteral("ref_usuario"), parametros_.idUsuario);
+    q.Campos.AddString(QStringLiteral("permiso"), QStringLiteral("FConfConexBD"));
+    ASSERT_GT(q.EjecutaInsert(QStringLiteral("usuarios_permisos")), 0);
+    QStringList abiertos;
+    AsignarRespondedorDialogos([&](QDialog &d) {
+        abiertos << d.objectName();
+        if (auto *caja = qobject_cast<QMessageBox *>(&d))
+            preguntas_ << caja->text();
+        d.done(QMessageBox::Ok);
+    });
+
+    TQorConnection inalcanzable;
+    inalcanzable.Params = ParametrosInalcanzables();
+    std::unique_ptr<ProxyCorte> proxy;
+    TQorConnection perdida;
+    if (EsMySQL()) {
+        proxy = std::make_unique<ProxyCorte>(ValorParametro(Parametros(), QStringLiteral("Port")).toInt());
+        perdida.Params = Parametros();
+        perdida.SetParam(QStringLiteral("Port"), QString::number(proxy->Puerto()));
+        perdida.Open();
+    }
+    // The window opened while the database answered; then it cannot be reached.
+    const struct {
+        const char *caso;
+        TQorConnection *alAbrir;
+        std::function<void()> seVa;
+    } casos[] = {
+        {"una conexión que ya no se puede abrir", Conexion(), [&] { parametros_.Conexion = &inalcanzable; }},
+        {"el servidor se va con la conexión abierta", EsMySQL() ? &perdida : nullptr, [&] { proxy.reset(); }},
+    };
+    for (const auto &c : casos) {
+        if (!c.alAbrir)
+            continue; // an embedded database has no server to go
+        SCOPED_TRACE(c.caso);
+        abiertos.clear();
+        parametros_.Conexion = c.alAbrir;
+        TFBase ventana(&parametros_);
+        c.seVa();
+        ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
+        EXPECT_EQ(abiertos, QStringList{QStringLiteral("FConfConexBD")});
+    }
+
+    // Reached, and failing there (here the permissions' table is gone).
+    parametros_.Conexion = Conexion();
+    EjecutarSentencia(QStringLiteral("DROP TABLE usuarios_permisos"));
+    abiertos.clear();
+    preguntas_.clear();
+    TFBase ventana(&parametros_);
+    ventana.EntradaMenu(QStringLiteral("Conexión BD"))->trigger();
+    EXPECT_FALSE(abiertos.contains(QStringLiteral("FConfConexBD"))) << abiertos.join(' ').toStdString();
+    EXPECT_EQ(preguntas_.size(), 1);
+    EXPECT_TRUE(preguntas_.value(0).contains(QStringLiteral("usuarios_permisos"))) << preguntas_.value(0).toStdString();
 }
 
 TEST_P(VentanaPrincipal, CadaEntradaAbreSuPantalla)

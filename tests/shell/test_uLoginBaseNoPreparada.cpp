@@ -1,7 +1,9 @@
 // The program started on a profile whose database has no tables yet, or
 // lacks the function the program needs (a copy restored without it): one
-// plain message that names the command that prepares it, and no SQL error,
-// neither at start nor when the user tries to log in.
+// plain message, and no SQL error, neither at start nor when the user tries
+// to log in. A server's names the command that prepares it; an embedded
+// file without tables, which the program never leaves, gets the way back to
+// a copy, never a new folder (an empty company).
 #include "InicioDePrueba.h"
 #include "PruebaBaseDatos.h"
 #include "QorCarpetaInicial.h"
@@ -18,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTextDocumentFragment>
+
+#include <cstring>
 
 namespace {
 
@@ -31,21 +36,27 @@ protected:
         EscribirPerfilDePrueba(Carpeta() + QLatin1Char('/'), QStringLiteral("2"), Parametros(), EsMySQL());
     }
 
-    // A message is clear when it says the database is not prepared, names
-    // the command and carries no SQL.
-    void EsperarMensajeClaro(const QString &mensaje)
+    // A message is clear when it says what is wrong, names the command (on
+    // a server, the one that prepares it; on SQLite, the one that finds the
+    // copies) and carries no SQL.
+    void EsperarMensajeClaro(const QString &html)
     {
-        EXPECT_TRUE(mensaje.contains(QStringLiteral("no está preparada"))) << mensaje.toStdString();
+        const QString mensaje = QTextDocumentFragment::fromHtml(html).toPlainText();
         if (EsMySQL()) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("no está preparada"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar-servidor"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QStringLiteral("--id 2"))) << mensaje.toStdString();
             EXPECT_TRUE(mensaje.contains(QStringLiteral("--base ") + ValorParametro(Parametros(), QStringLiteral("Database"))));
             EXPECT_FALSE(mensaje.contains(ValorParametro(Parametros(), QStringLiteral("Password"))));
         } else {
-            EXPECT_TRUE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("\"prueba.db\" del perfil 2 está vacía"))) << mensaje.toStdString();
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("find / -path"))) << mensaje.toStdString();
+            EXPECT_FALSE(mensaje.contains(QStringLiteral("corvena-preparar"))) << mensaje.toStdString();
         }
+        // (The steps back to a copy check it with sqlite3's own SELECT.)
         for (const char *sql : {"Error al ejecutar", "SELECT", "INSERT", "doesn't exist", "no such table"})
-            EXPECT_FALSE(mensaje.contains(QLatin1String(sql), Qt::CaseInsensitive)) << mensaje.toStdString();
+            if (EsMySQL() || std::strcmp(sql, "SELECT") != 0)
+                EXPECT_FALSE(mensaje.contains(QLatin1String(sql), Qt::CaseInsensitive)) << mensaje.toStdString();
     }
 
     // The start on profile 2 shows one clear message and the login is refused
@@ -126,9 +137,9 @@ TEST_P(BaseNoPreparada, PreparadaConLaVentanaAbiertaSeEntraSinReiniciar)
     EsperarEntradaTrasPrepararla();
 }
 
-// Where a restart is truly needed (an embedded database is prepared in a new
-// folder, where the program must start), the message says so; where it is
-// not, it says that too.
+// Where a restart is truly needed (an embedded file is put back from a copy
+// with the program closed on every station), the message says so; where it
+// is not, it says that too.
 TEST_P(BaseNoPreparada, ElMensajeDiceSiHaceFaltaReiniciar)
 {
     TDMNuvo datos;
@@ -137,7 +148,7 @@ TEST_P(BaseNoPreparada, ElMensajeDiceSiHaceFaltaReiniciar)
     login.FormActivate();
     ASSERT_EQ(mensajes_.size(), 1);
     EXPECT_TRUE(mensajes_.at(0).contains(EsMySQL() ? QStringLiteral("no hace falta cerrar el programa")
-                                                   : QStringLiteral("cierre el programa e inícielo en esa carpeta")))
+                                                   : QStringLiteral("cierre el programa en todos los puestos")))
         << mensajes_.at(0).toStdString();
 }
 
