@@ -369,12 +369,24 @@ bool TQorGRegistrosBasicos::GuardarCambios()
 {
     const int idActual = Registros->IsEmpty() ? -1 : Registros->FieldByName(kId).AsInteger();
     const TQorBookmark marca = Registros->GetBookmark();
-    if (GuardarTablaEnMemoria(Registros, STabla, true, QString())) {
+    // Through the record base's save: a change whose reply to COMMIT is lost
+    // is stored once (the rows are read again when it is found stored).
+    const bool guardado = GuardarEnTransaccion([this] { return GuardarTablaEnMemoria(Registros, STabla, true, QString()); });
+    if (HalladoGuardado()) {
+        if (idActual > 0)
+            Registros->Locate(kId, idActual);
+        return guardado;
+    }
+    if (guardado) {
         // The dialog stays on the row it stood on (a new one now has its id).
         if (!Registros->GotoBookmark(marca))
             Registros->First();
         return true;
     }
+    // A change whose outcome is not known yet keeps its rows pending: read
+    // again, they would be lost if it was not stored.
+    if (AvisoDelCambio())
+        return false;
     try {
         ConsultarRegistros();
         if (idActual > 0)

@@ -97,6 +97,14 @@ public:
     // Every operation has already stored its change.
     bool GuardarRegistros() { return true; }
 
+protected:
+    // Its rows read again as stored (a change found stored after a lost reply).
+    void RecargarGuardado(int id) override
+    {
+        ConsultarRegistros();
+        IId.IValor = id;
+    }
+
 private:
     quint16 ClaveCifrado_ = kClaveCifradoPasswords; // the context's setting, read once
     void AsignarTablaPorTipo();

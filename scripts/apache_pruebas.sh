@@ -11,10 +11,60 @@
 #                    _PID       the parent process; its children serve the requests
 #                    _REGISTRO  the error log
 #   apache_parar   stops it by its pid and removes the folder
+#   apache_varios_iniciar [modulo]  a second one whose every request is
+#                  served by a process that has served none before (several
+#                  children, each gone after one connection), for the tests
+#                  of what the module's processes share; CORVENA_PRUEBAS_APACHE_VARIOS_*
+#   apache_varios_parar
 # The module is build/apache/ws_corvena.so unless another path is given.
 
 apache_iniciar() {
-  local modulo=${1:-$PWD/build/apache/ws_corvena.so}
+  _apache_arrancar "${1:-}" "" || return 1
+  APACHE_DIR=$_APACHE_DIR
+  APACHE_PID=$_APACHE_PID
+  _apache_exportar CORVENA_PRUEBAS_APACHE
+}
+
+apache_varios_iniciar() {
+  _apache_arrancar "${1:-}" varios || return 1
+  APACHE_VARIOS_DIR=$_APACHE_DIR
+  APACHE_VARIOS_PID=$_APACHE_PID
+  _apache_exportar CORVENA_PRUEBAS_APACHE_VARIOS
+}
+
+apache_parar() {
+  _apache_detener "${APACHE_PID:-}" "${APACHE_DIR:-}"
+  APACHE_PID=""
+}
+
+apache_varios_parar() {
+  _apache_detener "${APACHE_VARIOS_PID:-}" "${APACHE_VARIOS_DIR:-}"
+  APACHE_VARIOS_PID=""
+}
+
+_apache_exportar() {
+  export "$1_URL=$_APACHE_URL"
+  export "$1_CARPETA=$_APACHE_DIR/servicio"
+  export "$1_USUARIO=$_APACHE_USUARIO"
+  export "$1_PID=$_APACHE_PID"
+  export "$1_REGISTRO=$_APACHE_DIR/logs/error.log"
+  echo "Apache de pruebas en $_APACHE_URL"
+}
+
+_apache_detener() {
+  local pid=$1 dir=$2
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  [ -n "$dir" ] && rm -rf "$dir"
+}
+
+# _apache_arrancar <module> <""|varios>: sets _APACHE_DIR, _APACHE_PID,
+# _APACHE_URL and _APACHE_USUARIO.
+_apache_arrancar() {
+  local modulo=${1:-$PWD/build/apache/ws_corvena.so} clase=$2
   if [ ! -f "$modulo" ]; then echo "No existe el módulo $modulo"; return 1; fi
   local binario
   binario=$(command -v apache2 || command -v httpd || true)
@@ -22,6 +72,7 @@ apache_iniciar() {
   local modulos
   modulos=$(apxs -q LIBEXECDIR 2>/dev/null || echo /usr/lib/apache2/modules)
 
+  local APACHE_DIR APACHE_PID
   APACHE_DIR=$(mktemp -d /tmp/corvena-apache.XXXXXX)
   chmod 755 "$APACHE_DIR"
   mkdir -p "$APACHE_DIR"/{logs,servicio.inicial,docs}
@@ -38,6 +89,29 @@ apache_iniciar() {
       if ! (exec 3<>"/dev/tcp/127.0.0.1/$puerto") 2>/dev/null; then break; fi
     done
 
+    local hijos
+    if [ "$clase" = varios ]; then
+      # Four children, each gone after one connection: a request is never
+      # served by the process that served the one before.
+      hijos="StartServers 4
+ServerLimit 4
+ThreadLimit 4
+ThreadsPerChild 4
+MaxRequestWorkers 16
+MinSpareThreads 4
+MaxSpareThreads 16
+MaxConnectionsPerChild 1"
+    else
+      # One child with a fixed set of threads: what the tests measure stays in it.
+      hijos="StartServers 1
+ServerLimit 1
+ThreadLimit 16
+ThreadsPerChild 16
+MaxRequestWorkers 16
+MinSpareThreads 1
+MaxSpareThreads 16
+MaxConnectionsPerChild 0"
+    fi
     cat >"$APACHE_DIR/httpd.conf" <<CONF
 ServerRoot "$APACHE_DIR"
 PidFile $APACHE_DIR/logs/httpd.pid
@@ -51,15 +125,7 @@ LoadModule authz_core_module $modulos/mod_authz_core.so
 LoadModule ws_corvena_module $modulo
 User $usuario
 Group $grupo
-# One child with a fixed set of threads: what the tests measure stays in it.
-StartServers 1
-ServerLimit 1
-ThreadLimit 16
-ThreadsPerChild 16
-MaxRequestWorkers 16
-MinSpareThreads 1
-MaxSpareThreads 16
-MaxConnectionsPerChild 0
+$hijos
 Timeout 30
 <Directory />
     Require all denied
@@ -95,20 +161,8 @@ CONF
     return 1
   fi
 
-  export CORVENA_PRUEBAS_APACHE_URL="http://127.0.0.1:$puerto/ws_corvena"
-  export CORVENA_PRUEBAS_APACHE_CARPETA="$APACHE_DIR/servicio"
-  export CORVENA_PRUEBAS_APACHE_USUARIO="$usuario"
-  export CORVENA_PRUEBAS_APACHE_PID="$APACHE_PID"
-  export CORVENA_PRUEBAS_APACHE_REGISTRO="$APACHE_DIR/logs/error.log"
-  echo "Apache de pruebas en $CORVENA_PRUEBAS_APACHE_URL"
-}
-
-apache_parar() {
-  if [ -n "${APACHE_PID:-}" ] && kill -0 "$APACHE_PID" 2>/dev/null; then
-    kill "$APACHE_PID" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$APACHE_PID" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$APACHE_PID" 2>/dev/null || true
-  fi
-  [ -n "${APACHE_DIR:-}" ] && rm -rf "$APACHE_DIR"
-  APACHE_PID=""
+  _APACHE_DIR=$APACHE_DIR
+  _APACHE_PID=$APACHE_PID
+  _APACHE_URL="http://127.0.0.1:$puerto/ws_corvena"
+  _APACHE_USUARIO=$usuario
 }

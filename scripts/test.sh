@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a private MariaDB server, a private
-# CUPS scheduler, a private Apache with the ws_corvena module, a private
+# CUPS scheduler, two private Apaches with the ws_corvena module (one child;
+# several, a new process for each request), a private
 # SMTP server (STARTTLS and plain) and a private X server (Xvfb) and runs every
 # test (each database test on SQLite and on MariaDB). Exits non-zero on any
 # failure.
@@ -29,10 +30,11 @@ source scripts/apache_pruebas.sh
 source scripts/smtp_pruebas.sh
 # shellcheck source=scripts/xvfb_pruebas.sh
 source scripts/xvfb_pruebas.sh
-trap 'mariadb_parar; cups_parar; apache_parar; smtp_parar; xvfb_parar' EXIT
+trap 'mariadb_parar; cups_parar; apache_parar; apache_varios_parar; smtp_parar; xvfb_parar' EXIT
 mariadb_iniciar
 cups_iniciar
 apache_iniciar "$PWD/build/apache/ws_corvena.so"
+apache_varios_iniciar "$PWD/build/apache/ws_corvena.so"
 smtp_iniciar
 xvfb_iniciar
 

@@ -12,21 +12,22 @@
 
 #include <cstdio>
 
-TApachePrueba TApachePrueba::DelEntorno()
+TApachePrueba TApachePrueba::DelEntorno(const char *prefijo)
 {
+    const auto variable = [prefijo](const char *nombre) { return qgetenv((QByteArray(prefijo) + nombre).constData()); };
     TApachePrueba a;
-    a.Url = qgetenv("CORVENA_PRUEBAS_APACHE_URL");
-    a.Carpeta = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_CARPETA"));
-    a.Usuario = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_USUARIO"));
-    a.Pid = qgetenv("CORVENA_PRUEBAS_APACHE_PID").toLongLong();
-    a.Registro = QString::fromLocal8Bit(qgetenv("CORVENA_PRUEBAS_APACHE_REGISTRO"));
+    a.Url = variable("_URL");
+    a.Carpeta = QString::fromLocal8Bit(variable("_CARPETA"));
+    a.Usuario = QString::fromLocal8Bit(variable("_USUARIO"));
+    a.Pid = variable("_PID").toLongLong();
+    a.Registro = QString::fromLocal8Bit(variable("_REGISTRO"));
     return a;
 }
 
 QString TApachePrueba::MotivoNoDisponible() const
 {
     if (Url.isEmpty() || Carpeta.isEmpty() || Pid <= 0)
-        return QStringLiteral("No hay Apache de pruebas (CORVENA_PRUEBAS_APACHE_URL sin definir)");
+        return QStringLiteral("No hay Apache de pruebas (CORVENA_PRUEBAS_APACHE*_URL sin definir)");
     if (PeticionHttp(Url + '/', "GET", {}, {}, 10000).Estado != 200)
         return QStringLiteral("El Apache de pruebas no responde en ") + QString::fromLatin1(Url);
     return {};
@@ -75,7 +76,7 @@ void PruebaApache::SetUp()
     PruebaServicio::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    apache_ = TApachePrueba::DelEntorno();
+    apache_ = TApachePrueba::DelEntorno(entornoApache_);
     const QString motivo = apache_.MotivoNoDisponible();
     if (!motivo.isEmpty()) {
         if (PruebasEnCI())

@@ -20,7 +20,10 @@ struct TApachePrueba {
     qint64 Pid = 0;      // the parent process
     QString Registro;    // the error log
 
-    static TApachePrueba DelEntorno();
+    // The one scripts/test.sh starts (`prefijo` of its variables:
+    // CORVENA_PRUEBAS_APACHE, or CORVENA_PRUEBAS_APACHE_VARIOS for the one
+    // whose every request is served by a process of its own).
+    static TApachePrueba DelEntorno(const char *prefijo = "CORVENA_PRUEBAS_APACHE");
     // Empty when the server answers; otherwise why it cannot be used.
     QString MotivoNoDisponible() const;
     // The processes that serve the requests.
@@ -46,6 +49,8 @@ protected:
     QString Login() const { return CabeceraLogin(QStringLiteral("pepe"), QStringLiteral("secreta")); }
 
     TApachePrueba apache_;
+    // The variables of the Apache this fixture uses (see DelEntorno).
+    const char *entornoApache_ = "CORVENA_PRUEBAS_APACHE";
 };
 
 // For a test that needs the private Apache outside the fixture.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QProcess>
+#include <QThread>
 #include <QSet>
 
 #include <memory>
@@ -814,6 +815,97 @@ TEST_P(DocumentosTPVSinRespuesta, OtroTicketAntesDeSaberloSeRechazaYReabiertoSig
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, DocumentosTPVSinRespuesta, ::testing::Values("MySQL"),
+                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+
+// The same through an Apache whose every request is served by a process of
+// the module that served none before (four children, each gone after one
+// connection): what one process learnt of a ticket whose reply to COMMIT was
+// lost, the next one knows, also across an outage of the database.
+class DocumentosTPVVariosProcesos : public DocumentosTPVSinRespuesta {
+public:
+    DocumentosTPVVariosProcesos() { entornoApache_ = "CORVENA_PRUEBAS_APACHE_VARIOS"; }
+
+protected:
+    // The till: the same ticket again, 1 s after every answer that is not
+    // "stored", until one is (at most a minute). The answers.
+    QList<TQorResultadoMaestroDetalle> ReenviarHastaGuardado(const TQorDatosDocumentoServicio &ticket)
+    {
+        QList<TQorResultadoMaestroDetalle> respuestas{Guardar(ticket)};
+        for (int i = 0; i < 60 && !respuestas.last().Procesado; ++i) {
+            QThread::msleep(1000);
+            respuestas << Guardar(ticket);
+        }
+        return respuestas;
+    }
+};
+
+// A new ticket (a line and its payment) whose reply to COMMIT is lost, the
+// database out of reach for longer than the module waits within one call:
+// the till sends it again and again, each time to another process, and it is
+// stored once, answered with its id once known.
+TEST_P(DocumentosTPVVariosProcesos, UnTicketNuevoReenviadoSinCambiosSeGuardaUnaVez)
+{
+    const TModoCorte modos[] = {
+        {"sin poder comprobarlo", ProxyCorte::Accion::Cortar, true, 0},
+        {"guardado y un apagón de 5 s", ProxyCorte::Accion::Cortar, false, 5000},
+        {"no guardado y un apagón de 5 s", ProxyCorte::Accion::Descartar, false, 5000},
+    };
+    EscribirConfigDb(QStringLiteral("WEBSERVICE"), proxy_.Puerto());
+    ApuntarServicio();
+    int guardados = 0;
+    for (const TModoCorte &modo : modos) {
+        SCOPED_TRACE(modo.Nombre);
+        TQorDatosDocumentoServicio ticket = Ticket();
+        ticket.Lineas.append(Linea(0, "Café", "1", "1,50", articulo_));
+        ticket.Importe_Pagado = QStringLiteral("1,82");
+        ArmarCorte(proxy_, modo);
+        const auto primera = Guardar(ticket);
+        EXPECT_FALSE(primera.Procesado) << primera.Mensaje.toStdString();
+        EXPECT_TRUE(primera.Mensaje.contains(QStringLiteral("no se guardará dos veces"))) << primera.Mensaje.toStdString();
+        proxy_.RechazarConexiones(false);
+        const QList<TQorResultadoMaestroDetalle> respuestas = ReenviarHastaGuardado(ticket);
+        ASSERT_TRUE(respuestas.last().Procesado) << respuestas.last().Mensaje.toStdString();
+        ASSERT_TRUE(respuestas.last().DatosMaestroDetalle);
+        ++guardados;
+        const int id = respuestas.last().DatosMaestroDetalle->Id;
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes"), "n"), QString::number(guardados));
+        const QVariantMap porId{{QStringLiteral("id"), id}};
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_lineas WHERE ref_cabecera = :id"), "n", porId),
+                  QStringLiteral("1"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT count(*) n FROM albaranes_recibos WHERE ref_cabecera = :id"), "n", porId),
+                  QStringLiteral("1"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT stock FROM articulos_stock"), "stock"),
+                  QStringLiteral("%1,00").arg(100 - guardados));
+    }
+}
+
+// A stored ticket sent with a new line and a payment: stored, but the till
+// did not hear the answer, or the reply to COMMIT was lost and the module
+// could not find out; sent again (to another process) it is answered as
+// stored with its id, and nothing is stored twice. Once paid, the document
+// refuses a change of its lines: the same ticket again is not one.
+TEST_P(DocumentosTPVVariosProcesos, UnTicketGuardadoReenviadoAOtroProcesoSeContestaGuardado)
+{
+    for (const TModoCorte &modo : {kModosCorte[0], kModosCorte[1]}) {
+        SCOPED_TRACE(modo.Nombre);
+        Sql(QStringLiteral("UPDATE articulos_stock SET stock = '100,00', stock_dec = 100"));
+        const TQorDatosDocumentoServicio ticket = TicketGuardadoConOtraLinea(true);
+        ASSERT_GT(ticket.Id, 0);
+        ArmarCorte(proxy_, modo);
+        const auto primera = Guardar(ticket);
+        EXPECT_EQ(primera.Procesado, modo.PrimeraGuardada()) << primera.Mensaje.toStdString();
+        proxy_.RechazarConexiones(false);
+        for (int envio = 0; envio < 2; ++envio) {
+            const auto otra = Guardar(ticket);
+            EXPECT_TRUE(otra.Procesado) << envio << ": " << otra.Mensaje.toStdString();
+            ASSERT_TRUE(otra.DatosMaestroDetalle);
+            EXPECT_EQ(otra.DatosMaestroDetalle->Id, ticket.Id);
+        }
+        ComprobarGuardadoUnaVez(ticket.Id, true);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DocumentosTPVVariosProcesos, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 } // namespace
