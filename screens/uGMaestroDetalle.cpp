@@ -426,11 +426,11 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!PasarCabeceraAlDocumento())
         return;
     if (!GMaestroDetalle->GuardarRegistro()) {
+        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
         // An earlier save found stored, and the document read again as it
         // was stored (the later edits were not): the page shows it so.
         if (GMaestroDetalle->HalladoGuardado())
             MostrarDocumentoLeido();
-        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
         // The document's own checks refuse; only a failure while writing is a fault.
         if (GMaestroDetalle->FalloAlGuardar)
             GMensajes->ShowError(texto);
