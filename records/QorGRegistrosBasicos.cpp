@@ -365,16 +365,30 @@ int TQorGRegistrosBasicos::LocalDeLaMesa(int id)
     return local.toInt();
 }
 
-bool TQorGRegistrosBasicos::GuardarCambios()
+bool TQorGRegistrosBasicos::GuardarCambios(bool rechazoEnErrores, const QString &columnaUnica, int idUnico)
 {
     const int idActual = Registros->IsEmpty() ? -1 : Registros->FieldByName(kId).AsInteger();
     const TQorBookmark marca = Registros->GetBookmark();
-    if (GuardarTablaEnMemoria(Registros, STabla, true, QString())) {
+    const qsizetype avisos = Mensajes.size();
+    const auto guardar = [&] { return GuardarTablaEnMemoria(Registros, STabla, true, QString()); };
+    const bool guardado = columnaUnica.isEmpty() ? guardar() : GuardarEnTransaccion([&] {
+        // Rows another station marked after this dialog read them are not
+        // written from here (they are not changed here): they are unmarked
+        // by their column alone.
+        QueryTempBase->EjecutarConsulta(
+            QStringLiteral("UPDATE %1 SET %2 = 0 WHERE id <> :id AND %2 <> 0").arg(STabla, columnaUnica),
+            {{kId, idUnico}});
+        return guardar();
+    });
+    if (guardado) {
         // The dialog stays on the row it stood on (a new one now has its id).
         if (!Registros->GotoBookmark(marca))
             Registros->First();
         return true;
     }
+    if (rechazoEnErrores)
+        while (Mensajes.size() > avisos)
+            InsertarError(Mensajes.takeAt(avisos));
     try {
         ConsultarRegistros();
         if (idActual > 0)
@@ -466,7 +480,7 @@ bool TQorGRegistrosBasicos::EliminarRegistro(int GidRegistro)
     }
 
     MarcarRegistroTablaEnMemoriaComoEliminado(Registros, id);
-    return GuardarCambios();
+    return GuardarCambios(false);
 }
 
 bool TQorGRegistrosBasicos::EliminarRegistro() { return EliminarRegistro(0); }
@@ -500,7 +514,10 @@ void TQorGRegistrosBasicos::MarcarRegistro(int GidRegistro, const QString &GCamp
             Registros->Post();
         }
     }
-    GuardarCambios();
+    if (GDesmarcarLosDemas)
+        GuardarCambios(true, GCampoAMarcar, GidRegistro);
+    else
+        GuardarCambios();
     Registros->Locate(kId, GidRegistro);
 }
 
@@ -524,7 +541,7 @@ void TQorGRegistrosBasicos::MarcarRegistroComoPredeterminado()
         Registros->Edit();
         Registros->FieldByName(QStringLiteral("predeterminada")).SetAsInteger(1);
         Registros->Post();
-        GuardarCambios();
+        GuardarCambios(true, QStringLiteral("predeterminada"), id);
         Registros->Locate(kId, id);
     } catch (const EQorExcepcion &error) {
         if (EstaEditando(Registros))
