@@ -302,14 +302,6 @@ void TPSBaseRegistros::AnotarValoresCargados()
 
 void TPSBaseRegistros::CampoDerivado(const TQorCampo &campo, const TQorCampo *origen) { derivados_.insert(&campo, origen); }
 
-void TPSBaseRegistros::CampoNoDerivado(const TQorCampo &campo) { derivados_.remove(&campo); }
-
-bool TPSBaseRegistros::CampoModificado(const TQorCampo &campo) const
-{
-    const auto cargado = valoresCargados_.constFind(campo.SCampo);
-    return idCargado_ <= 0 || idCargado_ != IId.IValor || cargado == valoresCargados_.constEnd() ||
-           *cargado != DatoDeCampo(campo);
-}
 
 bool TPSBaseRegistros::PrepararCambios(QStringList &escritos)
 {
@@ -915,7 +907,8 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
             // The row as the page holds it and as the database held it: what
             // the next save tells the page's and other stations' changes by.
             const TQorValor id = q.HayCampo(QStringLiteral("id")) ? q.FieldByName(QStringLiteral("id")) : TQorValor();
-            if (id.AsInteger() > 0 && tabla->FieldByName(QStringLiteral("id")).AsInteger() == id.AsInteger()) {
+            if (GuardarSoloCambios && id.AsInteger() > 0 &&
+                tabla->FieldByName(QStringLiteral("id")).AsInteger() == id.AsInteger()) {
                 TValoresFila fila;
                 fila.Pagina = ValoresDeFila(tabla);
                 for (int i = 0; i < tabla->FieldCount(); ++i)
@@ -974,8 +967,10 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     if (marcarGuardados)
                         tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
                     tabla->Post();
-                    const QHash<QString, QString> escritos = ValoresDeFila(tabla);
-                    cargadas.insert(ids.at(i), {escritos, escritos});
+                    if (GuardarSoloCambios) {
+                        const QHash<QString, QString> escritos = ValoresDeFila(tabla);
+                        cargadas.insert(ids.at(i), {escritos, escritos});
+                    }
                 }
                 nuevas.clear();
                 valoresNuevas.clear();
@@ -1034,7 +1029,7 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                         // Held back by the condition: nothing of it is stored.
                         if (soloCambios)
                             cargadas.insert(id, previos);
-                    } else if (!soloCambios && id > 0) {
+                    } else if (GuardarSoloCambios && !soloCambios && id > 0) {
                         const QHash<QString, QString> escritos = ValoresDeFila(tabla);
                         cargadas.insert(id, {escritos, escritos});
                     }

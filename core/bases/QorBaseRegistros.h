@@ -162,11 +162,6 @@ public:
     // holds here (a copy never goes in beside another station's id); with
     // none, only when it is not the value loaded.
     void CampoDerivado(const TQorCampo &campo, const TQorCampo *origen);
-    // The field is the page's again (refused when another station changed it too).
-    void CampoNoDerivado(const TQorCampo &campo);
-    // The page changed the field since the record was loaded or last saved
-    // (true when the base kept no value for it).
-    bool CampoModificado(const TQorCampo &campo) const;
     // Inside a save, for the current row of `tabla`, stored as row id of
     // `tablaBD` (a detail table whose manager writes its rows itself): the
     // columns of `columnas` (every saved one when empty) this page changed
