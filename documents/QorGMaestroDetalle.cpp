@@ -75,6 +75,9 @@ TQorGMaestroDetalle::TQorGMaestroDetalle(QObject *owner, TQorParametros *paramFo
     // The header holds copies of the customer's, supplier's and
     // warehouse's texts, in narrower columns than theirs.
     CortarTextosLargos = true;
+    // The edit lock keeps other stations out while the document is edited:
+    // it writes its header and rows whole.
+    GuardarSoloCambios = false;
     InicializarMaestroDetalle();
 }
 

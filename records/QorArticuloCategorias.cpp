@@ -15,6 +15,12 @@ void TQorArticuloCategorias::Cargar(int) { Vaciar(); }
 
 bool TQorArticuloCategorias::GuardarCadena(int idArticulo, int idCategoria)
 {
+    // The chain of the category stored now: the page's when it changed it,
+    // else what another station may have stored meanwhile.
+    TQorQuery articulo(articulo_.Conexion);
+    if (articulo.EjecutaOpen(QStringLiteral("SELECT ref_categoria FROM articulos WHERE id = :id_articulo"),
+                             {{QStringLiteral("id_articulo"), idArticulo}}))
+        idCategoria = articulo.FieldByName(QStringLiteral("ref_categoria")).AsInteger();
     articulo_.QueryTempBase->EjecutaDelete(tablaBD_, QStringLiteral(" AND ref_articulo = :id_articulo"),
                                            {{QStringLiteral("id_articulo"), idArticulo}});
     Vaciar();

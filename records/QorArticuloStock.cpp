@@ -6,6 +6,7 @@
 #include "QorEsquema.h"
 #include "QorExcepcion.h"
 #include "QorNumeroExacto.h"
+#include "QorParametros.h"
 #include "QorQuery.h"
 #include "QorRutinasNegocio.h"
 
@@ -126,6 +127,22 @@ bool TQorArticuloStock::Guardar(int idArticulo)
     const QString datos = QStringLiteral(
         "UPDATE articulos_stock SET almacen_descripcion = :d_almacen, talla_descripcion = :d_talla,"
         " color_descripcion = :d_color, stock_minimo = :s_minimo, stock_minimo_dec = :f_minimo");
+    // A row's columns besides its stock, with the value each takes; a
+    // changed row writes only those its page changed.
+    const std::pair<const char *, const char *> columnas[] = {
+        {"almacen_descripcion", "d_almacen"}, {"talla_descripcion", "d_talla"}, {"color_descripcion", "d_color"},
+        {"stock_minimo", "s_minimo"},         {"stock_minimo_dec", "f_minimo"}, {"ref_articulo", "articulo"},
+        {"ref_almacen", "almacen"},           {"ref_talla", "talla"},           {"ref_color", "color"}};
+    QStringList nombres;
+    for (const auto &[columna, valor] : columnas)
+        nombres << QLatin1String(columna);
+    // Under "version_quorvel" the article's total is typed, not the sum of
+    // its rows: their moves leave it as it is stored.
+    const bool totalEscrito = articulo_.ParamForm->GetParametro(QStringLiteral("version_quorvel"));
+    const QVariantMap articulo{{QStringLiteral("articulo"), idArticulo}};
+    QVariant totalGuardado;
+    if (totalEscrito && q.EjecutaOpen(QStringLiteral("SELECT cantidad_stock FROM articulos WHERE id = :articulo"), articulo))
+        totalGuardado = q.FieldByName(QStringLiteral("cantidad_stock")).AsFloat();
 
     TQorControlesDesactivados recorrido(stock, TQorControlesDesactivados::SinFiltro);
     for (const TQorBookmark &marca : Marcas()) {
@@ -159,11 +176,18 @@ bool TQorArticuloStock::Guardar(int idArticulo)
         };
         if (accion == QLatin1String("A")) {
             // A changed row keeps its id: its names, minimum and warehouse,
-            // size or colour first, its stock below.
-            q.EjecutarConsulta(datos + QStringLiteral(", ref_articulo = :articulo, ref_almacen = :almacen,"
-                                                      " ref_talla = :talla, ref_color = :color") +
-                                   porId,
-                               v);
+            // size or colour first (those the page changed), its stock below.
+            QStringList cambiadas;
+            if (!articulo_.ColumnasCambiadasDeFila(stock, tablaBD_, nombres, cambiadas))
+                return false;
+            QStringList asignaciones;
+            for (const auto &[columna, valor] : columnas)
+                if (cambiadas.contains(QLatin1String(columna)))
+                    asignaciones << QStringLiteral("%1 = :%2").arg(QLatin1String(columna), QLatin1String(valor));
+            if (!asignaciones.isEmpty())
+                q.EjecutarConsulta(QStringLiteral("UPDATE articulos_stock SET ") + asignaciones.join(QStringLiteral(", ")) +
+                                       porId,
+                                   v);
             if (!q.EjecutaOpen(QStringLiteral("SELECT id FROM articulos_stock") + porId, v))
                 throw yaNoExiste();
         }
@@ -185,6 +209,11 @@ bool TQorArticuloStock::Guardar(int idArticulo)
             throw yaNoExiste();
         guardadas_.push_back({marca, q.FieldByName(kId).AsInteger(), q.FieldByName(QStringLiteral("stock")).AsString(),
                               q.FieldByName(QStringLiteral("stock_dec")).AsFloat()});
+    }
+    if (totalGuardado.isValid() && !guardadas_.empty()) {
+        QVariantMap valores = articulo;
+        valores.insert(QStringLiteral("cantidad"), totalGuardado);
+        q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = :cantidad WHERE id = :articulo"), valores);
     }
     return true;
 }

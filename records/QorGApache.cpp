@@ -104,6 +104,7 @@ void TQorGApache::CargarRegistro(int idRegistro)
 bool TQorGApache::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
+    Mensajes.clear();   // the refusals of this save
     return GuardarEnTransaccion([this] {
         ObtenerDatosDesdeFrame();
         const QString clara = SCalc_Password.SValor;
@@ -122,10 +123,18 @@ bool TQorGApache::GuardarRegistro()
                                         .arg(SPassword.ITamanyo / 4 * 3 + std::max(0, SPassword.ITamanyo % 4 - 1)));
             SPassword.SValor = cifrada;
         }
-        QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM parametros_apache "));
-        IId.IValor = -1;
-        if (!BCalc_Activo.BValor)
+        if (!BCalc_Activo.BValor) {
+            QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM parametros_apache "));
+            IId.IValor = -1;
             return true;
+        }
+        // The one row stays the row loaded: it takes only what was changed
+        // here, so what another station changed meanwhile in the rest stays
+        // (and what both changed refuses the save). Without it, a new row.
+        QueryTempBase->EjecutarConsulta(QStringLiteral(" DELETE FROM parametros_apache WHERE id <> :id "),
+                                        {{QStringLiteral("id"), IId.IValor}});
+        if (IId.IValor > 0 && !ExisteRegistroEnTabla(IId.IValor, STabla, QStringLiteral("id")))
+            IId.IValor = -1;
         return GuardarCampos();
     });
 }

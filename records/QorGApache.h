@@ -38,8 +38,10 @@ public:
     void DefinirCampos() override;
     // Loads the first row. None: not in use, every field empty and a line in Errores.
     void CargarRegistro(int idRegistro = -1) override;
-    // Replaces the stored row: deletes every row and, when the record is in
-    // use, inserts it anew. All or nothing.
+    // Stores the record. Not in use: every row goes. In use: the row loaded
+    // takes what was changed here (refused, with the reason in Mensajes,
+    // when another station changed it too), every other row goes, and with
+    // no row left a new one is inserted. All or nothing.
     bool GuardarRegistro() override;
     // Restarts the service as said above; true when the service manager
     // reported success.

@@ -115,6 +115,24 @@ void TQorGArticulo::DefinirCampos()
     // decimals): its number twin keeps them, for the lists that add it up.
     for (TQorCampo *gemelo : {&FImpCoste_Dec, &FImpBruto_Dec, &FImpIVA_Dec, &FImpNeto_Dec})
         gemelo->IDecimales = 4;
+
+    // What the save fills in itself follows what it comes from (the copied
+    // catalogue names their ids, the number twins their amount texts), and
+    // the total stock what the stock rows hold: another station's change of
+    // them never refuses a save, nor is a stale copy written over it.
+    const std::pair<const TQorCampo *, const TQorCampo *> copias[] = {
+        {&SDescripcion_Categoria, &IRef_Categoria},
+        {&SDescripcion_Firma, &IRef_Firma},
+        {&SDescripcion_Articulo_Estado, &IRef_Articulo_Estado},
+        {&SDescripcion_Articulo_Composicion, &IRef_Articulos_Composicion},
+        {&FImpCoste_Dec, &SImpCoste},
+        {&FImpBruto_Dec, &SImpBruto},
+        {&FImpIVA_Dec, &SImpIVA},
+        {&FImpNeto_Dec, &SImpNeto},
+    };
+    for (const auto &[copia, origen] : copias)
+        CampoDerivado(*copia, origen);
+    CampoDerivado(DCantidad_Stock, nullptr);
 }
 
 void TQorGArticulo::VaciarTablas()
@@ -254,13 +272,9 @@ bool TQorGArticulo::GuardarRegistro()
             DCantidad_Stock.FValor = consulta.FieldByName(QStringLiteral("total_stock")).AsFloat();
             if (!GuardarCampos())
                 return false;
-        } else {
-            // Typed by the user: the stock moves above must not replace it.
-            QVariantMap valores = articulo;
-            valores.insert(QStringLiteral("cantidad"), DCantidad_Stock.FValor);
-            consulta.EjecutarConsulta(
-                QStringLiteral("UPDATE articulos SET cantidad_stock = :cantidad WHERE id = :id_articulo"), valores);
         }
+        // Else typed by the user: the header wrote it when the page changed
+        // it, and the stock rows keep it through their moves.
         return tarifas_->Guardar(IId.IValor);
     });
 

@@ -55,6 +55,7 @@ void TQorGClientes::CargarRegistro(int idRegistro)
 bool TQorGClientes::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
+    Mensajes.clear();   // the refusals of this save
     const int tarifaAnterior = IRef_Tarifa.IValor;
     if (!LeerDatosDesdeFrame())
         return false;
@@ -64,10 +65,13 @@ bool TQorGClientes::GuardarRegistro()
     // are given (trimmed, so blanks become empty); the edit page asks for a name.
     return GuardarEnTransaccion([this] {
         // A customer deleted by another station meanwhile makes GuardarCampos
-        // fail with its reason in Errores.
+        // fail with its reason in Errores; one changed by another station in
+        // what was changed here too, with its refusal in Mensajes.
+        const qsizetype rechazos = Mensajes.size();
         if (GuardarCampos())
             return true;
-        InsertarError(QStringLiteral("No se ha podido guardar el cliente"));
+        if (Mensajes.size() == rechazos)
+            InsertarError(QStringLiteral("No se ha podido guardar el cliente"));
         return false;
     });
 }

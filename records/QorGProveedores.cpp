@@ -87,12 +87,17 @@ void TQorGProveedores::CargarRegistro(int idRegistro)
 bool TQorGProveedores::GuardarRegistro()
 {
     TPSBaseRegistros::GuardarRegistro();
+    Mensajes.clear();   // the refusals of this save
     if (!LeerDatosDesdeFrame())
         return false;
     return GuardarEnTransaccion([this] {
+        // A refusal (another station changed what was changed here too) is
+        // in Mensajes already.
+        const qsizetype rechazos = Mensajes.size();
         if (GuardarCampos())
             return true;
-        InsertarError(QStringLiteral("No se ha podido guardar el proveedor"));
+        if (Mensajes.size() == rechazos)
+            InsertarError(QStringLiteral("No se ha podido guardar el proveedor"));
         return false;
     });
 }

@@ -365,13 +365,23 @@ int TQorGRegistrosBasicos::LocalDeLaMesa(int id)
     return local.toInt();
 }
 
-bool TQorGRegistrosBasicos::GuardarCambios()
+bool TQorGRegistrosBasicos::GuardarCambios(bool rechazoEnErrores, const QString &columnaUnica, int idUnico)
 {
     const int idActual = Registros->IsEmpty() ? -1 : Registros->FieldByName(kId).AsInteger();
     const TQorBookmark marca = Registros->GetBookmark();
+    const qsizetype avisos = Mensajes.size();
     // Through the record base's save: a change whose reply to COMMIT is lost
     // is stored once (the rows are read again when it is found stored).
-    const bool guardado = GuardarEnTransaccion([this] { return GuardarTablaEnMemoria(Registros, STabla, true, QString()); });
+    const bool guardado = GuardarEnTransaccion([&] {
+        // Rows another station marked after this dialog read them are not
+        // written from here (they are not changed here): they are unmarked
+        // by their column alone.
+        if (!columnaUnica.isEmpty())
+            QueryTempBase->EjecutarConsulta(
+                QStringLiteral("UPDATE %1 SET %2 = 0 WHERE id <> :id AND %2 <> 0").arg(STabla, columnaUnica),
+                {{kId, idUnico}});
+        return GuardarTablaEnMemoria(Registros, STabla, true, QString());
+    });
     if (HalladoGuardado()) {
         if (idActual > 0)
             Registros->Locate(kId, idActual);
@@ -383,6 +393,9 @@ bool TQorGRegistrosBasicos::GuardarCambios()
             Registros->First();
         return true;
     }
+    if (rechazoEnErrores)
+        while (Mensajes.size() > avisos)
+            InsertarError(Mensajes.takeAt(avisos));
     // A change whose outcome is not known yet keeps its rows pending: read
     // again, they would be lost if it was not stored.
     if (AvisoDelCambio())
@@ -478,7 +491,7 @@ bool TQorGRegistrosBasicos::EliminarRegistro(int GidRegistro)
     }
 
     MarcarRegistroTablaEnMemoriaComoEliminado(Registros, id);
-    return GuardarCambios();
+    return GuardarCambios(false);
 }
 
 bool TQorGRegistrosBasicos::EliminarRegistro() { return EliminarRegistro(0); }
@@ -512,7 +525,10 @@ void TQorGRegistrosBasicos::MarcarRegistro(int GidRegistro, const QString &GCamp
             Registros->Post();
         }
     }
-    GuardarCambios();
+    if (GDesmarcarLosDemas)
+        GuardarCambios(true, GCampoAMarcar, GidRegistro);
+    else
+        GuardarCambios();
     Registros->Locate(kId, GidRegistro);
 }
 
@@ -536,7 +552,7 @@ void TQorGRegistrosBasicos::MarcarRegistroComoPredeterminado()
         Registros->Edit();
         Registros->FieldByName(QStringLiteral("predeterminada")).SetAsInteger(1);
         Registros->Post();
-        GuardarCambios();
+        GuardarCambios(true, QStringLiteral("predeterminada"), id);
         Registros->Locate(kId, id);
     } catch (const EQorExcepcion &error) {
         if (EstaEditando(Registros))

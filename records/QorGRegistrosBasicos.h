@@ -120,8 +120,12 @@ private:
     // to Errores and gives false.
     bool DatosDeFrameEnFila(int id);
     // Stores the pending rows; when that fails, Registros is read again so
-    // that it shows what the database holds.
-    bool GuardarCambios();
+    // that it shows what the database holds. A save refused because another
+    // station changed a row meanwhile goes to Errores with `rechazoEnErrores`
+    // (how the dialog tells a refused save), else it stays in Mensajes. With
+    // `columnaUnica`, only the row `idUnico` may hold 1 in it: every other
+    // row of the table gets 0 in the same transaction, whoever marked it.
+    bool GuardarCambios(bool rechazoEnErrores = true, const QString &columnaUnica = {}, int idUnico = 0);
     void ActualizarCampo(const QString &campo, const QVariant &valor);
     QString DescripcionDe(int id, const QString &tabla);
 };

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextStream>
 
 #include <atomic>
@@ -67,6 +68,83 @@ QString FechaHoraAGuardar(const QDateTime &valor)
     if (!valor.isValid())
         return FechaAGuardar(kFechaCero) + QLatin1Char(' ') + HoraLargaATexto(QTime(0, 0));
     return FechaAGuardar(valor.date()) + QLatin1Char(' ') + HoraLargaATexto(valor.time());
+}
+
+// Whether a save writes the field (and how: AnyadirCampoAGuardar).
+bool SeGuardaCampo(const TQorCampo &campo)
+{
+    if (!campo.BGuardar || EsCampoCalculado(campo.SCampo))
+        return false;
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger:
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvDate:
+    case TQorTipoCampo::wvBoolean:
+    case TQorTipoCampo::wvFloat:
+    case TQorTipoCampo::wvLongText:
+    case TQorTipoCampo::wvDateTime: return true;
+    default: return false;
+    }
+}
+
+void AnyadirCampoAGuardar(TQorLisParametros &campos, const TQorCampo &campo, bool cortar)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger: campos.AddInteger(campo.SCampo, campo.IValor); break;
+    case TQorTipoCampo::wvString: campos.AddString(campo.SCampo, TextoAGuardar(campo.SValor, campo.ITamanyo, cortar)); break;
+    case TQorTipoCampo::wvDate: campos.AddString(campo.SCampo, FechaAGuardar(campo.DValor)); break;
+    case TQorTipoCampo::wvBoolean: campos.AddInteger(campo.SCampo, campo.BValor ? 1 : 0); break;
+    case TQorTipoCampo::wvFloat: campos.AddFloat(campo.SCampo, campo.FValor, campo.IDecimales); break;
+    case TQorTipoCampo::wvLongText: campos.AddString(campo.SCampo, campo.SValor.trimmed()); break;
+    case TQorTipoCampo::wvDateTime: campos.AddString(campo.SCampo, FechaHoraAGuardar(campo.DTValor)); break;
+    default: break;
+    }
+}
+
+// The value a save writes for the field, as text: two values are the same
+// when they are written the same (a text as long as it is, even where a
+// record cuts it to its column when it writes it).
+QString DatoDeCampo(const TQorCampo &campo)
+{
+    TQorLisParametros campos;
+    AnyadirCampoAGuardar(campos, campo, false);
+    return campos.Count() > 0 ? campos.VerDato(0) : QString();
+}
+
+// A column of a row read into the field, by its type.
+void LeerValorCampo(TQorCampo &campo, const TQorValor &valor)
+{
+    switch (campo.TTipoCampo) {
+    case TQorTipoCampo::wvInteger:
+    case TQorTipoCampo::wvLargeInt: campo.IValor = valor.AsInteger(); break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: campo.SValor = valor.AsString(); break;
+    case TQorTipoCampo::wvDate: campo.DValor = valor.AsDate(); break;
+    case TQorTipoCampo::wvBoolean: campo.BValor = valor.AsInteger() == 1; break;
+    case TQorTipoCampo::wvFloat: campo.FValor = valor.AsFloat(); break;
+    case TQorTipoCampo::wvDateTime: campo.DTValor = valor.AsDateTime(); break;
+    default: break; // wvField, wvWideString: not read
+    }
+}
+
+// The refusal of a save: another station stored other values in what this
+// page changed too, after it loaded them.
+QString MensajeCambiadoPorOtroPuesto(const QString &que)
+{
+    return QStringLiteral("No se ha guardado nada: otro puesto ha cambiado %1 después de que usted abriera esta "
+                          "ficha. Salga sin guardar y vuelva a abrirla para ver ese cambio; después repita el suyo.")
+        .arg(que);
+}
+
+QString NombresCampos(const QStringList &campos)
+{
+    QStringList nombres;
+    for (const QString &campo : campos)
+        nombres << QStringLiteral("«%1»").arg(campo);
+    if (nombres.size() < 2)
+        return nombres.join(QString());
+    const QString ultimo = nombres.takeLast();
+    return nombres.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo;
 }
 
 // Begins the transaction of a save. Outside any transaction, when the
@@ -171,6 +249,8 @@ bool TPSBaseRegistros::EliminarRegistro()
 void TPSBaseRegistros::InicializarValores()
 {
     SWhereUpdate.clear();
+    idCargado_ = 0;   // a new record: nothing loaded
+    valoresCargados_.clear();
     for (TQorCampo *campo : ListaCampos) {
         switch (campo->TTipoCampo) {
         case TQorTipoCampo::wvInteger: campo->IValor = campo->IValorDefault; break;
@@ -186,6 +266,8 @@ void TPSBaseRegistros::InicializarValores()
 
 void TPSBaseRegistros::VaciarCampos()
 {
+    idCargado_ = 0;
+    valoresCargados_.clear();
     for (TQorCampo *campo : ListaCampos)
         VaciarValorCampo(*campo);
 }
@@ -204,21 +286,84 @@ bool TPSBaseRegistros::CargarCamposDesdeConsulta()
     if (!consulta.EjecutaOpen(SConsulta, ValoresConsulta))
         return false;
     for (TQorCampo *campo : ListaCampos) {
-        if (EsCampoCalculado(campo->SCampo))
+        if (EsCampoCalculado(campo->SCampo) || campo->TTipoCampo == TQorTipoCampo::wvField ||
+            campo->TTipoCampo == TQorTipoCampo::wvWideString)
             continue;
-        switch (campo->TTipoCampo) {
-        case TQorTipoCampo::wvInteger:
-        case TQorTipoCampo::wvLargeInt: campo->IValor = consulta.FieldByName(campo->SCampo).AsInteger(); break;
-        case TQorTipoCampo::wvString:
-        case TQorTipoCampo::wvLongText: campo->SValor = consulta.FieldByName(campo->SCampo).AsString(); break;
-        case TQorTipoCampo::wvDate: campo->DValor = consulta.FieldByName(campo->SCampo).AsDate(); break;
-        case TQorTipoCampo::wvBoolean: campo->BValor = consulta.FieldByName(campo->SCampo).AsInteger() == 1; break;
-        case TQorTipoCampo::wvFloat: campo->FValor = consulta.FieldByName(campo->SCampo).AsFloat(); break;
-        case TQorTipoCampo::wvDateTime: campo->DTValor = consulta.FieldByName(campo->SCampo).AsDateTime(); break;
-        default: break; // wvField, wvWideString: not read
-        }
+        LeerValorCampo(*campo, consulta.FieldByName(campo->SCampo));
     }
+    AnotarValoresCargados();
     RegistroCargado();
+    return true;
+}
+
+void TPSBaseRegistros::AnotarValoresCargados()
+{
+    valoresCargados_.clear();
+    idCargado_ = IId.IValor > 0 ? IId.IValor : 0;
+    for (const TQorCampo *campo : std::as_const(ListaCampos))
+        if (SeGuardaCampo(*campo))
+            valoresCargados_.insert(campo->SCampo, DatoDeCampo(*campo));
+}
+
+void TPSBaseRegistros::CampoDerivado(const TQorCampo &campo, const TQorCampo *origen) { derivados_.insert(&campo, origen); }
+
+
+bool TPSBaseRegistros::PrepararCambios(QStringList &escritos)
+{
+    // The record's row, locked until the save ends: nobody changes it between
+    // this read and the UPDATE.
+    TQorQuery fila(Conexion);
+    if (!fila.EjecutaOpenBloqueando(QStringLiteral("SELECT * FROM ") + STabla + QStringLiteral(" WHERE id = :id"),
+                                    {{QStringLiteral("id"), IId.IValor}})) {
+        InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
+        return false;
+    }
+    QHash<const TQorCampo *, QString> pagina, base;
+    QSet<const TQorCampo *> cambiados;
+    QStringList otroPuesto;
+    for (const TQorCampo *campo : std::as_const(ListaCampos)) {
+        if (!SeGuardaCampo(*campo))
+            continue;
+        TQorCampo guardado = *campo;
+        LeerValorCampo(guardado, fila.FieldByName(campo->SCampo));
+        pagina.insert(campo, DatoDeCampo(*campo));
+        base.insert(campo, DatoDeCampo(guardado));
+        const auto cargado = valoresCargados_.constFind(campo->SCampo);
+        if (derivados_.contains(campo) ||
+            (cargado != valoresCargados_.constEnd() && *cargado == pagina.value(campo)))
+            continue;
+        cambiados.insert(campo);
+        // Another station's value where the page has its own: neither may
+        // silently replace the other.
+        if (cargado != valoresCargados_.constEnd() && base.value(campo) != *cargado &&
+            base.value(campo) != pagina.value(campo))
+            otroPuesto << campo->SCampo;
+    }
+    if (!otroPuesto.isEmpty()) {
+        Mensajes << MensajeCambiadoPorOtroPuesto(NombresCampos(otroPuesto));
+        return false;
+    }
+    TQorLisParametros &campos = QueryTempBase->Campos;
+    for (const TQorCampo *campo : std::as_const(ListaCampos)) {
+        if ((!cambiados.contains(campo) && !derivados_.contains(campo)) || pagina.value(campo) == base.value(campo))
+            continue;
+        if (derivados_.contains(campo)) {
+            // A copy goes only with its field's value: the one written now,
+            // or the one stored already. A figure of its own only when the
+            // save made it another than the one loaded.
+            const TQorCampo *origen = derivados_.value(campo);
+            if (origen && !cambiados.contains(origen) && pagina.value(origen) != base.value(origen))
+                continue;
+            if (!origen && valoresCargados_.value(campo->SCampo) == pagina.value(campo))
+                continue;
+        }
+        AnyadirCampoAGuardar(campos, *campo, CortarTextosLargos);
+        escritos << campo->SCampo;
+    }
+    // What the page changed is stored now, written or already there.
+    for (const TQorCampo *campo : std::as_const(cambiados))
+        if (!escritos.contains(campo->SCampo))
+            escritos << campo->SCampo;
     return true;
 }
 
@@ -228,21 +373,16 @@ bool TPSBaseRegistros::GuardarCampos()
         return false;
     TQorLisParametros &campos = QueryTempBase->Campos;
     campos.Vaciar();
-    for (const TQorCampo *campo : ListaCampos) {
-        if (!campo->BGuardar || EsCampoCalculado(campo->SCampo))
-            continue;
-        switch (campo->TTipoCampo) {
-        case TQorTipoCampo::wvInteger: campos.AddInteger(campo->SCampo, campo->IValor); break;
-        case TQorTipoCampo::wvString: campos.AddString(campo->SCampo, TextoAGuardar(campo->SValor, campo->ITamanyo, CortarTextosLargos)); break;
-        case TQorTipoCampo::wvDate: campos.AddString(campo->SCampo, FechaAGuardar(campo->DValor)); break;
-        case TQorTipoCampo::wvBoolean: campos.AddInteger(campo->SCampo, campo->BValor ? 1 : 0); break;
-        case TQorTipoCampo::wvFloat: campos.AddFloat(campo->SCampo, campo->FValor, campo->IDecimales); break;
-        case TQorTipoCampo::wvLongText: campos.AddString(campo->SCampo, campo->SValor.trimmed()); break;
-        case TQorTipoCampo::wvDateTime: campos.AddString(campo->SCampo, FechaHoraAGuardar(campo->DTValor)); break;
-        default: break;
-        }
-    }
+    // A stored record the base saw loaded writes only what its page changed.
+    const bool soloCambios = GuardarSoloCambios && IId.IValor > 0 && idCargado_ == IId.IValor;
+    if (!soloCambios)
+        for (const TQorCampo *campo : std::as_const(ListaCampos))
+            if (SeGuardaCampo(*campo))
+                AnyadirCampoAGuardar(campos, *campo, CortarTextosLargos);
 
+    // Inside another transaction than a record's save, what it ends in is
+    // not known here.
+    const bool transaccionAjena = !deshacer_ && Conexion && Conexion->InTransaction();
     // The row and its log row go together (inside a whole record's save
     // this joins its transaction).
     const auto transaccion = IniciarTransaccion(Conexion);
@@ -255,6 +395,8 @@ bool TPSBaseRegistros::GuardarCampos()
     const int idAnterior = IId.IValor;
     // A save that fails leaves the id as it was (the INSERT, if any, is rolled back).
     auto restaurarId = qScopeGuard([this, idAnterior] { IId.IValor = idAnterior; });
+    QStringList escritos;   // the fields whose value is now stored
+    bool todos = !soloCambios;
     if (IId.IValor <= 0) {
         const int nuevoId = QueryTempBase->EjecutaInsert(STabla);
         IId.IValor = nuevoId;
@@ -263,13 +405,23 @@ bool TPSBaseRegistros::GuardarCampos()
             return false;
         ParamForm->InsertarLogDetallado(STabla, nuevoId, kInserta, QString(), Conexion);
     } else {
-        const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
-        if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
-            return false;
-        if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(STabla, IId.IValor, SWhereUpdate)) {
-            InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
+        if (soloCambios && !PrepararCambios(escritos))
             return false; // the transaction above (or the save's) rolls back
+        const QString condicion = CondicionId(IId.IValor) + QLatin1Char(' ') + SWhereUpdate;
+        if (campos.Count() > 0 || !soloCambios) {
+            if (!QueryTempBase->EjecutaUpdate(STabla, condicion))
+                return false;
+            if (QueryTempBase->FilasAfectadas() == 0) {
+                if (!FilaRetenidaPorCondicion(STabla, IId.IValor, SWhereUpdate)) {
+                    InsertarError(MensajeRegistroEliminado(STabla, IId.IValor));
+                    return false; // the transaction above (or the save's) rolls back
+                }
+                // Held back by the manager's condition: nothing of it is stored.
+                todos = false;
+                escritos.clear();
+            }
         }
+        campos.Vaciar();
         ParamForm->InsertarLogDetallado(STabla, IId.IValor, kModifica, QString(), Conexion);
     }
     if (!transaccion->Confirmar()) {
@@ -279,6 +431,24 @@ bool TPSBaseRegistros::GuardarCampos()
     restaurarId.dismiss();
     if (IId.IValor != idAnterior)
         AnotarDeshacer([this, idAnterior] { IId.IValor = idAnterior; });
+
+    // What is stored now is what the next save compares with.
+    if (transaccionAjena) {
+        idCargado_ = 0;
+        valoresCargados_.clear();
+        return true;
+    }
+    AnotarDeshacer([this, id = idCargado_, valores = valoresCargados_] {
+        idCargado_ = id;
+        valoresCargados_ = valores;
+    });
+    if (todos || idAnterior <= 0) {
+        AnotarValoresCargados();
+    } else {
+        for (const TQorCampo *campo : std::as_const(ListaCampos))
+            if (escritos.contains(campo->SCampo))
+                valoresCargados_.insert(campo->SCampo, DatoDeCampo(*campo));
+    }
     return true;
 }
 
@@ -830,7 +1000,144 @@ void RestaurarFilas(TQorMemTable *tabla, const std::vector<EstadoFila> &filas)
     }
 }
 
+// Whether a save writes the column (required, no calc_ in its name).
+bool SeGuardaColumna(const TQorColumnaMem &columna)
+{
+    return columna.Requerida && !EsCampoCalculado(columna.Nombre);
+}
+
+// The value a save writes for a column, as text, from a cell of the row or
+// a column of the database's row: two values are the same when they are
+// written the same (a text as long as the memory table keeps it).
+QString DatoDeValorColumna(const TQorColumnaMem &columna, const TQorValor &valor)
+{
+    TQorLisParametros campos;
+    const QString &nombre = columna.Nombre;
+    switch (columna.Tipo) {
+    case TQorTipoCampo::wvInteger: campos.AddInteger(nombre, valor.AsInteger()); break;
+    case TQorTipoCampo::wvFloat: campos.AddFloat(nombre, valor.AsFloat(), columna.Decimales); break;
+    case TQorTipoCampo::wvString:
+    case TQorTipoCampo::wvLongText: {
+        QString texto = valor.AsString();
+        if (columna.Tamanyo > 0 && texto.size() > columna.Tamanyo)
+            texto.truncate(columna.Tamanyo);
+        campos.AddString(nombre, texto.trimmed());
+        break;
+    }
+    case TQorTipoCampo::wvDate: campos.AddString(nombre, FechaAGuardar(valor.IsNull() ? QDate() : valor.AsDate())); break;
+    case TQorTipoCampo::wvDateTime:
+        campos.AddDateTime(nombre, valor.IsNull() ? QDateTime(kFechaCero, QTime(0, 0)) : valor.AsDateTime());
+        break;
+    case TQorTipoCampo::wvBoolean: campos.AddInteger(nombre, valor.AsBoolean() ? 1 : 0); break;
+    default: break;
+    }
+    return campos.Count() > 0 ? campos.VerDato(0) : QString();
+}
+
+// What a save writes for the current row, by column.
+QHash<QString, QString> ValoresDeFila(TQorMemTable *tabla)
+{
+    QHash<QString, QString> valores;
+    for (int i = 0; i < tabla->FieldCount(); ++i)
+        if (SeGuardaColumna(tabla->Columna(i)))
+            valores.insert(tabla->Columna(i).Nombre, DatoDeValorColumna(tabla->Columna(i), TQorValor(tabla->Fields(i).Value())));
+    return valores;
+}
+
+// A save refused: what the user reads goes to Mensajes, not Errores.
+class ERechazoGuardado : public EQorExcepcion {
+public:
+    using EQorExcepcion::EQorExcepcion;
+};
+
+QString DeLaFila(int id, const QString &tablaBD)
+{
+    return QStringLiteral(" en la fila %1 de %2").arg(id).arg(tablaBD);
+}
+
 } // namespace
+
+bool TPSBaseRegistros::CambiosDeFila(TQorMemTable *tabla, const QString &tablaBD, const QStringList &columnas,
+                                     TValoresFila &valores, QStringList &cambiadas)
+{
+    cambiadas.clear();
+    const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+    QHash<QString, QString> pagina;
+    QVector<int> indices;
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        const TQorColumnaMem &columna = tabla->Columna(i);
+        if (!SeGuardaColumna(columna) || (!columnas.isEmpty() && !columnas.contains(columna.Nombre)))
+            continue;
+        const QString dato = DatoDeValorColumna(columna, TQorValor(tabla->Fields(i).Value()));
+        const auto cargado = valores.Pagina.constFind(columna.Nombre);
+        if (cargado != valores.Pagina.constEnd() && *cargado == dato)
+            continue;
+        cambiadas << columna.Nombre;
+        pagina.insert(columna.Nombre, dato);
+        indices << i;
+    }
+    if (cambiadas.isEmpty())
+        return true;
+    // The row, locked until the save ends: nobody changes it between this
+    // read and the UPDATE.
+    TQorQuery fila(Conexion);
+    if (!fila.EjecutaOpenBloqueando(QStringLiteral("SELECT * FROM ") + tablaBD + QStringLiteral(" WHERE id = :id"),
+                                    {{QStringLiteral("id"), id}}))
+        throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
+    QStringList otroPuesto;
+    for (int i : std::as_const(indices)) {
+        const TQorColumnaMem &columna = tabla->Columna(i);
+        const QString guardado = DatoDeValorColumna(columna, fila.FieldByName(columna.Nombre));
+        const auto base = valores.Base.constFind(columna.Nombre);
+        if (base != valores.Base.constEnd() && guardado != *base && guardado != pagina.value(columna.Nombre))
+            otroPuesto << columna.Nombre;
+    }
+    if (!otroPuesto.isEmpty()) {
+        Mensajes << MensajeCambiadoPorOtroPuesto(NombresCampos(otroPuesto) + DeLaFila(id, tablaBD));
+        cambiadas.clear();
+        return false;
+    }
+    for (const QString &columna : std::as_const(cambiadas)) {
+        valores.Pagina.insert(columna, pagina.value(columna));
+        valores.Base.insert(columna, pagina.value(columna));
+    }
+    return true;
+}
+
+void TPSBaseRegistros::CambiarFilasCargadas(const TQorMemTable *tabla, bool desenlaceConocido,
+                                            const std::function<void(TFilasCargadas &)> &cambio)
+{
+    if (!desenlaceConocido) {
+        // Whether it is stored is for another transaction to say: the rows
+        // are written whole from now on.
+        filasCargadas_.remove(tabla);
+        return;
+    }
+    AnotarDeshacer([this, tabla, filas = filasCargadas_.value(tabla)] { filasCargadas_.insert(tabla, filas); });
+    cambio(filasCargadas_[tabla]);
+}
+
+bool TPSBaseRegistros::ColumnasCambiadasDeFila(TQorMemTable *tabla, const QString &tablaBD, const QStringList &columnas,
+                                               QStringList &cambiadas)
+{
+    cambiadas.clear();
+    const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+    const auto filas = filasCargadas_.constFind(tabla);
+    if (!GuardarSoloCambios || id <= 0 || filas == filasCargadas_.constEnd() || !filas->contains(id)) {
+        for (int i = 0; i < tabla->FieldCount(); ++i) {
+            const TQorColumnaMem &columna = tabla->Columna(i);
+            if (SeGuardaColumna(columna) && (columnas.isEmpty() || columnas.contains(columna.Nombre)))
+                cambiadas << columna.Nombre;
+        }
+        return true;
+    }
+    TValoresFila valores = filas->value(id);
+    if (!CambiosDeFila(tabla, tablaBD, columnas, valores, cambiadas))
+        return false;
+    if (!cambiadas.isEmpty())
+        CambiarFilasCargadas(tabla, deshacer_ != nullptr, [id, &valores](TFilasCargadas &f) { f.insert(id, valores); });
+    return true;
+}
 
 void TPSBaseRegistros::DefinirTablaEnMemoria(TQorMemTable *tabla, TLista2 &columnas)
 {
@@ -848,8 +1155,12 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
     QueryTempBase->EjecutaOpen(consulta, valores);
     if (!tabla->Active())
         tabla->Open();
-    if (!ComprobarSiExisteRegistroEnTablaEnMemoria)
+    if (!ComprobarSiExisteRegistroEnTablaEnMemoria) {
         tabla->EmptyDataSet();
+        filasCargadas_.remove(tabla);
+    }
+    TFilasCargadas cargadas = filasCargadas_.value(tabla);
+    const auto anotarCargadas = qScopeGuard([&] { filasCargadas_.insert(tabla, cargadas); });
     {
         TQorControlesDesactivados recorrido(tabla, TQorControlesDesactivados::SinFiltro);
         TQorQuery &q = *QueryTempBase;
@@ -899,6 +1210,18 @@ void TPSBaseRegistros::CargarTablaEnMemoriaDesdeConsulta(TQorMemTable *tabla, co
             }
             tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
             tabla->Post();
+            // The row as the page holds it and as the database held it: what
+            // the next save tells the page's and other stations' changes by.
+            const TQorValor id = q.HayCampo(QStringLiteral("id")) ? q.FieldByName(QStringLiteral("id")) : TQorValor();
+            if (GuardarSoloCambios && id.AsInteger() > 0 &&
+                tabla->FieldByName(QStringLiteral("id")).AsInteger() == id.AsInteger()) {
+                TValoresFila fila;
+                fila.Pagina = ValoresDeFila(tabla);
+                for (int i = 0; i < tabla->FieldCount(); ++i)
+                    if (origen[i] >= 0 && SeGuardaColumna(tabla->Columna(i)))
+                        fila.Base.insert(tabla->Columna(i).Nombre, DatoDeValorColumna(tabla->Columna(i), q.Campo(origen[i])));
+                cargadas.insert(id.AsInteger(), fila);
+            }
         }
     }
     tabla->First();
@@ -915,6 +1238,11 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
     const QString extra = condicionAdicional.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + condicionAdicional;
     std::vector<EstadoFila> antes;
     bool correcto = true;
+    // Whether the rows' outcome is this pass's (or the record's save's) to tell.
+    const bool desenlaceConocido = deshacer_ || !(Conexion && Conexion->InTransaction());
+    // The rows as loaded, then as this pass leaves them in the database.
+    TFilasCargadas cargadas = filasCargadas_.value(tabla);
+    const auto cargada = [&](int id) { return GuardarSoloCambios && id > 0 && cargadas.contains(id); };
     {
         // The rows are written as they are: the table's own handlers (a
         // line's calculation, the totals) must not run while the pass gives
@@ -945,6 +1273,10 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     if (marcarGuardados)
                         tabla->FieldByName(kAccion).SetAsString(QStringLiteral("C"));
                     tabla->Post();
+                    if (GuardarSoloCambios) {
+                        const QHash<QString, QString> escritos = ValoresDeFila(tabla);
+                        cargadas.insert(ids.at(i), {escritos, escritos});
+                    }
                 }
                 nuevas.clear();
                 valoresNuevas.clear();
@@ -961,16 +1293,32 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     tabla->GotoBookmark(marca);
                 }
                 if (accion == QLatin1String("E")) {
-                    if (id > 0 && !QueryTempBase->EjecutaDelete(tablaBD, condicion))
+                    if (id <= 0)
+                        continue;
+                    if (cargada(id))
+                        ComprobarFilaAQuitar(tabla, tablaBD, cargadas.value(id));
+                    if (!QueryTempBase->EjecutaDelete(tablaBD, condicion))
                         throw EQorExcepcion(QStringLiteral("No se ha podido eliminar el registro %1 de la tabla %2").arg(id).arg(tablaBD));
+                    cargadas.remove(id);
                     continue;
                 }
                 if (accion != QLatin1String("I") && accion != QLatin1String("A"))
                     continue;
                 antes.push_back({tabla->GetBookmark(), tabla->FieldByName(QStringLiteral("id")).Value(), accion});
+                // A stored row the base saw loaded writes only the columns
+                // the page changed; another one is written whole.
+                const bool soloCambios = accion == QLatin1String("A") && cargada(id);
+                QStringList cambiadas;
+                const TValoresFila previos = cargadas.value(id);
+                if (soloCambios) {
+                    TValoresFila valores = previos;
+                    if (!CambiosDeFila(tabla, tablaBD, {}, valores, cambiadas))
+                        throw ERechazoGuardado(Mensajes.takeLast());
+                    cargadas.insert(id, valores);
+                }
                 for (int i = 0; i < tabla->FieldCount(); ++i) {
                     const TQorColumnaMem &columna = tabla->Columna(i);
-                    if (columna.Requerida && !EsCampoCalculado(columna.Nombre))
+                    if (SeGuardaColumna(columna) && (!soloCambios || cambiadas.contains(columna.Nombre)))
                         AnyadirColumnaAGuardar(campos, tabla->Fields(i), columna.Decimales);
                 }
                 if (accion == QLatin1String("I")) {
@@ -979,9 +1327,19 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
                     campos.Vaciar();
                     continue;
                 }
-                QueryTempBase->EjecutaUpdate(tablaBD, condicion);
-                if (QueryTempBase->FilasAfectadas() == 0 && !FilaRetenidaPorCondicion(tablaBD, id, extra))
-                    throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
+                if (campos.Count() > 0) {
+                    QueryTempBase->EjecutaUpdate(tablaBD, condicion);
+                    if (QueryTempBase->FilasAfectadas() == 0) {
+                        if (!FilaRetenidaPorCondicion(tablaBD, id, extra))
+                            throw EQorExcepcion(MensajeRegistroEliminado(tablaBD, id));
+                        // Held back by the condition: nothing of it is stored.
+                        if (soloCambios)
+                            cargadas.insert(id, previos);
+                    } else if (GuardarSoloCambios && !soloCambios && id > 0) {
+                        const QHash<QString, QString> escritos = ValoresDeFila(tabla);
+                        cargadas.insert(id, {escritos, escritos});
+                    }
+                }
                 if (!marcarGuardados)
                     continue;
                 tabla->Edit();
@@ -991,6 +1349,9 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
             insertarNuevas();
             if (!transaccion->Confirmar())
                 throw EQorExcepcion(Conexion->MensajeConfirmacionFallida());
+        } catch (const ERechazoGuardado &rechazo) {
+            Mensajes << rechazo.Message();
+            correcto = false;
         } catch (const std::exception &error) {
             InsertarError(MensajeDeExcepcion(error));
             correcto = false;
@@ -998,11 +1359,36 @@ bool TPSBaseRegistros::GuardarTablaEnMemoria(TQorMemTable *tabla, const QString 
         if (!correcto && EstaEditando(tabla))
             tabla->Cancel();
     } // an unconfirmed transaction rolls back here
-    if (!correcto)
+    if (!correcto) {
         RestaurarFilas(tabla, antes);
-    else if (!antes.empty())
+        return false;
+    }
+    if (!antes.empty())
         AnotarDeshacer([tabla, antes] { RestaurarFilas(tabla, antes); });
-    return correcto;
+    CambiarFilasCargadas(tabla, desenlaceConocido, [&cargadas](TFilasCargadas &filas) { filas = cargadas; });
+    return true;
+}
+
+void TPSBaseRegistros::ComprobarFilaAQuitar(TQorMemTable *tabla, const QString &tablaBD, const TValoresFila &cargada)
+{
+    // Gone already: nothing of anyone's is lost. Changed by another station
+    // since it was loaded: this page never saw what it would delete.
+    const int id = tabla->FieldByName(QStringLiteral("id")).AsInteger();
+    TQorQuery fila(Conexion);
+    if (!fila.EjecutaOpenBloqueando(QStringLiteral("SELECT * FROM ") + tablaBD + QStringLiteral(" WHERE id = :id"),
+                                    {{QStringLiteral("id"), id}}))
+        return;
+    QStringList otroPuesto;
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        const TQorColumnaMem &columna = tabla->Columna(i);
+        const auto base = cargada.Base.constFind(columna.Nombre);
+        if (SeGuardaColumna(columna) && base != cargada.Base.constEnd() &&
+            DatoDeValorColumna(columna, fila.FieldByName(columna.Nombre)) != *base)
+            otroPuesto << columna.Nombre;
+    }
+    if (!otroPuesto.isEmpty())
+        throw ERechazoGuardado(MensajeCambiadoPorOtroPuesto(NombresCampos(otroPuesto) + DeLaFila(id, tablaBD) +
+                                                            QStringLiteral(", que usted ha quitado,")));
 }
 
 void TPSBaseRegistros::MarcarTablaEnMemoriaComoGuardada(TQorMemTable *tabla)

@@ -39,6 +39,7 @@
 #include "QorQuery.h"
 #include "QorTokenGuardado.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -138,6 +139,43 @@ public:
     // Copies the six values of the given list, position by position.
     void CargarListaCampos(const TLista &listaCampos);
     void AsignarFrame(IQorEnlaceControles *frame) { Frame = frame; }
+
+    // --- what other stations stored after the page loaded the record -------
+    // A record without an edit lock writes only what its page changed:
+    // GuardarCampos updates the fields whose value differs from the one the
+    // record was loaded with (CargarCamposDesdeConsulta) or last saved, and
+    // GuardarTablaEnMemoria the columns of an "A" row that differ from the
+    // ones the row was loaded with (CargarTablaEnMemoriaDesdeConsulta). Inside
+    // the save the row is locked and read first: when another station stored
+    // another value in a field this page changed too, and not the page's
+    // value, the save is refused (false, the sentence in Mensajes naming the
+    // fields and saying what to do, nothing written, the page keeps what was
+    // typed). An "A" row another station deleted refuses the save when the
+    // page changed it, and is left alone when not; an "E" row another
+    // station changed refuses it, one already deleted is no matter. What the
+    // base did not see loaded (a row added in memory, a record whose id was
+    // set by hand) is written whole, as are the rows of a record with this
+    // off: a document holds its edit lock while it is edited and writes whole.
+    bool GuardarSoloCambios = true;
+    // A field the save fills in itself: a copy that follows another field (a
+    // description looked up from its id, the number twin of an amount text),
+    // or, with no `origen`, a figure the save works out (a total read from
+    // the database inside it). It never refuses a save. It is written when
+    // its value differs from the stored one and, with an `origen`, only when
+    // that field is written by this save or holds in the database what it
+    // holds here (a copy never goes in beside another station's id); with
+    // none, only when it is not the value loaded.
+    void CampoDerivado(const TQorCampo &campo, const TQorCampo *origen);
+    // Inside a save, for the current row of `tabla`, stored as row id of
+    // `tablaBD` (a detail table whose manager writes its rows itself): the
+    // columns of `columnas` (every saved one when empty) this page changed
+    // since the row was loaded go to `cambiadas`, in the table's order, and
+    // count as written by this save (put back if it fails). When there are
+    // any, the row is locked and read first: false, with the refusal in
+    // Mensajes, when another station stored another value in one of them; a
+    // row no longer there raises. Without the row's loaded values: every one.
+    bool ColumnasCambiadasDeFila(TQorMemTable *tabla, const QString &tablaBD, const QStringList &columnas,
+                                 QStringList &cambiadas);
 
     // Runs the steps of a save (header, detail tables, the manager's own
     // statements) as one database transaction: all of it is stored or none
@@ -266,6 +304,32 @@ protected:
     void RegistroCargado();
 
 private:
+    // The values a save would write for what was loaded (or last saved), by
+    // column: the record's, for id idCargado_ (0: none), and each detail
+    // table's rows by id, as the page holds them and as the database held them.
+    struct TValoresFila {
+        QHash<QString, QString> Pagina, Base;
+    };
+    using TFilasCargadas = QHash<int, TValoresFila>;
+    QHash<QString, QString> valoresCargados_;
+    int idCargado_ = 0;
+    QHash<const TQorCampo *, const TQorCampo *> derivados_;
+    QHash<const TQorMemTable *, TFilasCargadas> filasCargadas_;
+    void AnotarValoresCargados();
+    // What the record's UPDATE writes when only the changes go (QueryTempBase's
+    // Campos); false, the refusal in Mensajes, when another station changed one too.
+    bool PrepararCambios(QStringList &escritos);
+    // The columns of the current row the page changed (ColumnasCambiadasDeFila),
+    // its loaded values then taken as written.
+    bool CambiosDeFila(TQorMemTable *tabla, const QString &tablaBD, const QStringList &columnas, TValoresFila &valores,
+                       QStringList &cambiadas);
+    // Before an "E" row is deleted: raises the refusal when another station
+    // changed it since it was loaded.
+    void ComprobarFilaAQuitar(TQorMemTable *tabla, const QString &tablaBD, const TValoresFila &cargada);
+    // A save changes the rows' loaded values: put back when it fails. When
+    // its outcome is another transaction's to tell, they are forgotten.
+    void CambiarFilasCargadas(const TQorMemTable *tabla, bool desenlaceConocido,
+                              const std::function<void(TFilasCargadas &)> &cambio);
     bool FilaRetenidaPorCondicion(const QString &tabla, int id, const QString &condicion);
     bool GuardarUnaVezEnTransaccion(const std::function<bool()> &pasos, bool &alConfirmar, std::optional<int> &yaGuardado);
     // After a save's transaction: the change's outcome, and the answer.

@@ -507,7 +507,11 @@ void TFrConfiguracion::ReiniciarServicioClick()
 {
     PasarApacheAlRegistro();
     if (!GApache->GuardarRegistro()) {
-        GMensajes->ShowError(SinLineasVacias(GApache->Errores));
+        // A refusal (another station changed the settings too) is a notice.
+        if (const QString rechazo = SinLineasVacias(GApache->Mensajes); !rechazo.isEmpty())
+            GMensajes->ShowMensaje(rechazo);
+        if (const QString errores = SinLineasVacias(GApache->Errores); !errores.isEmpty())
+            GMensajes->ShowError(errores);
         return;
     }
     GApache->ReiniciarServicio();

@@ -165,6 +165,37 @@ TEST_P(ServicioApache, UnaContrasenaQueNoCabeCifradaSeRechazaSinTocarLaFila)
     EXPECT_EQ(Filas(), antes);
 }
 
+// Two stations with the settings open: each keeps what it changed; one
+// field both changed refuses the later save, which writes nothing.
+TEST_P(ServicioApache, DosPuestosGuardanCadaUnoLoSuyoYUnCampoDeLosDosSeRechaza)
+{
+    {
+        auto g = Registro();
+        Datos(*g, QStringLiteral("web1"), QStringLiteral("apache2"), QStringLiteral("corvena"), QStringLiteral("Secreta1"));
+        ASSERT_TRUE(g->GuardarRegistro());
+    }
+    std::unique_ptr<TQorConnection> otra(NuevaConexion());
+    otra->Open();
+    TQorParametros parametrosB;
+    parametrosB.Conexion = otra.get();
+    parametrosB.Rutas = Parametros.Rutas;
+    TQorGApache b(nullptr, &parametrosB);
+    b.CargarRegistro();
+    auto a = Registro();
+    b.SUsuario.SValor = QStringLiteral("www");
+    ASSERT_TRUE(b.GuardarRegistro());
+    a->SServicio.SValor = QStringLiteral("httpd");
+    ASSERT_TRUE(a->GuardarRegistro()) << Texto(a->Mensajes).toStdString();
+    const QString cifrada = CifrarTexto(QStringLiteral("Secreta1"), kClaveCifradoPasswords);
+    EXPECT_EQ(Filas(), QStringList{QStringLiteral("web1|httpd|www|") + cifrada});
+
+    b.SServicio.SValor = QStringLiteral("apache");
+    EXPECT_FALSE(b.GuardarRegistro());
+    EXPECT_TRUE(Texto(b.Mensajes).startsWith(QStringLiteral("No se ha guardado nada: otro puesto ha cambiado «servicio»")))
+        << Texto(b.Mensajes).toStdString();
+    EXPECT_EQ(Filas(), QStringList{QStringLiteral("web1|httpd|www|") + cifrada});
+}
+
 INSTANCIAR_CON_AMBOS_DRIVERS(ServicioApache);
 
 // ---- the restart (no database) ---------------------------------------------------
