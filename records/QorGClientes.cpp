@@ -18,6 +18,7 @@ TQorGClientes::TQorGClientes(QObject *owner, TQorParametros *paramForm, IQorEnla
     : TPSBaseRegistros(owner, paramForm, frame)
 {
     STabla = QStringLiteral("clientes");
+    NombreRegistro = QStringLiteral("el cliente");
     DefinirCampos();
     InicializarValores();
 }

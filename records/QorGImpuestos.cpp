@@ -42,6 +42,7 @@ TQorGImpuestos::TQorGImpuestos(QObject *owner, TQorParametros *paramForm, IQorEn
     : TPSBaseRegistros(owner, paramForm, frame)
 {
     STabla = QStringLiteral("impuestos");
+    NombreRegistro = QStringLiteral("el impuesto");
     DefinirCampos();
     tipos_ = TablaDetalleVinculos(*this, QStringLiteral("tipo_impuestos"),
                                   {"id", "inactivo", "ref_impuesto", "ref_tipoporcen", "codigo", "descripcion",

@@ -50,6 +50,7 @@ TQorGProveedores::TQorGProveedores(QObject *owner, TQorParametros *paramForm, IQ
     : TPSBaseRegistros(owner, paramForm, frame)
 {
     STabla = kTabla;
+    NombreRegistro = QStringLiteral("el proveedor");
     DefinirCampos();
     InicializarValores();
 }

@@ -53,6 +53,7 @@ TQorGUsuarios::TQorGUsuarios(QObject *owner, TQorParametros *paramForm, IQorEnla
     : TPSBaseRegistros(owner, paramForm, frame)
 {
     STabla = QStringLiteral("usuarios");
+    NombreRegistro = QStringLiteral("el usuario");
     DefinirCampos();
     DefinirTablas();
     InicializarValores();

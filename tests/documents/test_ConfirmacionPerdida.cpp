@@ -294,6 +294,39 @@ TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNo
     doc.Liberar();
 }
 
+// During the outage another station opens the document: its edit lock
+// takes over the one of the station whose connections the outage closed.
+// Pressed again, the first station is told that its change is stored (not
+// to open the document again, which would make the user enter it twice),
+// and the change is there once.
+TEST_P(ConfirmacionPerdida, OtroPuestoAbreElDocumentoDuranteElApagonYElCambioSeDiceGuardado)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    const int id = DocumentoGuardado(kFacturas);
+    auto conexion = ConexionPorElProxy(Parametros(), proxy);
+    auto contexto = Contexto(conexion.get());
+    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
+    doc.CargarRegistro(id);
+    kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
+    ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
+    EXPECT_FALSE(doc.GuardarRegistro());
+    proxy.EsperarFinApagon();
+
+    auto otroContexto = Contexto(Conexion());
+    otroContexto->idUsuario = 3;
+    TQorGMaestroDetalle otro(nullptr, otroContexto.get(), TMD::wvMDFacturaVenta);
+    otro.CargarRegistro(id);
+    ASSERT_FALSE(otro.Bloqueado()) << "el bloqueo de un puesto sin conexión se toma";
+
+    EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char(' ')).toStdString();
+    const QString texto = doc.Mensajes.join(QLatin1Char(' '));
+    EXPECT_TRUE(texto.contains(kTextoYaGuardado)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Vuelva a abrirlo"))) << texto.toStdString();
+    ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
+    otro.Liberar();
+    doc.Liberar();
+}
+
 // What a user reads of a save whose outcome is not known fits what the
 // error dialog shows, with what to do first.
 TEST_P(ConfirmacionPerdida, LoQueNoSeSabeSeLeeEnteroYDiceQueHacer)
