@@ -16,7 +16,11 @@
 #include "QorParametros.h"
 #include "QorQuery.h"
 
+#include <QThread>
+
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -325,6 +329,40 @@ TEST_P(ConfirmacionPerdida, OtroPuestoAbreElDocumentoDuranteElApagonYElCambioSeD
     ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
     otro.Liberar();
     doc.Liberar();
+}
+
+// A longer run than the suite's, by hand (--gtest_also_run_disabled_tests):
+// forty stored invoices amended, 35 % of the COMMIT replies lost and each
+// loss followed by a 5 s outage, "Aceptar" pressed every second until it
+// says saved. Every line stored once, every header's totals its lines'.
+TEST_P(ConfirmacionPerdida, DISABLED_CuarentaFacturasConCortesYApagonesAlAzar)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    std::srand(20261216);
+    int cortes = 0;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const int id = DocumentoGuardado(kFacturas);
+        auto conexion = ConexionPorElProxy(Parametros(), proxy);
+        auto contexto = Contexto(conexion.get());
+        TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
+        doc.CargarRegistro(id);
+        kCasosConfirmacionPerdida[0].Cambio(doc);
+        if (std::rand() % 100 < 35) {
+            proxy.ArmarApagon(ProxyCorte::Accion::Cortar, QByteArray("\x03" "COMMIT"), 5000);
+            ++cortes;
+        }
+        bool hecho = doc.GuardarRegistro();
+        for (int p = 0; p < 30 && !hecho; ++p) {
+            QThread::msleep(1000);
+            hecho = doc.GuardarRegistro();
+        }
+        EXPECT_TRUE(hecho) << doc.Errores.join(QLatin1Char(' ')).toStdString();
+        proxy.EsperarFinApagon();
+        ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
+        doc.Liberar();
+    }
+    std::cout << "cortes con apagón: " << cortes << " de 40\n";
 }
 
 // What a user reads of a save whose outcome is not known fits what the
