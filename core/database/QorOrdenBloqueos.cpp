@@ -296,6 +296,7 @@ struct Filas {
     bool Insercion = false;      // rows an INSERT makes (Insertadas; none known: a new row)
     QList<QHash<QString, Parte>> Insertadas;
     bool FilasDesconocidas = false;   // INSERT ... SELECT, or without its columns
+    bool Compartida = false;     // read in share mode: others may hold them so too
 };
 
 class Analisis {
@@ -317,12 +318,81 @@ public:
         if (!escribe && !(consulta && (lectura || LeeBloqueando())))
             return filas;
         const QVector<Referencia> referencias = Referencias(inicio, verbo);
-        for (const Referencia &r : referencias)
-            filas.append(r.Destino ? FilasInsertadas(r, verbo) : FilasDeCondicion(r, referencias));
+        const QSet<qsizetype> escritas = consulta ? QSet<qsizetype>() : Escritas(inicio, verbo, referencias);
+        // A SELECT ... FOR UPDATE (and one run through EjecutaOpenBloqueando)
+        // takes its rows to write them, LOCK IN SHARE MODE and FOR SHARE to
+        // read; a write reads the other tables it names in share mode.
+        const bool paraEscribir = consulta && (lectura || LeeParaEscribir());
+        for (const Referencia &r : referencias) {
+            Filas f = r.Destino ? FilasInsertadas(r, verbo) : FilasDeCondicion(r, referencias);
+            f.Compartida = consulta ? !paraEscribir : !escritas.contains(r.Posicion);
+            filas.append(f);
+        }
         return filas;
     }
 
 private:
+    bool LeeParaEscribir() const
+    {
+        for (qsizetype i = 0; i + 1 < p_.size(); ++i)
+            if (EsPalabra(p_.at(i), "FOR") && EsPalabra(p_.at(i + 1), "UPDATE"))
+                return true;
+        return false;
+    }
+
+    // The tables a write changes (by their name's position): an INSERT's
+    // target; the tables an UPDATE's SET names (its first one for a bare
+    // column); those a DELETE names before FROM, else the one after FROM.
+    QSet<qsizetype> Escritas(qsizetype inicio, const QString &verbo, const QVector<Referencia> &referencias) const
+    {
+        QSet<qsizetype> escritas;
+        const int nivel = p_.at(inicio).Nivel;
+        const auto deNombre = [&](const QString &nombre) {
+            for (const Referencia &r : referencias)
+                if (r.Nivel == nivel && (r.Alias == nombre || (r.Alias.isEmpty() && r.Tabla == nombre) || r.Tabla == nombre))
+                    escritas.insert(r.Posicion);
+        };
+        const auto primera = [&](qsizetype desde) {
+            for (const Referencia &r : referencias)
+                if (r.Nivel == nivel && r.Posicion > desde) {
+                    escritas.insert(r.Posicion);
+                    return;
+                }
+        };
+        if (verbo == QLatin1String("INSERT") || verbo == QLatin1String("REPLACE")) {
+            for (const Referencia &r : referencias)
+                if (r.Destino)
+                    escritas.insert(r.Posicion);
+        } else if (verbo == QLatin1String("UPDATE")) {
+            qsizetype set = inicio;
+            while (set < p_.size() && !(EsPalabra(p_.at(set), "SET") && p_.at(set).Nivel == nivel))
+                ++set;
+            bool sinTabla = false;
+            for (qsizetype i = set; i + 1 < p_.size(); ++i) {
+                const Pieza &p = p_.at(i);
+                if (p.Nivel != nivel || !(EsPalabra(p, "SET") || EsSimbolo(p, ",")))
+                    continue;
+                if (EsPalabra(p_.at(i + 1), "WHERE"))
+                    break;
+                if (i + 3 < p_.size() && EsNombre(p_.at(i + 1)) && EsSimbolo(p_.at(i + 2), "."))
+                    deNombre(p_.at(i + 1).Texto.toLower());
+                else
+                    sinTabla = true;
+            }
+            if (sinTabla || escritas.isEmpty())
+                primera(inicio);
+        } else if (verbo == QLatin1String("DELETE")) {
+            qsizetype i = inicio + 1;
+            for (; i < p_.size() && !EsPalabra(p_.at(i), "FROM"); ++i)
+                if (EsNombre(p_.at(i)) && !EsPalabra(p_.at(i), "LOW_PRIORITY") && !EsPalabra(p_.at(i), "QUICK") &&
+                    !EsPalabra(p_.at(i), "IGNORE"))
+                    deNombre(p_.at(i).Texto.toLower());
+            if (escritas.isEmpty())
+                primera(i);
+        }
+        return escritas;
+    }
+
     // FOR UPDATE, FOR SHARE, LOCK IN SHARE MODE anywhere in it.
     bool LeeBloqueando() const
     {
@@ -736,6 +806,7 @@ struct Bloqueo {
     QList<Tramo> Tramos;         // empty with Nueva
     QList<Parte> Familia;        // of a detail table: the rows they belong to (empty: not named)
     bool UnaFila = false;        // one row made (its id is learned after: AnotarInsertada)
+    bool Compartido = false;     // read in share mode
 };
 
 // Every combination of the values of `columnas` (at most a few hundred).
@@ -760,6 +831,7 @@ Bloqueo BloqueoDe(const Filas &f, const TablaOrdenada &datos)
     Bloqueo b;
     b.Tabla = f.Tabla;
     b.Datos = &datos;
+    b.Compartido = f.Compartida;
     const QStringList clave = datos.Detalle ? (f.Tabla == kStock ? kClaveStock : QStringList()) : datos.Clave;
     const auto todo = [&](bool seguro) {
         Clave menor, mayor;
@@ -855,6 +927,8 @@ QString Describir(const Bloqueo &b)
             familia << p.Mostrar();
         texto += QStringLiteral(" de ") + (familia.isEmpty() ? QStringLiteral("?") : familia.join(QStringLiteral(", ")));
     }
+    if (b.Compartido)
+        texto += QStringLiteral(" compartidas");
     return texto;
 }
 
@@ -923,10 +997,11 @@ struct TQorComprobacionOrdenBloqueos::Estado {
     // Of each table of the order: the rows held for sure, the highest place
     // taken and the statement that took it.
     struct Tabla {
-        QList<Tramo> Seguros;
+        QList<Tramo> Seguros;        // to write
+        QList<Tramo> Compartidos;    // read in share mode
         bool HayMaximo = false;
         Clave Maximo;
-        QString Sentencia;
+        QString Sentencia, SentenciaCompartida;
     };
     QHash<QString, Tabla> tablas;
     int rangoMaximo = 0;
@@ -938,15 +1013,28 @@ struct TQorComprobacionOrdenBloqueos::Estado {
     // The table whose new row the last statement made (AnotarInsertada).
     QString tablaInsertada;
 
-    bool Retenida(const QString &tabla, const Tramo &t) const
+    // Whether the rows of `t` are held, to write (or, `compartida`, at least to read).
+    bool Retenida(const QString &tabla, const Tramo &t, bool compartida = false) const
     {
         const auto it = tablas.constFind(tabla);
         if (it == tablas.cend())
             return false;
-        for (const Tramo &s : it->Seguros)
-            if (Comparar(s.Desde, t.Desde) <= 0 && Comparar(t.Hasta, s.Hasta) <= 0)
-                return true;
-        return false;
+        const auto contiene = [&t](const QList<Tramo> &tramos) {
+            return std::any_of(tramos.cbegin(), tramos.cend(), [&t](const Tramo &s) {
+                return Comparar(s.Desde, t.Desde) <= 0 && Comparar(t.Hasta, s.Hasta) <= 0;
+            });
+        };
+        return contiene(it->Seguros) || (compartida && contiene(it->Compartidos));
+    }
+    // Whether some row of `t` is held in share mode.
+    bool LeidaCompartida(const QString &tabla, const Tramo &t) const
+    {
+        const auto it = tablas.constFind(tabla);
+        if (it == tablas.cend())
+            return false;
+        return std::any_of(it->Compartidos.cbegin(), it->Compartidos.cend(), [&t](const Tramo &s) {
+            return Comparar(s.Desde, t.Hasta) <= 0 && Comparar(t.Desde, s.Hasta) <= 0;
+        });
     }
 };
 
@@ -1023,9 +1111,18 @@ void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVari
         if (!b.Nueva) {
             bool retenidas = !b.Tramos.isEmpty();
             for (const Tramo &tramo : b.Tramos)
-                retenidas = retenidas && e.Retenida(b.Tabla, tramo);
+                retenidas = retenidas && e.Retenida(b.Tabla, tramo, b.Compartido);
             if (retenidas)
                 continue;
+            // Read in share mode and then written: another transaction that
+            // read them so too waits for this one to write them, and this one
+            // for that one.
+            for (const Tramo &tramo : b.Tramos)
+                if (!b.Compartido && e.LeidaCompartida(b.Tabla, tramo))
+                    Infraccion(QStringLiteral("para escribirlas filas de «%1» que antes leyó compartidas: otra transacción "
+                                              "que las lea igual espera a esta y esta a aquella")
+                                   .arg(b.Tabla),
+                               t.SentenciaCompartida, sentencia);
         }
         const int rango = datos.Rango.Rango;
         if (rango < e.rangoMaximo)
@@ -1043,7 +1140,7 @@ void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVari
             std::optional<Clave> desde;
             Clave hasta;
             for (const Tramo &tramo : b.Tramos) {
-                if (e.Retenida(b.Tabla, tramo))
+                if (e.Retenida(b.Tabla, tramo, b.Compartido))
                     continue;
                 if (!desde || Comparar(tramo.Desde, *desde) < 0)
                     desde = tramo.Desde;
@@ -1064,8 +1161,12 @@ void TQorComprobacionOrdenBloqueos::Anotar(const QString &sentencia, const QVari
                 t.Maximo = hasta;
                 t.Sentencia = sentencia;
             }
-            if (b.Seguro)
+            if (b.Seguro && b.Compartido) {
+                t.Compartidos.append(b.Tramos);
+                t.SentenciaCompartida = sentencia;
+            } else if (b.Seguro) {
                 t.Seguros.append(b.Tramos);
+            }
         }
         if (t.Sentencia.isEmpty())
             t.Sentencia = sentencia;

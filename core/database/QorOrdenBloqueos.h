@@ -18,10 +18,15 @@
 // The rows of one of these tables by their key: by id, a day's cash row by
 // company and date (ref_empresa, fecha). The rule is one: a row may be
 // locked anew only after nothing that comes later in this order is held. A
-// row the transaction holds already (named by its key with no other
-// condition, or made by it) may be locked again at any point: nobody else
-// holds it. So a header held, then an article, then another header of that
-// table is a breach, however early the first header was taken.
+// row the transaction holds already to write it (named by its key with no
+// other condition, or made by it) may be locked again at any point: nobody
+// else holds it. So a header held, then an article, then another header of
+// that table is a breach, however early the first header was taken. A row
+// read in share mode (LOCK IN SHARE MODE, FOR SHARE, and the tables a write
+// only reads: a join, a subquery, the source of INSERT ... SELECT, taken as
+// a server that does not read committed locks them) may be held so by
+// others too: it is never written later in that transaction, since two
+// transactions doing so each wait for the other.
 //
 // A detail row is held with the row it belongs to, and is locked only while
 // that row is held: a document's _lineas, _recibos, _provisiones and _mesas
@@ -105,7 +110,8 @@ public:
     // "articulos_stock (1, …)" (all the rows of article 1), "albaranes ?"
     // (rows it does not name by their key), "facturas nueva" (a row it
     // makes); " de 7" after a detail table's rows names the row they belong
-    // to. Empty when it locks nothing.
+    // to, " compartidas" marks rows read in share mode. Empty when it locks
+    // nothing.
     static QStringList Describir(const QString &sentencia, const QVariantMap &valores, bool lectura,
                                  const QString &sufijoBloqueo, const QString &reserva);
     // The breaches found since the last call, in this process, every thread.
