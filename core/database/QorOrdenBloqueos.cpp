@@ -53,7 +53,7 @@ QHash<QString, TablaOrdenada> CrearTablas()
     detalles(QStringLiteral("articulos"), 20, QStringLiteral("ref_articulo"),
              {QStringLiteral("_categorias"), QStringLiteral("_imagenes"), QStringLiteral("_proveedores"),
               QStringLiteral("_tarifas"), QStringLiteral("_stock")});
-    propia(kBloqueoNumeracion, 40, {QStringLiteral(":clave")});
+    propia(kBloqueoNumeracion, 40, {});   // by its series (the reservation's :clave)
     propia(QStringLiteral("clientes"), 50, porId);
     propia(QStringLiteral("proveedores"), 51, porId);
     propia(QStringLiteral("cajas_diarias"), 60, {QStringLiteral("ref_empresa"), QStringLiteral("fecha")});
@@ -82,13 +82,17 @@ struct Parte {
     bool EsTexto = false;
     qint64 Numero = 0;
     QString Texto;
+    bool EsFecha = false;   // Numero is its day
 
     static Parte Menor() { return {-1, false, 0, {}}; }
     static Parte Mayor() { return {1, false, 0, {}}; }
+    static Parte DeFecha(const QDate &fecha) { return {0, false, fecha.toJulianDay(), {}, true}; }
     QString Mostrar() const
     {
         if (Extremo != 0)
             return QStringLiteral("…");
+        if (EsFecha)
+            return QDate::fromJulianDay(Numero).toString(QStringLiteral("yyyy-MM-dd"));
         return EsTexto ? QLatin1Char('\'') + Texto + QLatin1Char('\'') : QString::number(Numero);
     }
 };
@@ -133,7 +137,7 @@ Parte ParteDeTexto(const QString &texto)
         return {0, false, n, {}};
     const QDate fecha = QDate::fromString(texto.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
     if (fecha.isValid())
-        return {0, false, fecha.toJulianDay(), {}};
+        return Parte::DeFecha(fecha);
     return {0, true, 0, texto};
 }
 
@@ -141,9 +145,9 @@ Parte ParteDeValor(const QVariant &valor)
 {
     switch (valor.typeId()) {
     case QMetaType::QDate:
-        return {0, false, valor.toDate().toJulianDay(), {}};
+        return Parte::DeFecha(valor.toDate());
     case QMetaType::QDateTime:
-        return {0, false, valor.toDateTime().date().toJulianDay(), {}};
+        return Parte::DeFecha(valor.toDateTime().date());
     case QMetaType::Double:
     case QMetaType::Float:
         if (const double d = valor.toDouble(); d == double(qint64(d)))
@@ -324,7 +328,7 @@ public:
         // read; a write reads the other tables it names in share mode.
         const bool paraEscribir = consulta && (lectura || LeeParaEscribir());
         for (const Referencia &r : referencias) {
-            Filas f = r.Destino ? FilasInsertadas(r, verbo) : FilasDeCondicion(r, referencias);
+            Filas f = r.Destino ? FilasInsertadas(r) : FilasDeCondicion(r, referencias);
             f.Compartida = consulta ? !paraEscribir : !escritas.contains(r.Posicion);
             filas.append(f);
         }
@@ -728,7 +732,7 @@ private:
     }
 
     // The rows an INSERT or REPLACE writes into `r`.
-    Filas FilasInsertadas(const Referencia &r, const QString &verbo) const
+    Filas FilasInsertadas(const Referencia &r) const
     {
         Filas f;
         f.Tabla = r.Tabla;
@@ -787,8 +791,8 @@ private:
         } else {
             f.FilasDesconocidas = true;   // INSERT ... SELECT
         }
-        // An upsert, or a REPLACE, takes the row of that key when there is one.
-        Q_UNUSED(verbo);
+        // An upsert, or a REPLACE, takes the row of that key when there is
+        // one: the same row as the key it makes.
         return f;
     }
 
@@ -843,31 +847,30 @@ Bloqueo BloqueoDe(const Filas &f, const TablaOrdenada &datos)
         b.Seguro = seguro;
     };
     if (f.Insercion) {
-        if (f.FilasDesconocidas) {
-            if (clave == QStringList{QStringLiteral("id")})
-                b.Nueva = true;
-            else
-                todo(false);
-        }
+        const bool porId = clave == QStringList{QStringLiteral("id")};
+        bool desconocidas = f.FilasDesconocidas && !porId && !clave.isEmpty();
+        b.Nueva = f.FilasDesconocidas && porId;
         for (const QHash<QString, Parte> &fila : f.Insertadas) {
             if (!datos.ColumnaFamilia.isEmpty() && fila.contains(datos.ColumnaFamilia))
                 b.Familia << fila.value(datos.ColumnaFamilia);
+            if (clave.isEmpty())
+                continue;   // a detail row: held with the row it belongs to
             Clave c;
             for (const QString &columna : clave) {
                 if (!fila.contains(columna))
                     break;
                 c << fila.value(columna);
             }
-            if (!clave.isEmpty() && c.size() == clave.size()) {
+            if (c.size() == clave.size())
                 b.Tramos << Tramo{c, c};
-            } else if (clave == QStringList{QStringLiteral("id")}) {
+            else if (porId)
                 b.Nueva = true;
-            } else {
-                todo(false);
-                break;
-            }
+            else
+                desconocidas = true;
         }
-        if (!b.Tramos.isEmpty() && !b.Nueva)
+        if (desconocidas)
+            todo(false);
+        else if (!b.Tramos.isEmpty() && !b.Nueva)
             b.Seguro = true;
         b.UnaFila = b.Nueva && !f.FilasDesconocidas && f.Insertadas.size() == 1;
         if (datos.Detalle && !datos.ColumnaFamilia.isEmpty() && b.Familia.size() != f.Insertadas.size())

@@ -77,11 +77,12 @@ TEST(OrdenBloqueosSentencias, CadaSentenciaDiceLasFilasQueBloquea)
          false, {"articulos_stock (12, 2, -1, -1)"}},
         {"INSERT INTO cajas_diarias (ref_empresa, fecha, importe_neto_ventas_dec) VALUES (:empresa, :fecha, 0)"
          " ON CONFLICT (ref_empresa, fecha) DO UPDATE SET importe_neto_ventas_dec = importe_neto_ventas_dec + excluded.importe_neto_ventas_dec",
-         false, {"cajas_diarias (1, 2460433)"}},
+         false, {"cajas_diarias (1, 2024-05-02)"}},
         // Detail rows, with the row they belong to.
         {" DELETE FROM facturas_recibos WHERE 1 = 1 AND ref_cabecera = :id", false, {"facturas_recibos de 7"}},
         {"UPDATE albaranes_lineas SET destino = 1 WHERE id = :id", false, {"albaranes_lineas de ?"}},
-        {" INSERT INTO facturas_lineas ( ref_cabecera , cantidad ) VALUES ( 9 , 1 ) ", false, {"facturas_lineas de 9"}},
+        {" INSERT INTO facturas_lineas ( ref_cabecera , cantidad ) VALUES ( 9 , 1 ) , ( :id , 2 ) ", false,
+         {"facturas_lineas de 9, 7"}},
         {"UPDATE articulos_stock SET stock = '1' WHERE ref_articulo = :articulo AND ref_almacen = :almacen"
          " AND ref_talla = :talla AND ref_color = :color", false, {"articulos_stock (12, 2, -1, -1)"}},
         {"DELETE FROM articulos_stock WHERE ref_articulo = :articulo", false, {"articulos_stock (12, …)"}},
@@ -149,7 +150,7 @@ struct Secuencia {
 
 // Runs a sequence through one transaction's check: the statement refused
 // (-1 when none) and the breaches it left.
-int Comprobar(const Secuencia &s, QStringList *infracciones)
+int ComprobarSecuencia(const Secuencia &s, QStringList *infracciones)
 {
     TQorComprobacionOrdenBloqueos comprobacion;
     comprobacion.Empezar();
@@ -172,14 +173,14 @@ const QString kArticulo2 = QStringLiteral("UPDATE articulos SET cantidad_stock =
 const QString kArticulo3 = QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 3");
 const QString kAlbaran7 = QStringLiteral("SELECT id FROM albaranes WHERE id = 7 FOR UPDATE");
 const QString kAlbaran8 = QStringLiteral("UPDATE albaranes SET exportado = 1 WHERE id = 8");
-QString Stock(int articulo, int almacen)
+QString SentenciaStock(int articulo, int almacen)
 {
     return QStringLiteral("UPDATE articulos_stock SET stock_dec = stock_dec + 1 WHERE ref_articulo = %1"
                           " AND ref_almacen = %2 AND ref_talla = -1 AND ref_color = -1")
         .arg(articulo)
         .arg(almacen);
 }
-QString Caja(const char *fecha)
+QString SentenciaCaja(const char *fecha)
 {
     return QStringLiteral("INSERT INTO cajas_diarias (ref_empresa, fecha, importe_neto_ventas_dec) VALUES (1, '%1', 0)"
                           " ON DUPLICATE KEY UPDATE importe_neto_ventas_dec = importe_neto_ventas_dec + VALUES(importe_neto_ventas_dec)")
@@ -222,10 +223,10 @@ TEST(OrdenBloqueosSecuencias, LasQueRompenElOrdenSeRechazanEnLaSentenciaQueLoRom
          {QStringLiteral("UPDATE facturas SET enviado = 1 WHERE codigo = 'F1'"),
           QStringLiteral("UPDATE facturas SET enviado = 1 WHERE id = 2")},
          1, "la fila 2 de «facturas» después de filas que no nombró por su clave"},
-        {"el stock del artículo 2 y luego el del 1", {kArticulo1, kArticulo2, Stock(2, 1), Stock(1, 1)}, 3,
+        {"el stock del artículo 2 y luego el del 1", {kArticulo1, kArticulo2, SentenciaStock(2, 1), SentenciaStock(1, 1)}, 3,
          "filas de «articulos_stock» del artículo 1 después de las del artículo 2"},
-        {"stock sin su artículo", {Stock(2, 1)}, 0, "filas de «articulos_stock» de la fila 2 de «articulos» sin tenerla bloqueada"},
-        {"stock de un artículo que no se tiene", {kArticulo1, Stock(2, 1)}, 1, "de la fila 2 de «articulos»"},
+        {"stock sin su artículo", {SentenciaStock(2, 1)}, 0, "filas de «articulos_stock» de la fila 2 de «articulos» sin tenerla bloqueada"},
+        {"stock de un artículo que no se tiene", {kArticulo1, SentenciaStock(2, 1)}, 1, "de la fila 2 de «articulos»"},
         {"proveedores y luego clientes",
          {QStringLiteral("UPDATE proveedores SET nombre = nombre WHERE id = 2"),
           QStringLiteral("UPDATE clientes SET nombre = nombre WHERE id = 1")},
@@ -236,7 +237,8 @@ TEST(OrdenBloqueosSecuencias, LasQueRompenElOrdenSeRechazanEnLaSentenciaQueLoRom
          0, "sin tener bloqueada ninguna fila de «albaranes»"},
         {"las líneas de otra cabecera", {kAlbaran7, QStringLiteral("UPDATE albaranes_lineas SET destino = 1 WHERE ref_cabecera = 8")},
          1, "de la fila 8 de «albaranes»"},
-        {"la caja de un día anterior", {Caja("2024-05-02"), Caja("2024-05-01")}, 1, "de «cajas_diarias»"},
+        {"la caja de un día anterior", {SentenciaCaja("2024-05-02"), SentenciaCaja("2024-05-01")}, 1,
+         "la fila (1, 2024-05-01) de «cajas_diarias» después de la fila (1, 2024-05-02)"},
         {"leída compartida y luego escrita",
          {QStringLiteral("SELECT id FROM albaranes WHERE id = 7 LOCK IN SHARE MODE"), kAlbaran8,
           QStringLiteral("UPDATE albaranes SET exportado = 1 WHERE id = 7")},
@@ -247,7 +249,7 @@ TEST(OrdenBloqueosSecuencias, LasQueRompenElOrdenSeRechazanEnLaSentenciaQueLoRom
     for (const Secuencia &s : secuencias) {
         SCOPED_TRACE(s.nombre);
         QStringList infracciones;
-        EXPECT_EQ(Comprobar(s, &infracciones), s.rechazada);
+        EXPECT_EQ(ComprobarSecuencia(s, &infracciones), s.rechazada);
         ASSERT_EQ(infracciones.size(), 1);
         EXPECT_TRUE(infracciones.first().contains(QString::fromUtf8(s.motivo))) << infracciones.first().toStdString();
         // Both statements named: the one refused and the one it comes after.
@@ -268,9 +270,9 @@ TEST(OrdenBloqueosSecuencias, LasQueGuardanElOrdenPasan)
           QStringLiteral("DELETE FROM albaranes_recibos WHERE ref_cabecera = 7")},
          -1, ""},
         {"el stock como lo escribe su único escritor",
-         {kArticulo1, Stock(1, 2), Stock(1, 1), totales.arg(1), kArticulo2, Stock(2, 1), totales.arg(2), kReserva,
-          QStringLiteral("UPDATE clientes SET riesgo = riesgo WHERE id = 4"), Caja("2024-05-01"), Caja("2024-05-02"),
-          Caja("2024-05-01")},
+         {kArticulo1, SentenciaStock(1, 2), SentenciaStock(1, 1), totales.arg(1), kArticulo2, SentenciaStock(2, 1), totales.arg(2), kReserva,
+          QStringLiteral("UPDATE clientes SET riesgo = riesgo WHERE id = 4"), SentenciaCaja("2024-05-01"), SentenciaCaja("2024-05-02"),
+          SentenciaCaja("2024-05-01")},
          -1, ""},
         {"filas en orden de id, y las tomadas otra vez",
          {QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id IN (1, 2)"), kArticulo3,
@@ -298,7 +300,7 @@ TEST(OrdenBloqueosSecuencias, LasQueGuardanElOrdenPasan)
     for (const Secuencia &s : secuencias) {
         SCOPED_TRACE(s.nombre);
         QStringList infracciones;
-        EXPECT_EQ(Comprobar(s, &infracciones), -1);
+        EXPECT_EQ(ComprobarSecuencia(s, &infracciones), -1);
         EXPECT_EQ(infracciones, QStringList());
     }
 }
