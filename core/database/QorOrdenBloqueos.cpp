@@ -6,11 +6,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 namespace {
