@@ -233,6 +233,11 @@ bool TQorGestorPreciosTarifas::Guardar(int idTarifa, const QVector<PreciosFila> 
 
     for (const PreciosFila &f : filas) {
         const QVariantMap clave{{QStringLiteral("articulo"), f.Id}, {QStringLiteral("tarifa"), idTarifa}};
+        // An article's tariff rows are written with its row held, as every
+        // writer of them does (QorOrdenBloqueos.h): the articles in id order.
+        if (idTarifa > 0)
+            q.EjecutaOpenBloqueando(QStringLiteral("SELECT id FROM articulos WHERE id = :articulo"),
+                                    {{QStringLiteral("articulo"), f.Id}});
         if (f.ComoLosPropios) {
             if (idTarifa > 0)
                 q.EjecutarConsulta(QStringLiteral("DELETE FROM articulos_tarifas "

@@ -26,6 +26,7 @@ mariadb_iniciar() {
     --port="$puerto" --bind-address=127.0.0.1 --pid-file="$MARIADB_DIR/pid" --tmpdir="$MARIADB_DIR/tmp" \
     --log-error="$MARIADB_DIR/error.log" --skip-log-bin --skip-name-resolve \
     --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=256M --innodb-log-file-size=64M \
+    --innodb-print-all-deadlocks=ON \
     --max-connections=1000 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci &
   MARIADB_PID=$!
 
@@ -53,6 +54,7 @@ SQL
   export CORVENA_PRUEBAS_MYSQL_USUARIO=corvena
   export CORVENA_PRUEBAS_MYSQL_PASSWORD=$clave
   export CORVENA_PRUEBAS_MYSQL_SOCKET=$MARIADB_DIR/sock
+  export CORVENA_PRUEBAS_MYSQL_REGISTRO=$MARIADB_DIR/error.log
   echo "MariaDB de pruebas en 127.0.0.1:$puerto"
 }
 

@@ -346,6 +346,12 @@ void TQorConnection::AnotarSentencia(const QString &sentencia, const QVariantMap
     ordenBloqueos_->Anotar(sentencia, valores, lectura, dialecto.SufijoBloquearFilas(), dialecto.SentenciaReservar());
 }
 
+void TQorConnection::AnotarFilaInsertada(qint64 id)
+{
+    if (ordenBloqueos_ && nivelTransaccion_ > 0)
+        ordenBloqueos_->AnotarInsertada(id);
+}
+
 bool TQorConnection::Commit()
 {
     if (nivelTransaccion_ <= 0)

@@ -152,6 +152,8 @@ public:
     // (QorOrdenBloqueos.h), told each statement before it runs (`lectura`: a
     // SELECT whose rows it locks). Throws when the statement breaks it.
     void AnotarSentencia(const QString &sentencia, const QVariantMap &valores, bool lectura);
+    // The id of the row the statement just noted made (an INSERT of one row).
+    void AnotarFilaInsertada(qint64 id);
 
     // The Qt handle; valid while the connection is open, in the thread that opened it.
     QSqlDatabase BaseDatos() const;

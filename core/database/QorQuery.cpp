@@ -579,6 +579,8 @@ void TQorQuery::Ejecutar(Tipo tipo)
     Connection->AnotarSentencia(SQL.join(QLatin1Char(' ')), enlazados_, bloqueando_ && tipo == Tipo::Open);
     try {
         EjecutarUnaVez(devuelveFilas);
+        if (ultimoIdInsertado_ > 0)
+            Connection->AnotarFilaInsertada(ultimoIdInsertado_);
         return;
     } catch (const EQorErrorBaseDatos &error) {
         const QString mensaje = error.Message();

@@ -4,10 +4,11 @@
 // the server undoes. It holds a row the writer will need (`retener`), waits
 // until a transaction of this test's database waits for a lock (the writer,
 // asking for that row), then asks for a row the writer already holds
-// (`pedir`). The server finds the cycle (its deadlock count goes up) and
-// undoes the lighter of the two: the writer's, since this session wrote a
-// few hundred rows first. It keeps both rows a moment and rolls back, so
-// the writer's next run goes through.
+// (`pedir`). The server finds the cycle (and writes it to its log, naming
+// this session) and undoes the lighter of the two: the writer's, since this
+// session wrote a few hundred rows first. It keeps both rows a moment and
+// rolls back, so the writer's next run goes through. The deadlock is this
+// test's on purpose (InterbloqueosDePrueba.h): it fails no test.
 // Its statements go to the driver as they are: they are another program's.
 //
 //   TCruceDeBloqueos cruce(Parametros(), "UPDATE articulos_stock ... WHERE id = 7",
@@ -15,6 +16,7 @@
 //   ... the writer locks articulos 3, then asks for articulos_stock 7 ...
 //   EXPECT_EQ(cruce.Terminar(), QString());   // crossed as planned
 
+#include "InterbloqueosDePrueba.h"
 #include "QorConnection.h"
 
 #include <QRegularExpression>
@@ -24,6 +26,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -86,14 +89,18 @@ private:
             QString relleno = QStringLiteral("INSERT INTO relleno_cruce VALUES (0)");
             for (int n = 1; n < 400; ++n)
                 relleno += QStringLiteral(",(%1)").arg(n);
-            if (ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS relleno_cruce (n INT) ENGINE=InnoDB")) &&
+            qint64 idSesion = -1;
+            if (ejecutar(QStringLiteral("SELECT CONNECTION_ID()")) && q.next())
+                idSesion = q.value(0).toLongLong();
+            InterbloqueoBuscado(idSesion);
+            if (idSesion > 0 && ejecutar(QStringLiteral("CREATE TABLE IF NOT EXISTS relleno_cruce (n INT) ENGINE=InnoDB")) &&
                 ejecutar(QStringLiteral("START TRANSACTION")) && ejecutar(relleno) && ejecutar(retener)) {
                 avisar();
                 if (EsperarAlEscritor(vigia)) {
-                    const qint64 antes = Interbloqueos(vigia);
+                    const qint64 desde = FinRegistroMySQL();
                     if (!ejecutar(pedir))
                         error_ = QStringLiteral("el servidor deshizo la otra sesión y no al escritor: ") + error_;
-                    else if (Interbloqueos(vigia) <= antes)
+                    else if (!InterbloqueoDe(idSesion, desde))
                         error_ = QStringLiteral("no hubo interbloqueo: el escritor no tenía la fila pedida");
                     else
                         QThread::msleep(300);   // both rows held a moment: the writer's next run waits for them
@@ -129,11 +136,13 @@ private:
         return false;
     }
 
-    // The deadlocks the server has found so far (its own count).
-    static qint64 Interbloqueos(TQorConnection &vigia)
+    // Whether the server wrote a deadlock of that session to its log since
+    // `desde` (its count is every test's).
+    static bool InterbloqueoDe(qint64 sesion, qint64 desde)
     {
-        QSqlQuery v(vigia.BaseDatos());
-        return v.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_deadlocks'")) && v.next() ? v.value(1).toLongLong() : -1;
+        const QList<TInterbloqueoRegistrado> interbloqueos = InterbloqueosRegistradosDesde(desde);
+        return std::any_of(interbloqueos.cbegin(), interbloqueos.cend(),
+                           [sesion](const TInterbloqueoRegistrado &i) { return i.Sesiones.contains(sesion); });
     }
 
     std::thread hilo_;

@@ -5,6 +5,7 @@
 #include "QorQuery.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 #include <QProcessEnvironment>
@@ -43,6 +44,16 @@ QString MotivoSinServidorMySQL()
         } catch (const EQorExcepcion &e) {
             return QStringLiteral("El servidor MariaDB de pruebas no responde: ") + e.Message();
         }
+        // Its deadlocks, each written to its log, tell which test had them
+        // (InterbloqueosDePrueba.h).
+        const QString registro = Variable("CORVENA_PRUEBAS_MYSQL_REGISTRO");
+        if (registro.isEmpty() || !QFileInfo(registro).isReadable())
+            return QStringLiteral("No se puede leer el registro de errores del servidor MariaDB de pruebas "
+                                  "(CORVENA_PRUEBAS_MYSQL_REGISTRO): sin él no se ven sus interbloqueos");
+        TQorQuery q(&prueba);
+        if (!q.EjecutaOpen(QStringLiteral("SELECT @@innodb_print_all_deadlocks")) || q.Campo(0).AsInteger() != 1)
+            return QStringLiteral("El servidor MariaDB de pruebas no escribe cada interbloqueo en su registro "
+                                  "(innodb_print_all_deadlocks)");
         return QString();
     }();
     return motivo;

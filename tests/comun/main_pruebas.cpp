@@ -5,6 +5,7 @@
 // Compiled through main_nucleo.cpp, main_grafica.cpp and main_widgets.cpp,
 // which define it.
 #include "QorClasesBase.h"
+#include "InterbloqueosDePrueba.h"
 #include "OrdenBloqueosDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     VigilarOrdenBloqueos();
+    VigilarInterbloqueos();
     AsignarFormatoRegional();
     AplicacionPruebas aplicacion(argc, argv);
 #if CORVENA_APLICACION_PRUEBAS == 2

@@ -4,6 +4,7 @@
 // once and told plainly, and a deletion the stock refuses told as a refusal.
 
 #include "ImportesDocumentoDePrueba.h"
+#include "InterbloqueosDePrueba.h"
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGMaestroDetalle.h"
@@ -255,6 +256,9 @@ TEST_P(InterbloqueoForzado, UnInterbloqueoRealSeRepiteYElDocumentoQuedaUnaVez)
         }
         while (sesionGuardado == 0)
             QThread::msleep(2);
+        // This station crosses the save on purpose.
+        ASSERT_TRUE(q.EjecutaOpen(QStringLiteral("SELECT CONNECTION_ID()")));
+        InterbloqueoBuscado(q.Campo(0).AsLargeInt());
         TQorTransaccion transaccion(&conexion);
         q.EjecutarConsulta(QStringLiteral("INSERT INTO peso_del_otro VALUES ") + valores.join(QLatin1Char(',')));
         q.EjecutarConsulta(QStringLiteral("UPDATE articulos SET cantidad_stock = cantidad_stock WHERE id = 4"));

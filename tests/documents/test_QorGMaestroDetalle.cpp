@@ -814,11 +814,14 @@ TEST_P(PruebaDocumentos, CabeceraYLineasCabenEnSusTablas)
     doc->AsignarValor(&TQorDatosMaestroDetalle::SDescripcion_Pie, QString(3000, QLatin1Char('x')));
     AnyadirLinea(*doc, {"1.000", "1.234,56", "5", "21", "900"});
     doc->AsignarImportesDecimales();
+    // As a save writes them: the lines with their header, in one transaction.
+    TQorTransaccion transaccion(Conexion());
     ASSERT_TRUE(doc->GuardarCampos());
     const int id = doc->IId.IValor;
     ASSERT_GT(id, 0);
     doc->AsignarValorColumna(doc->Datos().Lineas, QStringLiteral("ref_cabecera"), id);
     ASSERT_TRUE(doc->GuardarTablaEnMemoria(doc->Datos().Lineas, doc->Datos().STablaLineas, true, QString()));
+    ASSERT_TRUE(transaccion.Confirmar());
 
     auto leido = Documento();
     leido->SConsulta = QStringLiteral(" SELECT * FROM facturas WHERE id = :id ");

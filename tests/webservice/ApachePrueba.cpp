@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 TApachePrueba TApachePrueba::DelEntorno(const char *prefijo)
@@ -48,6 +49,63 @@ QString TApachePrueba::TextoRegistro() const
 {
     QFile archivo(Registro);
     return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+}
+
+namespace {
+
+// Where the breaches not yet taken begin in the error log; -1 outside an Apache test.
+qint64 gDesdeRegistroApache = -1;
+
+class TOyenteRegistroApache : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo &prueba) override
+    {
+        const QString registro = TApachePrueba::DelEntorno().Registro;
+        const bool deApache = QFileInfo(QString::fromUtf8(prueba.file())).fileName().startsWith(QLatin1String("test_Apache"));
+        gDesdeRegistroApache = deApache && !registro.isEmpty() ? QFileInfo(registro).size() : -1;
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (const QString &infraccion : TomarInfraccionesApache())
+            ADD_FAILURE() << "En el módulo de Apache: " << infraccion.toStdString();
+        gDesdeRegistroApache = -1;
+    }
+};
+
+} // namespace
+
+void VigilarRegistroApache()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TOyenteRegistroApache);
+}
+
+QStringList TomarInfraccionesApache()
+{
+    QStringList infracciones;
+    QFile archivo(TApachePrueba::DelEntorno().Registro);
+    if (gDesdeRegistroApache < 0 || !archivo.open(QIODevice::ReadOnly) ||
+        !archivo.seek(std::min(gDesdeRegistroApache, archivo.size())))
+        return infracciones;
+    const QByteArray nuevo = archivo.readAll();
+    gDesdeRegistroApache += nuevo.size();
+    for (const QByteArray &linea : nuevo.split('\n')) {
+        if (!linea.contains("Orden de bloqueos incumplido"))
+            continue;
+        // Apache writes the bytes past ASCII as \xNN.
+        QByteArray texto;
+        for (qsizetype i = 0; i < linea.size(); ++i) {
+            bool ok = false;
+            const int byte = linea.mid(i + 2, 2).toInt(&ok, 16);
+            if (linea.at(i) == '\\' && i + 3 < linea.size() && linea.at(i + 1) == 'x' && ok) {
+                texto += char(byte);
+                i += 3;
+            } else {
+                texto += linea.at(i);
+            }
+        }
+        infracciones << QString::fromUtf8(texto);
+    }
+    return infracciones;
 }
 
 qint64 MemoriaResidenteKiB(qint64 pid)

@@ -31,6 +31,15 @@ struct TApachePrueba {
     QString TextoRegistro() const;
 };
 
+// Every test of the private Apache (test_Apache*.cpp, one at a time) fails
+// on each breach of the lock order (QorOrdenBloqueos.h) the module wrote to
+// the error log while it ran: the module's test build sends them there, out
+// of reach of this program's own check. Called by the program's main.
+void VigilarRegistroApache();
+// The breaches the module wrote since this test began, or since the last
+// call; a test that causes one on purpose takes them.
+QStringList TomarInfraccionesApache();
+
 // Resident memory of a process in KiB (0 when it cannot be read).
 qint64 MemoriaResidenteKiB(qint64 pid);
 // Open files of a process whose path begins with `prefijo`.

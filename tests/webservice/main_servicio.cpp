@@ -1,5 +1,7 @@
 // Test runner of the web service: no widgets, as inside the web server.
 #include "QorClasesBase.h"
+#include "ApachePrueba.h"
+#include "InterbloqueosDePrueba.h"
 #include "OrdenBloqueosDePrueba.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,8 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     VigilarOrdenBloqueos();
+    VigilarInterbloqueos();
+    VigilarRegistroApache();
     AsignarFormatoRegional();
     QCoreApplication aplicacion(argc, argv);
     return RUN_ALL_TESTS();

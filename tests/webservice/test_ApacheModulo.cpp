@@ -4,8 +4,11 @@
 #include "QorContratoServicio.h"
 #include "QorQuery.h"
 
-#include <QThread>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -35,6 +38,38 @@ TEST(ModuloApache, LaRaizEsLaPaginaDelServicioConTodasLasOperaciones)
         EXPECT_TRUE(pagina.contains(QStringLiteral("<li>%1</li>").arg(op.Nombre))) << op.Nombre.toStdString();
     // Its link to the WSDL is where Apache publishes it.
     EXPECT_TRUE(pagina.contains(QString::fromLatin1(ApacheModulo().Url + "/wsdl/Iws_corvena")));
+}
+
+// A breach of the lock order inside the module (its test build writes it to
+// the error log) fails the Apache test that was running. Run in a process
+// of its own.
+TEST(ModuloApache, UnaInfraccionDelOrdenDeBloqueosEnElModuloHaceFallarLaPrueba)
+{
+    EXIGIR_APACHE(ApacheModulo());
+    QProcess otra;
+    otra.setProcessChannelMode(QProcess::MergedChannels);
+    otra.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_also_run_disabled_tests"),
+                QStringLiteral("--gtest_filter=ModuloApache.DISABLED_InfraccionEnElRegistro")});
+    ASSERT_TRUE(otra.waitForFinished(60000));
+    const QString salida = QString::fromUtf8(otra.readAll());
+    EXPECT_NE(otra.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("[  FAILED  ] ModuloApache.DISABLED_InfraccionEnElRegistro"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("«albaranes» (rango 17) después de «articulos» (rango 20)"))) << salida.toStdString();
+    // Written while this test ran too: taken here, it fails no other.
+    EXPECT_EQ(TomarInfraccionesApache().size(), 1);
+}
+
+// The helper: the line the module writes for a breach while this test runs.
+TEST(ModuloApache, DISABLED_InfraccionEnElRegistro)
+{
+    QFile registro(ApacheModulo().Registro);
+    ASSERT_TRUE(registro.open(QIODevice::Append));
+    registro.write(QStringLiteral("[ws_corvena:error] [pid 1:tid 1] Orden de bloqueos incumplido: la transacción bloquea "
+                                  "«albaranes» (rango 17) después de «articulos» (rango 20). antes: UPDATE articulos SET "
+                                  "cantidad_stock = cantidad_stock WHERE id = 1 después: UPDATE albaranes SET exportado = 1 "
+                                  "WHERE id = 8\n")
+                       .toUtf8());
 }
 
 TEST(ModuloApache, PublicaElWsdlRespondeHolaMundoYNoAtiendeOtrasRutas)

@@ -16,6 +16,7 @@
 //                                           picture and its call, kTamanoMaximoPeticionServicio)
 
 #include "QorDespachadorServicio.h"
+#include "QorOrdenBloqueos.h"
 #include "QorSistemaGraficoServicio.h"
 
 #include <httpd.h>
@@ -220,8 +221,15 @@ int Atender(request_rec *r)
     return HTTP_INTERNAL_SERVER_ERROR;
 }
 
-void IniciarHijo(apr_pool_t *, server_rec *)
+void IniciarHijo(apr_pool_t *, server_rec *servidor)
 {
+    // The test build checks the order in which transactions lock rows
+    // (QorOrdenBloqueos.h): a breach in a request goes to the error log,
+    // which the module's tests read after each test.
+    if (TQorComprobacionOrdenBloqueos::Activa())
+        TQorComprobacionOrdenBloqueos::EnviarInfraccionesA([servidor](const QString &infraccion) {
+            ap_log_error(APLOG_MARK, APLOG_ERR, 0, servidor, "%s", infraccion.simplified().toUtf8().constData());
+        });
     // Large blocks (request bodies, their texts, pictures) get mappings of
     // their own, which go back to the system when freed. Left to itself the
     // allocator raises this threshold to the size of the first large block

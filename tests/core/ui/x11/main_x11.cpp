@@ -3,6 +3,7 @@
 // (CORVENA_PRUEBAS_DISPLAY); without one, offscreen, and each test skips
 // (fails under CI). The keyboard input interval is the desktop's.
 #include "QorClasesBase.h"
+#include "InterbloqueosDePrueba.h"
 #include "OrdenBloqueosDePrueba.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     VigilarOrdenBloqueos();
+    VigilarInterbloqueos();
     AsignarFormatoRegional();
     const QByteArray pantalla = qgetenv("CORVENA_PRUEBAS_DISPLAY");
     if (!pantalla.isEmpty()) {
