@@ -73,18 +73,7 @@ QString FechaHoraAGuardar(const QDateTime &valor)
 // Whether a save writes the field (and how: AnyadirCampoAGuardar).
 bool SeGuardaCampo(const TQorCampo &campo)
 {
-    if (!campo.BGuardar || EsCampoCalculado(campo.SCampo))
-        return false;
-    switch (campo.TTipoCampo) {
-    case TQorTipoCampo::wvInteger:
-    case TQorTipoCampo::wvString:
-    case TQorTipoCampo::wvDate:
-    case TQorTipoCampo::wvBoolean:
-    case TQorTipoCampo::wvFloat:
-    case TQorTipoCampo::wvLongText:
-    case TQorTipoCampo::wvDateTime: return true;
-    default: return false;
-    }
+    return campo.BGuardar && !EsCampoCalculado(campo.SCampo) && TieneColumnaEnMemoria(campo.TTipoCampo);
 }
 
 void AnyadirCampoAGuardar(TQorLisParametros &campos, const TQorCampo &campo, bool cortar)
@@ -606,56 +595,34 @@ bool TPSBaseRegistros::GuardarUnaVezEnTransaccion(const std::function<bool()> &p
 namespace {
 
 // What the user reads of a change whose reply to COMMIT was lost. Each says
-// first what to do and fits the 200 characters the error dialog shows.
-QString EnMayuscula(const QString &texto) { return texto.left(1).toUpper() + texto.mid(1); }
+// first what to do and fits the 200 characters the error dialog shows; %1
+// is the record ("el documento"), capitalized where it begins a sentence.
+const char *const kGuardadoAlConfirmar =
+    "%1 se ha guardado: se perdió la conexión con la base de datos al confirmarlo y se ha comprobado después que "
+    "quedó guardado.";
+const char *const kNoGuardadoAlConfirmar =
+    "%1 no se ha guardado: se perdió la conexión con la base de datos al confirmarlo. Vuelva a guardarlo.";
+const char *const kDesconocidoAlConfirmar =
+    "Vuelva a guardarlo cuando haya conexión: se perdió al confirmar %1 y no se ha podido comprobar si se guardó. Se "
+    "comprobará antes y no se guardará dos veces.";
+const char *const kDesconocidoDespues =
+    "No se ha guardado nada: vuelva a guardarlo cuando haya conexión. Aún no se puede comprobar si %1 se guardó en el "
+    "intento anterior; no se guardará dos veces.";
+const char *const kYaGuardado =
+    "%1 ya se había guardado en el intento anterior (se perdió la respuesta de la base de datos): no se ha guardado "
+    "otra vez.";
+const char *const kYaGuardadoConCambios =
+    "%1 ya se había guardado en el intento anterior, pero los cambios que hizo después no se han guardado: ahora se "
+    "muestra tal como quedó. Vuelva a hacerlos.";
+const char *const kGuardadoSinLeer =
+    "%1 se ha guardado, pero no se ha podido volver a leer sin conexión. Vuelva a guardarlo cuando haya conexión para "
+    "verlo tal como quedó: no se guardará dos veces.";
 
-QString TextoGuardadoAlConfirmar(const QString &registro)
+QString FraseDelCambio(const char *frase, const QString &registro)
 {
-    return QStringLiteral("%1 se ha guardado: se perdió la conexión con la base de datos al confirmarlo y se ha "
-                          "comprobado después que quedó guardado.")
-        .arg(EnMayuscula(registro));
-}
-
-QString TextoNoGuardadoAlConfirmar(const QString &registro)
-{
-    return QStringLiteral("%1 no se ha guardado: se perdió la conexión con la base de datos al confirmarlo. Vuelva "
-                          "a guardarlo.")
-        .arg(EnMayuscula(registro));
-}
-
-QString TextoDesconocidoAlConfirmar(const QString &registro)
-{
-    return QStringLiteral("Vuelva a guardarlo cuando haya conexión: se perdió al confirmar %1 y no se ha podido "
-                          "comprobar si se guardó. Se comprobará antes y no se guardará dos veces.")
-        .arg(registro);
-}
-
-QString TextoDesconocidoDespues(const QString &registro)
-{
-    return QStringLiteral("No se ha guardado nada: vuelva a guardarlo cuando haya conexión. Aún no se puede "
-                          "comprobar si %1 se guardó en el intento anterior; no se guardará dos veces.")
-        .arg(registro);
-}
-
-QString TextoYaGuardado(const QString &registro)
-{
-    return QStringLiteral("%1 ya se había guardado en el intento anterior (se perdió la respuesta de la base de "
-                          "datos): no se ha guardado otra vez.")
-        .arg(EnMayuscula(registro));
-}
-
-QString TextoYaGuardadoConCambios(const QString &registro)
-{
-    return QStringLiteral("%1 ya se había guardado en el intento anterior, pero los cambios que hizo después no se "
-                          "han guardado: ahora se muestra tal como quedó. Vuelva a hacerlos.")
-        .arg(EnMayuscula(registro));
-}
-
-QString TextoGuardadoSinLeer(const QString &registro)
-{
-    return QStringLiteral("%1 se ha guardado, pero no se ha podido volver a leer sin conexión. Vuelva a guardarlo "
-                          "cuando haya conexión para verlo tal como quedó: no se guardará dos veces.")
-        .arg(EnMayuscula(registro));
+    const QString texto = QString::fromUtf8(frase);
+    const bool alPrincipio = texto.startsWith(QLatin1String("%1"));
+    return texto.arg(alPrincipio ? registro.left(1).toUpper() + registro.mid(1) : registro);
 }
 
 } // namespace
@@ -753,7 +720,7 @@ TPSBaseRegistros::TCambioPendiente TPSBaseRegistros::ResolverCambioPendiente()
         return TCambioPendiente::Seguir;
     case TQorTokenGuardado::TDesenlace::Desconocido:
         qCWarning(lcBaseDatos).noquote() << "No se puede comprobar un cambio pendiente de" << STabla << ":" << r.Motivo;
-        InsertarError(TextoDesconocidoDespues(NombreRegistro));
+        InsertarError(FraseDelCambio(kDesconocidoDespues, NombreRegistro));
         avisoCambio_ = true;
         return TCambioPendiente::Parar;
     case TQorTokenGuardado::TDesenlace::Guardado:
@@ -786,14 +753,14 @@ bool TPSBaseRegistros::TrasGuardarCambio(bool correcto, bool alConfirmar, std::o
     case TQorTokenGuardado::TDesenlace::NoGuardado:
         Cambio.NoGuardado();
         Errores.clear();
-        InsertarError(TextoNoGuardadoAlConfirmar(NombreRegistro));
+        InsertarError(FraseDelCambio(kNoGuardadoAlConfirmar, NombreRegistro));
         return false;
     case TQorTokenGuardado::TDesenlace::Desconocido:
         break;
     }
     qCWarning(lcBaseDatos).noquote() << "No se puede comprobar si se guardó un cambio de" << STabla << ":" << r.Motivo;
     Errores.clear();
-    InsertarError(TextoDesconocidoAlConfirmar(NombreRegistro));
+    InsertarError(FraseDelCambio(kDesconocidoAlConfirmar, NombreRegistro));
     avisoCambio_ = true;
     AnotarHuellaPendiente();
     return false;
@@ -813,16 +780,16 @@ bool TPSBaseRegistros::CambioHallado(int id, bool alConfirmar)
     Errores.clear();
     const bool editado = !alConfirmar && !mismoCambio_ && (huellaPendiente_.isEmpty() || huellaPendiente_ != huella_);
     if (!LeerGuardado(id)) {
-        InsertarError(TextoGuardadoSinLeer(NombreRegistro));
+        InsertarError(FraseDelCambio(kGuardadoSinLeer, NombreRegistro));
         avisoCambio_ = true;
         return false;
     }
     if (editado) {
-        InsertarError(TextoYaGuardadoConCambios(NombreRegistro));
+        InsertarError(FraseDelCambio(kYaGuardadoConCambios, NombreRegistro));
         avisoCambio_ = true;
         return false;
     }
-    Mensajes << (alConfirmar ? TextoGuardadoAlConfirmar(NombreRegistro) : TextoYaGuardado(NombreRegistro));
+    Mensajes << FraseDelCambio(alConfirmar ? kGuardadoAlConfirmar : kYaGuardado, NombreRegistro);
     return true;
 }
 

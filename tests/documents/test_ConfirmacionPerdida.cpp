@@ -146,6 +146,32 @@ protected:
         }
     }
 
+    // A station whose connection goes through the proxy, with a stored
+    // invoice of its own loaded.
+    struct TLiberarDocumento {
+        void operator()(TQorGMaestroDetalle *doc) const
+        {
+            doc->Liberar();
+            delete doc;
+        }
+    };
+    struct TPuesto {
+        std::unique_ptr<TQorConnection> Conexion;
+        std::unique_ptr<TQorParametros> Contexto;
+        std::unique_ptr<TQorGMaestroDetalle, TLiberarDocumento> Doc;   // goes first
+        int Id = -1;
+    };
+    TPuesto PuestoPorElProxy(const ProxyCorte &proxy)
+    {
+        TPuesto puesto;
+        puesto.Id = DocumentoGuardado(kFacturas);
+        puesto.Conexion = ConexionPorElProxy(Parametros(), proxy);
+        puesto.Contexto = Contexto(puesto.Conexion.get());
+        puesto.Doc.reset(new TQorGMaestroDetalle(nullptr, puesto.Contexto.get(), TMD::wvMDFacturaVenta));
+        puesto.Doc->CargarRegistro(puesto.Id);
+        return puesto;
+    }
+
     void TablaDeCasos(const TTipoDocumento &tipo);
 
     int articulo_ = 0;
@@ -270,11 +296,9 @@ TEST_P(ConfirmacionPerdida, FacturasDeGastosCadaCambioQuedaGuardadoUnaVezPulseCo
 TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNoGuardados)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
-    const int id = DocumentoGuardado(kFacturas);
-    auto conexion = ConexionPorElProxy(Parametros(), proxy);
-    auto contexto = Contexto(conexion.get());
-    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
-    doc.CargarRegistro(id);
+    const TPuesto puesto = PuestoPorElProxy(proxy);
+    const int id = puesto.Id;
+    TQorGMaestroDetalle &doc = *puesto.Doc;
     kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
     ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
     EXPECT_FALSE(doc.GuardarRegistro());
@@ -295,7 +319,6 @@ TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNo
     ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
     EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT descripcion_cabecera FROM facturas WHERE id = :id"), {{QStringLiteral("id"), id}}),
               QStringList{QStringLiteral("Después")});
-    doc.Liberar();
 }
 
 // During the outage another station opens the document: its edit lock
@@ -306,11 +329,9 @@ TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNo
 TEST_P(ConfirmacionPerdida, OtroPuestoAbreElDocumentoDuranteElApagonYElCambioSeDiceGuardado)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
-    const int id = DocumentoGuardado(kFacturas);
-    auto conexion = ConexionPorElProxy(Parametros(), proxy);
-    auto contexto = Contexto(conexion.get());
-    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
-    doc.CargarRegistro(id);
+    const TPuesto puesto = PuestoPorElProxy(proxy);
+    const int id = puesto.Id;
+    TQorGMaestroDetalle &doc = *puesto.Doc;
     kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
     ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
     EXPECT_FALSE(doc.GuardarRegistro());
@@ -328,7 +349,6 @@ TEST_P(ConfirmacionPerdida, OtroPuestoAbreElDocumentoDuranteElApagonYElCambioSeD
     EXPECT_FALSE(texto.contains(QStringLiteral("Vuelva a abrirlo"))) << texto.toStdString();
     ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
     otro.Liberar();
-    doc.Liberar();
 }
 
 // A longer run than the suite's, by hand (--gtest_also_run_disabled_tests):
@@ -342,11 +362,9 @@ TEST_P(ConfirmacionPerdida, DISABLED_CuarentaFacturasConCortesYApagonesAlAzar)
     int cortes = 0;
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
-        const int id = DocumentoGuardado(kFacturas);
-        auto conexion = ConexionPorElProxy(Parametros(), proxy);
-        auto contexto = Contexto(conexion.get());
-        TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
-        doc.CargarRegistro(id);
+        const TPuesto puesto = PuestoPorElProxy(proxy);
+        const int id = puesto.Id;
+        TQorGMaestroDetalle &doc = *puesto.Doc;
         kCasosConfirmacionPerdida[0].Cambio(doc);
         if (std::rand() % 100 < 35) {
             proxy.ArmarApagon(ProxyCorte::Accion::Cortar, QByteArray("\x03" "COMMIT"), 5000);
@@ -360,7 +378,6 @@ TEST_P(ConfirmacionPerdida, DISABLED_CuarentaFacturasConCortesYApagonesAlAzar)
         EXPECT_TRUE(hecho) << doc.Errores.join(QLatin1Char(' ')).toStdString();
         proxy.EsperarFinApagon();
         ComprobarGuardadoUnaVez(kFacturas, id, 3, 0);
-        doc.Liberar();
     }
     std::cout << "cortes con apagón: " << cortes << " de 40\n";
 }
@@ -370,11 +387,9 @@ TEST_P(ConfirmacionPerdida, DISABLED_CuarentaFacturasConCortesYApagonesAlAzar)
 TEST_P(ConfirmacionPerdida, LoQueNoSeSabeSeLeeEnteroYDiceQueHacer)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
-    const int id = DocumentoGuardado(kFacturas);
-    auto conexion = ConexionPorElProxy(Parametros(), proxy);
-    auto contexto = Contexto(conexion.get());
-    TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
-    doc.CargarRegistro(id);
+    const TPuesto puesto = PuestoPorElProxy(proxy);
+    const int id = puesto.Id;
+    TQorGMaestroDetalle &doc = *puesto.Doc;
     kCasosConfirmacionPerdida[1].Cambio(doc);
     ArmarCorte(proxy, kModosCorte[1]);   // stored, the server out of reach
     EXPECT_FALSE(doc.GuardarRegistro());
@@ -391,7 +406,6 @@ TEST_P(ConfirmacionPerdida, LoQueNoSeSabeSeLeeEnteroYDiceQueHacer)
     proxy.RechazarConexiones(false);
     EXPECT_TRUE(doc.GuardarRegistro()) << doc.Errores.join(QLatin1Char('\n')).toStdString();
     ComprobarGuardadoUnaVez(kFacturas, id, 2, 0);
-    doc.Liberar();
 }
 
 // Every save writes its change's token once into cambios_guardados, a new one
