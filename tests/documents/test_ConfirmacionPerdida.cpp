@@ -172,6 +172,11 @@ protected:
         return puesto;
     }
 
+    // Its invoice with a line added and "Aceptar" pressed as the reply to
+    // the COMMIT is lost (stored) and the server goes away for a while; once
+    // it is back.
+    TPuesto PuestoConLineaGuardadaSinRespuesta(ProxyCorte &proxy);
+
     void TablaDeCasos(const TTipoDocumento &tipo);
 
     int articulo_ = 0;
@@ -229,6 +234,16 @@ const TCaso kCasosConfirmacionPerdida[] = {
      }, 2, 1},
     {"eliminación", nullptr, -1, 0},
 };
+
+GuardadoConToken::TPuesto GuardadoConToken::PuestoConLineaGuardadaSinRespuesta(ProxyCorte &proxy)
+{
+    TPuesto puesto = PuestoPorElProxy(proxy);
+    kCasosConfirmacionPerdida[0].Cambio(*puesto.Doc);   // a line added
+    ArmarCorte(proxy, kModosCorte[3]);                  // stored, and the server away
+    EXPECT_FALSE(puesto.Doc->GuardarRegistro());
+    proxy.EsperarFinApagon();
+    return puesto;
+}
 
 void GuardadoConToken::TablaDeCasos(const TTipoDocumento &tipo)
 {
@@ -296,13 +311,9 @@ TEST_P(ConfirmacionPerdida, FacturasDeGastosCadaCambioQuedaGuardadoUnaVezPulseCo
 TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNoGuardados)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
-    const TPuesto puesto = PuestoPorElProxy(proxy);
+    const TPuesto puesto = PuestoConLineaGuardadaSinRespuesta(proxy);
     const int id = puesto.Id;
     TQorGMaestroDetalle &doc = *puesto.Doc;
-    kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
-    ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
-    EXPECT_FALSE(doc.GuardarRegistro());
-    proxy.EsperarFinApagon();
 
     doc.AsignarValor(&D::SDescripcion_Cabecera, QStringLiteral("Después"));
     EXPECT_FALSE(doc.GuardarRegistro());
@@ -329,13 +340,9 @@ TEST_P(ConfirmacionPerdida, LosCambiosHechosDespuesDeUnGuardadoInciertoSeDicenNo
 TEST_P(ConfirmacionPerdida, OtroPuestoAbreElDocumentoDuranteElApagonYElCambioSeDiceGuardado)
 {
     ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
-    const TPuesto puesto = PuestoPorElProxy(proxy);
+    const TPuesto puesto = PuestoConLineaGuardadaSinRespuesta(proxy);
     const int id = puesto.Id;
     TQorGMaestroDetalle &doc = *puesto.Doc;
-    kCasosConfirmacionPerdida[0].Cambio(doc);   // a line added
-    ArmarCorte(proxy, kModosCorte[3]);          // stored, and the server away
-    EXPECT_FALSE(doc.GuardarRegistro());
-    proxy.EsperarFinApagon();
 
     auto otroContexto = Contexto(Conexion());
     otroContexto->idUsuario = 3;
