@@ -49,6 +49,7 @@
 #include "QorLineasEnBlanco.h"
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
+#include "QorPlazoEspera.h"
 #include "QorQuery.h"
 #include "QorReintentoTransaccion.h"
 #include "QorRutinasNegocio.h"
@@ -62,8 +63,14 @@ const QString kFechaAnterior =
 const QString kAccionModifica = QStringLiteral("modifica");
 const QString kFormatoPredeterminado = QStringLiteral("SAA######");
 
-// How long a save waits for another station numbering the same series.
+// How long a save waits for another station numbering the same series: at
+// most what is left of the save's deadline (QorPlazoEspera.h), in whole
+// seconds rounded up, as a server's lock wait.
 constexpr int kEsperaNumeracionSegundos = 30;
+int EsperaNumeracionSegundos()
+{
+    return int((TQorPlazoEspera::Acotar(kEsperaNumeracionSegundos * 1000) + 999) / 1000);
+}
 
 QString Fmt2(double valor) { return FormatearNumero(2, valor); }
 
@@ -601,10 +608,11 @@ void TQorGuardadoMaestroDetalle::TomarNumero()
                                   .arg(D.IRef_Empresa.IValor)
                                   .arg(D.IRef_Serie.IValor)
                                   .arg(sinAnyos ? QStringLiteral("*") : QString::number(D.IAnyo.IValor));
-        if (!q.EjecutaOpen(reservar, {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), kEsperaNumeracionSegundos}}) ||
+        // Another station numbering the series past the wait: the refusal
+        // every wait of the save ends in.
+        if (!q.EjecutaOpen(reservar, {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), EsperaNumeracionSegundos()}}) ||
             q.FieldByName(QStringLiteral("obtenido")).AsInteger() != 1)
-            throw EQorExcepcion(QStringLiteral("No se ha podido reservar el siguiente número de la serie: otro puesto "
-                                               "está guardando un documento de la misma serie. Vuelva a intentarlo."));
+            throw EQorExcepcion(TQorDialecto::TextoBaseOcupada());
         reservaNumeracion_ = clave;
     }
     int numero = 1;
