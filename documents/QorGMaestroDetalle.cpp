@@ -315,6 +315,7 @@ bool TQorGMaestroDetalle::GuardarRegistro()
 {
     const bool guardado = guardado_->Guardar();
     FalloAlGuardar = guardado_->FalloAlGuardar();
+    RechazoDeOtroPuesto = !guardado && guardado_->RechazoDeOtroPuesto();
     return guardado;
 }
 QString TQorGMaestroDetalle::TokenGuardadoPendiente() const { return guardado_->TokenGuardadoPendiente(); }

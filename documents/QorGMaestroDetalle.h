@@ -125,6 +125,10 @@ public:
     // year, another station's lock) nor because another station held what it
     // needed past the wait (TQorDialecto::TextoBaseOcupada): those are refusals.
     bool FalloAlGuardar = false;
+    // The last save was refused because another station held what it
+    // needed past the wait: the busy sentence, or a document its lines came
+    // from open on another station (named). The pages say it as a notice.
+    bool RechazoDeOtroPuesto = false;
     // A save whose outcome is still unknown (the reply to its COMMIT was
     // lost and the database could not be asked since): its save token, else
     // empty. The next GuardarRegistro first finds out whether it was stored.

@@ -129,6 +129,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     // header fields, its rows' ids and states), and the save token keeps a
     // run that did commit from storing it twice.
     hallado_ = false;
+    origenOcupado_ = false;
     return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
 }
 
@@ -496,6 +497,7 @@ bool TQorGuardadoMaestroDetalle::TomarOrigenes(TQorBloqueosOrigenes &origenes, i
 {
     if (origenes.Tomar(DocumentosOrigenDeLineas(*D.Lineas, idEntrada <= 0)))
         return true;
+    origenOcupado_ = true;
     Registro.InsertarError(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando el "
                                           "usuario %2 en otro puesto. No se ha guardado nada.")
                                .arg(origenes.CodigoOcupado(), origenes.UsuarioOcupado()));

@@ -1,6 +1,8 @@
 #include "QorPiezasPaginaDocumento.h"
 
 #include "QorCajaTotal.h"
+#include "QorGMaestroDetalle.h"
+#include "QorGestorMensajes.h"
 #include "uFrmBase.h"
 
 #include <QHeaderView>
@@ -51,4 +53,16 @@ void MenuContextualDocumento(QWidget *control, QMenu *menu)
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(control, &QWidget::customContextMenuRequested, menu,
                      [control, menu](const QPoint &punto) { menu->popup(control->mapToGlobal(punto)); });
+}
+
+void MostrarGuardadoNoHecho(const TQorGMaestroDetalle &documento, TQorGestorMensajes &mensajes,
+                            const std::function<void(const QString &)> &notificar)
+{
+    const QString texto = documento.Errores.join(QLatin1Char('\n')).trimmed();
+    if (documento.RechazoDeOtroPuesto)
+        notificar(texto);
+    else if (documento.FalloAlGuardar)
+        mensajes.ShowError(texto);
+    else
+        mensajes.ShowMensaje(texto);
 }

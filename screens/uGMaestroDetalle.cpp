@@ -426,12 +426,8 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!PasarCabeceraAlDocumento())
         return;
     if (!GMaestroDetalle->GuardarRegistro()) {
-        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
         // The document's own checks refuse; only a failure while writing is a fault.
-        if (GMaestroDetalle->FalloAlGuardar)
-            GMensajes->ShowError(texto);
-        else
-            GMensajes->ShowMensaje(texto);
+        MostrarGuardadoNoHecho(*GMaestroDetalle, *GMensajes, [this](const QString &texto) { MostrarNotificacion(texto); });
         return;
     }
     emit RegistroDevuelto(GMaestroDetalle->IId.IValor, QString());
