@@ -290,6 +290,7 @@ TQorTokenGuardado::TDesenlace TQorGuardadoMaestroDetalle::ResolverTokenPendiente
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
 {
     Estado.idEntrada = idEntrada;
+    Calculo.LeerLineasDeOrigenAlGuardar();   // the sources are held: as they are stored now
     const bool movimiento = D.TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     if (movimiento && idEntrada <= 0) {
         D.SDescripcion_Almacen_Origen.SValor =
