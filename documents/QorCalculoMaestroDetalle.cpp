@@ -392,14 +392,18 @@ const TQorCalculoMaestroDetalle::LineaOrigen *TQorCalculoMaestroDetalle::LineaDe
 {
     // The lines of one source document are read together, once per save: an
     // invoice of forty delivery-note lines reads that note's lines once.
+    // A kind kept nowhere, or a stock movement (never the source of what a
+    // line moves), has no line to read.
+    const QString tabla = TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(origen));
+    if (tabla.isEmpty())
+        return nullptr;
     const QString documento = QStringLiteral("%1|%2").arg(origen).arg(cabecera);
     if (!consultas_.origenesLeidos.contains(documento)) {
         consultas_.origenesLeidos.insert(documento);
         TQorQuery &q = *QueryAlmacenes;
         q.EjecutaOpen(QStringLiteral("SELECT id, ref_articulo, ref_almacen, ref_talla, ref_color, cantidad, "
                                      "movimiento_stock_dec FROM ") +
-                          TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(origen)) +
-                          QStringLiteral("_lineas WHERE ref_cabecera = :cabecera"),
+                          tabla + QStringLiteral("_lineas WHERE ref_cabecera = :cabecera"),
                       {{QStringLiteral("cabecera"), cabecera}});
         for (q.First(); !q.Eof(); q.Next())
             consultas_.lineaOrigen.insert(
