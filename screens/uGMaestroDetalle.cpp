@@ -181,9 +181,15 @@ void TFGMaestroDetalle::CrearPartes()
     if (descripcion_.ParteProveedor)
         PestanyaCabecera->ParteProveedor();
     PanelLineas->Almacenes = [this] { return ListaAlmacenes; };
-    // A typed code is filled by the picker, as a picked article is.
+    // A typed code is filled by the picker, as a picked article is; when
+    // the user is to choose among the code's rows, the picker comes forward.
     PanelLineas->CompletarLinea = [this](const QString &codigo) {
-        return FInsertarLineas ? FInsertarLineas->CompletarLineaPorCodigo(codigo) : QString();
+        if (!FInsertarLineas)
+            return TQorRespuestaCodigo{};
+        const TQorRespuestaCodigo respuesta = FInsertarLineas->CompletarLineaPorCodigo(codigo);
+        if (respuesta.Elegir)
+            MostrarSelector();
+        return respuesta;
     };
 }
 
@@ -707,11 +713,16 @@ void TFGMaestroDetalle::tbBuscarClick()
         return;
     }
     // The tab comes forward first, so that the picker fits its grid to the size it is shown at.
+    MostrarSelector();
+    if (FInsertarLineas)
+        FInsertarLineas->CambiarPestanya();
+}
+
+void TFGMaestroDetalle::MostrarSelector()
+{
     pgcMaestroDetalle->setCurrentWidget(tbsInsertarLineas);
     tbBuscar->hide();
     tbDatosMaestroDetalle->show();
-    if (FInsertarLineas)
-        FInsertarLineas->CambiarPestanya();
 }
 
 void TFGMaestroDetalle::tbDatosMaestroDetalleClick()
