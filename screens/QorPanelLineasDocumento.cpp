@@ -66,6 +66,8 @@ public:
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         if (fin == TFinCodigo::Relleno)
             panel_->IrALineaNuevaAlFinal();
+        else if (fin == TFinCodigo::Elegir && panel_->EnfocarEleccion)
+            panel_->EnfocarEleccion();
         return true;
     }
 
@@ -250,9 +252,19 @@ void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo, c
             lineas->Edit();
         lineas->FieldByName(QStringLiteral("codigo")).SetAsString(anterior);
         lineas->Post();
-        if (finCodigo_)
-            finCodigo_ = TFinCodigo::Elegir;
         Avisar(aviso);
+        if (finCodigo_) {
+            finCodigo_ = TFinCodigo::Elegir;   // the delegate, once the editor is closed
+        } else {
+            // Left with Tab: once the view has moved on.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (EnfocarEleccion)
+                        EnfocarEleccion();
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     // Ended with Enter, the delegate goes on from here at once.

@@ -60,9 +60,12 @@ public:
     // within milliseconds) never replaces the article just entered; that
     // new line, left untouched, is never stored (QorLineasEnBlanco.h).
     // A code the user is to choose a row of (Elegir: its sizes, colours)
-    // leaves the line with the code it had and the editor closed: the
-    // picker's list, which has the focus then, fills it.
+    // leaves the line with the code it had and the editor closed, and the
+    // focus goes to where the user chooses (EnfocarEleccion: the picker's
+    // list, which fills the line): at once after Enter, so that the keys
+    // that follow (a scanner's) go there too.
     std::function<TQorRespuestaCodigo(const QString &codigo)> CompletarLinea;
+    std::function<void()> EnfocarEleccion;
 
     // The grid over the document's lines; `impuesto` is the tax name of the
     // rate column's title; a mark column (when named) goes first and is

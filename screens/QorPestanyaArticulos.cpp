@@ -367,7 +367,8 @@ TQorRespuestaCodigo TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString
                     codigo_articulos->setText(codigo.trimmed());
                 }
                 Buscar();
-                EnfocarEleccion(articulo, almacen, true);
+                eleccionArticulo_ = articulo;
+                eleccionAlmacen_ = almacen;
                 return {kVariasFilas, true};
             }
         }
@@ -446,8 +447,9 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
                     return InsertarFila(filas, false, porReferencia);
                 // Its sizes and colours: the user chooses one in the list.
                 emit Aviso(kVariasFilas);
-                EnfocarEleccion(filas.FieldByName(QStringLiteral("id")).AsInteger(),
-                                EnteroONegativo(&filas, QStringLiteral("ref_almacen")), false);
+                eleccionArticulo_ = filas.FieldByName(QStringLiteral("id")).AsInteger();
+                eleccionAlmacen_ = EnteroONegativo(&filas, QStringLiteral("ref_almacen"));
+                EnfocarEleccion();
                 return false;
             }
         } catch (const std::exception &error) {
@@ -470,7 +472,8 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
     // the code stays in its filter, selected, for the next one to replace.
     if (!codigo.trimmed().isEmpty())
         emit Aviso(kVariasFilas);
-    EnfocarEleccion(-1, -1, false);
+    eleccionArticulo_ = eleccionAlmacen_ = -1;
+    EnfocarEleccion();
     return false;
 }
 
@@ -491,31 +494,25 @@ bool TQorPestanyaArticulos::VariasFilasDeStock(TQorMemTable &filas) const
     return distintas.size() > 1;
 }
 
-void TQorPestanyaArticulos::EnfocarEleccion(int articulo, int almacen, bool despues)
+void TQorPestanyaArticulos::EnfocarEleccion()
 {
-    const auto enfocar = [this, articulo, almacen] {
-        if (!HArticulos || !TieneFilas(HArticulos->Registros))
-            return;
-        TQorMemTable &filas = *HArticulos->Registros;
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+        return;
+    TQorMemTable &filas = *HArticulos->Registros;
+    filas.First();
+    for (; eleccionArticulo_ > 0 && !filas.Eof(); filas.Next())
+        if (filas.FieldByName(QStringLiteral("id")).AsInteger() == eleccionArticulo_ &&
+            EnteroONegativo(&filas, QStringLiteral("ref_almacen")) == eleccionAlmacen_)
+            break;
+    if (filas.Eof())
         filas.First();
-        for (TQorMemTable *t = &filas; articulo > 0 && !t->Eof(); t->Next())
-            if (t->FieldByName(QStringLiteral("id")).AsInteger() == articulo &&
-                EnteroONegativo(t, QStringLiteral("ref_almacen")) == almacen)
-                break;
-        if (filas.Eof())
-            filas.First();
-        dbgArticulos->setFocus();
-        const QModelIndex fila = dbgArticulos->model()->index(modelo_ ? modelo_->FilaActual() : 0,
-                                                              dbgArticulos->horizontalHeader()->logicalIndex(0));
-        if (fila.isValid()) {
-            dbgArticulos->setCurrentIndex(fila);
-            dbgArticulos->scrollTo(fila);
-        }
-    };
-    if (despues)
-        QMetaObject::invokeMethod(this, enfocar, Qt::QueuedConnection);
-    else
-        enfocar();
+    dbgArticulos->setFocus();
+    const QModelIndex fila = dbgArticulos->model()->index(modelo_ ? modelo_->FilaActual() : 0,
+                                                          dbgArticulos->horizontalHeader()->logicalIndex(0));
+    if (fila.isValid()) {
+        dbgArticulos->setCurrentIndex(fila);
+        dbgArticulos->scrollTo(fila);
+    }
 }
 
 bool TQorPestanyaArticulos::InsertarFila(TQorMemTable &articulo, bool intercalar, bool porReferencia)

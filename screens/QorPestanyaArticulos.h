@@ -80,9 +80,14 @@ public:
     // already names one of them; else the answer asks the user to choose
     // (Elegir): the code filter shows the code, the list its rows, and the
     // list takes the focus on the first of them (once the page has shown
-    // it); the row chosen there (Enter, a double click) fills that line
-    // rather than adding one. The caller puts the line back as it was.
+    // it: EnfocarEleccion); the row chosen there (Enter, a double click)
+    // fills that line rather than adding one. The caller puts the line back
+    // as it was.
     TQorRespuestaCodigo CompletarLineaPorCodigo(const QString &codigo);
+    // The list on the first of the rows the last code asked to choose among
+    // (that article's in that warehouse; else the list's first), with the
+    // focus: the user chooses there.
+    void EnfocarEleccion();
     // "Nuevo" (-1) or "Visualizar" (the current article): the article frame.
     void AbrirArticulo(bool nuevo);
     // After the article page opened from here: the lists and combo boxes
@@ -137,10 +142,8 @@ private:
     // of its first row) are several a line tells apart: with sizes or
     // colours, more than one of them. The table is left on its first row.
     bool VariasFilasDeStock(TQorMemTable &filas) const;
-    // The list on that article's first row in that warehouse (else its
-    // first row at all), with the focus: the user chooses there. At once,
-    // or once the event in hand is over (the grid closing its editor).
-    void EnfocarEleccion(int articulo, int almacen, bool despues);
+    // The rows the last code asked to choose among: its article and warehouse.
+    int eleccionArticulo_ = -1, eleccionAlmacen_ = -1;
     // The document's line a code typed in the grid left waiting for the
     // user's choice in the list (see CompletarLineaPorCodigo).
     std::optional<TQorBookmark> lineaPorElegir_;

@@ -44,6 +44,9 @@ public:
     // (which the page then shows). A picker without articles leaves the
     // line as typed.
     virtual TQorRespuestaCodigo CompletarLineaPorCodigo(const QString & /*codigo*/) { return {}; }
+    // After such a code asked to choose (and the page shows the picker):
+    // the focus in the list the user chooses in.
+    virtual void EnfocarEleccion() {}
 };
 
 // Makes the picker for a document, as a child of `padre`, talking to the user

@@ -49,6 +49,12 @@ public:
         return picker_ ? picker_->CompletarLineaPorCodigo(codigo) : TQorRespuestaCodigo{};
     }
 
+    void EnfocarEleccion() override
+    {
+        if (picker_)
+            picker_->tbsArticulos->EnfocarEleccion();
+    }
+
     void LimitarAlmacen(int id, const QString &descripcion) override
     {
         if (!picker_)

@@ -191,6 +191,10 @@ void TFGMaestroDetalle::CrearPartes()
             MostrarSelector();
         return respuesta;
     };
+    PanelLineas->EnfocarEleccion = [this] {
+        if (FInsertarLineas)
+            FInsertarLineas->EnfocarEleccion();
+    };
 }
 
 // What a part cannot do alone it asks of the page.
