@@ -452,12 +452,13 @@ void TQorCalculoMaestroDetalle::LeerLineasDeOrigenAlGuardar()
         if (origen <= 0 || Texto(lineas, "calc_accion") != QLatin1String("I"))
             continue;   // a stored line keeps what it recorded when it was taken
         const LineaOrigen *fuente = LineaDeOrigen(origen, Entero(lineas, "ref_cabecera_origen"), Entero(lineas, "ref_linea_origen"));
-        if (!fuente)
-            continue;   // no longer stored: the line moves all of it (MovimientoStockLinea)
         lineas.Edit();
-        Poner(lineas, "cantidad_importada_dec",
-              RedondearNumero(D.IDecimales_Cantidad.IValor, false,
-                              CantidadImportadaDeOrigen(origen, fuente->cantidad, fuente->movimiento)));
+        // A source line no longer stored gave its stock back with it: the
+        // line moves all of it (MovimientoStockLinea).
+        if (fuente)
+            Poner(lineas, "cantidad_importada_dec",
+                  RedondearNumero(D.IDecimales_Cantidad.IValor, false,
+                                  CantidadImportadaDeOrigen(origen, fuente->cantidad, fuente->movimiento)));
         const double movimiento = MovimientoStockLinea(lineas);
         const QString cantidad = Texto(lineas, "cantidad");
         if (const QString rechazo = CantidadQueNoMueveStock(D.STablaLineas, movimiento, cantidad, cantidad); !rechazo.isEmpty()) {
