@@ -5,10 +5,8 @@
 #include "QorGestorBloqueos.h"
 #include "QorMemTable.h"
 #include "QorOrdenBloqueos.h"
+#include "QorPlazoEspera.h"
 #include "QorQuery.h"
-#include "QorReintentoTransaccion.h"
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <tuple>
@@ -101,13 +99,13 @@ bool TQorBloqueosOrigenes::Tomar(const QVector<TQorDocumentoOrigen> &pedidos)
     std::sort(origenes_.begin(), origenes_.end(),
               [](const Origen &a, const Origen &b) { return std::tie(a.Rango, a.Id) < std::tie(b.Rango, b.Id); });
 
-    // One wait for all of them, as for the rows of one transaction.
-    QElapsedTimer espera;
-    espera.start();
+    // One wait for all of them, and for what the run waits on after them:
+    // the deadline of the save or deletion (QorPlazoEspera.h).
+    const TQorPlazoEspera plazo(conexion_);
     for (Origen &o : origenes_) {
         if (!o.Bloqueo)
             continue;
-        o.Bloqueo->EsperaMaximaMs = std::max<qint64>(0, TQorReintentoTransaccion::kPlazoMs - espera.elapsed());
+        o.Bloqueo->EsperaMaximaMs = TQorPlazoEspera::RestanteMs();
         if (o.Bloqueo->GenerarBloqueo(o.Id, false))
             continue;
         const QString usuario = o.Bloqueo->SUsuarioBloqueo;

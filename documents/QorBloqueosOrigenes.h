@@ -6,8 +6,9 @@
 // Before the run's transaction begins (the lock manager's rule: locks
 // before a transaction) it takes the edit lock of each origin saved again,
 // in rank and id order (QorOrdenBloqueos.h), waiting for a station that has
-// one open as for a locked row: up to TQorReintentoTransaccion::kPlazoMs in
-// all, then it refuses naming who has it. Inside the transaction, first of
+// one open as for a locked row: up to what is left of the run's deadline
+// (QorPlazoEspera.h: ten seconds for the whole save or deletion, this wait
+// included), then it refuses naming who has it. Inside the transaction, first of
 // all, it locks the origins' header rows (they rank below the document
 // being written). The edit locks go when the object goes, after the
 // transaction. Meanwhile an origin loaded on this thread to be saved again

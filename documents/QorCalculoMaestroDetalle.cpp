@@ -388,29 +388,86 @@ QString TQorCalculoMaestroDetalle::ClaveDeStock(TQorMemTable &linea)
                         Entero(linea, "ref_color"));
 }
 
-QString TQorCalculoMaestroDetalle::ClaveStockDeLineaOrigen(int origen, int cabecera, int linea)
+const TQorCalculoMaestroDetalle::LineaOrigen *TQorCalculoMaestroDetalle::LineaDeOrigen(int origen, int cabecera, int linea)
 {
     // The lines of one source document are read together, once per save: an
     // invoice of forty delivery-note lines reads that note's lines once.
+    // A kind kept nowhere, or a stock movement (never the source of what a
+    // line moves), has no line to read.
+    const QString tabla = TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(origen));
+    if (tabla.isEmpty())
+        return nullptr;
     const QString documento = QStringLiteral("%1|%2").arg(origen).arg(cabecera);
     if (!consultas_.origenesLeidos.contains(documento)) {
         consultas_.origenesLeidos.insert(documento);
         TQorQuery &q = *QueryAlmacenes;
-        q.EjecutaOpen(QStringLiteral("SELECT id, ref_articulo, ref_almacen, ref_talla, ref_color FROM ") +
-                          TablaTipoMaestroDetalle(TipoMaestroDetalleDeCodigoGuardado(origen)) +
-                          QStringLiteral("_lineas WHERE ref_cabecera = :cabecera"),
+        q.EjecutaOpen(QStringLiteral("SELECT id, ref_articulo, ref_almacen, ref_talla, ref_color, cantidad, "
+                                     "movimiento_stock_dec FROM ") +
+                          tabla + QStringLiteral("_lineas WHERE ref_cabecera = :cabecera"),
                       {{QStringLiteral("cabecera"), cabecera}});
         for (q.First(); !q.Eof(); q.Next())
-            consultas_.claveLineaOrigen.insert(
+            consultas_.lineaOrigen.insert(
                 QStringLiteral("%1|%2").arg(origen).arg(q.FieldByName(QStringLiteral("id")).AsInteger()),
-                ClaveDeStock(q.FieldByName(QStringLiteral("ref_articulo")).AsInteger(),
-                             q.FieldByName(QStringLiteral("ref_almacen")).AsInteger(),
-                             q.FieldByName(QStringLiteral("ref_talla")).AsInteger(),
-                             q.FieldByName(QStringLiteral("ref_color")).AsInteger()));
+                LineaOrigen{ClaveDeStock(q.FieldByName(QStringLiteral("ref_articulo")).AsInteger(),
+                                         q.FieldByName(QStringLiteral("ref_almacen")).AsInteger(),
+                                         q.FieldByName(QStringLiteral("ref_talla")).AsInteger(),
+                                         q.FieldByName(QStringLiteral("ref_color")).AsInteger()),
+                            q.FieldByName(QStringLiteral("cantidad")).AsString(),
+                            q.FieldByName(QStringLiteral("movimiento_stock_dec")).AsFloat()});
         q.Close();
     }
+    const auto it = consultas_.lineaOrigen.constFind(QStringLiteral("%1|%2").arg(origen).arg(linea));
+    return it == consultas_.lineaOrigen.cend() ? nullptr : &it.value();
+}
+
+QString TQorCalculoMaestroDetalle::ClaveStockDeLineaOrigen(int origen, int cabecera, int linea)
+{
     // A source line no longer stored gave its stock back with it.
-    return consultas_.claveLineaOrigen.value(QStringLiteral("%1|%2").arg(origen).arg(linea));
+    const LineaOrigen *fuente = LineaDeOrigen(origen, cabecera, linea);
+    return fuente ? fuente->clave : QString();
+}
+
+double TQorCalculoMaestroDetalle::CantidadImportadaDeOrigen(int origen, const QString &cantidad, double movimiento)
+{
+    const TQorTipoMaestroDetalle tipo = TipoMaestroDetalleDeCodigoGuardado(origen);
+    if (!TipoMueveStock(tipo))
+        return TextoANumero(cantidad);
+    return DatosTipoMaestroDetalle(tipo).SentidoStock == TQorSentidoStock::Salida ? -movimiento : movimiento;
+}
+
+void TQorCalculoMaestroDetalle::LeerLineasDeOrigenAlGuardar()
+{
+    // Read again now, not as they were read while the lines were typed: a
+    // source line changed meanwhile (another tab, another station) counts
+    // as it is stored, as if it had been changed before it was taken.
+    consultas_.origenesLeidos.clear();
+    consultas_.lineaOrigen.clear();
+    TQorMemTable &lineas = *D.Lineas;
+    if (!lineas.Active() || lineas.IsEmpty())
+        return;
+    const TQorEventosDesactivados sinEventos(&lineas);   // only these two columns change
+    const TQorControlesDesactivados recorrido(&lineas, TQorControlesDesactivados::ConservarFila);
+    for (lineas.First(); !lineas.Eof(); lineas.Next()) {
+        const int origen = Entero(lineas, "origen");
+        if (origen <= 0 || Texto(lineas, "calc_accion") != QLatin1String("I"))
+            continue;   // a stored line keeps what it recorded when it was taken
+        const LineaOrigen *fuente = LineaDeOrigen(origen, Entero(lineas, "ref_cabecera_origen"), Entero(lineas, "ref_linea_origen"));
+        lineas.Edit();
+        // A source line no longer stored gave its stock back with it: the
+        // line moves all of it (MovimientoStockLinea).
+        if (fuente)
+            Poner(lineas, "cantidad_importada_dec",
+                  RedondearNumero(D.IDecimales_Cantidad.IValor, false,
+                                  CantidadImportadaDeOrigen(origen, fuente->cantidad, fuente->movimiento)));
+        const double movimiento = MovimientoStockLinea(lineas);
+        const QString cantidad = Texto(lineas, "cantidad");
+        if (const QString rechazo = CantidadQueNoMueveStock(D.STablaLineas, movimiento, cantidad, cantidad); !rechazo.isEmpty()) {
+            lineas.Cancel();
+            throw EQorExcepcion(rechazo);
+        }
+        Poner(lineas, "movimiento_stock_dec", movimiento);
+        lineas.Post();
+    }
 }
 
 void TQorCalculoMaestroDetalle::LineasAfterPost(TQorMemTable &)

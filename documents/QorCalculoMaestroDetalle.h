@@ -49,6 +49,17 @@ public:
     QDate FechaUltimoRecibo(const QDate &fecha);
     // Forgets the rows the look-ups of this save read (see Consultas).
     void OlvidarConsultas() { consultas_ = Consultas(); }
+    // Inside the save, with the source documents held: each new line taken
+    // from another document takes what its source line moved (or, from a
+    // kind that moves no stock, its quantity) as that line is stored now,
+    // not as the picker read it, and its movement follows. The source
+    // lines are read again, once per source document.
+    void LeerLineasDeOrigenAlGuardar();
+    // What a source line already moved of a line taken from it, in units of
+    // its quantity (a sale that took 5 out moved 5); a source of a kind that
+    // never moves stock records its quantity, read as "moved nothing"
+    // (origen: its stored type code).
+    static double CantidadImportadaDeOrigen(int origen, const QString &cantidad, double movimiento);
 
     // "article|warehouse|size|colour|destination" of the current line.
     static QString ClaveStockLinea(TQorMemTable &linea);
@@ -75,8 +86,17 @@ private:
     double CantidadMovidaPorElOrigen(TQorMemTable &linea);
     static QString ClaveDeStock(int articulo, int almacen, int talla, int color);
     static QString ClaveDeStock(TQorMemTable &linea);
-    // "article|warehouse|size|colour" of a source document's stored line
-    // (origen: its stored type code); empty when it is no longer stored.
+    // A source document's stored line: "article|warehouse|size|colour",
+    // its quantity and its movement.
+    struct LineaOrigen {
+        QString clave;
+        QString cantidad;
+        double movimiento = 0;
+    };
+    // That line of a source document (origen: its stored type code), its
+    // document read once per save; null when it is no longer stored.
+    const LineaOrigen *LineaDeOrigen(int origen, int cabecera, int linea);
+    // Its key; empty when it is no longer stored.
     QString ClaveStockDeLineaOrigen(int origen, int cabecera, int linea);
 
     // A tax row (valid on the document's date, unless read with all).
@@ -104,7 +124,7 @@ private:
         QHash<int, QString> descripcionAlmacen;      // id -> description (null: none)
         std::optional<int> almacenPredeterminado;    // for new stock lines (-1: none)
         QSet<QString> origenesLeidos;                // "type code|header" of the sources read
-        QHash<QString, QString> claveLineaOrigen;    // "type code|line id" -> ClaveDeStock
+        QHash<QString, LineaOrigen> lineaOrigen;     // "type code|line id" -> the stored line
     } consultas_;
     // The warehouse a new line that moves stock takes when it names none:
     // with stock control, the only warehouse there is; else -1.

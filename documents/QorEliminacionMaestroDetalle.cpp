@@ -5,6 +5,7 @@
 #include "QorExcepcion.h"
 #include "QorGestorBloqueos.h"
 #include "QorParametros.h"
+#include "QorPlazoEspera.h"
 #include "QorQuery.h"
 #include "QorReintentoTransaccion.h"
 #include "QorRutinasNegocio.h"
@@ -48,6 +49,9 @@ QString TQorEliminacionMaestroDetalle::Eliminar(int id, int empresa)
 {
     if (STabla.isEmpty())
         throw EQorExcepcion(QStringLiteral("Este tipo de documento no tiene una lista de documentos"));
+    // Everything the deletion waits on (its lock row's write, the origins'
+    // edit locks, the rows, the runs) shares one deadline.
+    const TQorPlazoEspera plazo(Conexion);
     // The document's lock row, given up at once when another station holds
     // it (the edit lock of a station that has the document open).
     TQorGestorBloqueos bloqueos(nullptr, ParamForm, STabla);

@@ -316,6 +316,7 @@ bool TQorGMaestroDetalle::GuardarRegistro()
 {
     const bool guardado = guardado_->Guardar();
     FalloAlGuardar = guardado_->FalloAlGuardar();
+    RechazoDeOtroPuesto = !guardado && guardado_->RechazoDeOtroPuesto();
     return guardado;
 }
 QString TQorGMaestroDetalle::ComponerCodigo(const QString &formato, const QString &prefijo, int numero, int anyo)

@@ -127,6 +127,10 @@ public:
     // A change whose save lost the reply to its COMMIT is kept pending by
     // the record base (Cambio, RetomarCambio, ResolverCambioPendiente,
     // HalladoGuardado): the next GuardarRegistro never stores it twice.
+    // The last save was refused because another station held what it
+    // needed past the wait: the busy sentence, or a document its lines came
+    // from open on another station (named). The pages say it as a notice.
+    bool RechazoDeOtroPuesto = false;
     // Numbering step of the save: numero and codigo of a new document.
     bool AsignarNumeroYCodigo();
     // The code from a format: every "S" takes the series prefix, the run of

@@ -1,6 +1,7 @@
 // Filling a new document from the data of a conversion, the wording of the
 // conversion state and the numbering of the lines.
 
+#include "QorCalculoMaestroDetalle.h"
 #include "QorClasesBase.h"
 #include "QorDatosExportacion.h"
 #include "QorGMaestroDetalle.h"
@@ -77,16 +78,11 @@ void TQorGMaestroDetalle::AsignarLineaDeOrigen(const TQorDatosLineasExportacion 
     texto("porcentaje_impuesto", l.Porcentaje_IVA);
     if (!l.Coste.isEmpty())
         texto("coste", l.Coste);
-    // What the source already moved of it, in units of its quantity (a sale
-    // that took 5 out moved 5), if its kind moves stock: the line's own
-    // movement is the rest (TQorCalculoMaestroDetalle). A source that never
-    // moves stock records its quantity, read as "moved nothing".
-    const TQorTipoMaestroDetalle tipoOrigen = TipoMaestroDetalleDeCodigoGuardado(l.Origen);
-    double importada = TextoANumero(l.Cantidad);
-    if (TipoMueveStock(tipoOrigen))
-        importada = DatosTipoMaestroDetalle(tipoOrigen).SentidoStock == TQorSentidoStock::Salida ? -l.Movimiento_Stock
-                                                                                                : l.Movimiento_Stock;
-    t.FieldByName(QStringLiteral("cantidad_importada_dec")).SetAsFloat(importada);
+    // What the source already moved of it, as the picker read it: the line's
+    // own movement is the rest (TQorCalculoMaestroDetalle). The save reads
+    // the source line again as it is stored then (LeerLineasDeOrigenAlGuardar).
+    t.FieldByName(QStringLiteral("cantidad_importada_dec"))
+        .SetAsFloat(TQorCalculoMaestroDetalle::CantidadImportadaDeOrigen(l.Origen, l.Cantidad, l.Movimiento_Stock));
 }
 
 bool TQorGMaestroDetalle::AsignarDatosExportacion(TQorDatosExportacion &d)

@@ -49,6 +49,7 @@
 #include "QorLineasEnBlanco.h"
 #include "QorParametros.h"
 #include "QorPasosDocumento.h"
+#include "QorPlazoEspera.h"
 #include "QorQuery.h"
 #include "QorReintentoTransaccion.h"
 #include "QorRutinasNegocio.h"
@@ -62,8 +63,14 @@ const QString kFechaAnterior =
 const QString kAccionModifica = QStringLiteral("modifica");
 const QString kFormatoPredeterminado = QStringLiteral("SAA######");
 
-// How long a save waits for another station numbering the same series.
+// How long a save waits for another station numbering the same series: at
+// most what is left of the save's deadline (QorPlazoEspera.h), in whole
+// seconds rounded up, as a server's lock wait.
 constexpr int kEsperaNumeracionSegundos = 30;
+int EsperaNumeracionSegundos()
+{
+    return int((TQorPlazoEspera::Acotar(kEsperaNumeracionSegundos * 1000) + 999) / 1000);
+}
 
 QString Fmt2(double valor) { return FormatearNumero(2, valor); }
 
@@ -121,6 +128,7 @@ bool TQorGuardadoMaestroDetalle::Guardar()
     // run again whole: a failed run leaves the document as it found it (its
     // header fields, its rows' ids and states), and the change's token
     // keeps a run that did commit from storing it twice.
+    origenOcupado_ = false;
     return EjecutarConReintentos(Registro.Conexion, [this] { return GuardarUnaVez(); });
 }
 
@@ -272,6 +280,7 @@ QStringList TQorGuardadoMaestroDetalle::AvisosLineasSinAlmacen(const TQorEstadoG
 bool TQorGuardadoMaestroDetalle::GuardarEnBaseDeDatos(int idEntrada)
 {
     Estado.idEntrada = idEntrada;
+    Calculo.LeerLineasDeOrigenAlGuardar();   // the sources are held: as they are stored now
     const bool movimiento = D.TTipoMaestroDetalle == TQorTipoMaestroDetalle::wvMDMovimientoAlmacenes;
     if (movimiento && idEntrada <= 0) {
         D.SDescripcion_Almacen_Origen.SValor =
@@ -476,6 +485,7 @@ bool TQorGuardadoMaestroDetalle::TomarOrigenes(TQorBloqueosOrigenes &origenes, i
 {
     if (origenes.Tomar(DocumentosOrigenDeLineas(*D.Lineas, idEntrada <= 0)))
         return true;
+    origenOcupado_ = true;
     Registro.InsertarError(QStringLiteral("No es posible actualizar el documento de origen %1: lo está modificando el "
                                           "usuario %2 en otro puesto. No se ha guardado nada.")
                                .arg(origenes.CodigoOcupado(), origenes.UsuarioOcupado()));
@@ -588,10 +598,11 @@ void TQorGuardadoMaestroDetalle::TomarNumero()
                                   .arg(D.IRef_Empresa.IValor)
                                   .arg(D.IRef_Serie.IValor)
                                   .arg(sinAnyos ? QStringLiteral("*") : QString::number(D.IAnyo.IValor));
-        if (!q.EjecutaOpen(reservar, {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), kEsperaNumeracionSegundos}}) ||
+        // Another station numbering the series past the wait: the refusal
+        // every wait of the save ends in.
+        if (!q.EjecutaOpen(reservar, {{QStringLiteral("clave"), clave}, {QStringLiteral("espera"), EsperaNumeracionSegundos()}}) ||
             q.FieldByName(QStringLiteral("obtenido")).AsInteger() != 1)
-            throw EQorExcepcion(QStringLiteral("No se ha podido reservar el siguiente número de la serie: otro puesto "
-                                               "está guardando un documento de la misma serie. Vuelva a intentarlo."));
+            throw EQorExcepcion(TQorDialecto::TextoBaseOcupada());
         reservaNumeracion_ = clave;
     }
     int numero = 1;

@@ -36,6 +36,10 @@ public:
     // on one of the checks before it nor because another station held what
     // it needed past the wait: those are refusals.
     bool FalloAlGuardar() const { return fallo_; }
+    // Of the refusals, one because another station held what the save
+    // needed past the wait: a document its lines came from open there, or
+    // the busy sentence (the user waits and tries again).
+    bool RechazoDeOtroPuesto() const { return !fallo_ && (origenOcupado_ || RechazoPorBaseOcupada()); }
     bool AsignarNumeroYCodigo();
     bool ComprobarFechaEnAnyo();
     bool GuardarRecibos();
@@ -52,6 +56,7 @@ private:
     TQorConceptosRecibos &Conceptos;
     TQorEstadoGuardado &Estado;
     bool fallo_ = false;
+    bool origenOcupado_ = false;   // TomarOrigenes found one open on another station
     bool RechazoPorBaseOcupada() const;
 
     // The notices of a save whose lines left some stock unmoved: which lines

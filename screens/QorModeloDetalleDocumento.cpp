@@ -110,13 +110,14 @@ bool TQorModeloDetalle::setData(const QModelIndex &index, const QVariant &value,
     ConservarEditores = true;
     const auto restaurar = qScopeGuard([this, conservaba] { ConservarEditores = conservaba; });
     try {
+        const QString anterior = tabla->FieldByName(columna).AsString();
         if (tabla->State() == TQorEstadoMemTable::Navegacion)
             tabla->Edit();
         tabla->FieldByName(columna).SetAsString(texto);
         tabla->Post();
         tabla->SetRecNo(index.row() + 1);   // the recomputation may have walked the lines
         if (columna == QLatin1String("codigo") && !texto.isEmpty() && AlTeclearCodigo) {
-            AlTeclearCodigo(index.row(), texto);
+            AlTeclearCodigo(index.row(), texto, anterior);
             tabla->SetRecNo(index.row() + 1);
         }
     } catch (...) {

@@ -19,9 +19,10 @@ public:
     QString ColumnaMarca;
     // Told the text of a refused amount.
     std::function<void(const QString &)> AlRechazar;
-    // Told a new code typed on a line (its row), once the code is posted and
-    // with the line current; what it does to the line keeps the open editors.
-    std::function<void(int fila, const QString &codigo)> AlTeclearCodigo;
+    // Told a new code typed on a line (its row, and the code it had), once
+    // the code is posted and with the line current; what it does to the
+    // line keeps the open editors.
+    std::function<void(int fila, const QString &codigo, const QString &anterior)> AlTeclearCodigo;
 
     // Columns of the lines a user types into (the base is computed).
     static bool EsColumnaEditable(const QString &columna);

@@ -66,6 +66,8 @@ public:
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         if (fin == TFinCodigo::Relleno)
             panel_->IrALineaNuevaAlFinal();
+        else if (fin == TFinCodigo::Elegir && panel_->EnfocarEleccion)
+            panel_->EnfocarEleccion();
         return true;
     }
 
@@ -208,7 +210,9 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     marca_ = marca.Columna;
     modelo_ = new TQorModeloDetalle(documento->Datos().Lineas, true, this);
     modelo_->AlRechazar = [this](const QString &texto) { Avisar(texto); };
-    modelo_->AlTeclearCodigo = [this](int fila, const QString &codigo) { CodigoTecleado(fila, codigo); };
+    modelo_->AlTeclearCodigo = [this](int fila, const QString &codigo, const QString &anterior) {
+        CodigoTecleado(fila, codigo, anterior);
+    };
     dsLineas = modelo_;
     QVector<TQorColumnaGrid> columnas;
     if (!marca_.isEmpty()) {
@@ -235,11 +239,34 @@ void TQorPanelLineasDocumento::Enlazar(TQorGMaestroDetalle *documento, const QSt
     });
 }
 
-void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo)
+void TQorPanelLineasDocumento::CodigoTecleado(int fila, const QString &codigo, const QString &anterior)
 {
     if (!CompletarLinea)
         return;
-    const QString aviso = CompletarLinea(codigo);
+    const TQorRespuestaCodigo respuesta = CompletarLinea(codigo);
+    const QString &aviso = respuesta.Aviso;
+    if (respuesta.Elegir) {
+        // The line keeps the code it had until the user's choice fills it.
+        TQorMemTable *lineas = documento_->Datos().Lineas;
+        if (lineas->State() == TQorEstadoMemTable::Navegacion)
+            lineas->Edit();
+        lineas->FieldByName(QStringLiteral("codigo")).SetAsString(anterior);
+        lineas->Post();
+        Avisar(aviso);
+        if (finCodigo_) {
+            finCodigo_ = TFinCodigo::Elegir;   // the delegate, once the editor is closed
+        } else {
+            // Left with Tab: once the view has moved on.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (EnfocarEleccion)
+                        EnfocarEleccion();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     // Ended with Enter, the delegate goes on from here at once.
     if (finCodigo_)
         finCodigo_ = aviso.isEmpty() ? TFinCodigo::Relleno : TFinCodigo::Desconocido;

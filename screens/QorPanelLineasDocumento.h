@@ -12,6 +12,7 @@
 // "Eliminar" (Ctrl+Del) is the page's: it asks the user and tells the picker.
 
 #include "QorGridListado.h"
+#include "QorSelectorLineas.h"
 
 #include <QWidget>
 
@@ -58,7 +59,13 @@ public:
     // of a new line at the end, so that the next code (a scanner's, typed
     // within milliseconds) never replaces the article just entered; that
     // new line, left untouched, is never stored (QorLineasEnBlanco.h).
-    std::function<QString(const QString &codigo)> CompletarLinea;
+    // A code the user is to choose a row of (Elegir: its sizes, colours)
+    // leaves the line with the code it had and the editor closed, and the
+    // focus goes to where the user chooses (EnfocarEleccion: the picker's
+    // list, which fills the line): at once after Enter, so that the keys
+    // that follow (a scanner's) go there too.
+    std::function<TQorRespuestaCodigo(const QString &codigo)> CompletarLinea;
+    std::function<void()> EnfocarEleccion;
 
     // The grid over the document's lines; `impuesto` is the tax name of the
     // rate column's title; a mark column (when named) goes first and is
@@ -83,8 +90,9 @@ signals:
 private:
     class TQorDelegadoLineas;
     // How a code ended with Enter went: the line left as it was, filled
-    // with the article, or the code named none (told).
-    enum class TFinCodigo { SinCambio, Relleno, Desconocido };
+    // with the article, the code named none (told), or the user chooses
+    // among its rows in the picker's list (told).
+    enum class TFinCodigo { SinCambio, Relleno, Desconocido, Elegir };
 
     // The code cell of the last line when it is a new blank one, else of a
     // new line appended; current and focused.
@@ -95,7 +103,7 @@ private:
     // Tells the page after the event in hand (see the .cpp).
     void Avisar(const QString &texto);
     void MarcaPulsada(const QModelIndex &indice);
-    void CodigoTecleado(int fila, const QString &codigo);
+    void CodigoTecleado(int fila, const QString &codigo, const QString &anterior);
 
     TQorGMaestroDetalle *documento_ = nullptr;
     TQorModeloDetalle *modelo_ = nullptr;

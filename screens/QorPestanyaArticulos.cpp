@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,11 +32,13 @@ namespace {
 
 const QString kArticulo = QStringLiteral("ref_articulo");
 
-// What the picker and the lines grid say of a code no article has.
+// What the picker and the lines grid say of a code no article has, and of
+// a code with several rows to choose from.
 QString TextoCodigoDesconocido(const QString &codigo)
 {
     return QStringLiteral("No existe ningún artículo con el código '%1'").arg(codigo.trimmed());
 }
+const QString kVariasFilas = QStringLiteral("Hay varios artículos con ese código: elija uno");
 
 int EnteroONegativo(TQorMemTable *tabla, const QString &columna)
 {
@@ -145,8 +148,11 @@ void TQorPestanyaArticulos::CrearControles()
         dbgArticulos, [this] { return PrimerFiltro(); }, [this] { InsertarArticulo(false); },
         [this] { emit Aviso(QStringLiteral("Intro no ha añadido nada: elija el artículo en la lista y pulse Intro de nuevo")); });
 
-    for (QLineEdit *edit : {referencia_articulos, codigo_articulos, descripcion_articulos})
+    for (QLineEdit *edit : {referencia_articulos, codigo_articulos, descripcion_articulos}) {
         connect(edit, &QLineEdit::textChanged, this, &TQorPestanyaArticulos::ConsultaPedida);
+        // Another search: the line that waited for a choice gets none.
+        connect(edit, &QLineEdit::textEdited, this, [this] { lineaPorElegir_.reset(); });
+    }
     for (TQorComboBox *combo : {ref_articulo_estado, ref_firma_articulos, ref_talla, ref_color})
         connect(combo, &QComboBox::currentIndexChanged, this, &TQorPestanyaArticulos::ConsultaPedida);
     connect(ref_almacen, &QComboBox::currentIndexChanged, this, &TQorPestanyaArticulos::AlmacenCambiado);
@@ -316,13 +322,14 @@ bool TQorPestanyaArticulos::BuscarCodigo(TQorHArticulos &buscador, const QString
     return porReferencia ? buscador.BuscarPorReferencia(codigo, almacen) : buscador.BuscarPorCodigo(codigo, almacen);
 }
 
-QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
+TQorRespuestaCodigo TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
 {
+    lineaPorElegir_.reset();
     if (!MaestroDetalle || codigo.trimmed().isEmpty())
-        return QString();
+        return {};
     TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
     if (lineas->IsEmpty() || lineas->RecNo() < 1)
-        return QString();
+        return {};
     TQorHArticulos buscador(nullptr, Parametro, nullptr);
     const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
     try {
@@ -334,17 +341,47 @@ QString TQorPestanyaArticulos::CompletarLineaPorCodigo(const QString &codigo)
                 lineas->FieldByName(kArticulo).SetAsInteger(-1);
                 lineas->Post();
             }
-            return TextoCodigoDesconocido(codigo) + QStringLiteral(": corríjalo o continúe con la línea sin artículo");
+            return {TextoCodigoDesconocido(codigo) + QStringLiteral(": corríjalo o continúe con la línea sin artículo")};
+        }
+        TQorMemTable &filas = *buscador.Registros;
+        if (VariasFilasDeStock(filas)) {
+            // A line that already names one of them keeps it (the code typed
+            // again); else the user chooses, in the list, for this line.
+            const int articulo = filas.FieldByName(QStringLiteral("id")).AsInteger();
+            const int almacen = EnteroONegativo(&filas, QStringLiteral("ref_almacen"));
+            const auto esLaDeLaLinea = [&] {
+                const auto igual = [&](const char *columna) {
+                    return EnteroONegativo(&filas, QLatin1String(columna)) == EnteroONegativo(lineas, QLatin1String(columna));
+                };
+                return filas.FieldByName(QStringLiteral("id")).AsInteger() == lineas->FieldByName(kArticulo).AsInteger() &&
+                       igual("ref_almacen") && (!Tallas || igual("ref_talla")) && (!Colores || igual("ref_color"));
+            };
+            bool propia = false;
+            for (filas.First(); !filas.Eof(); filas.Next())
+                if ((propia = esLaDeLaLinea()))
+                    break;
+            if (!propia) {
+                lineaPorElegir_ = lineas->GetBookmark();
+                {
+                    const QSignalBlocker bloqueo(codigo_articulos);
+                    codigo_articulos->setText(codigo.trimmed());
+                }
+                Buscar();
+                eleccionArticulo_ = articulo;
+                eleccionAlmacen_ = almacen;
+                return {kVariasFilas, true};
+            }
         }
         if (lineas->State() == TQorEstadoMemTable::Navegacion)
             lineas->Edit();
-        RellenarLinea(*buscador.Registros, false, true);
+        RellenarLinea(filas, false, true);
         lineas->Post();
     } catch (const std::exception &error) {
         CancelarLineaEnCurso(lineas);
-        return MensajeDeExcepcion(error);
+        lineaPorElegir_.reset();
+        return {MensajeDeExcepcion(error)};
     }
-    return QString();
+    return {};
 }
 
 bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
@@ -352,6 +389,21 @@ bool TQorPestanyaArticulos::InsertarArticulo(bool intercalar)
     if (!PuedeCopiarFila(MaestroDetalle, HArticulos ? HArticulos->Registros : nullptr,
                          [this](const QString &motivo) { emit Aviso(motivo); }))
         return false;
+    // The line a code typed in the grid left waiting for this choice, when it is still there.
+    TQorMemTable *lineas = MaestroDetalle->Datos().Lineas;
+    const std::optional<TQorBookmark> porElegir = std::exchange(lineaPorElegir_, std::nullopt);
+    if (porElegir && lineas->State() == TQorEstadoMemTable::Navegacion && lineas->GotoBookmark(*porElegir)) {
+        try {
+            lineas->Edit();
+            RellenarLinea(*HArticulos->Registros, false, true);
+            lineas->Post();
+        } catch (const std::exception &error) {
+            CancelarLineaEnCurso(lineas);
+            emit Aviso(MensajeDeExcepcion(error));
+            return false;
+        }
+        return true;
+    }
     return InsertarFila(*HArticulos->Registros, intercalar, PorReferencia());
 }
 
@@ -381,6 +433,7 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
         emit Aviso(*motivo);
         return false;
     }
+    lineaPorElegir_.reset();
     TQorMemTable *articulos = HArticulos->Registros;
     const bool porReferencia = PorReferencia();
     if (!codigo.trimmed().isEmpty()) {
@@ -388,8 +441,17 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
         TQorHArticulos buscador(nullptr, Parametro, nullptr);
         const auto liberar = qScopeGuard([&buscador] { buscador.Liberar(); });
         try {
-            if (BuscarCodigo(buscador, codigo, HArticulos->IRef_Tarifa, porReferencia))
-                return InsertarFila(*buscador.Registros, false, porReferencia);
+            if (BuscarCodigo(buscador, codigo, HArticulos->IRef_Tarifa, porReferencia)) {
+                TQorMemTable &filas = *buscador.Registros;
+                if (!VariasFilasDeStock(filas))
+                    return InsertarFila(filas, false, porReferencia);
+                // Its sizes and colours: the user chooses one in the list.
+                emit Aviso(kVariasFilas);
+                eleccionArticulo_ = filas.FieldByName(QStringLiteral("id")).AsInteger();
+                eleccionAlmacen_ = EnteroONegativo(&filas, QStringLiteral("ref_almacen"));
+                EnfocarEleccion();
+                return false;
+            }
         } catch (const std::exception &error) {
             emit Aviso(MensajeDeExcepcion(error));
             return false;
@@ -409,13 +471,48 @@ bool TQorPestanyaArticulos::InsertarPorCodigo(const QString &codigo)
     // the list, where Enter adds the row shown current, the first one now;
     // the code stays in its filter, selected, for the next one to replace.
     if (!codigo.trimmed().isEmpty())
-        emit Aviso(QStringLiteral("Hay varios artículos con ese código: elija uno"));
-    articulos->First();
-    dbgArticulos->setFocus();
-    const QModelIndex primera = dbgArticulos->model()->index(0, dbgArticulos->horizontalHeader()->logicalIndex(0));
-    if (primera.isValid())
-        dbgArticulos->setCurrentIndex(primera);
+        emit Aviso(kVariasFilas);
+    eleccionArticulo_ = eleccionAlmacen_ = -1;
+    EnfocarEleccion();
     return false;
+}
+
+bool TQorPestanyaArticulos::VariasFilasDeStock(TQorMemTable &filas) const
+{
+    filas.First();
+    if (!ControlDeStock || (!Tallas && !Colores) || filas.Eof())
+        return false;
+    const int articulo = filas.FieldByName(QStringLiteral("id")).AsInteger();
+    const int almacen = EnteroONegativo(&filas, QStringLiteral("ref_almacen"));
+    QSet<QPair<int, int>> distintas;
+    for (; !filas.Eof(); filas.Next())
+        if (filas.FieldByName(QStringLiteral("id")).AsInteger() == articulo &&
+            EnteroONegativo(&filas, QStringLiteral("ref_almacen")) == almacen)
+            distintas.insert({Tallas ? EnteroONegativo(&filas, QStringLiteral("ref_talla")) : -1,
+                              Colores ? EnteroONegativo(&filas, QStringLiteral("ref_color")) : -1});
+    filas.First();
+    return distintas.size() > 1;
+}
+
+void TQorPestanyaArticulos::EnfocarEleccion()
+{
+    if (!HArticulos || !TieneFilas(HArticulos->Registros))
+        return;
+    TQorMemTable &filas = *HArticulos->Registros;
+    filas.First();
+    for (; eleccionArticulo_ > 0 && !filas.Eof(); filas.Next())
+        if (filas.FieldByName(QStringLiteral("id")).AsInteger() == eleccionArticulo_ &&
+            EnteroONegativo(&filas, QStringLiteral("ref_almacen")) == eleccionAlmacen_)
+            break;
+    if (filas.Eof())
+        filas.First();
+    dbgArticulos->setFocus();
+    const QModelIndex fila = dbgArticulos->model()->index(modelo_ ? modelo_->FilaActual() : 0,
+                                                          dbgArticulos->horizontalHeader()->logicalIndex(0));
+    if (fila.isValid()) {
+        dbgArticulos->setCurrentIndex(fila);
+        dbgArticulos->scrollTo(fila);
+    }
 }
 
 bool TQorPestanyaArticulos::InsertarFila(TQorMemTable &articulo, bool intercalar, bool porReferencia)

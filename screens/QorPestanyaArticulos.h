@@ -10,11 +10,21 @@
 // Its text and combo filters ask the picker for a search (ConsultaPedida,
 // run after a short pause); the warehouse asks at once (AlmacenCambiado).
 // Refusals go out through Aviso.
+//
+// A code names one stock row unless, with sizes or colours, its article has
+// several in the warehouse (one per size and colour): then neither the code
+// filter nor the lines grid takes the first of them. The user is told
+// ("Hay varios artículos con ese código: elija uno") and the list takes the
+// focus on the first of them, to choose one there.
+
+#include "QorOrdenMemTable.h"
+#include "QorSelectorLineas.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -51,10 +61,11 @@ public:
     // box, the article whose code is exactly the text is added (by code,
     // then by bar code: TQorHArticulos::BuscarPorCodigo, with the prices of
     // the tariff chosen here), not the first of those whose code contains
-    // it; with none, the only row the filter leaves; with several, nothing
-    // is added, that is told, and the list takes the focus on its first row,
-    // so that Enter adds the row the user sees once the list has been seen
-    // (TQorTeclasListaSelector: what is typed there goes back to this
+    // it; with none, the only row the filter leaves; with several rows (no
+    // article of that code, or its several sizes and colours), nothing is
+    // added, that is told, and the list takes the focus on the first of
+    // them, so that Enter adds the row the user sees once the list has been
+    // seen (TQorTeclasListaSelector: what is typed there goes back to this
     // filter); with no row at all the unknown code is told. The filter keeps
     // its text selected: the next code typed or scanned replaces it.
     void IntroEnFiltro(QLineEdit *filtro);
@@ -64,8 +75,19 @@ public:
     // tariff and, with stock control, a stock row of the warehouse chosen
     // here when there is one; a quantity already typed stays. Empty when the
     // line was filled; else the calm text to show (an unknown code keeps the
-    // typed code on the line, which no longer names an article).
-    QString CompletarLineaPorCodigo(const QString &codigo);
+    // typed code on the line, which no longer names an article). A code
+    // with several rows (sizes, colours) fills the line only when the line
+    // already names one of them; else the answer asks the user to choose
+    // (Elegir): the code filter shows the code, the list its rows, and the
+    // list takes the focus on the first of them (once the page has shown
+    // it: EnfocarEleccion); the row chosen there (Enter, a double click)
+    // fills that line rather than adding one. The caller puts the line back
+    // as it was.
+    TQorRespuestaCodigo CompletarLineaPorCodigo(const QString &codigo);
+    // The list on the first of the rows the last code asked to choose among
+    // (that article's in that warehouse; else the list's first), with the
+    // focus: the user chooses there.
+    void EnfocarEleccion();
     // "Nuevo" (-1) or "Visualizar" (the current article): the article frame.
     void AbrirArticulo(bool nuevo);
     // After the article page opened from here: the lists and combo boxes
@@ -116,6 +138,15 @@ private:
     // more on the line that has it). False, told through Aviso, on failure.
     bool InsertarFila(TQorMemTable &articulo, bool intercalar, bool porReferencia);
     bool InsertarPorCodigo(const QString &codigo);
+    // Whether the rows a code loaded (its first article, in the warehouse
+    // of its first row) are several a line tells apart: with sizes or
+    // colours, more than one of them. The table is left on its first row.
+    bool VariasFilasDeStock(TQorMemTable &filas) const;
+    // The rows the last code asked to choose among: its article and warehouse.
+    int eleccionArticulo_ = -1, eleccionAlmacen_ = -1;
+    // The document's line a code typed in the grid left waiting for the
+    // user's choice in the list (see CompletarLineaPorCodigo).
+    std::optional<TQorBookmark> lineaPorElegir_;
     // The article a code (or reference) names loaded into buscador, with
     // that tariff's prices and, with stock control, the stock row of the
     // warehouse chosen here first.

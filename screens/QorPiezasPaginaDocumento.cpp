@@ -1,6 +1,8 @@
 #include "QorPiezasPaginaDocumento.h"
 
 #include "QorCajaTotal.h"
+#include "QorGMaestroDetalle.h"
+#include "QorGestorMensajes.h"
 #include "uFrmBase.h"
 
 #include <QHeaderView>
@@ -51,4 +53,18 @@ void MenuContextualDocumento(QWidget *control, QMenu *menu)
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(control, &QWidget::customContextMenuRequested, menu,
                      [control, menu](const QPoint &punto) { menu->popup(control->mapToGlobal(punto)); });
+}
+
+void MostrarGuardadoNoHecho(const TQorGMaestroDetalle &documento, TQorGestorMensajes &mensajes,
+                            const std::function<void(const QString &)> &notificar)
+{
+    const QString texto = documento.Errores.join(QLatin1Char('\n')).trimmed();
+    // Another station's, or a change whose outcome is not known yet: the
+    // user waits and presses again.
+    if (documento.RechazoDeOtroPuesto || documento.AvisoDelCambio())
+        notificar(texto);
+    else if (documento.FalloAlGuardar)
+        mensajes.ShowError(texto);
+    else
+        mensajes.ShowMensaje(texto);
 }

@@ -9,10 +9,14 @@
 #include <QMenu>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QTableView;
 class QWidget;
+class TQorGMaestroDetalle;
+class TQorGestorMensajes;
 
 QLabel *EtiquetaDocumento(QWidget *padre, const QString &texto, QWidget *control = nullptr);
 // Shows the currency symbol (TFrFrmBase::AsignarSimboloMoneda fills it).
@@ -30,3 +34,11 @@ QAction *AccionDocumento(QMenu *menu, const char *nombre, const QString &texto, 
     QObject::connect(accion, &QAction::triggered, receptor, metodo);
     return accion;
 }
+
+// Why a document was not saved, told as a page tells it: a refusal because
+// another station held what the save needed (the busy sentence, a document
+// its lines came from open there), or of a change whose outcome is not known
+// yet or was stored before later edits, on the page's strip (notificar); a fault
+// in the error dialog; any other refusal in the information dialog.
+void MostrarGuardadoNoHecho(const TQorGMaestroDetalle &documento, TQorGestorMensajes &mensajes,
+                            const std::function<void(const QString &)> &notificar);

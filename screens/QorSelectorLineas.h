@@ -13,6 +13,14 @@ class TFrFrmBase;
 class TQorGMaestroDetalle;
 class TQorParametros;
 
+// The answer to a code typed on a document's line.
+struct TQorRespuestaCodigo {
+    QString Aviso;         // what to tell the user; empty when the line was filled
+    // The code names several stock rows (sizes, colours): the line was not
+    // filled and the picker's list waits for the user to choose one.
+    bool Elegir = false;
+};
+
 class IQorSelectorLineas {
 public:
     virtual ~IQorSelectorLineas() = default;
@@ -31,9 +39,14 @@ public:
     // has nothing to narrow.
     virtual void LimitarAlmacen(int /*id*/, const QString & /*descripcion*/) {}
     // A code typed on the document's current line: the line filled with the
-    // article it names (empty answer), or the text to show the user. A
-    // picker without articles leaves the line as typed.
-    virtual QString CompletarLineaPorCodigo(const QString & /*codigo*/) { return QString(); }
+    // article it names (empty answer), or the text to show the user, and
+    // whether the user is to choose among its rows in the picker's list
+    // (which the page then shows). A picker without articles leaves the
+    // line as typed.
+    virtual TQorRespuestaCodigo CompletarLineaPorCodigo(const QString & /*codigo*/) { return {}; }
+    // After such a code asked to choose (and the page shows the picker):
+    // the focus in the list the user chooses in.
+    virtual void EnfocarEleccion() {}
 };
 
 // Makes the picker for a document, as a child of `padre`, talking to the user

@@ -44,9 +44,15 @@ public:
             picker_->EjecutarFiltrosHLineasAlbaranes();
     }
 
-    QString CompletarLineaPorCodigo(const QString &codigo) override
+    TQorRespuestaCodigo CompletarLineaPorCodigo(const QString &codigo) override
     {
-        return picker_ ? picker_->CompletarLineaPorCodigo(codigo) : QString();
+        return picker_ ? picker_->CompletarLineaPorCodigo(codigo) : TQorRespuestaCodigo{};
+    }
+
+    void EnfocarEleccion() override
+    {
+        if (picker_)
+            picker_->tbsArticulos->EnfocarEleccion();
     }
 
     void LimitarAlmacen(int id, const QString &descripcion) override

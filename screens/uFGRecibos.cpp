@@ -12,6 +12,7 @@
 #include "QorNumeroExacto.h"
 #include "QorDatosProvision.h"
 #include "QorPiezasDialogoDocumento.h"
+#include "QorPiezasPaginaDocumento.h"
 #include "uMuestraFrame.h"
 
 #include <QAction>
@@ -205,7 +206,7 @@ void TFGRecibos::tbAceptarClick()
         return;
     }
     if (registroPropio_ && !registroPropio_->GuardarRegistro()) {
-        GMensajes->ShowError(registroPropio_->Errores.join(QLatin1Char('\n')).trimmed());
+        MostrarGuardadoNoHecho(*registroPropio_, *GMensajes, [this](const QString &texto) { MostrarNotificacion(texto); });
         return;
     }
     accept();

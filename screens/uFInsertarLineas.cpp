@@ -126,7 +126,13 @@ void TFInsertarLineas::BuscarLineasAlbaranes() { tbsAlbaranes->Buscar(); }
 
 bool TFInsertarLineas::InsertarArticulo(bool intercalar) { return tbsArticulos->InsertarArticulo(intercalar); }
 
-QString TFInsertarLineas::CompletarLineaPorCodigo(const QString &codigo) { return tbsArticulos->CompletarLineaPorCodigo(codigo); }
+TQorRespuestaCodigo TFInsertarLineas::CompletarLineaPorCodigo(const QString &codigo)
+{
+    const TQorRespuestaCodigo respuesta = tbsArticulos->CompletarLineaPorCodigo(codigo);
+    if (respuesta.Elegir)
+        pgcInsertarLineas->setCurrentWidget(tbsArticulos);
+    return respuesta;
+}
 
 void TFInsertarLineas::RecargarInformacion() { tbsArticulos->RecargarInformacion(); }
 

@@ -14,6 +14,8 @@
 // frame's notification strip (FrameGestion). It is a plain widget created and freed
 // by the edit frame, which hands it the document and the context.
 
+#include "QorSelectorLineas.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -57,7 +59,9 @@ public:
     void BuscarLineasAlbaranes();
     // See TQorPestanyaArticulos.
     bool InsertarArticulo(bool intercalar);
-    QString CompletarLineaPorCodigo(const QString &codigo);
+    // See TQorPestanyaArticulos; the articles tab comes forward when the
+    // user is to choose.
+    TQorRespuestaCodigo CompletarLineaPorCodigo(const QString &codigo);
     // Called by the edit frame when it is active again.
     void RecargarInformacion();
     // The current quote (origen 2) or delivery-note (3) line as a new line.

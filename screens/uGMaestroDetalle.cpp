@@ -181,9 +181,19 @@ void TFGMaestroDetalle::CrearPartes()
     if (descripcion_.ParteProveedor)
         PestanyaCabecera->ParteProveedor();
     PanelLineas->Almacenes = [this] { return ListaAlmacenes; };
-    // A typed code is filled by the picker, as a picked article is.
+    // A typed code is filled by the picker, as a picked article is; when
+    // the user is to choose among the code's rows, the picker comes forward.
     PanelLineas->CompletarLinea = [this](const QString &codigo) {
-        return FInsertarLineas ? FInsertarLineas->CompletarLineaPorCodigo(codigo) : QString();
+        if (!FInsertarLineas)
+            return TQorRespuestaCodigo{};
+        const TQorRespuestaCodigo respuesta = FInsertarLineas->CompletarLineaPorCodigo(codigo);
+        if (respuesta.Elegir)
+            MostrarSelector();
+        return respuesta;
+    };
+    PanelLineas->EnfocarEleccion = [this] {
+        if (FInsertarLineas)
+            FInsertarLineas->EnfocarEleccion();
     };
 }
 
@@ -426,16 +436,12 @@ void TFGMaestroDetalle::tbAceptarClick()
     if (!PasarCabeceraAlDocumento())
         return;
     if (!GMaestroDetalle->GuardarRegistro()) {
-        const QString texto = GMaestroDetalle->Errores.join(QLatin1Char('\n')).trimmed();
+        // The document's own checks refuse; only a failure while writing is a fault.
+        MostrarGuardadoNoHecho(*GMaestroDetalle, *GMensajes, [this](const QString &texto) { MostrarNotificacion(texto); });
         // An earlier save found stored, and the document read again as it
         // was stored (the later edits were not): the page shows it so.
         if (GMaestroDetalle->HalladoGuardado())
             MostrarDocumentoLeido();
-        // The document's own checks refuse; only a failure while writing is a fault.
-        if (GMaestroDetalle->FalloAlGuardar)
-            GMensajes->ShowError(texto);
-        else
-            GMensajes->ShowMensaje(texto);
         return;
     }
     emit RegistroDevuelto(GMaestroDetalle->IId.IValor, QString());
@@ -724,11 +730,16 @@ void TFGMaestroDetalle::tbBuscarClick()
         return;
     }
     // The tab comes forward first, so that the picker fits its grid to the size it is shown at.
+    MostrarSelector();
+    if (FInsertarLineas)
+        FInsertarLineas->CambiarPestanya();
+}
+
+void TFGMaestroDetalle::MostrarSelector()
+{
     pgcMaestroDetalle->setCurrentWidget(tbsInsertarLineas);
     tbBuscar->hide();
     tbDatosMaestroDetalle->show();
-    if (FInsertarLineas)
-        FInsertarLineas->CambiarPestanya();
 }
 
 void TFGMaestroDetalle::tbDatosMaestroDetalleClick()

@@ -68,6 +68,8 @@ public:
     void tbImprimirClick(bool ticket);
     virtual void tbBuscarClick();
     virtual void tbDatosMaestroDetalleClick();
+    // The picker's tab forward, its button swapped for the header's; no search.
+    void MostrarSelector();
     // "Eliminar" on the lines: asks, takes the line off, tells the picker.
     virtual void EliminarLineaClick();
 

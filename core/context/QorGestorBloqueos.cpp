@@ -2,6 +2,7 @@
 
 #include "QorExcepcion.h"
 #include "QorParametros.h"
+#include "QorPlazoEspera.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -293,7 +294,11 @@ bool TQorGestorBloqueos::ComprobarCola(int idRegistro, bool noEjecutarSiBloquead
         }
         if (noEjecutarSiBloqueado || QueryBloqueo->IsEmpty())
             return true;
-        if (quedanVivas && EsperaMaximaMs >= 0 && espera.elapsed() >= EsperaMaximaMs) {
+        // A wait that may give up gives up too when the deadline of the
+        // operation under way has passed (QorPlazoEspera.h: the row's own
+        // write may have waited already).
+        if (quedanVivas && EsperaMaximaMs >= 0 &&
+            (espera.elapsed() >= EsperaMaximaMs || TQorPlazoEspera::RestanteMs() == 0)) {
             // Named now, from the row that kept it: it may be gone a moment later.
             SUsuarioBloqueo = NombreDeUsuario(usuarioTitular);
             SMensaje = QStringLiteral("El registro: ") + QString::number(idRegistro) + QStringLiteral("+ de la tabla: ") +

@@ -64,8 +64,9 @@ public:
     TQorParametros *ParamForm = nullptr;      // borrowed
     int LecturasCola = 0;                     // times the queue of earlier rows was read (a waiting station pauses between reads)
     // Waiting mode gives up once a live holder has kept the lock this long
-    // (milliseconds, -1: never): false, the own row deleted, the holder in
-    // SUsuarioBloqueo.
+    // (milliseconds, -1: never), or, when it may give up, once the deadline
+    // of the operation under way has passed (QorPlazoEspera.h): false, the
+    // own row deleted, the holder in SUsuarioBloqueo.
     qint64 EsperaMaximaMs = -1;
 
     void AsignarTabla(const QString &tabla) { STabla = tabla; }

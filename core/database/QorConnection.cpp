@@ -2,6 +2,7 @@
 
 #include "QorExcepcion.h"
 #include "QorOrdenBloqueos.h"
+#include "QorPlazoEspera.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -129,7 +130,8 @@ void TQorConnection::Open()
     }
     // The wait for another writer in short steps instead of SQLite's growing
     // sleeps, before AlAbrir's first write (the change to the write-ahead log).
-    dialecto.AsignarEsperaEscritor(db, esperaEscritorMs_);
+    esperaAplicadaMs_ = -1;
+    AplicarEspera(db);
     dialecto.AlAbrir(db);
     hilo_ = QThread::currentThread();
     nivelTransaccion_ = 0;
@@ -142,10 +144,31 @@ void TQorConnection::AsignarEsperaEscritor(int esperaMs)
     if (qMax(0, esperaMs) == esperaEscritorMs_)
         return;   // an open connection has it already (a server would be asked for nothing)
     esperaEscritorMs_ = qMax(0, esperaMs);
-    if (Connected()) {
-        QSqlDatabase db = BaseDatos();
-        Dialecto().AsignarEsperaEscritor(db, esperaEscritorMs_);
-    }
+    AjustarEsperaAlPlazo();
+}
+
+int TQorConnection::EsperaVigente() const
+{
+    return Dialecto().RedondearEspera(TQorPlazoEspera::Acotar(esperaEscritorMs_));
+}
+
+void TQorConnection::AplicarEspera(QSqlDatabase &db)
+{
+    const int espera = EsperaVigente();
+    if (espera == esperaAplicadaMs_)
+        return;
+    Dialecto().AsignarEsperaEscritor(db, espera);
+    esperaAplicadaMs_ = espera;
+    if (espera != Dialecto().RedondearEspera(esperaEscritorMs_))
+        TQorPlazoEspera::AnotarConexion(this);   // its own wait back when the deadline ends
+}
+
+void TQorConnection::AjustarEsperaAlPlazo()
+{
+    if (!Connected())
+        return;   // it gets it when it opens
+    QSqlDatabase db = BaseDatos();
+    AplicarEspera(db);
 }
 
 void TQorConnection::Close()
@@ -162,6 +185,7 @@ void TQorConnection::Close()
     }
     hilo_ = nullptr;
     nivelTransaccion_ = 0;
+    esperaAplicadaMs_ = -1;
     idsSeguidos_.reset();   // asked again of the next server
 }
 
@@ -256,6 +280,7 @@ TQorConnection *TQorConnection::Auxiliar()
 
 bool TQorConnection::Comenzar()
 {
+    AjustarEsperaAlPlazo();   // a one-writer database's BEGIN waits for the file
     TQorContadorSentencias::Contar(TQorContadorSentencias::Transacciones);
     const QString comenzar = Dialecto().SentenciaComenzarTransaccion();
     QSqlError error;

@@ -98,6 +98,11 @@ public:
     // (kept when it reopens).
     int EsperaEscritor() const { return esperaEscritorMs_; }
     void AsignarEsperaEscritor(int esperaMs);
+    // Before each statement (the query layer's, a BEGIN): the wait the
+    // database applies becomes the connection's own, cut to what is left
+    // of this thread's deadline while one is in force (QorPlazoEspera.h),
+    // in the dialect's steps; told to the database only when it changes.
+    void AjustarEsperaAlPlazo();
 
     // A new, closed connection with the same parameters: for work that must
     // not share this one (another thread, lock rows outside a transaction).
@@ -187,6 +192,10 @@ private:
     QPointer<QThread> hilo_; // the thread that holds it open; null while closed
     int nivelTransaccion_ = 0;
     int esperaEscritorMs_ = TQorDialecto::kEsperaEscritorMs;
+    int esperaAplicadaMs_ = -1;   // the wait the open connection has now; -1: closed
+    // The wait to apply now: the own one, cut to the deadline in force.
+    int EsperaVigente() const;
+    void AplicarEspera(QSqlDatabase &db);
     bool revertida_ = false;
     bool confirmacionIncierta_ = false;
     bool interbloqueada_ = false;

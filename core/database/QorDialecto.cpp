@@ -123,8 +123,9 @@ public:
         // The server's own wait for a row another session holds (50 s unless
         // set) becomes this session's: whole seconds, 0 never waits.
         QSqlQuery q(db);
-        q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg((qMax(0, esperaMs) + 999) / 1000));
+        q.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(RedondearEspera(esperaMs) / 1000));
     }
+    int RedondearEspera(int esperaMs) const override { return (qMax(0, esperaMs) + 999) / 1000 * 1000; }
     bool ConexionPerdida(const QString &mensaje, int *esperaMs) const override
     {
         // "MySQL server has gone away" / "Server has gone away" (idle

@@ -39,6 +39,9 @@ public:
     // runs (TQorReintentoTransaccion).
     static constexpr int kEsperaEscritorMs = 10000;
     virtual void AsignarEsperaEscritor(QSqlDatabase &db, int esperaMs) const = 0;
+    // The wait the database really applies for `esperaMs` (a server's, in
+    // whole seconds rounded up).
+    virtual int RedondearEspera(int esperaMs) const { return esperaMs < 0 ? 0 : esperaMs; }
     // The rest of a forward read whose first row the driver gave, read
     // straight from the database's own client library; none where the Qt
     // driver is read as it is.

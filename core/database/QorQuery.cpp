@@ -577,6 +577,7 @@ void TQorQuery::Ejecutar(Tipo tipo)
 {
     const bool devuelveFilas = tipo == Tipo::Open;
     Connection->AnotarSentencia(SQL.join(QLatin1Char(' ')), enlazados_, bloqueando_ && tipo == Tipo::Open);
+    Connection->AjustarEsperaAlPlazo();   // no wait past the deadline of the operation under way
     try {
         EjecutarUnaVez(devuelveFilas);
         if (ultimoIdInsertado_ > 0)

@@ -1,8 +1,8 @@
 #include "QorReintentoTransaccion.h"
 
 #include "QorConnection.h"
+#include "QorPlazoEspera.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
@@ -21,11 +21,12 @@ void PausaAntesDeRepetir(int ejecucion)
     QThread::msleep(quint32(QRandomGenerator::global()->bounded(10, 60) * ejecucion));
 }
 
-// Whether a failed run may be followed by another.
-bool OtraEjecucion(const TQorConnection *conexion, int ejecucion, const QElapsedTimer &reloj)
+// Whether a failed run may be followed by another: never once the deadline
+// has passed (a run then could not wait for anything).
+bool OtraEjecucion(const TQorConnection *conexion, int ejecucion)
 {
     return conexion->Interbloqueada() && !conexion->EsperaAgotada() &&
-           ejecucion < TQorReintentoTransaccion::kEjecuciones && reloj.elapsed() < TQorReintentoTransaccion::kPlazoMs;
+           ejecucion < TQorReintentoTransaccion::kEjecuciones && TQorPlazoEspera::RestanteMs() > 0;
 }
 
 } // namespace
@@ -36,16 +37,17 @@ bool EjecutarConReintentos(TQorConnection *conexion, const std::function<bool()>
         return transaccion();
     conReintentos.append(conexion);
     const auto fuera = qScopeGuard([conexion] { conReintentos.removeOne(conexion); });
-    QElapsedTimer reloj;
-    reloj.start();
+    // One deadline for every run and all each one waits on (the operation's
+    // own when it opened one before, as a document's deletion does).
+    const TQorPlazoEspera plazo(conexion);
     for (int ejecucion = 1;; ++ejecucion) {
         conexion->OlvidarInterbloqueo();
         try {
             const bool hecho = transaccion();
-            if (hecho || !OtraEjecucion(conexion, ejecucion, reloj))
+            if (hecho || !OtraEjecucion(conexion, ejecucion))
                 return hecho;
         } catch (...) {
-            if (!OtraEjecucion(conexion, ejecucion, reloj))
+            if (!OtraEjecucion(conexion, ejecucion))
                 throw;
         }
         ++TQorReintentoTransaccion::Repetidas;

@@ -18,7 +18,9 @@ class TQorConnection;
 
 struct TQorReintentoTransaccion {
     // Runs in all, the first included, and the time after which no new run
-    // starts: the ten seconds a statement waits for another station.
+    // starts: the ten seconds a statement waits for another station (the
+    // connection's own wait, when changed: it is the deadline's length,
+    // QorPlazoEspera.h).
     static constexpr int kEjecuciones = 5;
     static constexpr int kPlazoMs = TQorDialecto::kEsperaEscritorMs;
     // Runs repeated so far in this process (the tests read it).
@@ -30,7 +32,9 @@ struct TQorReintentoTransaccion {
 // failed (false, or an exception) because the database undid it for
 // crossing locks (TQorConnection::Interbloqueada) and not for a lock waited
 // for past the wait (TQorConnection::EsperaAgotada), after a short random
-// pause, up to kEjecuciones runs and while kPlazoMs have not passed. The
+// pause, up to kEjecuciones runs and while the deadline of this thread has
+// not passed: the runs and everything each waits on share one deadline
+// (TQorPlazoEspera, opened here unless the caller opened one). The
 // unit must start from the same state each time: whatever a failed run
 // changed in memory, it puts back. The last run's outcome is the answer: its
 // false, or its exception passed on. Inside another transaction, or inside

@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -319,6 +320,89 @@ TEST_P(AlbaranEntrePuestos, SiElOtroPuestoLoSueltaDuranteLaEsperaSeGuarda)
     ComprobarStock();
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM bloqueos")), QStringLiteral("0"));
 }
+
+// An operation on the note that waits for two things one after the other
+// waits ten seconds in all, not ten for each. SQLite: another station holds
+// the file for four seconds (the operation's own lock row waits for it), and
+// LUIS keeps the note open: he is named after ten seconds. MariaDB: LUIS
+// closes the note after four seconds, and another station holds the note's
+// row all along: the busy sentence after ten seconds. Nothing changes.
+class EsperasSeguidasDelAlbaran : public AlbaranEntrePuestos {
+protected:
+    // `operacion` (its refusal's text) on a station of its own, and how long it took.
+    std::pair<qint64, QString> Cronometrar(const std::function<QString(TQorConnection &, TQorParametros *)> &operacion)
+    {
+        std::atomic<bool> listo{false}, terminado{false};
+        std::pair<qint64, QString> r{0, QString()};
+        const QStringList errores = EnVariosPuestos(2, [&](int puesto, TQorConnection &conexion) {
+            if (puesto == 0) {
+                std::unique_ptr<TQorParametros> ctxLuis;
+                auto deLuis = AbiertoPorLuis(&conexion, ctxLuis);
+                auto otro = OtroPuestoEscribiendo(
+                    EsMySQL() ? QStringLiteral("UPDATE albaranes SET codigo = codigo WHERE id = %1").arg(idAlbaran_)
+                              : QStringLiteral("INSERT INTO almacenes (descripcion) VALUES ('a medias')"));
+                listo = true;
+                QThread::msleep(4000);
+                if (EsMySQL())
+                    deLuis.reset();   // he closes it; the row stays held
+                else
+                    otro->Rollback();   // the file is free; he keeps the note
+                for (int i = 0; i < 400 && !terminado; ++i)
+                    QThread::msleep(50);
+                return;
+            }
+            while (!listo)
+                QThread::msleep(5);
+            auto ctx = Contexto(&conexion);
+            QElapsedTimer reloj;
+            reloj.start();
+            try {
+                r.second = operacion(conexion, ctx.get());
+            } catch (const std::exception &e) {
+                r.second = MensajeDeExcepcion(e);   // as the list shows a deletion's failure
+            }
+            r.first = reloj.elapsed();
+            terminado = true;
+        });
+        EXPECT_TRUE(errores.isEmpty()) << errores.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(r.first, TQorReintentoTransaccion::kPlazoMs - 5);
+        EXPECT_LT(r.first, TQorReintentoTransaccion::kPlazoMs + 1500);
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM bloqueos")), QStringLiteral("0"));
+        return r;
+    }
+};
+
+TEST_P(EsperasSeguidasDelAlbaran, UnGuardadoEsperaDiezSegundosEnTotal)
+{
+    const auto r = Cronometrar([&](TQorConnection &, TQorParametros *ctx) {
+        auto doc = Factura(ctx, {1});
+        EXPECT_FALSE(doc->GuardarRegistro());
+        EXPECT_FALSE(doc->FalloAlGuardar);   // a refusal, not a fault
+        return doc->Errores.join(QLatin1Char(' ')).trimmed();
+    });
+    EXPECT_EQ(r.second, EsMySQL() ? TQorDialecto::TextoBaseOcupada() : RechazoDeLuis());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas")), QStringLiteral("0"));
+    EXPECT_EQ(Marcas(), QStringLiteral("0|%1|0").arg(kLineas));
+}
+
+TEST_P(EsperasSeguidasDelAlbaran, UnaEliminacionEsperaDiezSegundosEnTotal)
+{
+    auto guardada = Factura(&contexto_, {0});
+    Guardar(*guardada);
+    const int idGuardada = guardada->IId.IValor;
+    guardada.reset();
+    const auto r = Cronometrar([&](TQorConnection &conexion, TQorParametros *ctx) {
+        return TQorEliminacionMaestroDetalle(&conexion, ctx, TMD::wvMDFacturaVenta).Eliminar(idGuardada, 2);
+    });
+    EXPECT_EQ(r.second, EsMySQL() ? TQorDialecto::TextoBaseOcupada()
+                                  : QStringLiteral("No puede eliminar el registro V24000001: su documento de origen %1 lo "
+                                                   "está modificando el usuario LUIS en otro puesto")
+                                        .arg(codigoAlbaran_));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM facturas")), QStringLiteral("1"));
+    EXPECT_EQ(Marcas(), QStringLiteral("1|%1|0").arg(kLineas - 1));
+}
+
+INSTANCIAR_CON_AMBOS_DRIVERS(EsperasSeguidasDelAlbaran);
 
 INSTANCIAR_CON_AMBOS_DRIVERS(AlbaranEntrePuestos);
 

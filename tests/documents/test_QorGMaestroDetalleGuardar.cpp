@@ -1098,6 +1098,38 @@ TEST_P(NumeracionPorSerie, UnGuardadoQueEsperaSuStockNoRetieneLaSerie)
     EXPECT_EQ(Contar(QStringLiteral("bloqueos")), 0);
 }
 
+// Another station holds the series' numbering (its save kept at its last
+// steps): a save of the same series waits for it only what is left of its
+// deadline, then is refused as any wait of a save ends, with the busy
+// sentence, a refusal, and nothing stored. Once let go it is numbered.
+TEST_P(NumeracionPorSerie, LaSerieRetenidaSeEsperaSoloLoQueQuedaDelPlazo)
+{
+    std::unique_ptr<TQorConnection> otro(NuevaConexion());
+    otro->Open();
+    TQorQuery reserva(otro.get());
+    ASSERT_TRUE(reserva.EjecutaOpen(QStringLiteral("SELECT GET_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave)), 0) obtenido"),
+                                    {{QStringLiteral("clave"), QStringLiteral("facturas:2:1:2024")}}));
+    ASSERT_EQ(reserva.FieldByName(QStringLiteral("obtenido")).AsInteger(), 1);
+    // The deadline is the connection's wait: two seconds here.
+    Conexion()->AsignarEsperaEscritor(2000);
+    auto doc = Nuevo();
+    Linea(*doc, QStringLiteral("A"), "1", "10");
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(doc->GuardarRegistro());
+    EXPECT_GE(reloj.elapsed(), 1995);
+    EXPECT_LT(reloj.elapsed(), 2900);
+    EXPECT_EQ(doc->Errores.join(QLatin1Char(' ')).trimmed(), TQorDialecto::TextoBaseOcupada());
+    EXPECT_FALSE(doc->FalloAlGuardar);
+    EXPECT_TRUE(doc->RechazoDeOtroPuesto);
+    EXPECT_EQ(Contar(QStringLiteral("facturas")), 0);
+
+    reserva.EjecutaOpen(QStringLiteral("SELECT RELEASE_LOCK(SHA1(CONCAT(DATABASE(), ':', :clave))) liberado"),
+                        {{QStringLiteral("clave"), QStringLiteral("facturas:2:1:2024")}});
+    ASSERT_TRUE(doc->GuardarRegistro()) << doc->Errores.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->Datos().SCodigo.SValor, QStringLiteral("F24000001"));
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, NumeracionPorSerie, ::testing::Values("MySQL"),
                          [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 

@@ -6,6 +6,7 @@
 #include "QorExcepcion.h"
 #include "QorFrameListado.h"
 #include "QorGMaestroDetalle.h"
+#include "QorHLineasMaestroDetalle.h"
 #include "QorHMaestroDetalle.h"
 #include "QorParametros.h"
 #include "QorQuery.h"
@@ -458,6 +459,80 @@ TEST_P(PruebaEfectosDocumento, UnaCadenaDeConversionMueveElStockUnaVez)
     EXPECT_EQ(Valor(QStringLiteral("SELECT destino FROM albaranes_gastos_lineas WHERE id = :id"),
                     {{QStringLiteral("id"), lineaEntrada}}),
               QStringLiteral("8"));
+}
+
+// A delivery-note line of 3 taken into an invoice, which keeps 3 of it, and
+// the note's line made 5: whichever was saved first, the invoice stores
+// what the note's line holds when the invoice is saved, 5 imported, and
+// gives back the 2 the note took out that it does not sell. A note's line
+// taken away after it was picked gave its 3 back: the invoice takes them
+// out itself. The stock ends 3 out in every case.
+TEST_P(PruebaEfectosDocumento, LaLineaDeOrigenCuentaComoEstaGuardadaAlGuardar)
+{
+    enum class Cambio { A5AntesDeTomarla, A5YaTomada, QuitadaYaTomada };
+    const struct {
+        const char *nombre;
+        Cambio cambio;
+        const char *linea;   // cantidad|cantidad_importada_dec|movimiento_stock_dec of the invoice's line
+    } casos[] = {
+        {"albarán cambiado antes de tomar su línea", Cambio::A5AntesDeTomarla, "3,00|5|2"},
+        {"albarán cambiado con la línea ya tomada", Cambio::A5YaTomada, "3,00|5|2"},
+        {"línea del albarán quitada con la línea ya tomada", Cambio::QuitadaYaTomada, "3,00|3|-3"},
+    };
+    Ejecutar("INSERT INTO articulos (id) VALUES (3)");
+    int articulo = 0;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ++articulo;
+        auto albaran = Nuevo(TMD::wvMDAlbaranVenta);
+        Linea(*albaran, "3", "10", articulo, 1);
+        Guardar(*albaran);
+        const int idAlbaran = albaran->IId.IValor;
+        albaran.reset();
+        const auto cambiarAlbaran = [&] {   // in another tab: loaded, changed, saved, closed
+            auto otra = Cargar(TMD::wvMDAlbaranVenta, idAlbaran);
+            TQorMemTable &l = *otra->Datos().Lineas;
+            l.First();
+            if (caso.cambio == Cambio::QuitadaYaTomada) {
+                ASSERT_TRUE(otra->EliminarLinea());
+            } else {
+                l.Edit();
+                l.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("5"));
+                l.Post();
+            }
+            Guardar(*otra);
+        };
+        if (caso.cambio == Cambio::A5AntesDeTomarla)
+            cambiarAlbaran();
+
+        // The picker's "Albaranes" tab hands the note's line over as it reads it.
+        contexto_->SuperUsuario = true;   // the list shows the lines of every company
+        TQorValoresFrameListado frame;
+        TQorHistoricoLineasMaestroDetalle lista(nullptr, contexto_.get(), TMD::wvMDAlbaranVenta, &frame);
+        lista.SQLExterna = QStringLiteral(" AND destino <= 0 ");
+        lista.EjecutaConsulta(-1);
+        ASSERT_TRUE(lista.Registros->Locate(
+            QStringLiteral("id_linea"),
+            Valor(QStringLiteral("SELECT id FROM albaranes_lineas WHERE ref_cabecera = :c"), {{QStringLiteral("c"), idAlbaran}}).toInt()));
+        auto factura = Nuevo(TMD::wvMDFacturaVenta);
+        TQorMemTable &lf = *factura->Datos().Lineas;
+        lf.Append();
+        factura->AsignarLineaDeOrigen(lista.LineaActual());
+        lf.FieldByName(QStringLiteral("cantidad")).SetAsString(QStringLiteral("3"));
+        lf.Post();
+        if (caso.cambio != Cambio::A5AntesDeTomarla)
+            cambiarAlbaran();
+        Guardar(*factura);
+
+        EXPECT_EQ(Filas(QStringLiteral("SELECT cantidad, cantidad_importada_dec, movimiento_stock_dec FROM facturas_lineas"
+                                       " WHERE ref_articulo = :a"),
+                        {{QStringLiteral("a"), articulo}}),
+                  QStringList{QString::fromLatin1(caso.linea)});
+        EXPECT_DOUBLE_EQ(Stock(articulo, 1), -3);
+        // Saved again as it is, it moves nothing more.
+        Guardar(*factura);
+        EXPECT_DOUBLE_EQ(Stock(articulo, 1), -3);
+    }
 }
 
 // ---- conversion state and origin lines ------------------------------------------------

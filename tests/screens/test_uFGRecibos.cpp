@@ -151,6 +151,38 @@ TEST_P(DialogosRecibos, AceptarYSusRechazos)
     EXPECT_TRUE(Mensajes.last().contains(QStringLiteral("¿Desea cancelar los cambios realizados?")));
 }
 
+// The dialog opened on a document it loads itself (from a list), which
+// another station has open meanwhile: the receipt is refused as the
+// document page refuses its save, in the information dialog, never as an
+// error with its offer to send a report; nothing is stored.
+TEST_P(DialogosRecibos, ElDocumentoPropioAbiertoEnOtroPuestoSeRehusaSinError)
+{
+    Ejecutar("INSERT INTO usuarios (id, usuario) VALUES (4, 'LUIS')");
+    const int id = Documento(TMD::wvMDFacturaVenta, 2)->IId.IValor;
+    std::unique_ptr<TQorConnection> conexionLuis(NuevaConexion());
+    TQorParametros contextoLuis;
+    contextoLuis.Conexion = conexionLuis.get();
+    contextoLuis.DatosDB.Driver = EsMySQL() ? QStringLiteral("MySQL") : QStringLiteral("SQLite");
+    contextoLuis.idUsuario = 4;
+    contextoLuis.idEmpresa = 2;
+    contextoLuis.SuperUsuario = true;
+    TQorGMaestroDetalle deLuis(nullptr, &contextoLuis, TMD::wvMDFacturaVenta);
+    deLuis.CargarRegistro(id);
+
+    TQorApertura apertura;
+    apertura.IdRegistro = id;
+    apertura.TipoMaestroDetalle = TMD::wvMDFacturaVenta;
+    auto d = TFormularioBase::CrearFormulario<TFGRecibos>(&Parametros, apertura);
+    Mensajes.clear();
+    d->Importe_recibo->setText(QStringLiteral("10,00"));
+    d->tbAceptarClick();
+    EXPECT_EQ(d->result(), 0);
+    EXPECT_EQ(DialogosError, QStringList());
+    ASSERT_EQ(Mensajes.size(), 1);
+    EXPECT_TRUE(Mensajes.first().startsWith(QStringLiteral("No es posible guardar el registro"))) << Mensajes.first().toStdString();
+    EXPECT_EQ(ContarFilas(QStringLiteral("facturas_recibos")), 0);
+}
+
 // The receipt's date as a user corrects it, every way in (but Tab) and every
 // kind of text: digits alone replace the part picked (the whole date when all
 // of it was selected, or when a click right of the text or on a separator

@@ -1,14 +1,19 @@
 // A transaction the database undid for crossing locks is run again whole; a
 // lock waited for past the wait is not waited for again; a run inside
 // another on the same connection is run once, by the outer one's owner.
+// One deadline covers all the runs and every wait of each: a wait gets only
+// what is left of it, no run starts past it, and once it ends the
+// connection waits its whole wait again.
 #include "CruceDeBloqueos.h"
 #include "PruebaBaseDatos.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
+#include "QorPlazoEspera.h"
 #include "QorQuery.h"
 #include "QorReintentoTransaccion.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +109,104 @@ TEST_P(ReintentoTransaccion, UnaEjecucionDentroDeOtraSobreLaMismaConexionSeHaceU
     EXPECT_FALSE(hecho);
     EXPECT_EQ(exteriores, TQorReintentoTransaccion::kEjecuciones);
     EXPECT_EQ(interiores, exteriores);
+}
+
+// ---- one deadline ------------------------------------------------------------------
+
+// The wait of the connection is the deadline's length: three seconds here
+// (the program's ten are timed by the documents' tests).
+constexpr int kPlazoPrueba = 3000;
+// A server waits in whole seconds: what is left is rounded up.
+constexpr int kHolgura = 800;
+
+// Another station holds what the transfer needs (MariaDB: account 1's row;
+// SQLite: the file). A second into an operation's deadline a transfer
+// waits only the two seconds left; once the deadline is over the
+// connection waits its whole wait again.
+TEST_P(ReintentoTransaccion, UnaEsperaDentroDelPlazoSoloTieneLoQueQueda)
+{
+    const auto otra = OtroPuestoEscribiendo(EsMySQL() ? QStringLiteral("UPDATE cuentas SET saldo = saldo WHERE id = 1")
+                                                      : QStringLiteral("UPDATE cuentas SET saldo = 0 WHERE id = 2"));
+    Conexion()->AsignarEsperaEscritor(kPlazoPrueba);
+    const auto cronometrarTraspaso = [&] {
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            Traspaso(10);
+            ADD_FAILURE() << "se guardó con otro puesto reteniendo la fila";
+        } catch (const EQorExcepcion &e) {
+            EXPECT_EQ(e.Message(), TQorDialecto::TextoBaseOcupada());
+        }
+        return reloj.elapsed();
+    };
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        const TQorPlazoEspera plazo(Conexion());
+        QThread::msleep(1000);   // what the operation waited for before
+        cronometrarTraspaso();
+        EXPECT_GE(reloj.elapsed(), kPlazoPrueba - 5);
+        EXPECT_LT(reloj.elapsed(), kPlazoPrueba + kHolgura);
+    }
+    const qint64 despues = cronometrarTraspaso();
+    EXPECT_GE(despues, kPlazoPrueba - 5);
+    EXPECT_LT(despues, kPlazoPrueba + kHolgura);
+    if (EsMySQL())
+        EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")), QStringList{QStringLiteral("3")});
+    otra->Rollback();
+    EXPECT_EQ(Saldos(), (QStringList{QStringLiteral("1|100"), QStringLiteral("2|100")}));
+}
+
+// A run the server undid for crossing locks a second into the deadline is
+// run again, and the run again waits for a held row only the two seconds
+// left, not a whole wait of its own.
+TEST_P(ReintentoTransaccion, LaRepeticionTrasUnInterbloqueoSoloEsperaLoQueQueda)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: nada se repite";
+    const auto otra = OtroPuestoEscribiendo(QStringLiteral("UPDATE cuentas SET saldo = saldo WHERE id = 1"));
+    Conexion()->AsignarEsperaEscritor(kPlazoPrueba);
+    int ejecuciones = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        EjecutarConReintentos(Conexion(), [&] {
+            if (++ejecuciones > 1)
+                return Traspaso(10);
+            TQorTransaccion transaccion(Conexion());
+            transaccion.ExigirIniciada();
+            QThread::msleep(1000);
+            Conexion()->AnotarFalloSentencia(QStringLiteral("Deadlock found when trying to get lock"), QStringLiteral("1213"));
+            return transaccion.Confirmar();
+        });
+        ADD_FAILURE() << "se guardó con otro puesto reteniendo la fila";
+    } catch (const EQorExcepcion &e) {
+        EXPECT_EQ(e.Message(), TQorDialecto::TextoBaseOcupada());
+    }
+    EXPECT_EQ(ejecuciones, 2);
+    EXPECT_GE(reloj.elapsed(), kPlazoPrueba - 5);
+    EXPECT_LT(reloj.elapsed(), kPlazoPrueba + kHolgura);
+    otra->Rollback();
+    EXPECT_EQ(Saldos(), (QStringList{QStringLiteral("1|100"), QStringLiteral("2|100")}));
+}
+
+// Runs undone for crossing locks are repeated while the deadline lasts: a
+// run ending past it is the last, however few runs were made.
+TEST_P(ReintentoTransaccion, NingunaRepeticionEmpiezaPasadoElPlazo)
+{
+    if (!EsMySQL())
+        GTEST_SKIP() << "una base de un solo escritor no cruza bloqueos: nada se repite";
+    Conexion()->AsignarEsperaEscritor(1000);
+    int ejecuciones = 0;
+    EXPECT_FALSE(EjecutarConReintentos(Conexion(), [&] {
+        ++ejecuciones;
+        TQorTransaccion transaccion(Conexion());
+        transaccion.ExigirIniciada();
+        QThread::msleep(600);
+        Conexion()->AnotarFalloSentencia(QStringLiteral("Deadlock found when trying to get lock"), QStringLiteral("1213"));
+        return transaccion.Confirmar();
+    }));
+    EXPECT_EQ(ejecuciones, 2);
 }
 
 INSTANCIAR_CON_AMBOS_DRIVERS(ReintentoTransaccion);
