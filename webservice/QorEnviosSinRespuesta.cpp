@@ -1,5 +1,6 @@
 #include "QorEnviosSinRespuesta.h"
 
+#include "QorBaseRegistros.h"
 #include "QorConnection.h"
 #include "QorExcepcion.h"
 #include "QorQuery.h"
@@ -8,8 +9,14 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
+#include <QThread>
 
 namespace {
+
+// How often, and how far apart, a save whose COMMIT lost its reply is tried
+// again while the database cannot be asked whether it was stored.
+constexpr int kNuevasComprobaciones = 3;
+constexpr int kPausaComprobacionMs = 1000;
 
 // One connection to the file for one operation, in the calling thread (the
 // calls of a process run on many threads, the processes at once: SQLite's
@@ -91,4 +98,31 @@ void TQorEnviosSinRespuesta::Olvidar(const QString &clave) const
     const auto conexion = AbrirArchivo(archivo_);
     TQorQuery(conexion.get())
         .EjecutarConsulta(QStringLiteral("DELETE FROM envios WHERE clave = :clave"), {{QStringLiteral("clave"), clave}});
+}
+
+bool GuardarSabiendoSiSeGuardo(TPSBaseRegistros &registro)
+{
+    bool guardado = registro.GuardarRegistro();
+    const QStringList alConfirmar = registro.Errores;
+    for (int i = 0; !guardado && registro.Cambio.Pendiente() && i < kNuevasComprobaciones; ++i) {
+        QThread::msleep(kPausaComprobacionMs);
+        guardado = registro.GuardarRegistro();
+    }
+    if (!guardado && registro.Cambio.Pendiente() && !registro.HalladoGuardado())
+        registro.Errores = alConfirmar;   // still unknown: what happened, as the first run told it
+    return guardado;
+}
+
+bool GuardarNuevoDelTPV(TPSBaseRegistros &registro, const TQorEnviosSinRespuesta &envios, const QString &clave,
+                        const QByteArray &huella)
+{
+    const std::optional<TQorEnviosSinRespuesta::TEnvio> anterior = envios.Buscar(clave);
+    if (anterior && !anterior->Token.isEmpty())
+        registro.RetomarCambio(anterior->Token);
+    const bool guardado = GuardarSabiendoSiSeGuardo(registro);
+    if (!guardado && registro.Cambio.Pendiente())
+        envios.Anotar(clave, {huella, registro.Cambio.Texto()});
+    else if (anterior)
+        envios.Olvidar(clave);
+    return guardado;
 }

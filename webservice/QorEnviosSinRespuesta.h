@@ -16,10 +16,15 @@
 // a new sale (two equal tickets are).
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
+class TPSBaseRegistros;
 class TQorConnection;
 struct TQorDatosDocumentoServicio;
 
@@ -39,6 +44,10 @@ public:
     // What a save takes from the ticket sent: its header's values, lines,
     // payment and tables, as the service writes them.
     static QByteArray Huella(const TQorDatosDocumentoServicio &documento);
+    // The same of a record the till sends (a customer, an article): its
+    // plain fields, in wire order (lists and nested objects are not saved
+    // from the request).
+    template <class T> static QByteArray HuellaDe(const T &datos);
 
     // Each throws EQorExcepcion when the file cannot be read or written.
     std::optional<TEnvio> Buscar(const QString &clave) const;
@@ -51,3 +60,30 @@ public:
 private:
     QString archivo_;
 };
+
+template <class T> QByteArray TQorEnviosSinRespuesta::HuellaDe(const T &datos)
+{
+    QByteArray bytes;
+    QDataStream flujo(&bytes, QIODevice::WriteOnly);
+    T::Campos(datos, [&flujo](const char *, const auto &valor) {
+        using V = std::decay_t<decltype(valor)>;
+        if constexpr (std::is_same_v<V, int> || std::is_same_v<V, bool> || std::is_same_v<V, double> ||
+                      std::is_same_v<V, QString> || std::is_same_v<V, QByteArray> || std::is_same_v<V, QDateTime>)
+            flujo << valor;
+    });
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Saves the record and answers only once its outcome is known, when it can
+// be: the till cannot be asked to press again later. While the reply to the
+// COMMIT is lost and the database cannot be asked whether it was stored, the
+// save is run again a few times (each run first finds out whether the last
+// was stored, and then stores nothing more). False with the reasons in Errores.
+bool GuardarSabiendoSiSeGuardo(TPSBaseRegistros &registro);
+
+// A new record the till sends (a customer, an article), `clave` and `huella`
+// what it sent: the same request sent again while its outcome is unknown
+// carries the earlier save's token and is stored once, whichever process
+// serves it. False with the reasons in Errores.
+bool GuardarNuevoDelTPV(TPSBaseRegistros &registro, const TQorEnviosSinRespuesta &envios, const QString &clave,
+                        const QByteArray &huella);

@@ -345,7 +345,17 @@ TQorResultadoArticulo Tws_corvena::SetArticulo(const TQorDatosArticulo &GArticul
             a.SImpuesto.SValor = porcentaje;
             a.SImpNeto.SValor = neto;
 
-            if (!a.GuardarRegistro()) {
+            // A new article sent again while the outcome of the last send is
+            // unknown is stored once.
+            const TQorEnviosSinRespuesta envios = Envios();
+            const QByteArray huella = TQorEnviosSinRespuesta::HuellaDe(GArticulo);
+            const bool guardado = a.IId.IValor > 0
+                                      ? a.GuardarRegistro()
+                                      : GuardarNuevoDelTPV(a, envios,
+                                                           TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, a.STabla,
+                                                                                         0, huella),
+                                                           huella);
+            if (!guardado) {
                 AnyadirLineas(SErrores, a.Errores);
                 AnyadirLineas(SErrores, a.Mensajes); // a figure past its column, as the page shows it
                 if (SErrores.trimmed().isEmpty())

@@ -21,7 +21,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <QThread>
 
 using namespace ayudas_servicio;
 
@@ -166,32 +165,9 @@ bool FiltrarEmpresaYLocal(const TQorFiltroRegistroBase &pedido, Filtros &f, Comp
     return true;
 }
 
-// How often, and how far apart, a save whose COMMIT lost its reply is tried
-// again while the database cannot be asked whether it was stored.
-constexpr int kNuevasComprobaciones = 3;
-constexpr int kPausaComprobacionMs = 1000;
-
 const QString kEnvioAnteriorGuardado = QStringLiteral(
     " El documento ya se había guardado con el envío anterior, que se quedó sin respuesta, y este envío es otro: no se "
     "ha guardado. Vuelva a abrir el documento para seguir con él.");
-
-// Saves the document and answers only once its outcome is known, when it
-// can be: the till cannot be asked to press again later. While the reply to
-// the COMMIT is lost and the database cannot be asked whether it was stored,
-// the save is run again a few times (each run first finds out whether the
-// last was stored, and then stores nothing more).
-bool GuardarSabiendoSiSeGuardo(TQorGMaestroDetalle &doc)
-{
-    bool guardado = doc.GuardarRegistro();
-    const QStringList alConfirmar = doc.Errores;
-    for (int i = 0; !guardado && doc.Cambio.Pendiente() && i < kNuevasComprobaciones; ++i) {
-        QThread::msleep(kPausaComprobacionMs);
-        guardado = doc.GuardarRegistro();
-    }
-    if (!guardado && doc.Cambio.Pendiente() && !doc.HalladoGuardado())
-        doc.Errores = alConfirmar;   // still unknown: what happened, as the first run told it
-    return guardado;
-}
 
 enum class TEnvioAnterior { Seguir, YaGuardado, Rechazado };
 
@@ -426,7 +402,7 @@ TQorResultadoMaestroDetalle Tws_corvena::SetMaestroDetalle(const TQorDatosDocume
             using D = TQorDatosMaestroDetalle;
             // The tickets the till may not know the outcome of, by document
             // (a new one's by what was sent), in every process of the module.
-            const TQorEnviosSinRespuesta envios(config_.RutaTemporal() + QStringLiteral("envios_tpv.db"));
+            const TQorEnviosSinRespuesta envios = Envios();
             const QByteArray huella = TQorEnviosSinRespuesta::Huella(recibido);
             const QString clave = TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, doc.STabla, recibido.Id, huella);
 

@@ -18,6 +18,11 @@ using namespace ayudas_servicio;
 
 Tws_corvena::Tws_corvena(const TQorConfiguracionServicio &configuracion) : config_(configuracion) {}
 
+TQorEnviosSinRespuesta Tws_corvena::Envios() const
+{
+    return TQorEnviosSinRespuesta(config_.RutaTemporal() + QStringLiteral("envios_tpv.db"));
+}
+
 Tws_corvena::~Tws_corvena() { LiberarParametros(); }
 
 void Tws_corvena::LiberarParametros()
@@ -290,7 +295,16 @@ TQorResultadoCliente Tws_corvena::SetCliente(const TQorDatosCliente &GCliente)
                 cliente.SObservaciones.SValor = recibido.Observaciones;
                 cliente.SEMail.SValor = recibido.EMail;
                 cliente.IRef_Tarifa.IValor = recibido.Ref_Tarifa;
-                cliente.GuardarRegistro();
+                if (cliente.IId.IValor > 0) {
+                    cliente.GuardarRegistro();
+                } else {
+                    // A new customer sent again while the outcome of the last
+                    // send is unknown is stored once.
+                    const TQorEnviosSinRespuesta envios = Envios();
+                    const QByteArray huella = TQorEnviosSinRespuesta::HuellaDe(GCliente);
+                    GuardarNuevoDelTPV(cliente, envios,
+                                       TQorEnviosSinRespuesta::Clave(*Parametros->Conexion, cliente.STabla, 0, huella), huella);
+                }
             }
             // Why the save was refused reaches the till.
             for (const QString &linea : cliente.Errores)

@@ -6,6 +6,7 @@
 // Nothing is shared between calls.
 
 #include "QorConfiguracionServicio.h"
+#include "QorEnviosSinRespuesta.h"
 #include "ws_corvenaIntf.h"
 
 #include <memory>
@@ -70,6 +71,10 @@ protected:
     // text, and `procesado` when given) and frees the context whatever happens.
     template <class R, class Trabajo>
     R Marco(Trabajo trabajo, bool (*procesado)(const R &) = nullptr);
+    // The till's requests whose outcome it may not know, in the service's
+    // own folder (every process of the module reads them).
+    TQorEnviosSinRespuesta Envios() const;
+
 private:
     void LiberarParametros();
 

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -902,6 +903,53 @@ TEST_P(DocumentosTPVVariosProcesos, UnTicketGuardadoReenviadoAOtroProcesoSeConte
             EXPECT_EQ(otra.DatosMaestroDetalle->Id, ticket.Id);
         }
         ComprobarGuardadoUnaVez(ticket.Id, true);
+    }
+}
+
+// A new customer and a new article the till sends, the reply to their
+// COMMIT lost and the database out of reach past the module's own retries:
+// sent again (to another process) once it is back, each is stored once and
+// answered with its id.
+TEST_P(DocumentosTPVVariosProcesos, UnClienteYUnArticuloNuevosReenviadosSeGuardanUnaVez)
+{
+    EscribirConfigDb(QStringLiteral("WEBSERVICE"), proxy_.Puerto());
+    ApuntarServicio();
+    TQorDatosCliente cliente;
+    cliente.ID = -1;
+    cliente.Nombre = QStringLiteral("Bar Reenviado");
+    TQorDatosArticulo articulo;
+    articulo.ID = -1;
+    articulo.Descripcion = QStringLiteral("Tostada reenviada");
+    articulo.ImporteBase = articulo.ImporteCoste = articulo.ImporteIVA = articulo.ImporteNeto = QStringLiteral("1,00");
+    articulo.PorcentajeIVA = QStringLiteral("0,00");
+    const struct {
+        const char *Nombre;
+        std::function<std::pair<bool, QString>()> Enviar;
+        QString Cuenta;
+    } casos[] = {
+        {"cliente",
+         [&] {
+             const auto r = Llamar<TQorResultadoCliente>(QStringLiteral("SetCliente"), ParteSoap("GCliente", cliente));
+             return std::pair{r.Procesado, r.Mensaje};
+         },
+         QStringLiteral("SELECT count(*) n FROM clientes WHERE nombre = 'Bar Reenviado'")},
+        {"artículo",
+         [&] {
+             const auto r = Llamar<TQorResultadoArticulo>(QStringLiteral("SetArticulo"), ParteSoap("GArticulo", articulo));
+             return std::pair{r.Procesado, r.Mensaje};
+         },
+         QStringLiteral("SELECT count(*) n FROM articulos WHERE descripcion = 'Tostada reenviada'")},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.Nombre);
+        ArmarCorte(proxy_, kModosCorte[1]);   // stored, and the database out of reach
+        const auto [primero, mensaje] = caso.Enviar();
+        EXPECT_FALSE(primero) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.contains(QStringLiteral("no se guardará dos veces"))) << mensaje.toStdString();
+        proxy_.RechazarConexiones(false);
+        const auto [otro, mensajeOtro] = caso.Enviar();
+        EXPECT_TRUE(otro) << mensajeOtro.toStdString();
+        EXPECT_EQ(Valor(caso.Cuenta, "n"), QStringLiteral("1"));
     }
 }
 
