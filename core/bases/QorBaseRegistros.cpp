@@ -654,7 +654,8 @@ void TPSBaseRegistros::EmpezarCambio()
 {
     hallado_ = false;
     avisoCambio_ = false;
-    huella_ = HuellaActual();
+    // Only a pending change is compared with what the record holds now.
+    huella_ = Cambio.Pendiente() ? HuellaActual() : QByteArray();
 }
 
 QByteArray TPSBaseRegistros::HuellaActual()

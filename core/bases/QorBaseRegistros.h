@@ -296,12 +296,6 @@ protected:
     // Reads the record again as stored after its change was found stored
     // (the record with that id: a new one's is the id it was stored with).
     virtual void RecargarGuardado(int id) { CargarRegistro(id); }
-    // The detail tables whose rows are part of the record's change (those
-    // made through DefinirTablaEnMemoria unless a manager says otherwise).
-    virtual QList<TQorMemTable *> TablasDelCambio() const;
-    // A manager's own loader calls it when a load completes without
-    // CargarCamposDesdeConsulta (which calls it itself).
-    void RegistroCargado();
 
 private:
     // The values a save would write for what was loaded (or last saved), by
@@ -343,6 +337,12 @@ private:
     bool LeerGuardado(int id);
     void EmpezarCambio();
     QByteArray HuellaActual();
+    // The detail tables whose rows are part of the record's change: those
+    // made through DefinirTablaEnMemoria.
+    QList<TQorMemTable *> TablasDelCambio() const;
+    // A record loaded (CargarCamposDesdeConsulta): another record's forgets
+    // the change; the same one's, while its outcome is unknown, keeps it.
+    void RegistroCargado();
     void PurgarCambiosAntiguos();
     bool mismoCambio_ = false;      // the pending change was handed over as the same one
     QList<QPointer<TQorMemTable>> tablasDetalle_;
