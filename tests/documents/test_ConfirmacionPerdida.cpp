@@ -304,6 +304,40 @@ TEST_P(ConfirmacionPerdida, FacturasDeGastosCadaCambioQuedaGuardadoUnaVezPulseCo
     TablaDeCasos(kFacturasGastos);
 }
 
+// A new invoice whose reply to COMMIT is lost, in every way: pressed until
+// it says saved, it is stored once, with one number, its lines once and the
+// stock moved once.
+TEST_P(ConfirmacionPerdida, UnaFacturaNuevaSeGuardaUnaVezPulseComoPulseAceptar)
+{
+    ProxyCorte proxy(Conexion()->Param(QStringLiteral("Port")).toInt());
+    for (const TModoCorte &modo : kModosCorte) {
+        SCOPED_TRACE(modo.Nombre);
+        DocumentoGuardado(kFacturas);   // two articles of its own with their stock (and a stored invoice)
+        const int antes = ContarFilas(QStringLiteral("facturas"));
+        auto conexion = ConexionPorElProxy(Parametros(), proxy);
+        auto contexto = Contexto(conexion.get());
+        TQorGMaestroDetalle doc(nullptr, contexto.get(), TMD::wvMDFacturaVenta);
+        doc.AsignarValor(&D::DFecha, kFechaConfirmacionPerdida);
+        doc.AsignarValor(&D::IRef_Serie, 1);
+        Linea(doc, articulo_ - 1, "4", "10");
+        Linea(doc, articulo_, "1", "5");
+        const std::function<TPulsacion()> pulsar = [&]() -> TPulsacion {
+            const bool hecho = doc.GuardarRegistro();
+            return {hecho, (hecho ? doc.Mensajes : doc.Errores).join(QLatin1Char(' '))};
+        };
+        EXPECT_TRUE(PulsarHastaGuardado(proxy, modo, pulsar));
+        EXPECT_EQ(ContarFilas(QStringLiteral("facturas")), antes + 1);
+        ASSERT_GT(doc.IId.IValor, 0);
+        EXPECT_EQ(FilasDeConsulta(QStringLiteral("SELECT count(DISTINCT numero) FROM facturas WHERE numero > 0")),
+                  QStringList{QString::number(antes + 1)});
+        // The two articles: 100 less the stored invoice's 2 and 3, less this one's 4 and 1.
+        EXPECT_EQ(Stock(articulo_ - 1), 94);
+        EXPECT_EQ(Stock(articulo_), 96);
+        EXPECT_EQ(Contar(QStringLiteral("SELECT count(*) FROM facturas_lineas WHERE ref_cabecera = :id"), doc.IId.IValor), 2);
+        doc.Liberar();
+    }
+}
+
 // Edits made after a press whose outcome was not known are not stored with
 // it: when that press turns out stored, the document is shown as stored and
 // the user is told that the later edits were not saved; they can be made and
