@@ -16,9 +16,12 @@
 #include "QorMemTable.h"
 #include "QorPanelLineasDocumento.h"
 #include "QorParametros.h"
+#include "QorPestanyaArticulos.h"
 #include "QorPestanyaCabeceraDocumento.h"
 #include "QorQuery.h"
 #include "uFormularioBase.h"
+#include "uFInsertarLineas.h"
+#include "uGFacturas.h"
 #include "uGMaestroDetalle.h"
 #include "uMuestraFrame.h"
 
@@ -294,6 +297,29 @@ protected:
     }
 
     static QWidget *Foco() { return QApplication::focusWidget(); }
+
+    // A new invoice page of customer `cliente` on screen, ready for codes
+    // typed or scanned: the grid's code cell of a new line (Insert), or the
+    // picker's code filter (F3).
+    TFGFacturas *FacturaParaCodigos(int cliente, const QString &nombre, bool enRejilla)
+    {
+        CerrarPaginas();
+        TFGFacturas *pagina = Abrir<TFGFacturas>("FGFacturas");
+        if (!pagina)
+            return nullptr;
+        ElegirTercero(pagina, cliente, nombre);
+        EnPantalla();
+        if (enRejilla) {
+            pagina->PanelLineas->dbgLineas->setFocus();
+            QTest::keyClick(Foco(), Qt::Key_Insert);
+            EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("codigo"));
+        } else {
+            QTest::keyClick(Foco(), Qt::Key_F3);
+            EXPECT_EQ(Foco(), pagina->findChild<TFInsertarLineas *>()->tbsArticulos->codigo_articulos);
+        }
+        Procesar();
+        return pagina;
+    }
 
     QTabWidget Pestanyas;
     TQorParametros Parametros;

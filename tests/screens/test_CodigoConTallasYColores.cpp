@@ -54,27 +54,7 @@ protected:
         Cliente = InsertarCliente(QStringLiteral("Bar Centro"));
     }
 
-    // A new invoice for the customer on screen, its grid's code cell of a
-    // new line ready (Insert), or the picker's code filter focused (F3).
-    TFGFacturas *Preparar(bool rejilla)
-    {
-        CerrarPaginas();
-        TFGFacturas *pagina = Abrir<TFGFacturas>("FGFacturas");
-        if (!pagina)
-            return nullptr;
-        ElegirTercero(pagina, Cliente, QStringLiteral("Bar Centro"));
-        EnPantalla();
-        if (rejilla) {
-            pagina->PanelLineas->dbgLineas->setFocus();
-            QTest::keyClick(Foco(), Qt::Key_Insert);
-            EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("codigo"));
-        } else {
-            QTest::keyClick(Foco(), Qt::Key_F3);
-            EXPECT_EQ(Foco(), Articulos(pagina)->codigo_articulos);
-        }
-        Procesar();
-        return pagina;
-    }
+    TFGFacturas *Preparar(bool rejilla) { return FacturaParaCodigos(Cliente, QStringLiteral("Bar Centro"), rejilla); }
 
     static TQorPestanyaArticulos *Articulos(TFGFacturas *pagina)
     {

@@ -53,27 +53,9 @@ protected:
         Cliente = InsertarCliente(QStringLiteral("Bar Centro"));
     }
 
-    // A new invoice for the customer, on screen, ready for codes: the
-    // picker's code filter focused (F3), or the grid's code cell of a new
-    // line (Insert).
     TFGFacturas *Preparar(TEntrada entrada)
     {
-        CerrarPaginas();
-        TFGFacturas *pagina = Abrir<TFGFacturas>("FGFacturas");
-        if (!pagina)
-            return nullptr;
-        ElegirTercero(pagina, Cliente, QStringLiteral("Bar Centro"));
-        EnPantalla();
-        if (entrada == TEntrada::Buscador) {
-            QTest::keyClick(Foco(), Qt::Key_F3);
-            EXPECT_EQ(Foco(), Picker(pagina)->tbsArticulos->codigo_articulos);
-        } else {
-            pagina->PanelLineas->dbgLineas->setFocus();
-            QTest::keyClick(Foco(), Qt::Key_Insert);
-            EXPECT_EQ(ColumnaActual(pagina), QStringLiteral("codigo"));
-        }
-        Procesar();
-        return pagina;
+        return FacturaParaCodigos(Cliente, QStringLiteral("Bar Centro"), entrada != TEntrada::Buscador);
     }
 
     static TFInsertarLineas *Picker(TFGFacturas *pagina) { return pagina->findChild<TFInsertarLineas *>(); }
